@@ -1,0 +1,44 @@
+# Shared compile settings for every Vizu target.
+add_library(vizu_options INTERFACE)
+target_compile_features(vizu_options INTERFACE cxx_std_20)
+target_compile_options(vizu_options INTERFACE -Wall -Wextra)
+target_include_directories(vizu_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+# vizu_library(NAME SOURCES... [DEPS targets...])
+# One library per folder of src/; each declares its own dependencies.
+function(vizu_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC vizu_options ${ARG_DEPS})
+  else()
+    # A folder whose code is still to come.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE vizu_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vizu_folder_library(NAME FOLDER [DEPS targets...])
+# A library made of every .cpp file directly in FOLDER (relative to the
+# calling CMakeLists), so adding a file needs no edit here.
+function(vizu_folder_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  vizu_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+endfunction()
+
+# vizu_test_folder(NAME FOLDER [DEPS targets...] [LABELS labels...])
+# One GoogleTest program of every .cpp file in FOLDER (relative to tests/).
+function(vizu_test_folder name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE vizu_options vizu_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 30)
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+// A backend supplies what the kit cannot do in plain C++: the window, dialogs,
+// the audio device and the clock. Two exist: SDL (a real window) and headless.
+#include <string_view>
+
+#include "platform/audio/audio_output.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/time/clock.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::string_view Name() const = 0;
+  virtual Window& window() = 0;
+  virtual Dialogs& dialogs() = 0;
+  virtual AudioOutput& audio() = 0;
+  virtual Clock& clock() = 0;
+};
+
+}  // namespace platform

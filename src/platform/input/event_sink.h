@@ -1,0 +1,28 @@
+#pragma once
+// What a backend reports while it pumps its events. The kit implements it;
+// tests can push events through it exactly as a backend does.
+#include "platform/input/pad.h"
+
+namespace platform {
+
+enum class MouseButton { Left, Right, Middle };
+
+enum class WindowNotice { CloseRequested, FocusGained, FocusLost, Maximized, Restored, Resized };
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void OnKey(int scanCode, bool down) = 0;
+  // Cursor in game-screen pixels (through the window's scaling) and in window
+  // client pixels.
+  virtual void OnMouseMove(int gameX, int gameY, int clientX, int clientY) = 0;
+  virtual void OnMouseButton(MouseButton button, bool down) = 0;
+  virtual void OnMouseWheel(int steps) = 0;  // positive away from the user
+  virtual void OnPadConnected(PadType type) = 0;
+  virtual void OnPadDisconnected() = 0;
+  virtual void OnPadButton(PadButton button, bool down) = 0;
+  virtual void OnPadAxis(PadAxis axis, int value) = 0;
+  virtual void OnWindowNotice(WindowNotice notice) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The kit's own record of keyboard, mouse and pad, kept from events (so pushed
+// events in tests count like real ones) and read once per poll as a snapshot.
+#include <array>
+#include <cstdint>
+
+#include "platform/input/event_sink.h"
+#include "platform/input/pad.h"
+#include "platform/input/scan_codes.h"
+
+namespace platform {
+
+struct InputSnapshot {
+  std::array<uint8_t, scan::kCount> keys{};  // by scan code, 1 = down
+  int mouseX = 0, mouseY = 0;                // game-screen pixels
+  int mouseClientX = 0, mouseClientY = 0;    // window client pixels
+  std::array<uint8_t, 3> mouseButtons{};     // left, right, middle
+  int wheel = 0;                             // steps since the last snapshot
+  PadView pad;
+  bool windowActive = true;
+
+  bool KeyDown(int scanCode) const { return scanCode >= 0 && scanCode < scan::kCount && keys[scanCode]; }
+  bool MouseDown(MouseButton b) const { return mouseButtons[static_cast<int>(b)] != 0; }
+};
+
+class InputState {
+ public:
+  void Reset();
+
+  void OnKey(int scanCode, bool down);
+  void OnMouseMove(int gameX, int gameY, int clientX, int clientY);
+  void OnMouseButton(MouseButton button, bool down);
+  void OnMouseWheel(int steps) { wheel_ += steps; }
+  void OnPadConnected(PadType type);
+  void OnPadDisconnected();
+  void OnPadButton(PadButton button, bool down);
+  void OnPadAxis(PadAxis axis, int value);
+  void SetWindowActive(bool active);
+
+  void SetPadDeadZone(double fraction);
+  double PadDeadZone() const { return deadZone_; }
+
+  // A key or button pressed since the last snapshot reads as down once, even
+  // when it was released again before the poll. The wheel is read and reset.
+  InputSnapshot TakeSnapshot();
+
+ private:
+  std::array<uint8_t, scan::kCount> keys_{};
+  std::array<uint8_t, scan::kCount> keyLatch_{};
+  std::array<uint8_t, 3> mouse_{};
+  std::array<uint8_t, 3> mouseLatch_{};
+  int mouseX_ = 0, mouseY_ = 0, clientX_ = 0, clientY_ = 0;
+  int wheel_ = 0;
+  PadRaw pad_;
+  std::array<bool, static_cast<int>(PadButton::Count)> padLatch_{};
+  double deadZone_ = 0.35;
+  bool windowActive_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/kit.h"
+
+#include <cassert>
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Kit>& InstalledKit() {
+  static std::unique_ptr<Kit> kit;
+  return kit;
+}
+
+constexpr int64_t kInactiveWaitMicros = 16000;
+
+}  // namespace
+
+Kit::Kit(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+
+Kit::~Kit() {
+  // Files go before the registry they hold handles in.
+  files_.reset();
+}
+
+void Kit::SetGameFolder(const std::filesystem::path& folder) {
+  files_.reset();
+  files_ = std::make_unique<GameFiles>(folder, handles_);
+}
+
+bool Kit::ProcessMessages() {
+  for (;;) {
+    window().PumpEvents(*this);
+    if (closing_) return false;
+    if (active_ || runWhileInactive_) return true;
+    clock().SleepMicros(kInactiveWaitMicros);
+  }
+}
+
+void Kit::OnWindowNotice(WindowNotice notice) {
+  switch (notice) {
+    case WindowNotice::CloseRequested:
+      closing_ = true;
+      break;
+    case WindowNotice::FocusGained:
+      active_ = true;
+      input_.SetWindowActive(true);
+      break;
+    case WindowNotice::FocusLost:
+      active_ = false;
+      input_.SetWindowActive(false);
+      break;
+    default:
+      break;
+  }
+  if (noticeListener_) noticeListener_(notice);
+}
+
+Kit& TheKit() {
+  assert(InstalledKit() && "no kit installed");
+  return *InstalledKit();
+}
+
+bool HasKit() { return InstalledKit() != nullptr; }
+
+void InstallKit(std::unique_ptr<Kit> kit) { InstalledKit() = std::move(kit); }
+
+std::unique_ptr<Kit> RemoveKit() { return std::move(InstalledKit()); }
+
+}  // namespace platform

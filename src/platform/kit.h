@@ -1,0 +1,84 @@
+#pragma once
+// The kit: the one object through which game code reaches the platform. It
+// owns a backend, the input record, the handle registry and the game file
+// system. The program installs one kit; tests install their own and remove
+// it again, so no state outlives a test.
+#include <functional>
+#include <memory>
+
+#include "platform/backend/backend.h"
+#include "platform/files/game_files.h"
+#include "platform/handles/handle_registry.h"
+#include "platform/input/event_sink.h"
+#include "platform/input/input_state.h"
+
+namespace platform {
+
+class Kit final : public EventSink {
+ public:
+  explicit Kit(std::unique_ptr<Backend> backend);
+  ~Kit() override;
+  Kit(const Kit&) = delete;
+  Kit& operator=(const Kit&) = delete;
+
+  Backend& backend() { return *backend_; }
+  Window& window() { return backend_->window(); }
+  Dialogs& dialogs() { return backend_->dialogs(); }
+  AudioOutput& audio() { return backend_->audio(); }
+  Clock& clock() { return backend_->clock(); }
+  InputState& input() { return input_; }
+  HandleRegistry& handles() { return handles_; }
+
+  // The game file system, rooted at the game folder once one is set.
+  void SetGameFolder(const std::filesystem::path& folder);
+  bool HasGameFiles() const { return files_ != nullptr; }
+  GameFiles& files() { return *files_; }
+
+  // Processes pending window events. While the window is inactive and the
+  // game may not run in the background, it waits here. False once the window
+  // is closing.
+  bool ProcessMessages();
+  bool WindowClosing() const { return closing_; }
+  bool WindowActive() const { return active_; }
+  void SetRunWhileInactive(bool run) { runWhileInactive_ = run; }
+  bool RunWhileInactive() const { return runWhileInactive_; }
+  // Called on maximise, restore and the other window notices.
+  void SetNoticeListener(std::function<void(WindowNotice)> listener) { noticeListener_ = std::move(listener); }
+
+  // The input of this poll; the wheel and latched presses are consumed.
+  InputSnapshot PollInput() { return input_.TakeSnapshot(); }
+
+  // Releases any handle of the kit.
+  bool ReleaseHandle(int handle) { return handles_.Release(handle); }
+
+  // EventSink: what the backend reports while it pumps.
+  void OnKey(int scanCode, bool down) override { input_.OnKey(scanCode, down); }
+  void OnMouseMove(int gameX, int gameY, int clientX, int clientY) override {
+    input_.OnMouseMove(gameX, gameY, clientX, clientY);
+  }
+  void OnMouseButton(MouseButton button, bool down) override { input_.OnMouseButton(button, down); }
+  void OnMouseWheel(int steps) override { input_.OnMouseWheel(steps); }
+  void OnPadConnected(PadType type) override { input_.OnPadConnected(type); }
+  void OnPadDisconnected() override { input_.OnPadDisconnected(); }
+  void OnPadButton(PadButton button, bool down) override { input_.OnPadButton(button, down); }
+  void OnPadAxis(PadAxis axis, int value) override { input_.OnPadAxis(axis, value); }
+  void OnWindowNotice(WindowNotice notice) override;
+
+ private:
+  std::unique_ptr<Backend> backend_;
+  HandleRegistry handles_;
+  InputState input_;
+  std::unique_ptr<GameFiles> files_;
+  std::function<void(WindowNotice)> noticeListener_;
+  bool closing_ = false;
+  bool active_ = true;
+  bool runWhileInactive_ = false;
+};
+
+// The installed kit. Installing replaces (and destroys) the previous one.
+Kit& TheKit();
+bool HasKit();
+void InstallKit(std::unique_ptr<Kit> kit);
+std::unique_ptr<Kit> RemoveKit();
+
+}  // namespace platform

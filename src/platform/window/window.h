@@ -1,0 +1,62 @@
+#pragma once
+// The game's one window: created at the game's logical screen size times a
+// size rate, the finished frame scaled into it.
+#include <string>
+#include <vector>
+
+#include "platform/input/event_sink.h"
+#include "platform/window/frame.h"
+#include "platform/window/viewport.h"
+
+namespace platform {
+
+enum class WindowMode { Windowed, DesktopFullscreen, Borderless };
+enum class ScaleFilter { Nearest, Smooth };
+
+struct WindowConfig {
+  int gameWidth = 640;
+  int gameHeight = 480;
+  double sizeRate = 1.0;  // window client size = game size x rate
+  WindowMode mode = WindowMode::Windowed;
+  ScaleFilter filter = ScaleFilter::Nearest;
+  bool resizable = true;
+  int display = -1;  // monitor index, -1 for the one under the mouse
+  std::string caption;
+};
+
+struct MonitorInfo {
+  Rect bounds;
+  Rect usable;  // bounds less panels and docks
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual bool Open(const WindowConfig& config) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+
+  virtual void SetCaption(const std::string& utf8) = 0;
+  virtual void SetIcon(const FrameView& image) = 0;
+  virtual void SetMode(WindowMode mode) = 0;
+  virtual WindowMode Mode() const = 0;
+  virtual void SetSizeRate(double rate) = 0;
+  virtual void SetScaleFilter(ScaleFilter filter) = 0;
+  virtual void Maximize() = 0;
+  virtual void Restore() = 0;
+  virtual bool IsMaximized() const = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+  virtual void ClientSize(int& width, int& height) const = 0;
+
+  virtual std::vector<MonitorInfo> Monitors() = 0;
+  virtual int MonitorUnderMouse() = 0;  // index into Monitors(), -1 unknown
+
+  // Shows a finished frame of the game's logical size, scaled to the window.
+  virtual void Present(const FrameView& frame) = 0;
+
+  // Takes every pending event of the window system and reports it.
+  virtual void PumpEvents(EventSink& sink) = 0;
+};
+
+}  // namespace platform
