@@ -1,0 +1,224 @@
+#include "platform/system/process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr const char* kDefaultDesktopOpener = "xdg-open";
+constexpr const char* kProgramFileLink = "/proc/self/exe";
+
+std::vector<std::string>& KeptArguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+struct DesktopOpenerSetting {
+  std::mutex mutex;
+  std::string command = kDefaultDesktopOpener;
+};
+
+DesktopOpenerSetting& OpenerSetting() {
+  static DesktopOpenerSetting setting;
+  return setting;
+}
+
+void SetReason(std::string* whyNot, const std::string& what, int error) {
+  if (whyNot) *whyNot = what + ": " + std::generic_category().message(error);
+}
+
+// The argv array of exec and spawn: pointers into `arguments`, then a null.
+std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments) {
+  std::vector<char*> pointers;
+  pointers.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Marks every descriptor above the standard three close-on-exec, so the
+// program started in this process's place does not inherit audio devices,
+// open files or sockets it knows nothing of. Kernels older than 5.11 lack
+// the flag of close_range; the descriptors are then walked one by one.
+void MarkDescriptorsCloseOnExec() {
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  DIR* folder = opendir("/proc/self/fd");
+  if (!folder) return;
+  while (const dirent* entry = readdir(folder)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd < 3) continue;
+    const int flags = fcntl(static_cast<int>(fd), F_GETFD);
+    if (flags >= 0) fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+  }
+  closedir(folder);
+}
+
+// Waits for a started child in the background, so that it does not linger
+// as a zombie once it ends.
+void ReapWhenDone(pid_t child) {
+  const auto reap = [child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+    }
+  };
+  try {
+    std::thread(reap).detach();
+  } catch (const std::system_error&) {
+    // No thread to wait with: collect the child now if it has already ended;
+    // otherwise it stays a zombie until this program ends.
+    int status = 0;
+    waitpid(child, &status, WNOHANG);
+  }
+}
+
+// Spawn settings for a program that lives on its own: its own process
+// group, so a Ctrl+C meant for the runtime does not reach it, no blocked
+// signals, and default handling of every signal the runtime ignores.
+class DetachedSpawnAttributes {
+ public:
+  DetachedSpawnAttributes() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    sigset_t all;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  }
+  ~DetachedSpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  DetachedSpawnAttributes(const DetachedSpawnAttributes&) = delete;
+  DetachedSpawnAttributes& operator=(const DetachedSpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// Descriptors for such a program: nothing to read on standard input, the
+// runtime's output and error streams, and none of its other descriptors.
+class DetachedSpawnFiles {
+ public:
+  DetachedSpawnFiles() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+  }
+  ~DetachedSpawnFiles() { posix_spawn_file_actions_destroy(&actions_); }
+  DetachedSpawnFiles(const DetachedSpawnFiles&) = delete;
+  DetachedSpawnFiles& operator=(const DetachedSpawnFiles&) = delete;
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+void RememberProgramArguments(int argc, const char* const* argv) {
+  std::vector<std::string>& kept = KeptArguments();
+  kept.clear();
+  if (!argv) return;
+  for (int i = 0; i < argc && argv[i]; ++i) kept.emplace_back(argv[i]);
+}
+
+const std::vector<std::string>& ProgramArguments() { return KeptArguments(); }
+
+void ForgetProgramArguments() { KeptArguments().clear(); }
+
+bool RestartProgram(std::string* whyNot) { return ReplaceProcess(kProgramFileLink, ProgramArguments(), whyNot); }
+
+bool ReplaceProcess(const std::string& program, const std::vector<std::string>& arguments, std::string* whyNot) {
+  std::vector<std::string> argumentCopy = arguments;
+  // Without arguments the program still gets a name of its own.
+  if (argumentCopy.empty()) argumentCopy.push_back(program);
+  std::vector<char*> argv = ArgumentPointers(argumentCopy);
+
+  MarkDescriptorsCloseOnExec();
+  sigset_t none;
+  sigset_t previous;
+  sigemptyset(&none);
+  pthread_sigmask(SIG_SETMASK, &none, &previous);
+
+  execv(program.c_str(), argv.data());
+
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  SetReason(whyNot, "cannot start " + program, error);
+  return false;
+}
+
+bool OpenWithDesktop(const std::string& path, std::string* whyNot) {
+  if (path.empty()) {
+    if (whyNot) *whyNot = "no file to open";
+    return false;
+  }
+  std::vector<std::string> arguments{DesktopOpener(),
+                                     // A name starting with "-" would be read as an option.
+                                     path.front() == '-' ? "./" + path : path};
+  std::vector<char*> argv = ArgumentPointers(arguments);
+
+  const DetachedSpawnAttributes attributes;
+  const DetachedSpawnFiles files;
+  pid_t child = 0;
+  const int error = posix_spawnp(&child, argv[0], files.get(), attributes.get(), argv.data(), environ);
+  if (error != 0) {
+    SetReason(whyNot, "cannot start " + arguments[0], error);
+    return false;
+  }
+  ReapWhenDone(child);
+  return true;
+}
+
+std::string DesktopOpener() {
+  DesktopOpenerSetting& setting = OpenerSetting();
+  const std::lock_guard lock(setting.mutex);
+  return setting.command;
+}
+
+void SetDesktopOpener(std::string command) {
+  DesktopOpenerSetting& setting = OpenerSetting();
+  const std::lock_guard lock(setting.mutex);
+  setting.command = std::move(command);
+}
+
+void ResetDesktopOpener() { SetDesktopOpener(kDefaultDesktopOpener); }
+
+std::string ProgramFolder() {
+  // The link's length is not known beforehand: grow the buffer until the
+  // whole target fits.
+  std::string target(256, '\0');
+  while (true) {
+    const ssize_t length = readlink(kProgramFileLink, target.data(), target.size());
+    if (length < 0) return {};
+    if (static_cast<size_t>(length) < target.size()) {
+      target.resize(static_cast<size_t>(length));
+      break;
+    }
+    if (target.size() >= (1u << 20)) return {};
+    target.resize(target.size() * 2);
+  }
+  const size_t lastSlash = target.rfind('/');
+  if (lastSlash == std::string::npos) return {};
+  return target.substr(0, lastSlash + 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,265 @@
+#include "platform/system/process.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "temp_folder.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Splits text made of NUL-terminated fields.
+std::vector<std::string> SplitAtNul(const std::string& text) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
+    fields.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "text after the last field";
+  return fields;
+}
+
+// Waits (up to a generous limit, for a loaded machine) until `done` holds.
+template <typename Condition>
+bool WaitUntil(Condition done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Processes whose parent is this one, zombies included.
+std::vector<pid_t> ChildrenOfThisProcess() {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) continue;
+    std::istringstream rest(stat.substr(nameEnd + 1));
+    char state = 0;
+    long parent = 0;
+    if (rest >> state >> parent && parent == getpid()) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// ---- Kept arguments ------------------------------------------------------
+
+class ProgramArgumentsTest : public testing::Test {
+ protected:
+  void TearDown() override { ForgetProgramArguments(); }
+};
+
+TEST_F(ProgramArgumentsTest, KeepsEveryArgumentAsGiven) {
+  const char* argv[] = {"/opt/game/vizu", "Test_Of_Main", "", "-f", "My Game", nullptr};
+  RememberProgramArguments(5, argv);
+  EXPECT_EQ(ProgramArguments(), (std::vector<std::string>{"/opt/game/vizu", "Test_Of_Main", "", "-f", "My Game"}));
+}
+
+TEST_F(ProgramArgumentsTest, SecondCallReplacesAndForgetEmpties) {
+  const char* first[] = {"vizu", "one", nullptr};
+  const char* second[] = {"vizu", nullptr};
+  RememberProgramArguments(2, first);
+  RememberProgramArguments(1, second);
+  EXPECT_EQ(ProgramArguments(), std::vector<std::string>{"vizu"});
+  ForgetProgramArguments();
+  EXPECT_TRUE(ProgramArguments().empty());
+}
+
+TEST_F(ProgramArgumentsTest, BadCountsStopSafely) {
+  const char* argv[] = {"vizu", "a", nullptr};
+  RememberProgramArguments(10, argv);  // stops at the terminating null
+  EXPECT_EQ(ProgramArguments(), (std::vector<std::string>{"vizu", "a"}));
+  RememberProgramArguments(-1, argv);
+  EXPECT_TRUE(ProgramArguments().empty());
+  RememberProgramArguments(3, nullptr);
+  EXPECT_TRUE(ProgramArguments().empty());
+}
+
+// ---- Restart -------------------------------------------------------------
+
+// Runs a program with the given argv and waits for it; its exit code, or -1.
+int RunAndWait(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RestartProgram, StartsTheSameProgramAgainInPlaceWithItsArguments) {
+  testing_support::TempFolder folder;
+  const std::string helper = VIZU_RESTART_HELPER;
+  const std::string state = (folder.path() / "state").string();
+  const std::vector<std::string> arguments{helper,         state, "plain",      "with space", "quote\"'s",
+                                           "semi;colon",  "$(touch " + (folder.path() / "pwned").string() + ")",
+                                           "",             "new\nline", "\xE6\x97\xA5\xE6\x9C\xAC"};
+
+  ASSERT_EQ(RunAndWait(arguments), 0);
+
+  const std::vector<std::string> fields = SplitAtNul(folder.Read("state.result"));
+  std::vector<std::string> expected{"same-process=yes", "descriptor-passed-on=no",
+                                    "folder=" + fs::canonical(helper).parent_path().string() + "/"};
+  for (const std::string& argument : arguments) expected.push_back("argument=" + argument);
+  EXPECT_EQ(fields, expected);
+  EXPECT_FALSE(fs::exists(folder.path() / "pwned"));
+}
+
+struct ReplaceFailureCase {
+  const char* name;
+  const char* program;  // relative to a temporary folder
+  const char* reason;
+};
+// CTest lists the case by its name.
+void PrintTo(const ReplaceFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class ReplaceProcessFailure : public testing::TestWithParam<ReplaceFailureCase> {};
+
+TEST_P(ReplaceProcessFailure, ReturnsFalseWithTheReason) {
+  testing_support::TempFolder folder;
+  folder.Write("not-executable", "#!/bin/sh\nexit 0\n");
+  const std::string program = (folder.path() / GetParam().program).string();
+  std::string whyNot;
+  EXPECT_FALSE(ReplaceProcess(program, {"x"}, &whyNot));
+  EXPECT_NE(whyNot.find(program), std::string::npos) << whyNot;
+  EXPECT_NE(whyNot.find(GetParam().reason), std::string::npos) << whyNot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ReplaceProcessFailure,
+                         testing::Values(ReplaceFailureCase{"Missing", "no-such-program", "No such file"},
+                                         ReplaceFailureCase{"NotExecutable", "not-executable", "denied"},
+                                         ReplaceFailureCase{"Folder", ".", "denied"}),
+                         [](const testing::TestParamInfo<ReplaceFailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- Program folder ------------------------------------------------------
+
+TEST(ProgramFolder, IsTheFolderOfThisTestProgram) {
+  const std::string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(fs::is_regular_file(folder + "platform_tests")) << folder;
+}
+
+// ---- Open with the desktop's program -------------------------------------
+
+// Replaces the desktop opener with a script that writes its arguments,
+// NUL-terminated, to "arguments" in a temporary folder.
+class OpenWithDesktopTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string out = (folder_.path() / "arguments").string();
+    const fs::path script = folder_.Write("opener", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + out +
+                                                        ".part' && mv '" + out + ".part' '" + out + "'\n");
+    fs::permissions(script, fs::perms::owner_all);
+    SetDesktopOpener(script.string());
+  }
+  void TearDown() override { ResetDesktopOpener(); }
+
+  // The arguments the opener received, once it has written them.
+  std::vector<std::string> ReceivedArguments() {
+    const fs::path written = folder_.path() / "arguments";
+    if (!WaitUntil([&] { return fs::exists(written); })) {
+      ADD_FAILURE() << "the opener did not run";
+      return {};
+    }
+    return SplitAtNul(folder_.Read("arguments"));
+  }
+
+  testing_support::TempFolder folder_;
+};
+
+struct OpenCase {
+  const char* name;
+  std::string path;      // "@" stands for the temporary folder
+  std::string received;  // what the opener must get, "@" likewise
+};
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+
+std::string WithFolder(std::string text, const fs::path& folder) {
+  for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder.string());
+  return text;
+}
+
+class OpenWithDesktopPath : public OpenWithDesktopTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenWithDesktopPath, ReachesTheOpenerAsOneUnchangedArgument) {
+  const std::string path = WithFolder(GetParam().path, folder_.path());
+  std::string whyNot;
+  ASSERT_TRUE(OpenWithDesktop(path, &whyNot)) << whyNot;
+  EXPECT_EQ(ReceivedArguments(), std::vector<std::string>{WithFolder(GetParam().received, folder_.path())});
+  EXPECT_FALSE(fs::exists(folder_.path() / "pwned"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, OpenWithDesktopPath,
+    testing::Values(OpenCase{"Plain", "@/DebugLog.txt", "@/DebugLog.txt"},
+                    OpenCase{"Spaces", "@/my game/Debug Log.txt", "@/my game/Debug Log.txt"},
+                    OpenCase{"Quotes", "@/it's \"quoted\".txt", "@/it's \"quoted\".txt"},
+                    OpenCase{"Semicolon", "@/a.txt; touch @/pwned", "@/a.txt; touch @/pwned"},
+                    OpenCase{"CommandSubstitution", "@/$(touch @/pwned).txt", "@/$(touch @/pwned).txt"},
+                    OpenCase{"Backticks", "@/`touch @/pwned`.txt", "@/`touch @/pwned`.txt"},
+                    OpenCase{"GlobAndVariable", "@/*$HOME?.txt", "@/*$HOME?.txt"},
+                    OpenCase{"Newline", "@/two\nlines.txt", "@/two\nlines.txt"},
+                    OpenCase{"NonAscii", "@/\xE6\x97\xA5\xE6\x9C\xAC.txt", "@/\xE6\x97\xA5\xE6\x9C\xAC.txt"},
+                    OpenCase{"Relative", "DebugLog.txt", "DebugLog.txt"},
+                    OpenCase{"LeadingDashIsNotAnOption", "--version", "./--version"}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OpenWithDesktopTest, LeavesNoZombieBehind) {
+  ASSERT_TRUE(OpenWithDesktop("/tmp/some file.txt"));
+  ASSERT_EQ(ReceivedArguments().size(), 1u);
+  EXPECT_TRUE(WaitUntil([] { return ChildrenOfThisProcess().empty(); }))
+      << "the ended opener was not reaped";
+}
+
+struct OpenerFailureCase {
+  const char* name;
+  std::string opener;
+  std::string path;
+};
+void PrintTo(const OpenerFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class OpenWithDesktopFailure : public testing::TestWithParam<OpenerFailureCase> {
+ protected:
+  void TearDown() override { ResetDesktopOpener(); }
+};
+
+TEST_P(OpenWithDesktopFailure, ReturnsFalseWithAReason) {
+  SetDesktopOpener(GetParam().opener);
+  std::string whyNot;
+  EXPECT_FALSE(OpenWithDesktop(GetParam().path, &whyNot));
+  EXPECT_FALSE(whyNot.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, OpenWithDesktopFailure,
+    testing::Values(OpenerFailureCase{"OpenerNotOnPath", "vizu-no-such-opener", "/tmp/a.txt"},
+                    OpenerFailureCase{"OpenerPathMissing", "/nonexistent/opener", "/tmp/a.txt"},
+                    OpenerFailureCase{"EmptyPath", "true", ""}),
+    [](const testing::TestParamInfo<OpenerFailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace platform
