@@ -1,6 +1,6 @@
 #include "platform/files/game_files.h"
 
-#include <new>
+#include <exception>
 
 #include "platform/files/file_stream.h"
 #include "platform/files/folder_listing.h"
@@ -135,7 +135,7 @@ std::optional<std::vector<uint8_t>> GameFiles::ReadWhole(std::string_view gamePa
   std::vector<uint8_t> bytes;
   try {
     bytes.resize(static_cast<size_t>(stream->Size()));
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // out of memory, or longer than a vector may be
     Fail("file too large to read whole", gamePath);
     return std::nullopt;
   }
