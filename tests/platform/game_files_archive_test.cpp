@@ -11,6 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Content that the fake lists but cannot read back, as damaged data would.
+const std::string kDamaged = "<damaged>";
+
 // Files by "/"-separated path; names match without regard to case.
 class FakeArchive : public ArchiveSource {
  public:
@@ -22,7 +25,7 @@ class FakeArchive : public ArchiveSource {
   }
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override {
     const auto* content = Find(relative);
-    if (!content) return std::nullopt;
+    if (!content || *content == kDamaged) return std::nullopt;
     return std::vector<uint8_t>(content->begin(), content->end());
   }
   bool FolderExists(std::string_view relative) override {
@@ -132,6 +135,16 @@ TEST_F(GameFilesArchives, HandlesOfArchivedFilesReadFromMemory) {
   EXPECT_EQ(files->Read(handle, buffer, 1), 1);
   EXPECT_TRUE(handles.Release(handle));
   EXPECT_EQ(files->OpenCount(), 0u);
+}
+
+TEST_F(GameFilesArchives, AFileThatCannotBeReadFromItsArchiveFailsClearly) {
+  AddArchive("Data.tesk", {{"Map/Town.mps", kDamaged}});
+  Write("Data/Map/Town.mps", "loose");
+  UseArchives(true);
+  EXPECT_EQ(files->Open("data/map/town.mps"), -1);
+  EXPECT_EQ(files->LastError(), "cannot read from archive: data/map/town.mps");
+  EXPECT_FALSE(files->ReadWhole("data/map/town.mps").has_value());
+  EXPECT_EQ(handles.LiveCount(), 0u);
 }
 
 TEST_F(GameFilesArchives, AFileThatIsNoArchiveIsTriedOnceAndSaysWhy) {

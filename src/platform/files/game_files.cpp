@@ -23,16 +23,12 @@ GameFiles::~GameFiles() { CloseAll(); }
 std::optional<GameFiles::Location> GameFiles::Locate(std::string_view gamePath) const {
   auto absolute = AbsoluteGamePath(gamePath, gameFolderParts_);
   if (!absolute) return std::nullopt;
-  Location location{std::move(*absolute), std::nullopt};
-  location.belowGame = PartsBelow(location.absolute, gameFolderParts_);
-  return location;
+  if (auto below = PartsBelow(*absolute, gameFolderParts_)) return Location{gameFolder_, std::move(*below), true};
+  return Location{"/", std::move(*absolute), false};
 }
 
 std::optional<fs::path> GameFiles::FindLoose(const Location& location, EntryKind kind) const {
-  // Inside the game folder the folder's own name is taken as it is; only the
-  // names below it are matched without regard to case.
-  if (location.belowGame) return ResolveIgnoringCase(gameFolder_, *location.belowGame, kind);
-  return ResolveIgnoringCase("/", location.absolute, kind);
+  return ResolveIgnoringCase(location.base, location.parts, kind);
 }
 
 std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
@@ -44,8 +40,7 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
 fs::path GameFiles::PathForWriting(std::string_view gamePath) const {
   const auto location = Locate(gamePath);
   if (!location) return {};
-  if (location->belowGame) return ResolveExistingPrefix(gameFolder_, *location->belowGame);
-  return ResolveExistingPrefix("/", location->absolute);
+  return ResolveExistingPrefix(location->base, location->parts);
 }
 
 std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath) {
@@ -55,8 +50,8 @@ std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePat
     return std::nullopt;
   }
   const auto inArchive = [&]() -> std::optional<ArchiveMounts::Hit> {
-    if (!location->belowGame) return std::nullopt;
-    return archives_.FindFile(gameFolder_, *location->belowGame);
+    if (!location->insideGame) return std::nullopt;
+    return archives_.FindFile(gameFolder_, location->parts);
   };
   FoundFile found;
   if (archivesFirst_) {
@@ -86,7 +81,7 @@ bool GameFiles::FolderExists(std::string_view gamePath) {
   const auto location = Locate(gamePath);
   if (!location) return false;
   if (FindLoose(*location, EntryKind::Folder)) return true;
-  const bool inArchive = location->belowGame && archives_.HasFolder(gameFolder_, *location->belowGame);
+  const bool inArchive = location->insideGame && archives_.HasFolder(gameFolder_, location->parts);
   const std::string archiveError = archives_.TakeOpenError();
   if (!archiveError.empty()) lastError_ = archiveError;
   return inArchive;
@@ -98,7 +93,7 @@ std::vector<FolderEntry> GameFiles::List(std::string_view gameFolderPath) {
   std::optional<std::vector<FolderEntry>> archived;
   if (location) {
     if (const auto folder = FindLoose(*location, EntryKind::Folder)) loose = ListFolderOnDisk(*folder);
-    if (location->belowGame) archived = archives_.List(gameFolder_, *location->belowGame);
+    if (location->insideGame) archived = archives_.List(gameFolder_, location->parts);
   }
   const std::string archiveError = archives_.TakeOpenError();
   if (!loose && !archived) {
@@ -112,25 +107,32 @@ std::vector<FolderEntry> GameFiles::List(std::string_view gameFolderPath) {
   return archivesFirst_ ? MergeFolderEntries(archiveSide, looseSide) : MergeFolderEntries(looseSide, archiveSide);
 }
 
-std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
-  const auto found = FindFile(gamePath);
-  if (!found) return nullptr;
-  if (found->archived) {
-    auto bytes = found->archived->archive->ReadFile(found->archived->rest);
-    if (!bytes) {
-      Fail("cannot read from archive", gamePath);
-      return nullptr;
-    }
-    return FileStream::FromMemory(std::move(*bytes));
-  }
+std::optional<std::vector<uint8_t>> GameFiles::ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath) {
+  auto bytes = hit.archive->ReadFile(hit.rest);
+  if (!bytes) Fail("cannot read from archive", gamePath);
+  return bytes;
+}
+
+std::unique_ptr<FileStream> GameFiles::OpenOnDisk(const fs::path& file, std::string_view gamePath) {
   std::string error;
-  auto stream = FileStream::OpenOnDisk(*found->disk, error);
+  auto stream = FileStream::OpenOnDisk(file, error);
   if (!stream) Fail("cannot open", gamePath, error);
   return stream;
 }
 
+std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
+  const auto found = FindFile(gamePath);
+  if (!found) return nullptr;
+  if (found->disk) return OpenOnDisk(*found->disk, gamePath);
+  auto bytes = ReadArchived(*found->archived, gamePath);
+  return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
+}
+
 std::optional<std::vector<uint8_t>> GameFiles::ReadWhole(std::string_view gamePath) {
-  auto stream = OpenStream(gamePath);
+  const auto found = FindFile(gamePath);
+  if (!found) return std::nullopt;
+  if (found->archived) return ReadArchived(*found->archived, gamePath);
+  const auto stream = OpenOnDisk(*found->disk, gamePath);
   if (!stream) return std::nullopt;
   std::vector<uint8_t> bytes;
   try {

@@ -77,10 +77,13 @@ class GameFiles : public HandleOwner {
   void ReleaseHandle(int handle) override;
 
  private:
-  // A game path made absolute; `belowGame` when it lies in the game folder.
+  // Where a game path leads: `parts` below `base`, which is the game folder
+  // for paths inside it (its own name is taken as it is; only names below it
+  // are matched without regard to case) and the root otherwise.
   struct Location {
-    PathParts absolute;
-    std::optional<PathParts> belowGame;
+    std::filesystem::path base;
+    PathParts parts;
+    bool insideGame = false;
   };
   // Where a file was found: on disk or in an archive.
   struct FoundFile {
@@ -94,6 +97,8 @@ class GameFiles : public HandleOwner {
   // LastError to "file not found: <gamePath>".
   std::optional<FoundFile> FindFile(std::string_view gamePath);
   std::unique_ptr<FileStream> OpenStream(std::string_view gamePath);
+  std::unique_ptr<FileStream> OpenOnDisk(const std::filesystem::path& file, std::string_view gamePath);
+  std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
   void Fail(std::string_view what, std::string_view gamePath, const std::string& reason = {});
 
   std::filesystem::path gameFolder_;
