@@ -1,1 +1,204 @@
 #include "platform/files/game_files.h"
+
+#include <exception>
+
+#include "platform/files/file_stream.h"
+#include "platform/files/folder_listing.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+GameFiles::GameFiles(fs::path gameFolder, HandleRegistry& handles) : handles_(handles) {
+  // Made absolute once, against the directory the program started in; from
+  // here on every path is built from the game folder.
+  std::error_code error;
+  fs::path absolute = fs::absolute(gameFolder, error);
+  gameFolderParts_ = PartsOfFolder(error ? gameFolder : absolute);
+  gameFolder_ = fs::path("/") / JoinParts(gameFolderParts_);
+}
+
+GameFiles::~GameFiles() { CloseAll(); }
+
+std::optional<GameFiles::Location> GameFiles::Locate(std::string_view gamePath) const {
+  auto absolute = AbsoluteGamePath(gamePath, gameFolderParts_);
+  if (!absolute) return std::nullopt;
+  if (auto below = PartsBelow(*absolute, gameFolderParts_)) return Location{gameFolder_, std::move(*below), true};
+  return Location{"/", std::move(*absolute), false};
+}
+
+std::optional<fs::path> GameFiles::FindLoose(const Location& location, EntryKind kind) const {
+  return ResolveIgnoringCase(location.base, location.parts, kind);
+}
+
+std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
+  const auto location = Locate(gamePath);
+  if (!location) return std::nullopt;
+  return FindLoose(*location, EntryKind::Any);
+}
+
+fs::path GameFiles::PathForWriting(std::string_view gamePath) const {
+  const auto location = Locate(gamePath);
+  if (!location) return {};
+  return ResolveExistingPrefix(location->base, location->parts);
+}
+
+std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath) {
+  const auto location = Locate(gamePath);
+  if (!location) {
+    Fail("file not found", gamePath);
+    return std::nullopt;
+  }
+  const auto inArchive = [&]() -> std::optional<ArchiveMounts::Hit> {
+    if (!location->insideGame) return std::nullopt;
+    return archives_.FindFile(gameFolder_, location->parts);
+  };
+  FoundFile found;
+  if (archivesFirst_) {
+    found.archived = inArchive();
+    if (!found.archived) found.disk = FindLoose(*location, EntryKind::File);
+  } else {
+    found.disk = FindLoose(*location, EntryKind::File);
+    if (!found.disk) found.archived = inArchive();
+  }
+  const std::string archiveError = archives_.TakeOpenError();
+  if (found.disk || found.archived) {
+    if (!archiveError.empty()) lastError_ = archiveError;
+    return found;
+  }
+  Fail("file not found", gamePath, archiveError);
+  return std::nullopt;
+}
+
+void GameFiles::Fail(std::string_view what, std::string_view gamePath, const std::string& reason) {
+  lastError_ = std::string(what) + ": " + std::string(gamePath);
+  if (!reason.empty()) lastError_ += " (" + reason + ")";
+}
+
+bool GameFiles::FileExists(std::string_view gamePath) { return FindFile(gamePath).has_value(); }
+
+bool GameFiles::FolderExists(std::string_view gamePath) {
+  const auto location = Locate(gamePath);
+  if (!location) return false;
+  if (FindLoose(*location, EntryKind::Folder)) return true;
+  const bool inArchive = location->insideGame && archives_.HasFolder(gameFolder_, location->parts);
+  const std::string archiveError = archives_.TakeOpenError();
+  if (!archiveError.empty()) lastError_ = archiveError;
+  return inArchive;
+}
+
+std::vector<FolderEntry> GameFiles::List(std::string_view gameFolderPath) {
+  const auto location = Locate(gameFolderPath);
+  std::optional<std::vector<FolderEntry>> loose;
+  std::optional<std::vector<FolderEntry>> archived;
+  if (location) {
+    if (const auto folder = FindLoose(*location, EntryKind::Folder)) loose = ListFolderOnDisk(*folder);
+    if (location->insideGame) archived = archives_.List(gameFolder_, location->parts);
+  }
+  const std::string archiveError = archives_.TakeOpenError();
+  if (!loose && !archived) {
+    Fail("folder not found", gameFolderPath, archiveError);
+    return {};
+  }
+  if (!archiveError.empty()) lastError_ = archiveError;
+  const std::vector<FolderEntry> none;
+  const auto& archiveSide = archived ? *archived : none;
+  const auto& looseSide = loose ? *loose : none;
+  return archivesFirst_ ? MergeFolderEntries(archiveSide, looseSide) : MergeFolderEntries(looseSide, archiveSide);
+}
+
+std::optional<std::vector<uint8_t>> GameFiles::ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath) {
+  auto bytes = hit.archive->ReadFile(hit.rest);
+  if (!bytes) Fail("cannot read from archive", gamePath);
+  return bytes;
+}
+
+std::unique_ptr<FileStream> GameFiles::OpenOnDisk(const fs::path& file, std::string_view gamePath) {
+  std::string error;
+  auto stream = FileStream::OpenOnDisk(file, error);
+  if (!stream) Fail("cannot open", gamePath, error);
+  return stream;
+}
+
+std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
+  const auto found = FindFile(gamePath);
+  if (!found) return nullptr;
+  if (found->disk) return OpenOnDisk(*found->disk, gamePath);
+  auto bytes = ReadArchived(*found->archived, gamePath);
+  return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
+}
+
+std::optional<std::vector<uint8_t>> GameFiles::ReadWhole(std::string_view gamePath) {
+  const auto found = FindFile(gamePath);
+  if (!found) return std::nullopt;
+  if (found->archived) return ReadArchived(*found->archived, gamePath);
+  const auto stream = OpenOnDisk(*found->disk, gamePath);
+  if (!stream) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<size_t>(stream->Size()));
+  } catch (const std::exception&) {  // out of memory, or longer than a vector may be
+    Fail("file too large to read whole", gamePath);
+    return std::nullopt;
+  }
+  const int64_t got = stream->Read(bytes.data(), stream->Size());
+  if (got < 0) {
+    Fail("cannot read", gamePath);
+    return std::nullopt;
+  }
+  bytes.resize(static_cast<size_t>(got));  // the file may have got shorter since it was opened
+  return bytes;
+}
+
+int GameFiles::Open(std::string_view gamePath) {
+  auto stream = OpenStream(gamePath);
+  if (!stream) return -1;
+  const int handle = handles_.Allocate(*this);
+  open_[handle] = std::move(stream);
+  return handle;
+}
+
+int64_t GameFiles::Size(int handle) const {
+  const auto it = open_.find(handle);
+  return it == open_.end() ? -1 : it->second->Size();
+}
+
+int64_t GameFiles::Read(int handle, void* buffer, int64_t bytes) {
+  const auto it = open_.find(handle);
+  return it == open_.end() ? -1 : it->second->Read(buffer, bytes);
+}
+
+bool GameFiles::Seek(int handle, int64_t offset) {
+  const auto it = open_.find(handle);
+  return it != open_.end() && it->second->Seek(offset);
+}
+
+int64_t GameFiles::Tell(int handle) const {
+  const auto it = open_.find(handle);
+  return it == open_.end() ? -1 : it->second->Position();
+}
+
+bool GameFiles::AtEnd(int handle) const {
+  const auto it = open_.find(handle);
+  return it == open_.end() || it->second->AtEnd();
+}
+
+bool GameFiles::Close(int handle) {
+  if (open_.erase(handle) == 0) return false;
+  handles_.Forget(handle);
+  return true;
+}
+
+void GameFiles::CloseAll() {
+  for (const auto& [handle, stream] : open_) handles_.Forget(handle);
+  open_.clear();
+}
+
+void GameFiles::ReleaseHandle(int handle) { open_.erase(handle); }
+
+void GameFiles::SetArchiveReading(ArchiveOpener opener, std::string extension, std::string key, bool archivesFirst) {
+  archives_.Configure(std::move(opener), std::move(extension), std::move(key));
+  archivesFirst_ = archivesFirst;
+}
+
+}  // namespace platform

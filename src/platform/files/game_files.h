@@ -6,7 +6,6 @@
 // Nothing here changes the process's current directory.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,31 +13,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files/archive_mounts.h"
+#include "platform/files/archive_source.h"
+#include "platform/files/game_path.h"
+#include "platform/files/path_lookup.h"
 #include "platform/handles/handle_registry.h"
 
 namespace platform {
 
-struct FolderEntry {
-  std::string name;
-  bool isFolder = false;
-  int64_t size = 0;
-};
-
-// A mounted archive that stands for one folder. Paths are relative to that
-// folder, "/"-separated; matching them without regard to case is its job.
-class ArchiveSource {
- public:
-  virtual ~ArchiveSource() = default;
-  virtual std::optional<int64_t> FileSize(std::string_view relative) = 0;
-  virtual std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) = 0;
-  virtual bool FolderExists(std::string_view relative) = 0;
-  virtual std::vector<FolderEntry> List(std::string_view relativeFolder) = 0;
-};
-
-// Opens the archive file at `file` with `key`; nullptr (and a reason in
-// `error`) when it cannot be read as one.
-using ArchiveOpener = std::function<std::unique_ptr<ArchiveSource>(
-    const std::filesystem::path& file, const std::string& key, std::string& error)>;
+class FileStream;
 
 class GameFiles : public HandleOwner {
  public:
@@ -47,60 +30,83 @@ class GameFiles : public HandleOwner {
   GameFiles(const GameFiles&) = delete;
   GameFiles& operator=(const GameFiles&) = delete;
 
+  // Absolute and lexically normal.
   const std::filesystem::path& GameFolder() const { return gameFolder_; }
 
-  // Paths are relative to the game folder, or absolute. The disk path of an
-  // existing file or folder, found without regard to case; nullopt if missing.
+  // Paths are relative to the game folder, or absolute. "." parts are
+  // skipped, ".." goes up lexically. A path with a NUL byte names nothing.
+  // The disk path of an existing file or folder, found without regard to
+  // case (archives are not looked into); nullopt if missing.
   std::optional<std::filesystem::path> FindOnDisk(std::string_view gamePath) const;
-  // Where to create a file: existing folders matched without regard to case,
-  // the rest of the path as given.
+  // Where to create a file: the leading folders (and the file itself) that
+  // exist are matched without regard to case, the rest of the path is kept
+  // as given. Empty for a path that cannot name a file.
   std::filesystem::path PathForWriting(std::string_view gamePath) const;
 
   bool FileExists(std::string_view gamePath);    // in an archive or on disk
   bool FolderExists(std::string_view gamePath);  // in an archive or on disk
-  // Entries of a folder (archive entries and loose ones merged, archive first
-  // when names clash), sorted by name.
+  // Entries of a folder, archive entries and loose ones merged, sorted by
+  // name without regard to case. Where names clash the entry of the side
+  // that file lookups prefer wins (see SetArchiveReading).
   std::vector<FolderEntry> List(std::string_view gameFolderPath);
   std::optional<std::vector<uint8_t>> ReadWhole(std::string_view gamePath);
 
   // Handle-based reading. Open gives a handle of the kit's registry, -1 when
   // the file is missing; the handle is released by Close or by the registry.
+  // Seeking past the end is allowed; reads there give 0 bytes.
   int Open(std::string_view gamePath);
   int64_t Size(int handle) const;  // -1 for a bad handle
   int64_t Read(int handle, void* buffer, int64_t bytes);  // bytes read, -1 for a bad handle
-  bool Seek(int handle, int64_t offset);
-  int64_t Tell(int handle) const;
-  bool AtEnd(int handle) const;
+  bool Seek(int handle, int64_t offset);  // from the start; false for a bad handle or a negative offset
+  int64_t Tell(int handle) const;  // -1 for a bad handle
+  bool AtEnd(int handle) const;    // true for a bad handle
   bool Close(int handle);
   void CloseAll();
-  size_t OpenCount() const;
+  size_t OpenCount() const { return open_.size(); }
 
   // The reason for the last failure, naming the file as the game gave it.
   const std::string& LastError() const { return lastError_; }
 
   // Archive reading: a file named <folder><extension> (extension with its
-  // dot) stands for <folder>. With `archivesFirst` an archive is searched
-  // before loose files of the same folder, else after them.
+  // dot) stands for <folder>. With `archivesFirst` an archive that holds a
+  // file wins over a loose file of the same path, else loose files win and
+  // archives are the fallback. Archives opened before are forgotten.
   void SetArchiveReading(ArchiveOpener opener, std::string extension, std::string key, bool archivesFirst);
-  void DropOpenedArchives();
+  void DropOpenedArchives() { archives_.Drop(); }
 
   void ReleaseHandle(int handle) override;
 
  private:
-  struct OpenFile;
-  struct ArchiveHit;
+  // Where a game path leads: `parts` below `base`, which is the game folder
+  // for paths inside it (its own name is taken as it is; only names below it
+  // are matched without regard to case) and the root otherwise.
+  struct Location {
+    std::filesystem::path base;
+    PathParts parts;
+    bool insideGame = false;
+  };
+  // Where a file was found: on disk or in an archive.
+  struct FoundFile {
+    std::optional<std::filesystem::path> disk;
+    std::optional<ArchiveMounts::Hit> archived;
+  };
 
-  std::optional<ArchiveHit> FindInArchive(std::string_view gamePath);
-  ArchiveSource* ArchiveFor(const std::filesystem::path& archiveFile);
+  std::optional<Location> Locate(std::string_view gamePath) const;
+  std::optional<std::filesystem::path> FindLoose(const Location& location, EntryKind kind) const;
+  // Applies the precedence of archives and loose files. On failure sets
+  // LastError to "file not found: <gamePath>".
+  std::optional<FoundFile> FindFile(std::string_view gamePath);
+  std::unique_ptr<FileStream> OpenStream(std::string_view gamePath);
+  std::unique_ptr<FileStream> OpenOnDisk(const std::filesystem::path& file, std::string_view gamePath);
+  std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
+  void Fail(std::string_view what, std::string_view gamePath, const std::string& reason = {});
 
   std::filesystem::path gameFolder_;
+  PathParts gameFolderParts_;
   HandleRegistry& handles_;
-  std::unordered_map<int, std::unique_ptr<OpenFile>> open_;
-  ArchiveOpener archiveOpener_;
-  std::string archiveExtension_;
-  std::string archiveKey_;
+  std::unordered_map<int, std::unique_ptr<FileStream>> open_;
+  ArchiveMounts archives_;
   bool archivesFirst_ = true;
-  std::unordered_map<std::string, std::unique_ptr<ArchiveSource>> archives_;  // by disk path; null = not an archive
   std::string lastError_;
 };
 

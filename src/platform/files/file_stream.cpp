@@ -1,0 +1,74 @@
+#include "platform/files/file_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+std::unique_ptr<FileStream> FileStream::OpenOnDisk(const std::filesystem::path& file, std::string& error) {
+  // Not blocking, so that a named pipe given as a path cannot hang the game;
+  // only regular files are kept.
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    ::close(descriptor);
+    return nullptr;
+  }
+  std::unique_ptr<FileStream> stream(new FileStream);
+  stream->descriptor_ = descriptor;
+  stream->size_ = info.st_size;
+  return stream;
+}
+
+std::unique_ptr<FileStream> FileStream::FromMemory(std::vector<uint8_t> bytes) {
+  std::unique_ptr<FileStream> stream(new FileStream);
+  stream->size_ = static_cast<int64_t>(bytes.size());
+  stream->memory_ = std::move(bytes);
+  return stream;
+}
+
+FileStream::~FileStream() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+bool FileStream::Seek(int64_t offset) {
+  if (offset < 0) return false;
+  position_ = offset;
+  return true;
+}
+
+int64_t FileStream::Read(void* buffer, int64_t bytes) {
+  if (bytes < 0 || (bytes > 0 && buffer == nullptr)) return -1;
+  const int64_t wanted = std::min(bytes, std::max<int64_t>(0, size_ - position_));
+  if (wanted == 0) return 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  if (descriptor_ < 0) {
+    std::memcpy(out, memory_.data() + position_, static_cast<size_t>(wanted));
+    position_ += wanted;
+    return wanted;
+  }
+  int64_t done = 0;
+  bool failed = false;
+  while (done < wanted) {
+    const ssize_t got = ::pread(descriptor_, out + done, static_cast<size_t>(wanted - done), position_ + done);
+    if (got < 0 && errno == EINTR) continue;
+    failed = got < 0;
+    if (got <= 0) break;  // a failure, or the file got shorter since it was opened
+    done += got;
+  }
+  position_ += done;
+  if (failed && done == 0) return -1;
+  return done;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// One open file of the game: a file on disk, read at a position of its own,
+// or the bytes of a file taken out of an archive. Seeking past the end is
+// allowed; reads there give nothing.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class FileStream {
+ public:
+  // nullptr, with the system's reason in `error`, when the file cannot be
+  // opened or is not a regular file.
+  static std::unique_ptr<FileStream> OpenOnDisk(const std::filesystem::path& file, std::string& error);
+  static std::unique_ptr<FileStream> FromMemory(std::vector<uint8_t> bytes);
+
+  ~FileStream();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  int64_t Size() const { return size_; }
+  int64_t Position() const { return position_; }
+  bool AtEnd() const { return position_ >= size_; }
+  bool Seek(int64_t offset);
+  // Bytes read (0 at the end), or -1 when the system fails before any byte.
+  int64_t Read(void* buffer, int64_t bytes);
+
+ private:
+  FileStream() = default;
+
+  int descriptor_ = -1;          // a file on disk, or -1
+  std::vector<uint8_t> memory_;  // the bytes, when not on disk
+  int64_t size_ = 0;
+  int64_t position_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// Finds names on disk without regard to letter case. Where a folder holds
+// several names that differ only in case, the name spelled exactly as asked
+// wins; otherwise the first of them in byte order, so the result never
+// depends on the order in which the system lists a folder.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files/game_path.h"
+
+namespace platform {
+
+enum class EntryKind { Any, File, Folder };  // File: a regular file only
+
+bool IsEntryOfKind(const std::filesystem::path& path, EntryKind kind);
+
+// The name on disk in `folder` that matches `name`, of the given kind.
+std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name,
+                                                 EntryKind kind);
+
+// The disk path of `parts` below `base`: every part but the last must be a
+// folder, the last must be of `kind`.
+std::optional<std::filesystem::path> ResolveIgnoringCase(const std::filesystem::path& base, const PathParts& parts,
+                                                         EntryKind kind);
+
+// The disk path of `parts` below `base` where the leading parts that exist
+// (folders, and the last part as any entry) take their names from disk and
+// the rest are kept as given.
+std::filesystem::path ResolveExistingPrefix(const std::filesystem::path& base, const PathParts& parts);
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+// Reading files through kit handles, and the handles' life in the registry.
+#include "game_files_fixture.h"
+
+namespace platform::test {
+namespace {
+
+class GameFilesHandles : public GameFolderFixture {
+ protected:
+  GameFilesHandles() { Write("Data/digits.bin", "0123456789"); }
+
+  std::string ReadText(int handle, int64_t bytes) {
+    std::string buffer(static_cast<size_t>(bytes), '\0');
+    const int64_t got = files->Read(handle, buffer.data(), bytes);
+    if (got < 0) return "<error>";
+    buffer.resize(static_cast<size_t>(got));
+    return buffer;
+  }
+};
+
+// Stands for any other part of the kit that holds handles.
+struct OtherOwner : HandleOwner {
+  void ReleaseHandle(int) override {}
+};
+
+TEST_F(GameFilesHandles, ReadsInPiecesUpToTheEnd) {
+  const int handle = files->Open("data\\DIGITS.BIN");
+  ASSERT_GT(handle, 0);
+  EXPECT_EQ(files->Size(handle), 10);
+  EXPECT_EQ(files->Tell(handle), 0);
+  EXPECT_FALSE(files->AtEnd(handle));
+  EXPECT_EQ(ReadText(handle, 4), "0123");
+  EXPECT_EQ(files->Tell(handle), 4);
+  EXPECT_EQ(ReadText(handle, 100), "456789");
+  EXPECT_TRUE(files->AtEnd(handle));
+  EXPECT_EQ(ReadText(handle, 5), "");
+  EXPECT_EQ(files->Read(handle, nullptr, 0), 0);
+}
+
+TEST_F(GameFilesHandles, SeeksFromTheStartAndPastTheEnd) {
+  const int handle = files->Open("Data/digits.bin");
+  ASSERT_TRUE(files->Seek(handle, 7));
+  EXPECT_EQ(ReadText(handle, 2), "78");
+  ASSERT_TRUE(files->Seek(handle, 2));
+  EXPECT_EQ(ReadText(handle, 3), "234");
+  ASSERT_TRUE(files->Seek(handle, 25));
+  EXPECT_EQ(files->Tell(handle), 25);
+  EXPECT_TRUE(files->AtEnd(handle));
+  EXPECT_EQ(ReadText(handle, 4), "");
+  EXPECT_FALSE(files->Seek(handle, -1));
+  EXPECT_EQ(files->Tell(handle), 25);
+}
+
+TEST_F(GameFilesHandles, EachHandleHasItsOwnPosition) {
+  const int first = files->Open("Data/digits.bin");
+  const int second = files->Open("DATA/digits.bin");
+  ASSERT_NE(first, second);
+  EXPECT_EQ(ReadText(first, 3), "012");
+  EXPECT_EQ(ReadText(second, 2), "01");
+  EXPECT_EQ(ReadText(first, 1), "3");
+  EXPECT_EQ(files->OpenCount(), 2u);
+}
+
+TEST_F(GameFilesHandles, AClosedHandleNoLongerReads) {
+  const int handle = files->Open("Data/digits.bin");
+  ASSERT_TRUE(files->Close(handle));
+  EXPECT_EQ(files->Read(handle, nullptr, 0), -1);
+  char byte = 0;
+  EXPECT_EQ(files->Read(handle, &byte, 1), -1);
+  EXPECT_EQ(files->Size(handle), -1);
+  EXPECT_EQ(files->Tell(handle), -1);
+  EXPECT_FALSE(files->Seek(handle, 0));
+  EXPECT_TRUE(files->AtEnd(handle));
+  EXPECT_FALSE(files->Close(handle));
+  EXPECT_EQ(files->OpenCount(), 0u);
+  EXPECT_EQ(handles.OwnerOf(handle), nullptr);
+}
+
+TEST_F(GameFilesHandles, BadArgumentsToReadFail) {
+  const int handle = files->Open("Data/digits.bin");
+  char byte = 0;
+  EXPECT_EQ(files->Read(handle, &byte, -1), -1);
+  EXPECT_EQ(files->Read(handle, nullptr, 4), -1);
+  EXPECT_EQ(files->Tell(handle), 0);
+  EXPECT_EQ(files->Read(0, &byte, 1), -1);
+  EXPECT_EQ(files->Read(-1, &byte, 1), -1);
+}
+
+TEST_F(GameFilesHandles, ReleasingThroughTheRegistryClosesTheFile) {
+  const int handle = files->Open("Data/digits.bin");
+  EXPECT_EQ(handles.OwnerOf(handle), files.get());
+  ASSERT_TRUE(handles.Release(handle));
+  EXPECT_EQ(files->OpenCount(), 0u);
+  EXPECT_EQ(files->Size(handle), -1);
+  EXPECT_FALSE(files->Close(handle));
+}
+
+TEST_F(GameFilesHandles, CloseLeavesHandlesOfOtherOwnersAlone) {
+  OtherOwner other;
+  const int foreign = handles.Allocate(other);
+  EXPECT_FALSE(files->Close(foreign));
+  files->Open("Data/digits.bin");
+  files->CloseAll();
+  EXPECT_EQ(handles.OwnerOf(foreign), &other);
+  EXPECT_EQ(handles.LiveCount(), 1u);
+}
+
+TEST_F(GameFilesHandles, CloseAllAndDestructionForgetTheHandles) {
+  files->Open("Data/digits.bin");
+  files->Open("Data/digits.bin");
+  EXPECT_EQ(handles.LiveCount(), 2u);
+  files->CloseAll();
+  EXPECT_EQ(files->OpenCount(), 0u);
+  EXPECT_EQ(handles.LiveCount(), 0u);
+
+  const int handle = files->Open("Data/digits.bin");
+  files.reset();
+  EXPECT_EQ(handles.LiveCount(), 0u);
+  EXPECT_FALSE(handles.Release(handle));
+}
+
+TEST_F(GameFilesHandles, AnEmptyFileReadsAsEmpty) {
+  Write("Save/empty.sav", "");
+  const auto bytes = files->ReadWhole("save/EMPTY.SAV");
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_TRUE(bytes->empty());
+  const int handle = files->Open("Save/empty.sav");
+  ASSERT_GT(handle, 0);
+  EXPECT_EQ(files->Size(handle), 0);
+  EXPECT_TRUE(files->AtEnd(handle));
+}
+
+TEST_F(GameFilesHandles, ReadWholeGivesEveryByte) {
+  std::string binary(70000, '\0');
+  for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7);
+  Write("Data/big.bin", binary);
+  EXPECT_EQ(Text("DATA/BIG.BIN"), binary);
+}
+
+}  // namespace
+}  // namespace platform::test
