@@ -36,7 +36,7 @@ std::vector<CatalogRow> AllRows() {
   return rows;
 }
 
-TEST(CatalogRows, GroupsHoldTheDocumentedNumberOfRows) {
+TEST(CatalogRows, GroupsHoldEveryRow) {
   EXPECT_EQ(ShellAndDataCatalogRows().size(), 157u);
   EXPECT_EQ(InterpreterCatalogRows().size(), 99u);
   EXPECT_EQ(MapsAndMediaCatalogRows().size(), 115u);

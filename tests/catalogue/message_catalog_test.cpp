@@ -88,7 +88,7 @@ TEST_F(CatalogLookup, CatalogHasKeyInEveryLanguage) {
   }
 }
 
-// Rows the document gives a fixed English text, including rows whose
+// Rows with a fixed English text, including rows whose
 // English is the key itself and rows with backslashes, line breaks and
 // full-width characters: each checks that the key and its text were carried
 // over byte for byte.
@@ -104,7 +104,7 @@ void PrintTo(const EnglishCase& c, std::ostream* os) { *os << c.name; }
 class CatalogEnglish : public CatalogLanguageTest,
                        public ::testing::WithParamInterface<EnglishCase> {};
 
-TEST_P(CatalogEnglish, GivesTheDocumentedText) {
+TEST_P(CatalogEnglish, GivesItsEnglishText) {
   const EnglishCase& c = GetParam();
   EXPECT_EQ(GetCatalogText(c.key), c.english);
   SetSystemLanguage(LANGUAGE_JAPANESE);
