@@ -1,7 +1,6 @@
 // Writing frames as PNG files and reading them back.
-#include <png.h>
-
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 
@@ -31,7 +30,8 @@ std::vector<uint8_t> RawRgba(const std::filesystem::path& file, int& width, int&
 
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files.push_back(entry.path().filename());
   return files;
 }
 
@@ -39,7 +39,8 @@ TEST(PngFile, OpaqueFrameRoundTripsExactlyThroughAView) {
   // A 5 x 3 picture inside a wider buffer: the writer must follow the stride.
   FrameBuffer wide(8, 3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 8; ++x) wide.pixels[y * 8 + x] = 0xFF000000u | (x * 37u << 16) | (y * 91u << 8) | (x ^ y);
+    for (int x = 0; x < 8; ++x)
+      wide.pixels[y * 8 + x] = 0xFF000000u | (x * 37u << 16) | (y * 91u << 8) | (x ^ y);
   const FrameView view{wide.pixels.data(), 5, 3, 8};
   TempFolder folder;
   const auto file = folder.path() / "opaque.png";
@@ -85,7 +86,8 @@ TEST(PngFile, PremultiplyUndoesUnpremultiplyForEveryValidPixel) {
 
 TEST(PngFile, CompressionLevelIsApplied) {
   FrameBuffer frame(256, 256);
-  for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = 0xFF000000u | static_cast<uint32_t>(i % 7);
+  for (size_t i = 0; i < frame.pixels.size(); ++i)
+    frame.pixels[i] = 0xFF000000u | static_cast<uint32_t>(i % 7);
   TempFolder folder;
   std::string error;
   ASSERT_TRUE(SavePng(frame.View(), folder.path() / "stored.png", 0, error)) << error;

@@ -98,7 +98,8 @@ TEST(HeadlessDialogs, MessageBoxesAreRecordedEchoedAndAnsweredOk) {
   std::ostringstream echo;
   HeadlessBackend backend(&echo);
   Dialogs& dialogs = backend.dialogs();
-  EXPECT_EQ(dialogs.ShowMessageBox("起動に失敗しました。", "エラー", MessageBoxButtons::Ok), MessageBoxAnswer::Ok);
+  EXPECT_EQ(dialogs.ShowMessageBox("起動に失敗しました。", "エラー", MessageBoxButtons::Ok),
+            MessageBoxAnswer::Ok);
   EXPECT_EQ(dialogs.ShowMessageBox("MIDI?", "Init", MessageBoxButtons::OkCancel), MessageBoxAnswer::Ok);
   EXPECT_EQ(backend.dialogs().MessageBoxes(),
             (std::vector<RecordedMessageBox>{{"起動に失敗しました。", "エラー", MessageBoxButtons::Ok},

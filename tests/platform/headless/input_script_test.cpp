@@ -1,7 +1,8 @@
 // The headless input script: what each line means, and the errors of bad ones.
+#include "platform/backend/headless/input_script.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/backend/headless/input_script.h"
 #include "platform/input/scan_codes.h"
 #include "temp_folder.h"
 
@@ -49,23 +50,31 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"KeyNameAnyCase", "3 KEY UP numpad8", {At(3, ScriptedKey{scan::kNumpad8, false})}},
         GoodLine{"DigitIsTheDigitKey", "0 key down 1", {At(0, ScriptedKey{scan::k1, true})}},
         GoodLine{"KeyByHexScanCode", "0 key down 0xC8", {At(0, ScriptedKey{scan::kUp, true})}},
-        GoodLine{"KeyPressReleasesNextFrame", "7 key press Return",
+        GoodLine{"KeyPressReleasesNextFrame",
+                 "7 key press Return",
                  {At(7, ScriptedKey{scan::kReturn, true}), At(8, ScriptedKey{scan::kReturn, false})}},
         GoodLine{"MouseMove", "2 mouse move 320 -4", {At(2, ScriptedMouseMove{320, -4})}},
         GoodLine{"MouseDown", "2 mouse down right", {At(2, ScriptedMouseButton{MouseButton::Right, true})}},
-        GoodLine{"MouseClickReleasesNextFrame", "4 mouse click middle",
+        GoodLine{"MouseClickReleasesNextFrame",
+                 "4 mouse click middle",
                  {At(4, ScriptedMouseButton{MouseButton::Middle, true}),
                   At(5, ScriptedMouseButton{MouseButton::Middle, false})}},
         GoodLine{"Wheel", "1 wheel -3", {At(1, ScriptedWheel{-3})}},
-        GoodLine{"PadConnect", "0 pad connect ps_dual_shock_4", {At(0, ScriptedPadConnect{PadType::DualShock4})}},
+        GoodLine{
+            "PadConnect", "0 pad connect ps_dual_shock_4", {At(0, ScriptedPadConnect{PadType::DualShock4})}},
         GoodLine{"PadDisconnect", "9 pad disconnect", {At(9, ScriptedPadDisconnect{})}},
         GoodLine{"PadButton", "5 pad down DpadLeft", {At(5, ScriptedPadButton{PadButton::DpadLeft, true})}},
-        GoodLine{"PadPress", "5 pad press south",
-                 {At(5, ScriptedPadButton{PadButton::South, true}), At(6, ScriptedPadButton{PadButton::South, false})}},
-        GoodLine{"PadAxis", "5 pad axis TriggerRight -32768", {At(5, ScriptedPadAxis{PadAxis::TriggerRight, -32768})}},
+        GoodLine{"PadPress",
+                 "5 pad press south",
+                 {At(5, ScriptedPadButton{PadButton::South, true}),
+                  At(6, ScriptedPadButton{PadButton::South, false})}},
+        GoodLine{"PadAxis",
+                 "5 pad axis TriggerRight -32768",
+                 {At(5, ScriptedPadAxis{PadAxis::TriggerRight, -32768})}},
         GoodLine{"FocusLost", "6 focus lost", {At(6, ScriptedFocus{false})}},
         GoodLine{"FocusGainedAfterATime", "6+500ms focus gained", {At(6, ScriptedFocus{true}, 500)}},
-        GoodLine{"DelayedPressReleasesAtNextFrameWithoutDelay", "2+40MS key press X",
+        GoodLine{"DelayedPressReleasesAtNextFrameWithoutDelay",
+                 "2+40MS key press X",
                  {At(2, ScriptedKey{scan::kX, true}, 40), At(3, ScriptedKey{scan::kX, false})}},
         GoodLine{"Close", "30 close", {At(30, ScriptedClose{})}},
         GoodLine{"CommentAndSpacing", "  \t12   close   # the user gives up", {At(12, ScriptedClose{})}},
@@ -95,21 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptBadLine,
     testing::Values(
         BadLine{"NoFrame", "key down Z", "line 1: expected a frame number (0 to 1000000000), found \"key\""},
-        BadLine{"NegativeFrame", "-1 close", "line 1: expected a frame number (0 to 1000000000), found \"-1\""},
+        BadLine{"NegativeFrame", "-1 close",
+                "line 1: expected a frame number (0 to 1000000000), found \"-1\""},
         BadLine{"HugeFrame", "99999999999 close",
                 "line 1: expected a frame number (0 to 1000000000), found \"99999999999\""},
         BadLine{"DelayWithoutUnit", "3+50 close",
                 "line 1: expected a frame number or FRAME+MILLISECONDSms, found \"3+50\""},
-        BadLine{"DelayNotANumber", "3+xms close", "line 1: expected milliseconds after \"+\", found \"3+xms\""},
+        BadLine{"DelayNotANumber", "3+xms close",
+                "line 1: expected milliseconds after \"+\", found \"3+xms\""},
         BadLine{"OnlyAFrame", "3", "line 1: an event must follow the frame"},
         BadLine{"UnknownEvent", "3 jump", "line 1: unknown event \"jump\""},
         BadLine{"KeyWithoutMotion", "3 key Z", "line 1: \"key\" needs: key down|up|press KEY"},
-        BadLine{"KeyBadMotion", "3 key hold Z", "line 1: expected down, up or press after \"key\", found \"hold\""},
+        BadLine{"KeyBadMotion", "3 key hold Z",
+                "line 1: expected down, up or press after \"key\", found \"hold\""},
         BadLine{"UnknownKey", "3 key down Foo",
                 "line 1: unknown key \"Foo\" (a key name or a scan code such as 0x2C)"},
         BadLine{"ScanCodeOutOfRange", "3 key down 0x100",
                 "line 1: unknown key \"0x100\" (a key name or a scan code such as 0x2C)"},
-        BadLine{"ExtraWord", "3 key down Z now", "line 1: unexpected \"now\" after \"key down|up|press KEY\""},
+        BadLine{"ExtraWord", "3 key down Z now",
+                "line 1: unexpected \"now\" after \"key down|up|press KEY\""},
         BadLine{"MouseMoveOneNumber", "3 mouse move 10", "line 1: \"mouse\" needs: mouse move X Y"},
         BadLine{"MouseMoveNotNumbers", "3 mouse move 1.5 2",
                 "line 1: expected two whole numbers after \"mouse move\", found \"1.5\" \"2\""},
@@ -124,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1: pad axis value must be a whole number from -32768 to 32767, found \"40000\""},
         BadLine{"UnknownPadAxis", "3 pad axis Z 0",
                 "line 1: unknown pad axis \"Z\" (LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight)"},
-        BadLine{"FocusBadWord", "3 focus away", "line 1: expected lost or gained after \"focus\", found \"away\""},
+        BadLine{"FocusBadWord", "3 focus away",
+                "line 1: expected lost or gained after \"focus\", found \"away\""},
         BadLine{"CloseWithWord", "3 close now", "line 1: unexpected \"now\" after \"close\""},
         BadLine{"CountsLines", "# start\n0 key down Z\n\n5 key up Zed\n",
                 "line 4: unknown key \"Zed\" (a key name or a scan code such as 0x2C)"}),
@@ -133,12 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InputScript, EventsAreOrderedByTimeAndKeepTheirLineOrderWithin) {
   InputScript script;
   std::string error;
-  ASSERT_TRUE(ParseInputScript("5 key down A\n"
-                               "2 key press B\n"       // its release lands at 3
-                               "3 key down C\n"
-                               "2+10ms key down D\n"
-                               "2 key down E\n",
-                               script, error))
+  ASSERT_TRUE(
+      ParseInputScript("5 key down A\n"
+                       "2 key press B\n"  // its release lands at 3
+                       "3 key down C\n"
+                       "2+10ms key down D\n"
+                       "2 key down E\n",
+                       script, error))
       << error;
   std::vector<std::pair<int, int>> order;  // (frame, line)
   for (const ScriptedEvent& e : script.events) order.emplace_back(e.frame, e.line);

@@ -49,8 +49,8 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 }
 
 constexpr std::array<std::string_view, static_cast<int>(PadButton::Count)> kPadButtonNames = {
-    "South", "East", "West", "North", "LeftShoulder", "RightShoulder", "Back", "Start", "Guide",
-    "LeftStick", "RightStick", "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Misc"};
+    "South", "East",      "West",       "North",  "LeftShoulder", "RightShoulder", "Back",      "Start",
+    "Guide", "LeftStick", "RightStick", "DpadUp", "DpadDown",     "DpadLeft",      "DpadRight", "Misc"};
 
 constexpr std::array<std::string_view, static_cast<int>(PadAxis::Count)> kPadAxisNames = {
     "LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};
@@ -120,8 +120,8 @@ class LineParser {
         return "expected a frame number or FRAME+MILLISECONDSms, found " + Quoted(word);
       delayWord.remove_suffix(2);
     }
-    const auto frame = frameWord.empty() || frameWord[0] == '+' ? std::nullopt
-                                                                 : ParseNumber(frameWord, 0, kMaxFrame);
+    const auto frame =
+        frameWord.empty() || frameWord[0] == '+' ? std::nullopt : ParseNumber(frameWord, 0, kMaxFrame);
     if (!frame) return "expected a frame number (0 to 1000000000), found " + Quoted(word);
     frame_ = *frame;
     if (!delayWord.empty()) {
@@ -135,7 +135,8 @@ class LineParser {
   // Checks the count of words, then adds the events.
   template <typename AddEvents>
   std::string Done(size_t wordCount, std::string_view usage, AddEvents addEvents) {
-    if (words_.size() > wordCount) return "unexpected " + Quoted(words_[wordCount]) + " after " + Quoted(usage);
+    if (words_.size() > wordCount)
+      return "unexpected " + Quoted(words_[wordCount]) + " after " + Quoted(usage);
     addEvents();
     return {};
   }
@@ -176,13 +177,15 @@ class LineParser {
   }
 
   std::string ParseMouse() {
-    if (auto reason = NeedWords(3, "mouse move X Y, or mouse down|up|click BUTTON"); !reason.empty()) return reason;
+    if (auto reason = NeedWords(3, "mouse move X Y, or mouse down|up|click BUTTON"); !reason.empty())
+      return reason;
     if (EqualsIgnoringCase(words_[2], "move")) {
       constexpr std::string_view usage = "mouse move X Y";
       if (auto reason = NeedWords(5, usage); !reason.empty()) return reason;
       const auto x = ParseNumber(words_[3], -100000, 100000), y = ParseNumber(words_[4], -100000, 100000);
-      if (!x || !y) return "expected two whole numbers after \"mouse move\", found " + Quoted(words_[3]) +
-                           " " + Quoted(words_[4]);
+      if (!x || !y)
+        return "expected two whole numbers after \"mouse move\", found " + Quoted(words_[3]) + " " +
+               Quoted(words_[4]);
       return Done(5, usage, [&] { Add(ScriptedMouseMove{*x, *y}); });
     }
     const auto motion = MotionFromWord(words_[2], "click");
@@ -191,7 +194,8 @@ class LineParser {
     if (auto reason = NeedWords(4, usage); !reason.empty()) return reason;
     const auto button = IndexOfName(kMouseButtonNames, words_[3]);
     if (!button) return "unknown mouse button " + Quoted(words_[3]) + " (left, right or middle)";
-    return Done(4, usage, [&] { AddMotion(*motion, ScriptedMouseButton{static_cast<MouseButton>(*button)}); });
+    return Done(4, usage,
+                [&] { AddMotion(*motion, ScriptedMouseButton{static_cast<MouseButton>(*button)}); });
   }
 
   std::string ParseWheel() {
@@ -203,9 +207,11 @@ class LineParser {
   }
 
   std::string ParsePad() {
-    if (auto reason = NeedWords(3, "pad connect|disconnect|down|up|press|axis ..."); !reason.empty()) return reason;
+    if (auto reason = NeedWords(3, "pad connect|disconnect|down|up|press|axis ..."); !reason.empty())
+      return reason;
     const std::string_view what = words_[2];
-    if (EqualsIgnoringCase(what, "disconnect")) return Done(3, "pad disconnect", [&] { Add(ScriptedPadDisconnect{}); });
+    if (EqualsIgnoringCase(what, "disconnect"))
+      return Done(3, "pad disconnect", [&] { Add(ScriptedPadDisconnect{}); });
     if (EqualsIgnoringCase(what, "connect")) {
       constexpr std::string_view usage = "pad connect TYPE";
       if (auto reason = NeedWords(4, usage); !reason.empty()) return reason;
@@ -217,17 +223,22 @@ class LineParser {
       constexpr std::string_view usage = "pad axis AXIS VALUE";
       if (auto reason = NeedWords(5, usage); !reason.empty()) return reason;
       const auto axis = IndexOfName(kPadAxisNames, words_[3]);
-      if (!axis) return "unknown pad axis " + Quoted(words_[3]) + " (LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight)";
+      if (!axis)
+        return "unknown pad axis " + Quoted(words_[3]) +
+               " (LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight)";
       const auto value = ParseNumber(words_[4], -32768, 32767);
-      if (!value) return "pad axis value must be a whole number from -32768 to 32767, found " + Quoted(words_[4]);
+      if (!value)
+        return "pad axis value must be a whole number from -32768 to 32767, found " + Quoted(words_[4]);
       return Done(5, usage, [&] { Add(ScriptedPadAxis{static_cast<PadAxis>(*axis), *value}); });
     }
     const auto motion = MotionFromWord(what, "press");
-    if (!motion) return "expected connect, disconnect, down, up, press or axis after \"pad\", found " + Quoted(what);
+    if (!motion)
+      return "expected connect, disconnect, down, up, press or axis after \"pad\", found " + Quoted(what);
     constexpr std::string_view usage = "pad down|up|press BUTTON";
     if (auto reason = NeedWords(4, usage); !reason.empty()) return reason;
     const auto button = IndexOfName(kPadButtonNames, words_[3]);
-    if (!button) return "unknown pad button " + Quoted(words_[3]) + " (South, East, West, North, Start, DpadUp ...)";
+    if (!button)
+      return "unknown pad button " + Quoted(words_[3]) + " (South, East, West, North, Start, DpadUp ...)";
     return Done(4, usage, [&] { AddMotion(*motion, ScriptedPadButton{static_cast<PadButton>(*button)}); });
   }
 

@@ -81,14 +81,14 @@ struct ScriptedClose {
   bool operator==(const ScriptedClose&) const = default;
 };
 
-using ScriptedAction = std::variant<ScriptedKey, ScriptedMouseMove, ScriptedMouseButton, ScriptedWheel,
-                                    ScriptedPadConnect, ScriptedPadDisconnect, ScriptedPadButton,
-                                    ScriptedPadAxis, ScriptedFocus, ScriptedClose>;
+using ScriptedAction =
+    std::variant<ScriptedKey, ScriptedMouseMove, ScriptedMouseButton, ScriptedWheel, ScriptedPadConnect,
+                 ScriptedPadDisconnect, ScriptedPadButton, ScriptedPadAxis, ScriptedFocus, ScriptedClose>;
 
 struct ScriptedEvent {
-  int frame = 0;         // applied once this many frames were presented
-  int delayMillis = 0;   // ... and this much clock time has passed since
-  int line = 0;          // line of the script, for messages
+  int frame = 0;        // applied once this many frames were presented
+  int delayMillis = 0;  // ... and this much clock time has passed since
+  int line = 0;         // line of the script, for messages
   ScriptedAction action;
 };
 
