@@ -29,10 +29,8 @@ std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\
 std::optional<int> ParseNumber(std::string_view word, int low, int high, int base = 10) {
   int value = 0;
   const char* end = word.data() + word.size();
-  const char* start = word.data();
-  if (base == 10 && !word.empty() && word.front() == '+') ++start;
-  auto [stop, ec] = std::from_chars(start, end, value, base);
-  if (ec != std::errc() || stop != end || start == end || value < low || value > high) return std::nullopt;
+  auto [stop, ec] = std::from_chars(word.data(), end, value, base);
+  if (ec != std::errc() || stop != end || word.empty() || value < low || value > high) return std::nullopt;
   return value;
 }
 
@@ -120,12 +118,11 @@ class LineParser {
         return "expected a frame number or FRAME+MILLISECONDSms, found " + Quoted(word);
       delayWord.remove_suffix(2);
     }
-    const auto frame =
-        frameWord.empty() || frameWord[0] == '+' ? std::nullopt : ParseNumber(frameWord, 0, kMaxFrame);
+    const auto frame = ParseNumber(frameWord, 0, kMaxFrame);
     if (!frame) return "expected a frame number (0 to 1000000000), found " + Quoted(word);
     frame_ = *frame;
     if (!delayWord.empty()) {
-      const auto delay = delayWord[0] == '+' ? std::nullopt : ParseNumber(delayWord, 0, kMaxDelayMillis);
+      const auto delay = ParseNumber(delayWord, 0, kMaxDelayMillis);
       if (!delay) return "expected milliseconds after \"+\", found " + Quoted(word);
       delay_ = *delay;
     }
