@@ -1,0 +1,43 @@
+#pragma once
+// Audio of the headless backend: no device. While open, the callback is
+// called from the virtual clock for exactly the frames the clock's advance
+// covers at the opened sample rate (in pieces of at most one buffer), and the
+// samples are dropped. The callback runs on the thread that advances the
+// clock, inside its sleep.
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/audio_output.h"
+
+namespace platform {
+
+class HeadlessAudio final : public AudioOutput {
+ public:
+  explicit HeadlessAudio(int64_t nowMicros) : nowMicros_(nowMicros) {}
+
+  bool Open(const AudioSpec& spec, AudioCallback callback) override;
+  void Close() override;
+  bool IsOpen() const override { return open_; }
+  bool IsSilentFallback() const override { return true; }
+  int SampleRate() const override { return open_ ? spec_.sampleRate : 0; }
+
+  // The virtual clock moved from `fromMicros` to `toMicros`.
+  void OnClockAdvanced(int64_t fromMicros, int64_t toMicros);
+
+  // Stereo frames handed to the callback since the output was opened.
+  int64_t FramesPulled() const { return pulled_; }
+
+ private:
+  int64_t FramesDueAt(int64_t micros) const;
+
+  AudioSpec spec_;
+  AudioCallback callback_;
+  bool open_ = false;
+  bool inCallback_ = false;
+  int64_t nowMicros_;
+  int64_t openedMicros_ = 0;
+  int64_t pulled_ = 0;
+  std::vector<float> buffer_;
+};
+
+}  // namespace platform

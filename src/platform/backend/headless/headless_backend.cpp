@@ -1,0 +1,10 @@
+#include "platform/backend/headless/headless_backend.h"
+
+namespace platform {
+
+HeadlessBackend::HeadlessBackend(std::ostream* messageEcho)
+    : window_(clock_), dialogs_(messageEcho), audio_(clock_.NowMicros()) {
+  clock_.SetAdvanceListener([this](int64_t from, int64_t to) { audio_.OnClockAdvanced(from, to); });
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/backend/headless/headless_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "platform/image/png_writer.h"
+
+namespace platform {
+namespace {
+
+// Copies a frame into `into`, reusing its storage: the last frame is replaced
+// every present.
+void CopyFrameInto(const FrameView& frame, FrameBuffer& into) {
+  into.width = frame.width;
+  into.height = frame.height;
+  into.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+  for (int y = 0; y < frame.height; ++y) {
+    const uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.stridePixels;
+    std::copy(row, row + frame.width, into.pixels.begin() + static_cast<ptrdiff_t>(y) * frame.width);
+  }
+}
+
+}  // namespace
+
+HeadlessWindow::HeadlessWindow(Clock& clock) : clock_(clock), lastPresentMicros_(clock.NowMicros()) {}
+
+bool HeadlessWindow::Open(const WindowConfig& config) {
+  if (config.gameWidth <= 0 || config.gameHeight <= 0 || !(config.sizeRate > 0.0)) return false;
+  config_ = config;
+  open_ = true;
+  return true;
+}
+
+void HeadlessWindow::SetSizeRate(double rate) {
+  if (rate > 0.0) config_.sizeRate = rate;
+}
+
+void HeadlessWindow::Maximize() {
+  if (maximized_) return;
+  maximized_ = true;
+  notices_.push_back(WindowNotice::Maximized);
+}
+
+void HeadlessWindow::Restore() {
+  if (!maximized_) return;
+  maximized_ = false;
+  notices_.push_back(WindowNotice::Restored);
+}
+
+void HeadlessWindow::ClientSize(int& width, int& height) const {
+  if (config_.mode != WindowMode::Windowed) {
+    width = kMonitor.bounds.w;
+    height = kMonitor.bounds.h;
+  } else if (maximized_) {
+    width = kMonitor.usable.w;
+    height = kMonitor.usable.h;
+  } else {
+    width = std::max(1, static_cast<int>(std::lround(config_.gameWidth * config_.sizeRate)));
+    height = std::max(1, static_cast<int>(std::lround(config_.gameHeight * config_.sizeRate)));
+  }
+}
+
+void HeadlessWindow::Present(const FrameView& frame) {
+  if (!open_ || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
+  ++presented_;
+  lastPresentMicros_ = clock_.NowMicros();
+  CopyFrameInto(frame, last_);
+  if (auto kept = kept_.find(presented_); kept != kept_.end()) CopyFrameInto(frame, kept->second);
+  TakeScreenshots();
+}
+
+void HeadlessWindow::TakeScreenshots() {
+  auto [first, end] = screenshots_.equal_range(presented_);
+  for (auto it = first; it != end; ++it) {
+    std::string error;
+    if (!SavePng(last_.View(), it->second, kScreenshotCompression, error)) {
+      std::cerr << "vizu: screenshot of frame " << presented_ << ": " << error << '\n';
+      screenshotErrors_.push_back(std::move(error));
+    }
+  }
+  screenshots_.erase(first, end);
+}
+
+const FrameBuffer* HeadlessWindow::KeptFrame(int64_t frame) const {
+  auto kept = kept_.find(frame);
+  return kept == kept_.end() || kept->second.width == 0 ? nullptr : &kept->second;
+}
+
+void HeadlessWindow::RequestScreenshot(int64_t frame, std::filesystem::path file) {
+  screenshots_.emplace(frame, std::move(file));
+}
+
+std::vector<std::pair<int64_t, std::filesystem::path>> HeadlessWindow::PendingScreenshots() const {
+  return {screenshots_.begin(), screenshots_.end()};
+}
+
+void HeadlessWindow::SetInputScript(InputScript script) {
+  script_ = std::move(script);
+  nextEvent_ = 0;
+  scriptStartFrame_ = presented_;
+  lastPresentMicros_ = clock_.NowMicros();
+}
+
+bool HeadlessWindow::EventDue(const ScriptedEvent& event) {
+  const int64_t frame = presented_ - scriptStartFrame_;
+  if (frame > event.frame) return true;
+  return frame == event.frame && clock_.NowMicros() - lastPresentMicros_ >= event.delayMillis * int64_t{1000};
+}
+
+void HeadlessWindow::PumpEvents(EventSink& sink) {
+  // Taken out first: a listener may maximise or restore again.
+  std::vector<WindowNotice> notices;
+  notices.swap(notices_);
+  for (WindowNotice notice : notices) sink.OnWindowNotice(notice);
+
+  int clientWidth = 0, clientHeight = 0;
+  ClientSize(clientWidth, clientHeight);
+  const Viewport viewport = Viewport::Fit(config_.gameWidth, config_.gameHeight, clientWidth, clientHeight);
+  while (nextEvent_ < script_.events.size() && EventDue(script_.events[nextEvent_])) {
+    // Advanced first, so a sink that pumps again does not see the event twice.
+    const ScriptedEvent& event = script_.events[nextEvent_++];
+    DeliverScriptedAction(event.action, sink, viewport);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// The headless backend's window: nothing is shown. Presented frames are
+// counted and kept in memory (the last one always, others when asked for by
+// number), screenshots are written when their frame is presented, and input
+// comes from a script, delivered as the count of presented frames moves on.
+// It reports one fixed 1920 x 1080 monitor.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/input_script.h"
+#include "platform/time/clock.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+class HeadlessWindow final : public Window {
+ public:
+  static constexpr MonitorInfo kMonitor{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}};
+  // zlib level of the screenshots: fast, as tests take many.
+  static constexpr int kScreenshotCompression = 1;
+
+  explicit HeadlessWindow(Clock& clock);
+
+  bool Open(const WindowConfig& config) override;
+  void Close() override { open_ = false; }
+  bool IsOpen() const override { return open_; }
+
+  void SetCaption(const std::string& utf8) override { config_.caption = utf8; }
+  void SetIcon(const FrameView& image) override { icon_ = FrameBuffer::CopyOf(image); }
+  void SetMode(WindowMode mode) override { config_.mode = mode; }
+  WindowMode Mode() const override { return config_.mode; }
+  void SetSizeRate(double rate) override;
+  void SetScaleFilter(ScaleFilter filter) override { config_.filter = filter; }
+  void Maximize() override;
+  void Restore() override;
+  bool IsMaximized() const override { return maximized_; }
+  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void ClientSize(int& width, int& height) const override;
+
+  std::vector<MonitorInfo> Monitors() override { return {kMonitor}; }
+  int MonitorUnderMouse() override { return 0; }
+
+  void Present(const FrameView& frame) override;
+  void PumpEvents(EventSink& sink) override;
+
+  // What the game did to the window, for tests and the harness.
+  const WindowConfig& Config() const { return config_; }  // as opened, with later changes
+  bool CursorVisible() const { return cursorVisible_; }
+  const FrameBuffer& Icon() const { return icon_; }
+  int64_t PresentedFrames() const { return presented_; }
+  const FrameBuffer& LastFrame() const { return last_; }  // empty before the first frame
+
+  // Keeps a copy of frame `frame` (1 = the first presented) when it comes.
+  void KeepFrame(int64_t frame) { kept_.try_emplace(frame); }
+  // The kept copy, or nullptr when it was not asked for or not yet presented.
+  const FrameBuffer* KeptFrame(int64_t frame) const;
+
+  // Writes frame `frame` as a PNG file when it is presented.
+  void RequestScreenshot(int64_t frame, std::filesystem::path file);
+  // Screenshots asked for whose frame has not come (yet).
+  std::vector<std::pair<int64_t, std::filesystem::path>> PendingScreenshots() const;
+  // Screenshots that could not be written, one message each.
+  const std::vector<std::string>& ScreenshotErrors() const { return screenshotErrors_; }
+
+  // Replaces the input script; its events count frames from 0, whatever was
+  // presented before.
+  void SetInputScript(InputScript script);
+  bool InputScriptFinished() const { return nextEvent_ >= script_.events.size(); }
+
+ private:
+  void TakeScreenshots();
+  bool EventDue(const ScriptedEvent& event);
+
+  Clock& clock_;
+  WindowConfig config_;
+  bool open_ = false;
+  bool maximized_ = false;
+  bool cursorVisible_ = true;
+  FrameBuffer icon_;
+  std::vector<WindowNotice> notices_;  // reported at the next pump
+
+  int64_t presented_ = 0;
+  int64_t lastPresentMicros_ = 0;
+  FrameBuffer last_;
+  std::map<int64_t, FrameBuffer> kept_;  // empty until its frame comes
+  std::multimap<int64_t, std::filesystem::path> screenshots_;
+  std::vector<std::string> screenshotErrors_;
+
+  InputScript script_;
+  size_t nextEvent_ = 0;
+  int64_t scriptStartFrame_ = 0;
+};
+
+}  // namespace platform

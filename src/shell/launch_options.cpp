@@ -1,0 +1,183 @@
+#include "shell/launch_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+namespace shell {
+namespace {
+
+constexpr int64_t kMaxFrames = 1'000'000'000;
+constexpr std::string_view kArchiveExtension = ".tesk";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::optional<int64_t> ParseFrameNumber(std::string_view text) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end || text.empty() || value < 1 || value > kMaxFrames)
+    return std::nullopt;
+  return value;
+}
+
+// `path` made absolute from `base`, without dots or a trailing separator.
+std::filesystem::path Absolute(const std::filesystem::path& path, const std::filesystem::path& base) {
+  std::filesystem::path plain = (path.is_absolute() ? path : base / path).lexically_normal();
+  if (!plain.has_filename() && plain.has_relative_path()) plain = plain.parent_path();
+  return plain;
+}
+
+// Tokens of the game that name no folder, whatever the current folder holds.
+bool IsGameKeyword(std::string_view token) { return token == "Test_Of_Main" || token == "Use_Debug_Window"; }
+
+class ArgumentParser {
+ public:
+  ArgumentParser(const std::vector<std::string>& arguments, const LaunchEnvironment& environment,
+                 LaunchOptions& options)
+      : arguments_(arguments), environment_(environment), options_(options) {}
+
+  std::string Parse() {
+    std::string dataFolder = "Data";
+    bool haveFolder = false;
+    for (next_ = 0; next_ < arguments_.size();) {
+      const std::string& token = arguments_[next_++];
+      if (token == "-f") {
+        // The game's data-folder option: its value belongs to the game and
+        // is never read as anything else.
+        options_.gameTokens.push_back(token);
+        if (next_ < arguments_.size()) {
+          dataFolder = arguments_[next_];
+          options_.gameTokens.push_back(arguments_[next_++]);
+        }
+      } else if (token.starts_with("--")) {
+        if (std::string reason = ParseHarnessOption(token); !reason.empty()) return reason;
+      } else if (!haveFolder && !IsGameKeyword(token) && IsFolder(token)) {
+        options_.gameFolder = Absolute(token, environment_.currentFolder);
+        haveFolder = true;
+      } else {
+        options_.gameTokens.push_back(token);
+      }
+    }
+    if (!options_.inputScript.empty() && !options_.headless)
+      return "--input needs --headless: scripted input drives the headless backend only";
+    if (!options_.screenshots.empty() && !options_.headless)
+      return "--screenshot needs --headless: only the headless backend keeps its frames";
+    if (!haveFolder) {
+      options_.gameFolder = HoldsGameData(environment_.programFolder, dataFolder)
+                                ? Absolute(environment_.programFolder, "/")
+                                : Absolute(environment_.currentFolder, "/");
+    }
+    return {};
+  }
+
+ private:
+  std::string ParseHarnessOption(const std::string& option) {
+    if (option == "--headless") {
+      options_.headless = true;
+    } else if (option == "--help") {
+      options_.showHelp = true;
+    } else if (option == "--frames") {
+      if (sawFrames_) return "--frames is given twice";
+      sawFrames_ = true;
+      const std::string* value = TakeValue();
+      const auto frames = value ? ParseFrameNumber(*value) : std::nullopt;
+      if (!frames) return "--frames needs a number of frames from 1 to 1000000000" + Found(value);
+      options_.frameLimit = *frames;
+    } else if (option == "--screenshot") {
+      const std::string* value = TakeValue();
+      constexpr std::string_view usage = "--screenshot needs FRAME:FILE.png, with FRAME from 1 to 1000000000";
+      if (value == nullptr) return std::string(usage);
+      const size_t colon = value->find(':');
+      const auto frame = colon == std::string::npos
+                             ? std::nullopt
+                             : ParseFrameNumber(std::string_view(*value).substr(0, colon));
+      if (!frame) return std::string(usage) + Found(value);
+      const std::filesystem::path file = value->substr(colon + 1);
+      if (!EqualsIgnoringCase(file.extension().string(), ".png") || file.stem().empty())
+        return "--screenshot writes PNG files only: the file name must end in .png" + Found(value);
+      options_.screenshots.push_back({*frame, Absolute(file, environment_.currentFolder)});
+    } else if (option == "--input") {
+      if (!options_.inputScript.empty()) return "--input is given twice";
+      const std::string* value = TakeValue();
+      if (value == nullptr || value->empty()) return "--input needs the file of an input script";
+      options_.inputScript = Absolute(*value, environment_.currentFolder);
+    } else {
+      return "unknown option " + Quoted(option);
+    }
+    return {};
+  }
+
+  const std::string* TakeValue() { return next_ < arguments_.size() ? &arguments_[next_++] : nullptr; }
+
+  static std::string Found(const std::string* value) {
+    return value ? ", found " + Quoted(*value) : std::string(", found nothing");
+  }
+
+  bool IsFolder(const std::string& token) const {
+    std::error_code ec;
+    return !token.empty() && std::filesystem::is_directory(Absolute(token, environment_.currentFolder), ec);
+  }
+
+  const std::vector<std::string>& arguments_;
+  const LaunchEnvironment& environment_;
+  LaunchOptions& options_;
+  size_t next_ = 0;
+  bool sawFrames_ = false;
+};
+
+}  // namespace
+
+LaunchEnvironment LaunchEnvironment::OfThisProcess(const char* argv0) {
+  LaunchEnvironment environment;
+  std::error_code ec;
+  environment.currentFolder = std::filesystem::current_path(ec);
+  if (ec) environment.currentFolder = "/";
+  // The kernel knows the executable's own path; argv[0] is the fallback.
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0 != nullptr) program = Absolute(argv0, environment.currentFolder);
+  environment.programFolder = program.parent_path();
+  return environment;
+}
+
+bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFolder) {
+  while (!dataFolder.empty() && (dataFolder.back() == '/' || dataFolder.back() == '\\'))
+    dataFolder.remove_suffix(1);
+  if (dataFolder.empty()) return false;
+  std::error_code ec;
+  if (dataFolder.find_first_of("/\\") != std::string_view::npos) {
+    // A data folder further down is looked for as written, either separator.
+    std::string relative(dataFolder);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return std::filesystem::is_directory(folder / relative, ec);
+  }
+  const std::string archiveName = std::string(dataFolder) + std::string(kArchiveExtension);
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (EqualsIgnoringCase(name, dataFolder) && it->is_directory(ec)) return true;
+    if (EqualsIgnoringCase(name, archiveName) && it->is_regular_file(ec)) return true;
+  }
+  return false;
+}
+
+bool ParseLaunchOptions(const std::vector<std::string>& arguments, const LaunchEnvironment& environment,
+                        LaunchOptions& options, std::string& error) {
+  LaunchOptions parsed;
+  std::string reason = ArgumentParser(arguments, environment, parsed).Parse();
+  if (!reason.empty()) {
+    error = std::move(reason);
+    return false;
+  }
+  options = std::move(parsed);
+  return true;
+}
+
+}  // namespace shell

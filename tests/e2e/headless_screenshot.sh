@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The vizu program under the headless backend: a screenshot of a given frame,
+# scripted input that closes the window, and the refusal of bad options.
+# $1 is the vizu program.
+set -uo pipefail
+vizu="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Prints "WIDTH HEIGHT" of a PNG file from its header, or nothing.
+png_size() {
+  local signature
+  signature="$(od -An -tx1 -N8 "$1" 2>/dev/null | tr -d ' \n')"
+  [ "$signature" = "89504e470d0a1a0a" ] || return 0
+  od -An -tu1 -j16 -N8 "$1" |
+    awk '{ printf "%d %d\n", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }'
+}
+
+# Thirty frames, the tenth written as a PNG file.
+"$vizu" --headless --frames 30 --screenshot "10:$tmp/shot.png" 2>"$tmp/run1.err"
+status=$?
+[ "$status" -eq 0 ] || fail "a 30-frame run exited with $status: $(cat "$tmp/run1.err")"
+[ "$(png_size "$tmp/shot.png")" = "640 480" ] || fail "the screenshot is not a 640 x 480 PNG file"
+
+# A script that holds a key and closes the window after the fifth frame.
+cat >"$tmp/input.txt" <<'SCRIPT'
+# hold Z from the third frame, then close
+2 key down Z
+5 close
+SCRIPT
+"$vizu" --headless --frames 30 --input "$tmp/input.txt" --screenshot "5:$tmp/fifth.png" 2>"$tmp/run2.err"
+status=$?
+[ "$status" -eq 0 ] || fail "the closed run exited with $status: $(cat "$tmp/run2.err")"
+[ "$(png_size "$tmp/fifth.png")" = "640 480" ] || fail "no screenshot of the fifth frame"
+
+# The same script with a screenshot after the close: the run ends at frame 5,
+# so that screenshot is missing and the run fails, saying why.
+"$vizu" --headless --frames 30 --input "$tmp/input.txt" --screenshot "6:$tmp/sixth.png" 2>"$tmp/run3.err"
+status=$?
+[ "$status" -eq 1 ] || fail "a run missing its screenshot exited with $status"
+grep -q "after 5 frames" "$tmp/run3.err" || fail "the missing screenshot was not explained: $(cat "$tmp/run3.err")"
+[ ! -e "$tmp/sixth.png" ] || fail "a screenshot of a frame that never came was written"
+
+# The held key lights the input bar at the bottom of the fifth frame.
+if command -v python3 >/dev/null; then
+  python3 - "$tmp/fifth.png" "$tmp/shot.png" <<'PY' || fail "the input bar does not follow the scripted key"
+import struct, sys, zlib
+
+def bottom_left_pixel(path):
+    data = open(path, "rb").read()
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 6), "expected 8-bit RGBA"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride = zlib.decompress(idat), width * 4
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - 4] if i >= 4 else 0
+            up, upleft = previous[i], previous[i - 4] if i >= 4 else 0
+            if kind == 1: line[i] = (line[i] + left) & 255
+            elif kind == 2: line[i] = (line[i] + up) & 255
+            elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - upleft
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - upleft)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else upleft)) & 255
+        rows.append(line)
+        previous = line
+    return tuple(rows[height - 1][0:4])
+
+lit, idle = bottom_left_pixel(sys.argv[1]), bottom_left_pixel(sys.argv[2])
+sys.exit(0 if lit == (255, 255, 255, 255) and idle != lit else 1)
+PY
+fi
+
+# Bad options and a bad script stop the program before it starts.
+"$vizu" --headless --frames 2>/dev/null
+[ $? -eq 2 ] || fail "--frames without a number did not exit with 2"
+"$vizu" --input "$tmp/input.txt" 2>/dev/null
+[ $? -eq 2 ] || fail "--input without --headless did not exit with 2"
+printf '0 key down Z\n3 key press NoSuchKey\n' >"$tmp/bad.txt"
+"$vizu" --headless --frames 5 --input "$tmp/bad.txt" 2>"$tmp/bad.err"
+[ $? -eq 2 ] || fail "a bad input script did not exit with 2"
+grep -q "line 2" "$tmp/bad.err" || fail "the bad script's line was not named: $(cat "$tmp/bad.err")"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "headless runs: all good"

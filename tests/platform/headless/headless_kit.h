@@ -1,0 +1,49 @@
+#pragma once
+// A kit on a headless backend with its window open, and one step of a game
+// loop: process messages, poll input, present a frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
+
+namespace platform {
+
+class HeadlessKitTest : public testing::Test {
+ protected:
+  HeadlessKitTest() {
+    auto owned = std::make_unique<HeadlessBackend>(nullptr);
+    backend_ = owned.get();
+    kit_ = std::make_unique<Kit>(std::move(owned));
+    WindowConfig config;
+    config.sizeRate = 2.0;
+    EXPECT_TRUE(window().Open(config));
+  }
+
+  HeadlessWindow& window() { return backend_->window(); }
+  VirtualClock& clock() { return backend_->clock(); }
+  Kit& kit() { return *kit_; }
+
+  void UseScript(const char* text) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(text, script, error)) << error;
+    window().SetInputScript(std::move(script));
+  }
+
+  // One loop step; the snapshot is what the game saw while drawing the frame.
+  InputSnapshot Step() {
+    EXPECT_TRUE(kit_->ProcessMessages());
+    InputSnapshot input = kit_->PollInput();
+    window().Present(frame_.View());
+    return input;
+  }
+
+  HeadlessBackend* backend_ = nullptr;
+  std::unique_ptr<Kit> kit_;
+  FrameBuffer frame_{640, 480};
+};
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// The headless clock, audio pulled by it, message boxes and the clipboard.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/backend/headless/headless_backend.h"
+
+namespace platform {
+namespace {
+
+TEST(HeadlessClock, TimeMovesOnlyWhenTheGameSleeps) {
+  HeadlessBackend backend(nullptr);
+  Clock& clock = backend.clock();
+  const int64_t start = clock.NowMicros();
+  EXPECT_EQ(clock.NowMicros(), start);
+  clock.SleepMillis(5);
+  EXPECT_EQ(clock.NowMicros(), start + 5000);
+  clock.SleepMicros(-10);
+  EXPECT_EQ(clock.NowMicros(), start + 5000);
+}
+
+struct PullRecorder {
+  std::vector<int> pieces;
+  int64_t frames = 0;
+  AudioCallback Callback() {
+    return [this](float* samples, int count) {
+      pieces.push_back(count);
+      frames += count;
+      for (int i = 0; i < 2 * count; ++i) samples[i] = 0.5f;  // written, then dropped
+    };
+  }
+};
+
+TEST(HeadlessAudio, ClockPullsTheFramesItsTimeCoversInBufferSizedPieces) {
+  HeadlessBackend backend(nullptr);
+  PullRecorder recorder;
+  ASSERT_TRUE(backend.audio().Open({44100, 1024}, recorder.Callback()));
+  EXPECT_EQ(backend.audio().SampleRate(), 44100);
+  backend.clock().Advance(100'000);  // 4410 frames
+  EXPECT_EQ(recorder.pieces, (std::vector<int>{1024, 1024, 1024, 1024, 314}));
+  EXPECT_EQ(backend.audio().FramesPulled(), 4410);
+}
+
+TEST(HeadlessAudio, FrameStepsDoNotDriftFromTheClock) {
+  HeadlessBackend backend(nullptr);
+  PullRecorder recorder;
+  ASSERT_TRUE(backend.audio().Open({48000, 512}, recorder.Callback()));
+  int64_t elapsed = 0;
+  for (int frame = 0; frame < 600; ++frame) {  // ten seconds of uneven frame waits
+    const int64_t step = frame % 3 == 0 ? 16'667 : 16'666;
+    backend.clock().Advance(step);
+    elapsed += step;
+  }
+  EXPECT_EQ(recorder.frames, elapsed * 48000 / 1'000'000);
+  EXPECT_EQ(backend.audio().FramesPulled(), recorder.frames);
+}
+
+TEST(HeadlessAudio, NothingIsPulledWhileClosed) {
+  HeadlessBackend backend(nullptr);
+  PullRecorder recorder;
+  backend.clock().Advance(1'000'000);
+  ASSERT_TRUE(backend.audio().Open({44100, 1024}, recorder.Callback()));
+  EXPECT_EQ(recorder.frames, 0) << "time before the open is not owed";
+  EXPECT_FALSE(backend.audio().Open({44100, 1024}, recorder.Callback())) << "already open";
+  backend.audio().Close();
+  backend.clock().Advance(1'000'000);
+  EXPECT_EQ(recorder.frames, 0);
+  EXPECT_FALSE(backend.audio().IsOpen());
+  EXPECT_EQ(backend.audio().SampleRate(), 0);
+}
+
+TEST(HeadlessAudio, RefusesABadSpecOrNoCallback) {
+  HeadlessBackend backend(nullptr);
+  PullRecorder recorder;
+  EXPECT_FALSE(backend.audio().Open({0, 1024}, recorder.Callback()));
+  EXPECT_FALSE(backend.audio().Open({44100, 0}, recorder.Callback()));
+  EXPECT_FALSE(backend.audio().Open({44100, 1024}, nullptr));
+  EXPECT_FALSE(backend.audio().IsOpen());
+}
+
+TEST(HeadlessAudio, CallbackMayCloseTheOutput) {
+  HeadlessBackend backend(nullptr);
+  int calls = 0;
+  ASSERT_TRUE(backend.audio().Open({44100, 256}, [&](float*, int) {
+    ++calls;
+    backend.audio().Close();
+  }));
+  backend.clock().Advance(1'000'000);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(backend.audio().IsOpen());
+  PullRecorder recorder;
+  ASSERT_TRUE(backend.audio().Open({44100, 256}, recorder.Callback())) << "it can be opened again";
+  backend.clock().Advance(10'000);
+  EXPECT_EQ(recorder.frames, 441);
+}
+
+TEST(HeadlessDialogs, MessageBoxesAreRecordedEchoedAndAnsweredOk) {
+  std::ostringstream echo;
+  HeadlessBackend backend(&echo);
+  Dialogs& dialogs = backend.dialogs();
+  EXPECT_EQ(dialogs.ShowMessageBox("起動に失敗しました。", "エラー", MessageBoxButtons::Ok),
+            MessageBoxAnswer::Ok);
+  EXPECT_EQ(dialogs.ShowMessageBox("MIDI?", "Init", MessageBoxButtons::OkCancel), MessageBoxAnswer::Ok);
+  EXPECT_EQ(backend.dialogs().MessageBoxes(),
+            (std::vector<RecordedMessageBox>{{"起動に失敗しました。", "エラー", MessageBoxButtons::Ok},
+                                             {"MIDI?", "Init", MessageBoxButtons::OkCancel}}));
+  EXPECT_EQ(echo.str(), "vizu: message box [エラー] 起動に失敗しました。\nvizu: message box [Init] MIDI?\n");
+}
+
+TEST(HeadlessDialogs, ClipboardKeepsItsText) {
+  HeadlessBackend backend(nullptr);
+  EXPECT_EQ(backend.dialogs().ClipboardText(), "");
+  EXPECT_TRUE(backend.dialogs().SetClipboardText("コピー\r\ntext"));
+  EXPECT_EQ(backend.dialogs().ClipboardText(), "コピー\r\ntext");
+}
+
+}  // namespace
+}  // namespace platform
