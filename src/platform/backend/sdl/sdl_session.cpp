@@ -6,6 +6,9 @@ namespace {
 void SetHints() {
   // Pad buttons by position: the south button is "A" on every maker's pad.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  // The pad is read while the window is in the background too; the game
+  // decides what input counts while it is inactive.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   // Closing the window is the game's decision, reported as a close request.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The game paces its own frames.

@@ -35,6 +35,8 @@ bool SdlWindow::Open(const WindowConfig& config) {
 
   int width = 0, height = 0;
   WindowSizeForRate(config_.sizeRate, width, height);
+  windowedWidth_ = width;
+  windowedHeight_ = height;
   const int display = config.display >= 0 && config.display < SDL_GetNumVideoDisplays() ? config.display
                                                                                          : MonitorUnderMouse();
   const int position = display >= 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display))
@@ -83,9 +85,14 @@ void SdlWindow::SetMode(WindowMode mode) {
   if (mode == config_.mode) return;
   SDL_Window* w = window_.get();
   if (mode == WindowMode::DesktopFullscreen) {
+    ClientSize(windowedWidth_, windowedHeight_);
     if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
   } else {
-    if (config_.mode == WindowMode::DesktopFullscreen && SDL_SetWindowFullscreen(w, 0) != 0) return;
+    if (config_.mode == WindowMode::DesktopFullscreen) {
+      if (SDL_SetWindowFullscreen(w, 0) != 0) return;
+      // Not every window system gives the old size back by itself.
+      SDL_SetWindowSize(w, windowedWidth_, windowedHeight_);
+    }
     SDL_SetWindowBordered(w, mode == WindowMode::Windowed ? SDL_TRUE : SDL_FALSE);
   }
   config_.mode = mode;
@@ -95,10 +102,15 @@ void SdlWindow::SetSizeRate(double rate) {
   if (!IsUsableRate(rate) || rate == config_.sizeRate) return;
   config_.sizeRate = rate;
   if (!window_) return;
-  // In full screen SDL keeps the size for the return to a window.
   int width = 0, height = 0;
   WindowSizeForRate(rate, width, height);
-  SDL_SetWindowSize(window_.get(), width, height);
+  if (config_.mode == WindowMode::DesktopFullscreen) {
+    // Kept for the return to a window.
+    windowedWidth_ = width;
+    windowedHeight_ = height;
+  } else {
+    SDL_SetWindowSize(window_.get(), width, height);
+  }
 }
 
 void SdlWindow::SetScaleFilter(ScaleFilter filter) {

@@ -61,6 +61,7 @@ class SdlWindow final : public Window {
   SdlPad pad_;
   WindowConfig config_;
   UniqueSurface icon_;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // client size to return to from full screen
   bool cursorVisible_ = true;
   std::string error_;
 };
