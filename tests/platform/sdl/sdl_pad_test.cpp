@@ -2,6 +2,7 @@
 // axes and controller types, and a virtual controller reaching the kit.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/sdl_pad.h"
 #include "sdl_kit_fixture.h"
@@ -163,6 +164,46 @@ TEST_F(SdlVirtualPadTest, UnpluggingDisconnects) {
   SDL_JoystickDetachVirtual(deviceIndex_);
   deviceIndex_ = -1;
   EXPECT_EQ(Poll().pad.type, PadType::None);
+}
+
+// The usual case: the pad is plugged in before the game starts.
+TEST(SdlPadAtStart, PadPresentBeforeTheBackendIsReportedOnce) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.vendor_id = 0x045E;  // an Xbox 360 pad's ids
+  desc.product_id = 0x028E;
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  if (device < 0 || !SDL_IsGameController(device)) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    GTEST_SKIP() << "SDL makes no virtual game controller here: " << SDL_GetError();
+  }
+  {
+    std::string error;
+    std::unique_ptr<Backend> backend = MakeSdlBackend(error);
+    ASSERT_TRUE(backend) << error;
+    // Counts what the backend reports, without a kit in between.
+    struct PadRecorder final : EventSink {
+      std::vector<PadType> connects;
+      void OnKey(int, bool) override {}
+      void OnMouseMove(int, int, int, int) override {}
+      void OnMouseButton(MouseButton, bool) override {}
+      void OnMouseWheel(int) override {}
+      void OnPadConnected(PadType type) override { connects.push_back(type); }
+      void OnPadDisconnected() override {}
+      void OnPadButton(PadButton, bool) override {}
+      void OnPadAxis(PadAxis, int) override {}
+      void OnWindowNotice(WindowNotice) override {}
+    } recorder;
+    backend->window().PumpEvents(recorder);
+    backend->window().PumpEvents(recorder);
+    EXPECT_EQ(recorder.connects, std::vector<PadType>{PadType::Xbox360});
+  }
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 }  // namespace
