@@ -1,0 +1,45 @@
+#include "platform/backend/sdl/sdl_dialogs.h"
+
+#include <cstdio>
+
+#include "platform/backend/sdl/sdl_window.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr int kOkId = 0, kCancelId = 1;
+
+}  // namespace
+
+MessageBoxAnswer SdlDialogs::ShowMessageBox(const std::string& text, const std::string& caption,
+                                            MessageBoxButtons buttons) {
+  const bool withCancel = buttons == MessageBoxButtons::OkCancel;
+  const Uint32 okFlags = withCancel ? Uint32{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT}
+                                    : Uint32{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT};
+  const SDL_MessageBoxButtonData choices[2] = {
+      {okFlags, kOkId, "OK"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kCancelId, "Cancel"},
+  };
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, owner_.handle(), caption.c_str(), text.c_str(),
+                               withCancel ? 2 : 1, choices, nullptr};
+  int chosen = -1;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    std::fprintf(stderr, "vizu: %s: %s\n", caption.c_str(), text.c_str());
+    return withCancel ? MessageBoxAnswer::Cancel : MessageBoxAnswer::Ok;
+  }
+  // Closing the box without a button counts as its escape answer.
+  if (!withCancel) return MessageBoxAnswer::Ok;
+  return chosen == kOkId ? MessageBoxAnswer::Ok : MessageBoxAnswer::Cancel;
+}
+
+std::string SdlDialogs::ClipboardText() {
+  char* text = SDL_GetClipboardText();
+  if (!text) return {};
+  std::string copy(text);
+  SDL_free(text);
+  return copy;
+}
+
+bool SdlDialogs::SetClipboardText(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+}  // namespace platform::sdl

@@ -1,0 +1,40 @@
+#include "platform/backend/sdl/sdl_session.h"
+
+namespace platform::sdl {
+namespace {
+
+void SetHints() {
+  // Pad buttons by position: the south button is "A" on every maker's pad.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  // The pad is read while the window is in the background too; the game
+  // decides what input counts while it is inactive.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // Closing the window is the game's decision, reported as a close request.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The game paces its own frames.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+}
+
+}  // namespace
+
+bool SdlSession::Start(std::string& error) {
+  Stop();
+  SetHints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  started_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) started_ |= SDL_INIT_GAMECONTROLLER;
+  return true;
+}
+
+void SdlSession::Stop() {
+  if (started_ == 0) return;
+  SDL_QuitSubSystem(started_);
+  started_ = 0;
+  // Once nothing else uses SDL, its remaining state goes too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+}  // namespace platform::sdl
