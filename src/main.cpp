@@ -10,6 +10,7 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/kit.h"
+#include "platform/system/process.h"
 #include "shell/launch_options.h"
 #include "shell/test_pattern.h"
 
@@ -46,6 +47,7 @@ bool ScreenshotsTaken(const platform::HeadlessWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::RememberProgramArguments(argc, argv);
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   shell::LaunchOptions options;
   std::string error;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/system/process.h"
+
 namespace shell {
 namespace {
 
@@ -142,9 +144,12 @@ LaunchEnvironment LaunchEnvironment::OfThisProcess(const char* argv0) {
   environment.currentFolder = std::filesystem::current_path(ec);
   if (ec) environment.currentFolder = "/";
   // The kernel knows the executable's own path; argv[0] is the fallback.
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec && argv0 != nullptr) program = Absolute(argv0, environment.currentFolder);
-  environment.programFolder = program.parent_path();
+  const std::string programFolder = platform::ProgramFolder();
+  if (!programFolder.empty()) {
+    environment.programFolder = std::filesystem::path(programFolder).parent_path();
+  } else if (argv0 != nullptr) {
+    environment.programFolder = Absolute(argv0, environment.currentFolder).parent_path();
+  }
   return environment;
 }
 
