@@ -8,6 +8,9 @@ namespace {
 
 class RandomGeneratorTest : public ::testing::Test {
  protected:
+  // The global replay record reads (and so seeds) the generator when the
+  // program starts; each test starts from an unseeded one.
+  void SetUp() override { g_randomState = 0; }
   void TearDown() override { g_randomState = 0; }
 };
 
