@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,8 @@ struct LeadByteSums {
   int codePage;
   std::array<uint32_t, 256> sums;
 };
+
+void PrintTo(const LeadByteSums& sums, std::ostream* out) { *out << "CP" << sums.codePage; }
 
 const LeadByteSums kReference[] = {
 #include "encoding_reference_sums.inc"

@@ -2,6 +2,7 @@
 // characters outside the basic plane.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/encoding/unicode.h"
@@ -14,6 +15,8 @@ struct Utf8Case {
   std::string utf8;
   std::u16string utf16;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
 
 class Utf8ToUtf16Cases : public ::testing::TestWithParam<Utf8Case> {};
 

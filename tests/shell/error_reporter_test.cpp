@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "catalogue/system_language.h"
@@ -189,6 +190,8 @@ struct SplitCase {
   std::string text;
   std::string first;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 
 class SplitInHalfCases : public ::testing::TestWithParam<SplitCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "game_folder_fixture.h"
@@ -15,6 +16,8 @@ struct PathCase {
   std::string path;
   bool safe;
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
 
 class SafeRelativePath : public shell_testing::GameFolderTest, public ::testing::WithParamInterface<PathCase> {
  protected:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct FormatCase {
   std::vector<CatalogArg> args;
   std::string expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
 
 class FormatCatalogTextCases : public ::testing::TestWithParam<FormatCase> {};
 
