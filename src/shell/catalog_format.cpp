@@ -57,6 +57,9 @@ std::string IntegerText(int64_t value, const Conversion& conversion) {
     auto bits = static_cast<uint64_t>(value);
     if (value >= INT32_MIN && value <= UINT32_MAX) bits &= 0xFFFFFFFFu;  // as a 32-bit value, like "%x" of an int
     do digits.insert(digits.begin(), hex[bits & 0xF]); while ((bits >>= 4) != 0);
+  } else if (conversion.kind == 'u' && value < 0) {
+    // "%u" of a negative int prints its 32-bit pattern.
+    return IntegerText(static_cast<int64_t>(static_cast<uint32_t>(value)), conversion);
   } else {
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     do digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10)); while ((magnitude /= 10) != 0);

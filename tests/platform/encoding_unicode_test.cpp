@@ -60,6 +60,11 @@ TEST(Utf16ToUtf8, EveryCodePointSurvivesARoundTrip) {
   }
 }
 
+TEST(DecodeUtf8At, TheEndOfTheTextIsAnEmptyStep) {
+  EXPECT_EQ(DecodeUtf8At("ab", 2).length, 0u);
+  EXPECT_EQ(DecodeUtf8At("", 0).length, 0u);
+}
+
 TEST(SanitizeUtf8, KeepsWellFormedTextAndReplacesTheRest) {
   EXPECT_EQ(SanitizeUtf8("a\xE3\x81\x82"), "a\xE3\x81\x82");
   EXPECT_EQ(SanitizeUtf8("a\xE3\x81"), "a\uFFFD");

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NumberForText", "%s", {int64_t{12}}, "12"},
         FormatCase{"TextForNumber", "%d", {std::string_view("ab")}, "ab"},
         FormatCase{"NotAConversion", "50% off %", {}, "50% off %"},
-        FormatCase{"Hex", "%x %X", {int64_t{255}, int64_t{-1}}, "ff FFFFFFFF"}),
+        FormatCase{"Hex", "%x %X", {int64_t{255}, int64_t{-1}}, "ff FFFFFFFF"},
+        FormatCase{"UnsignedOfNegative", "%u", {int64_t{-1}}, "4294967295"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

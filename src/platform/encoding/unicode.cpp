@@ -11,6 +11,7 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
 Utf8Step DecodeUtf8At(std::string_view text, size_t position) {
+  if (position >= text.size()) return {kReplacementCharacter, 0, false};
   const size_t remaining = text.size() - position;
   const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[position + i]); };
   const unsigned char lead = byteAt(0);

@@ -20,7 +20,7 @@ struct Utf8Step {
 
 // Decodes the character that starts at `position`. Overlong forms, surrogates
 // and values above U+10FFFF are malformed; a malformed piece is as long as
-// its valid prefix (at least one byte).
+// its valid prefix (at least one byte). At or past the end: length 0.
 Utf8Step DecodeUtf8At(std::string_view text, size_t position);
 
 void AppendUtf8(std::string& out, char32_t codePoint);
