@@ -1,0 +1,137 @@
+#include "platform/encoding/code_page.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "platform/encoding/iconv_cache.h"
+#include "platform/encoding/unicode.h"
+
+namespace platform {
+namespace {
+
+using encoding_detail::ConvertersFor;
+using encoding_detail::ResetShiftState;
+
+// Single bytes that Windows converts but the C library's tables leave
+// undefined: CP1252's five unassigned bytes pass through as the control
+// character of the same number, and CP932's bytes outside its lead and
+// single-byte ranges go to U+0080 and the private use area. Both directions
+// use them, so such bytes survive a round trip.
+struct ByteFallback {
+  int codePage;
+  unsigned char byte;
+  char32_t codePoint;
+};
+constexpr ByteFallback kByteFallbacks[] = {
+    {1252, 0x81, 0x0081}, {1252, 0x8D, 0x008D}, {1252, 0x8F, 0x008F}, {1252, 0x90, 0x0090},
+    {1252, 0x9D, 0x009D}, {932, 0x80, 0x0080},  {932, 0xA0, 0xF8F0},  {932, 0xFD, 0xF8F1},
+    {932, 0xFE, 0xF8F2},  {932, 0xFF, 0xF8F3},
+};
+
+std::optional<char32_t> FallbackForByte(int codePage, unsigned char byte) {
+  for (const ByteFallback& fallback : kByteFallbacks) {
+    if (fallback.codePage == codePage && fallback.byte == byte) return fallback.codePoint;
+  }
+  return std::nullopt;
+}
+
+std::optional<unsigned char> FallbackForCodePoint(int codePage, char32_t codePoint) {
+  for (const ByteFallback& fallback : kByteFallbacks) {
+    if (fallback.codePage == codePage && fallback.codePoint == codePoint) return fallback.byte;
+  }
+  return std::nullopt;
+}
+
+bool IsUtf8CodePage(int codePage) { return codePage == kCodePageSystem || codePage == kCodePageUtf8; }
+
+constexpr size_t kChunkBytes = 1024;
+const size_t kIconvFailed = static_cast<size_t>(-1);
+
+// True when `converter`, from its initial state, converts at least the first
+// piece of the bytes at `at`.
+bool ConvertsAt(iconv_t converter, const char* at, size_t left) {
+  char window[4];
+  const size_t windowBytes = left < sizeof window ? left : sizeof window;
+  std::copy_n(at, windowBytes, window);
+  char* in = window;
+  size_t inLeft = windowBytes;
+  char out[16];
+  char* outCursor = out;
+  size_t outLeft = sizeof out;
+  ResetShiftState(converter);
+  iconv(converter, &in, &inLeft, &outCursor, &outLeft);
+  ResetShiftState(converter);
+  return in != window;
+}
+
+// Runs `converter` over `input`, appending its output. At each piece it
+// cannot convert, `onBadPiece(offset, passedOver)` appends a replacement and
+// returns how many bytes to skip. `passedOver` is set when the C library has
+// already moved past the bad piece although it reports it (glibc's CP949 does
+// so for A2E8), so nothing is to be skipped then.
+template <class BadPieceHandler>
+void RunConverter(iconv_t converter, std::string_view input, std::string& output, BadPieceHandler onBadPiece) {
+  ResetShiftState(converter);
+  char* in = const_cast<char*>(input.data());  // iconv takes a non-const pointer but only reads
+  size_t inLeft = input.size();
+  char chunk[kChunkBytes];
+  while (inLeft > 0) {
+    char* out = chunk;
+    size_t outLeft = sizeof chunk;
+    const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    const int error = errno;
+    output.append(chunk, static_cast<size_t>(out - chunk));
+    if (result != kIconvFailed || error == E2BIG) continue;
+    // EILSEQ or EINVAL: the piece at `in` is one the converter cannot take.
+    const size_t offset = static_cast<size_t>(in - input.data());
+    const bool passedOver = inLeft == 0 || ConvertsAt(converter, in, inLeft);
+    size_t skip = onBadPiece(offset, passedOver);
+    if (passedOver) skip = 0;
+    skip = skip < inLeft ? skip : inLeft;
+    in += skip;
+    inLeft -= skip;
+    ResetShiftState(converter);
+  }
+}
+
+}  // namespace
+
+bool IsCodePageAvailable(int codePage) {
+  return IsUtf8CodePage(codePage) || ConvertersFor(codePage).Available();
+}
+
+std::string CodePageToUtf8(int codePage, std::string_view bytes) {
+  if (IsUtf8CodePage(codePage)) return SanitizeUtf8(bytes);
+  const auto& converters = ConvertersFor(codePage);
+  if (!converters.Available()) return SanitizeUtf8(bytes);
+
+  std::string utf8;
+  utf8.reserve(bytes.size() * 2);
+  RunConverter(converters.toUtf8, bytes, utf8, [&](size_t offset, bool passedOver) -> size_t {
+    const auto byte = static_cast<unsigned char>(bytes[offset]);
+    const auto fallback = passedOver ? std::nullopt : FallbackForByte(codePage, byte);
+    AppendUtf8(utf8, fallback.value_or(kReplacementCharacter));
+    return 1;
+  });
+  return utf8;
+}
+
+std::string Utf8ToCodePage(int codePage, std::string_view utf8) {
+  if (IsUtf8CodePage(codePage)) return SanitizeUtf8(utf8);
+  const auto& converters = ConvertersFor(codePage);
+  if (!converters.Available()) return SanitizeUtf8(utf8);
+
+  std::string encoded;
+  encoded.reserve(utf8.size());
+  RunConverter(converters.fromUtf8, utf8, encoded, [&](size_t offset, bool passedOver) -> size_t {
+    const Utf8Step step = DecodeUtf8At(utf8, offset);
+    const auto fallback =
+        step.wellFormed && !passedOver ? FallbackForCodePoint(codePage, step.codePoint) : std::nullopt;
+    encoded.push_back(fallback ? static_cast<char>(*fallback) : '?');
+    return step.length;
+  });
+  return encoded;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// The folders of the game, and absolute paths made from the names the game
+// gives. Nothing in the runtime changes the process's current folder: every
+// file is reached by a path built here.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The game folder ("/" separators, ending in "/"); set at start-up.
+extern std::string g_vizuFolder;
+// The folder of the game data, relative to the game folder, ending in "/".
+extern std::string g_dataFolder;
+// The extension of the data archives, with its dot.
+extern std::string g_archiveExtension;
+
+inline constexpr std::string_view DEFAULT_DATA_FOLDER = "Data/";
+inline constexpr std::string_view DEFAULT_ARCHIVE_EXTENSION = ".tesk";
+
+// g_vizuFolder, or the program's folder while start-up has not set it.
+std::string GameFolder();
+
+// The absolute path of a name the game gives: "\" separates like "/", and a
+// relative name is taken from the game folder. An absolute name stays as it
+// is; whether a file command may use it is IsSafeRelativePath's business.
+std::filesystem::path ResolveGamePath(std::string_view name);

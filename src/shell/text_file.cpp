@@ -1,0 +1,21 @@
+#include "shell/text_file.h"
+
+#include <string>
+
+#include "catalogue/message_catalog.h"
+#include "platform/kit.h"
+#include "shell/catalog_format.h"
+#include "shell/file_writing.h"
+#include "shell/game_folders.h"
+
+bool WriteTextFile(std::string_view text, std::string_view path) {
+  const std::string_view content = text.substr(0, text.find('\0'));
+  if (WriteFileReplacing(ResolveGamePath(path), ToCrLfLineEnds(content))) return true;
+  if (platform::HasKit()) {
+    const std::string message = FormatCatalogText(
+        GetCatalogText("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {path});
+    platform::TheKit().dialogs().ShowMessageBox(message, GetCatalogText("書き込みエラー"),
+                                                platform::MessageBoxButtons::Ok);
+  }
+  return false;
+}

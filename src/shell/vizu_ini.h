@@ -1,0 +1,45 @@
+#pragma once
+// "Vizu.ini" in the program folder: the player's settings, one key a line in
+// the section "[DEFAULT]". Read once at start-up; written during start-up
+// (the start mark), at shutdown and on the game's request.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view VIZU_INI_FILE_NAME = "Vizu.ini";
+
+// The whole file as a format; it is also the catalogue's key for the
+// language's version of it (whose comment after SEandBGM is translated).
+inline constexpr std::string_view VIZU_INI_TEMPLATE =
+    "[DEFAULT]\r\nStart=%d\nSoftModeFlag=%d\nWindowModeFlag=%d\nSEandBGM=%d  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ "
+    "3:SE+BGMあり\nFrameSkip=%d\nProxy=%s\nProxyPort=%s\nScreenShotFlag=%d\nF12_Reset=%d\nDisplay_Number=%d\n"
+    "Old_DirectX_Use=%d\nClipBoard_Use=%d\nMainText_to_ClipBoard=%d\nSelectedText_to_ClipBoard_F2=%d\n";
+
+// Settings read straight into globals (the first five go to ReadVizuIni's
+// out-parameters; start-up passes these globals for the four of them).
+extern int32_t g_softModeFlag;               // 1: software drawing
+extern int32_t g_windowModeFlag;             // 1 window, 0 full screen, -1 full screen at desktop resolution
+extern int32_t g_seAndBgm;                   // 0 silent, 1 sound effects, 2 music, 3 both
+extern int32_t g_frameSkip;                  // 0, 1 or 2
+extern std::string g_proxy;                  // proxy host of the download command
+extern std::string g_proxyPort;              // its port
+extern int32_t g_screenShotFlag;             // the screenshot key is allowed
+extern int32_t g_f12Reset;                   // F12 returns to the title
+extern int32_t g_displayNumber;              // 0 the monitor under the mouse; n: display n - 1
+extern int32_t g_oldDirectXUse;              // 1: the older drawing interface
+extern int32_t g_clipBoardUse;               // the clipboard may be used
+extern int32_t g_mainTextToClipBoard;        // message texts go to the clipboard
+extern int32_t g_selectedTextToClipBoardF2;  // F2 copies the selected text
+
+// Puts every setting global back to its default.
+void ResetVizuIniSettings();
+
+// Reads the file (a missing one gives every default). The start mark and the
+// first four settings go to the out-parameters, the others to their globals.
+// Returns 1.
+int ReadVizuIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t& seAndBgm, int32_t& frameSkip);
+
+// Writes the whole file with the start mark `start` and FrameSkip
+// `frameSkip`, every other value from its global, each line ending in CR LF.
+// On failure shows the write-error message box and returns false.
+bool WriteVizuIni(int32_t start, int32_t frameSkip);

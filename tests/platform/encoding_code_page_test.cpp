@@ -1,0 +1,179 @@
+// The code-page converters against a reference made from Python's codecs
+// (with Windows' own results where they differ, see encoding_reference.py),
+// over every one- and two-byte sequence, and the round trip back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/encoding/code_page.h"
+#include "platform/encoding/unicode.h"
+
+namespace platform {
+namespace {
+
+struct LeadByteSums {
+  int codePage;
+  std::array<uint32_t, 256> sums;
+};
+
+void PrintTo(const LeadByteSums& sums, std::ostream* out) { *out << "CP" << sums.codePage; }
+
+const LeadByteSums kReference[] = {
+#include "encoding_reference_sums.inc"
+};
+
+// The code point `bytes` decode to when they make exactly one character, else 0.
+uint32_t SingleCharacter(int codePage, const std::string& bytes) {
+  const std::string utf8 = CodePageToUtf8(codePage, bytes);
+  if (utf8.empty()) return 0;
+  const Utf8Step step = DecodeUtf8At(utf8, 0);
+  if (step.length != utf8.size() || step.codePoint == kReplacementCharacter) return 0;
+  return step.codePoint;
+}
+
+uint32_t Fnv1a(const std::vector<uint32_t>& values) {
+  uint32_t hash = 0x811C9DC5u;
+  for (uint32_t value : values) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      hash = (hash ^ ((value >> shift) & 0xFF)) * 0x01000193u;
+    }
+  }
+  return hash;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string text;
+  for (int byte : bytes) text.push_back(static_cast<char>(byte));
+  return text;
+}
+
+class CodePageTable : public ::testing::TestWithParam<LeadByteSums> {};
+
+TEST_P(CodePageTable, EveryOneAndTwoByteSequenceDecodesAsTheReferenceSays) {
+  const LeadByteSums& reference = GetParam();
+  ASSERT_TRUE(IsCodePageAvailable(reference.codePage));
+  for (int lead = 0; lead < 256; ++lead) {
+    std::vector<uint32_t> values{SingleCharacter(reference.codePage, Bytes({lead}))};
+    for (int trail = 0; trail < 256; ++trail) values.push_back(SingleCharacter(reference.codePage, Bytes({lead, trail})));
+    EXPECT_EQ(Fnv1a(values), reference.sums[lead]) << "code page " << reference.codePage << ", lead byte " << lead;
+  }
+}
+
+// Every sequence that decodes to a character encodes back to itself, except
+// the code page's duplicates, whose preferred form decodes to the same
+// character. The counts are the duplicates of the C library's tables, which
+// are also Windows' preferences.
+TEST_P(CodePageTable, DecodedCharactersEncodeBackToTheirSequenceOrAPreferredDuplicate) {
+  const int codePage = GetParam().codePage;
+  const std::map<int, int> expectedDuplicates = {{932, 398}, {949, 0}, {950, 10}, {936, 0}, {1252, 0}};
+  int duplicates = 0;
+  int decodable = 0;
+  for (int length = 1; length <= 2; ++length) {
+    for (int code = 0; code < (length == 1 ? 256 : 65536); ++code) {
+      const std::string bytes = length == 1 ? Bytes({code}) : Bytes({code >> 8, code & 0xFF});
+      const uint32_t character = SingleCharacter(codePage, bytes);
+      if (character == 0 && bytes != std::string(1, '\0')) continue;
+      ++decodable;
+      std::string utf8;
+      AppendUtf8(utf8, character);
+      const std::string encoded = Utf8ToCodePage(codePage, utf8);
+      if (encoded == bytes) continue;
+      ++duplicates;
+      EXPECT_EQ(CodePageToUtf8(codePage, encoded), utf8) << "code page " << codePage << ", sequence " << code;
+    }
+  }
+  EXPECT_GT(decodable, 250);
+  EXPECT_EQ(duplicates, expectedDuplicates.at(codePage));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsCodePages, CodePageTable, ::testing::ValuesIn(kReference),
+                         [](const ::testing::TestParamInfo<LeadByteSums>& info) {
+                           return "CP" + std::to_string(info.param.codePage);
+                         });
+
+TEST(CodePageConversion, TheWaveDashIsTheWindowsOne) {
+  EXPECT_EQ(CodePageToUtf8(932, "\x81\x60"), "\uFF5E");
+  EXPECT_EQ(Utf8ToCodePage(932, "\uFF5E"), "\x81\x60");
+  // Text typed on other systems has the JIS wave dash; it is accepted too.
+  EXPECT_EQ(Utf8ToCodePage(932, "\u301C"), "\x81\x60");
+}
+
+TEST(CodePageConversion, WindowsOnlyBytesSurviveARoundTrip) {
+  for (int byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    const std::string utf8 = CodePageToUtf8(1252, Bytes({byte}));
+    EXPECT_EQ(DecodeUtf8At(utf8, 0).codePoint, static_cast<char32_t>(byte));
+    EXPECT_EQ(Utf8ToCodePage(1252, utf8), Bytes({byte}));
+  }
+  EXPECT_EQ(CodePageToUtf8(1252, "\x80"), "\u20AC");
+  EXPECT_EQ(CodePageToUtf8(932, "\xA0\xFD"), "\uF8F0\uF8F1");
+  EXPECT_EQ(Utf8ToCodePage(932, "\uF8F0\uF8F1"), "\xA0\xFD");
+}
+
+TEST(CodePageConversion, CharactersACodePageLacksBecomeQuestionMarks) {
+  EXPECT_EQ(Utf8ToCodePage(932, "a\u20ACb"), "a?b");
+  EXPECT_EQ(Utf8ToCodePage(1252, "\xF0\x9F\x98\x80!"), "?!");
+  EXPECT_EQ(Utf8ToCodePage(949, "\u3042\u4E00"), "\xAA\xA2\xEC\xE9");
+}
+
+TEST(CodePageConversion, MalformedUtf8BecomesOneQuestionMarkPerPiece) {
+  EXPECT_EQ(Utf8ToCodePage(932, "a\xC3(b"), "a?(b");
+  EXPECT_EQ(Utf8ToCodePage(1252, "\xED\xA0\x80x"), "???x");  // an encoded surrogate
+  EXPECT_EQ(Utf8ToCodePage(936, "x\xE4\xB8"), "x?");        // cut off at the end
+}
+
+TEST(CodePageConversion, UndefinedBytesBecomeReplacementCharactersAndTheWalkGoesOn) {
+  EXPECT_EQ(CodePageToUtf8(932, "a\x81"), "a\uFFFD");          // a lead byte at the end
+  EXPECT_EQ(CodePageToUtf8(932, "\x81 b"), "\uFFFD b");        // a lead byte without its trail byte
+  EXPECT_EQ(CodePageToUtf8(936, "\xFF" "a\xB0\xA1"), "\uFFFD" "a\u554A");
+  // The C library passes over CP949's A2E8 before it reports it; nothing
+  // after it is lost.
+  EXPECT_EQ(CodePageToUtf8(949, "\xA2\xE8" "A\xB0\xA1"), "\uFFFD" "A\uAC00");
+  EXPECT_EQ(CodePageToUtf8(949, "x\xA2\xE8"), "x\uFFFD");
+}
+
+TEST(CodePageConversion, TheSystemCodePageAndUnknownOnesAreReadAsUtf8) {
+  EXPECT_EQ(CodePageToUtf8(kCodePageSystem, "\xE3\x81\x82\xFF"), "\u3042\uFFFD");
+  EXPECT_EQ(Utf8ToCodePage(kCodePageUtf8, "\u3042"), "\u3042");
+  EXPECT_FALSE(IsCodePageAvailable(12345));
+  EXPECT_EQ(CodePageToUtf8(12345, "abc"), "abc");
+}
+
+TEST(CodePageConversion, LongTextsConvertWhole) {
+  std::string ansi;
+  std::string utf8;
+  for (int i = 0; i < 5000; ++i) {
+    ansi += "\x82\xA0z";  // あ z
+    utf8 += "\u3042z";
+  }
+  EXPECT_EQ(CodePageToUtf8(932, ansi), utf8);
+  EXPECT_EQ(Utf8ToCodePage(932, utf8), ansi);
+}
+
+TEST(CodePageConversion, ThreadsConvertAtTheSameTimeWithoutDisturbingEachOther) {
+  const std::vector<std::pair<int, std::string>> samples = {
+      {932, "\x82\xA0\x82\xA2"}, {949, "\xB0\xA1\xB0\xA2"}, {950, "\xA4\x40\xA4\x41"}, {936, "\xB0\xA1\xB0\xA2"}};
+  std::vector<std::string> expected;
+  for (const auto& [codePage, bytes] : samples) expected.push_back(CodePageToUtf8(codePage, bytes));
+
+  std::vector<int> failures(samples.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < samples.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const std::string utf8 = CodePageToUtf8(samples[t].first, samples[t].second);
+        if (utf8 != expected[t] || Utf8ToCodePage(samples[t].first, utf8) != samples[t].second) ++failures[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (size_t t = 0; t < samples.size(); ++t) EXPECT_EQ(failures[t], 0) << "code page " << samples[t].first;
+}
+
+}  // namespace
+}  // namespace platform
