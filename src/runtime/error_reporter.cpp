@@ -1,0 +1,64 @@
+#include "runtime/error_reporter.h"
+
+#include "catalogue/message_catalog.h"
+#include "platform/kit.h"
+#include "catalogue/catalog_format.h"
+#include "runtime/char_code_types.h"
+#include "runtime/error_box.h"
+#include "runtime/error_log.h"
+#include "runtime/game_folders.h"
+#include "runtime/text_conversion.h"
+
+namespace {
+
+// Paths in messages are shown relative to the game folder: in the message
+// everything up to the folder's first occurrence is dropped, in the other
+// lines only a leading folder.
+void CutGameFolder(ErrorBoxText& text) {
+  const std::string folder = GameFolder();
+  if (folder.empty()) return;
+  const size_t found = text.message.find(folder);
+  if (found != std::string::npos) text.message.erase(0, found + folder.size());
+  for (std::string* line : {&text.line2, &text.line3}) {
+    if (line->starts_with(folder)) line->erase(0, folder.size());
+  }
+}
+
+bool WindowClosing() { return platform::HasKit() && platform::TheKit().WindowClosing(); }
+
+}  // namespace
+
+std::string ErrorLocationSuffix(const RunningLocation& location) {
+  std::string suffix = " -->[";
+  if (location.mapEventId != -1) suffix += "MapEv " + std::to_string(location.mapEventId) + "/";
+  if (location.commonEventId != -1) suffix += FormatCatalogText("ｺﾓﾝ%d/", {location.commonEventId});
+  suffix += FormatCatalogText("%d行]", {location.line});
+  return suffix;
+}
+
+void ReportError(bool flushPendingSaves, std::string message, std::string line2, std::string line3) {
+  ErrorReportHost& host = TheErrorReportHost();
+  if (host.ResetInProgress() || host.SceneNumber() <= 0) return;
+  host.StopMaskScreenDrawing();
+  if (flushPendingSaves) host.FlushPendingSaves();
+
+  ErrorBoxText text{std::move(message), std::move(line2), std::move(line3)};
+  CutGameFolder(text);
+  AppendErrorLog(text.message);
+  AppendErrorLog(text.line2);
+  AppendErrorLog(text.line3);
+  AppendErrorLog(ERROR_LOG_SEPARATOR);
+
+  if (WindowClosing() || host.SceneNumber() == -1) {
+    host.StopRun();
+    return;
+  }
+
+  g_errorLogText += Utf8ToAnsi(text.message + "\r\n" + text.line2 + "\r\n" + text.line3 +
+                                   ErrorLocationSuffix(host.Location()) + "\r\n",
+                               GameLocaleName());
+  host.SetLastErrorText(text.message + "\n" + text.line2 + "\n" + text.line3);
+  host.RefreshDebugWindow();
+
+  if (ShowErrorBox(text, host.ScreenWidth()) == ErrorBoxOutcome::WindowClosed) host.StopRun();
+}

@@ -1,0 +1,16 @@
+#include "runtime/game_folders.h"
+
+#include "runtime/program_folder.h"
+#include "runtime/replace_all.h"
+
+std::string g_vizuFolder;
+std::string g_dataFolder(DEFAULT_DATA_FOLDER);
+std::string g_archiveExtension(DEFAULT_ARCHIVE_EXTENSION);
+
+std::string GameFolder() { return g_vizuFolder.empty() ? GetProgramFolder() : g_vizuFolder; }
+
+std::filesystem::path ResolveGamePath(std::string_view name) {
+  const std::filesystem::path path(ReplaceAll(std::string(name), "\\", "/"));
+  if (path.is_absolute()) return path;
+  return std::filesystem::path(GameFolder()) / path;
+}

@@ -1,0 +1,45 @@
+#include "runtime/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "runtime/text_conversion.h"
+
+namespace {
+
+std::string& FolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+std::string WithTrailingSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+std::string ExecutableFolder() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return WithTrailingSlash(std::filesystem::current_path(error).string());
+  return WithTrailingSlash(executable.parent_path().string());
+}
+
+}  // namespace
+
+std::string GetProgramFolder() {
+  if (!FolderOverride().empty()) return FolderOverride();
+  static const std::string executableFolder = ExecutableFolder();
+  return executableFolder;
+}
+
+std::u16string GetProgramFolderWide() { return Utf8ToWide(GetProgramFolder()); }
+
+void SetProgramFolder(std::string_view folder) {
+  FolderOverride() = folder.empty() ? std::string() : WithTrailingSlash(std::string(folder));
+}
+
+std::string SelectBasePath(std::string_view path, int kind) {
+  if (kind == 0 || kind == 2) return std::string(path);
+  if (kind == 1) return GetProgramFolder();
+  return {};
+}

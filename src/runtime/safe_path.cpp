@@ -1,0 +1,57 @@
+#include "runtime/safe_path.h"
+
+#include <string>
+#include <system_error>
+
+#include "runtime/game_folders.h"
+#include "runtime/replace_all.h"
+
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The rules the game data was written against: they refuse paths that look
+// like they leave the folder.
+bool PassesTextRules(std::string_view path, int strict) {
+  if (path.starts_with("//") || path.starts_with("\\\\")) return false;
+  const size_t dots = path.find("..");
+  if (dots != std::string_view::npos && dots != 0) return false;
+  if (Contains(path, ":") || Contains(path, "%") || Contains(path, ".\\") || Contains(path, "./")) return false;
+  if (strict && (Contains(path, "../") || Contains(path, "..\\"))) return false;
+  return true;
+}
+
+// What the text rules let through on a system where a leading "/" is the
+// root and "\" separates too.
+bool PassesStepRules(std::string_view path) {
+  if (Contains(path, std::string_view("\0", 1))) return false;
+  if (path.starts_with("/") || path.starts_with("\\")) return false;
+  const std::string slashed = ReplaceAll(std::string(path), "\\", "/");
+  size_t stepStart = 0;
+  while (stepStart <= slashed.size()) {
+    size_t stepEnd = slashed.find('/', stepStart);
+    if (stepEnd == std::string::npos) stepEnd = slashed.size();
+    if (std::string_view(slashed).substr(stepStart, stepEnd - stepStart) == "..") return false;
+    stepStart = stepEnd + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StaysInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& target) {
+  std::error_code error;
+  const std::filesystem::path realFolder = std::filesystem::weakly_canonical(folder, error);
+  if (error) return false;
+  const std::filesystem::path realTarget = std::filesystem::weakly_canonical(target, error);
+  if (error) return false;
+  const std::filesystem::path relative = realTarget.lexically_relative(realFolder);
+  if (relative.empty()) return false;
+  return *relative.begin() != "..";
+}
+
+bool IsSafeRelativePath(std::string_view path, int strict) {
+  if (!PassesTextRules(path, strict) || !PassesStepRules(path)) return false;
+  const std::filesystem::path folder(GameFolder());
+  return StaysInsideFolder(folder, ResolveGamePath(path));
+}

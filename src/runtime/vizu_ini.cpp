@@ -1,0 +1,162 @@
+#include "runtime/vizu_ini.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+
+#include "catalogue/message_catalog.h"
+#include "platform/kit.h"
+#include "catalogue/catalog_format.h"
+#include "runtime/file_writing.h"
+#include "runtime/program_folder.h"
+
+int32_t g_softModeFlag = 0;
+int32_t g_windowModeFlag = 1;
+int32_t g_seAndBgm = 3;
+int32_t g_frameSkip = 0;
+std::string g_proxy;
+std::string g_proxyPort;
+int32_t g_screenShotFlag = 1;
+int32_t g_f12Reset = 1;
+int32_t g_displayNumber = 0;
+int32_t g_oldDirectXUse = 0;
+int32_t g_clipBoardUse = 1;
+int32_t g_mainTextToClipBoard = 0;
+int32_t g_selectedTextToClipBoardF2 = 0;
+
+namespace {
+
+// Only the start of a larger file is read; the runtime never writes one that
+// long.
+constexpr size_t VIZU_INI_READ_LIMIT = 5000;
+
+// How much of the text after a key is its value.
+enum class ValueSpan { OneCharacter, TwoCharacters, RestOfText };
+
+struct NumberSetting {
+  std::string_view key;
+  int32_t defaultValue;
+  ValueSpan span;
+};
+
+constexpr NumberSetting START{"Start=", 0, ValueSpan::RestOfText};
+constexpr NumberSetting SOFT_MODE{"SoftModeFlag=", 0, ValueSpan::OneCharacter};
+constexpr NumberSetting WINDOW_MODE{"WindowModeFlag=", 1, ValueSpan::TwoCharacters};
+constexpr NumberSetting SE_AND_BGM{"SEandBGM=", 3, ValueSpan::OneCharacter};
+constexpr NumberSetting FRAME_SKIP{"FrameSkip=", 0, ValueSpan::OneCharacter};
+constexpr NumberSetting SCREENSHOT{"ScreenShotFlag=", 1, ValueSpan::OneCharacter};
+constexpr NumberSetting F12_RESET{"F12_Reset=", 1, ValueSpan::OneCharacter};
+constexpr NumberSetting DISPLAY_NUMBER{"Display_Number=", 0, ValueSpan::OneCharacter};
+constexpr NumberSetting OLD_DIRECTX{"Old_DirectX_Use=", 0, ValueSpan::OneCharacter};
+constexpr NumberSetting CLIPBOARD_USE{"ClipBoard_Use=", 1, ValueSpan::OneCharacter};
+constexpr NumberSetting MAIN_TEXT_TO_CLIPBOARD{"MainText_to_ClipBoard=", 0, ValueSpan::OneCharacter};
+constexpr NumberSetting SELECTED_TEXT_TO_CLIPBOARD{"SelectedText_to_ClipBoard_F2=", 0, ValueSpan::OneCharacter};
+constexpr std::string_view PROXY_KEY = "Proxy=";
+constexpr std::string_view PROXY_PORT_KEY = "ProxyPort=";
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The C library's atoi, without its undefined overflow: leading white space,
+// an optional sign, then digits up to the first other character.
+int32_t LeadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{std::numeric_limits<int32_t>::max()} + 1);
+  }
+  value = negative ? -value : value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+int32_t ReadNumber(std::string_view text, const NumberSetting& setting) {
+  const size_t found = text.find(setting.key);
+  if (found == std::string_view::npos) return setting.defaultValue;
+  const std::string_view after = text.substr(found + setting.key.size());
+  switch (setting.span) {
+    case ValueSpan::OneCharacter: return LeadingNumber(after.substr(0, 1));
+    case ValueSpan::TwoCharacters: return LeadingNumber(after.substr(0, 2));
+    case ValueSpan::RestOfText: break;
+  }
+  return LeadingNumber(after);
+}
+
+// The text after the key up to the next line feed, less the character before
+// it (the carriage return of the line end).
+std::string ReadLine(std::string_view text, std::string_view key) {
+  const size_t found = text.find(key);
+  if (found == std::string_view::npos) return {};
+  std::string_view value = text.substr(found + key.size());
+  value = value.substr(0, value.find('\n'));
+  if (!value.empty()) value.remove_suffix(1);
+  return std::string(value);
+}
+
+std::string ReadSettingsText() {
+  std::ifstream in(GetProgramFolder() + std::string(VIZU_INI_FILE_NAME), std::ios::binary);
+  if (!in) return {};
+  std::string text(VIZU_INI_READ_LIMIT, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  // Spaces are dropped first, so "Key = 1" reads like "Key=1" and the
+  // comment after the SEandBGM value never touches it.
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+}  // namespace
+
+void ResetVizuIniSettings() {
+  g_softModeFlag = SOFT_MODE.defaultValue;
+  g_windowModeFlag = WINDOW_MODE.defaultValue;
+  g_seAndBgm = SE_AND_BGM.defaultValue;
+  g_frameSkip = FRAME_SKIP.defaultValue;
+  g_proxy.clear();
+  g_proxyPort.clear();
+  g_screenShotFlag = SCREENSHOT.defaultValue;
+  g_f12Reset = F12_RESET.defaultValue;
+  g_displayNumber = DISPLAY_NUMBER.defaultValue;
+  g_oldDirectXUse = OLD_DIRECTX.defaultValue;
+  g_clipBoardUse = CLIPBOARD_USE.defaultValue;
+  g_mainTextToClipBoard = MAIN_TEXT_TO_CLIPBOARD.defaultValue;
+  g_selectedTextToClipBoardF2 = SELECTED_TEXT_TO_CLIPBOARD.defaultValue;
+}
+
+int ReadVizuIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t& seAndBgm, int32_t& frameSkip) {
+  const std::string text = ReadSettingsText();
+  start = ReadNumber(text, START);
+  softMode = ReadNumber(text, SOFT_MODE);
+  windowMode = ReadNumber(text, WINDOW_MODE);
+  seAndBgm = ReadNumber(text, SE_AND_BGM);
+  frameSkip = ReadNumber(text, FRAME_SKIP);
+  g_proxy = ReadLine(text, PROXY_KEY);
+  g_proxyPort = ReadLine(text, PROXY_PORT_KEY);
+  g_screenShotFlag = ReadNumber(text, SCREENSHOT);
+  g_f12Reset = ReadNumber(text, F12_RESET);
+  g_displayNumber = ReadNumber(text, DISPLAY_NUMBER);
+  g_oldDirectXUse = ReadNumber(text, OLD_DIRECTX);
+  g_clipBoardUse = ReadNumber(text, CLIPBOARD_USE);
+  g_mainTextToClipBoard = ReadNumber(text, MAIN_TEXT_TO_CLIPBOARD);
+  g_selectedTextToClipBoardF2 = ReadNumber(text, SELECTED_TEXT_TO_CLIPBOARD);
+  return 1;
+}
+
+bool WriteVizuIni(int32_t start, int32_t frameSkip) {
+  const std::string text = FormatCatalogText(
+      VIZU_INI_TEMPLATE,
+      {start, g_softModeFlag, g_windowModeFlag, g_seAndBgm, frameSkip, g_proxy, g_proxyPort, g_screenShotFlag,
+       g_f12Reset, g_displayNumber, g_oldDirectXUse, g_clipBoardUse, g_mainTextToClipBoard,
+       g_selectedTextToClipBoardF2});
+  const std::string path = GetProgramFolder() + std::string(VIZU_INI_FILE_NAME);
+  if (WriteFileReplacing(path, ToCrLfLineEnds(text))) return true;
+  if (platform::HasKit()) {
+    platform::TheKit().dialogs().ShowMessageBox(
+        GetCatalogText("Vizu.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
+        GetCatalogText("書き込みエラー"), platform::MessageBoxButtons::Ok);
+  }
+  return false;
+}

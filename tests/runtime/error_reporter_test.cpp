@@ -1,0 +1,243 @@
+// The error reporter: the log file's exact bytes, the running log, the box,
+// and the states in which it stays silent.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "catalogue/system_language.h"
+#include "fake_kit.h"
+#include "game_folder_fixture.h"
+#include "runtime/char_code_types.h"
+#include "runtime/error_box.h"
+#include "runtime/error_log.h"
+#include "runtime/error_reporter.h"
+#include "runtime/utf8_text.h"
+
+namespace {
+
+// What the reporter told the game, and the game state it reads.
+struct HostRecord {
+  bool resetInProgress = false;
+  int32_t sceneNumber = 1;
+  RunningLocation location;
+  int32_t screenWidth = 640;
+  int stops = 0;
+  int flushes = 0;
+  int maskStops = 0;
+  int refreshes = 0;
+  std::string lastErrorText;
+};
+
+class RecordingHost final : public ErrorReportHost {
+ public:
+  explicit RecordingHost(HostRecord& record) : record_(record) {}
+  bool ResetInProgress() override { return record_.resetInProgress; }
+  int32_t SceneNumber() override { return record_.sceneNumber; }
+  void StopRun() override {
+    ++record_.stops;
+    record_.sceneNumber = -1;
+  }
+  void SetLastErrorText(const std::string& text) override { record_.lastErrorText = text; }
+  void StopMaskScreenDrawing() override { ++record_.maskStops; }
+  void FlushPendingSaves() override { ++record_.flushes; }
+  RunningLocation Location() override { return record_.location; }
+  void RefreshDebugWindow() override { ++record_.refreshes; }
+  int32_t ScreenWidth() override { return record_.screenWidth; }
+
+ private:
+  HostRecord& record_;
+};
+
+class ErrorReporterTest : public runtime_testing::GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    InstallErrorReportHost(std::make_unique<RecordingHost>(host_));
+    savedLanguage_ = g_systemLanguage;
+    SetSystemLanguage(LANGUAGE_JAPANESE);
+    g_errorLogText.clear();
+  }
+  void TearDown() override {
+    InstallErrorReportHost(nullptr);
+    SetSystemLanguage(savedLanguage_);
+    g_errorLogText.clear();
+    g_charCodeIndex = 1;
+    GameFolderTest::TearDown();
+  }
+
+  std::string Log() { return game_.Read(ERROR_LOG_FILE_NAME); }
+
+  HostRecord host_;
+  int32_t savedLanguage_ = 0;
+};
+
+TEST_F(ErrorReporterTest, EachReportAddsItsThreeLinesAndTheSeparator) {
+  ReportError(false, "message", "line 2", "line 3");
+  ReportError(false, "two\nlines", "", "");
+  EXPECT_EQ(Log(),
+            "message\r\nline 2\r\nline 3\r\n--------------------\r\n"
+            "two\r\nlines\r\n\r\n\r\n--------------------\r\n");
+}
+
+TEST_F(ErrorReporterTest, EmptyTextsStillWriteEmptyLinesAndShowAnEmptyBox) {
+  runtime_testing::ScopedFakeKit kit;
+  ReportError(false, "", "", "");
+  EXPECT_EQ(Log(), "\r\n\r\n\r\n--------------------\r\n");
+  ASSERT_EQ(kit.messageBoxes().size(), 1u);
+  EXPECT_EQ(kit.messageBoxes()[0].text, "\n\n");
+}
+
+TEST_F(ErrorReporterTest, TheGameFolderIsCutFromTheTexts) {
+  ReportError(false, "Cannot read " + folder_ + "Data/a.png", folder_ + "Data/b.png", "at " + folder_ + "c");
+  EXPECT_EQ(Log(), "Data/a.png\r\nData/b.png\r\nat " + folder_ + "c\r\n--------------------\r\n");
+  EXPECT_EQ(host_.lastErrorText, "Data/a.png\nData/b.png\nat " + folder_ + "c");
+}
+
+TEST_F(ErrorReporterTest, NothingHappensDuringAResetOrOutsideTheRunningScene) {
+  runtime_testing::ScopedFakeKit kit;
+  host_.sceneNumber = 0;
+  ReportError(true, "a", "b", "c");
+  host_.sceneNumber = 1;
+  host_.resetInProgress = true;
+  ReportError(true, "a", "b", "c");
+  EXPECT_FALSE(std::filesystem::exists(game_.path() / ERROR_LOG_FILE_NAME));
+  EXPECT_TRUE(kit.messageBoxes().empty());
+  EXPECT_EQ(host_.flushes, 0);
+  EXPECT_EQ(g_errorLogText, "");
+}
+
+TEST_F(ErrorReporterTest, PendingSavesAreWrittenOnlyWhenAsked) {
+  ReportError(false, "a", "", "");
+  EXPECT_EQ(host_.flushes, 0);
+  ReportError(true, "a", "", "");
+  EXPECT_EQ(host_.flushes, 1);
+  EXPECT_EQ(host_.maskStops, 2);
+}
+
+TEST_F(ErrorReporterTest, TheRunningLogGetsTheLinesWithTheLocationInTheGamesCodePage) {
+  g_charCodeIndex = 1;  // Japanese: CP932
+  host_.location = {3, 5, 12};
+  ReportError(false, "\u3042", "b", "c");
+  EXPECT_EQ(g_errorLogText, "\x82\xA0\r\nb\r\nc -->[MapEv 3/\xBA\xD3\xDD" "5/12\x8D\x73]\r\n");
+  EXPECT_EQ(host_.lastErrorText, "\u3042\nb\nc");
+  EXPECT_EQ(host_.refreshes, 1);
+}
+
+TEST_F(ErrorReporterTest, TheLocationLeavesOutEventsThatAreNotRunning) {
+  EXPECT_EQ(ErrorLocationSuffix({-1, -1, 7}), " -->[7\u884C]");
+  EXPECT_EQ(ErrorLocationSuffix({-1, 4, 7}), " -->[\uFF7A\uFF93\uFF9D4/7\u884C]");
+  EXPECT_EQ(ErrorLocationSuffix({2, -1, 7}), " -->[MapEv 2/7\u884C]");
+}
+
+TEST_F(ErrorReporterTest, TheBoxShowsTheLinesThroughTheKit) {
+  runtime_testing::ScopedFakeKit kit;
+  ReportError(false, "message", "where", "detail");
+  ASSERT_EQ(kit.messageBoxes().size(), 1u);
+  EXPECT_EQ(kit.messageBoxes()[0].text, "message\nwhere\ndetail");
+  EXPECT_EQ(host_.stops, 0);
+}
+
+TEST_F(ErrorReporterTest, WithoutAKitTheReportIsLoggedAndNoBoxIsShown) {
+  ReportError(false, "message", "", "");
+  EXPECT_EQ(Log(), "message\r\n\r\n\r\n--------------------\r\n");
+  EXPECT_EQ(host_.lastErrorText, "message\n\n");
+}
+
+TEST_F(ErrorReporterTest, AWindowClosedDuringTheBoxEndsTheRun) {
+  runtime_testing::ScopedFakeKit kit;
+  kit.CloseWindowAtNextPump();
+  ReportError(false, "message", "", "");
+  EXPECT_EQ(kit.messageBoxes().size(), 1u);
+  EXPECT_EQ(host_.stops, 1);
+  EXPECT_EQ(host_.sceneNumber, -1);
+}
+
+TEST_F(ErrorReporterTest, AClosingWindowGetsTheLogButNoBox) {
+  runtime_testing::ScopedFakeKit kit;
+  kit.CloseWindowAtNextPump();
+  platform::TheKit().ProcessMessages();
+  ReportError(false, "message", "", "");
+  EXPECT_EQ(Log(), "message\r\n\r\n\r\n--------------------\r\n");
+  EXPECT_TRUE(kit.messageBoxes().empty());
+  EXPECT_EQ(host_.stops, 1);
+  EXPECT_EQ(g_errorLogText, "");
+}
+
+TEST_F(ErrorReporterTest, ALongMessageIsSplitOnACharacterBoundaryButLineThreeIsNot) {
+  runtime_testing::ScopedFakeKit kit;
+  std::string message = "a";
+  for (int i = 0; i < 120; ++i) message += "\u3042";  // 361 bytes, far wider than the screen
+  const std::string line3(200, 'x');
+  ReportError(false, message, "short", line3);
+  ASSERT_EQ(kit.messageBoxes().size(), 1u);
+  const std::string& shown = kit.messageBoxes()[0].text;
+  const size_t firstBreak = shown.find('\n');
+  const std::string first = shown.substr(0, firstBreak);
+  const std::string second = shown.substr(firstBreak + 1, shown.find('\n', firstBreak + 1) - firstBreak - 1);
+  EXPECT_EQ(first + second, message);
+  EXPECT_EQ(first.size(), 178u);  // half of 361 is 180, inside a character; it starts at 178
+  EXPECT_TRUE(IsValidUtf8(first) && IsValidUtf8(second));
+  EXPECT_TRUE(shown.ends_with("\nshort\n" + line3));
+}
+
+struct SplitCase {
+  const char* name;
+  std::string text;
+  std::string first;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+class SplitInHalfCases : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitInHalfCases, CutsAtHalfOrAtTheStartOfTheCharacterThere) {
+  const auto [first, second] = SplitInHalf(GetParam().text);
+  EXPECT_EQ(first, GetParam().first);
+  EXPECT_EQ(std::string(first) + std::string(second), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SplitInHalfCases,
+                         ::testing::Values(SplitCase{"Empty", "", ""}, SplitCase{"Ascii", "abcde", "ab"},
+                                           SplitCase{"OnABoundary", "\u3042\u3044", "\u3042"},
+                                           SplitCase{"InsideACharacter", "a\u3042", "a"},
+                                           SplitCase{"OneCharacter", "\u3042", ""},
+                                           SplitCase{"FourByteCharacter", "ab\U0001F600cd", "ab"}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+class ErrorLogTest : public runtime_testing::GameFolderTest {};
+
+TEST_F(ErrorLogTest, AFailedOpenKeepsTheEarlierLines) {
+  ASSERT_TRUE(AppendErrorLog("first"));
+
+  // With the descriptor limit at the lowest free descriptor, every open fails
+  // (EMFILE) while the file itself stays as it is.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const bool appended = AppendErrorLog("lost");
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "first\r\n");
+  EXPECT_TRUE(AppendErrorLog("after"));
+  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "first\r\nafter\r\n");
+}
+
+TEST_F(ErrorLogTest, RemovingStartsTheRunAfresh) {
+  AppendErrorLog("old run");
+  RemoveErrorLog();
+  AppendErrorLog("new run");
+  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "new run\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The test that keeps the file commands of events inside the game folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "game_folder_fixture.h"
+#include "runtime/safe_path.h"
+#include "temp_folder.h"
+
+namespace {
+
+struct PathCase {
+  const char* name;
+  std::string path;
+  bool safe;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
+class SafeRelativePath : public runtime_testing::GameFolderTest, public ::testing::WithParamInterface<PathCase> {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    std::filesystem::create_directory(game_.path() / "sub");
+    std::filesystem::create_directory_symlink(outside_.path(), game_.path() / "outward");
+    std::filesystem::create_directory_symlink(game_.path() / "sub", game_.path() / "inward");
+  }
+  testing_support::TempFolder outside_;
+};
+
+TEST_P(SafeRelativePath, AcceptsOnlyPathsThatStayInsideTheGameFolder) {
+  EXPECT_EQ(IsSafeRelativePath(GetParam().path, 1), GetParam().safe) << "path: " << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SafeRelativePath,
+    ::testing::Values(
+        PathCase{"PlainFile", "Save/Data01.sav", true}, PathCase{"Backslashes", "Save\\Data01.sav", true},
+        PathCase{"DoubledSlashInside", "Save//Data01.sav", true}, PathCase{"DotsStartingAName", "..name", true},
+        PathCase{"NonAsciiName", "\u30bb\u30fc\u30d6/\u30c7\u30fc\u30bf.txt", true},
+        PathCase{"LinkThatStaysInside", "inward/file.txt", true},
+        PathCase{"DoubledSlashFirst", "//server/share", false}, PathCase{"DoubledBackslashFirst", "\\\\server\\share", false},
+        PathCase{"DotsInsideAName", "a..b", false}, PathCase{"Colon", "C:/Windows", false},
+        PathCase{"Percent", "%APPDATA%/x", false}, PathCase{"DotSlash", "./x", false},
+        PathCase{"DotBackslash", ".\\x", false}, PathCase{"DotStepInside", "a/./b", false},
+        PathCase{"ParentStep", "../x", false}, PathCase{"ParentStepBackslash", "..\\x", false},
+        PathCase{"ParentStepInside", "a/../../x", false},
+        // Refused although the rules the data was written for let them pass:
+        PathCase{"LeadingSlash", "/etc/passwd", false}, PathCase{"LeadingBackslash", "\\etc\\passwd", false},
+        PathCase{"BareParent", "..", false}, PathCase{"TrailingParent", "a/..", false},
+        PathCase{"TrailingParentBackslash", "a\\..", false}, PathCase{"Nul", std::string("a\0b", 3), false},
+        PathCase{"LinkOutward", "outward/secret.txt", false}, PathCase{"LinkOutwardItself", "outward", false}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+TEST(StaysInsideFolder, ComparesWholeStepsNotTextPrefixes) {
+  testing_support::TempFolder folder;
+  const std::filesystem::path base = folder.path() / "game";
+  EXPECT_TRUE(StaysInsideFolder(base, base / "a" / "b"));
+  EXPECT_TRUE(StaysInsideFolder(base, base));
+  EXPECT_FALSE(StaysInsideFolder(base, folder.path() / "game2" / "a"));
+  EXPECT_FALSE(StaysInsideFolder(base, folder.path()));
+}
+
+}  // namespace
