@@ -1,13 +1,13 @@
 #include "catalogue/message_catalog_table.h"
 
-#include "catalogue/utf8_to_utf16.h"
+#include "platform/encoding/unicode.h"
 
 MessageCatalog::MessageCatalog(CatalogLanguage language,
                                std::span<const std::span<const CatalogRow>> groups) {
   for (const auto& rows : groups) {
     for (const CatalogRow& row : rows) {
       const std::string_view text = language == LANGUAGE_JAPANESE ? row.key : row.english;
-      texts_.insert_or_assign(row.key, Text{text, Utf8ToUtf16(text)});
+      texts_.insert_or_assign(row.key, Text{text, platform::Utf8ToUtf16(text)});
     }
   }
 }

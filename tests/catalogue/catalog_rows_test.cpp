@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/format_spec.h"
-#include "catalogue/utf8_to_utf16.h"
+#include "platform/encoding/unicode.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(CatalogRows, EveryTextIsNonEmptyValidUtf8) {
     EXPECT_FALSE(row.key.empty());
     EXPECT_FALSE(row.english.empty()) << row.key;
     for (std::string_view text : {row.key, row.english}) {
-      EXPECT_EQ(Utf8ToUtf16(text).find(u'\uFFFD'), std::u16string::npos) << text;
+      EXPECT_EQ(platform::Utf8ToUtf16(text).find(u'\uFFFD'), std::u16string::npos) << text;
     }
   }
 }
