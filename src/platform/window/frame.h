@@ -1,6 +1,8 @@
 #pragma once
 // A finished 32-bit frame: premultiplied ARGB pixels, one uint32_t each
 // (0xAARRGGBB in a native-endian word, the in-memory order B, G, R, A).
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,18 +27,24 @@ struct FrameBuffer {
   FrameBuffer(int w, int h, uint32_t fill = 0xFF000000u)
       : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
   FrameView View() const { return {pixels.data(), width, height, width}; }
+  // Copies `view` in, reusing this buffer's storage.
+  void Assign(const FrameView& view);
   static FrameBuffer CopyOf(const FrameView& view);
 };
 
-inline FrameBuffer FrameBuffer::CopyOf(const FrameView& view) {
-  FrameBuffer copy;
-  copy.width = view.width;
-  copy.height = view.height;
-  copy.pixels.resize(static_cast<size_t>(view.width) * view.height);
+inline void FrameBuffer::Assign(const FrameView& view) {
+  width = view.width;
+  height = view.height;
+  pixels.resize(static_cast<size_t>(view.width) * view.height);
   for (int y = 0; y < view.height; ++y) {
     const uint32_t* row = view.pixels + static_cast<size_t>(y) * view.stridePixels;
-    std::copy(row, row + view.width, copy.pixels.begin() + static_cast<size_t>(y) * view.width);
+    std::copy(row, row + view.width, pixels.begin() + static_cast<ptrdiff_t>(y) * view.width);
   }
+}
+
+inline FrameBuffer FrameBuffer::CopyOf(const FrameView& view) {
+  FrameBuffer copy;
+  copy.Assign(view);
   return copy;
 }
 

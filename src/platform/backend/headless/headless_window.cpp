@@ -7,21 +7,6 @@
 #include "platform/image/png_writer.h"
 
 namespace platform {
-namespace {
-
-// Copies a frame into `into`, reusing its storage: the last frame is replaced
-// every present.
-void CopyFrameInto(const FrameView& frame, FrameBuffer& into) {
-  into.width = frame.width;
-  into.height = frame.height;
-  into.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
-  for (int y = 0; y < frame.height; ++y) {
-    const uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.stridePixels;
-    std::copy(row, row + frame.width, into.pixels.begin() + static_cast<ptrdiff_t>(y) * frame.width);
-  }
-}
-
-}  // namespace
 
 HeadlessWindow::HeadlessWindow(Clock& clock) : clock_(clock), lastPresentMicros_(clock.NowMicros()) {}
 
@@ -65,8 +50,8 @@ void HeadlessWindow::Present(const FrameView& frame) {
   if (!open_ || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
   ++presented_;
   lastPresentMicros_ = clock_.NowMicros();
-  CopyFrameInto(frame, last_);
-  if (auto kept = kept_.find(presented_); kept != kept_.end()) CopyFrameInto(frame, kept->second);
+  last_.Assign(frame);
+  if (auto kept = kept_.find(presented_); kept != kept_.end()) kept->second.Assign(frame);
   TakeScreenshots();
 }
 
