@@ -3,6 +3,7 @@
 // sample-accurate (gapless decoding drops the encoder's padding).
 #include <mpg123.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/sound/decoder.h"
@@ -10,6 +11,9 @@
 
 namespace platform {
 namespace {
+
+// Six MPEG frames of the largest size: enough decoded ahead of a seek target.
+constexpr int64_t kSeekPrerollFrames = 6 * 1152;
 
 ssize_t ReadCallback(void* source, void* buffer, size_t bytes) {
   return static_cast<ssize_t>(static_cast<MemoryCursor*>(source)->Read(buffer, bytes));
@@ -84,7 +88,20 @@ class Mp3Decoder final : public Decoder {
     return written;
   }
 
-  bool Seek(int64_t frame) override { return mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) == frame; }
+  // The decoder's own seek lands right but hears silence or noise for a frame
+  // or two, while the bit reservoir of the frames before is missing. So seek
+  // a few frames early and decode up to the target.
+  bool Seek(int64_t frame) override {
+    const int64_t early = std::max<int64_t>(0, frame - kSeekPrerollFrames);
+    if (mpg123_seek(handle_, static_cast<off_t>(early), SEEK_SET) != early) return false;
+    std::vector<float> discard(2 * 1024);
+    for (int64_t left = frame - early; left > 0;) {
+      const int got = Read(discard.data(), static_cast<int>(std::min<int64_t>(left, 1024)));
+      if (got <= 0) return false;
+      left -= got;
+    }
+    return true;
+  }
 
  private:
   MemoryCursor cursor_;

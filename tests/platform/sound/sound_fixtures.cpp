@@ -1,0 +1,92 @@
+#include "sound_fixtures.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <numbers>
+
+#include "temp_folder.h"
+
+namespace platform::testing {
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// One second of a rising sweep: no two nearby frames look alike, so a frame
+// heard one place off is easy to tell.
+std::vector<float> Sweep(int rate) {
+  std::vector<float> samples(static_cast<size_t>(rate));
+  double phase = 0.0;
+  for (int i = 0; i < rate; ++i) {
+    const double hz = 300.0 + 4700.0 * i / rate;
+    phase += 2.0 * std::numbers::pi * hz / rate;
+    samples[i] = static_cast<float>(0.5 * std::sin(phase));
+  }
+  return samples;
+}
+
+bool WriteMp3(const std::filesystem::path& path, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) return false;
+  const std::vector<float> samples = Sweep(rate);
+  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+  return true;
+}
+
+std::map<std::string, SoundFixture> MakeFixtures() {
+  testing_support::TempFolder folder;
+  const std::string dir = folder.path().string() + "/";
+  std::map<std::string, SoundFixture> made;
+  auto add = [&](const std::string& name, const std::string& file, int rate, int64_t frames, int64_t loopStart = 0,
+                 int64_t loopLength = 0) {
+    made[name] = SoundFixture{name, ReadBytes(dir + file), rate, frames, loopStart, loopLength};
+  };
+  const std::string sweep = " synth 1 sine 300-5000 vol 0.5";
+  Run("sox -n -r 44100 -b 16 -c 1 " + dir + "sweep.wav" + sweep);
+  Run("sox -n -r 22050 -b 16 -c 2 " + dir + "stereo.wav" + sweep);
+  Run("sox " + dir + "sweep.wav -e ima-adpcm " + dir + "ima.wav");
+  Run("sox " + dir + "sweep.wav -e ms-adpcm " + dir + "ms.wav");
+  Run("oggenc -Q -q 4 -c LOOPSTART=11025 -c LOOPLENGTH=22050 -o " + dir + "sweep.ogg " + dir + "sweep.wav");
+  Run("sox -n -r 48000 -b 16 -c 1 " + dir + "sweep48.wav" + sweep);
+  Run("opusenc --quiet --comment LOOPSTART=12000 --comment LOOPLENGTH=24000 " + dir + "sweep48.wav " + dir +
+      "sweep.opus");
+  WriteMp3(dir + "sweep.mp3", 44100);
+  add("wav16", "sweep.wav", 44100, 44100);
+  add("wavStereo", "stereo.wav", 22050, 22050);
+  add("wavImaAdpcm", "ima.wav", 44100, 0);
+  add("wavMsAdpcm", "ms.wav", 44100, 0);
+  add("vorbis", "sweep.ogg", 44100, 44100, 11025, 22050);
+  add("opus", "sweep.opus", 48000, 48000, 12000, 24000);
+  add("mp3", "sweep.mp3", 44100, 0);
+  return made;
+}
+
+const std::map<std::string, SoundFixture>& AllFixtures() {
+  static const std::map<std::string, SoundFixture> fixtures = MakeFixtures();
+  return fixtures;
+}
+
+}  // namespace
+
+const SoundFixture& Fixture(const std::string& name) { return AllFixtures().at(name); }
+
+std::vector<std::string> FixtureNames() {
+  return {"wav16", "wavStereo", "wavImaAdpcm", "wavMsAdpcm", "vorbis", "opus", "mp3"};
+}
+
+}  // namespace platform::testing
