@@ -17,7 +17,8 @@ MixVoice::MixVoice(int handle, std::shared_ptr<const SoundData> data, std::uniqu
       data_(std::move(data)),
       status_(std::move(status)),
       feed_(std::move(reader), data_->frames),
-      resampler_(data_->rate, outputRate),
+      resampler_(MakeResampler(data_->Streamed() ? ResamplerKind::Sinc : ResamplerKind::Cubic, data_->rate,
+                               outputRate)),
       outputRate_(outputRate),
       frequency_(data_->rate),
       rampFrames_(std::max(1, outputRate * kRampMillis / 1000)),
@@ -60,8 +61,8 @@ void MixVoice::SetFrequency(int hz) {
   const bool wasDirect = frequency_ == outputRate_;
   frequency_ = hz;
   if (hz == outputRate_) return;
-  resampler_.SetRates(hz, outputRate_);
-  if (wasDirect) resampler_.Restart();
+  resampler_->SetRates(hz, outputRate_);
+  if (wasDirect) resampler_->Restart();
 }
 
 void MixVoice::SetGain(float gain) {
@@ -78,7 +79,7 @@ void MixVoice::SetGain(float gain) {
 void MixVoice::DropBufferedInput() {
   pendingStart_ = pendingCount_ = 0;
   flushed_ = false;
-  resampler_.Restart();
+  resampler_->Restart();
 }
 
 int64_t MixVoice::HeardPosition() const {
@@ -124,14 +125,14 @@ int MixVoice::PullResampled(float* dst, int frames) {
         if (flushed_) break;
         // Feed silence through so the filter gives out its last frames.
         flushed_ = true;
-        pendingCount_ = std::min(kPendingFrames, resampler_.InputLatency());
+        pendingCount_ = std::min(kPendingFrames, resampler_->InputLatency());
         std::fill_n(pending_.begin(), 2 * pendingCount_, 0.0f);
         if (pendingCount_ == 0) break;
       }
     }
     int used = pendingCount_;
     int out = frames - made;
-    resampler_.Process(pending_.data() + 2 * pendingStart_, used, dst + 2 * made, out);
+    resampler_->Process(pending_.data() + 2 * pendingStart_, used, dst + 2 * made, out);
     if (used == 0 && out == 0) break;  // a resampler that cannot go on ends the voice
     pendingStart_ += used;
     pendingCount_ -= used;

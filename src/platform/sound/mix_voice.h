@@ -1,7 +1,8 @@
 #pragma once
 // One sound playing in the mixer, as the audio thread sees it: its feed of
 // source frames with loop points, the resampler that gives it its frequency,
-// and a gain that moves to each new volume over a few milliseconds, so
+// (sinc for streamed music, cubic for sound effects decoded whole), and a
+// gain that moves to each new volume over a few milliseconds, so
 // volume changes made every frame make no zipper noise.
 #include <cstdint>
 #include <memory>
@@ -50,7 +51,7 @@ class MixVoice {
   std::shared_ptr<const SoundData> data_;
   std::shared_ptr<VoiceStatus> status_;
   LoopFeed feed_;
-  Resampler resampler_;
+  std::unique_ptr<Resampler> resampler_;
   int outputRate_;
   int frequency_;
   bool playing_ = false;
