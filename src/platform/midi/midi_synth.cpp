@@ -8,7 +8,10 @@
 namespace platform {
 namespace {
 
-constexpr int kChunkFrames = 1024;
+// Frames rendered between checks for the end of the piece: the loop restarts
+// within this many frames of the end.
+constexpr int kChunkFrames = 128;
+constexpr int kMaxFruitlessRestarts = 2;
 constexpr int kDrumChannel = 9;  // General MIDI channel 10
 // FluidSynth's default gain (0.2) is very quiet; this leaves headroom for a
 // full arrangement while matching the loudness of typical sound files.
@@ -169,26 +172,56 @@ bool MidiSynth::Play(int number, int startMs, int keyShift) {
   if (it == pieces_.end()) return false;
   DeletePlayerLocked();
   fluid_synth_system_reset(engine_->synth);  // programs and controllers of the old piece go
-  const Piece& piece = *it->second;
+  engine_->keyShift = std::clamp(keyShift, -24, 24);
+  const SmfTiming& timing = it->second->timing;
+  const int64_t total = std::max<int64_t>(1, timing.TotalTicks());
+  if (!StartPlayerLocked(*it->second, startMs > 0 ? timing.MsToTicks(startMs) % total : 0)) return false;
+  playing_ = it->second;
+  playingNumber_ = number;
+  keyShift_ = engine_->keyShift;
+  paused_ = false;
+  fruitlessRestarts_ = 0;
+  return true;
+}
+
+bool MidiSynth::StartPlayerLocked(const Piece& piece, int64_t startTick) {
   fluid_player_t* player = new_fluid_player(engine_->synth);
   if (player == nullptr) return false;
-  engine_->keyShift = std::clamp(keyShift, -24, 24);
   fluid_player_set_playback_callback(player, HandlePlayerEvent, engine_.get());
   if (fluid_player_add_mem(player, piece.bytes.data(), piece.bytes.size()) != FLUID_OK) {
     delete_fluid_player(player);
     return false;
   }
-  fluid_player_set_loop(player, -1);
+  // The player plays the piece once; MixInto starts it again at its end.
+  // (The library's own looping can spin without end inside one render call
+  // on a piece that ends at once or does not load.)
+  fluid_player_set_loop(player, 0);
   fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
-  const int64_t total = std::max<int64_t>(1, piece.timing.TotalTicks());
-  if (startMs > 0) fluid_player_seek(player, static_cast<int>(piece.timing.MsToTicks(startMs) % total));
+  if (startTick > 0) fluid_player_seek(player, static_cast<int>(startTick));
   fluid_player_play(player);
   engine_->player = player;
-  playing_ = it->second;
-  playingNumber_ = number;
-  keyShift_ = engine_->keyShift;
-  paused_ = false;
   return true;
+}
+
+void MidiSynth::LoopIfEndedLocked() {
+  // The player runs on past the last event until the last notes die away,
+  // so the piece's end is told by its length in ticks.
+  fluid_player_t* player = engine_->player;
+  if (player == nullptr) return;
+  const int64_t tick = fluid_player_get_current_tick(player), total = playing_->timing.TotalTicks();
+  const bool done = fluid_player_get_status(player) == FLUID_PLAYER_DONE;
+  if (tick < total && !done) return;
+  // A piece with no length, or one the synthesizer gives up on before its
+  // end (it cannot read it), would restart every block: stop it instead.
+  fruitlessRestarts_ = total == 0 || (done && tick < total) ? fruitlessRestarts_ + 1 : 0;
+  delete_fluid_player(player);
+  engine_->player = nullptr;
+  fluid_synth_all_notes_off(engine_->synth, -1);
+  if (fruitlessRestarts_ >= kMaxFruitlessRestarts || !StartPlayerLocked(*playing_, 0)) {
+    fluid_synth_all_sounds_off(engine_->synth, -1);
+    playing_.reset();
+    playingNumber_ = 0;
+  }
 }
 
 void MidiSynth::Stop() {
@@ -265,20 +298,22 @@ void MidiSynth::MixInto(float* out, int frames) {
   std::lock_guard guard(lock_);
   if (!playing_ || paused_) return;
   const float target = MasterVolumeGain(masterVolume_);
-  for (int done = 0; done < frames;) {
+  // The master volume glides from its last value over this call, so
+  // per-frame fades are smooth.
+  const float step = (target - gain_) / static_cast<float>(std::max(1, frames));
+  for (int done = 0; done < frames && playing_;) {
     const int count = std::min(kChunkFrames, frames - done);
     float* buffer = scratch_.data();
     fluid_synth_write_float(engine_->synth, count, buffer, 0, 2, buffer, 1, 2);
-    // The master volume glides over each chunk, so per-frame fades are smooth.
-    const float step = (target - gain_) / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
       gain_ += step;
       out[2 * (done + i)] += buffer[2 * i] * gain_;
       out[2 * (done + i) + 1] += buffer[2 * i + 1] * gain_;
     }
-    gain_ = target;
     done += count;
+    LoopIfEndedLocked();
   }
+  gain_ = target;
 }
 
 }  // namespace platform

@@ -93,6 +93,8 @@ class MidiSynth final : public MixerStream {
   };
   MidiSynth() = default;
   void DeletePlayerLocked();
+  bool StartPlayerLocked(const Piece& piece, int64_t startTick);
+  void LoopIfEndedLocked();
 
   mutable std::mutex lock_;
   std::unique_ptr<MidiSynthEngine> engine_;
@@ -104,6 +106,7 @@ class MidiSynth final : public MixerStream {
   float tempo_ = 1.0f;
   int masterVolume_ = 0;
   bool paused_ = false;
+  int fruitlessRestarts_ = 0;
   float gain_ = 1.0f;  // amplitude now; moves to the master volume's over each block
   std::vector<float> scratch_;
   SoundMixer* mixer_ = nullptr;

@@ -178,6 +178,43 @@ TEST_F(MidiSynthTest, ADamagedFileIsNotListed) {
   EXPECT_FALSE(synth->Play(3, 0, 0));
 }
 
+TEST_F(MidiSynthTest, APieceWithoutLengthStopsInsteadOfRestartingForever) {
+  testing::SmfTrack empty;
+  empty.End();
+  ASSERT_TRUE(Add(testing::WriteSmf({empty}), 1));
+  ASSERT_TRUE(synth->Play(1, 0, 0));
+  RenderLeft(mixer, kRate / 10);
+  EXPECT_EQ(synth->Status().state, MidiPlayState::Stopped);
+}
+
+TEST_F(MidiSynthTest, AnAbsurdlyFastPieceLoopsWithoutHangingTheRender) {
+  testing::SmfTrack track;
+  track.Tempo(0, 1).NoteOn(0, 0, 60).NoteOff(480, 0, 60).End();  // a beat per microsecond
+  ASSERT_TRUE(Add(testing::WriteSmf({track}), 1));
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate / 2);
+  EXPECT_EQ(synth->Status().state, MidiPlayState::Playing);
+}
+
+TEST_F(MidiSynthTest, CorruptedFilesAreRefusedOrPlaySafely) {
+  testing::SmfTrack melody, drums;
+  melody.Tempo(0, 400000).Program(0, 0, 5).NoteOn(0, 0, 60).NoteOn(100, 0, 64).NoteOff(300, 0, 60).NoteOff(10, 0, 64).End();
+  drums.NoteOn(0, 9, 36).NoteOff(240, 9, 36).NoteOn(0, 9, 38).NoteOff(240, 9, 38).End();
+  const std::vector<uint8_t> original = testing::WriteSmf({melody, drums});
+  uint32_t seed = 777;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint8_t> file = original;
+    for (int flips = 0; flips < 3; ++flips) {
+      seed = seed * 1103515245u + 12345u;
+      file[14 + seed % (file.size() - 14)] = static_cast<uint8_t>(seed >> 16);
+    }
+    if (!Add(file, 1)) continue;
+    synth->Play(1, round * 37, round % 5 - 2);
+    RenderLeft(mixer, kRate / 20);
+    synth->Status();
+  }
+}
+
 TEST(MidiSynthCreation, WithoutAUsableSoundFontThereIsNoSynth) {
   testing_support::TempFolder folder;
   std::string error;

@@ -104,6 +104,31 @@ TEST_P(TaggedSoundFiles, IgnoredLoopTagsLoopTheWholeSound) {
   for (int64_t i = tagEnd; i < tagEnd + 1000; ++i) ASSERT_NEAR(out[i], reference[i], 1e-4f) << i;
 }
 
+TEST_P(SoundFiles, LoopJumpsStaySampleExactAtLowerFrequencies) {
+  // At 50% and 20% of the sound's rate every source frame lasts 2 and 5
+  // output frames; output frame k x n is source frame n (give or take the
+  // filter's smoothing), so the loop jump shows up frame for frame.
+  const int sound = Load(true);
+  ASSERT_GT(sound, 0);
+  const int64_t rate = fixture().rate, start = rate / 8 + 1, end = rate / 3 + 7;
+  mixer.SetLoopStartFrames(sound, start);
+  mixer.SetLoopEndFrames(sound, end);
+  const std::vector<float> reference = ReferenceLeft(fixture());
+  const bool sinc = GetParam().storage == SoundStorage::Streamed;
+  const float tolerance = GetParam().fixture == "opus" ? 0.08f : sinc ? 0.02f : 1e-4f;
+  for (int stretch : {2, 5}) {
+    mixer.SetFrequency(sound, static_cast<int>(rate / stretch));
+    mixer.Play(sound, PlayMode::Loop, true);
+    const int sourceFrames = static_cast<int>(end + (end - start) + 100);
+    const std::vector<float> out = testing::RenderLeft(mixer, stretch * sourceFrames);
+    for (int64_t n = end - 200; n < sourceFrames; ++n) {
+      const int64_t source = n < end ? n : start + (n - end) % (end - start);
+      ASSERT_NEAR(out[stretch * n], reference[source], tolerance)
+          << "at " << stretch << "x, source frame " << n << " should be " << source;
+    }
+  }
+}
+
 TEST_P(SoundFiles, LoopsHoldAtOtherFrequencies) {
   const int sound = Load(false);
   ASSERT_GT(sound, 0);
