@@ -8,6 +8,7 @@
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/memory_cursor.h"
+#include "platform/sound/stereo_frames.h"
 
 namespace platform {
 namespace {

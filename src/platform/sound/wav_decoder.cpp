@@ -6,6 +6,7 @@
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/memory_cursor.h"
+#include "platform/sound/stereo_frames.h"
 
 namespace platform {
 namespace {
