@@ -1,5 +1,6 @@
 #include "sound_fixtures.h"
 
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
@@ -83,7 +84,15 @@ const std::map<std::string, SoundFixture>& AllFixtures() {
 
 }  // namespace
 
-const SoundFixture& Fixture(const std::string& name) { return AllFixtures().at(name); }
+const SoundFixture& Fixture(const std::string& name) {
+  const SoundFixture& fixture = AllFixtures().at(name);
+  if (fixture.bytes.size() >= 1000) return fixture;
+  // A tool is missing or failed: say so, and hand out bytes no decoder takes,
+  // so the tests fail cleanly instead of reading past an empty image.
+  ADD_FAILURE() << "the sound fixture \"" << name << "\" could not be made (are sox, oggenc and opusenc installed?)";
+  static const SoundFixture placeholder{"missing", std::vector<uint8_t>(4096, 0), 44100, 44100, 0, 0};
+  return placeholder;
+}
 
 std::vector<std::string> FixtureNames() {
   return {"wav16", "wavStereo", "wavImaAdpcm", "wavMsAdpcm", "vorbis", "opus", "mp3"};
