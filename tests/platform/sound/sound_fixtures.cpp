@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "temp_folder.h"
 
@@ -49,14 +52,21 @@ bool WriteMp3(const std::filesystem::path& path, int rate) {
   return true;
 }
 
-std::map<std::string, SoundFixture> MakeFixtures() {
-  testing_support::TempFolder folder;
-  const std::string dir = folder.path().string() + "/";
-  std::map<std::string, SoundFixture> made;
-  auto add = [&](const std::string& name, const std::string& file, int rate, int64_t frames, int64_t loopStart = 0,
-                 int64_t loopLength = 0) {
-    made[name] = SoundFixture{name, ReadBytes(dir + file), rate, frames, loopStart, loopLength};
-  };
+struct FixtureFile {
+  const char* name;
+  const char* file;
+  int rate;
+  int64_t frames, loopStart, loopLength;
+};
+
+constexpr FixtureFile kFixtureFiles[] = {
+    {"wav16", "sweep.wav", 44100, 44100, 0, 0},          {"wavStereo", "stereo.wav", 22050, 22050, 0, 0},
+    {"wavImaAdpcm", "ima.wav", 44100, 0, 0, 0},          {"wavMsAdpcm", "ms.wav", 44100, 0, 0, 0},
+    {"vorbis", "sweep.ogg", 44100, 44100, 11025, 22050}, {"opus", "sweep.opus", 48000, 48000, 12000, 24000},
+    {"mp3", "sweep.mp3", 44100, 0, 0, 0},
+};
+
+void MakeFiles(const std::string& dir) {
   const std::string sweep = " synth 1 sine 300-5000 vol 0.5";
   Run("sox -n -r 44100 -b 16 -c 1 " + dir + "sweep.wav" + sweep);
   Run("sox -n -r 22050 -b 16 -c 2 " + dir + "stereo.wav" + sweep);
@@ -67,14 +77,36 @@ std::map<std::string, SoundFixture> MakeFixtures() {
   Run("opusenc --quiet --comment LOOPSTART=12000 --comment LOOPLENGTH=24000 " + dir + "sweep48.wav " + dir +
       "sweep.opus");
   WriteMp3(dir + "sweep.mp3", 44100);
-  add("wav16", "sweep.wav", 44100, 44100);
-  add("wavStereo", "stereo.wav", 22050, 22050);
-  add("wavImaAdpcm", "ima.wav", 44100, 0);
-  add("wavMsAdpcm", "ms.wav", 44100, 0);
-  add("vorbis", "sweep.ogg", 44100, 44100, 11025, 22050);
-  add("opus", "sweep.opus", 48000, 48000, 12000, 24000);
-  add("mp3", "sweep.mp3", 44100, 0);
-  return made;
+}
+
+// Made files are kept in a folder of the temporary folder, so the many test
+// processes of one run (and later runs) make them once. Each file is moved
+// in whole by a rename, so a process never reads a half-written one.
+std::filesystem::path CacheFolder() {
+  return std::filesystem::temp_directory_path() / ("vizu-sound-fixtures-v1-" + std::to_string(getuid()));
+}
+
+std::map<std::string, SoundFixture> MakeFixtures() {
+  const std::filesystem::path cache = CacheFolder();
+  bool cached = true;
+  for (const FixtureFile& f : kFixtureFiles) cached = cached && std::filesystem::exists(cache / f.file);
+  std::unique_ptr<testing_support::TempFolder> made;
+  if (!cached) {
+    made = std::make_unique<testing_support::TempFolder>();
+    MakeFiles(made->path().string() + "/");
+    std::error_code error;
+    std::filesystem::create_directories(cache, error);
+    for (const FixtureFile& f : kFixtureFiles)
+      if (std::filesystem::file_size(made->path() / f.file, error) >= 1000)
+        std::filesystem::rename(made->path() / f.file, cache / f.file, error);
+  }
+  std::map<std::string, SoundFixture> fixtures;
+  for (const FixtureFile& f : kFixtureFiles) {
+    std::vector<uint8_t> bytes = ReadBytes(cache / f.file);
+    if (bytes.empty() && made) bytes = ReadBytes(made->path() / f.file);
+    fixtures[f.name] = SoundFixture{f.name, std::move(bytes), f.rate, f.frames, f.loopStart, f.loopLength};
+  }
+  return fixtures;
 }
 
 const std::map<std::string, SoundFixture>& AllFixtures() {
