@@ -1,0 +1,103 @@
+// MIDI synthesis with the first General MIDI SoundFont found: a busy piece
+// (chords, a bass line and drums) rendered into the mixer, against a plain
+// loop that sums the same number of samples. Real-time factor at 44.1 kHz.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/midi/midi_synth.h"
+
+namespace {
+
+constexpr int kOutputRate = 44100;
+constexpr int kBlockFrames = 1024;
+
+void VarLength(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t groups[4];
+  int count = 0;
+  do {
+    groups[count++] = value & 0x7F;
+    value >>= 7;
+  } while (value != 0 && count < 4);
+  for (int i = count - 1; i >= 0; --i) out.push_back(groups[i] | (i > 0 ? 0x80 : 0));
+}
+
+// Sixteen bars at 120 beats a minute: a four-note chord each beat on two
+// channels, a bass note each half beat and a drum hit each quarter beat.
+std::vector<uint8_t> BusyPiece() {
+  std::vector<uint8_t> track;
+  auto event = [&](uint32_t delta, std::initializer_list<uint8_t> bytes) {
+    VarLength(track, delta);
+    track.insert(track.end(), bytes);
+  };
+  event(0, {0xC0, 0});
+  event(0, {0xC1, 48});
+  event(0, {0xC2, 33});
+  for (int beat = 0; beat < 64; ++beat) {
+    const uint8_t root = static_cast<uint8_t>(48 + (beat / 4 % 4) * 2);
+    for (uint8_t n : {0, 4, 7, 12}) {
+      event(0, {0x90, uint8_t(root + n + 12), 90});
+      event(0, {0x91, uint8_t(root + n), 70});
+    }
+    for (int step = 0; step < 4; ++step) {
+      if (step % 2 == 0) event(0, {0x92, uint8_t(root - 12), 100});
+      event(0, {0x99, uint8_t(step % 2 ? 42 : 36), 100});
+      event(120, {0x89, uint8_t(step % 2 ? 42 : 36), 0});
+      if (step % 2 == 1) event(0, {0x82, uint8_t(root - 12), 0});
+    }
+    for (uint8_t n : {0, 4, 7, 12}) {
+      event(0, {0x80, uint8_t(root + n + 12), 0});
+      event(0, {0x81, uint8_t(root + n), 0});
+    }
+  }
+  event(0, {0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  const uint32_t size = static_cast<uint32_t>(track.size());
+  file.insert(file.end(), {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)});
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+void ReportRealTime(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kBlockFrames);
+  state.counters["realtime_factor"] =
+      benchmark::Counter(static_cast<double>(kBlockFrames) / kOutputRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_MidiSynthBusyPiece(benchmark::State& state) {
+  platform::HandleRegistry handles;
+  platform::SoundMixer mixer(handles, kOutputRate);
+  std::string error;
+  auto synth = platform::MidiSynth::Create(platform::SoundFontCandidates(platform::SoundFontSearch{}), kOutputRate, error);
+  if (!synth) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  synth->OpenOutput(mixer, -1);
+  const std::vector<uint8_t> piece = BusyPiece();
+  synth->AddPiece(piece.data(), piece.size(), 1);
+  synth->Play(1, 0, 0);
+  state.SetLabel(synth->SoundFont().filename().string());
+  std::vector<float> out(2 * kBlockFrames);
+  for (auto _ : state) {
+    mixer.Render(out.data(), kBlockFrames);
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportRealTime(state);
+}
+BENCHMARK(BM_MidiSynthBusyPiece);
+
+// The baseline: one stereo block summed into the output.
+void BM_MidiBaselinePlainLoop(benchmark::State& state) {
+  std::vector<float> source(2 * kBlockFrames, 0.25f), out(2 * kBlockFrames);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    for (size_t j = 0; j < out.size(); ++j) out[j] += source[j] * 0.5f;
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportRealTime(state);
+}
+BENCHMARK(BM_MidiBaselinePlainLoop);
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The mixer: 32 looping voices at different frequencies whose volumes move
+// every block (fades in progress), against a plain loop that sums the same
+// number of samples. Both report a real-time factor at 48 kHz: seconds of
+// audio made per second of CPU.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sound/sound_mixer.h"
+
+namespace {
+
+constexpr int kOutputRate = 48000;
+constexpr int kVoices = 32;
+constexpr int kBlockFrames = 1024;
+
+std::vector<float> Noise(int frames, uint32_t seed) {
+  std::vector<float> samples(2 * static_cast<size_t>(frames));
+  for (float& v : samples) v = static_cast<float>(static_cast<int32_t>(seed = seed * 1664525u + 1013904223u)) / 4.3e9f;
+  return samples;
+}
+
+void ReportRealTime(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kBlockFrames);
+  state.counters["realtime_factor"] =
+      benchmark::Counter(static_cast<double>(kBlockFrames) / kOutputRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Mix32VoicesWithRamps(benchmark::State& state) {
+  platform::HandleRegistry handles;
+  platform::SoundMixer mixer(handles, kOutputRate);
+  const int sourceRates[] = {22050, 32000, 44100, 48000};
+  std::vector<int> voices;
+  for (int i = 0; i < kVoices; ++i) {
+    const int rate = sourceRates[i % 4];
+    const int sound = mixer.LoadFromSamples(Noise(2 * rate, 7u + i), 2, rate);
+    mixer.SetFrequency(sound, rate * (80 + 3 * i) / 100);  // 80% .. 173%
+    mixer.Play(sound, platform::PlayMode::Loop, true);
+    voices.push_back(sound);
+  }
+  std::vector<float> out(2 * kBlockFrames);
+  int volume = 0;
+  for (auto _ : state) {
+    volume = (volume + 7) % 256;
+    for (int i = 0; i < kVoices; ++i) mixer.SetVolume(voices[i], (volume + 8 * i) % 256);
+    mixer.Render(out.data(), kBlockFrames);
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportRealTime(state);
+}
+BENCHMARK(BM_Mix32VoicesWithRamps);
+
+// A 16-bit stereo WAV file image of noise, `seconds` long.
+std::vector<uint8_t> WavImage(int rate, int seconds) {
+  const uint32_t frames = static_cast<uint32_t>(rate * seconds), dataBytes = frames * 4;
+  std::vector<uint8_t> image;
+  auto text = [&](const char* s) { image.insert(image.end(), s, s + 4); };
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) image.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+  auto u16 = [&](uint16_t v) { image.push_back(v & 0xFF), image.push_back(v >> 8); };
+  text("RIFF"), u32(36 + dataBytes), text("WAVE"), text("fmt "), u32(16), u16(1), u16(2), u32(rate),
+      u32(rate * 4), u16(4), u16(16), text("data"), u32(dataBytes);
+  uint32_t seed = 3;
+  for (uint32_t i = 0; i < 2 * frames; ++i) u16(static_cast<uint16_t>((seed = seed * 1664525u + 1013904223u) >> 20));
+  return image;
+}
+
+// Music and ambience: four streamed voices (the BGM, the BGM fading out, the
+// BGS and the BGS fading out), decoded while they play and resampled by the
+// sinc filter, with their volumes moving.
+void BM_Mix4StreamedVoices(benchmark::State& state) {
+  platform::HandleRegistry handles;
+  platform::SoundMixer mixer(handles, kOutputRate);
+  mixer.SetLoadOptions(platform::SoundStorage::Streamed, true);
+  const std::vector<uint8_t> image = WavImage(44100, 4);
+  std::vector<int> voices;
+  for (int i = 0; i < 4; ++i) {
+    const int sound = mixer.LoadFromMemory(image.data(), image.size());
+    mixer.SetFrequency(sound, 44100 * (90 + 10 * i) / 100);
+    mixer.Play(sound, platform::PlayMode::Loop, true);
+    voices.push_back(sound);
+  }
+  std::vector<float> out(2 * kBlockFrames);
+  int volume = 0;
+  for (auto _ : state) {
+    volume = (volume + 7) % 256;
+    for (int sound : voices) mixer.SetVolume(sound, volume);
+    mixer.Render(out.data(), kBlockFrames);
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportRealTime(state);
+}
+BENCHMARK(BM_Mix4StreamedVoices);
+
+// The baseline: the same 32 x 1024 stereo frames summed with a fixed gain.
+void BM_Sum32VoicesPlainLoop(benchmark::State& state) {
+  std::vector<std::vector<float>> sources;
+  for (int i = 0; i < kVoices; ++i) sources.push_back(Noise(kBlockFrames, 7u + i));
+  std::vector<float> out(2 * kBlockFrames);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    for (const auto& source : sources)
+      for (size_t j = 0; j < out.size(); ++j) out[j] += source[j] * 0.5f;
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportRealTime(state);
+}
+BENCHMARK(BM_Sum32VoicesPlainLoop);
+
+}  // namespace

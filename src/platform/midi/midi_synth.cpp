@@ -1,0 +1,319 @@
+#include "platform/midi/midi_synth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// Frames rendered between checks for the end of the piece: the loop restarts
+// within this many frames of the end.
+constexpr int kChunkFrames = 128;
+constexpr int kMaxFruitlessRestarts = 2;
+constexpr int kDrumChannel = 9;  // General MIDI channel 10
+// FluidSynth's default gain (0.2) is very quiet; this leaves headroom for a
+// full arrangement while matching the loudness of typical sound files.
+constexpr double kSynthGain = 0.6;
+constexpr int kPolyphony = 128;
+constexpr float kDecibelsPerVolumeStep = 0.25f;
+
+void QuietFluidSynthLog() {
+  // Warnings about odd files or SoundFonts go nowhere; the kit reports its own errors.
+  static const bool done = [] {
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+// The synthesizer library's objects.
+struct MidiSynthEngine {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_player_t* player = nullptr;
+  int keyShift = 0;
+
+  ~MidiSynthEngine() {
+    if (player != nullptr) delete_fluid_player(player);
+    if (synth != nullptr) delete_fluid_synth(synth);
+    if (settings != nullptr) delete_fluid_settings(settings);
+  }
+};
+
+namespace {
+
+// Every event of the playing piece passes here: notes of the melodic
+// channels are moved by the key shift (a note moved out of range is dropped),
+// everything else goes to the synthesizer as it is.
+int HandlePlayerEvent(void* data, fluid_midi_event_t* event) {
+  auto* engine = static_cast<MidiSynthEngine*>(data);
+  const int type = fluid_midi_event_get_type(event);
+  const int channel = fluid_midi_event_get_channel(event);
+  const bool keyed = type == 0x80 || type == 0x90 || type == 0xA0;
+  if (!keyed || engine->keyShift == 0 || channel == kDrumChannel)
+    return fluid_synth_handle_midi_event(engine->synth, event);
+  const int key = fluid_midi_event_get_key(event) + engine->keyShift;
+  if (key < 0 || key > 127) return FLUID_OK;
+  const int value = fluid_midi_event_get_velocity(event);
+  if (type == 0x80) return fluid_synth_noteoff(engine->synth, channel, key);
+  if (type == 0x90) return fluid_synth_noteon(engine->synth, channel, key, value);
+  return fluid_synth_key_pressure(engine->synth, channel, key, value);
+}
+
+}  // namespace
+
+std::shared_ptr<MidiSynth> MidiSynth::Create(const std::vector<std::filesystem::path>& candidates, int sampleRate,
+                                             std::string& error) {
+  QuietFluidSynthLog();
+  if (candidates.empty()) {
+    error = "no SoundFont found";
+    return nullptr;
+  }
+  std::shared_ptr<MidiSynth> midi(new MidiSynth());
+  midi->self_ = midi;
+  midi->engine_ = std::make_unique<MidiSynthEngine>();
+  MidiSynthEngine& engine = *midi->engine_;
+  engine.settings = new_fluid_settings();
+  if (engine.settings == nullptr) {
+    error = "the MIDI synthesizer could not start";
+    return nullptr;
+  }
+  fluid_settings_setnum(engine.settings, "synth.sample-rate", sampleRate);
+  fluid_settings_setnum(engine.settings, "synth.gain", kSynthGain);
+  fluid_settings_setint(engine.settings, "synth.polyphony", kPolyphony);
+  fluid_settings_setint(engine.settings, "synth.cpu-cores", 1);
+  // The player keeps time by the samples rendered, so it follows the mixer
+  // (and the headless backend's virtual clock), not the wall clock.
+  fluid_settings_setstr(engine.settings, "player.timing-source", "sample");
+  engine.synth = new_fluid_synth(engine.settings);
+  if (engine.synth == nullptr) {
+    error = "the MIDI synthesizer could not start";
+    return nullptr;
+  }
+  for (const auto& path : candidates) {
+    if (fluid_synth_sfload(engine.synth, path.c_str(), 1) != FLUID_FAILED) {
+      midi->soundFont_ = path;
+      break;
+    }
+  }
+  if (midi->soundFont_.empty()) {
+    error = "no usable SoundFont (tried " + std::to_string(candidates.size()) + ")";
+    return nullptr;
+  }
+  midi->scratch_.resize(2 * kChunkFrames);
+  return midi;
+}
+
+MidiSynth::~MidiSynth() = default;
+
+int MidiSynth::OpenOutput(SoundMixer& mixer, int /*device*/) {
+  std::shared_ptr<MidiSynth> self = self_.lock();
+  if (!self) return 1;
+  if (mixer_ != nullptr) CloseOutput();
+  mixer_ = &mixer;
+  mixer.AttachStream(self);
+  return 0;
+}
+
+void MidiSynth::CloseOutput() {
+  if (mixer_ == nullptr) return;
+  if (std::shared_ptr<MidiSynth> self = self_.lock()) mixer_->DetachStream(self);
+  mixer_ = nullptr;
+}
+
+bool MidiSynth::AddPiece(const void* bytes, size_t size, int number) {
+  // Parsing happens outside the lock.
+  std::string error;
+  const auto* first = static_cast<const uint8_t*>(bytes);
+  std::optional<SmfTiming> timing = SmfTiming::Read(first, size, error);
+  std::lock_guard guard(lock_);
+  if (!timing) {
+    pieces_.erase(number);
+    return false;
+  }
+  pieces_[number] = std::make_shared<const Piece>(Piece{std::vector<uint8_t>(first, first + size), *timing});
+  return true;
+}
+
+void MidiSynth::DeletePiece(int number) {
+  std::lock_guard guard(lock_);
+  pieces_.erase(number);
+}
+
+void MidiSynth::ClearPieces() {
+  std::lock_guard guard(lock_);
+  pieces_.clear();
+}
+
+bool MidiSynth::HasPiece(int number) const {
+  std::lock_guard guard(lock_);
+  return pieces_.count(number) != 0;
+}
+
+void MidiSynth::DeletePlayerLocked() {
+  if (engine_->player != nullptr) {
+    fluid_player_stop(engine_->player);
+    delete_fluid_player(engine_->player);
+    engine_->player = nullptr;
+  }
+  fluid_synth_all_sounds_off(engine_->synth, -1);
+}
+
+bool MidiSynth::Play(int number, int startMs, int keyShift) {
+  std::lock_guard guard(lock_);
+  auto it = pieces_.find(number);
+  if (it == pieces_.end()) return false;
+  DeletePlayerLocked();
+  fluid_synth_system_reset(engine_->synth);  // programs and controllers of the old piece go
+  engine_->keyShift = std::clamp(keyShift, -24, 24);
+  const SmfTiming& timing = it->second->timing;
+  const int64_t total = std::max<int64_t>(1, timing.TotalTicks());
+  if (!StartPlayerLocked(*it->second, startMs > 0 ? timing.MsToTicks(startMs) % total : 0)) return false;
+  playing_ = it->second;
+  playingNumber_ = number;
+  keyShift_ = engine_->keyShift;
+  paused_ = false;
+  fruitlessRestarts_ = 0;
+  return true;
+}
+
+bool MidiSynth::StartPlayerLocked(const Piece& piece, int64_t startTick) {
+  fluid_player_t* player = new_fluid_player(engine_->synth);
+  if (player == nullptr) return false;
+  fluid_player_set_playback_callback(player, HandlePlayerEvent, engine_.get());
+  if (fluid_player_add_mem(player, piece.bytes.data(), piece.bytes.size()) != FLUID_OK) {
+    delete_fluid_player(player);
+    return false;
+  }
+  // The player plays the piece once; MixInto starts it again at its end.
+  // (The library's own looping can spin without end inside one render call
+  // on a piece that ends at once or does not load.)
+  fluid_player_set_loop(player, 0);
+  fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+  if (startTick > 0) fluid_player_seek(player, static_cast<int>(startTick));
+  fluid_player_play(player);
+  engine_->player = player;
+  return true;
+}
+
+void MidiSynth::LoopIfEndedLocked() {
+  // The player runs on past the last event until the last notes die away,
+  // so the piece's end is told by its length in ticks.
+  fluid_player_t* player = engine_->player;
+  if (player == nullptr) return;
+  const int64_t tick = fluid_player_get_current_tick(player), total = playing_->timing.TotalTicks();
+  const bool done = fluid_player_get_status(player) == FLUID_PLAYER_DONE;
+  if (tick < total && !done) return;
+  // A piece with no length, or one the synthesizer gives up on before its
+  // end (it cannot read it), would restart every block: stop it instead.
+  fruitlessRestarts_ = total == 0 || (done && tick < total) ? fruitlessRestarts_ + 1 : 0;
+  delete_fluid_player(player);
+  engine_->player = nullptr;
+  fluid_synth_all_notes_off(engine_->synth, -1);
+  if (fruitlessRestarts_ >= kMaxFruitlessRestarts || !StartPlayerLocked(*playing_, 0)) {
+    fluid_synth_all_sounds_off(engine_->synth, -1);
+    playing_.reset();
+    playingNumber_ = 0;
+  }
+}
+
+void MidiSynth::Stop() {
+  std::lock_guard guard(lock_);
+  DeletePlayerLocked();
+  playing_.reset();
+  playingNumber_ = 0;
+  paused_ = false;
+}
+
+void MidiSynth::Pause() {
+  // Rendering stops, and with it the player's clock: notes and position hold.
+  std::lock_guard guard(lock_);
+  if (playing_) paused_ = true;
+}
+
+void MidiSynth::Resume() {
+  std::lock_guard guard(lock_);
+  paused_ = false;
+}
+
+void MidiSynth::SetMasterTempo(float factor) {
+  std::lock_guard guard(lock_);
+  if (!(factor > 0.0f)) return;  // also refuses NaN
+  tempo_ = std::clamp(factor, 0.01f, 100.0f);
+  if (engine_->player != nullptr) fluid_player_set_tempo(engine_->player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+}
+
+void MidiSynth::SetMasterVolume(int volume) {
+  std::lock_guard guard(lock_);
+  masterVolume_ = std::clamp(volume, -127, 0);
+}
+
+int MidiSynth::MasterVolume() const {
+  std::lock_guard guard(lock_);
+  return masterVolume_;
+}
+
+float MidiSynth::MasterVolumeGain(int volume) {
+  if (volume <= -127) return 0.0f;
+  return std::pow(10.0f, std::min(volume, 0) * kDecibelsPerVolumeStep / 20.0f);
+}
+
+MidiPlayerStatus MidiSynth::Status() const {
+  std::lock_guard guard(lock_);
+  MidiPlayerStatus status;
+  status.tempo = tempo_;
+  if (!playing_) return status;
+  status.state = paused_ ? MidiPlayState::Paused : MidiPlayState::Playing;
+  status.pieceNumber = playingNumber_;
+  status.keyShift = keyShift_;
+  if (engine_->player != nullptr) {
+    const int64_t tick = std::max(0, fluid_player_get_current_tick(engine_->player));
+    status.positionMs = static_cast<int32_t>(playing_->timing.TicksToMs(tick));
+  }
+  return status;
+}
+
+MidiPieceInfo MidiSynth::PieceInfo(int number) const {
+  std::lock_guard guard(lock_);
+  MidiPieceInfo info;
+  info.pieceNumber = number;
+  auto it = pieces_.find(number);
+  if (it == pieces_.end()) return info;
+  const SmfTiming& timing = it->second->timing;
+  info.lengthMs = static_cast<int32_t>(timing.LengthMs());
+  info.totalTicks = static_cast<int32_t>(timing.TotalTicks());
+  info.format = timing.Format();
+  info.trackCount = timing.TrackCount();
+  return info;
+}
+
+void MidiSynth::MixInto(float* out, int frames) {
+  std::lock_guard guard(lock_);
+  if (!playing_ || paused_) return;
+  const float target = MasterVolumeGain(masterVolume_);
+  // The master volume glides from its last value over this call, so
+  // per-frame fades are smooth.
+  const float step = (target - gain_) / static_cast<float>(std::max(1, frames));
+  for (int done = 0; done < frames && playing_;) {
+    const int count = std::min(kChunkFrames, frames - done);
+    float* buffer = scratch_.data();
+    fluid_synth_write_float(engine_->synth, count, buffer, 0, 2, buffer, 1, 2);
+    for (int i = 0; i < count; ++i) {
+      gain_ += step;
+      out[2 * (done + i)] += buffer[2 * i] * gain_;
+      out[2 * (done + i) + 1] += buffer[2 * i + 1] * gain_;
+    }
+    done += count;
+    LoopIfEndedLocked();
+  }
+  gain_ = target;
+}
+
+}  // namespace platform

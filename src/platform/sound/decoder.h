@@ -1,0 +1,47 @@
+#pragma once
+// Decoders of sound files held in memory. The format is told by the file's
+// first bytes, never by its name: RIFF WAVE (PCM and ADPCM), Ogg Vorbis,
+// Ogg Opus and MP3. Anything else, a Standard MIDI File included, is refused.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sound/sample_reader.h"
+#include "platform/sound/sound_data.h"
+
+namespace platform {
+
+using FileImage = std::shared_ptr<const std::vector<uint8_t>>;
+
+enum class SoundFormat { Unknown, Wav, Vorbis, Opus, Mp3 };
+
+struct DecoderInfo {
+  int rate = 0;
+  int channels = 0;
+  int64_t frames = 0;
+  LoopTags tags;
+};
+
+class Decoder : public SampleReader {
+ public:
+  const DecoderInfo& Info() const { return info_; }
+
+ protected:
+  DecoderInfo info_;
+};
+
+SoundFormat DetectSoundFormat(const uint8_t* bytes, size_t size);
+const char* SoundFormatName(SoundFormat format);
+
+// Opens a decoder over `image`, which it keeps alive. nullptr and a reason in
+// `error` when the image is not a sound the kit can play.
+std::unique_ptr<Decoder> OpenDecoder(const FileImage& image, std::string& error);
+
+// The format decoders, for OpenDecoder.
+std::unique_ptr<Decoder> OpenWavDecoder(const FileImage& image, std::string& error);
+std::unique_ptr<Decoder> OpenVorbisDecoder(const FileImage& image, std::string& error);
+std::unique_ptr<Decoder> OpenOpusDecoder(const FileImage& image, std::string& error);
+std::unique_ptr<Decoder> OpenMp3Decoder(const FileImage& image, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+// MP3 through libmpg123, read from the image through callbacks. The whole
+// stream is scanned at open, so the length is exact and seeks are
+// sample-accurate (gapless decoding drops the encoder's padding).
+#include <mpg123.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/sound/decoder.h"
+#include "platform/sound/memory_cursor.h"
+#include "platform/sound/stereo_frames.h"
+
+namespace platform {
+namespace {
+
+// Six MPEG frames of the largest size: enough decoded ahead of a seek target.
+constexpr int64_t kSeekPrerollFrames = 6 * 1152;
+
+ssize_t ReadCallback(void* source, void* buffer, size_t bytes) {
+  return static_cast<ssize_t>(static_cast<MemoryCursor*>(source)->Read(buffer, bytes));
+}
+
+off_t SeekCallback(void* source, off_t offset, int whence) {
+  auto* cursor = static_cast<MemoryCursor*>(source);
+  if (!cursor->Seek(offset, whence)) return -1;
+  return static_cast<off_t>(cursor->Tell());
+}
+
+class Mp3Decoder final : public Decoder {
+ public:
+  explicit Mp3Decoder(FileImage image) : cursor_(std::move(image)) {}
+  ~Mp3Decoder() override {
+    if (handle_ != nullptr) {
+      mpg123_close(handle_);
+      mpg123_delete(handle_);
+    }
+  }
+
+  bool Open(std::string& error) {
+    int status = MPG123_OK;
+    handle_ = mpg123_new(nullptr, &status);
+    if (handle_ == nullptr) {
+      error = "the MP3 decoder could not start";
+      return false;
+    }
+    mpg123_param(handle_, MPG123_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+    mpg123_format_none(handle_);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+      mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123_replace_reader_handle(handle_, ReadCallback, SeekCallback, nullptr) != MPG123_OK ||
+        mpg123_open_handle(handle_, &cursor_) != MPG123_OK || mpg123_scan(handle_) != MPG123_OK) {
+      error = "damaged MP3 file";
+      return false;
+    }
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0 ||
+        encoding != MPG123_ENC_FLOAT_32) {
+      error = "damaged MP3 file";
+      return false;
+    }
+    mpg123_format_none(handle_);
+    mpg123_format(handle_, rate, channels, MPG123_ENC_FLOAT_32);
+    info_.rate = static_cast<int>(rate);
+    info_.channels = channels;
+    const off_t length = mpg123_length(handle_);
+    info_.frames = length > 0 ? length : 0;
+    return true;
+  }
+
+  int Read(float* stereo, int frames) override {
+    int written = 0;
+    int errors = 0;
+    while (written < frames) {
+      buffer_.resize(static_cast<size_t>(frames - written) * info_.channels);
+      size_t bytes = 0;
+      const int status =
+          mpg123_read(handle_, reinterpret_cast<unsigned char*>(buffer_.data()), buffer_.size() * sizeof(float), &bytes);
+      const int got = static_cast<int>(bytes / (sizeof(float) * info_.channels));
+      ChannelsToStereo(buffer_.data(), info_.channels, got, stereo + 2 * written);
+      written += got;
+      if (status == MPG123_OK) continue;
+      if (status == MPG123_NEW_FORMAT && ++errors < 8) continue;  // the format is pinned; this is a formality
+      break;
+    }
+    return written;
+  }
+
+  // The decoder's own seek lands right but hears silence or noise for a frame
+  // or two, while the bit reservoir of the frames before is missing. So seek
+  // a few frames early and decode up to the target.
+  bool Seek(int64_t frame) override {
+    const int64_t early = std::max<int64_t>(0, frame - kSeekPrerollFrames);
+    if (mpg123_seek(handle_, static_cast<off_t>(early), SEEK_SET) != early) return false;
+    std::vector<float> discard(2 * 1024);
+    for (int64_t left = frame - early; left > 0;) {
+      const int got = Read(discard.data(), static_cast<int>(std::min<int64_t>(left, 1024)));
+      if (got <= 0) return false;
+      left -= got;
+    }
+    return true;
+  }
+
+ private:
+  MemoryCursor cursor_;
+  mpg123_handle* handle_ = nullptr;
+  std::vector<float> buffer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> OpenMp3Decoder(const FileImage& image, std::string& error) {
+  auto decoder = std::make_unique<Mp3Decoder>(image);
+  if (!decoder->Open(error)) return nullptr;
+  return decoder;
+}
+
+}  // namespace platform

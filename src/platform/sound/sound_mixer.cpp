@@ -1,0 +1,437 @@
+#include "platform/sound/sound_mixer.h"
+
+#include <algorithm>
+
+#include "platform/sound/decoder.h"
+#include "platform/sound/mixer_command.h"
+#include "platform/sound/pcm_reader.h"
+#include "platform/sound/voice_status.h"
+
+namespace platform {
+namespace {
+
+// Sounds decoded whole are kept to ten minutes at 48 kHz, so a small file
+// that claims or decompresses to hours cannot eat the memory.
+constexpr int64_t kMaxDecodedFrames = 10LL * 60 * 48000;
+constexpr int kDecodeChunkFrames = 4096;
+// The resampler works within these rates; requests outside are clamped.
+constexpr int kMinFrequency = 100;
+constexpr int kMaxFrequencyFactor = 8;
+
+int64_t FramesToMs(int64_t frames, int rate) { return rate > 0 ? frames * 1000 / rate : 0; }
+int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
+
+}  // namespace
+
+// The game thread's record of one handle.
+struct SoundMixer::Sound {
+  std::shared_ptr<const SoundData> data;
+  std::shared_ptr<VoiceStatus> status;
+  int volume = 255;
+  int frequency = 0;
+  int64_t loopStart = 0;
+  int64_t loopEnd = 0;
+  bool playing = false;
+  uint32_t playSerial = 0;
+  uint64_t positionCommand = 0;  // the last command that moved the position...
+  int64_t positionFrame = 0;     // ...and where it moved it
+};
+
+SoundMixer::SoundMixer(HandleRegistry& handles, int outputRate) : handles_(handles), outputRate_(outputRate) {}
+
+SoundMixer::~SoundMixer() {
+  for (const auto& entry : sounds_) handles_.Forget(entry.first);
+}
+
+void SoundMixer::SetLoadOptions(SoundStorage storage, bool ignoreLoopTags) {
+  storage_ = storage;
+  ignoreLoopTags_ = ignoreLoopTags;
+}
+
+int SoundMixer::LoadFromMemory(const void* bytes, size_t size) {
+  DropRetired();
+  if (bytes == nullptr || size == 0) {
+    lastError_ = "empty sound file";
+    return -1;
+  }
+  const auto* first = static_cast<const uint8_t*>(bytes);
+  FileImage image = std::make_shared<const std::vector<uint8_t>>(first, first + size);
+  std::unique_ptr<Decoder> decoder = OpenDecoder(image, lastError_);
+  if (!decoder) return -1;
+
+  auto data = std::make_shared<SoundData>();
+  data->rate = decoder->Info().rate;
+  data->frames = decoder->Info().frames;
+  if (!ignoreLoopTags_) data->tags = decoder->Info().tags;
+  if (storage_ == SoundStorage::Streamed) {
+    data->image = image;
+    return AddSound(std::move(data), std::move(decoder));
+  }
+
+  std::vector<float> chunk(2 * kDecodeChunkFrames);
+  for (;;) {
+    const int got = decoder->Read(chunk.data(), kDecodeChunkFrames);
+    if (got <= 0) break;
+    data->samples.insert(data->samples.end(), chunk.begin(), chunk.begin() + 2 * got);
+    if (static_cast<int64_t>(data->samples.size() / 2) > kMaxDecodedFrames) {
+      lastError_ = "sound too long to decode whole";
+      return -1;
+    }
+  }
+  data->frames = static_cast<int64_t>(data->samples.size() / 2);
+  if (data->frames == 0) {
+    lastError_ = "no sound could be decoded";
+    return -1;
+  }
+  auto reader = std::make_unique<PcmReader>(data);
+  return AddSound(std::move(data), std::move(reader));
+}
+
+int SoundMixer::LoadFromSamples(std::vector<float> samples, int channels, int rate) {
+  DropRetired();
+  if ((channels != 1 && channels != 2) || rate <= 0 || samples.size() < static_cast<size_t>(channels)) {
+    lastError_ = "bad samples";
+    return -1;
+  }
+  auto data = std::make_shared<SoundData>();
+  data->rate = rate;
+  if (channels == 2) {
+    samples.resize(samples.size() / 2 * 2);
+    data->samples = std::move(samples);
+  } else {
+    data->samples.resize(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) data->samples[2 * i] = data->samples[2 * i + 1] = samples[i];
+  }
+  data->frames = static_cast<int64_t>(data->samples.size() / 2);
+  auto reader = std::make_unique<PcmReader>(data);
+  return AddSound(std::move(data), std::move(reader));
+}
+
+int SoundMixer::AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<SampleReader> reader) {
+  const int handle = handles_.Allocate(*this);
+  auto sound = std::make_unique<Sound>();
+  sound->data = data;
+  sound->status = std::make_shared<VoiceStatus>();
+  sound->frequency = data->rate;
+  if (data->tags.start > 0 || data->tags.length > 0) {
+    sound->loopStart = data->tags.start;
+    sound->loopEnd = data->tags.length > 0 ? data->tags.start + data->tags.length : 0;
+  }
+  MixerCommand add(MixerCommand::Op::Add);
+  add.handle = handle;
+  add.voice = std::make_unique<MixVoice>(handle, data, std::move(reader), outputRate_, sound->status);
+  sound->status->frame.store(0);
+  sounds_[handle] = std::move(sound);
+  Send(std::move(add));
+  return handle;
+}
+
+int SoundMixer::Duplicate(int handle) {
+  const Sound* original = Find(handle);
+  if (original == nullptr) return -1;
+  std::unique_ptr<SampleReader> reader;
+  if (original->data->Streamed()) {
+    std::string error;
+    reader = OpenDecoder(original->data->image, error);
+    if (!reader) {
+      lastError_ = error;
+      return -1;
+    }
+  } else {
+    reader = std::make_unique<PcmReader>(original->data);
+  }
+  const int64_t loopStart = original->loopStart, loopEnd = original->loopEnd;
+  const int copy = AddSound(original->data, std::move(reader));
+  SetLoopStartFrames(copy, loopStart);
+  SetLoopEndFrames(copy, loopEnd);
+  return copy;
+}
+
+SoundMixer::Sound* SoundMixer::Find(int handle) {
+  auto it = sounds_.find(handle);
+  return it == sounds_.end() ? nullptr : it->second.get();
+}
+
+const SoundMixer::Sound* SoundMixer::Find(int handle) const {
+  auto it = sounds_.find(handle);
+  return it == sounds_.end() ? nullptr : it->second.get();
+}
+
+int SoundMixer::SourceRate(int handle) const {
+  const Sound* sound = Find(handle);
+  return sound ? sound->data->rate : -1;
+}
+
+int SoundMixer::Frequency(int handle) const {
+  const Sound* sound = Find(handle);
+  return sound ? sound->frequency : -1;
+}
+
+bool SoundMixer::SetFrequency(int handle, int hz) {
+  Sound* sound = Find(handle);
+  if (sound == nullptr) return false;
+  sound->frequency = hz < 0 ? sound->data->rate : std::clamp(hz, kMinFrequency, kMaxFrequencyFactor * outputRate_);
+  MixerCommand command(MixerCommand::Op::SetFrequency);
+  command.handle = handle;
+  command.first = sound->frequency;
+  Send(std::move(command));
+  return true;
+}
+
+bool SoundMixer::SetVolume(int handle, int volume) {
+  Sound* sound = Find(handle);
+  if (sound == nullptr) return false;
+  sound->volume = std::clamp(volume, 0, 255);
+  MixerCommand command(MixerCommand::Op::SetGain);
+  command.handle = handle;
+  command.gain = VolumeToGain(sound->volume, curve_);
+  Send(std::move(command));
+  return true;
+}
+
+int SoundMixer::Volume(int handle) const {
+  const Sound* sound = Find(handle);
+  return sound ? sound->volume : -1;
+}
+
+void SoundMixer::SetVolumeCurve(VolumeCurve curve) {
+  if (curve == curve_) return;
+  curve_ = curve;
+  for (const auto& entry : sounds_) SetVolume(entry.first, entry.second->volume);
+}
+
+bool SoundMixer::Play(int handle, PlayMode mode, bool fromStart) {
+  Sound* sound = Find(handle);
+  if (sound == nullptr) return false;
+  sound->playing = true;
+  sound->playSerial = nextPlay_++;
+  MixerCommand command(MixerCommand::Op::Play);
+  command.handle = handle;
+  command.first = sound->playSerial;
+  command.looping = mode == PlayMode::Loop;
+  command.fromStart = fromStart;
+  const uint64_t serial = Send(std::move(command));
+  if (fromStart) {
+    // Until the audio thread has started it, the position is the start.
+    sound->positionCommand = serial;
+    sound->positionFrame = 0;
+  }
+  return true;
+}
+
+bool SoundMixer::Stop(int handle) {
+  Sound* sound = Find(handle);
+  if (sound == nullptr) return false;
+  sound->playing = false;
+  MixerCommand command(MixerCommand::Op::Stop);
+  command.handle = handle;
+  Send(std::move(command));
+  return true;
+}
+
+int SoundMixer::IsPlaying(int handle) const {
+  const Sound* sound = Find(handle);
+  if (sound == nullptr) return -1;
+  return sound->playing && sound->status->endedPlay.load(std::memory_order_acquire) != sound->playSerial ? 1 : 0;
+}
+
+bool SoundMixer::SetPositionMs(int handle, int64_t ms) {
+  Sound* sound = Find(handle);
+  if (sound == nullptr) return false;
+  const int64_t frame = std::clamp<int64_t>(MsToFrames(std::max<int64_t>(0, ms), sound->data->rate), 0,
+                                            sound->data->frames);
+  MixerCommand command(MixerCommand::Op::SetPosition);
+  command.handle = handle;
+  command.first = frame;
+  sound->positionCommand = Send(std::move(command));
+  sound->positionFrame = frame;
+  return true;
+}
+
+int64_t SoundMixer::CurrentTimeMs(int handle) const {
+  const Sound* sound = Find(handle);
+  if (sound == nullptr) return -1;
+  const bool pending = sound->status->appliedCommand.load(std::memory_order_acquire) < sound->positionCommand;
+  const int64_t frame = pending ? sound->positionFrame : sound->status->frame.load(std::memory_order_acquire);
+  return FramesToMs(frame, sound->data->rate);
+}
+
+int64_t SoundMixer::TotalTimeMs(int handle) const {
+  const Sound* sound = Find(handle);
+  return sound ? FramesToMs(sound->data->frames, sound->data->rate) : -1;
+}
+
+int64_t SoundMixer::TotalFrames(int handle) const {
+  const Sound* sound = Find(handle);
+  return sound ? sound->data->frames : -1;
+}
+
+bool SoundMixer::SetLoopStartMs(int handle, int64_t ms) {
+  const Sound* sound = Find(handle);
+  return sound != nullptr && SetLoopStartFrames(handle, MsToFrames(std::max<int64_t>(0, ms), sound->data->rate));
+}
+
+bool SoundMixer::SetLoopStartFrames(int handle, int64_t frame) {
+  Sound* sound = Find(handle);
+  if (sound == nullptr) return false;
+  sound->loopStart = std::max<int64_t>(0, frame);
+  MixerCommand command(MixerCommand::Op::SetLoop);
+  command.handle = handle;
+  command.first = sound->loopStart;
+  command.second = sound->loopEnd;
+  Send(std::move(command));
+  return true;
+}
+
+bool SoundMixer::SetLoopEndFrames(int handle, int64_t frame) {
+  Sound* sound = Find(handle);
+  if (sound == nullptr) return false;
+  sound->loopEnd = std::max<int64_t>(0, frame);
+  MixerCommand command(MixerCommand::Op::SetLoop);
+  command.handle = handle;
+  command.first = sound->loopStart;
+  command.second = sound->loopEnd;
+  Send(std::move(command));
+  return true;
+}
+
+void SoundMixer::ReleaseHandle(int handle) {
+  if (sounds_.erase(handle) == 0) return;
+  MixerCommand command(MixerCommand::Op::Remove);
+  command.handle = handle;
+  Send(std::move(command));
+}
+
+void SoundMixer::ReleaseAll() {
+  for (const auto& entry : sounds_) handles_.Forget(entry.first);
+  sounds_.clear();
+  Send(MixerCommand(MixerCommand::Op::RemoveAll));
+}
+
+void SoundMixer::AttachStream(std::shared_ptr<MixerStream> stream) {
+  MixerCommand command(MixerCommand::Op::Attach);
+  command.stream = std::move(stream);
+  Send(std::move(command));
+}
+
+void SoundMixer::DetachStream(const std::shared_ptr<MixerStream>& stream) {
+  MixerCommand command(MixerCommand::Op::Detach);
+  command.stream = stream;
+  Send(std::move(command));
+}
+
+uint64_t SoundMixer::Send(MixerCommand command) {
+  DropRetired();
+  command.serial = nextCommand_++;
+  const uint64_t serial = command.serial;
+  std::lock_guard lock(queueLock_);
+  queued_.push_back(std::move(command));
+  return serial;
+}
+
+void SoundMixer::DropRetired() {
+  // Freed here, on the game thread, so the audio thread never frees big buffers.
+  std::vector<std::unique_ptr<MixVoice>> voices;
+  std::vector<std::shared_ptr<MixerStream>> streams;
+  {
+    std::lock_guard lock(queueLock_);
+    voices.swap(retiredVoices_);
+    streams.swap(retiredStreams_);
+  }
+}
+
+// ---- Audio thread ----
+
+MixVoice* SoundMixer::VoiceOf(int handle) {
+  for (auto& voice : voices_)
+    if (voice->Handle() == handle) return voice.get();
+  return nullptr;
+}
+
+void SoundMixer::ApplyCommands(std::vector<MixerCommand>& commands) {
+  std::vector<std::unique_ptr<MixVoice>> retiredVoices;
+  std::vector<std::shared_ptr<MixerStream>> retiredStreams;
+  for (MixerCommand& command : commands) {
+    using Op = MixerCommand::Op;
+    switch (command.op) {
+      case Op::Add:
+        voices_.push_back(std::move(command.voice));
+        voices_.back()->NoteCommand(command.serial);
+        continue;
+      case Op::Remove:
+        for (auto it = voices_.begin(); it != voices_.end(); ++it) {
+          if ((*it)->Handle() != command.handle) continue;
+          retiredVoices.push_back(std::move(*it));
+          voices_.erase(it);
+          break;
+        }
+        continue;
+      case Op::RemoveAll:
+        for (auto& voice : voices_) retiredVoices.push_back(std::move(voice));
+        voices_.clear();
+        continue;
+      case Op::Attach:
+        streams_.push_back(std::move(command.stream));
+        continue;
+      case Op::Detach: {
+        auto it = std::find(streams_.begin(), streams_.end(), command.stream);
+        if (it != streams_.end()) {
+          retiredStreams.push_back(std::move(*it));
+          streams_.erase(it);
+        }
+        retiredStreams.push_back(std::move(command.stream));
+        continue;
+      }
+      default:
+        break;
+    }
+    MixVoice* voice = VoiceOf(command.handle);
+    if (voice == nullptr) continue;
+    switch (command.op) {
+      case Op::Play:
+        voice->Play(command.looping, command.fromStart, static_cast<uint32_t>(command.first));
+        break;
+      case Op::Stop:
+        voice->Stop();
+        break;
+      case Op::SetPosition:
+        voice->SetPosition(command.first);
+        break;
+      case Op::SetLoop:
+        voice->SetLoop(command.first, command.second);
+        break;
+      case Op::SetFrequency:
+        voice->SetFrequency(static_cast<int>(command.first));
+        break;
+      case Op::SetGain:
+        voice->SetGain(command.gain);
+        break;
+      default:
+        break;
+    }
+    voice->NoteCommand(command.serial);
+  }
+  commands.clear();
+  if (!retiredVoices.empty() || !retiredStreams.empty()) {
+    std::lock_guard lock(queueLock_);
+    for (auto& voice : retiredVoices) retiredVoices_.push_back(std::move(voice));
+    for (auto& stream : retiredStreams) retiredStreams_.push_back(std::move(stream));
+  }
+}
+
+void SoundMixer::Render(float* out, int frames) {
+  std::fill_n(out, 2 * static_cast<size_t>(std::max(0, frames)), 0.0f);
+  {
+    std::lock_guard lock(queueLock_);
+    taken_.swap(queued_);
+  }
+  ApplyCommands(taken_);
+  for (auto& voice : voices_) {
+    voice->MixInto(out, frames);
+    voice->Publish();
+  }
+  for (auto& stream : streams_) stream->MixInto(out, frames);
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace platform

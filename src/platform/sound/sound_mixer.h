@@ -1,0 +1,141 @@
+#pragma once
+// The kit's sound: loaded sounds as handles of the kit's registry, and the
+// mixer that plays them. The game thread calls the operations; the audio
+// device's thread calls Render. They meet only at a short queue of commands
+// (a lock held just long enough to add to or take the queue) and at atomic
+// status words, so neither side waits on the other's work.
+//
+// Tests and the headless backend call Render directly: it is a plain
+// function of the commands given so far, with no clock and no device.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/handles/handle_registry.h"
+#include "platform/sound/mixer_stream.h"
+#include "platform/sound/sound_data.h"
+#include "platform/sound/volume_curve.h"
+
+namespace platform {
+
+class MixVoice;
+struct VoiceStatus;
+struct MixerCommand;
+
+// How sounds loaded next keep their data.
+enum class SoundStorage {
+  Decoded,   // decoded whole at load (sound effects)
+  Streamed,  // kept compressed and decoded while playing (music, ambience)
+};
+
+enum class PlayMode { Once, Loop };
+
+class SoundMixer final : public HandleOwner {
+ public:
+  SoundMixer(HandleRegistry& handles, int outputRate);
+  ~SoundMixer() override;
+  SoundMixer(const SoundMixer&) = delete;
+  SoundMixer& operator=(const SoundMixer&) = delete;
+
+  int OutputRate() const { return outputRate_; }
+
+  // Options for the sounds loaded next. With `ignoreLoopTags` a file's
+  // LOOPSTART / LOOPLENGTH comments are not applied as its loop points.
+  void SetLoadOptions(SoundStorage storage, bool ignoreLoopTags);
+  // Loads a sound file image; the caller may free it right after. A handle,
+  // or -1 for an image the kit cannot play (LastError says why).
+  int LoadFromMemory(const void* bytes, size_t size);
+  // A sound from samples already decoded (interleaved, 1 or 2 channels).
+  int LoadFromSamples(std::vector<float> samples, int channels, int rate);
+  // A new handle on the same data with its own volume, frequency, position
+  // and loop points (those start as the original's are now). -1 if bad.
+  int Duplicate(int handle);
+
+  // The frequency the sound was made at, -1 for a bad handle.
+  int SourceRate(int handle) const;
+  // The playback frequency now, -1 for a bad handle.
+  int Frequency(int handle) const;
+  // Speed and pitch together: `hz` frames of the source per second, or -1 for
+  // the sound's own rate. Takes effect at once, also while playing.
+  bool SetFrequency(int handle, int hz);
+  // 0..255 (larger counts as 255). Ramps over a few ms while playing.
+  bool SetVolume(int handle, int volume);
+  int Volume(int handle) const;  // -1 for a bad handle
+  void SetVolumeCurve(VolumeCurve curve);
+  VolumeCurve Curve() const { return curve_; }
+
+  // Plays from the start or from the current position. Playing a playing
+  // sound from the start restarts it.
+  bool Play(int handle, PlayMode mode, bool fromStart);
+  bool Stop(int handle);
+  // 1 playing, 0 not, -1 bad handle. True at once after Play.
+  int IsPlaying(int handle) const;
+
+  bool SetPositionMs(int handle, int64_t ms);
+  int64_t CurrentTimeMs(int handle) const;  // -1 for a bad handle
+  int64_t TotalTimeMs(int handle) const;    // -1 for a bad handle
+  int64_t TotalFrames(int handle) const;    // -1 for a bad handle
+  // Loop points: a start in ms (0 loops from the beginning), or start and
+  // end in frames of the source rate (an end of 0 means the end of sound).
+  bool SetLoopStartMs(int handle, int64_t ms);
+  bool SetLoopStartFrames(int handle, int64_t frame);
+  bool SetLoopEndFrames(int handle, int64_t frame);
+
+  bool IsSound(int handle) const { return sounds_.count(handle) != 0; }
+  size_t SoundCount() const { return sounds_.size(); }
+  // Stops and releases every sound handle.
+  void ReleaseAll();
+  // Releasing through the registry lands here.
+  void ReleaseHandle(int handle) override;
+
+  // Streams (MIDI, movie sound) mixed in with the sounds.
+  void AttachStream(std::shared_ptr<MixerStream> stream);
+  void DetachStream(const std::shared_ptr<MixerStream>& stream);
+
+  // Renders `frames` interleaved stereo frames into `out` (2 x frames floats),
+  // replacing what was there. The device callback calls this.
+  void Render(float* out, int frames);
+
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  struct Sound;
+
+  int AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<class SampleReader> reader);
+  Sound* Find(int handle);
+  const Sound* Find(int handle) const;
+  uint64_t Send(MixerCommand command);
+  void DropRetired();
+  void ApplyCommands(std::vector<MixerCommand>& commands);
+  MixVoice* VoiceOf(int handle);
+
+  HandleRegistry& handles_;
+  int outputRate_;
+  VolumeCurve curve_ = VolumeCurve::Loudness;
+  SoundStorage storage_ = SoundStorage::Decoded;
+  bool ignoreLoopTags_ = true;
+  std::string lastError_;
+  uint64_t nextCommand_ = 1;
+  uint32_t nextPlay_ = 1;
+
+  // Game thread.
+  std::unordered_map<int, std::unique_ptr<Sound>> sounds_;
+
+  // Shared, under `queueLock_`: commands on their way to the audio thread,
+  // and what the audio thread has let go of, to be freed on the game thread.
+  std::mutex queueLock_;
+  std::vector<MixerCommand> queued_;
+  std::vector<std::unique_ptr<MixVoice>> retiredVoices_;
+  std::vector<std::shared_ptr<MixerStream>> retiredStreams_;
+
+  // Audio thread.
+  std::vector<MixerCommand> taken_;
+  std::vector<std::unique_ptr<MixVoice>> voices_;
+  std::vector<std::shared_ptr<MixerStream>> streams_;
+};
+
+}  // namespace platform

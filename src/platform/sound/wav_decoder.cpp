@@ -1,0 +1,82 @@
+// RIFF WAVE (PCM, float and the ADPCM kinds) through libsndfile's virtual
+// I/O, read from the image.
+#include <sndfile.h>
+
+#include <vector>
+
+#include "platform/sound/decoder.h"
+#include "platform/sound/memory_cursor.h"
+#include "platform/sound/stereo_frames.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxChannels = 64;
+
+sf_count_t LengthCallback(void* source) { return static_cast<sf_count_t>(static_cast<MemoryCursor*>(source)->Size()); }
+
+sf_count_t SeekCallback(sf_count_t offset, int whence, void* source) {
+  auto* cursor = static_cast<MemoryCursor*>(source);
+  if (!cursor->Seek(offset, whence)) return -1;
+  return cursor->Tell();
+}
+
+sf_count_t ReadCallback(void* buffer, sf_count_t count, void* source) {
+  if (count <= 0) return 0;
+  return static_cast<sf_count_t>(static_cast<MemoryCursor*>(source)->Read(buffer, static_cast<size_t>(count)));
+}
+
+sf_count_t WriteCallback(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t TellCallback(void* source) { return static_cast<MemoryCursor*>(source)->Tell(); }
+
+class WavDecoder final : public Decoder {
+ public:
+  explicit WavDecoder(FileImage image) : cursor_(std::move(image)) {}
+  ~WavDecoder() override {
+    if (file_ != nullptr) sf_close(file_);
+  }
+
+  bool Open(std::string& error) {
+    SF_VIRTUAL_IO io{LengthCallback, SeekCallback, ReadCallback, WriteCallback, TellCallback};
+    SF_INFO info{};
+    file_ = sf_open_virtual(&io, SFM_READ, &info, &cursor_);
+    if (file_ == nullptr) {
+      error = std::string("damaged WAV file: ") + sf_strerror(nullptr);
+      return false;
+    }
+    if (info.channels <= 0 || info.channels > kMaxChannels || info.samplerate <= 0) {
+      error = "damaged WAV header";
+      return false;
+    }
+    info_.rate = info.samplerate;
+    info_.channels = info.channels;
+    info_.frames = info.frames;
+    return true;
+  }
+
+  int Read(float* stereo, int frames) override {
+    if (info_.channels == 2) return static_cast<int>(std::max<sf_count_t>(0, sf_readf_float(file_, stereo, frames)));
+    buffer_.resize(static_cast<size_t>(frames) * info_.channels);
+    const sf_count_t got = std::max<sf_count_t>(0, sf_readf_float(file_, buffer_.data(), frames));
+    ChannelsToStereo(buffer_.data(), info_.channels, static_cast<int>(got), stereo);
+    return static_cast<int>(got);
+  }
+
+  bool Seek(int64_t frame) override { return sf_seek(file_, frame, SEEK_SET) == frame; }
+
+ private:
+  MemoryCursor cursor_;
+  SNDFILE* file_ = nullptr;
+  std::vector<float> buffer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> OpenWavDecoder(const FileImage& image, std::string& error) {
+  auto decoder = std::make_unique<WavDecoder>(image);
+  if (!decoder->Open(error)) return nullptr;
+  return decoder;
+}
+
+}  // namespace platform

@@ -1,0 +1,228 @@
+#include "platform/midi/midi_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "smf_writer.h"
+#include "temp_folder.h"
+
+namespace platform {
+namespace {
+
+using testing::HeldNote;
+
+constexpr int kRate = 22050;
+constexpr int kOrgan = 19;  // a steady tone: its pitch is easy to measure
+
+std::vector<float> RenderLeft(SoundMixer& mixer, int frames) {
+  std::vector<float> stereo(2 * static_cast<size_t>(frames));
+  mixer.Render(stereo.data(), frames);
+  std::vector<float> left(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) left[i] = stereo[2 * i];
+  return left;
+}
+
+double Rms(const std::vector<float>& samples) {
+  double sum = 0.0;
+  for (float v : samples) sum += static_cast<double>(v) * v;
+  return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
+}
+
+// Energy of `samples` at `hz` (a single DFT bin, Goertzel's way).
+double EnergyAt(const std::vector<float>& samples, double hz) {
+  const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / kRate);
+  double s1 = 0.0, s2 = 0.0;
+  for (float v : samples) {
+    const double s0 = v + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+class MidiSynthTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto fonts = SoundFontCandidates(SoundFontSearch{});
+    if (fonts.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    std::string error;
+    synth = MidiSynth::Create(fonts, kRate, error);
+    ASSERT_TRUE(synth) << error;
+    ASSERT_EQ(synth->OpenOutput(mixer, -1), 0);
+  }
+
+  bool Add(const std::vector<uint8_t>& file, int number) { return synth->AddPiece(file.data(), file.size(), number); }
+
+  HandleRegistry handles;
+  SoundMixer mixer{handles, kRate};
+  std::shared_ptr<MidiSynth> synth;
+};
+
+TEST_F(MidiSynthTest, APieceRendersSoundIntoTheMixer) {
+  ASSERT_TRUE(Add(HeldNote(60, 0, 2), 1));
+  EXPECT_LT(Rms(RenderLeft(mixer, kRate / 4)), 1e-6);  // nothing plays before Play
+  ASSERT_TRUE(synth->Play(1, 0, 0));
+  EXPECT_GT(Rms(RenderLeft(mixer, kRate / 2)), 0.01);
+}
+
+TEST_F(MidiSynthTest, ThePositionAdvancesAndThePieceLoops) {
+  ASSERT_TRUE(Add(HeldNote(60, kOrgan, 2), 1));
+  EXPECT_EQ(synth->PieceInfo(1).lengthMs, 2000);
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate);
+  EXPECT_NEAR(synth->Status().positionMs, 1000, 60);
+  EXPECT_EQ(synth->Status().state, MidiPlayState::Playing);
+  EXPECT_EQ(synth->Status().pieceNumber, 1);
+  RenderLeft(mixer, 2 * kRate);  // past the end: it starts again
+  EXPECT_NEAR(synth->Status().positionMs, 1000, 120);
+  EXPECT_GT(Rms(RenderLeft(mixer, kRate / 4)), 0.01);
+}
+
+TEST_F(MidiSynthTest, PlayStartsAtTheGivenPosition) {
+  ASSERT_TRUE(Add(HeldNote(60, kOrgan, 4), 7));
+  synth->Play(7, 2500, 0);
+  RenderLeft(mixer, kRate / 10);
+  EXPECT_NEAR(synth->Status().positionMs, 2600, 80);
+}
+
+TEST_F(MidiSynthTest, KeyShiftMovesThePitchOfMelodicChannels) {
+  // A4 (440 Hz) moved up a fifth is E5 (659.3 Hz); neither is a harmonic of the other.
+  ASSERT_TRUE(Add(HeldNote(69, kOrgan, 3), 1));
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate / 4);
+  const std::vector<float> plain = RenderLeft(mixer, kRate / 2);
+  synth->Play(1, 0, 7);
+  EXPECT_EQ(synth->Status().keyShift, 7);
+  RenderLeft(mixer, kRate / 4);
+  const std::vector<float> shifted = RenderLeft(mixer, kRate / 2);
+  EXPECT_GT(EnergyAt(plain, 440.0), 10 * EnergyAt(plain, 659.26));
+  EXPECT_GT(EnergyAt(shifted, 659.26), 10 * EnergyAt(shifted, 440.0));
+}
+
+TEST_F(MidiSynthTest, KeyShiftIsClampedToTwoOctaves) {
+  ASSERT_TRUE(Add(HeldNote(69, kOrgan, 3), 1));
+  synth->Play(1, 0, 40);
+  EXPECT_EQ(synth->Status().keyShift, 24);
+}
+
+TEST_F(MidiSynthTest, PauseHoldsThePositionAndRestartGoesOn) {
+  ASSERT_TRUE(Add(HeldNote(60, kOrgan, 4), 1));
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate / 2);
+  synth->Pause();
+  const int held = synth->Status().positionMs;
+  EXPECT_EQ(synth->Status().state, MidiPlayState::Paused);
+  EXPECT_LT(Rms(RenderLeft(mixer, kRate / 2)), 1e-6);
+  EXPECT_EQ(synth->Status().positionMs, held);
+  synth->Resume();
+  EXPECT_GT(Rms(RenderLeft(mixer, kRate / 4)), 0.01);
+  EXPECT_NEAR(synth->Status().positionMs, held + 250, 60);
+}
+
+TEST_F(MidiSynthTest, StopSilencesAtOnce) {
+  ASSERT_TRUE(Add(HeldNote(60, kOrgan, 4), 1));
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate / 4);
+  synth->Stop();
+  EXPECT_EQ(synth->Status().state, MidiPlayState::Stopped);
+  EXPECT_LT(Rms(RenderLeft(mixer, kRate / 4)), 1e-6);
+}
+
+TEST_F(MidiSynthTest, MasterTempoSpeedsThePieceUp) {
+  ASSERT_TRUE(Add(HeldNote(60, kOrgan, 8), 1));
+  synth->SetMasterTempo(2.0f);
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate);
+  EXPECT_NEAR(synth->Status().positionMs, 2000, 100);
+  synth->SetMasterTempo(0.5f);
+  RenderLeft(mixer, kRate);
+  EXPECT_NEAR(synth->Status().positionMs, 2500, 120);
+}
+
+TEST_F(MidiSynthTest, MasterVolumeScalesAndMinus127IsSilence) {
+  ASSERT_TRUE(Add(HeldNote(60, kOrgan, 8), 1));
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate / 4);
+  const double reference = Rms(RenderLeft(mixer, kRate / 4));
+  synth->SetMasterVolume(-40);
+  RenderLeft(mixer, kRate / 20);
+  const double quieter = Rms(RenderLeft(mixer, kRate / 4));
+  synth->SetMasterVolume(-127);
+  RenderLeft(mixer, kRate / 20);
+  EXPECT_LT(quieter, reference * 0.5);
+  EXPECT_GT(quieter, 0.0);
+  EXPECT_LT(Rms(RenderLeft(mixer, kRate / 4)), 1e-6);
+  EXPECT_EQ(MidiSynth::MasterVolumeGain(0), 1.0f);
+  EXPECT_EQ(MidiSynth::MasterVolumeGain(-200), 0.0f);
+}
+
+TEST_F(MidiSynthTest, TheListHoldsPiecesByNumber) {
+  ASSERT_TRUE(Add(HeldNote(60, 0, 2), 1));
+  ASSERT_TRUE(Add(HeldNote(60, 0, 3), 1));  // the number now holds the new piece
+  EXPECT_EQ(synth->PieceInfo(1).lengthMs, 3000);
+  ASSERT_TRUE(Add(HeldNote(60, 0, 1), 2));
+  synth->DeletePiece(1);
+  EXPECT_FALSE(synth->HasPiece(1));
+  EXPECT_FALSE(synth->Play(1, 0, 0));
+  EXPECT_EQ(synth->PieceInfo(1).lengthMs, 0);
+  synth->ClearPieces();
+  EXPECT_FALSE(synth->HasPiece(2));
+}
+
+TEST_F(MidiSynthTest, ADamagedFileIsNotListed) {
+  const std::vector<uint8_t> garbage(100, 0x42);
+  EXPECT_FALSE(synth->AddPiece(garbage.data(), garbage.size(), 3));
+  EXPECT_FALSE(synth->HasPiece(3));
+  EXPECT_FALSE(synth->Play(3, 0, 0));
+}
+
+TEST_F(MidiSynthTest, APieceWithoutLengthStopsInsteadOfRestartingForever) {
+  testing::SmfTrack empty;
+  empty.End();
+  ASSERT_TRUE(Add(testing::WriteSmf({empty}), 1));
+  ASSERT_TRUE(synth->Play(1, 0, 0));
+  RenderLeft(mixer, kRate / 10);
+  EXPECT_EQ(synth->Status().state, MidiPlayState::Stopped);
+}
+
+TEST_F(MidiSynthTest, AnAbsurdlyFastPieceLoopsWithoutHangingTheRender) {
+  testing::SmfTrack track;
+  track.Tempo(0, 1).NoteOn(0, 0, 60).NoteOff(480, 0, 60).End();  // a beat per microsecond
+  ASSERT_TRUE(Add(testing::WriteSmf({track}), 1));
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate / 2);
+  EXPECT_EQ(synth->Status().state, MidiPlayState::Playing);
+}
+
+TEST_F(MidiSynthTest, CorruptedFilesAreRefusedOrPlaySafely) {
+  testing::SmfTrack melody, drums;
+  melody.Tempo(0, 400000).Program(0, 0, 5).NoteOn(0, 0, 60).NoteOn(100, 0, 64).NoteOff(300, 0, 60).NoteOff(10, 0, 64).End();
+  drums.NoteOn(0, 9, 36).NoteOff(240, 9, 36).NoteOn(0, 9, 38).NoteOff(240, 9, 38).End();
+  const std::vector<uint8_t> original = testing::WriteSmf({melody, drums});
+  uint32_t seed = 777;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint8_t> file = original;
+    for (int flips = 0; flips < 3; ++flips) {
+      seed = seed * 1103515245u + 12345u;
+      file[14 + seed % (file.size() - 14)] = static_cast<uint8_t>(seed >> 16);
+    }
+    if (!Add(file, 1)) continue;
+    synth->Play(1, round * 37, round % 5 - 2);
+    RenderLeft(mixer, kRate / 20);
+    synth->Status();
+  }
+}
+
+TEST(MidiSynthCreation, WithoutAUsableSoundFontThereIsNoSynth) {
+  testing_support::TempFolder folder;
+  std::string error;
+  EXPECT_FALSE(MidiSynth::Create({}, kRate, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(MidiSynth::Create({folder.Write("broken.sf2", "not a soundfont")}, kRate, error));
+  EXPECT_NE(error.find("SoundFont"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/midi/smf_timing.h"
+
+#include <gtest/gtest.h>
+
+#include "smf_writer.h"
+
+namespace platform {
+namespace {
+
+using testing::SmfTrack;
+using testing::WriteSmf;
+
+SmfTiming ReadOk(const std::vector<uint8_t>& file) {
+  std::string error;
+  auto timing = SmfTiming::Read(file.data(), file.size(), error);
+  EXPECT_TRUE(timing) << error;
+  return timing.value_or(SmfTiming());
+}
+
+TEST(SmfTiming, WithoutATempoEventABeatIsHalfASecond) {
+  SmfTrack track;
+  track.NoteOn(0, 0, 60).NoteOff(1920, 0, 60).End();
+  const SmfTiming timing = ReadOk(WriteSmf({track}));
+  EXPECT_EQ(timing.TotalTicks(), 1920);
+  EXPECT_EQ(timing.LengthMs(), 2000);
+  EXPECT_EQ(timing.MsToTicks(500), 480);
+}
+
+TEST(SmfTiming, TempoChangesInAnyTrackShapeTheMap) {
+  // Track 1: 120 bpm, then at tick 960 60 bpm. Track 2 holds the notes.
+  SmfTrack tempo, notes;
+  tempo.Tempo(0, 500000).Tempo(960, 1000000).End();
+  notes.NoteOn(0, 0, 60).NoteOff(1920, 0, 60).End();
+  const SmfTiming timing = ReadOk(WriteSmf({tempo, notes}));
+  EXPECT_EQ(timing.TrackCount(), 2);
+  EXPECT_EQ(timing.TicksToMs(960), 1000);   // first second at 120 bpm
+  EXPECT_EQ(timing.TicksToMs(1440), 2000);  // then one beat of a second
+  EXPECT_EQ(timing.LengthMs(), 3000);
+  for (int64_t ms : {0, 250, 999, 1000, 1500, 2999}) EXPECT_NEAR(timing.TicksToMs(timing.MsToTicks(ms)), ms, 2) << ms;
+}
+
+TEST(SmfTiming, SmpteDivisionCountsTicksPerSecond) {
+  SmfTrack track;
+  track.NoteOn(0, 0, 60).NoteOff(2500, 0, 60).End();
+  // 25 frames a second, 40 ticks a frame: 1000 ticks a second.
+  const SmfTiming timing = ReadOk(WriteSmf({track}, static_cast<uint16_t>((0x100 - 25) << 8 | 40)));
+  EXPECT_EQ(timing.LengthMs(), 2500);
+  EXPECT_EQ(timing.MsToTicks(1000), 1000);
+}
+
+TEST(SmfTiming, RunningStatusAndOtherChunksAreRead) {
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+                               'X', 'T', 'R', 'A', 0, 0, 0, 2, 1, 2,
+                               'M', 'T', 'r', 'k', 0, 0, 0, 12,
+                               0x00, 0x90, 60, 100,  // note on
+                               0x83, 0x60, 60, 0,    // running status, 480 ticks later
+                               0x00, 0xFF, 0x2F, 0x00};
+  EXPECT_EQ(ReadOk(file).TotalTicks(), 480);
+}
+
+struct DamagedSmf {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  friend void PrintTo(const DamagedSmf& c, std::ostream* os) { *os << c.name; }
+};
+
+class SmfTimingDamaged : public ::testing::TestWithParam<DamagedSmf> {};
+
+TEST_P(SmfTimingDamaged, IsRefusedWithAReason) {
+  std::string error;
+  EXPECT_FALSE(SmfTiming::Read(GetParam().bytes.data(), GetParam().bytes.size(), error));
+  EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SmfTimingDamaged,
+    ::testing::Values(
+        DamagedSmf{"Empty", {}}, DamagedSmf{"NotMidi", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0}},
+        DamagedSmf{"HeaderCut", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0}},
+        DamagedSmf{"NoTracks", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0}},
+        DamagedSmf{"TrackLongerThanFile",
+                   {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0x10, 0, 0}},
+        DamagedSmf{"DataWithoutStatus",
+                   {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 3, 0, 60, 100}},
+        DamagedSmf{"EndlessDelta", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0,
+                                    0, 0, 6, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+        DamagedSmf{"MetaLongerThanTrack", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k',
+                                           0, 0, 0, 4, 0, 0xFF, 0x01, 0x40}},
+        DamagedSmf{"ZeroDivision", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0}}),
+    [](const ::testing::TestParamInfo<DamagedSmf>& info) { return std::string(info.param.name); });
+
+TEST(SmfTiming, EveryTruncationIsHandled) {
+  SmfTrack tempo, notes;
+  tempo.Tempo(0, 400000).Tempo(100, 600000).End();
+  notes.Program(0, 0, 5).NoteOn(0, 0, 60).NoteOff(480, 0, 60).End();
+  const std::vector<uint8_t> file = WriteSmf({tempo, notes});
+  for (size_t size = 0; size < file.size(); ++size) {
+    std::string error;
+    SmfTiming::Read(file.data(), size, error);  // refused or read; never past the end (the sanitizer build checks)
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/sound/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "sound_fixtures.h"
+
+namespace platform {
+namespace {
+
+using testing::Fixture;
+using testing::FixtureNames;
+using testing::SoundFixture;
+
+FileImage ImageOf(const std::vector<uint8_t>& bytes) { return std::make_shared<const std::vector<uint8_t>>(bytes); }
+
+std::vector<float> ReadAll(Decoder& decoder, int64_t limit = 10'000'000) {
+  std::vector<float> all;
+  std::vector<float> chunk(2 * 1000);
+  while (static_cast<int64_t>(all.size()) < 2 * limit) {
+    const int got = decoder.Read(chunk.data(), 1000);
+    if (got <= 0) break;
+    all.insert(all.end(), chunk.begin(), chunk.begin() + 2 * got);
+  }
+  return all;
+}
+
+// ---- Telling the format by its first bytes ----
+
+struct MagicCase {
+  const char* name;
+  std::string bytes;
+  SoundFormat format;
+  friend void PrintTo(const MagicCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string OggPage(const std::string& packetStart) {
+  std::string page = "OggS";
+  page.append(22, '\0');
+  page.push_back('\x01');  // one segment
+  page.push_back('\x1e');
+  return page + packetStart;
+}
+
+class FormatDetection : public ::testing::TestWithParam<MagicCase> {};
+
+TEST_P(FormatDetection, IsByMagicBytes) {
+  const std::string& bytes = GetParam().bytes;
+  EXPECT_EQ(DetectSoundFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), GetParam().format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Magic, FormatDetection,
+    ::testing::Values(MagicCase{"RiffWave", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), SoundFormat::Wav},
+                      MagicCase{"RiffNotWave", std::string("RIFF\x10\0\0\0AVI LIST", 16), SoundFormat::Unknown},
+                      MagicCase{"OggVorbis", OggPage("\x01vorbis"), SoundFormat::Vorbis},
+                      MagicCase{"OggOpus", OggPage("OpusHead"), SoundFormat::Opus},
+                      MagicCase{"OggTheora", OggPage("\x80theora"), SoundFormat::Unknown},
+                      MagicCase{"Id3Tag", "ID3\x04\0\0\0\0\0\0", SoundFormat::Mp3},
+                      MagicCase{"MpegFrame", "\xFF\xFB\x90\x64", SoundFormat::Mp3},
+                      MagicCase{"BadMpegBitrate", "\xFF\xFB\xF0\x64", SoundFormat::Unknown},
+                      MagicCase{"StandardMidiFile", std::string("MThd\0\0\0\x06\0\x01\0\x02\x01\xE0", 14),
+                                SoundFormat::Unknown},
+                      MagicCase{"PngImage", "\x89PNG\r\n\x1a\n", SoundFormat::Unknown},
+                      MagicCase{"TooShort", "Og", SoundFormat::Unknown}, MagicCase{"Empty", "", SoundFormat::Unknown}),
+    [](const ::testing::TestParamInfo<MagicCase>& info) { return std::string(info.param.name); });
+
+// ---- Each format ----
+
+class EachFormat : public ::testing::TestWithParam<std::string> {
+ protected:
+  const SoundFixture& fixture() const { return Fixture(GetParam()); }
+  std::unique_ptr<Decoder> Open() const {
+    std::string error;
+    auto decoder = OpenDecoder(ImageOf(fixture().bytes), error);
+    EXPECT_TRUE(decoder) << error;
+    return decoder;
+  }
+};
+
+TEST_P(EachFormat, OpensWithTheRateAndLengthOfTheFile) {
+  ASSERT_FALSE(fixture().bytes.empty()) << "fixture not made";
+  auto decoder = Open();
+  ASSERT_TRUE(decoder);
+  EXPECT_EQ(decoder->Info().rate, fixture().rate);
+  if (fixture().frames > 0) EXPECT_EQ(decoder->Info().frames, fixture().frames);
+  else EXPECT_NEAR(decoder->Info().frames, fixture().rate, 2100);  // block padding of ADPCM and MP3
+  EXPECT_EQ(decoder->Info().tags.start, fixture().loopStart);
+  EXPECT_EQ(decoder->Info().tags.length, fixture().loopLength);
+}
+
+TEST_P(EachFormat, ReadsTheFramesItAnnouncesAndTheyAreNotSilent) {
+  auto decoder = Open();
+  ASSERT_TRUE(decoder);
+  const std::vector<float> all = ReadAll(*decoder);
+  EXPECT_EQ(static_cast<int64_t>(all.size() / 2), decoder->Info().frames);
+  float peak = 0.0f;
+  for (float v : all) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.3f);
+  EXPECT_LT(peak, 0.8f);
+}
+
+// Error between 64 frames read after a seek and the reference `shift`
+// frames away from the target.
+double Mismatch(const std::vector<float>& got, const std::vector<float>& reference, int64_t target, int shift) {
+  double sum = 0.0;
+  for (int i = 0; i < 128; ++i) {
+    const int64_t at = 2 * (target + shift) + i;
+    if (at < 0 || at >= static_cast<int64_t>(reference.size())) return 1e9;
+    sum += std::fabs(got[i] - reference[at]);
+  }
+  return sum;
+}
+
+TEST_P(EachFormat, SeeksAreSampleExact) {
+  auto whole = Open();
+  ASSERT_TRUE(whole);
+  const std::vector<float> reference = ReadAll(*whole);
+  const int64_t frames = static_cast<int64_t>(reference.size() / 2);
+  // Opus converges again after a seek instead of repeating the linear decode
+  // bit for bit; there the frames must match best at no slip at all.
+  const bool exact = GetParam() != "opus";
+  for (int64_t target : {int64_t{0}, int64_t{777}, frames / 3 + 1, frames / 2 + 3, frames - 100}) {
+    auto decoder = Open();
+    ASSERT_TRUE(decoder->Seek(target)) << target;
+    std::vector<float> got(2 * 64);
+    ASSERT_EQ(decoder->Read(got.data(), 64), 64);
+    const double aligned = Mismatch(got, reference, target, 0);
+    if (exact) {
+      EXPECT_LT(aligned, 1e-3) << "seek to " << target;
+    } else {
+      EXPECT_LT(aligned, 128 * 0.03) << "seek to " << target;
+      for (int shift : {-2, -1, 1, 2}) EXPECT_LT(aligned, Mismatch(got, reference, target, shift)) << target;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EachFormat, ::testing::ValuesIn(FixtureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// ---- Damaged input ----
+
+// Truncated, corrupted and random images: a clear refusal or a decoder that
+// reads to its end; never a crash (the sanitizer build checks the reads).
+class DamagedFormat : public EachFormat {};
+
+void ExerciseIfOpened(const std::vector<uint8_t>& bytes) {
+  std::string error;
+  auto decoder = OpenDecoder(ImageOf(bytes), error);
+  if (!decoder) {
+    EXPECT_FALSE(error.empty());
+    return;
+  }
+  ReadAll(*decoder, 200000);
+  decoder->Seek(decoder->Info().frames / 2);
+  ReadAll(*decoder, 200000);
+}
+
+TEST_P(DamagedFormat, TruncatedFilesAreRefusedOrReadSafely) {
+  const std::vector<uint8_t>& bytes = fixture().bytes;
+  ASSERT_FALSE(bytes.empty());
+  for (size_t size : {size_t{4}, size_t{30}}) {
+    std::string error;
+    EXPECT_FALSE(OpenDecoder(ImageOf({bytes.begin(), bytes.begin() + size}), error)) << size;
+  }
+  for (size_t size : {size_t{100}, size_t{500}, bytes.size() / 2, bytes.size() - 1})
+    ExerciseIfOpened({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)});
+}
+
+TEST_P(DamagedFormat, CorruptedFilesAreRefusedOrReadSafely) {
+  const std::vector<uint8_t>& original = fixture().bytes;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 12; ++round) {
+    std::vector<uint8_t> bytes = original;
+    // Keep the magic so the format's own decoder meets the damage.
+    for (int flips = 0; flips < 20; ++flips) bytes[8 + next() % (bytes.size() - 8)] = static_cast<uint8_t>(next() >> 16);
+    ExerciseIfOpened(bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFormat, ::testing::ValuesIn(FixtureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(DamagedInput, GarbageBehindEachMagicIsRefused) {
+  uint32_t seed = 99;
+  for (const std::string& magic : {std::string("RIFF\0\1\0\0WAVE", 12), OggPage("\x01vorbis"), OggPage("OpusHead"),
+                                   std::string("ID3"), std::string("\xFF\xFB\x90\x64"), std::string()}) {
+    std::vector<uint8_t> bytes(magic.begin(), magic.end());
+    for (int i = 0; i < 4000; ++i) bytes.push_back(static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16));
+    ExerciseIfOpened(bytes);
+  }
+}
+
+TEST(DamagedInput, AMidiFileIsRefusedWithAReason) {
+  const std::string midi("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0\x04\0\xFF\x2F\0", 26);
+  std::string error;
+  EXPECT_FALSE(OpenDecoder(ImageOf({midi.begin(), midi.end()}), error));
+  EXPECT_NE(error.find("MIDI"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform

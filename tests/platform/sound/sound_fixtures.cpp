@@ -1,0 +1,133 @@
+#include "sound_fixtures.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "temp_folder.h"
+
+namespace platform::testing {
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// One second of a rising sweep: no two nearby frames look alike, so a frame
+// heard one place off is easy to tell.
+std::vector<float> Sweep(int rate) {
+  std::vector<float> samples(static_cast<size_t>(rate));
+  double phase = 0.0;
+  for (int i = 0; i < rate; ++i) {
+    const double hz = 300.0 + 4700.0 * i / rate;
+    phase += 2.0 * std::numbers::pi * hz / rate;
+    samples[i] = static_cast<float>(0.5 * std::sin(phase));
+  }
+  return samples;
+}
+
+bool WriteMp3(const std::filesystem::path& path, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) return false;
+  const std::vector<float> samples = Sweep(rate);
+  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+  return true;
+}
+
+struct FixtureFile {
+  const char* name;
+  const char* file;
+  int rate;
+  int64_t frames, loopStart, loopLength;
+};
+
+constexpr FixtureFile kFixtureFiles[] = {
+    {"wav16", "sweep.wav", 44100, 44100, 0, 0},          {"wavStereo", "stereo.wav", 22050, 22050, 0, 0},
+    {"wavImaAdpcm", "ima.wav", 44100, 0, 0, 0},          {"wavMsAdpcm", "ms.wav", 44100, 0, 0, 0},
+    {"vorbis", "sweep.ogg", 44100, 44100, 11025, 22050}, {"opus", "sweep.opus", 48000, 48000, 12000, 24000},
+    {"mp3", "sweep.mp3", 44100, 0, 0, 0},
+};
+
+void MakeFiles(const std::string& dir) {
+  const std::string sweep = " synth 1 sine 300-5000 vol 0.5";
+  Run("sox -n -r 44100 -b 16 -c 1 " + dir + "sweep.wav" + sweep);
+  Run("sox -n -r 22050 -b 16 -c 2 " + dir + "stereo.wav" + sweep);
+  Run("sox " + dir + "sweep.wav -e ima-adpcm " + dir + "ima.wav");
+  Run("sox " + dir + "sweep.wav -e ms-adpcm " + dir + "ms.wav");
+  Run("oggenc -Q -q 4 -c LOOPSTART=11025 -c LOOPLENGTH=22050 -o " + dir + "sweep.ogg " + dir + "sweep.wav");
+  Run("sox -n -r 48000 -b 16 -c 1 " + dir + "sweep48.wav" + sweep);
+  Run("opusenc --quiet --comment LOOPSTART=12000 --comment LOOPLENGTH=24000 " + dir + "sweep48.wav " + dir +
+      "sweep.opus");
+  WriteMp3(dir + "sweep.mp3", 44100);
+}
+
+// Made files are kept in a folder of the temporary folder, so the many test
+// processes of one run (and later runs) make them once. Each file is moved
+// in whole by a rename, so a process never reads a half-written one.
+std::filesystem::path CacheFolder() {
+  return std::filesystem::temp_directory_path() / ("vizu-sound-fixtures-v1-" + std::to_string(getuid()));
+}
+
+std::map<std::string, SoundFixture> MakeFixtures() {
+  const std::filesystem::path cache = CacheFolder();
+  bool cached = true;
+  for (const FixtureFile& f : kFixtureFiles) cached = cached && std::filesystem::exists(cache / f.file);
+  std::unique_ptr<testing_support::TempFolder> made;
+  if (!cached) {
+    made = std::make_unique<testing_support::TempFolder>();
+    MakeFiles(made->path().string() + "/");
+    std::error_code error;
+    std::filesystem::create_directories(cache, error);
+    for (const FixtureFile& f : kFixtureFiles)
+      if (std::filesystem::file_size(made->path() / f.file, error) >= 1000)
+        std::filesystem::rename(made->path() / f.file, cache / f.file, error);
+  }
+  std::map<std::string, SoundFixture> fixtures;
+  for (const FixtureFile& f : kFixtureFiles) {
+    std::vector<uint8_t> bytes = ReadBytes(cache / f.file);
+    if (bytes.empty() && made) bytes = ReadBytes(made->path() / f.file);
+    fixtures[f.name] = SoundFixture{f.name, std::move(bytes), f.rate, f.frames, f.loopStart, f.loopLength};
+  }
+  return fixtures;
+}
+
+const std::map<std::string, SoundFixture>& AllFixtures() {
+  static const std::map<std::string, SoundFixture> fixtures = MakeFixtures();
+  return fixtures;
+}
+
+}  // namespace
+
+const SoundFixture& Fixture(const std::string& name) {
+  const SoundFixture& fixture = AllFixtures().at(name);
+  if (fixture.bytes.size() >= 1000) return fixture;
+  // A tool is missing or failed: say so, and hand out bytes no decoder takes,
+  // so the tests fail cleanly instead of reading past an empty image.
+  ADD_FAILURE() << "the sound fixture \"" << name << "\" could not be made (are sox, oggenc and opusenc installed?)";
+  static const SoundFixture placeholder{"missing", std::vector<uint8_t>(4096, 0), 44100, 44100, 0, 0};
+  return placeholder;
+}
+
+std::vector<std::string> FixtureNames() {
+  return {"wav16", "wavStereo", "wavImaAdpcm", "wavMsAdpcm", "vorbis", "opus", "mp3"};
+}
+
+}  // namespace platform::testing

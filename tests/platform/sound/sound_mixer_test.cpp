@@ -1,0 +1,330 @@
+#include "platform/sound/sound_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mixer_test_support.h"
+
+namespace platform {
+namespace {
+
+using testing::CountingSamples;
+using testing::FrameOf;
+using testing::RenderLeft;
+using testing::SoundingFrames;
+
+constexpr int kRate = 8000;
+
+class SoundMixerTest : public ::testing::Test {
+ protected:
+  HandleRegistry handles;
+  SoundMixer mixer{handles, kRate};
+
+  int Counting(int frames, int rate = kRate) { return mixer.LoadFromSamples(CountingSamples(frames), 1, rate); }
+  int Constant(int frames, float value, int rate = kRate) {
+    return mixer.LoadFromSamples(std::vector<float>(frames, value), 1, rate);
+  }
+};
+
+// ---- Playing ----
+
+TEST_F(SoundMixerTest, PlaysEveryFrameUnchangedAtFullVolumeAndNativeRate) {
+  const int sound = Counting(100);
+  ASSERT_GT(sound, 0);
+  mixer.Play(sound, PlayMode::Once, true);
+  const std::vector<float> out = RenderLeft(mixer, 150);
+  for (int i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(out[i], CountingSamples(100)[i]) << i;
+  for (int i = 100; i < 150; ++i) ASSERT_EQ(out[i], 0.0f);
+}
+
+TEST_F(SoundMixerTest, IsPlayingAnswersAtOnceAndDropsWhenTheSoundEnds) {
+  const int sound = Counting(100);
+  EXPECT_EQ(mixer.IsPlaying(sound), 0);
+  mixer.Play(sound, PlayMode::Once, true);
+  EXPECT_EQ(mixer.IsPlaying(sound), 1);  // before the audio thread has run
+  RenderLeft(mixer, 60);
+  EXPECT_EQ(mixer.IsPlaying(sound), 1);
+  RenderLeft(mixer, 60);
+  EXPECT_EQ(mixer.IsPlaying(sound), 0);
+  EXPECT_EQ(mixer.IsPlaying(12345), -1);
+}
+
+TEST_F(SoundMixerTest, ReplayingAfterTheEndIsPlayingAgainAtOnce) {
+  const int sound = Counting(10);
+  mixer.Play(sound, PlayMode::Once, true);
+  RenderLeft(mixer, 20);
+  ASSERT_EQ(mixer.IsPlaying(sound), 0);
+  mixer.Play(sound, PlayMode::Once, false);
+  EXPECT_EQ(mixer.IsPlaying(sound), 1);
+  EXPECT_EQ(FrameOf(RenderLeft(mixer, 1)[0]), 0);  // an ended sound starts over
+}
+
+TEST_F(SoundMixerTest, PlayingAPlayingSoundFromTheStartRestartsIt) {
+  const int sound = Counting(100);
+  mixer.Play(sound, PlayMode::Once, true);
+  RenderLeft(mixer, 40);
+  mixer.Play(sound, PlayMode::Once, true);
+  EXPECT_EQ(FrameOf(RenderLeft(mixer, 1)[0]), 0);
+}
+
+TEST_F(SoundMixerTest, StopKeepsThePositionForAPlayFromTheCurrentPosition) {
+  const int sound = Counting(100);
+  mixer.Play(sound, PlayMode::Once, true);
+  RenderLeft(mixer, 30);
+  mixer.Stop(sound);
+  EXPECT_EQ(mixer.IsPlaying(sound), 0);
+  EXPECT_EQ(SoundingFrames(RenderLeft(mixer, 20)), 0);
+  mixer.Play(sound, PlayMode::Once, false);
+  EXPECT_EQ(FrameOf(RenderLeft(mixer, 1)[0]), 30);
+}
+
+TEST_F(SoundMixerTest, StopOfABadHandleIsHarmless) {
+  EXPECT_FALSE(mixer.Stop(999));
+  EXPECT_FALSE(mixer.Play(-1, PlayMode::Once, true));
+}
+
+// ---- Positions and times ----
+
+TEST_F(SoundMixerTest, SetPositionIsSeenAtOnceAndTheNextPlayStartsThere) {
+  const int sound = Counting(kRate);  // one second
+  EXPECT_EQ(mixer.TotalTimeMs(sound), 1000);
+  mixer.SetPositionMs(sound, 250);
+  EXPECT_EQ(mixer.CurrentTimeMs(sound), 250);
+  mixer.Play(sound, PlayMode::Once, false);
+  EXPECT_EQ(FrameOf(RenderLeft(mixer, 1)[0]), kRate / 4);
+}
+
+TEST_F(SoundMixerTest, CurrentTimeFollowsRendering) {
+  const int sound = Counting(kRate);
+  mixer.Play(sound, PlayMode::Once, true);
+  EXPECT_EQ(mixer.CurrentTimeMs(sound), 0);
+  RenderLeft(mixer, kRate / 2);
+  EXPECT_EQ(mixer.CurrentTimeMs(sound), 500);
+}
+
+TEST_F(SoundMixerTest, TimesOfABadHandleAreMinusOne) {
+  EXPECT_EQ(mixer.CurrentTimeMs(77), -1);
+  EXPECT_EQ(mixer.TotalTimeMs(77), -1);
+  EXPECT_EQ(mixer.SourceRate(77), -1);
+}
+
+// ---- Loop points ----
+
+struct MixerLoopCase {
+  const char* name;
+  int loopStartMs;  // -1: use frames
+  int64_t startFrame, endFrame;
+  int expectedStart, expectedEnd;
+  friend void PrintTo(const MixerLoopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SoundMixerLoops : public SoundMixerTest, public ::testing::WithParamInterface<MixerLoopCase> {};
+
+TEST_P(SoundMixerLoops, TheFrameAfterTheLoopEndIsTheLoopStart) {
+  const MixerLoopCase& c = GetParam();
+  const int sound = Counting(800);
+  if (c.loopStartMs >= 0) {
+    mixer.SetLoopStartMs(sound, c.loopStartMs);
+  } else {
+    mixer.SetLoopStartFrames(sound, c.startFrame);
+  }
+  mixer.SetLoopEndFrames(sound, c.endFrame);
+  mixer.Play(sound, PlayMode::Loop, true);
+  const std::vector<float> out = RenderLeft(mixer, 3000);
+  const int length = c.expectedEnd - c.expectedStart;
+  for (int i = 0; i < 3000; ++i) {
+    const int expected = i < c.expectedEnd ? i : c.expectedStart + (i - c.expectedEnd) % length;
+    ASSERT_EQ(FrameOf(out[i]), expected) << "output frame " << i;
+  }
+  EXPECT_EQ(mixer.IsPlaying(sound), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, SoundMixerLoops,
+                         ::testing::Values(MixerLoopCase{"WholeSound", 0, 0, 0, 0, 800},
+                                           MixerLoopCase{"StartInMs", 25, 0, 0, 200, 800},
+                                           MixerLoopCase{"StartAndEndInFrames", -1, 123, 456, 123, 456},
+                                           MixerLoopCase{"EndOnly", -1, 0, 301, 0, 301}),
+                         [](const ::testing::TestParamInfo<MixerLoopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundMixerTest, LoopPointsHoldAtOtherFrequencies) {
+  // A sound at 4 kHz looping 100..300 played at several speeds: the position
+  // never leaves the loop once inside it, and the sound never ends.
+  for (int hz : {2000, 4000, 6000, 11025}) {
+    const int sound = Counting(400, 4000);
+    mixer.SetLoopStartFrames(sound, 100);
+    mixer.SetLoopEndFrames(sound, 300);
+    mixer.SetFrequency(sound, hz);
+    mixer.Play(sound, PlayMode::Loop, true);
+    for (int block = 0; block < 40; ++block) {
+      RenderLeft(mixer, 97);
+      const int64_t frame = mixer.CurrentTimeMs(sound) * 4;
+      if (block > 20) {
+        ASSERT_TRUE(frame >= 100 && frame < 300) << hz << " Hz: " << frame;
+      }
+    }
+    EXPECT_EQ(mixer.IsPlaying(sound), 1) << hz;
+    handles.Release(sound);
+  }
+}
+
+// ---- Frequency ----
+
+struct FrequencyCase {
+  const char* name;
+  int hz;
+  double lengthFactor;
+  friend void PrintTo(const FrequencyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SoundMixerFrequency : public SoundMixerTest, public ::testing::WithParamInterface<FrequencyCase> {};
+
+TEST_P(SoundMixerFrequency, ChangesTheLengthByTheRatio) {
+  const int sound = Constant(4000, 0.5f);
+  mixer.SetFrequency(sound, GetParam().hz);
+  EXPECT_EQ(mixer.Frequency(sound), GetParam().hz);
+  EXPECT_EQ(mixer.SourceRate(sound), kRate);
+  mixer.Play(sound, PlayMode::Once, true);
+  const int heard = SoundingFrames(RenderLeft(mixer, 20000), 0.25f);
+  EXPECT_NEAR(heard, 4000 * GetParam().lengthFactor, 40);
+  EXPECT_EQ(mixer.IsPlaying(sound), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, SoundMixerFrequency,
+                         ::testing::Values(FrequencyCase{"Double", 2 * kRate, 0.5}, FrequencyCase{"Half", kRate / 2, 2.0},
+                                           FrequencyCase{"OneHundredTwentyPercent", kRate * 6 / 5, 1.0 / 1.2},
+                                           FrequencyCase{"Native", kRate, 1.0}),
+                         [](const ::testing::TestParamInfo<FrequencyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundMixerTest, FrequencyChangesWhilePlaying) {
+  const int sound = Counting(kRate);
+  mixer.Play(sound, PlayMode::Once, true);
+  RenderLeft(mixer, kRate / 4);
+  mixer.SetFrequency(sound, 2 * kRate);
+  RenderLeft(mixer, kRate / 4);
+  EXPECT_NEAR(mixer.CurrentTimeMs(sound), 750, 10);
+  mixer.SetFrequency(sound, -1);
+  EXPECT_EQ(mixer.Frequency(sound), kRate);
+  RenderLeft(mixer, kRate / 8);
+  EXPECT_NEAR(mixer.CurrentTimeMs(sound), 875, 10);
+}
+
+TEST_F(SoundMixerTest, SoundsAtAnotherRateAreResampledToTheOutput) {
+  // One second at 22050 Hz lasts one second at the output rate.
+  const int sound = mixer.LoadFromSamples(std::vector<float>(22050, 0.5f), 1, 22050);
+  mixer.Play(sound, PlayMode::Once, true);
+  EXPECT_NEAR(SoundingFrames(RenderLeft(mixer, 2 * kRate), 0.25f), kRate, 20);
+}
+
+// ---- Volume ----
+
+TEST_F(SoundMixerTest, VolumeChangesRampInsteadOfJumping) {
+  const int sound = Constant(kRate, 0.5f);
+  mixer.Play(sound, PlayMode::Once, true);
+  RenderLeft(mixer, 100);
+  mixer.SetVolume(sound, 0);
+  const std::vector<float> out = RenderLeft(mixer, 200);
+  EXPECT_GT(out[0], 0.4f);          // still near the old level...
+  for (int i = 1; i < 200; ++i) ASSERT_LE(std::fabs(out[i] - out[i - 1]), 0.5f / 30);  // ...no step
+  EXPECT_EQ(out[199], 0.0f);        // ...and silent after a few ms
+}
+
+TEST_F(SoundMixerTest, VolumeSetBeforePlayTakesEffectFromTheFirstFrame) {
+  const int sound = Constant(100, 1.0f);
+  mixer.SetVolume(sound, 128);
+  mixer.Play(sound, PlayMode::Once, true);
+  const float expected = VolumeToGain(128, VolumeCurve::Loudness);
+  EXPECT_FLOAT_EQ(RenderLeft(mixer, 1)[0], expected);
+  EXPECT_EQ(mixer.Volume(sound), 128);
+  mixer.SetVolume(sound, 1000);
+  EXPECT_EQ(mixer.Volume(sound), 255);
+}
+
+TEST_F(SoundMixerTest, TheLegacyCurveAppliesToSoundsAlreadyLoaded) {
+  const int sound = Constant(kRate, 1.0f);
+  mixer.SetVolume(sound, 100);
+  mixer.SetVolumeCurve(VolumeCurve::Legacy);
+  mixer.Play(sound, PlayMode::Once, true);
+  EXPECT_FLOAT_EQ(RenderLeft(mixer, 1)[0], 100.0f / 255.0f);
+}
+
+// ---- Duplicates and releasing ----
+
+TEST_F(SoundMixerTest, DuplicatesShareTheDataButNotTheirSettings) {
+  const int original = Counting(kRate);
+  mixer.SetLoopStartFrames(original, 10);
+  const int copy = mixer.Duplicate(original);
+  ASSERT_GT(copy, 0);
+  EXPECT_NE(copy, original);
+  EXPECT_EQ(mixer.TotalFrames(copy), kRate);
+  mixer.SetVolume(original, 0);
+  mixer.SetFrequency(copy, 2 * kRate);
+  mixer.Play(original, PlayMode::Once, true);
+  mixer.Play(copy, PlayMode::Once, true);
+  RenderLeft(mixer, 800);
+  EXPECT_EQ(mixer.Frequency(original), kRate);
+  EXPECT_EQ(mixer.Volume(copy), 255);
+  EXPECT_EQ(mixer.CurrentTimeMs(original), 100);
+  EXPECT_NEAR(mixer.CurrentTimeMs(copy), 200, 5);
+  mixer.Stop(original);
+  EXPECT_EQ(mixer.IsPlaying(copy), 1);
+  handles.Release(original);
+  EXPECT_EQ(mixer.IsPlaying(copy), 1);
+  EXPECT_GT(SoundingFrames(RenderLeft(mixer, 100)), 0);
+}
+
+TEST_F(SoundMixerTest, ReleaseThroughTheRegistryStopsAndForgetsTheSound) {
+  const int sound = Constant(kRate, 0.5f);
+  mixer.Play(sound, PlayMode::Loop, true);
+  RenderLeft(mixer, 10);
+  EXPECT_TRUE(handles.Release(sound));
+  EXPECT_EQ(mixer.IsPlaying(sound), -1);
+  EXPECT_FALSE(handles.Release(sound));
+  EXPECT_EQ(SoundingFrames(RenderLeft(mixer, 100)), 0);
+}
+
+TEST_F(SoundMixerTest, ReleaseAllStopsEverySoundAndFreesEveryHandle) {
+  const int a = Constant(kRate, 0.2f), b = Constant(kRate, 0.2f);
+  const int c = mixer.Duplicate(a);
+  mixer.Play(a, PlayMode::Loop, true);
+  mixer.Play(c, PlayMode::Loop, true);
+  mixer.ReleaseAll();
+  EXPECT_EQ(handles.LiveCount(), 0u);
+  EXPECT_EQ(mixer.SoundCount(), 0u);
+  for (int handle : {a, b, c}) EXPECT_EQ(mixer.IsPlaying(handle), -1);
+  EXPECT_EQ(SoundingFrames(RenderLeft(mixer, 100)), 0);
+}
+
+TEST_F(SoundMixerTest, HandlesAreNumberedByTheKitsRegistry) {
+  const int sound = Constant(10, 0.1f);
+  EXPECT_EQ(handles.OwnerOf(sound), &mixer);
+  EXPECT_EQ(mixer.LoadFromSamples({}, 1, kRate), -1);
+  EXPECT_EQ(mixer.LoadFromSamples({0.1f}, 3, kRate), -1);
+}
+
+// ---- Streams ----
+
+class ConstantStream final : public MixerStream {
+ public:
+  void MixInto(float* out, int frames) override {
+    for (int i = 0; i < 2 * frames; ++i) out[i] += 0.25f;
+  }
+};
+
+TEST_F(SoundMixerTest, AttachedStreamsAreMixedWithTheSoundsUntilDetached) {
+  auto stream = std::make_shared<ConstantStream>();
+  const int sound = Constant(100, 0.5f);
+  mixer.AttachStream(stream);
+  mixer.Play(sound, PlayMode::Once, true);
+  EXPECT_FLOAT_EQ(RenderLeft(mixer, 1)[0], 0.75f);
+  mixer.DetachStream(stream);
+  EXPECT_FLOAT_EQ(RenderLeft(mixer, 1)[0], 0.5f);
+}
+
+TEST_F(SoundMixerTest, TheMixIsClippedToTheFloatRange) {
+  for (int i = 0; i < 4; ++i) mixer.Play(Constant(100, 0.9f), PlayMode::Once, true);
+  EXPECT_EQ(RenderLeft(mixer, 1)[0], 1.0f);
+}
+
+}  // namespace
+}  // namespace platform
