@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "catalogue/system_language.h"
 #include "sound/midi_startup.h"
 #include "temp_folder.h"
 
@@ -134,7 +135,9 @@ TEST_F(MidiLibraryTest, WithoutAMixerTheLibraryCannotLoad) {
 
 TEST_F(MidiLibraryTest, StartUpWithoutASoundFontShowsTheMessageAndDisablesMidi) {
   Host(false);
+  SetSystemLanguage(LANGUAGE_JAPANESE);  // the message's own words
   StartMidiLibrary(true, false, dialogs);
+  SetSystemLanguage(LANGUAGE_ENGLISH);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].caption, "初期化失敗");
   EXPECT_EQ(dialogs.shown[0].buttons, platform::MessageBoxButtons::OkCancel);
