@@ -133,6 +133,9 @@ bool DecodeArchiveHuffman(std::span<const uint8_t> block, std::span<uint8_t> out
 std::optional<std::vector<uint8_t>> DecodeArchiveHuffman(std::span<const uint8_t> block, uint64_t expectedSize) {
   const auto decodedSize = ArchiveHuffmanDecodedSize(block);
   if (!decodedSize || *decodedSize != expectedSize) return std::nullopt;
+  // Every code is at least one bit: a size beyond the block's bits is damaged,
+  // and no buffer is allocated for it.
+  if (expectedSize > uint64_t{block.size()} * 8) return std::nullopt;
   std::vector<uint8_t> output(static_cast<size_t>(expectedSize));
   if (!DecodeArchiveHuffman(block, output)) return std::nullopt;
   return output;

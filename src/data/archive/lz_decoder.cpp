@@ -77,6 +77,10 @@ bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output)
 std::optional<std::vector<uint8_t>> DecodeArchiveLz(std::span<const uint8_t> stream, uint64_t expectedSize) {
   const auto decodedSize = ArchiveLzDecodedSize(stream);
   if (!decodedSize || *decodedSize != expectedSize) return std::nullopt;
+  // The longest match (8195 bytes) costs 4 code bytes: a header claiming more
+  // than that ratio is damaged, and no buffer is allocated for it.
+  const uint64_t codeBytes = LoadLittleEndian(stream.data() + 4, 4) - kLzHeaderSize;
+  if (expectedSize > codeBytes * 2049) return std::nullopt;
   std::vector<uint8_t> output(static_cast<size_t>(expectedSize));
   if (!DecodeArchiveLz(stream, output)) return std::nullopt;
   return output;
