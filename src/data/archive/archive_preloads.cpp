@@ -5,6 +5,7 @@
 #include <new>
 
 #include "data/archive/keyed_archive.h"
+#include "platform/files/path_lookup.h"
 
 namespace archive {
 
@@ -18,6 +19,17 @@ std::string PathKey(const fs::path& file) {
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(file, error);
   return (error ? fs::absolute(file).lexically_normal() : canonical).native();
+}
+
+// The archive file as it is spelled on disk: game data name files without
+// regard to case, so the last name is matched that way when it is not found
+// as given.
+fs::path OnDisk(const fs::path& file) {
+  std::error_code error;
+  if (fs::exists(file, error)) return file;
+  const auto name = platform::FindEntryIgnoringCase(file.parent_path(), file.filename().string(),
+                                                    platform::EntryKind::File);
+  return name ? file.parent_path() / *name : file;
 }
 
 struct Image {
@@ -58,7 +70,8 @@ ArchivePreloads::ArchivePreloads(std::string keyText, std::string paddingText) :
 
 ArchivePreloads::~ArchivePreloads() { ReleaseAll(); }
 
-bool ArchivePreloads::Preload(const fs::path& file, std::string& error) {
+bool ArchivePreloads::Preload(const fs::path& given, std::string& error) {
+  const fs::path file = OnDisk(given);
   const std::string key = PathKey(file);
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
@@ -88,7 +101,7 @@ bool ArchivePreloads::Preload(const fs::path& file, std::string& error) {
 
 void ArchivePreloads::Release(const fs::path& file) {
   const std::lock_guard<std::mutex> hold(shared_->lock);
-  shared_->images.erase(PathKey(file));
+  shared_->images.erase(PathKey(OnDisk(file)));
 }
 
 void ArchivePreloads::ReleaseAll() {
@@ -98,7 +111,7 @@ void ArchivePreloads::ReleaseAll() {
 
 bool ArchivePreloads::IsPreloaded(const fs::path& file) const {
   const std::lock_guard<std::mutex> hold(shared_->lock);
-  return shared_->images.contains(PathKey(file));
+  return shared_->images.contains(PathKey(OnDisk(file)));
 }
 
 uint64_t ArchivePreloads::PreloadedBytes() const {
