@@ -1,33 +1,34 @@
 #include "data/archive/huffman_tree.h"
 
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
+
 namespace archive {
-
-namespace {
-
-// The parentless node of the smallest weight among the first `count`, other
-// than `skip`; the lowest index wins on equal weights.
-int LightestOrphan(const HuffmanTree& tree, int count, int skip) {
-  int best = -1;
-  for (int node = 0; node < count; ++node) {
-    if (node == skip || tree[node].parent != -1) continue;
-    if (best == -1 || tree[node].weight < tree[best].weight) best = node;
-  }
-  return best;
-}
-
-}  // namespace
 
 HuffmanTree BuildHuffmanTree(const HuffmanWeights& weights) {
   HuffmanTree tree{};
-  for (int symbol = 0; symbol < kHuffmanSymbols; ++symbol) tree[symbol].weight = weights[symbol];
+  // Parentless nodes ordered by weight, then index: the smallest pair is the
+  // lightest node, the lower index on equal weights. A new inner node has a
+  // higher index than any node before it, as in a scan in index order.
+  using Orphan = std::pair<uint64_t, int>;
+  std::priority_queue<Orphan, std::vector<Orphan>, std::greater<Orphan>> orphans;
+  for (int symbol = 0; symbol < kHuffmanSymbols; ++symbol) {
+    tree[symbol].weight = weights[symbol];
+    orphans.emplace(tree[symbol].weight, symbol);
+  }
   for (int next = kHuffmanSymbols; next < kHuffmanNodes; ++next) {
-    const int first = LightestOrphan(tree, next, -1);
-    const int second = LightestOrphan(tree, next, first);
+    const int first = orphans.top().second;
+    orphans.pop();
+    const int second = orphans.top().second;
+    orphans.pop();
     tree[next].weight = tree[first].weight + tree[second].weight;
     tree[next].child[0] = first;
     tree[next].child[1] = second;
     tree[first].parent = next;
     tree[second].parent = next;
+    orphans.emplace(tree[next].weight, next);
   }
   return tree;
 }
