@@ -98,7 +98,7 @@ void AppendName(std::vector<uint8_t>& names, const std::string& name) {
 
 }  // namespace
 
-size_t ArchiveWriter::Descend(const std::vector<std::string>& parts, size_t count, bool create) {
+size_t ArchiveWriter::Descend(const std::vector<std::string>& parts, size_t count) {
   size_t node = 0;
   for (size_t i = 0; i < count; ++i) {
     const std::string key = platform::FoldNameCase(parts[i]);
@@ -108,7 +108,6 @@ size_t ArchiveWriter::Descend(const std::vector<std::string>& parts, size_t coun
       node = it->second;
       continue;
     }
-    if (!create) throw std::logic_error("missing folder");
     nodes_.push_back(Node{parts[i], true, {}, {}});
     nodes_[node].children.emplace(key, nodes_.size() - 1);
     node = nodes_.size() - 1;
@@ -118,7 +117,7 @@ size_t ArchiveWriter::Descend(const std::vector<std::string>& parts, size_t coun
 
 void ArchiveWriter::AddFile(std::string_view path, std::vector<uint8_t> contents) {
   const auto parts = SplitArchivePath(path);
-  const size_t folder = Descend(parts, parts.size() - 1, true);
+  const size_t folder = Descend(parts, parts.size() - 1);
   const std::string key = platform::FoldNameCase(parts.back());
   if (nodes_[folder].children.contains(key)) throw std::invalid_argument("added twice: " + std::string(path));
   nodes_.push_back(Node{parts.back(), false, std::move(contents), {}});
@@ -127,7 +126,7 @@ void ArchiveWriter::AddFile(std::string_view path, std::vector<uint8_t> contents
 
 void ArchiveWriter::AddFolder(std::string_view path) {
   const auto parts = SplitArchivePath(path);
-  Descend(parts, parts.size(), true);
+  Descend(parts, parts.size());
 }
 
 // Places the tree into the three tables and the data area: folders in

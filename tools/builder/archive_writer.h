@@ -43,7 +43,8 @@ class ArchiveWriter {
     std::vector<uint8_t> contents;
     std::map<std::string, size_t> children;  // folded name -> index into nodes_
   };
-  size_t Descend(const std::vector<std::string>& parts, size_t count, bool create);
+  // The folder node of the first `count` parts, made where missing.
+  size_t Descend(const std::vector<std::string>& parts, size_t count);
 
   std::vector<Node> nodes_{Node{"", true, {}, {}}};  // the root first
   friend class ArchiveLayout;

@@ -31,18 +31,30 @@ class HeaderBitWriter {
   int used_ = 0;
 };
 
-// Coded data: each byte filled from its least significant bit up.
+// Coded data: each byte filled from its least significant bit up, gathered
+// in a 64-bit word.
 class DataBitWriter {
  public:
-  void Put(bool bit) {
-    if (used_ == 0) bytes_.push_back(0);
-    if (bit) bytes_.back() |= static_cast<uint8_t>(1 << used_);
-    used_ = (used_ + 1) & 7;
+  // `count` bits of `bits`, the first in bit 0; at most 57 at a time.
+  void Put(uint64_t bits, int count) {
+    pending_ |= bits << used_;
+    used_ += count;
+    while (used_ >= 8) {
+      bytes_.push_back(static_cast<uint8_t>(pending_));
+      pending_ >>= 8;
+      used_ -= 8;
+    }
   }
-  std::vector<uint8_t>& bytes() { return bytes_; }
+  std::vector<uint8_t>& Finish() {
+    if (used_ > 0) bytes_.push_back(static_cast<uint8_t>(pending_));
+    pending_ = 0;
+    used_ = 0;
+    return bytes_;
+  }
 
  private:
   std::vector<uint8_t> bytes_;
+  uint64_t pending_ = 0;
   int used_ = 0;
 };
 
@@ -92,16 +104,31 @@ archive::HuffmanWeights WeightsFromCounts(std::span<const uint8_t> input) {
 
 std::vector<uint8_t> EncodeArchiveHuffman(std::span<const uint8_t> input, const archive::HuffmanWeights& weights) {
   const auto codes = CodesOf(archive::BuildHuffmanTree(weights));
+  // Each code packed with its first bit in bit 0, in chunks of up to 57 bits.
+  struct PackedCode {
+    std::vector<std::pair<uint64_t, int>> chunks;
+  };
+  std::array<PackedCode, archive::kHuffmanSymbols> packed;
+  for (int symbol = 0; symbol < archive::kHuffmanSymbols; ++symbol) {
+    const auto& code = codes[symbol];
+    for (size_t start = 0; start < code.size(); start += 57) {
+      uint64_t bits = 0;
+      const size_t end = std::min(code.size(), start + 57);
+      for (size_t i = start; i < end; ++i) bits |= uint64_t{code[i]} << (i - start);
+      packed[symbol].chunks.emplace_back(bits, static_cast<int>(end - start));
+    }
+  }
   DataBitWriter data;
   for (const uint8_t byte : input) {
-    for (const bool bit : codes[byte]) data.Put(bit);
+    for (const auto& [bits, count] : packed[byte].chunks) data.Put(bits, count);
   }
+  const std::vector<uint8_t>& coded = data.Finish();
   HeaderBitWriter header;
   header.PutSize(input.size());
-  header.PutSize(data.bytes().size());
+  header.PutSize(coded.size());
   PutWeights(header, weights);
   std::vector<uint8_t> block = header.Take();
-  block.insert(block.end(), data.bytes().begin(), data.bytes().end());
+  block.insert(block.end(), coded.begin(), coded.end());
   return block;
 }
 

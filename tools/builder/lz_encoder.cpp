@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <stdexcept>
 
 #include "data/archive/byte_order.h"
@@ -14,8 +15,9 @@ namespace {
 constexpr size_t kMinMatch = 4;
 constexpr size_t kMaxShortLength = 31 + kMinMatch;  // without the extra length byte
 constexpr size_t kMaxMatch = 8191 + kMinMatch;
-constexpr size_t kMaxDistance = size_t{1} << 24;
-constexpr int kHashBits = 16;
+// Matches are looked for within the last 4 MiB (the format allows 16 MiB),
+// which keeps the chains' memory at 16 MiB for inputs of any size.
+constexpr size_t kMaxWindow = size_t{1} << 22;
 
 uint8_t LeastFrequentByte(std::span<const uint8_t> input) {
   std::array<uint64_t, 256> counts{};
@@ -23,9 +25,9 @@ uint8_t LeastFrequentByte(std::span<const uint8_t> input) {
   return static_cast<uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-uint32_t HashAt(const uint8_t* bytes) {
+uint32_t HashAt(const uint8_t* bytes, int hashBits) {
   const uint32_t word = static_cast<uint32_t>(archive::LoadLittleEndian(bytes, 4));
-  return (word * 2654435761u) >> (32 - kHashBits);
+  return (word * 2654435761u) >> (32 - hashBits);
 }
 
 int DistanceBytes(size_t distance) {
@@ -80,12 +82,15 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
   LzWriter writer(LeastFrequentByte(input));
   const size_t size = input.size();
   const uint8_t* bytes = input.data();
-  std::vector<int64_t> head(size_t{1} << kHashBits, -1);
-  std::vector<int64_t> previous(size, -1);
+  // Small inputs get small tables: the builder packs many small files.
+  const int hashBits = std::clamp(static_cast<int>(std::bit_width(size)), 8, 16);
+  const size_t window = std::bit_ceil(std::clamp(size, size_t{1}, kMaxWindow));
+  std::vector<int64_t> head(size_t{1} << hashBits, -1);
+  std::vector<int64_t> previous(window, -1);  // chain links, by position modulo the window
   const auto insert = [&](size_t at) {
     if (at + kMinMatch > size) return;
-    const uint32_t hash = HashAt(bytes + at);
-    previous[at] = head[hash];
+    const uint32_t hash = HashAt(bytes + at, hashBits);
+    previous[at & (window - 1)] = head[hash];
     head[hash] = static_cast<int64_t>(at);
   };
   size_t at = 0;
@@ -94,10 +99,10 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
     size_t bestDistance = 0;
     if (at + kMinMatch <= size) {
       const size_t limit = std::min(kMaxMatch, size - at);
-      int64_t candidate = head[HashAt(bytes + at)];
+      int64_t candidate = head[HashAt(bytes + at, hashBits)];
       for (int tries = 0; candidate >= 0 && tries < options.chainDepth; ++tries) {
         const size_t distance = at - static_cast<size_t>(candidate);
-        if (distance > kMaxDistance) break;
+        if (distance >= window) break;  // its link has been overwritten
         size_t length = 0;
         while (length < limit && bytes[candidate + length] == bytes[at + length]) ++length;
         if (length > bestLength) {
@@ -105,7 +110,7 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
           bestDistance = distance;
           if (length == limit) break;
         }
-        candidate = previous[static_cast<size_t>(candidate)];
+        candidate = previous[static_cast<size_t>(candidate) & (window - 1)];
       }
     }
     if (bestLength >= kMinMatch && MatchCost(bestLength, bestDistance) < bestLength) {

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Buffers, CodecRoundTrip,
                                          Sample{"Text", Content::Text, 200000}, Sample{"Runs", Content::Runs, 300000},
                                          Sample{"FewSymbols", Content::FewSymbols, 50000},
                                          Sample{"AllEscapeCandidates", Content::AllOneByte, 20000},
-                                         Sample{"ShortText", Content::Text, 37}),
+                                         Sample{"ShortText", Content::Text, 37},
+                                         Sample{"LongerThanTheMatchWindow", Content::Runs, 5'000'000}),
                          [](const testing::TestParamInfo<Sample>& info) { return std::string(info.param.name); });
 
 TEST(LzEncoder, RepetitiveInputShrinks) {
