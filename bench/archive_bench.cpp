@@ -149,7 +149,7 @@ void BM_ReadPreloadedGame(benchmark::State& state) {
   const std::string keyText = archive::ArchiveKeyTextForVariant(10, "", kBenchKeys);
   archive::ArchivePreloads preloads(keyText, kBenchKeys.paddingText);
   std::string error;
-  if (!preloads.Preload(Game().Packed() / "Data.tesk", error)) {
+  if (!preloads.PreloadArchive(Game().Packed() / "Data.tesk", error)) {
     state.SkipWithError(error.c_str());
     return;
   }

@@ -68,7 +68,7 @@ class ArchiveIndexParser {
 
   bool ReadEntry(uint64_t address, int folder, std::string& error) {
     const uint8_t* at = files_.data() + address;
-    ArchiveEntry entry;
+    ArchiveFileEntry entry;
     if (!ReadName(LoadLittleEndian(at, 8), entry)) {
       Fail(error, "name outside the name table");
       return false;
@@ -97,7 +97,7 @@ class ArchiveIndexParser {
     return true;
   }
 
-  bool ReadName(uint64_t address, ArchiveEntry& entry) const {
+  bool ReadName(uint64_t address, ArchiveFileEntry& entry) const {
     const auto units = ReadLittleEndian(names_, address, 2);
     if (!units) return false;
     const uint64_t copyBytes = *units * 4;
@@ -156,7 +156,7 @@ int ArchiveIndex::Find(std::string_view path) const {
 std::vector<std::string_view> ArchiveIndex::KeyNames(int entry) const {
   std::vector<std::string_view> names;
   while (entry >= 0) {
-    const ArchiveEntry& current = entries_[static_cast<size_t>(entry)];
+    const ArchiveFileEntry& current = entries_[static_cast<size_t>(entry)];
     names.push_back(current.upperName);
     entry = folders_[static_cast<size_t>(current.parentFolder)].entry;
   }

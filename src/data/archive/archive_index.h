@@ -18,6 +18,10 @@
 // twice, or an entry claimed by two folders, makes the table damaged. Entries
 // whose names would leave their folder (empty, ".", "..", holding "/", "\" or
 // ":") are left out, with everything below them.
+// Look-ups compare names folded the way the game file system folds them
+// (platform/files/name_case.h), which raises a-z as the archive's upper-case
+// copies do and more letters besides; file keys use the stored copies as
+// they are.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,7 +36,8 @@ inline constexpr int kFileEntrySize = 72;
 inline constexpr int kDirectoryRecordSize = 32;
 inline constexpr uint64_t kFolderAttribute = 0x10;
 
-struct ArchiveEntry {
+// A file entry with its name entry resolved.
+struct ArchiveFileEntry {
   std::string name;       // as written
   std::string upperName;  // the stored upper-case copy; file keys are made of it
   bool isFolder = false;
@@ -58,7 +63,7 @@ class ArchiveIndex {
   static constexpr int kRootEntry = -2;
   int Find(std::string_view path) const;
 
-  const ArchiveEntry& Entry(int index) const { return entries_[static_cast<size_t>(index)]; }
+  const ArchiveFileEntry& Entry(int index) const { return entries_[static_cast<size_t>(index)]; }
   size_t EntryCount() const { return entries_.size(); }
   // Entries of a folder in table order.
   const std::vector<int>& FolderEntries(int folder) const { return folders_[static_cast<size_t>(folder)].entries; }
@@ -66,14 +71,14 @@ class ArchiveIndex {
   std::vector<std::string_view> KeyNames(int entry) const;
 
  private:
-  struct Folder {
+  struct ArchiveDirectory {
     int entry = -1;  // its own entry; -1 for the root
     int parent = -1;
     std::vector<int> entries;
     std::unordered_map<std::string, int> byName;  // folded name -> entry
   };
-  std::vector<ArchiveEntry> entries_;
-  std::vector<Folder> folders_;
+  std::vector<ArchiveFileEntry> entries_;
+  std::vector<ArchiveDirectory> folders_;
 
   friend class ArchiveIndexParser;
 };

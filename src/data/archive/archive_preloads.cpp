@@ -4,7 +4,7 @@
 #include <mutex>
 #include <new>
 
-#include "data/archive/keyed_archive.h"
+#include "data/archive/archive_handle.h"
 #include "platform/files/path_lookup.h"
 
 namespace archive {
@@ -33,14 +33,14 @@ fs::path OnDisk(const fs::path& file) {
 }
 
 struct Image {
-  std::shared_ptr<KeyedArchive> archive;
+  std::shared_ptr<ArchiveHandle> archive;
   uint64_t bytes = 0;
 };
 
 // Lends a shared archive to the game file system, which owns what it opens.
 class SharedArchive : public platform::ArchiveSource {
  public:
-  explicit SharedArchive(std::shared_ptr<KeyedArchive> archive) : archive_(std::move(archive)) {}
+  explicit SharedArchive(std::shared_ptr<ArchiveHandle> archive) : archive_(std::move(archive)) {}
   std::optional<int64_t> FileSize(std::string_view relative) override { return archive_->FileSize(relative); }
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override {
     return archive_->ReadFile(relative);
@@ -51,7 +51,7 @@ class SharedArchive : public platform::ArchiveSource {
   }
 
  private:
-  std::shared_ptr<KeyedArchive> archive_;
+  std::shared_ptr<ArchiveHandle> archive_;
 };
 
 }  // namespace
@@ -70,7 +70,7 @@ ArchivePreloads::ArchivePreloads(std::string keyText, std::string paddingText) :
 
 ArchivePreloads::~ArchivePreloads() { ReleaseAll(); }
 
-bool ArchivePreloads::Preload(const fs::path& given, std::string& error) {
+bool ArchivePreloads::PreloadArchive(const fs::path& given, std::string& error) {
   const fs::path file = OnDisk(given);
   const std::string key = PathKey(file);
   {
@@ -90,8 +90,8 @@ bool ArchivePreloads::Preload(const fs::path& given, std::string& error) {
     error = "cannot read the archive";
     return false;
   }
-  std::shared_ptr<KeyedArchive> archive =
-      KeyedArchive::Open(ArchiveInMemory(bytes), shared_->keyText, shared_->paddingText, error);
+  std::shared_ptr<ArchiveHandle> archive =
+      ArchiveHandle::Open(ArchiveInMemory(bytes), shared_->keyText, shared_->paddingText, error);
   if (!archive) return false;
   archive->UnkeyContentsInPlace(*bytes);
   const std::lock_guard<std::mutex> hold(shared_->lock);
@@ -99,7 +99,7 @@ bool ArchivePreloads::Preload(const fs::path& given, std::string& error) {
   return true;
 }
 
-void ArchivePreloads::Release(const fs::path& file) {
+void ArchivePreloads::ReleaseArchive(const fs::path& file) {
   const std::lock_guard<std::mutex> hold(shared_->lock);
   shared_->images.erase(PathKey(OnDisk(file)));
 }
@@ -132,7 +132,7 @@ platform::ArchiveOpener ArchivePreloads::Opener() const {
         return std::make_unique<SharedArchive>(it->second.archive);
       }
     }
-    return OpenKeyedArchive(file, keyText, padding, error);
+    return OpenArchiveHandle(file, keyText, padding, error);
   };
 }
 

@@ -2,8 +2,8 @@
 // The archive reading that start-up hands to the game file system, and the
 // archives it holds in memory. Start-up makes one with the key text and the
 // built-in padding text, passes Opener() to GameFiles::SetArchiveReading,
-// preloads archives within its memory budget (Preload), and shutdown lets
-// them go (Release, ReleaseAll). An archive preloaded is read whole once,
+// preloads archives within its memory budget (PreloadArchive), and shutdown lets
+// them go (ReleaseArchive, ReleaseAll). An archive preloaded is read whole once,
 // its contents unkeyed in place, and served from memory by every archive the
 // opener opens for that file afterwards; an archive still in use when it is
 // released stays in memory until its last user is gone.
@@ -26,8 +26,8 @@ class ArchivePreloads {
 
   // False, with a reason that never holds the key, when the file cannot be
   // read or is no archive. Preloading a file again changes nothing.
-  bool Preload(const std::filesystem::path& file, std::string& error);
-  void Release(const std::filesystem::path& file);
+  bool PreloadArchive(const std::filesystem::path& file, std::string& error);
+  void ReleaseArchive(const std::filesystem::path& file);
   void ReleaseAll();
   bool IsPreloaded(const std::filesystem::path& file) const;
   uint64_t PreloadedBytes() const;

@@ -9,7 +9,7 @@
 
 namespace archive {
 
-std::optional<StoredLayout> LayoutOf(const ArchiveEntry& file, uint8_t huffmanExtent) {
+std::optional<StoredLayout> LayoutOf(const ArchiveFileEntry& file, uint8_t huffmanExtent) {
   StoredLayout layout;
   layout.lz = file.lzSize != kNoValue;
   layout.huffman = file.huffmanSize != kNoValue;

@@ -29,7 +29,7 @@ struct StoredLayout {
 };
 
 // nullopt when the sizes contradict each other or overflow.
-std::optional<StoredLayout> LayoutOf(const ArchiveEntry& file, uint8_t huffmanExtent);
+std::optional<StoredLayout> LayoutOf(const ArchiveFileEntry& file, uint8_t huffmanExtent);
 
 // Turns an unkeyed stored run (exactly `layout.storedLength` bytes) into the
 // file's contents; nullopt when a stage finds the data damaged.

@@ -9,7 +9,7 @@
 
 #include "builder/archive_writer.h"
 #include "data/archive/archive_storage.h"
-#include "data/archive/keyed_archive.h"
+#include "data/archive/archive_handle.h"
 
 namespace archive::test {
 
@@ -44,9 +44,9 @@ inline builder::ArchiveWriteOptions TestOptions(std::string keyText = "Key Text"
   return options;
 }
 
-inline std::unique_ptr<KeyedArchive> OpenInMemory(std::vector<uint8_t> bytes, const std::string& keyText,
+inline std::unique_ptr<ArchiveHandle> OpenInMemory(std::vector<uint8_t> bytes, const std::string& keyText,
                                                   std::string& error) {
-  return KeyedArchive::Open(ArchiveInMemory(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))), keyText,
+  return ArchiveHandle::Open(ArchiveInMemory(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))), keyText,
                             kTestPadding, error);
 }
 

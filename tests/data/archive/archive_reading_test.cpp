@@ -81,7 +81,7 @@ TEST_F(ArchiveReading, APreloadedArchiveIsReadFromMemory) {
   WriteArchive("Data.tesk", SmallGame());
   ArchivePreloads preloads("Key Text", kTestPadding);
   std::string error;
-  ASSERT_TRUE(preloads.Preload(game() / "." / "DATA.TESK", error)) << error;
+  ASSERT_TRUE(preloads.PreloadArchive(game() / "." / "DATA.TESK", error)) << error;
   EXPECT_TRUE(preloads.IsPreloaded(game() / "Data.tesk"));
   EXPECT_EQ(preloads.PreloadedBytes(), fs::file_size(game() / "Data.tesk"));
   // Emptied on disk but of the same name: only the image can answer.
@@ -95,10 +95,10 @@ TEST_F(ArchiveReading, AReleasedArchiveIsReadFromDiskAgain) {
   WriteArchive("Data.tesk", SmallGame());
   ArchivePreloads preloads("Key Text", kTestPadding);
   std::string error;
-  ASSERT_TRUE(preloads.Preload(game() / "Data.tesk", error)) << error;
+  ASSERT_TRUE(preloads.PreloadArchive(game() / "Data.tesk", error)) << error;
   UseArchives(preloads);
   EXPECT_EQ(Read("Data/Picture/Title.png"), "png bytes");
-  preloads.Release(game() / "Data.tesk");
+  preloads.ReleaseArchive(game() / "Data.tesk");
   EXPECT_FALSE(preloads.IsPreloaded(game() / "Data.tesk"));
   EXPECT_EQ(preloads.PreloadedBytes(), 0u);
   // The archive already open keeps its image; one opened afresh reads the disk.
@@ -112,9 +112,9 @@ TEST_F(ArchiveReading, PreloadingSomethingThatIsNoArchiveFails) {
   temp.Write("game/Data.tesk", "not an archive at all, just text");
   ArchivePreloads preloads("Key Text", kTestPadding);
   std::string error;
-  EXPECT_FALSE(preloads.Preload(game() / "Data.tesk", error));
+  EXPECT_FALSE(preloads.PreloadArchive(game() / "Data.tesk", error));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(preloads.Preload(game() / "Missing.tesk", error));
+  EXPECT_FALSE(preloads.PreloadArchive(game() / "Missing.tesk", error));
   EXPECT_EQ(preloads.PreloadedBytes(), 0u);
 }
 

@@ -144,7 +144,7 @@ TEST_F(PackedGame, ThePreloadedGameReadsTheSame) {
   Pack({});
   StartUp();
   std::string error;
-  ASSERT_TRUE(preloads->Preload(game() / "Data.tesk", error)) << error;
+  ASSERT_TRUE(preloads->PreloadArchive(game() / "Data.tesk", error)) << error;
   files->DropOpenedArchives();
   ExpectEveryFileAsLoose();
 }

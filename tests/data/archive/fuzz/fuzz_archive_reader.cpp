@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "data/archive/archive_storage.h"
-#include "data/archive/keyed_archive.h"
+#include "data/archive/archive_handle.h"
 
 namespace {
 
-void ReadFolder(archive::KeyedArchive& opened, const std::string& folder, int depth) {
+void ReadFolder(archive::ArchiveHandle& opened, const std::string& folder, int depth) {
   if (depth > 16) return;
   for (const auto& entry : opened.List(folder)) {
     const std::string path = folder.empty() ? entry.name : folder + "/" + entry.name;
@@ -28,7 +28,7 @@ void ReadFolder(archive::KeyedArchive& opened, const std::string& folder, int de
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);
   std::string error;
-  auto opened = archive::KeyedArchive::Open(archive::ArchiveInMemory(bytes), "", "FuzzPad!", error);
+  auto opened = archive::ArchiveHandle::Open(archive::ArchiveInMemory(bytes), "", "FuzzPad!", error);
   if (opened) ReadFolder(*opened, "", 0);
   return 0;
 }

@@ -20,7 +20,7 @@ struct FormCase {
 
 class EveryStoredForm : public testing::TestWithParam<FormCase> {
  protected:
-  std::unique_ptr<KeyedArchive> Built() {
+  std::unique_ptr<ArchiveHandle> Built() {
     builder::ArchiveWriteOptions options = TestOptions();
     options.keyed = GetParam().keyed;
     options.compressTable = GetParam().compressTable;
@@ -84,7 +84,7 @@ TEST(ArchiveLayout, PartialHuffmanCodesOneKiBAtEachEndAndStoresTheMiddle) {
   std::string error;
   const auto archive = OpenInMemory(writer.Build(options), "Key Text", error);
   ASSERT_TRUE(archive) << error;
-  const ArchiveEntry& entry = archive->Index().Entry(archive->Index().Find("a.txt"));
+  const ArchiveFileEntry& entry = archive->Index().Entry(archive->Index().Find("a.txt"));
   const auto layout = LayoutOf(entry, 1);
   ASSERT_TRUE(layout.has_value());
   EXPECT_TRUE(layout->partial);
@@ -113,7 +113,7 @@ TEST(ArchiveKeys, AFileIsKeyedByItsNamesFromPositionItsSize) {
   const auto archive = OpenInMemory(bytes, "Key Text", error);
   ASSERT_TRUE(archive) << error;
   const auto storedByte = [&](const char* path, size_t offset) {
-    const ArchiveEntry& entry = archive->Index().Entry(archive->Index().Find(path));
+    const ArchiveFileEntry& entry = archive->Index().Entry(archive->Index().Find(path));
     return static_cast<uint8_t>(bytes[archive->Header().dataStart + entry.dataAddress + offset]);
   };
   // "Key Text" + "TOWN.MPS" + "MAP"; the first stored byte of a 100-byte file uses key byte 100 mod 7 = 2.

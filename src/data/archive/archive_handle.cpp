@@ -1,4 +1,4 @@
-#include "data/archive/keyed_archive.h"
+#include "data/archive/archive_handle.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace archive {
 
-std::unique_ptr<KeyedArchive> KeyedArchive::Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
+std::unique_ptr<ArchiveHandle> ArchiveHandle::Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
                                                  std::string_view paddingText, std::string& error) {
   std::vector<uint8_t> headerBytes(kArchiveHeaderSize);
   if (!storage->ReadAt(0, headerBytes)) {
@@ -20,7 +20,7 @@ std::unique_ptr<KeyedArchive> KeyedArchive::Open(std::unique_ptr<ArchiveStorage>
   }
   const auto header = ParseArchiveHeader(headerBytes, error);
   if (!header) return nullptr;
-  std::unique_ptr<KeyedArchive> archive(new KeyedArchive);
+  std::unique_ptr<ArchiveHandle> archive(new ArchiveHandle);
   archive->storage_ = std::move(storage);
   archive->header_ = *header;
   archive->keyText_ = EffectiveKeyText(keyText, paddingText);
@@ -38,7 +38,7 @@ std::unique_ptr<KeyedArchive> KeyedArchive::Open(std::unique_ptr<ArchiveStorage>
   return archive;
 }
 
-bool KeyedArchive::ReadTable(std::string& error) {
+bool ArchiveHandle::ReadTable(std::string& error) {
   const uint64_t archiveSize = storage_->Size();
   const uint64_t storedSize = header_.TableCompressed() ? archiveSize - std::min(archiveSize, header_.tableStart)
                                                         : header_.tableSize;
@@ -75,8 +75,8 @@ bool KeyedArchive::ReadTable(std::string& error) {
   return true;
 }
 
-std::optional<KeyedArchive::StoredRun> KeyedArchive::RunOf(int entry) const {
-  const ArchiveEntry& file = index_.Entry(entry);
+std::optional<ArchiveHandle::StoredRun> ArchiveHandle::RunOf(int entry) const {
+  const ArchiveFileEntry& file = index_.Entry(entry);
   const auto layout = LayoutOf(file, header_.huffmanExtent);
   if (!layout) return std::nullopt;
   const uint64_t archiveSize = storage_->Size();
@@ -86,39 +86,39 @@ std::optional<KeyedArchive::StoredRun> KeyedArchive::RunOf(int entry) const {
   return StoredRun{header_.dataStart + file.dataAddress, *layout};
 }
 
-std::optional<std::vector<uint8_t>> KeyedArchive::ReadEntry(int entry) const {
+std::optional<std::vector<uint8_t>> ArchiveHandle::ReadEntry(int entry) const {
   const auto run = RunOf(entry);
   if (!run) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(run->layout.storedLength));
   if (!storage_->ReadAt(run->offset, bytes)) return std::nullopt;
-  const ArchiveEntry& file = index_.Entry(entry);
+  const ArchiveFileEntry& file = index_.Entry(entry);
   if (contentsKeyed_) ApplyArchiveKey(bytes, file.size, fileKeys_[static_cast<size_t>(entry)]);
   return DecodeStoredRun(std::move(bytes), run->layout, file.size);
 }
 
-int KeyedArchive::FindFile(std::string_view relative) const {
+int ArchiveHandle::FindFile(std::string_view relative) const {
   const int entry = index_.Find(relative);
   return entry >= 0 && !index_.Entry(entry).isFolder ? entry : -1;
 }
 
-std::optional<int64_t> KeyedArchive::FileSize(std::string_view relative) {
+std::optional<int64_t> ArchiveHandle::FileSize(std::string_view relative) {
   const int entry = FindFile(relative);
   if (entry < 0 || index_.Entry(entry).size > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
   return static_cast<int64_t>(index_.Entry(entry).size);
 }
 
-std::optional<std::vector<uint8_t>> KeyedArchive::ReadFile(std::string_view relative) {
+std::optional<std::vector<uint8_t>> ArchiveHandle::ReadFile(std::string_view relative) {
   const int entry = FindFile(relative);
   if (entry < 0) return std::nullopt;
   return ReadEntry(entry);
 }
 
-bool KeyedArchive::FolderExists(std::string_view relative) {
+bool ArchiveHandle::FolderExists(std::string_view relative) {
   const int entry = index_.Find(relative);
   return entry == ArchiveIndex::kRootEntry || (entry >= 0 && index_.Entry(entry).isFolder);
 }
 
-std::vector<platform::FolderEntry> KeyedArchive::List(std::string_view relativeFolder) {
+std::vector<platform::FolderEntry> ArchiveHandle::List(std::string_view relativeFolder) {
   const int entry = index_.Find(relativeFolder);
   int folder = -1;
   if (entry == ArchiveIndex::kRootEntry) folder = ArchiveIndex::kRoot;
@@ -126,14 +126,14 @@ std::vector<platform::FolderEntry> KeyedArchive::List(std::string_view relativeF
   std::vector<platform::FolderEntry> listing;
   if (folder < 0) return listing;
   for (const int child : index_.FolderEntries(folder)) {
-    const ArchiveEntry& item = index_.Entry(child);
+    const ArchiveFileEntry& item = index_.Entry(child);
     const auto size = item.isFolder ? 0 : static_cast<int64_t>(std::min<uint64_t>(item.size, INT64_MAX));
     listing.push_back({item.name, item.isFolder, size});
   }
   return listing;
 }
 
-void KeyedArchive::UnkeyContentsInPlace(std::vector<uint8_t>& image) {
+void ArchiveHandle::UnkeyContentsInPlace(std::vector<uint8_t>& image) {
   if (!contentsKeyed_ || image.size() != storage_->Size()) return;
   for (size_t entry = 0; entry < index_.EntryCount(); ++entry) {
     if (index_.Entry(static_cast<int>(entry)).isFolder) continue;
@@ -145,11 +145,11 @@ void KeyedArchive::UnkeyContentsInPlace(std::vector<uint8_t>& image) {
   contentsKeyed_ = false;
 }
 
-std::unique_ptr<KeyedArchive> OpenKeyedArchive(const std::filesystem::path& file, std::string_view keyText,
+std::unique_ptr<ArchiveHandle> OpenArchiveHandle(const std::filesystem::path& file, std::string_view keyText,
                                                std::string_view paddingText, std::string& error) {
   auto storage = OpenArchiveFile(file, error);
   if (!storage) return nullptr;
-  return KeyedArchive::Open(std::move(storage), keyText, paddingText, error);
+  return ArchiveHandle::Open(std::move(storage), keyText, paddingText, error);
 }
 
 }  // namespace archive

@@ -19,12 +19,12 @@
 
 namespace archive {
 
-class KeyedArchive : public platform::ArchiveSource {
+class ArchiveHandle : public platform::ArchiveSource {
  public:
   // Reads the header and the header table with the key text (empty: the
   // padding text alone). nullptr, with a reason that never holds the key,
   // when the bytes are no archive of version 8 or its table is damaged.
-  static std::unique_ptr<KeyedArchive> Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
+  static std::unique_ptr<ArchiveHandle> Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
                                             std::string_view paddingText, std::string& error);
 
   std::optional<int64_t> FileSize(std::string_view relative) override;
@@ -41,7 +41,7 @@ class KeyedArchive : public platform::ArchiveSource {
   void UnkeyContentsInPlace(std::vector<uint8_t>& image);
 
  private:
-  KeyedArchive() = default;
+  ArchiveHandle() = default;
   bool ReadTable(std::string& error);
   // Offset of a file's stored run in the archive and its layout; nullopt
   // when the entry's sizes or address do not fit the archive.
@@ -62,8 +62,8 @@ class KeyedArchive : public platform::ArchiveSource {
   bool contentsKeyed_ = true;
 };
 
-// Opens the archive file at `file` (see KeyedArchive::Open).
-std::unique_ptr<KeyedArchive> OpenKeyedArchive(const std::filesystem::path& file, std::string_view keyText,
+// Opens the archive file at `file` (see ArchiveHandle::Open).
+std::unique_ptr<ArchiveHandle> OpenArchiveHandle(const std::filesystem::path& file, std::string_view keyText,
                                                std::string_view paddingText, std::string& error);
 
 }  // namespace archive
