@@ -134,7 +134,9 @@ void ArchiveWriter::AddFolder(std::string_view path) {
 class ArchiveLayout {
  public:
   ArchiveLayout(const ArchiveWriter& writer, const ArchiveWriteOptions& options)
-      : nodes_(writer.nodes_), options_(options), keyText_(archive::EffectiveKeyText(options.keyText, options.paddingText)) {}
+      : nodes_(writer.nodes_),
+        options_(options),
+        keyText_(archive::EffectiveKeyText(options.keyText, options.paddingText)) {}
 
   std::vector<uint8_t> Build() {
     std::vector<size_t> folders{0};

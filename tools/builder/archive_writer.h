@@ -18,8 +18,8 @@ struct ArchiveWriteOptions {
   std::string paddingText;  // the built-in padding text (data/archive/builtin_keys.h)
   bool keyed = true;
   bool compressTable = true;
-  bool lz = true;         // LZ-compress files where that makes them smaller
-  bool huffman = false;   // Huffman-code files (or their LZ streams) where that makes them smaller
+  bool lz = true;        // LZ-compress files where that makes them smaller
+  bool huffman = false;  // Huffman-code files (or their LZ streams) where that makes them smaller
   uint8_t huffmanExtent = archive::kHuffmanWhole;  // KiB coded at each end; 255: all
   uint16_t variantWord = 0;
 };

@@ -23,11 +23,16 @@ constexpr const char* kDefaultExtension = ".tesk";
 
 std::optional<uint16_t> VariantWord(int variant) {
   switch (variant) {
-    case 10: return 0;
-    case 11: return 300;
-    case 12: return 314;
-    case 1000: return 1000;
-    default: return std::nullopt;
+    case 10:
+      return 0;
+    case 11:
+      return 300;
+    case 12:
+      return 314;
+    case 1000:
+      return 1000;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -52,8 +57,8 @@ bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
 // Adds every file and folder below `folder` to the writer, named relative to it.
 bool AddTree(ArchiveWriter& writer, const fs::path& folder, size_t& count, std::string& error) {
   std::error_code failure;
-  for (auto it = fs::recursive_directory_iterator(folder, failure); !failure && it != fs::recursive_directory_iterator();
-       it.increment(failure)) {
+  for (auto it = fs::recursive_directory_iterator(folder, failure);
+       !failure && it != fs::recursive_directory_iterator(); it.increment(failure)) {
     const std::string relative = it->path().lexically_relative(folder).generic_string();
     if (it->is_directory(failure)) {
       writer.AddFolder(relative);

@@ -22,8 +22,8 @@ namespace builder {
 
 struct PackOptions {
   bool perFolder = false;
-  int variant = 10;         // 10, 11, 12 or 1000
-  std::string keyText;      // variant 1000 only
+  int variant = 10;     // 10, 11, 12 or 1000
+  std::string keyText;  // variant 1000 only
   std::string extension = ".tesk";
   std::string dataFolder = "Data";
   bool lz = true;

@@ -63,7 +63,8 @@ void PutWeights(HeaderBitWriter& header, const archive::HuffmanWeights& weights)
   for (int symbol = 0; symbol < archive::kHuffmanSymbols; ++symbol) {
     const uint16_t weight = weights[symbol];
     const bool negative = symbol > 0 && weight < previous;
-    const uint16_t value = symbol == 0 ? weight : static_cast<uint16_t>(negative ? previous - weight : weight - previous);
+    const uint16_t value =
+        symbol == 0 ? weight : static_cast<uint16_t>(negative ? previous - weight : weight - previous);
     int k = 0;
     while (k < 7 && std::bit_width(value) > 2 * k + 2) ++k;
     header.Put(static_cast<uint64_t>(k), 3);

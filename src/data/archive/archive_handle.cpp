@@ -12,7 +12,7 @@
 namespace archive {
 
 std::unique_ptr<ArchiveHandle> ArchiveHandle::Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
-                                                 std::string_view paddingText, std::string& error) {
+                                                   std::string_view paddingText, std::string& error) {
   std::vector<uint8_t> headerBytes(kArchiveHeaderSize);
   if (!storage->ReadAt(0, headerBytes)) {
     error = "not an archive";
@@ -40,8 +40,8 @@ std::unique_ptr<ArchiveHandle> ArchiveHandle::Open(std::unique_ptr<ArchiveStorag
 
 bool ArchiveHandle::ReadTable(std::string& error) {
   const uint64_t archiveSize = storage_->Size();
-  const uint64_t storedSize = header_.TableCompressed() ? archiveSize - std::min(archiveSize, header_.tableStart)
-                                                        : header_.tableSize;
+  const uint64_t storedSize =
+      header_.TableCompressed() ? archiveSize - std::min(archiveSize, header_.tableStart) : header_.tableSize;
   std::vector<uint8_t> stored;
   if (header_.tableStart > archiveSize || !RangeFits(archiveSize, header_.tableStart, storedSize)) {
     error = "damaged archive: header table outside the file";
@@ -80,7 +80,8 @@ std::optional<ArchiveHandle::StoredRun> ArchiveHandle::RunOf(int entry) const {
   const auto layout = LayoutOf(file, header_.huffmanExtent);
   if (!layout) return std::nullopt;
   const uint64_t archiveSize = storage_->Size();
-  if (header_.dataStart > archiveSize || !RangeFits(archiveSize - header_.dataStart, file.dataAddress, layout->storedLength)) {
+  if (header_.dataStart > archiveSize ||
+      !RangeFits(archiveSize - header_.dataStart, file.dataAddress, layout->storedLength)) {
     return std::nullopt;
   }
   return StoredRun{header_.dataStart + file.dataAddress, *layout};
@@ -146,7 +147,7 @@ void ArchiveHandle::UnkeyContentsInPlace(std::vector<uint8_t>& image) {
 }
 
 std::unique_ptr<ArchiveHandle> OpenArchiveHandle(const std::filesystem::path& file, std::string_view keyText,
-                                               std::string_view paddingText, std::string& error) {
+                                                 std::string_view paddingText, std::string& error) {
   auto storage = OpenArchiveFile(file, error);
   if (!storage) return nullptr;
   return ArchiveHandle::Open(std::move(storage), keyText, paddingText, error);

@@ -25,7 +25,7 @@ class ArchiveHandle : public platform::ArchiveSource {
   // padding text alone). nullptr, with a reason that never holds the key,
   // when the bytes are no archive of version 8 or its table is damaged.
   static std::unique_ptr<ArchiveHandle> Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
-                                            std::string_view paddingText, std::string& error);
+                                             std::string_view paddingText, std::string& error);
 
   std::optional<int64_t> FileSize(std::string_view relative) override;
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override;
@@ -64,6 +64,6 @@ class ArchiveHandle : public platform::ArchiveSource {
 
 // Opens the archive file at `file` (see ArchiveHandle::Open).
 std::unique_ptr<ArchiveHandle> OpenArchiveHandle(const std::filesystem::path& file, std::string_view keyText,
-                                               std::string_view paddingText, std::string& error);
+                                                 std::string_view paddingText, std::string& error);
 
 }  // namespace archive

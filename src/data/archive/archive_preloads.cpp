@@ -27,8 +27,8 @@ std::string PathKey(const fs::path& file) {
 fs::path OnDisk(const fs::path& file) {
   std::error_code error;
   if (fs::exists(file, error)) return file;
-  const auto name = platform::FindEntryIgnoringCase(file.parent_path(), file.filename().string(),
-                                                    platform::EntryKind::File);
+  const auto name =
+      platform::FindEntryIgnoringCase(file.parent_path(), file.filename().string(), platform::EntryKind::File);
   return name ? file.parent_path() / *name : file;
 }
 
@@ -124,7 +124,7 @@ uint64_t ArchivePreloads::PreloadedBytes() const {
 platform::ArchiveOpener ArchivePreloads::Opener() const {
   const std::weak_ptr<Shared> weak = shared_;
   return [weak, padding = shared_->paddingText](const fs::path& file, const std::string& keyText,
-                std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
+                                                std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
     if (const auto shared = weak.lock()) {
       const std::lock_guard<std::mutex> hold(shared->lock);
       const auto it = shared->images.find(PathKey(file));

@@ -22,11 +22,16 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& path, platform::EntryKi
 
 int VariantOf(uint16_t variantWord) {
   switch (variantWord) {
-    case 0: return 10;
-    case 300: return 11;
-    case 314: return 12;
-    case 1000: return 1000;
-    default: return kProbeUnknownVariant;
+    case 0:
+      return 10;
+    case 300:
+      return 11;
+    case 314:
+      return 12;
+    case 1000:
+      return 1000;
+    default:
+      return kProbeUnknownVariant;
   }
 }
 

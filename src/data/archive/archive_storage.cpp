@@ -26,8 +26,7 @@ class FileStorage : public ArchiveStorage {
     if (!RangeFits(size_, offset, out.size())) return false;
     size_t done = 0;
     while (done < out.size()) {
-      const ssize_t got = ::pread(descriptor_, out.data() + done, out.size() - done,
-                                  static_cast<off_t>(offset + done));
+      const ssize_t got = ::pread(descriptor_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;  // a failure, or the file got shorter
       done += static_cast<size_t>(got);

@@ -24,7 +24,8 @@ constexpr size_t kLongestListFile = kScrambledHeaderSize + kMaxScrambledBody;
 std::optional<fs::path> FindListFile(const fs::path& folder) {
   for (const char* base : kBaseNames) {
     for (const char* extension : kExtensions) {
-      const auto name = platform::FindEntryIgnoringCase(folder, std::string(base) + extension, platform::EntryKind::File);
+      const auto name =
+          platform::FindEntryIgnoringCase(folder, std::string(base) + extension, platform::EntryKind::File);
       if (name && ProbeArchiveFile(folder / *name) == kProbeNotArchive) return folder / *name;
     }
   }

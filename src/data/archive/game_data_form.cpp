@@ -72,8 +72,8 @@ GameDataForm ProbeGameDataForm(const GameFolders& folders, std::string& archiveE
     case kProbeFolder:
       return ScanDataFolder(folders, archiveExtension);
     default:
-      return {Refused(result) ? DataFormOutcome::NotRecognised : DataFormOutcome::Ready, result, mainArchive.string(),
-              {}};
+      return {
+          Refused(result) ? DataFormOutcome::NotRecognised : DataFormOutcome::Ready, result, mainArchive.string(), {}};
   }
 }
 

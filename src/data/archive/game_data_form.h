@@ -10,13 +10,13 @@
 namespace archive {
 
 enum class DataFormOutcome {
-  Ready,           // `variant` says how to read: 0 loose data, else the archive variant
-  Missing,         // neither the main archive nor the data folder exists
-  UnknownVariant,  // the main archive is of version 8 with a variant word not known
-  Mixed,           // two archives of the data folder are of different variants
+  Ready,               // `variant` says how to read: 0 loose data, else the archive variant
+  Missing,             // neither the main archive nor the data folder exists
+  UnknownVariant,      // the main archive is of version 8 with a variant word not known
+  Mixed,               // two archives of the data folder are of different variants
   ScanUnknownVariant,  // an archive of the data folder has a variant word not known
   ScanTooOld,          // an archive of the data folder is of another format version
-  NotRecognised,   // the archive in question is no archive, or of another format version
+  NotRecognised,       // the archive in question is no archive, or of another format version
 };
 
 struct GameDataForm {

@@ -34,7 +34,8 @@ std::optional<ListFile> DecodeListFile(std::span<const uint8_t> file) {
     if (at >= body->size()) return std::nullopt;
     const size_t length = (*body)[at++];
     if (length > kMaxKeyTextBytes || length > body->size() - at) return std::nullopt;
-    text->assign(body->begin() + static_cast<std::ptrdiff_t>(at), body->begin() + static_cast<std::ptrdiff_t>(at + length));
+    text->assign(body->begin() + static_cast<std::ptrdiff_t>(at),
+                 body->begin() + static_cast<std::ptrdiff_t>(at + length));
     at += length;
   }
   if (at != body->size()) return std::nullopt;

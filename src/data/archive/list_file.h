@@ -24,10 +24,10 @@ inline constexpr std::string_view kListFileMarker = "VZLF";
 inline constexpr uint8_t kListFileVersion = 1;
 
 enum class ListKeySource : uint8_t {
-  List = 0,          // the key text of this file
-  Installation = 1,  // the text of "VizuFile.data", made from this file's key text when missing
-  ProgramFolder = 2, // the list file of the program's folder, when the data folder's archive
-                     // of the named extension exists; else this file's key text
+  List = 0,           // the key text of this file
+  Installation = 1,   // the text of "VizuFile.data", made from this file's key text when missing
+  ProgramFolder = 2,  // the list file of the program's folder, when the data folder's archive
+                      // of the named extension exists; else this file's key text
 };
 
 struct ListFile {

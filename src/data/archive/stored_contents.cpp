@@ -38,8 +38,7 @@ std::optional<std::vector<uint8_t>> UndoHuffman(const std::vector<uint8_t>& run,
   if (!layout.partial) return DecodeArchiveHuffman(run, layout.huffmanInput);
   const uint64_t middle = layout.huffmanInput - layout.huffmanEdge * 2;
   const size_t blockSize = run.size() - static_cast<size_t>(middle);
-  const auto edges =
-      DecodeArchiveHuffman(std::span<const uint8_t>(run.data(), blockSize), layout.huffmanEdge * 2);
+  const auto edges = DecodeArchiveHuffman(std::span<const uint8_t>(run.data(), blockSize), layout.huffmanEdge * 2);
   if (!edges) return std::nullopt;
   std::vector<uint8_t> whole;
   whole.reserve(static_cast<size_t>(layout.huffmanInput));

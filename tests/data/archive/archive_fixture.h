@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "builder/archive_writer.h"
-#include "data/archive/archive_storage.h"
 #include "data/archive/archive_handle.h"
+#include "data/archive/archive_storage.h"
 
 namespace archive::test {
 
@@ -45,9 +45,9 @@ inline builder::ArchiveWriteOptions TestOptions(std::string keyText = "Key Text"
 }
 
 inline std::unique_ptr<ArchiveHandle> OpenInMemory(std::vector<uint8_t> bytes, const std::string& keyText,
-                                                  std::string& error) {
+                                                   std::string& error) {
   return ArchiveHandle::Open(ArchiveInMemory(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))), keyText,
-                            kTestPadding, error);
+                             kTestPadding, error);
 }
 
 }  // namespace archive::test

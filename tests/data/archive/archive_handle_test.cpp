@@ -122,7 +122,8 @@ TEST(ArchiveKeys, AFileIsKeyedByItsNamesFromPositionItsSize) {
     EXPECT_EQ(storedByte("Map/Town.mps", offset), 'c' ^ townKey[(100 + offset) % 7]) << offset;
   }
   bool differs = false;
-  for (size_t offset = 0; offset < 7; ++offset) differs |= storedByte("Map/Other.mps", offset) != storedByte("Map/Town.mps", offset);
+  for (size_t offset = 0; offset < 7; ++offset)
+    differs |= storedByte("Map/Other.mps", offset) != storedByte("Map/Town.mps", offset);
   EXPECT_TRUE(differs);
 }
 

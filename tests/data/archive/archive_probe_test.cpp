@@ -1,10 +1,11 @@
 // Probing files for their archive variant, and start-up's decision on the
 // form of the game data, on folders built for each case.
+#include "data/archive/archive_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "data/archive/archive_probe.h"
 #include "data/archive/game_data_form.h"
 #include "game_data_fixture.h"
 
@@ -72,57 +73,56 @@ TEST_P(GameDataForms, AreDecidedAsStartUpNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, GameDataForms,
-    testing::Values(
-        FormCase{"Missing", [](BuiltGame&) {}, DataFormOutcome::Missing, -1, "Data/", ""},
-        FormCase{"LooseData", [](BuiltGame& g) { g.Folder("Data/BasicData"); }, DataFormOutcome::Ready, 0, "",
-                 ""},
-        FormCase{"MainArchive", [](BuiltGame& g) { g.Archive("Data.tesk", 300); }, DataFormOutcome::Ready, 11,
-                 "Data.tesk", ""},
-        FormCase{"MainArchiveUnknownVariant", [](BuiltGame& g) { g.RawHeader("Data.tesk", 8, 77); },
-                 DataFormOutcome::UnknownVariant, -3, "Data.tesk", ""},
-        FormCase{"MainArchiveTooOld", [](BuiltGame& g) { g.RawHeader("Data.tesk", 6, 0); },
-                 DataFormOutcome::NotRecognised, 9, "Data.tesk", ""},
-        FormCase{"MainFileNoArchive", [](BuiltGame& g) { g.temp.Write("Data.tesk", "text"); },
-                 DataFormOutcome::NotRecognised, -2, "Data.tesk", ""},
-        FormCase{"ArchivePerFolder",
-                 [](BuiltGame& g) {
-                   g.Archive("Data/Map.tesk", 314);
-                   g.Archive("Data/Picture.TESK", 314);
-                 },
-                 DataFormOutcome::Ready, 12, "Data/Picture.TESK", ""},
-        FormCase{"MixedVariants",
-                 [](BuiltGame& g) {
-                   g.Archive("Data/A.tesk", 0);
-                   g.Archive("Data/B.tesk", 1000);
-                 },
-                 DataFormOutcome::Mixed, 1000, "Data/B.tesk", "Data/A.tesk"},
-        FormCase{"ScanFindsAnOlderVersion",
-                 [](BuiltGame& g) {
-                   g.Archive("Data/A.tesk", 0);
-                   g.RawHeader("Data/B.tesk", 7, 0);
-                 },
-                 DataFormOutcome::ScanTooOld, 9, "Data/B.tesk", ""},
-        FormCase{"ScanFindsAnUnknownVariant", [](BuiltGame& g) { g.RawHeader("Data/A.tesk", 8, 5); },
-                 DataFormOutcome::ScanUnknownVariant, -3, "Data/A.tesk", ""},
-        FormCase{"NoArchiveBeforeAnArchiveIsPassedOver",
-                 [](BuiltGame& g) {
-                   g.temp.Write("Data/A.tesk", "text");
-                   g.Archive("Data/B.tesk", 0);
-                 },
-                 DataFormOutcome::Ready, 10, "Data/B.tesk", ""},
-        FormCase{"NoArchiveExaminedLastIsNotRecognised",
-                 [](BuiltGame& g) {
-                   g.Archive("Data/A.tesk", 0);
-                   g.temp.Write("Data/Z.tesk", "text");
-                 },
-                 DataFormOutcome::NotRecognised, -2, "Data/Z.tesk", ""},
-        FormCase{"ExtensionNamedInTheDataFolder",
-                 [](BuiltGame& g) {
-                   g.List("Data/List.data", {ListKeySource::List, ".pak", ""});
-                   g.Archive("Data/Map.pak", 300);
-                   g.Archive("Data/Other.tesk", 0);
-                 },
-                 DataFormOutcome::Ready, 11, "Data/Map.pak", ""}),
+    testing::Values(FormCase{"Missing", [](BuiltGame&) {}, DataFormOutcome::Missing, -1, "Data/", ""},
+                    FormCase{"LooseData", [](BuiltGame& g) { g.Folder("Data/BasicData"); }, DataFormOutcome::Ready, 0,
+                             "", ""},
+                    FormCase{"MainArchive", [](BuiltGame& g) { g.Archive("Data.tesk", 300); }, DataFormOutcome::Ready,
+                             11, "Data.tesk", ""},
+                    FormCase{"MainArchiveUnknownVariant", [](BuiltGame& g) { g.RawHeader("Data.tesk", 8, 77); },
+                             DataFormOutcome::UnknownVariant, -3, "Data.tesk", ""},
+                    FormCase{"MainArchiveTooOld", [](BuiltGame& g) { g.RawHeader("Data.tesk", 6, 0); },
+                             DataFormOutcome::NotRecognised, 9, "Data.tesk", ""},
+                    FormCase{"MainFileNoArchive", [](BuiltGame& g) { g.temp.Write("Data.tesk", "text"); },
+                             DataFormOutcome::NotRecognised, -2, "Data.tesk", ""},
+                    FormCase{"ArchivePerFolder",
+                             [](BuiltGame& g) {
+                               g.Archive("Data/Map.tesk", 314);
+                               g.Archive("Data/Picture.TESK", 314);
+                             },
+                             DataFormOutcome::Ready, 12, "Data/Picture.TESK", ""},
+                    FormCase{"MixedVariants",
+                             [](BuiltGame& g) {
+                               g.Archive("Data/A.tesk", 0);
+                               g.Archive("Data/B.tesk", 1000);
+                             },
+                             DataFormOutcome::Mixed, 1000, "Data/B.tesk", "Data/A.tesk"},
+                    FormCase{"ScanFindsAnOlderVersion",
+                             [](BuiltGame& g) {
+                               g.Archive("Data/A.tesk", 0);
+                               g.RawHeader("Data/B.tesk", 7, 0);
+                             },
+                             DataFormOutcome::ScanTooOld, 9, "Data/B.tesk", ""},
+                    FormCase{"ScanFindsAnUnknownVariant", [](BuiltGame& g) { g.RawHeader("Data/A.tesk", 8, 5); },
+                             DataFormOutcome::ScanUnknownVariant, -3, "Data/A.tesk", ""},
+                    FormCase{"NoArchiveBeforeAnArchiveIsPassedOver",
+                             [](BuiltGame& g) {
+                               g.temp.Write("Data/A.tesk", "text");
+                               g.Archive("Data/B.tesk", 0);
+                             },
+                             DataFormOutcome::Ready, 10, "Data/B.tesk", ""},
+                    FormCase{"NoArchiveExaminedLastIsNotRecognised",
+                             [](BuiltGame& g) {
+                               g.Archive("Data/A.tesk", 0);
+                               g.temp.Write("Data/Z.tesk", "text");
+                             },
+                             DataFormOutcome::NotRecognised, -2, "Data/Z.tesk", ""},
+                    FormCase{"ExtensionNamedInTheDataFolder",
+                             [](BuiltGame& g) {
+                               g.List("Data/List.data", {ListKeySource::List, ".pak", ""});
+                               g.Archive("Data/Map.pak", 300);
+                               g.Archive("Data/Other.tesk", 0);
+                             },
+                             DataFormOutcome::Ready, 11, "Data/Map.pak", ""}),
     [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The built-in keys setting: its format, the shipped file, and the key texts
 // derived for the archive variants, pinned by golden values.
+#include "data/archive/builtin_keys.h"
+
 #include <gtest/gtest.h>
 
-#include "data/archive/builtin_keys.h"
 #include "temp_folder.h"
 
 namespace archive {
@@ -59,16 +60,16 @@ TEST_P(BadSettings, AreRefusedWithoutShowingValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, BadSettings,
-    testing::Values(
-        BadSetting{"MissingPadding", "variant10=a\nvariant11=b\nvariant12=c\n", "\"padding\" is missing"},
-        BadSetting{"ShortPadding", "padding = SECRETVALUE\n", "8 characters"},
-        BadSetting{"UnknownName", "padding=12345678\nvariant13 = SECRETVALUE\n", "line 2: unknown name"},
-        BadSetting{"NoEquals", "padding SECRETVALUE\n", "line 1: no"},
-        BadSetting{"EmptyValue", "padding=\n", "not empty"},
-        BadSetting{"ControlCharacter", "padding=SECRET\x01V\n", "printable"},
-        BadSetting{"LongSecret",
-                   "padding=12345678\nvariant10=SECRETVALUE1234567890123456789012345678901234567890123456789\n",
-                   "at most 54"}),
+    testing::Values(BadSetting{"MissingPadding", "variant10=a\nvariant11=b\nvariant12=c\n", "\"padding\" is missing"},
+                    BadSetting{"ShortPadding", "padding = SECRETVALUE\n", "8 characters"},
+                    BadSetting{"UnknownName", "padding=12345678\nvariant13 = SECRETVALUE\n", "line 2: unknown name"},
+                    BadSetting{"NoEquals", "padding SECRETVALUE\n", "line 1: no"},
+                    BadSetting{"EmptyValue", "padding=\n", "not empty"},
+                    BadSetting{"ControlCharacter", "padding=SECRET\x01V\n", "printable"},
+                    BadSetting{
+                        "LongSecret",
+                        "padding=12345678\nvariant10=SECRETVALUE1234567890123456789012345678901234567890123456789\n",
+                        "at most 54"}),
     [](const testing::TestParamInfo<BadSetting>& info) { return std::string(info.param.name); });
 
 TEST(BuiltinKeys, TheShippedFileBesideTheProgramReads) {

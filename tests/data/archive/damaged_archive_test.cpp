@@ -97,11 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"DataAddressBeyondTheFile", [](PlainArchive& a) { a.Set(a.Entry(1, 40), kHuge, 8); },
                    Outcome::ReadFails},
         DamageCase{"SizeBeyondTheFile", [](PlainArchive& a) { a.Set(a.Entry(1, 48), kHuge, 8); }, Outcome::ReadFails},
-        DamageCase{"LzSizeBeyondTheFile", [](PlainArchive& a) { a.Set(a.Entry(1, 56), kHuge, 8); },
-                   Outcome::ReadFails},
+        DamageCase{"LzSizeBeyondTheFile", [](PlainArchive& a) { a.Set(a.Entry(1, 56), kHuge, 8); }, Outcome::ReadFails},
         DamageCase{"LzStreamThatIsNone", [](PlainArchive& a) { a.Set(a.Entry(1, 56), 5, 8); }, Outcome::ReadFails},
-        DamageCase{"HuffmanBlockThatIsNone", [](PlainArchive& a) { a.Set(a.Entry(1, 64), 5, 8); },
-                   Outcome::ReadFails},
+        DamageCase{"HuffmanBlockThatIsNone", [](PlainArchive& a) { a.Set(a.Entry(1, 64), 5, 8); }, Outcome::ReadFails},
         DamageCase{"PartialHuffmanMiddleBeyondTheFile",
                    [](PlainArchive& a) {
                      a.Set(48, 0, 1);  // extent 0: everything but the block is middle

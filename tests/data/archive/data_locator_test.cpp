@@ -1,8 +1,9 @@
 // The list file and "VizuFile.data": their layouts pinned by golden bytes,
 // and the data locator choosing the key text and the archive extension.
+#include "data/archive/data_locator.h"
+
 #include <gtest/gtest.h>
 
-#include "data/archive/data_locator.h"
 #include "data/archive/installation_file.h"
 #include "data/archive/list_file_scramble.h"
 #include "game_data_fixture.h"
@@ -26,8 +27,9 @@ TEST(ListFileLayout, GoldenBytes) {
 
 TEST(InstallationFileLayout, GoldenBytes) {
   const std::vector<uint8_t> random{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-  const std::vector<uint8_t> expected{0x56, 0x5A, 0x49, 0x46, 0x07, 0x24, 0x13, 0x00, 0x3C, 0x0C, 0x6C, 0x84, 0xA4, 0x72,
-                                      0xCF, 0x1A, 0x46, 0x72, 0xD9, 0xF5, 0xDF, 0x87, 0x05, 0x57, 0x3D, 0x32, 0x8F};
+  const std::vector<uint8_t> expected{0x56, 0x5A, 0x49, 0x46, 0x07, 0x24, 0x13, 0x00, 0x3C,
+                                      0x0C, 0x6C, 0x84, 0xA4, 0x72, 0xCF, 0x1A, 0x46, 0x72,
+                                      0xD9, 0xF5, 0xDF, 0x87, 0x05, 0x57, 0x3D, 0x32, 0x8F};
   EXPECT_EQ(EncodeInstallationFile(random, "OK", 7), expected);
   EXPECT_EQ(DecodeInstallationFile(expected), "OK");
 }

@@ -1,12 +1,13 @@
 // Packing a game and starting it from the archives the way start-up does:
 // locate the list file, probe the data form, choose the key text, read every
 // file through the game file system, and find the bytes of the loose files.
+#include "builder/game_packer.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "builder/game_packer.h"
 #include "data/archive/archive_preloads.h"
 #include "data/archive/data_locator.h"
 #include "data/archive/game_data_form.h"
@@ -19,9 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-BuiltinKeys TestKeys() {
-  return BuiltinKeys{"Pad-Test", {"secret ten", "secret eleven", "secret twelve"}};
-}
+BuiltinKeys TestKeys() { return BuiltinKeys{"Pad-Test", {"secret ten", "secret eleven", "secret twelve"}}; }
 
 class PackedGame : public testing::Test {
  protected:

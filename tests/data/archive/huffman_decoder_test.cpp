@@ -1,10 +1,10 @@
 // The Huffman stage against blocks written bit by bit from the format.
+#include "data/archive/huffman_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "data/archive/huffman_decoder.h"
 
 namespace archive {
 namespace {

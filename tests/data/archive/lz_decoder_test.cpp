@@ -1,11 +1,11 @@
 // The LZ stage against streams written by hand from the format, and damaged
 // streams that must fail without reading or writing out of bounds.
+#include "data/archive/lz_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "data/archive/lz_decoder.h"
 
 namespace archive {
 namespace {
@@ -53,13 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         LzVector{"LongestMatchWithoutLengthByte", Stream(36, 0xFF, {'q', 0xFF, 31 << 3, 0}), std::string(36, 'q')},
         // Bit 2 set: length ((0) | (3 << 5)) + 4 = 100.
         LzVector{"LengthByteExtendsTheMatch", Stream(101, 0xFF, {'r', 0xFF, 0x04, 3, 0}), std::string(101, 'r')},
-        LzVector{"TwoByteDistance", Stream(4 + 300 + 4, 0xFF, [] {
-                   Bytes codes{'w', 'x', 'y', 'z'};
-                   codes.insert(codes.end(), 300, '.');
-                   // length 4 (code 0), distance 304 = 0x0130 stored as 0x012F in two bytes
-                   codes.insert(codes.end(), {0xFF, 0x01, 0x2F, 0x01});
-                   return codes;
-                 }()),
+        LzVector{"TwoByteDistance",
+                 Stream(4 + 300 + 4, 0xFF,
+                        [] {
+                          Bytes codes{'w', 'x', 'y', 'z'};
+                          codes.insert(codes.end(), 300, '.');
+                          // length 4 (code 0), distance 304 = 0x0130 stored as 0x012F in two bytes
+                          codes.insert(codes.end(), {0xFF, 0x01, 0x2F, 0x01});
+                          return codes;
+                        }()),
                  "wxyz" + std::string(300, '.') + "wxyz"},
         LzVector{"SizeFieldOfNineDecodesToNothing", Stream(0, 0xFF, {}), ""},
         LzVector{"MatchBeforeTheOutputStarts", Stream(5, 0xFF, {'a', 0xFF, 0, 1}), "<damaged>"},
@@ -70,13 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
         LzVector{"LengthByteMissing", Stream(40, 0xFF, {'a', 0xFF, 0x04}), "<damaged>"},
         LzVector{"DistanceCutShort", Stream(300, 0xFF, {'a', 0xFF, 0x02, 0x01}), "<damaged>"},
         LzVector{"UnusedDistanceField", Stream(10, 0xFF, {'a', 0xFF, 0x03, 0, 0, 0, 0}), "<damaged>"},
-        LzVector{"StreamSizeBeyondTheBuffer", [] {
+        LzVector{"StreamSizeBeyondTheBuffer",
+                 [] {
                    Bytes stream = Stream(1, 0xFF, {'a'});
                    stream[4] = 200;
                    return stream;
                  }(),
                  "<no header>"},
-        LzVector{"StreamSizeBelowTheHeader", [] {
+        LzVector{"StreamSizeBelowTheHeader",
+                 [] {
                    Bytes stream = Stream(0, 0xFF, {});
                    stream[4] = 3;
                    return stream;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/archive/archive_storage.h"
 #include "data/archive/archive_handle.h"
+#include "data/archive/archive_storage.h"
 
 namespace {
 
