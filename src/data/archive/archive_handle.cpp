@@ -1,0 +1,156 @@
+#include "data/archive/archive_handle.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+
+#include "data/archive/byte_order.h"
+#include "data/archive/huffman_decoder.h"
+#include "data/archive/lz_decoder.h"
+
+namespace archive {
+
+std::unique_ptr<ArchiveHandle> ArchiveHandle::Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
+                                                   std::string_view paddingText, std::string& error) {
+  std::vector<uint8_t> headerBytes(kArchiveHeaderSize);
+  if (!storage->ReadAt(0, headerBytes)) {
+    error = "not an archive";
+    return nullptr;
+  }
+  const auto header = ParseArchiveHeader(headerBytes, error);
+  if (!header) return nullptr;
+  std::unique_ptr<ArchiveHandle> archive(new ArchiveHandle);
+  archive->storage_ = std::move(storage);
+  archive->header_ = *header;
+  archive->keyText_ = EffectiveKeyText(keyText, paddingText);
+  archive->paddingText_ = std::string(paddingText);
+  archive->contentsKeyed_ = header->Keyed();
+  try {
+    if (!archive->ReadTable(error)) return nullptr;
+  } catch (const std::bad_alloc&) {
+    error = "damaged header table: sizes beyond memory";
+    return nullptr;
+  } catch (const std::length_error&) {
+    error = "damaged header table: sizes beyond memory";
+    return nullptr;
+  }
+  return archive;
+}
+
+bool ArchiveHandle::ReadTable(std::string& error) {
+  const uint64_t archiveSize = storage_->Size();
+  const uint64_t storedSize =
+      header_.TableCompressed() ? archiveSize - std::min(archiveSize, header_.tableStart) : header_.tableSize;
+  std::vector<uint8_t> stored;
+  if (header_.tableStart > archiveSize || !RangeFits(archiveSize, header_.tableStart, storedSize)) {
+    error = "damaged archive: header table outside the file";
+    return false;
+  }
+  stored.resize(static_cast<size_t>(storedSize));
+  if (!storage_->ReadAt(header_.tableStart, stored)) {
+    error = "cannot read the header table";
+    return false;
+  }
+  if (header_.Keyed()) ApplyArchiveKey(stored, 0, CreateArchiveKey(keyText_, paddingText_));
+  std::optional<std::vector<uint8_t>> table = std::move(stored);
+  if (header_.TableCompressed()) {
+    // A wrong key gives garbage here, which the decoders' checks turn away.
+    const auto lzSize = ArchiveHuffmanDecodedSize(*table);
+    const auto lz = lzSize ? DecodeArchiveHuffman(*table, *lzSize) : std::nullopt;
+    table = lz ? DecodeArchiveLz(*lz, header_.tableSize) : std::nullopt;
+    if (!table) {
+      error = "damaged header table, or a wrong key";
+      return false;
+    }
+  }
+  auto index = ArchiveIndex::Parse(*table, header_.fileTableOffset, header_.directoryTableOffset, error);
+  if (!index) return false;
+  index_ = std::move(*index);
+  fileKeys_.reserve(index_.EntryCount());
+  for (size_t entry = 0; entry < index_.EntryCount(); ++entry) {
+    const auto names = index_.KeyNames(static_cast<int>(entry));
+    fileKeys_.push_back(CreateFileKey(keyText_, names, paddingText_));
+  }
+  return true;
+}
+
+std::optional<ArchiveHandle::StoredRun> ArchiveHandle::RunOf(int entry) const {
+  const ArchiveFileEntry& file = index_.Entry(entry);
+  const auto layout = LayoutOf(file, header_.huffmanExtent);
+  if (!layout) return std::nullopt;
+  const uint64_t archiveSize = storage_->Size();
+  if (header_.dataStart > archiveSize ||
+      !RangeFits(archiveSize - header_.dataStart, file.dataAddress, layout->storedLength)) {
+    return std::nullopt;
+  }
+  return StoredRun{header_.dataStart + file.dataAddress, *layout};
+}
+
+std::optional<std::vector<uint8_t>> ArchiveHandle::ReadEntry(int entry) const {
+  const auto run = RunOf(entry);
+  if (!run) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(run->layout.storedLength));
+  if (!storage_->ReadAt(run->offset, bytes)) return std::nullopt;
+  const ArchiveFileEntry& file = index_.Entry(entry);
+  if (contentsKeyed_) ApplyArchiveKey(bytes, file.size, fileKeys_[static_cast<size_t>(entry)]);
+  return DecodeStoredRun(std::move(bytes), run->layout, file.size);
+}
+
+int ArchiveHandle::FindFile(std::string_view relative) const {
+  const int entry = index_.Find(relative);
+  return entry >= 0 && !index_.Entry(entry).isFolder ? entry : -1;
+}
+
+std::optional<int64_t> ArchiveHandle::FileSize(std::string_view relative) {
+  const int entry = FindFile(relative);
+  if (entry < 0 || index_.Entry(entry).size > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+  return static_cast<int64_t>(index_.Entry(entry).size);
+}
+
+std::optional<std::vector<uint8_t>> ArchiveHandle::ReadFile(std::string_view relative) {
+  const int entry = FindFile(relative);
+  if (entry < 0) return std::nullopt;
+  return ReadEntry(entry);
+}
+
+bool ArchiveHandle::FolderExists(std::string_view relative) {
+  const int entry = index_.Find(relative);
+  return entry == ArchiveIndex::kRootEntry || (entry >= 0 && index_.Entry(entry).isFolder);
+}
+
+std::vector<platform::FolderEntry> ArchiveHandle::List(std::string_view relativeFolder) {
+  const int entry = index_.Find(relativeFolder);
+  int folder = -1;
+  if (entry == ArchiveIndex::kRootEntry) folder = ArchiveIndex::kRoot;
+  if (entry >= 0 && index_.Entry(entry).isFolder) folder = index_.Entry(entry).folder;
+  std::vector<platform::FolderEntry> listing;
+  if (folder < 0) return listing;
+  for (const int child : index_.FolderEntries(folder)) {
+    const ArchiveFileEntry& item = index_.Entry(child);
+    const auto size = item.isFolder ? 0 : static_cast<int64_t>(std::min<uint64_t>(item.size, INT64_MAX));
+    listing.push_back({item.name, item.isFolder, size});
+  }
+  return listing;
+}
+
+void ArchiveHandle::UnkeyContentsInPlace(std::vector<uint8_t>& image) {
+  if (!contentsKeyed_ || image.size() != storage_->Size()) return;
+  for (size_t entry = 0; entry < index_.EntryCount(); ++entry) {
+    if (index_.Entry(static_cast<int>(entry)).isFolder) continue;
+    const auto run = RunOf(static_cast<int>(entry));
+    if (!run) continue;  // damaged entries fail when read, as from disk
+    std::span<uint8_t> bytes(image.data() + run->offset, static_cast<size_t>(run->layout.storedLength));
+    ApplyArchiveKey(bytes, index_.Entry(static_cast<int>(entry)).size, fileKeys_[entry]);
+  }
+  contentsKeyed_ = false;
+}
+
+std::unique_ptr<ArchiveHandle> OpenArchiveHandle(const std::filesystem::path& file, std::string_view keyText,
+                                                 std::string_view paddingText, std::string& error) {
+  auto storage = OpenArchiveFile(file, error);
+  if (!storage) return nullptr;
+  return ArchiveHandle::Open(std::move(storage), keyText, paddingText, error);
+}
+
+}  // namespace archive

@@ -1,0 +1,139 @@
+#include "data/archive/archive_preloads.h"
+
+#include <map>
+#include <mutex>
+#include <new>
+
+#include "data/archive/archive_handle.h"
+#include "platform/files/path_lookup.h"
+
+namespace archive {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Preloaded archives are known by their canonical path, so that the opener
+// finds them whatever spelling of the path start-up used.
+std::string PathKey(const fs::path& file) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(file, error);
+  return (error ? fs::absolute(file).lexically_normal() : canonical).native();
+}
+
+// The archive file as it is spelled on disk: game data name files without
+// regard to case, so the last name is matched that way when it is not found
+// as given.
+fs::path OnDisk(const fs::path& file) {
+  std::error_code error;
+  if (fs::exists(file, error)) return file;
+  const auto name =
+      platform::FindEntryIgnoringCase(file.parent_path(), file.filename().string(), platform::EntryKind::File);
+  return name ? file.parent_path() / *name : file;
+}
+
+struct Image {
+  std::shared_ptr<ArchiveHandle> archive;
+  uint64_t bytes = 0;
+};
+
+// Lends a shared archive to the game file system, which owns what it opens.
+class SharedArchive : public platform::ArchiveSource {
+ public:
+  explicit SharedArchive(std::shared_ptr<ArchiveHandle> archive) : archive_(std::move(archive)) {}
+  std::optional<int64_t> FileSize(std::string_view relative) override { return archive_->FileSize(relative); }
+  std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override {
+    return archive_->ReadFile(relative);
+  }
+  bool FolderExists(std::string_view relative) override { return archive_->FolderExists(relative); }
+  std::vector<platform::FolderEntry> List(std::string_view relativeFolder) override {
+    return archive_->List(relativeFolder);
+  }
+
+ private:
+  std::shared_ptr<ArchiveHandle> archive_;
+};
+
+}  // namespace
+
+struct ArchivePreloads::Shared {
+  std::string keyText;
+  std::string paddingText;
+  mutable std::mutex lock;
+  std::map<std::string, Image> images;
+};
+
+ArchivePreloads::ArchivePreloads(std::string keyText, std::string paddingText) : shared_(std::make_shared<Shared>()) {
+  shared_->keyText = std::move(keyText);
+  shared_->paddingText = std::move(paddingText);
+}
+
+ArchivePreloads::~ArchivePreloads() { ReleaseAll(); }
+
+bool ArchivePreloads::PreloadArchive(const fs::path& given, std::string& error) {
+  const fs::path file = OnDisk(given);
+  const std::string key = PathKey(file);
+  {
+    const std::lock_guard<std::mutex> hold(shared_->lock);
+    if (shared_->images.contains(key)) return true;
+  }
+  auto storage = OpenArchiveFile(file, error);
+  if (!storage) return false;
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  try {
+    bytes->resize(static_cast<size_t>(storage->Size()));
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to preload the archive";
+    return false;
+  }
+  if (!storage->ReadAt(0, *bytes)) {
+    error = "cannot read the archive";
+    return false;
+  }
+  std::shared_ptr<ArchiveHandle> archive =
+      ArchiveHandle::Open(ArchiveInMemory(bytes), shared_->keyText, shared_->paddingText, error);
+  if (!archive) return false;
+  archive->UnkeyContentsInPlace(*bytes);
+  const std::lock_guard<std::mutex> hold(shared_->lock);
+  shared_->images[key] = Image{std::move(archive), bytes->size()};
+  return true;
+}
+
+void ArchivePreloads::ReleaseArchive(const fs::path& file) {
+  const std::lock_guard<std::mutex> hold(shared_->lock);
+  shared_->images.erase(PathKey(OnDisk(file)));
+}
+
+void ArchivePreloads::ReleaseAll() {
+  const std::lock_guard<std::mutex> hold(shared_->lock);
+  shared_->images.clear();
+}
+
+bool ArchivePreloads::IsPreloaded(const fs::path& file) const {
+  const std::lock_guard<std::mutex> hold(shared_->lock);
+  return shared_->images.contains(PathKey(OnDisk(file)));
+}
+
+uint64_t ArchivePreloads::PreloadedBytes() const {
+  const std::lock_guard<std::mutex> hold(shared_->lock);
+  uint64_t total = 0;
+  for (const auto& [path, image] : shared_->images) total += image.bytes;
+  return total;
+}
+
+platform::ArchiveOpener ArchivePreloads::Opener() const {
+  const std::weak_ptr<Shared> weak = shared_;
+  return [weak, padding = shared_->paddingText](const fs::path& file, const std::string& keyText,
+                                                std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
+    if (const auto shared = weak.lock()) {
+      const std::lock_guard<std::mutex> hold(shared->lock);
+      const auto it = shared->images.find(PathKey(file));
+      if (it != shared->images.end() && keyText == shared->keyText) {
+        return std::make_unique<SharedArchive>(it->second.archive);
+      }
+    }
+    return OpenArchiveHandle(file, keyText, padding, error);
+  };
+}
+
+}  // namespace archive

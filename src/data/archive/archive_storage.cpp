@@ -1,0 +1,83 @@
+#include "data/archive/archive_storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/archive/byte_order.h"
+
+namespace archive {
+
+namespace {
+
+class FileStorage : public ArchiveStorage {
+ public:
+  FileStorage(int descriptor, uint64_t size) : descriptor_(descriptor), size_(size) {}
+  ~FileStorage() override { ::close(descriptor_); }
+  FileStorage(const FileStorage&) = delete;
+  FileStorage& operator=(const FileStorage&) = delete;
+
+  uint64_t Size() const override { return size_; }
+
+  bool ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
+    if (!RangeFits(size_, offset, out.size())) return false;
+    size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t got = ::pread(descriptor_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;  // a failure, or the file got shorter
+      done += static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+ private:
+  int descriptor_;
+  uint64_t size_;
+};
+
+class MemoryStorage : public ArchiveStorage {
+ public:
+  explicit MemoryStorage(std::shared_ptr<const std::vector<uint8_t>> bytes) : bytes_(std::move(bytes)) {}
+
+  uint64_t Size() const override { return bytes_->size(); }
+
+  bool ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
+    if (!RangeFits(bytes_->size(), offset, out.size())) return false;
+    if (!out.empty()) std::memcpy(out.data(), bytes_->data() + offset, out.size());
+    return true;
+  }
+
+  std::span<const uint8_t> Memory() const override { return *bytes_; }
+
+ private:
+  std::shared_ptr<const std::vector<uint8_t>> bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<ArchiveStorage> OpenArchiveFile(const std::filesystem::path& file, std::string& error) {
+  // Not blocking, so that a named pipe under an archive's name cannot hang
+  // the game; only regular files are archives.
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    ::close(descriptor);
+    return nullptr;
+  }
+  return std::make_unique<FileStorage>(descriptor, static_cast<uint64_t>(info.st_size));
+}
+
+std::unique_ptr<ArchiveStorage> ArchiveInMemory(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+  return std::make_unique<MemoryStorage>(std::move(bytes));
+}
+
+}  // namespace archive

@@ -1,0 +1,21 @@
+#pragma once
+// Finds the game's list file and takes the archive extension and the
+// archive key text from it (list_file.h holds its layout and the rules for
+// where the key text comes from).
+#include <string>
+
+#include "data/archive/game_folders.h"
+
+namespace archive {
+
+inline constexpr int kLocateInProgramFolder = -1;  // start-up, before the archive probe
+inline constexpr int kLocateInDataFolder = 0;      // during the archive scan of the data folder
+
+// Searches the candidate names in order (base name outer, extension inner)
+// in the folder of the mode; the first existing file that is no archive is
+// the list file. Returns the key text (empty when there is none, or for any
+// other mode) and replaces `archiveExtension` when the list names one. A
+// missing or damaged list file leaves everything as it was.
+std::string LocateVizuData(int mode, const GameFolders& folders, std::string& archiveExtension);
+
+}  // namespace archive

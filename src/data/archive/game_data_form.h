@@ -1,0 +1,36 @@
+#pragma once
+// Start-up's decision on the form of the game data: loose files in the data
+// folder, one archive standing for the data folder, or one archive per
+// folder of the data folder; and which archive variant they use. The shell
+// turns each refusal into its message box.
+#include <string>
+
+#include "data/archive/game_folders.h"
+
+namespace archive {
+
+enum class DataFormOutcome {
+  Ready,               // `variant` says how to read: 0 loose data, else the archive variant
+  Missing,             // neither the main archive nor the data folder exists
+  UnknownVariant,      // the main archive is of version 8 with a variant word not known
+  Mixed,               // two archives of the data folder are of different variants
+  ScanUnknownVariant,  // an archive of the data folder has a variant word not known
+  ScanTooOld,          // an archive of the data folder is of another format version
+  NotRecognised,       // the archive in question is no archive, or of another format version
+};
+
+struct GameDataForm {
+  DataFormOutcome outcome = DataFormOutcome::Ready;
+  int variant = 0;
+  std::string archive;       // the archive in question, for the messages
+  std::string otherArchive;  // Mixed: the archive found first
+};
+
+// Probes the main archive (the data folder's name + `archiveExtension`); when
+// only the data folder exists, asks the data locator in its second mode
+// (which may change `archiveExtension`) and probes every file of the data
+// folder with the extension, in the order of their names. The variant of a
+// scan is that of the last file examined.
+GameDataForm ProbeGameDataForm(const GameFolders& folders, std::string& archiveExtension);
+
+}  // namespace archive

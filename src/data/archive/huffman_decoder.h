@@ -1,0 +1,30 @@
+#pragma once
+// The Huffman stage of archive contents. A block starts with bit fields, read
+// from each byte's most significant bit down, every number most significant
+// bit first:
+//   n (6 bits), decoded size (n + 1 bits), m (6 bits), coded size (m + 1 bits),
+//   then 256 weights, symbol 0 first: k (3 bits), a sign bit, a value of
+//   2k + 2 bits. Symbol 0's weight is its value; each further weight is the
+//   previous one plus the value (minus it when the sign bit is 1), in 16 bits
+//   with wrap-around.
+// The coded data start at the next whole byte and are read from each byte's
+// least significant bit up; each code is the path from the root of the tree
+// (huffman_tree.h) to a leaf, child 0 for a 0 bit.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace archive {
+
+// The decoded size from the block's header; nullopt when the header is cut short.
+std::optional<uint64_t> ArchiveHuffmanDecodedSize(std::span<const uint8_t> block);
+
+// Decodes the whole block into `output`, whose size must be the decoded size.
+// False when the header or the coded data end before the output is full.
+bool DecodeArchiveHuffman(std::span<const uint8_t> block, std::span<uint8_t> output);
+
+// Decodes into a new buffer when the header's decoded size is `expectedSize`.
+std::optional<std::vector<uint8_t>> DecodeArchiveHuffman(std::span<const uint8_t> block, uint64_t expectedSize);
+
+}  // namespace archive

@@ -1,0 +1,63 @@
+#include "data/archive/installation_file.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "data/archive/scrambled_file.h"
+#include "platform/files/path_lookup.h"
+
+namespace archive {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> EncodeInstallationFile(std::span<const uint8_t> random, const std::string& text, uint8_t seed) {
+  if (random.size() != kInstallationRandomBytes || text.size() > 255) {
+    throw std::invalid_argument("installation file: 16 random bytes and a text of at most 255 bytes");
+  }
+  std::vector<uint8_t> body(random.begin(), random.end());
+  body.push_back(static_cast<uint8_t>(text.size()));
+  body.insert(body.end(), text.begin(), text.end());
+  return SealScrambledFile(kInstallationFileMarker, body, seed);
+}
+
+std::optional<std::string> DecodeInstallationFile(std::span<const uint8_t> file) {
+  const auto body = OpenScrambledFile(kInstallationFileMarker, file);
+  if (!body || body->size() < kInstallationRandomBytes + 1) return std::nullopt;
+  const size_t length = (*body)[kInstallationRandomBytes];
+  if (body->size() != kInstallationRandomBytes + 1 + length) return std::nullopt;
+  return std::string(body->begin() + kInstallationRandomBytes + 1, body->end());
+}
+
+namespace {
+
+fs::path InstallationPath(const GameFolders& folders) {
+  const fs::path data = folders.DataPath();
+  const auto name = platform::FindEntryIgnoringCase(data, kInstallationFileName, platform::EntryKind::File);
+  return data / (name ? *name : std::string(kInstallationFileName));
+}
+
+}  // namespace
+
+std::optional<std::string> ReadInstallationFile(const GameFolders& folders) {
+  const fs::path path = InstallationPath(folders);
+  if (!platform::IsEntryOfKind(path, platform::EntryKind::File)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return DecodeInstallationFile(bytes).value_or(std::string());
+}
+
+std::string LoadInstallationFile(const GameFolders& folders, const std::string& text) {
+  if (auto existing = ReadInstallationFile(folders)) return *existing;
+  std::mt19937 random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::vector<uint8_t> randomPart(kInstallationRandomBytes);
+  for (uint8_t& byte : randomPart) byte = static_cast<uint8_t>(1 + random() % 255);
+  const auto file = EncodeInstallationFile(randomPart, text.substr(0, 255), static_cast<uint8_t>(1 + random() % 255));
+  std::ofstream out(InstallationPath(folders), std::ios::binary | std::ios::trunc);
+  if (out) out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  return std::string(out ? kInstallationWritten : kInstallationNotWritten);
+}
+
+}  // namespace archive

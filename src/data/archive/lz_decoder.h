@@ -1,0 +1,37 @@
+#pragma once
+// The LZ stage of archive contents. A stream is a 9-byte header (u32 decoded
+// size, u32 stream size counting the header, escape byte E) and codes:
+//   a byte other than E      one literal byte
+//   E, E                     the literal byte E
+//   E, C (C != E)            a match; C above E stands for C - 1. Length is
+//                            (C >> 3) + 4, or ((C >> 3) | (X << 5)) + 4 when
+//                            bit 2 of C is set and a byte X follows. C & 3 =
+//                            0, 1, 2: that many bytes + 1 of distance follow
+//                            (little-endian), the distance being their value
+//                            + 1; C & 3 = 3 is not used and counts as damage.
+// A match copies byte by byte from `distance` back in the output, so a
+// distance shorter than the length repeats the last bytes.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace archive {
+
+inline constexpr int kLzHeaderSize = 9;
+
+// The decoded size from the header; nullopt when the header is cut short or
+// its stream size does not fit the buffer.
+std::optional<uint64_t> ArchiveLzDecodedSize(std::span<const uint8_t> stream);
+
+// Decodes the whole stream into `output`, whose size must be the decoded
+// size. False for damaged streams: a stream size beyond the buffer, a match
+// reaching before the output's start, output running past its size, codes
+// cut short, or fewer bytes decoded than the header says. Nothing is read or
+// written outside the two spans.
+bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output);
+
+// Decodes into a new buffer when the header's decoded size is `expectedSize`.
+std::optional<std::vector<uint8_t>> DecodeArchiveLz(std::span<const uint8_t> stream, uint64_t expectedSize);
+
+}  // namespace archive

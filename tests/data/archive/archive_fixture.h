@@ -1,0 +1,53 @@
+#pragma once
+// Archives built by our writer for the reader's tests: a small game data
+// tree, written with a test padding text so no built-in value is needed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builder/archive_writer.h"
+#include "data/archive/archive_handle.h"
+#include "data/archive/archive_storage.h"
+
+namespace archive::test {
+
+inline const std::string kTestPadding = "Pad-Test";
+
+inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Text that LZ and Huffman both shrink, of the given length.
+inline std::string Compressible(size_t length) {
+  std::string text;
+  while (text.size() < length) text += "The party walks into town " + std::to_string(text.size() % 97) + ". ";
+  text.resize(length);
+  return text;
+}
+
+inline builder::ArchiveWriter SmallGame() {
+  builder::ArchiveWriter writer;
+  writer.AddFile("BasicData/Vizu.dat", Bytes("basic settings"));
+  writer.AddFile("Map/Town.mps", Bytes(Compressible(5000)));
+  writer.AddFile("Map/Field.mps", Bytes(std::string(100, 'f')));
+  writer.AddFile("Picture/Title.png", Bytes("png bytes"));
+  writer.AddFile("Empty.txt", {});
+  writer.AddFolder("Sound/Unused");
+  return writer;
+}
+
+inline builder::ArchiveWriteOptions TestOptions(std::string keyText = "Key Text") {
+  builder::ArchiveWriteOptions options;
+  options.keyText = std::move(keyText);
+  options.paddingText = kTestPadding;
+  return options;
+}
+
+inline std::unique_ptr<ArchiveHandle> OpenInMemory(std::vector<uint8_t> bytes, const std::string& keyText,
+                                                   std::string& error) {
+  return ArchiveHandle::Open(ArchiveInMemory(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))), keyText,
+                             kTestPadding, error);
+}
+
+}  // namespace archive::test

@@ -1,0 +1,182 @@
+// Archives written by our writer and read back: every stored form, keys,
+// look-ups without regard to case, listings.
+#include <gtest/gtest.h>
+
+#include "archive_fixture.h"
+#include "data/archive/archive_key.h"
+#include "data/archive/byte_order.h"
+
+namespace archive::test {
+namespace {
+
+struct FormCase {
+  const char* name;
+  bool keyed;
+  bool compressTable;
+  bool lz;
+  bool huffman;
+  uint8_t huffmanExtent;
+};
+
+class EveryStoredForm : public testing::TestWithParam<FormCase> {
+ protected:
+  std::unique_ptr<ArchiveHandle> Built() {
+    builder::ArchiveWriteOptions options = TestOptions();
+    options.keyed = GetParam().keyed;
+    options.compressTable = GetParam().compressTable;
+    options.lz = GetParam().lz;
+    options.huffman = GetParam().huffman;
+    options.huffmanExtent = GetParam().huffmanExtent;
+    std::string error;
+    auto archive = OpenInMemory(SmallGame().Build(options), "Key Text", error);
+    EXPECT_TRUE(archive) << error;
+    return archive;
+  }
+};
+
+TEST_P(EveryStoredForm, FilesComeBackByAnyCase) {
+  const auto archive = Built();
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(Text(*archive->ReadFile("basicdata/VIZU.DAT")), "basic settings");
+  EXPECT_EQ(Text(*archive->ReadFile("Map\\town.mps")), Compressible(5000));
+  EXPECT_EQ(Text(*archive->ReadFile("map/field.MPS")), std::string(100, 'f'));
+  EXPECT_EQ(Text(*archive->ReadFile("Picture/Title.png")), "png bytes");
+  EXPECT_EQ(archive->ReadFile("empty.txt")->size(), 0u);
+  EXPECT_EQ(archive->FileSize("MAP/TOWN.MPS"), 5000);
+}
+
+TEST_P(EveryStoredForm, FoldersAndListings) {
+  const auto archive = Built();
+  ASSERT_TRUE(archive);
+  EXPECT_TRUE(archive->FolderExists(""));
+  EXPECT_TRUE(archive->FolderExists("sound/unused"));
+  EXPECT_FALSE(archive->FolderExists("Map/Town.mps"));
+  EXPECT_FALSE(archive->FileSize("Map").has_value());
+  const auto listing = archive->List("map");
+  ASSERT_EQ(listing.size(), 2u);
+  EXPECT_EQ(listing[0].name, "Field.mps");
+  EXPECT_EQ(listing[0].size, 100);
+  EXPECT_EQ(listing[1].name, "Town.mps");
+  const auto root = archive->List("");
+  ASSERT_EQ(root.size(), 5u);
+  EXPECT_EQ(root[0].name, "BasicData");
+  EXPECT_TRUE(root[0].isFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, EveryStoredForm,
+                         testing::Values(FormCase{"Plain", true, true, false, false, 255},
+                                         FormCase{"Lz", true, true, true, false, 255},
+                                         FormCase{"HuffmanWhole", true, true, false, true, 255},
+                                         FormCase{"LzAndHuffman", true, true, true, true, 255},
+                                         FormCase{"PartialHuffman", true, true, false, true, 1},
+                                         FormCase{"LzAndPartialHuffman", true, true, true, true, 1},
+                                         FormCase{"NotKeyed", false, true, true, false, 255},
+                                         FormCase{"TableNotCompressed", true, false, true, true, 255}),
+                         [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+TEST(ArchiveLayout, PartialHuffmanCodesOneKiBAtEachEndAndStoresTheMiddle) {
+  builder::ArchiveWriter writer;
+  writer.AddFile("a.txt", Bytes(Compressible(5000)));
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.lz = false;
+  options.huffman = true;
+  options.huffmanExtent = 1;
+  std::string error;
+  const auto archive = OpenInMemory(writer.Build(options), "Key Text", error);
+  ASSERT_TRUE(archive) << error;
+  const ArchiveFileEntry& entry = archive->Index().Entry(archive->Index().Find("a.txt"));
+  const auto layout = LayoutOf(entry, 1);
+  ASSERT_TRUE(layout.has_value());
+  EXPECT_TRUE(layout->partial);
+  EXPECT_EQ(layout->huffmanEdge, 1024u);
+  EXPECT_EQ(layout->storedLength, entry.huffmanSize + 2952);
+}
+
+TEST(ArchiveKeys, KeysFromTextsMatchTheirGoldenBytes) {
+  // CRC-32 of the even and of the odd bytes; texts under 4 bytes get the padding.
+  EXPECT_EQ(CreateArchiveKey("abc", kTestPadding), (ArchiveKey{0xD3, 0x1F, 0x15, 0x50, 0xB8, 0x07, 0xD8}));
+  EXPECT_EQ(CreateArchiveKey("abcd", kTestPadding), (ArchiveKey{0xFB, 0x78, 0x84, 0xE9, 0x9B, 0xBE, 0xCD}));
+  EXPECT_EQ(CreateArchiveKey(EffectiveKeyText("", kTestPadding), kTestPadding),
+            (ArchiveKey{0x94, 0x0B, 0x4C, 0xB2, 0x0E, 0xB0, 0xA9}));
+  EXPECT_EQ(EffectiveKeyText(std::string(70, 'k'), kTestPadding), std::string(63, 'k'));
+}
+
+TEST(ArchiveKeys, AFileIsKeyedByItsNamesFromPositionItsSize) {
+  builder::ArchiveWriter writer;
+  const std::string contents(100, 'c');
+  writer.AddFile("Map/Town.mps", Bytes(contents));
+  writer.AddFile("Map/Other.mps", Bytes(contents));
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.lz = false;
+  const auto bytes = writer.Build(options);
+  std::string error;
+  const auto archive = OpenInMemory(bytes, "Key Text", error);
+  ASSERT_TRUE(archive) << error;
+  const auto storedByte = [&](const char* path, size_t offset) {
+    const ArchiveFileEntry& entry = archive->Index().Entry(archive->Index().Find(path));
+    return static_cast<uint8_t>(bytes[archive->Header().dataStart + entry.dataAddress + offset]);
+  };
+  // "Key Text" + "TOWN.MPS" + "MAP"; the first stored byte of a 100-byte file uses key byte 100 mod 7 = 2.
+  const ArchiveKey townKey{0xE4, 0x4D, 0xFA, 0xC8, 0x12, 0x1F, 0xD1};
+  for (size_t offset = 0; offset < 14; ++offset) {
+    EXPECT_EQ(storedByte("Map/Town.mps", offset), 'c' ^ townKey[(100 + offset) % 7]) << offset;
+  }
+  bool differs = false;
+  for (size_t offset = 0; offset < 7; ++offset)
+    differs |= storedByte("Map/Other.mps", offset) != storedByte("Map/Town.mps", offset);
+  EXPECT_TRUE(differs);
+}
+
+TEST(ArchiveKeys, ApplyingAKeyTwiceGivesTheBytesBackAtAnyPosition) {
+  const ArchiveKey key{1, 2, 3, 4, 5, 6, 7};
+  std::vector<uint8_t> bytes(200);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  const auto original = bytes;
+  ApplyArchiveKey(std::span<uint8_t>(bytes).subspan(3, 150), 1234567, key);
+  EXPECT_EQ(bytes[3], original[3] ^ key[1234567 % 7]);
+  EXPECT_EQ(bytes[100], original[100] ^ key[(1234567 + 97) % 7]);
+  ApplyArchiveKey(std::span<uint8_t>(bytes).subspan(3, 150), 1234567, key);
+  EXPECT_EQ(bytes, original);
+}
+
+TEST(ArchiveKeys, AWrongKeyOpensNothing) {
+  std::string error;
+  EXPECT_FALSE(OpenInMemory(SmallGame().Build(TestOptions()), "Other Key", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find("Key Text"), std::string::npos);
+  EXPECT_EQ(error.find("Other Key"), std::string::npos);
+}
+
+TEST(ArchiveKeys, NoKeyTextMeansThePaddingText) {
+  std::string error;
+  const auto archive = OpenInMemory(SmallGame().Build(TestOptions("")), "", error);
+  ASSERT_TRUE(archive) << error;
+  EXPECT_EQ(Text(*archive->ReadFile("Picture/Title.png")), "png bytes");
+  EXPECT_TRUE(OpenInMemory(SmallGame().Build(TestOptions("")), kTestPadding, error));
+}
+
+TEST(ArchiveLookup, PathsInsideTheArchive) {
+  std::string error;
+  const auto archive = OpenInMemory(SmallGame().Build(TestOptions()), "Key Text", error);
+  ASSERT_TRUE(archive) << error;
+  EXPECT_TRUE(archive->FileSize("/Map/./Town.mps"));
+  EXPECT_TRUE(archive->FileSize("Map/../Map/Town.mps"));
+  EXPECT_FALSE(archive->FileSize("../Map/Town.mps"));  // above the root
+  EXPECT_FALSE(archive->FileSize("Map/Town.mps/x"));
+  EXPECT_FALSE(archive->FileSize("Map/Town"));
+  EXPECT_TRUE(archive->List("nowhere").empty());
+}
+
+TEST(ArchiveWriterNames, NamesThatWouldLeaveTheFolderAreRefused) {
+  for (const char* path : {"../x.txt", "/abs.txt", "\\abs.txt", "a/../b.txt", "a//b.txt", "C:/x.txt", "a/.", ""}) {
+    builder::ArchiveWriter writer;
+    EXPECT_THROW(writer.AddFile(path, {}), std::invalid_argument) << path;
+  }
+  builder::ArchiveWriter writer;
+  writer.AddFile("Map/Town.mps", {});
+  EXPECT_THROW(writer.AddFile("MAP/town.MPS", {}), std::invalid_argument);
+  EXPECT_THROW(writer.AddFile("Map/Town.mps/x", {}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace archive::test

@@ -1,0 +1,131 @@
+// The reader in the game file system: archives on disk standing for folders,
+// found and read through the opener start-up hands over, and preloaded into
+// memory and released.
+#include <gtest/gtest.h>
+
+#include "archive_fixture.h"
+#include "data/archive/archive_preloads.h"
+#include "platform/files/game_files.h"
+#include "platform/handles/handle_registry.h"
+#include "temp_folder.h"
+
+namespace archive::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ArchiveReading : public testing::Test {
+ protected:
+  ArchiveReading() {
+    fs::create_directories(game());
+    files = std::make_unique<platform::GameFiles>(game(), handles);
+  }
+  fs::path game() const { return temp.path() / "game"; }
+  void WriteArchive(const std::string& relative, const builder::ArchiveWriter& writer,
+                    const builder::ArchiveWriteOptions& options = TestOptions()) {
+    std::string error;
+    ASSERT_TRUE(writer.WriteTo(game() / relative, options, error)) << error;
+  }
+  void UseArchives(ArchivePreloads& preloads, const std::string& keyText = "Key Text") {
+    files->SetArchiveReading(preloads.Opener(), ".tesk", keyText, true);
+  }
+  std::string Read(std::string_view gamePath) {
+    const auto bytes = files->ReadWhole(gamePath);
+    return bytes ? Text(*bytes) : "<missing: " + files->LastError() + ">";
+  }
+
+  testing_support::TempFolder temp;
+  platform::HandleRegistry handles;
+  std::unique_ptr<platform::GameFiles> files;
+};
+
+TEST_F(ArchiveReading, TheDataArchiveStandsForTheDataFolder) {
+  WriteArchive("Data.tesk", SmallGame());
+  temp.Write("game/Data/Picture/Loose.png", "loose");
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  EXPECT_EQ(Read("Data\\BasicData\\VIZU.dat"), "basic settings");
+  EXPECT_EQ(Read("data/map/town.mps"), Compressible(5000));
+  EXPECT_EQ(Read("Data/Picture/Loose.png"), "loose");
+  EXPECT_TRUE(files->FolderExists("DATA/Sound/Unused"));
+  const auto listing = files->List("Data/Picture");
+  ASSERT_EQ(listing.size(), 2u);
+  EXPECT_EQ(listing[0].name, "Loose.png");
+  EXPECT_EQ(listing[1].name, "Title.png");
+}
+
+TEST_F(ArchiveReading, OneArchivePerFolderOfTheDataFolder) {
+  builder::ArchiveWriter pictures;
+  pictures.AddFile("Title.png", Bytes("title"));
+  builder::ArchiveWriter maps;
+  maps.AddFile("Town.mps", Bytes("town"));
+  fs::create_directories(game() / "Data");
+  WriteArchive("Data/Picture.tesk", pictures);
+  WriteArchive("Data/MAP.TESK", maps);
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  EXPECT_EQ(Read("Data/Picture/Title.png"), "title");
+  EXPECT_EQ(Read("Data/Map/Town.mps"), "town");
+}
+
+TEST_F(ArchiveReading, AWrongKeyLeavesTheArchiveUnreadAndSaysSoWithoutTheKey) {
+  WriteArchive("Data.tesk", SmallGame());
+  ArchivePreloads preloads("Wrong", kTestPadding);
+  UseArchives(preloads, "Wrong");
+  EXPECT_FALSE(files->ReadWhole("Data/BasicData/Vizu.dat").has_value());
+  EXPECT_NE(files->LastError().find("Data.tesk"), std::string::npos);
+  EXPECT_EQ(files->LastError().find("Wrong"), std::string::npos);
+}
+
+TEST_F(ArchiveReading, APreloadedArchiveIsReadFromMemory) {
+  WriteArchive("Data.tesk", SmallGame());
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  std::string error;
+  ASSERT_TRUE(preloads.PreloadArchive(game() / "." / "DATA.TESK", error)) << error;
+  EXPECT_TRUE(preloads.IsPreloaded(game() / "Data.tesk"));
+  EXPECT_EQ(preloads.PreloadedBytes(), fs::file_size(game() / "Data.tesk"));
+  // Emptied on disk but of the same name: only the image can answer.
+  fs::resize_file(game() / "Data.tesk", 0);
+  UseArchives(preloads);
+  EXPECT_EQ(Read("Data/Map/Town.mps"), Compressible(5000));
+  EXPECT_EQ(Read("Data/Map/Field.mps"), std::string(100, 'f'));
+}
+
+TEST_F(ArchiveReading, AReleasedArchiveIsReadFromDiskAgain) {
+  WriteArchive("Data.tesk", SmallGame());
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  std::string error;
+  ASSERT_TRUE(preloads.PreloadArchive(game() / "Data.tesk", error)) << error;
+  UseArchives(preloads);
+  EXPECT_EQ(Read("Data/Picture/Title.png"), "png bytes");
+  preloads.ReleaseArchive(game() / "Data.tesk");
+  EXPECT_FALSE(preloads.IsPreloaded(game() / "Data.tesk"));
+  EXPECT_EQ(preloads.PreloadedBytes(), 0u);
+  // The archive already open keeps its image; one opened afresh reads the disk.
+  EXPECT_EQ(Read("Data/Picture/Title.png"), "png bytes");
+  fs::resize_file(game() / "Data.tesk", 0);
+  files->DropOpenedArchives();
+  EXPECT_FALSE(files->ReadWhole("Data/Picture/Title.png").has_value());
+}
+
+TEST_F(ArchiveReading, PreloadingSomethingThatIsNoArchiveFails) {
+  temp.Write("game/Data.tesk", "not an archive at all, just text");
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  std::string error;
+  EXPECT_FALSE(preloads.PreloadArchive(game() / "Data.tesk", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(preloads.PreloadArchive(game() / "Missing.tesk", error));
+  EXPECT_EQ(preloads.PreloadedBytes(), 0u);
+}
+
+TEST_F(ArchiveReading, TheOpenerOutlivesItsPreloads) {
+  WriteArchive("Data.tesk", SmallGame());
+  {
+    ArchivePreloads preloads("Key Text", kTestPadding);
+    UseArchives(preloads);
+  }
+  EXPECT_EQ(Read("Data/Picture/Title.png"), "png bytes");
+}
+
+}  // namespace
+}  // namespace archive::test

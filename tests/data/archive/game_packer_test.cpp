@@ -1,0 +1,166 @@
+// Packing a game and starting it from the archives the way start-up does:
+// locate the list file, probe the data form, choose the key text, read every
+// file through the game file system, and find the bytes of the loose files.
+#include "builder/game_packer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "data/archive/archive_preloads.h"
+#include "data/archive/data_locator.h"
+#include "data/archive/game_data_form.h"
+#include "platform/files/game_files.h"
+#include "platform/handles/handle_registry.h"
+#include "temp_folder.h"
+
+namespace archive::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+BuiltinKeys TestKeys() { return BuiltinKeys{"Pad-Test", {"secret ten", "secret eleven", "secret twelve"}}; }
+
+class PackedGame : public testing::Test {
+ protected:
+  PackedGame() {
+    for (const auto& [path, content] : kFiles) temp.Write("game/Data/" + path, content);
+    fs::create_directories(temp.path() / "game/Data/Sound/Empty");
+  }
+  fs::path game() const { return temp.path() / "game"; }
+
+  builder::PackReport Pack(const builder::PackOptions& options, const BuiltinKeys& keys = TestKeys()) {
+    std::string error;
+    auto report = builder::PackGame(game(), options, keys, error);
+    EXPECT_TRUE(report) << error;
+    // The loose data leave, so only the archives can answer.
+    fs::rename(game() / "Data", temp.path() / "loose");
+    fs::create_directories(game() / "Data");
+    for (const fs::path& archive : report.value_or(builder::PackReport{}).archives) {
+      if (archive.parent_path() == game() / "Data") fs::rename(temp.path() / "loose" / archive.filename(), archive);
+    }
+    return report.value_or(builder::PackReport{});
+  }
+
+  // Start-up's steps: the list file, the data form, the key text, the reader.
+  void StartUp(const BuiltinKeys& keys = TestKeys()) {
+    GameFolders folders{game(), "Data/"};
+    extension = ".tesk";
+    const std::string listKey = LocateVizuData(kLocateInProgramFolder, folders, extension);
+    form = ProbeGameDataForm(folders, extension);
+    ASSERT_EQ(form.outcome, DataFormOutcome::Ready) << form.archive;
+    const std::string keyText = ArchiveKeyTextForVariant(form.variant, listKey, keys);
+    preloads = std::make_unique<ArchivePreloads>(keyText, keys.paddingText);
+    files = std::make_unique<platform::GameFiles>(game(), handles);
+    files->SetArchiveReading(preloads->Opener(), extension, keyText, true);
+  }
+
+  void ExpectEveryFileAsLoose() {
+    for (const auto& [path, content] : kFiles) {
+      const auto bytes = files->ReadWhole("Data/" + path);
+      ASSERT_TRUE(bytes) << path << ": " << files->LastError();
+      EXPECT_EQ(std::string(bytes->begin(), bytes->end()), content) << path;
+    }
+    EXPECT_TRUE(files->FolderExists("Data/Sound/Empty"));
+  }
+
+  const std::vector<std::pair<std::string, std::string>> kFiles{
+      {"BasicData/Vizu.dat", std::string(3000, 'v')},
+      {"BasicData/DataBase.dat", "database"},
+      {"MapData/Town.mps", std::string(20000, 'm') + "end"},
+      {"Picture/Title.png", "\x89PNG title"},
+      {"Picture/Face/Hero.png", "hero"},
+      {"Readme.txt", "loose in the data folder"},
+  };
+  testing_support::TempFolder temp;
+  platform::HandleRegistry handles;
+  std::unique_ptr<ArchivePreloads> preloads;
+  std::unique_ptr<platform::GameFiles> files;
+  std::string extension;
+  GameDataForm form;
+};
+
+TEST_F(PackedGame, OneArchiveForTheDataFolder) {
+  const auto report = Pack({});
+  ASSERT_EQ(report.archives.size(), 1u);
+  EXPECT_EQ(report.archives[0], game() / "Data.tesk");
+  EXPECT_EQ(report.packedFiles, kFiles.size());
+  EXPECT_FALSE(report.listFile.has_value());
+  StartUp();
+  EXPECT_EQ(form.variant, 10);
+  ExpectEveryFileAsLoose();
+}
+
+TEST_F(PackedGame, OneArchivePerFolder) {
+  builder::PackOptions options;
+  options.perFolder = true;
+  options.variant = 12;
+  options.huffman = true;
+  const auto report = Pack(options);
+  EXPECT_EQ(report.archives.size(), 4u);
+  EXPECT_EQ(report.looseFiles, 1u);
+  fs::rename(temp.path() / "loose/Readme.txt", game() / "Data/Readme.txt");
+  StartUp();
+  EXPECT_EQ(form.variant, 12);
+  ExpectEveryFileAsLoose();
+}
+
+TEST_F(PackedGame, AKeyAndAnExtensionOfTheGameAreToldByTheListFile) {
+  builder::PackOptions options;
+  options.variant = 1000;
+  options.keyText = "the game's own key";
+  options.extension = ".pak";
+  const auto report = Pack(options);
+  ASSERT_TRUE(report.listFile.has_value());
+  StartUp();
+  EXPECT_EQ(extension, ".pak");
+  EXPECT_EQ(form.variant, 1000);
+  ExpectEveryFileAsLoose();
+}
+
+TEST_F(PackedGame, PackingAgainWithoutAListFileRemovesTheOldOne) {
+  builder::PackOptions options;
+  options.extension = ".pak";
+  std::string error;
+  ASSERT_TRUE(builder::PackGame(game(), options, TestKeys(), error)) << error;
+  ASSERT_TRUE(fs::exists(game() / "List.data"));
+  Pack({});
+  EXPECT_FALSE(fs::exists(game() / "List.data"));
+  StartUp();
+  EXPECT_EQ(extension, ".tesk");
+}
+
+TEST_F(PackedGame, OtherBuiltInKeysCannotReadIt) {
+  Pack({});
+  BuiltinKeys other = TestKeys();
+  other.variantSecrets[0] = "another build";
+  StartUp(other);
+  EXPECT_FALSE(files->ReadWhole("Data/BasicData/Vizu.dat").has_value());
+}
+
+TEST_F(PackedGame, ThePreloadedGameReadsTheSame) {
+  Pack({});
+  StartUp();
+  std::string error;
+  ASSERT_TRUE(preloads->PreloadArchive(game() / "Data.tesk", error)) << error;
+  files->DropOpenedArchives();
+  ExpectEveryFileAsLoose();
+}
+
+TEST(GamePacker, RefusesBadOptions) {
+  testing_support::TempFolder temp;
+  std::string error;
+  builder::PackOptions options;
+  EXPECT_FALSE(builder::PackGame(temp.path(), options, TestKeys(), error));
+  EXPECT_NE(error.find("no data folder"), std::string::npos);
+  fs::create_directories(temp.path() / "Data");
+  options.variant = 13;
+  EXPECT_FALSE(builder::PackGame(temp.path(), options, TestKeys(), error));
+  options.variant = 10;
+  options.extension = "tesk";
+  EXPECT_FALSE(builder::PackGame(temp.path(), options, TestKeys(), error));
+}
+
+}  // namespace
+}  // namespace archive::test

@@ -1,0 +1,127 @@
+// The Huffman stage against blocks written bit by bit from the format.
+#include "data/archive/huffman_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace archive {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Header bits as the format has them: each byte from its top bit down.
+class BlockBits {
+ public:
+  void Put(uint64_t value, int count) {
+    for (int bit = count - 1; bit >= 0; --bit, ++used_) {
+      if (used_ % 8 == 0) bytes_.push_back(0);
+      if ((value >> bit) & 1) bytes_.back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
+    }
+  }
+  // Weight fields with k = 0 (two value bits) unless the value needs more.
+  void Weight(bool negative, uint16_t value, int k = 0) {
+    Put(static_cast<uint64_t>(k), 3);
+    Put(negative ? 1 : 0, 1);
+    Put(value, 2 * k + 2);
+  }
+  Bytes Then(const Bytes& data) const {
+    Bytes block = bytes_;
+    block.insert(block.end(), data.begin(), data.end());
+    return block;
+  }
+
+ private:
+  Bytes bytes_;
+  uint64_t used_ = 0;
+};
+
+uint8_t BitReverse(uint8_t byte) {
+  uint8_t reversed = 0;
+  for (int bit = 0; bit < 8; ++bit) reversed |= static_cast<uint8_t>(((byte >> bit) & 1) << (7 - bit));
+  return reversed;
+}
+
+// Sizes fields: n = 7 and 8 bits of size, m = 7 and 8 bits of coded size.
+BlockBits HeaderWithSizes(uint8_t decodedSize, uint8_t codedSize) {
+  BlockBits bits;
+  bits.Put(7, 6);
+  bits.Put(decodedSize, 8);
+  bits.Put(7, 6);
+  bits.Put(codedSize, 8);
+  return bits;
+}
+
+TEST(HuffmanDecoder, EqualWeightsCodeEachByteAsItsBitReverse) {
+  // With equal weights the tie-breaks pair leaves 0+1, 2+3, ... and then
+  // the inner nodes likewise: a full tree of depth 8 whose code for a byte is
+  // its bits from the top down, read from each data byte's low bit up.
+  const std::string text = "Vizu\x01\xFE";
+  BlockBits bits = HeaderWithSizes(static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size()));
+  bits.Weight(false, 1);
+  for (int symbol = 1; symbol < 256; ++symbol) bits.Weight(false, 0);
+  Bytes data;
+  for (const char c : text) data.push_back(BitReverse(static_cast<uint8_t>(c)));
+  const Bytes block = bits.Then(data);
+  EXPECT_EQ(ArchiveHuffmanDecodedSize(block), text.size());
+  const auto output = DecodeArchiveHuffman(block, text.size());
+  ASSERT_TRUE(output.has_value());
+  EXPECT_EQ(std::string(output->begin(), output->end()), text);
+}
+
+TEST(HuffmanDecoder, AWeightThatWrapsBelowZeroBecomesLarge) {
+  // Symbol 1 is 0 - 1 = 65535, the rest 0 (symbol 2 adds the 1 back): the
+  // 255 light leaves form one subtree, joined at the root as child 0, and
+  // symbol 1 becomes child 1, the one-bit code "1".
+  BlockBits bits = HeaderWithSizes(8, 1);
+  bits.Weight(false, 0);
+  bits.Weight(true, 1);
+  bits.Weight(false, 1);
+  for (int symbol = 3; symbol < 256; ++symbol) bits.Weight(false, 0);
+  const auto output = DecodeArchiveHuffman(bits.Then({0xFF}), 8);
+  ASSERT_TRUE(output.has_value());
+  EXPECT_EQ(*output, Bytes(8, 1));
+}
+
+TEST(HuffmanDecoder, SymbolZeroIgnoresItsSignBit) {
+  BlockBits bits = HeaderWithSizes(2, 2);
+  bits.Weight(true, 1);  // weight 1, not -1
+  for (int symbol = 1; symbol < 256; ++symbol) bits.Weight(false, 0);
+  const auto output = DecodeArchiveHuffman(bits.Then({BitReverse('o'), BitReverse('k')}), 2);
+  ASSERT_TRUE(output.has_value());
+  EXPECT_EQ(std::string(output->begin(), output->end()), "ok");
+}
+
+TEST(HuffmanDecoder, ADecodedSizeOfZeroYieldsNothing) {
+  BlockBits bits;
+  bits.Put(0, 6);
+  bits.Put(0, 1);
+  bits.Put(0, 6);
+  bits.Put(0, 1);
+  for (int symbol = 0; symbol < 256; ++symbol) bits.Weight(false, 0);
+  const Bytes block = bits.Then({});
+  EXPECT_EQ(ArchiveHuffmanDecodedSize(block), 0u);
+  const auto output = DecodeArchiveHuffman(block, 0);
+  ASSERT_TRUE(output.has_value());
+  EXPECT_TRUE(output->empty());
+}
+
+TEST(HuffmanDecoder, DamagedBlocksFail) {
+  BlockBits bits = HeaderWithSizes(4, 4);
+  bits.Weight(false, 1);
+  for (int symbol = 1; symbol < 256; ++symbol) bits.Weight(false, 0);
+  const Bytes whole = bits.Then({1, 2, 3, 4});
+  EXPECT_TRUE(DecodeArchiveHuffman(whole, 4).has_value());
+
+  const Bytes codedDataShort(whole.begin(), whole.end() - 1);
+  EXPECT_FALSE(DecodeArchiveHuffman(codedDataShort, 4).has_value());
+  const Bytes weightsCut(whole.begin(), whole.begin() + 40);
+  EXPECT_EQ(ArchiveHuffmanDecodedSize(weightsCut), 4u);  // the size fields are still whole
+  EXPECT_FALSE(DecodeArchiveHuffman(weightsCut, 4).has_value());
+  EXPECT_FALSE(ArchiveHuffmanDecodedSize(Bytes{0xFC}).has_value());
+  EXPECT_FALSE(DecodeArchiveHuffman(whole, 5).has_value());  // not the size the caller expects
+}
+
+}  // namespace
+}  // namespace archive

@@ -1,0 +1,112 @@
+// The LZ stage against streams written by hand from the format, and damaged
+// streams that must fail without reading or writing out of bounds.
+#include "data/archive/lz_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace archive {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A stream of the given decoded size, escape byte and codes; the stream size
+// field counts the header.
+Bytes Stream(uint32_t decodedSize, uint8_t escape, const Bytes& codes) {
+  Bytes stream;
+  for (int i = 0; i < 4; ++i) stream.push_back(static_cast<uint8_t>(decodedSize >> (8 * i)));
+  const uint32_t streamSize = static_cast<uint32_t>(codes.size() + kLzHeaderSize);
+  for (int i = 0; i < 4; ++i) stream.push_back(static_cast<uint8_t>(streamSize >> (8 * i)));
+  stream.push_back(escape);
+  stream.insert(stream.end(), codes.begin(), codes.end());
+  return stream;
+}
+
+std::string Decoded(const Bytes& stream) {
+  const auto size = ArchiveLzDecodedSize(stream);
+  if (!size) return "<no header>";
+  const auto output = DecodeArchiveLz(stream, *size);
+  if (!output) return "<damaged>";
+  return std::string(output->begin(), output->end());
+}
+
+struct LzVector {
+  const char* name;
+  Bytes stream;
+  std::string expected;
+};
+
+class LzHandMadeStreams : public testing::TestWithParam<LzVector> {};
+
+TEST_P(LzHandMadeStreams, DecodeAsTheFormatSays) { EXPECT_EQ(Decoded(GetParam().stream), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, LzHandMadeStreams,
+    testing::Values(
+        // "abc" then a match of 9 at distance 3: code (9 - 4) << 3, distance byte 3 - 1.
+        LzVector{"RepeatedText", Stream(12, 0xFF, {'a', 'b', 'c', 0xFF, 5 << 3, 2}), "abcabcabcabc"},
+        LzVector{"EscapeTwiceIsTheEscapeByte", Stream(3, 'x', {'a', 'x', 'x', 'b'}), "axb"},
+        // Escape 0x10: the stored code 0x31 stands for 0x30, length 10, distance 1.
+        LzVector{"CodeAboveTheEscapeCountsOneLess", Stream(11, 0x10, {'z', 0x10, 0x31, 0}), std::string(11, 'z')},
+        LzVector{"LongestMatchWithoutLengthByte", Stream(36, 0xFF, {'q', 0xFF, 31 << 3, 0}), std::string(36, 'q')},
+        // Bit 2 set: length ((0) | (3 << 5)) + 4 = 100.
+        LzVector{"LengthByteExtendsTheMatch", Stream(101, 0xFF, {'r', 0xFF, 0x04, 3, 0}), std::string(101, 'r')},
+        LzVector{"TwoByteDistance",
+                 Stream(4 + 300 + 4, 0xFF,
+                        [] {
+                          Bytes codes{'w', 'x', 'y', 'z'};
+                          codes.insert(codes.end(), 300, '.');
+                          // length 4 (code 0), distance 304 = 0x0130 stored as 0x012F in two bytes
+                          codes.insert(codes.end(), {0xFF, 0x01, 0x2F, 0x01});
+                          return codes;
+                        }()),
+                 "wxyz" + std::string(300, '.') + "wxyz"},
+        LzVector{"SizeFieldOfNineDecodesToNothing", Stream(0, 0xFF, {}), ""},
+        LzVector{"MatchBeforeTheOutputStarts", Stream(5, 0xFF, {'a', 0xFF, 0, 1}), "<damaged>"},
+        LzVector{"MatchPastTheDecodedSize", Stream(5, 0xFF, {'a', 0xFF, 5 << 3, 0}), "<damaged>"},
+        LzVector{"LiteralPastTheDecodedSize", Stream(1, 0xFF, {'a', 'b'}), "<damaged>"},
+        LzVector{"FewerBytesThanTheHeaderSays", Stream(4, 0xFF, {'a', 'b'}), "<damaged>"},
+        LzVector{"EscapeAtTheEnd", Stream(2, 0xFF, {'a', 0xFF}), "<damaged>"},
+        LzVector{"LengthByteMissing", Stream(40, 0xFF, {'a', 0xFF, 0x04}), "<damaged>"},
+        LzVector{"DistanceCutShort", Stream(300, 0xFF, {'a', 0xFF, 0x02, 0x01}), "<damaged>"},
+        LzVector{"UnusedDistanceField", Stream(10, 0xFF, {'a', 0xFF, 0x03, 0, 0, 0, 0}), "<damaged>"},
+        LzVector{"StreamSizeBeyondTheBuffer",
+                 [] {
+                   Bytes stream = Stream(1, 0xFF, {'a'});
+                   stream[4] = 200;
+                   return stream;
+                 }(),
+                 "<no header>"},
+        LzVector{"StreamSizeBelowTheHeader",
+                 [] {
+                   Bytes stream = Stream(0, 0xFF, {});
+                   stream[4] = 3;
+                   return stream;
+                 }(),
+                 "<no header>"},
+        LzVector{"HeaderCutShort", Bytes{1, 0, 0, 0, 9}, "<no header>"}),
+    [](const testing::TestParamInfo<LzVector>& info) { return std::string(info.param.name); });
+
+TEST(LzDecoder, TheSizeAloneComesFromTheHeader) {
+  const Bytes stream = Stream(12, 0xFF, {'a', 'b', 'c', 0xFF, 5 << 3, 2});
+  EXPECT_EQ(ArchiveLzDecodedSize(stream), 12u);
+}
+
+TEST(LzDecoder, AnOutputOfAnotherSizeIsRefusedUntouched) {
+  const Bytes stream = Stream(12, 0xFF, {'a', 'b', 'c', 0xFF, 5 << 3, 2});
+  Bytes output(11, 0xEE);
+  EXPECT_FALSE(DecodeArchiveLz(stream, output));
+  EXPECT_EQ(output, Bytes(11, 0xEE));
+  EXPECT_FALSE(DecodeArchiveLz(stream, 13).has_value());
+}
+
+TEST(LzDecoder, BytesAfterTheStreamSizeAreNotCodes) {
+  Bytes stream = Stream(1, 0xFF, {'a'});
+  stream.push_back('b');  // an archive's stored run may be longer than the stream
+  EXPECT_EQ(Decoded(stream), "a");
+}
+
+}  // namespace
+}  // namespace archive

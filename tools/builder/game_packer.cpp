@@ -1,0 +1,160 @@
+#include "builder/game_packer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "builder/archive_writer.h"
+#include "data/archive/archive_key.h"
+#include "data/archive/installation_file.h"
+#include "data/archive/list_file.h"
+#include "platform/files/name_case.h"
+#include "platform/files/path_lookup.h"
+
+namespace builder {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDefaultExtension = ".tesk";
+
+std::optional<uint16_t> VariantWord(int variant) {
+  switch (variant) {
+    case 10:
+      return 0;
+    case 11:
+      return 300;
+    case 12:
+      return 314;
+    case 1000:
+      return 1000;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool ReadWholeFile(const fs::path& file, std::vector<uint8_t>& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteWholeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
+  return name.size() > ending.size() &&
+         platform::NamesMatchIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
+}
+
+// Adds every file and folder below `folder` to the writer, named relative to it.
+bool AddTree(ArchiveWriter& writer, const fs::path& folder, size_t& count, std::string& error) {
+  std::error_code failure;
+  for (auto it = fs::recursive_directory_iterator(folder, failure);
+       !failure && it != fs::recursive_directory_iterator(); it.increment(failure)) {
+    const std::string relative = it->path().lexically_relative(folder).generic_string();
+    if (it->is_directory(failure)) {
+      writer.AddFolder(relative);
+    } else if (it->is_regular_file(failure)) {
+      std::vector<uint8_t> bytes;
+      if (!ReadWholeFile(it->path(), bytes)) {
+        error = "cannot read " + it->path().string();
+        return false;
+      }
+      writer.AddFile(relative, std::move(bytes));
+      ++count;
+    }
+  }
+  if (failure) error = "cannot list " + folder.string() + ": " + failure.message();
+  return !failure;
+}
+
+}  // namespace
+
+std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions& options,
+                                   const archive::BuiltinKeys& keys, std::string& error) {
+  const auto variantWord = VariantWord(options.variant);
+  if (!variantWord) {
+    error = "the archive variant must be 10, 11, 12 or 1000";
+    return std::nullopt;
+  }
+  if (!archive::IsValidArchiveExtension(options.extension)) {
+    error = "the archive extension must be a \".\" and a name";
+    return std::nullopt;
+  }
+  if (options.keyText.size() > archive::kMaxKeyTextBytes) {
+    error = "the key text may have at most 63 bytes";
+    return std::nullopt;
+  }
+  const auto dataName = platform::FindEntryIgnoringCase(gameFolder, options.dataFolder, platform::EntryKind::Folder);
+  if (!dataName) {
+    error = "no data folder \"" + options.dataFolder + "\" in " + gameFolder.string();
+    return std::nullopt;
+  }
+  const fs::path data = gameFolder / *dataName;
+  ArchiveWriteOptions write;
+  write.keyText = archive::ArchiveKeyTextForVariant(options.variant, options.keyText, keys);
+  write.paddingText = keys.paddingText;
+  write.lz = options.lz;
+  write.huffman = options.huffman;
+  write.huffmanExtent = options.huffmanExtent;
+  write.variantWord = *variantWord;
+
+  PackReport report;
+  try {
+    const auto pack = [&](const fs::path& folder, const fs::path& target) {
+      ArchiveWriter writer;
+      if (!AddTree(writer, folder, report.packedFiles, error)) return false;
+      if (!writer.WriteTo(target, write, error)) return false;
+      report.archives.push_back(target);
+      return true;
+    };
+    if (!options.perFolder) {
+      if (!pack(data, gameFolder / (*dataName + options.extension))) return std::nullopt;
+    } else {
+      std::error_code failure;
+      std::vector<fs::directory_entry> entries(fs::directory_iterator(data, failure), fs::directory_iterator());
+      std::sort(entries.begin(), entries.end());
+      for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(failure)) {
+          if (!pack(entry.path(), data / (name + options.extension))) return std::nullopt;
+        } else if (!EndsWithIgnoringCase(name, options.extension) &&
+                   !platform::NamesMatchIgnoringCase(name, archive::kInstallationFileName)) {
+          ++report.looseFiles;
+        }
+      }
+    }
+  } catch (const std::invalid_argument& refused) {
+    error = refused.what();
+    return std::nullopt;
+  }
+
+  const bool needsList = options.variant == 1000 || options.extension != kDefaultExtension;
+  const fs::path listPath = gameFolder / kPackListFileName;
+  if (!needsList) {
+    // A list file of an earlier packing would now send the runtime astray.
+    std::vector<uint8_t> old;
+    if (ReadWholeFile(listPath, old) && archive::DecodeListFile(old)) fs::remove(listPath);
+  } else {
+    archive::ListFile list;
+    list.extension = options.extension == kDefaultExtension ? "" : options.extension;
+    list.keyText = options.variant == 1000 ? options.keyText : "";
+    std::random_device random;
+    if (!WriteWholeFile(listPath, archive::EncodeListFile(list, static_cast<uint8_t>(1 + random() % 255)))) {
+      error = "cannot write " + listPath.string();
+      return std::nullopt;
+    }
+    report.listFile = listPath;
+  }
+  return report;
+}
+
+}  // namespace builder

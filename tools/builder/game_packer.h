@@ -1,0 +1,48 @@
+#pragma once
+// Packs a game's data folder into archives: one archive standing for the
+// whole data folder ("Data.tesk" beside it), or one per folder of the data
+// folder ("Data/Map.tesk" for "Data/Map"; files lying directly in the data
+// folder stay loose). The loose folders are left in place.
+//
+// The key text comes from the built-in keys for variants 10, 11 and 12, and
+// from the options for variant 1000; a list file ("List.data" in the game
+// folder) is written when the key text or a non-default extension has to be
+// told to the runtime, and a list file of ours left by an earlier packing is
+// removed when it is not.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/archive/archive_header.h"
+#include "data/archive/builtin_keys.h"
+
+namespace builder {
+
+struct PackOptions {
+  bool perFolder = false;
+  int variant = 10;     // 10, 11, 12 or 1000
+  std::string keyText;  // variant 1000 only
+  std::string extension = ".tesk";
+  std::string dataFolder = "Data";
+  bool lz = true;
+  bool huffman = false;
+  uint8_t huffmanExtent = archive::kHuffmanWhole;
+};
+
+struct PackReport {
+  std::vector<std::filesystem::path> archives;
+  std::optional<std::filesystem::path> listFile;
+  size_t packedFiles = 0;
+  size_t looseFiles = 0;  // left in the data folder (per-folder packing)
+};
+
+inline constexpr const char* kPackListFileName = "List.data";
+
+// nullopt, with a reason, when the options are invalid, the data folder is
+// missing or a file cannot be read or written.
+std::optional<PackReport> PackGame(const std::filesystem::path& gameFolder, const PackOptions& options,
+                                   const archive::BuiltinKeys& keys, std::string& error);
+
+}  // namespace builder

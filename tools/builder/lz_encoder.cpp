@@ -1,0 +1,129 @@
+#include "builder/lz_encoder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <stdexcept>
+
+#include "data/archive/byte_order.h"
+#include "data/archive/lz_decoder.h"
+
+namespace builder {
+
+namespace {
+
+constexpr size_t kMinMatch = 4;
+constexpr size_t kMaxShortLength = 31 + kMinMatch;  // without the extra length byte
+constexpr size_t kMaxMatch = 8191 + kMinMatch;
+// Matches are looked for within the last 4 MiB (the format allows 16 MiB),
+// which keeps the chains' memory at 16 MiB for inputs of any size.
+constexpr size_t kMaxWindow = size_t{1} << 22;
+
+uint8_t LeastFrequentByte(std::span<const uint8_t> input) {
+  std::array<uint64_t, 256> counts{};
+  for (const uint8_t byte : input) ++counts[byte];
+  return static_cast<uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+uint32_t HashAt(const uint8_t* bytes, int hashBits) {
+  const uint32_t word = static_cast<uint32_t>(archive::LoadLittleEndian(bytes, 4));
+  return (word * 2654435761u) >> (32 - hashBits);
+}
+
+int DistanceBytes(size_t distance) {
+  const size_t value = distance - 1;
+  return value < 0x100 ? 1 : value < 0x10000 ? 2 : 3;
+}
+
+// Bytes a match costs in the stream: escape, code, maybe the length byte, distance.
+size_t MatchCost(size_t length, size_t distance) {
+  return 2 + (length > kMaxShortLength ? 1 : 0) + static_cast<size_t>(DistanceBytes(distance));
+}
+
+class LzWriter {
+ public:
+  explicit LzWriter(uint8_t escape) : escape_(escape) { out_.resize(archive::kLzHeaderSize); }
+
+  void Literal(uint8_t byte) {
+    out_.push_back(byte);
+    if (byte == escape_) out_.push_back(escape_);
+  }
+
+  void Match(size_t length, size_t distance) {
+    const size_t lengthValue = length - kMinMatch;
+    const int distanceBytes = DistanceBytes(distance);
+    unsigned code = static_cast<unsigned>((lengthValue & 31) << 3) | static_cast<unsigned>(distanceBytes - 1);
+    if (length > kMaxShortLength) code |= 4;
+    // The decoder reads codes above the escape as one less, so codes from
+    // the escape up are stored one higher.
+    if (code >= escape_) ++code;
+    out_.push_back(escape_);
+    out_.push_back(static_cast<uint8_t>(code));
+    if (length > kMaxShortLength) out_.push_back(static_cast<uint8_t>(lengthValue >> 5));
+    archive::AppendLittleEndian(out_, distance - 1, distanceBytes);
+  }
+
+  std::vector<uint8_t> Finish(size_t decodedSize) {
+    archive::StoreLittleEndian(out_.data(), decodedSize, 4);
+    archive::StoreLittleEndian(out_.data() + 4, out_.size(), 4);
+    out_[8] = escape_;
+    return std::move(out_);
+  }
+
+ private:
+  uint8_t escape_;
+  std::vector<uint8_t> out_;
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEncoderOptions& options) {
+  if (input.size() > 0xFFFFFFFFu / 2) throw std::length_error("input too long for an LZ stream");
+  LzWriter writer(LeastFrequentByte(input));
+  const size_t size = input.size();
+  const uint8_t* bytes = input.data();
+  // Small inputs get small tables: the builder packs many small files.
+  const int hashBits = std::clamp(static_cast<int>(std::bit_width(size)), 8, 16);
+  const size_t window = std::bit_ceil(std::clamp(size, size_t{1}, kMaxWindow));
+  std::vector<int64_t> head(size_t{1} << hashBits, -1);
+  std::vector<int64_t> previous(window, -1);  // chain links, by position modulo the window
+  const auto insert = [&](size_t at) {
+    if (at + kMinMatch > size) return;
+    const uint32_t hash = HashAt(bytes + at, hashBits);
+    previous[at & (window - 1)] = head[hash];
+    head[hash] = static_cast<int64_t>(at);
+  };
+  size_t at = 0;
+  while (at < size) {
+    size_t bestLength = 0;
+    size_t bestDistance = 0;
+    if (at + kMinMatch <= size) {
+      const size_t limit = std::min(kMaxMatch, size - at);
+      int64_t candidate = head[HashAt(bytes + at, hashBits)];
+      for (int tries = 0; candidate >= 0 && tries < options.chainDepth; ++tries) {
+        const size_t distance = at - static_cast<size_t>(candidate);
+        if (distance >= window) break;  // its link has been overwritten
+        size_t length = 0;
+        while (length < limit && bytes[candidate + length] == bytes[at + length]) ++length;
+        if (length > bestLength) {
+          bestLength = length;
+          bestDistance = distance;
+          if (length == limit) break;
+        }
+        candidate = previous[static_cast<size_t>(candidate) & (window - 1)];
+      }
+    }
+    if (bestLength >= kMinMatch && MatchCost(bestLength, bestDistance) < bestLength) {
+      writer.Match(bestLength, bestDistance);
+      for (size_t i = 0; i < bestLength; ++i) insert(at + i);
+      at += bestLength;
+    } else {
+      writer.Literal(bytes[at]);
+      insert(at);
+      ++at;
+    }
+  }
+  return writer.Finish(size);
+}
+
+}  // namespace builder

@@ -1,0 +1,19 @@
+#pragma once
+// Writes the LZ streams that the archive reader decodes (data/archive/
+// lz_decoder.h holds the format). Matches are found through hash chains of
+// 4-byte prefixes; the escape byte is the least frequent byte of the input,
+// so few literals need escaping.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace builder {
+
+struct LzEncoderOptions {
+  int chainDepth = 32;  // candidates tried per position; more is slower and smaller
+};
+
+// Inputs must be shorter than 4 GiB, the limit of the stream's size fields.
+std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEncoderOptions& options = {});
+
+}  // namespace builder
