@@ -110,13 +110,21 @@ TEST_F(GameFilesArchives, LooseFilesWinWhenArchivesComeLast) {
   EXPECT_EQ(Text("data/map/only.mps"), "only packed");
 }
 
-TEST_F(GameFilesArchives, TheArchiveOfTheDeepestFolderIsAskedFirst) {
+TEST_F(GameFilesArchives, TheArchiveOfTheShallowestFolderHoldsThePath) {
   AddArchive("Data.tesk", {{"Picture/a.png", "outer a"}, {"Picture/b.png", "outer b"}});
-  AddArchive("Data/PICTURE.TESK", {{"a.png", "inner a"}});
+  AddArchive("Data/PICTURE.TESK", {{"a.png", "inner a"}, {"c.png", "inner c"}});
+  UseArchives(true);
+  EXPECT_EQ(Text("Data/Picture/a.png"), "outer a");
+  EXPECT_EQ(Text("data\\picture\\B.PNG"), "outer b");
+  // A file the chosen archive lacks is never looked for in a deeper one.
+  EXPECT_EQ(Text("Data/Picture/c.png"), "<missing>");
+}
+
+TEST_F(GameFilesArchives, AnArchiveThatDoesNotOpenPassesThePathToADeeperOne) {
+  Write("Data.tesk", "not an archive");
+  AddArchive("Data/Picture.tesk", {{"a.png", "inner a"}});
   UseArchives(true);
   EXPECT_EQ(Text("Data/Picture/a.png"), "inner a");
-  EXPECT_EQ(Text("data\\picture\\B.PNG"), "outer b");  // not in the inner archive
-  EXPECT_EQ(Text("Data/Picture/c.png"), "<missing>");
 }
 
 TEST_F(GameFilesArchives, HandlesOfArchivedFilesReadFromMemory) {
@@ -233,9 +241,8 @@ TEST_F(GameFilesArchives, AFolderOnlyInAnArchiveCanBeListed) {
   EXPECT_TRUE(root[1].isFolder);
   EXPECT_EQ(root[2].name, "Sub.tesk");
   const auto sub = files->List("data\\sub");
-  ASSERT_EQ(sub.size(), 2u);  // both archives that hold Data/Sub add to it
+  ASSERT_EQ(sub.size(), 1u);  // Data.tesk holds Data/Sub; Sub.tesk below it is not asked
   EXPECT_EQ(sub[0].name, "a.txt");
-  EXPECT_EQ(sub[1].name, "c.txt");
 }
 
 TEST_F(GameFilesArchives, AbsolutePathsIntoTheGameFolderUseArchives) {

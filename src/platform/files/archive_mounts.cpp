@@ -42,7 +42,7 @@ std::optional<std::vector<FolderEntry>> ArchiveMounts::List(const fs::path& game
     for (auto& entry : archive.List(rest)) {
       if (!entry.name.empty()) entries->push_back(std::move(entry));
     }
-    return false;  // every archive that holds the folder adds to the list
+    return true;
   });
   return entries;
 }
@@ -59,11 +59,12 @@ bool ArchiveMounts::VisitArchivesAlong(const fs::path& gameFolder, const PathPar
     if (!name) break;
     holders.push_back(holders.back() / *name);
   }
-  for (size_t depth = std::min(deepest, holders.size()); depth >= 1; --depth) {
+  // The shallowest archive that opens is the one that holds the path: a file
+  // it lacks is never looked for in a deeper archive.
+  for (size_t depth = 1; depth <= std::min(deepest, holders.size()); ++depth) {
     const auto file = FindEntryIgnoringCase(holders[depth - 1], parts[depth - 1] + extension_, EntryKind::File);
     if (!file) continue;
-    ArchiveSource* archive = OpenArchive(holders[depth - 1] / *file);
-    if (archive && visit(*archive, JoinParts(parts, depth))) return true;
+    if (ArchiveSource* archive = OpenArchive(holders[depth - 1] / *file)) return visit(*archive, JoinParts(parts, depth));
   }
   return false;
 }

@@ -31,21 +31,23 @@ class ArchiveMounts {
   bool Enabled() const { return static_cast<bool>(opener_); }
   void Drop() { opened_.clear(); }
 
-  // `parts` lie below `gameFolder`. Archives of deeper folders are asked first.
+  // `parts` lie below `gameFolder`. The archive of the shallowest folder on
+  // the path that opens as one is the only one asked.
   std::optional<Hit> FindFile(const std::filesystem::path& gameFolder, const PathParts& parts);
   bool HasFolder(const std::filesystem::path& gameFolder, const PathParts& parts);
-  // The entries of every archive that holds the folder, deepest archive
-  // first; nullopt when none does.
+  // The entries of the folder in the archive that holds it; nullopt when
+  // no archive does.
   std::optional<std::vector<FolderEntry>> List(const std::filesystem::path& gameFolder, const PathParts& parts);
 
   // The reason an archive failed to open since the last call; empty if none.
   std::string TakeOpenError() { return std::exchange(openError_, {}); }
 
  private:
-  // Offers each archive that stands for a folder on the path, deepest first,
-  // with the rest of the path inside it, until `visit` returns true. With
-  // `includeWhole` the archive that stands for the whole path comes first,
-  // with an empty rest.
+  // Offers the archive that holds the path (the shallowest folder on it with
+  // an archive that opens) with the rest of the path inside it, and returns
+  // what `visit` answers; false when no archive holds the path. With
+  // `includeWhole` an archive standing for the whole path counts too, with an
+  // empty rest.
   using Visitor = std::function<bool(ArchiveSource& archive, const std::string& rest)>;
   bool VisitArchivesAlong(const std::filesystem::path& gameFolder, const PathParts& parts, bool includeWhole,
                           const Visitor& visit);
