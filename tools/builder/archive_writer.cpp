@@ -9,6 +9,7 @@
 #include "data/archive/archive_index.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/byte_order.h"
+#include "platform/encoding/code_page.h"
 #include "platform/files/name_case.h"
 
 namespace builder {
@@ -83,8 +84,7 @@ StoredFile StoreContents(const std::vector<uint8_t>& contents, const ArchiveWrit
   return stored;
 }
 
-void AppendName(std::vector<uint8_t>& names, const std::string& name) {
-  const std::string upper = UpperCaseArchiveName(name);
+void AppendName(std::vector<uint8_t>& names, const std::string& name, const std::string& upper) {
   const size_t units = name.size() / 4 + 1;  // the terminating zero included
   uint16_t sum = 0;
   for (const char c : upper) sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(c));
@@ -180,7 +180,7 @@ class ArchiveLayout {
   void WriteEntry(size_t node, uint64_t dataAddress, const StoredFile& stored, uint64_t size) {
     const bool folder = nodes_[node].isFolder;
     AppendLittleEndian(files_, names_.size(), 8);
-    AppendName(names_, nodes_[node].name);
+    AppendName(names_, StoredName(node), StoredUpperName(node));
     AppendLittleEndian(files_, folder ? archive::kFolderAttribute : 0x20, 8);
     files_.resize(files_.size() + 24, 0);  // creation, access and write times
     AppendLittleEndian(files_, dataAddress, 8);
@@ -194,13 +194,23 @@ class ArchiveLayout {
     StoredFile stored = StoreContents(contents, options_);
     if (options_.keyed) {
       std::vector<std::string> upper;
-      for (size_t at = node; at != 0; at = parentOf[at]) upper.push_back(UpperCaseArchiveName(nodes_[at].name));
+      for (size_t at = node; at != 0; at = parentOf[at]) upper.push_back(StoredUpperName(at));
       const std::vector<std::string_view> names(upper.begin(), upper.end());
       archive::ApplyArchiveKey(stored.run, contents.size(),
                                archive::CreateFileKey(keyText_, names, options_.paddingText));
     }
     WriteEntry(node, data_.size(), stored, contents.size());
     data_.insert(data_.end(), stored.run.begin(), stored.run.end());
+  }
+
+  std::string StoredName(size_t node) const { return InCodePage(nodes_[node].name); }
+  // The upper-case copy is raised while still UTF-8, where no byte of a
+  // multi-byte character is an ASCII letter, then encoded.
+  std::string StoredUpperName(size_t node) const { return InCodePage(UpperCaseArchiveName(nodes_[node].name)); }
+  std::string InCodePage(const std::string& utf8) const {
+    return options_.codePage == archive::kCodePageUtf8
+               ? utf8
+               : platform::Utf8ToCodePage(static_cast<int>(options_.codePage), utf8);
   }
 
   std::vector<uint8_t> Assemble() {
@@ -214,6 +224,7 @@ class ArchiveLayout {
     header.dataStart = archive::kArchiveHeaderSize;
     header.tableStart = header.dataStart + data_.size();
     header.huffmanExtent = options_.huffmanExtent;
+    header.codePage = options_.codePage;
     header.flags = static_cast<uint32_t>(options_.variantWord) << 16;
     if (!options_.keyed) header.flags |= archive::kFlagNotKeyed;
     if (options_.compressTable) {

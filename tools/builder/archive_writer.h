@@ -1,7 +1,8 @@
 #pragma once
 // Writes archives that the reader in data/archive reads: one archive holds
-// the tree of one folder. Names are stored as UTF-8 (code page 65001); each
-// file is stored in the smallest of the forms the options allow.
+// the tree of one folder. Names are given in UTF-8 and stored in the code
+// page of the options; each file is stored in the smallest of the forms the
+// options allow.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -22,6 +23,7 @@ struct ArchiveWriteOptions {
   bool huffman = false;  // Huffman-code files (or their LZ streams) where that makes them smaller
   uint8_t huffmanExtent = archive::kHuffmanWhole;  // KiB coded at each end; 255: all
   uint16_t variantWord = 0;
+  uint32_t codePage = archive::kCodePageUtf8;  // of the stored names
 };
 
 class ArchiveWriter {

@@ -64,7 +64,7 @@ bool ArchiveHandle::ReadTable(std::string& error) {
       return false;
     }
   }
-  auto index = ArchiveIndex::Parse(*table, header_.fileTableOffset, header_.directoryTableOffset, error);
+  auto index = ArchiveIndex::Parse(*table, header_.fileTableOffset, header_.directoryTableOffset, header_.codePage, error);
   if (!index) return false;
   index_ = std::move(*index);
   fileKeys_.reserve(index_.EntryCount());

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "data/archive/byte_order.h"
+#include "platform/encoding/code_page.h"
 #include "platform/files/name_case.h"
 
 namespace archive {
@@ -15,8 +16,10 @@ bool IsSafeEntryName(std::string_view name) {
 
 class ArchiveIndexParser {
  public:
-  ArchiveIndexParser(std::span<const uint8_t> table, uint64_t fileTableOffset, uint64_t directoryTableOffset)
-      : names_(table),
+  ArchiveIndexParser(std::span<const uint8_t> table, uint64_t fileTableOffset, uint64_t directoryTableOffset,
+                     uint32_t codePage)
+      : codePage_(NameCodePage(codePage)),
+        names_(table),
         files_(Tail(table, fileTableOffset)),
         directories_(Tail(table, directoryTableOffset)),
         tablesFit_(fileTableOffset <= table.size() && directoryTableOffset <= table.size()) {}
@@ -82,7 +85,7 @@ class ArchiveIndexParser {
     if (!IsSafeEntryName(entry.name)) return true;  // refused: it would leave its folder
     auto& byName = index_.folders_[static_cast<size_t>(folder)].byName;
     const int entryIndex = static_cast<int>(index_.entries_.size());
-    if (!byName.emplace(platform::FoldNameCase(entry.upperName), entryIndex).second) return true;  // first one wins
+    if (!byName.emplace(entry.matchName, entryIndex).second) return true;  // first one wins
     if (entry.isFolder) {
       if (!visitedRecords_.insert(entry.dataAddress).second) {
         Fail(error, "folder reached twice");
@@ -108,9 +111,31 @@ class ArchiveIndexParser {
       return std::string(whole.substr(0, whole.find('\0')));
     };
     entry.upperName = copy(0);
-    entry.name = copy(copyBytes);
+    entry.name = ToUtf8(copy(copyBytes));
+    // Matched by the name as written: the upper-case copy of a double-byte
+    // name may have had trail bytes raised along with the letters.
+    entry.matchName = platform::FoldNameCase(entry.name);
     return true;
   }
+
+  // Names are stored in the archive's code page; inside the runtime every
+  // text is UTF-8. The upper-case copy stays as stored: file keys are made of
+  // its bytes.
+  std::string ToUtf8(const std::string& stored) const {
+    return codePage_ == platform::kCodePageUtf8 ? stored : platform::CodePageToUtf8(codePage_, stored);
+  }
+
+  // The code pages the format names are taken as they are (the wide ones are
+  // not used for names and read as UTF-8); any other value means 932.
+  static int NameCodePage(uint32_t codePage) {
+    switch (codePage) {
+      case 932: case 936: case 949: case 950: case 1252: return static_cast<int>(codePage);
+      case 1200: case 1201: case 32764: case 32766: case 32767: case 65001: return platform::kCodePageUtf8;
+      default: return 932;
+    }
+  }
+
+  int codePage_;
 
   std::span<const uint8_t> names_;
   std::span<const uint8_t> files_;
@@ -123,8 +148,9 @@ class ArchiveIndexParser {
 };
 
 std::optional<ArchiveIndex> ArchiveIndex::Parse(std::span<const uint8_t> table, uint64_t fileTableOffset,
-                                                uint64_t directoryTableOffset, std::string& error) {
-  return ArchiveIndexParser(table, fileTableOffset, directoryTableOffset).Parse(error);
+                                                uint64_t directoryTableOffset, uint32_t codePage,
+                                                std::string& error) {
+  return ArchiveIndexParser(table, fileTableOffset, directoryTableOffset, codePage).Parse(error);
 }
 
 int ArchiveIndex::Find(std::string_view path) const {

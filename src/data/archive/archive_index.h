@@ -38,8 +38,9 @@ inline constexpr uint64_t kFolderAttribute = 0x10;
 
 // A file entry with its name entry resolved.
 struct ArchiveFileEntry {
-  std::string name;       // as written
+  std::string name;       // as written, in UTF-8
   std::string upperName;  // the stored upper-case copy; file keys are made of it
+  std::string matchName;  // the name folded for look-ups
   bool isFolder = false;
   int parentFolder = 0;  // index into the folders; 0 is the root
   int folder = -1;       // for a folder: its own index
@@ -53,9 +54,10 @@ class ArchiveIndex {
  public:
   static constexpr int kRoot = 0;
 
-  // nullopt, with a reason, when the table is damaged.
+  // nullopt, with a reason, when the table is damaged. `codePage` is the
+  // header's code page of the names.
   static std::optional<ArchiveIndex> Parse(std::span<const uint8_t> table, uint64_t fileTableOffset,
-                                           uint64_t directoryTableOffset, std::string& error);
+                                           uint64_t directoryTableOffset, uint32_t codePage, std::string& error);
 
   // The entry at a path inside the archive ("/" or "\" separated; "." stays,
   // ".." goes up). Names match without regard to case. -1 when there is

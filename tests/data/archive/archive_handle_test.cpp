@@ -167,6 +167,28 @@ TEST(ArchiveLookup, PathsInsideTheArchive) {
   EXPECT_TRUE(archive->List("nowhere").empty());
 }
 
+TEST(ArchiveLookup, NamesInTheArchivesCodePageAreFoundByTheirUtf8Names) {
+  builder::ArchiveWriter writer;
+  writer.AddFile("マップ/町.mps", Bytes("town"));
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.codePage = 932;
+  options.keyed = false;  // the names stay readable in the bytes
+  options.compressTable = false;
+  const auto bytes = writer.Build(options);
+  const std::string stored = "\x83\x7D\x83\x62\x83\x76";  // "マップ" in code page 932
+  ASSERT_NE(Text(bytes).find(stored), std::string::npos) << "names are not stored in code page 932";
+
+  std::string error;
+  const auto archive = OpenInMemory(bytes, "Key Text", error);
+  ASSERT_TRUE(archive) << error;
+  const auto town = archive->ReadFile("マップ/町.mps");
+  ASSERT_TRUE(town);
+  EXPECT_EQ(Text(*town), "town");
+  const auto root = archive->List("");
+  ASSERT_EQ(root.size(), 1u);
+  EXPECT_EQ(root[0].name, "マップ");
+}
+
 TEST(ArchiveWriterNames, NamesThatWouldLeaveTheFolderAreRefused) {
   for (const char* path : {"../x.txt", "/abs.txt", "\\abs.txt", "a/../b.txt", "a//b.txt", "C:/x.txt", "a/.", ""}) {
     builder::ArchiveWriter writer;

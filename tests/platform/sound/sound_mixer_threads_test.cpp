@@ -53,8 +53,13 @@ TEST(SoundMixerThreads, GameThreadOperationsWhileTheAudioThreadRenders) {
       default:
         if (sounds.empty()) break;
         const int sound = sounds[next(static_cast<int>(sounds.size()))];
-        mixer.Play(sound, next(2) ? PlayMode::Loop : PlayMode::Once, next(2) == 0);
-        EXPECT_EQ(mixer.IsPlaying(sound), 1);
+        const PlayMode mode = next(2) ? PlayMode::Loop : PlayMode::Once;
+        mixer.Play(sound, mode, next(2) == 0);
+        // A short sound played once may already have ended on the free-running
+        // audio thread; a looping one plays until it is stopped.
+        if (mode == PlayMode::Loop) {
+          EXPECT_EQ(mixer.IsPlaying(sound), 1);
+        }
         mixer.SetVolume(sound, next(256));
         mixer.SetFrequency(sound, next(3) == 0 ? -1 : 8000 + next(80000));
         mixer.SetLoopStartFrames(sound, next(1000));
