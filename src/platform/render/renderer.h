@@ -1,0 +1,107 @@
+#pragma once
+// The kit's software renderer: images under kit handles, the screen, the
+// draw target and the draw state, and the draw calls of the game. Every
+// pixel is premultiplied ARGB in memory; the backend only presents Screen().
+// The kit owns one Renderer, made with the kit's handle registry and the
+// game's screen size.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/handles/handle_registry.h"
+#include "platform/render/affine.h"
+#include "platform/render/compositor.h"
+#include "platform/render/draw_state.h"
+#include "platform/render/file_reader.h"
+#include "platform/render/image_store.h"
+#include "platform/render/soft_image_store.h"
+
+namespace platform {
+
+class Renderer {
+ public:
+  // The handle that names the screen as a draw target or a source. It is
+  // not a registry handle and cannot be released.
+  static constexpr int kScreen = -2;
+
+  Renderer(HandleRegistry& handles, int screenWidth, int screenHeight);
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // --- Images. Each maker gives a new handle or -1 with LastError().
+  int LoadImage(std::span<const uint8_t> bytes);
+  int LoadImageFile(const FileReader& read, std::string_view path);
+  int MakeImage(int width, int height, bool withAlpha);
+  int DeriveImage(int source, int x, int y, int width, int height);
+  // Re-decodes `bytes` into the pixels of `image`; the handle and its views
+  // stay valid and show the new pixels.
+  bool RemakeImage(int image, std::span<const uint8_t> bytes);
+  bool ImageSize(int image, int& width, int& height) const;
+  size_t ImageCount() const { return images_.Count(); }  // views included
+  bool ReleaseImage(int image) { return images_.Release(image); }
+  void ReleaseAllImages() { images_.ReleaseAll(); }
+  // The pixels of an image or the screen; empty for an unknown handle.
+  Surface PixelsOf(int image) const;
+
+  // --- The screen and the draw target.
+  FrameView Screen() const { return screen_.frame.View(); }
+  int ScreenWidth() const { return screen_.frame.width; }
+  int ScreenHeight() const { return screen_.frame.height; }
+  bool SetDrawTarget(int image);  // kScreen or an image handle
+  int DrawTarget() const { return target_; }
+  // Clears the target: transparent for an image with alpha, else opaque black.
+  void Clear();
+
+  // --- Captures. The area (x1, y1)-(x2, y2) of the draw target, clipped to it.
+  // Copies into an existing image at its top-left corner.
+  bool CaptureToImage(int x1, int y1, int x2, int y2, int image);
+  int MakeSoftImage(int width, int height);
+  bool CaptureToSoftImage(int x1, int y1, int x2, int y2, int softImage);
+  int ImageFromSoftImage(int softImage);  // a new opaque image
+  FrameView SoftImagePixels(int softImage);
+  size_t SoftImageCount() const { return softImages_.Count(); }
+  bool ReleaseSoftImage(int softImage) { return softImages_.Release(softImage); }
+  void ReleaseAllSoftImages() { softImages_.ReleaseAll(); }
+
+  // --- Draw state.
+  bool SetBlendMode(int modeNumber, int parameter);  // false for an unknown mode
+  void SetDrawBrightness(int red, int green, int blue);  // each clamped to 0..255
+  bool SetSampling(int modeNumber);  // 0 nearest, 1 bilinear, 2 anisotropic (bilinear)
+  const DrawState& State() const { return state_; }
+  void SetState(const DrawState& state) { state_ = state; }
+
+  // --- Drawing images. Each returns false when nothing could be drawn
+  // because a handle is unknown; drawing outside the target is not an error.
+  bool DrawImage(int x, int y, int image, bool transparent);
+  bool DrawImageRegion(int x, int y, int sourceX, int sourceY, int width, int height, int image, bool transparent);
+  // A reversed rectangle (x2 < x1 or y2 < y1) mirrors the image.
+  bool StretchImage(int x1, int y1, int x2, int y2, int image, bool transparent);
+  bool StretchImageF(double x1, double y1, double x2, double y2, int image, bool transparent);
+  // Draws `image` through any map of its pixels to the target's.
+  bool DrawImageMapped(const Affine& imageToTarget, int image, bool transparent);
+
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  struct Target {
+    Surface surface;
+    std::shared_ptr<PixelStore> store;  // null for the screen
+  };
+  Target CurrentTarget() const;
+  bool Fail(std::string reason);
+  bool DrawSurface(const Surface& source, const PixelStore* sourceStore, const Affine& map, bool transparent);
+
+  HandleRegistry& handles_;
+  ImageStore images_;
+  SoftImageStore softImages_;
+  PixelStore screen_;
+  int target_ = kScreen;
+  DrawState state_;
+  Compositor compositor_;
+  FrameBuffer sourceCopy_;  // when an image is drawn onto its own pixels
+  std::string lastError_;
+};
+
+}  // namespace platform
