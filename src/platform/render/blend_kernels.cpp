@@ -1,6 +1,7 @@
 // Four pixels at a time in 16-bit lanes (GCC vector extensions). The loop is
-// built twice, for AVX2 and for the x86-64 baseline (SSE2), and the loader
-// picks one for the machine: no -march flag is needed.
+// built twice, for AVX2 (a function with its own target attribute) and for
+// the x86-64 baseline (SSE2); the machine's CPU picks one at run time, so no
+// -march flag is needed.
 #include "platform/render/blend_kernels.h"
 
 #include <cstring>
@@ -101,9 +102,8 @@ VIZU_INLINE void BlendLoop(uint32_t* dst, const uint32_t* src, size_t srcStep, i
   std::memcpy(dst + i, d, (n - i) * sizeof(uint32_t));
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendRowDispatch(BlendMode mode, uint32_t* dst,
-                                                                        const uint32_t* src, size_t srcStep, int n,
-                                                                        const Constants& k) {
+VIZU_INLINE void BlendRowAnyMode(BlendMode mode, uint32_t* dst, const uint32_t* src, size_t srcStep, int n,
+                                 const Constants& k) {
   switch (mode) {
     case BlendMode::None: BlendLoop<BlendMode::None>(dst, src, srcStep, n, k); break;
     case BlendMode::Alpha: BlendLoop<BlendMode::Alpha>(dst, src, srcStep, n, k); break;
@@ -113,6 +113,26 @@ __attribute__((target_clones("avx2", "default"))) void BlendRowDispatch(BlendMod
     case BlendMode::InvertSource: BlendLoop<BlendMode::InvertSource>(dst, src, srcStep, n, k); break;
     case BlendMode::MultiplyAlpha: BlendLoop<BlendMode::MultiplyAlpha>(dst, src, srcStep, n, k); break;
   }
+}
+
+// The same loop compiled twice: for the x86-64 baseline and for AVX2.
+void RowBaseline(BlendMode mode, uint32_t* dst, const uint32_t* src, size_t srcStep, int n, const Constants& k) {
+  BlendRowAnyMode(mode, dst, src, srcStep, n, k);
+}
+
+__attribute__((target("avx2"))) void RowAvx2(BlendMode mode, uint32_t* dst, const uint32_t* src, size_t srcStep,
+                                             int n, const Constants& k) {
+  BlendRowAnyMode(mode, dst, src, srcStep, n, k);
+}
+
+using RowFunction = void (*)(BlendMode, uint32_t*, const uint32_t*, size_t, int, const Constants&);
+
+RowFunction RowFor(BlendKernelLevel level) {
+  if (level == BlendKernelLevel::Best) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    level = avx2 ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
+  }
+  return level == BlendKernelLevel::Avx2 ? RowAvx2 : RowBaseline;
 }
 
 Constants ConstantsOf(const BlendParams& p) {
@@ -131,17 +151,21 @@ Constants ConstantsOf(const BlendParams& p) {
 
 }  // namespace
 
-void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int n) {
-  if (n <= 0) return;
-  const Constants k = ConstantsOf(params);
-  BlendRowDispatch(params.mode, dst, src, 1, n, k);
+bool BlendKernelLevelAvailable(BlendKernelLevel level) {
+  return level != BlendKernelLevel::Avx2 || __builtin_cpu_supports("avx2");
 }
 
-void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n) {
+void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int n, BlendKernelLevel level) {
+  if (n <= 0) return;
+  const Constants k = ConstantsOf(params);
+  RowFor(level)(params.mode, dst, src, 1, n, k);
+}
+
+void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n, BlendKernelLevel level) {
   if (n <= 0) return;
   const Constants k = ConstantsOf(params);
   const uint32_t four[4] = {colour, colour, colour, colour};
-  BlendRowDispatch(params.mode, dst, four, 0, n, k);
+  RowFor(level)(params.mode, dst, four, 0, n, k);
 }
 
 }  // namespace platform

@@ -16,10 +16,17 @@ struct BlendParams {
   bool opaqueSource = false;  // read every source pixel as alpha 255 (a draw without transparency)
 };
 
+// Which build of the loops runs: the best one the CPU has, or one named
+// (so tests can check each against the reference).
+enum class BlendKernelLevel { Best, Baseline, Avx2 };
+bool BlendKernelLevelAvailable(BlendKernelLevel level);
+
 // Blends n source pixels into n destination pixels, one row.
-void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int n);
+void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int n,
+              BlendKernelLevel level = BlendKernelLevel::Best);
 
 // Fills n destination pixels with one premultiplied colour blended by `params`.
-void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n);
+void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n,
+                   BlendKernelLevel level = BlendKernelLevel::Best);
 
 }  // namespace platform

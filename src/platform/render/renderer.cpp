@@ -49,6 +49,12 @@ int Renderer::DeriveImage(int source, int x, int y, int width, int height) {
   return handle;
 }
 
+int Renderer::AddImagePixels(const FrameView& pixels, bool withAlpha) {
+  const int handle = images_.AddPixels(pixels, withAlpha);
+  if (handle < 0) lastError_ = images_.LastError();
+  return handle;
+}
+
 bool Renderer::RemakeImage(int image, std::span<const uint8_t> bytes) {
   if (images_.Remake(image, bytes)) return true;
   return Fail(images_.LastError());

@@ -35,6 +35,8 @@ class Renderer {
   int LoadImageFile(const FileReader& read, std::string_view path);
   int MakeImage(int width, int height, bool withAlpha);
   int DeriveImage(int source, int x, int y, int width, int height);
+  // A new image holding a copy of premultiplied pixels.
+  int AddImagePixels(const FrameView& pixels, bool withAlpha);
   // Re-decodes `bytes` into the pixels of `image`; the handle and its views
   // stay valid and show the new pixels.
   bool RemakeImage(int image, std::span<const uint8_t> bytes);
