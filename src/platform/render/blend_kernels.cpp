@@ -45,21 +45,32 @@ const Lanes16 kAlphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 
 struct Constants {
   Lanes16 tint;     // B, G, R, 255 per pixel
   Lanes16 opacity;  // o in every lane
-  bool tinted;
-  bool opaqueSource;
 };
 
+// A block of rows to blend; a solid source has four copies of its colour
+// and no stride.
+struct Block {
+  uint32_t* dst;
+  ptrdiff_t dstStride;
+  const uint32_t* src;
+  ptrdiff_t srcStride;
+  int width;
+  int height;
+  bool solid;
+};
+
+template <bool Tinted, bool OpaqueSource>
 VIZU_INLINE Lanes16 PrepareSource(Lanes16 s, const Constants& k) {
-  if (k.opaqueSource) s = s | (kAlphaLanes & 255);
-  if (k.tinted) s = Mul255(s, k.tint);
+  if constexpr (OpaqueSource) s = s | (kAlphaLanes & 255);
+  if constexpr (Tinted) s = Mul255(s, k.tint);
   return s;
 }
 
-template <BlendMode Mode>
+template <BlendMode Mode, bool Tinted, bool OpaqueSource>
 VIZU_INLINE Lanes16 Blend4(Lanes16 d, Lanes16 s, const Constants& k) {
-  s = PrepareSource(s, k);
+  s = PrepareSource<Tinted, OpaqueSource>(s, k);
   if constexpr (Mode == BlendMode::None) {
-    if (k.opaqueSource) return s;
+    if constexpr (OpaqueSource) return s;
     return s + Mul255(d, 255 - AlphaOf(s));
   } else if constexpr (Mode == BlendMode::Alpha || Mode == BlendMode::InvertSource) {
     if constexpr (Mode == BlendMode::InvertSource) {
@@ -83,59 +94,67 @@ VIZU_INLINE Lanes16 Blend4(Lanes16 d, Lanes16 s, const Constants& k) {
   }
 }
 
+template <BlendMode Mode, bool Tinted, bool OpaqueSource>
+VIZU_INLINE void BlendBlockLoop(const Block& b, const Constants& k) {
+  const Lanes16 solid = b.solid ? Load4(b.src) : Lanes16{};
+  for (int y = 0; y < b.height; ++y) {
+    uint32_t* dst = b.dst + y * b.dstStride;
+    const uint32_t* src = b.src + y * b.srcStride;
+    const int n = b.width;
+    int i = 0;
+    if (b.solid) {
+      for (; i + 4 <= n; i += 4) Store4(dst + i, Blend4<Mode, Tinted, OpaqueSource>(Load4(dst + i), solid, k));
+    } else {
+      for (; i + 4 <= n; i += 4) {
+        Store4(dst + i, Blend4<Mode, Tinted, OpaqueSource>(Load4(dst + i), Load4(src + i), k));
+      }
+    }
+    if (i == n) continue;
+    // The last one to three pixels go through the same code on a padded
+    // copy, so every pixel gets exactly the same arithmetic.
+    uint32_t d[4] = {}, s[4] = {};
+    std::memcpy(d, dst + i, (n - i) * sizeof(uint32_t));
+    std::memcpy(s, b.solid ? src : src + i, (b.solid ? 4 : n - i) * sizeof(uint32_t));
+    Store4(d, Blend4<Mode, Tinted, OpaqueSource>(Load4(d), Load4(s), k));
+    std::memcpy(dst + i, d, (n - i) * sizeof(uint32_t));
+  }
+}
+
 template <BlendMode Mode>
-VIZU_INLINE void BlendLoop(uint32_t* dst, const uint32_t* src, size_t srcStep, int n, const Constants& k) {
-  int i = 0;
-  if (srcStep) {
-    for (; i + 4 <= n; i += 4) Store4(dst + i, Blend4<Mode>(Load4(dst + i), Load4(src + i), k));
+VIZU_INLINE void BlendBlockFlags(const Block& b, const Constants& k, bool tinted, bool opaqueSource) {
+  if (tinted) {
+    opaqueSource ? BlendBlockLoop<Mode, true, true>(b, k) : BlendBlockLoop<Mode, true, false>(b, k);
   } else {
-    const Lanes16 s = Load4(src);  // src holds four copies of the colour
-    for (; i + 4 <= n; i += 4) Store4(dst + i, Blend4<Mode>(Load4(dst + i), s, k));
-  }
-  if (i == n) return;
-  // The last one to three pixels go through the same code on a padded copy,
-  // so every pixel of a row gets exactly the same arithmetic.
-  uint32_t d[4] = {}, s[4] = {};
-  std::memcpy(d, dst + i, (n - i) * sizeof(uint32_t));
-  std::memcpy(s, srcStep ? src + i : src, (srcStep ? n - i : 4) * sizeof(uint32_t));
-  Store4(d, Blend4<Mode>(Load4(d), Load4(s), k));
-  std::memcpy(dst + i, d, (n - i) * sizeof(uint32_t));
-}
-
-VIZU_INLINE void BlendRowAnyMode(BlendMode mode, uint32_t* dst, const uint32_t* src, size_t srcStep, int n,
-                                 const Constants& k) {
-  switch (mode) {
-    case BlendMode::None: BlendLoop<BlendMode::None>(dst, src, srcStep, n, k); break;
-    case BlendMode::Alpha: BlendLoop<BlendMode::Alpha>(dst, src, srcStep, n, k); break;
-    case BlendMode::Add: BlendLoop<BlendMode::Add>(dst, src, srcStep, n, k); break;
-    case BlendMode::Subtract: BlendLoop<BlendMode::Subtract>(dst, src, srcStep, n, k); break;
-    case BlendMode::Multiply: BlendLoop<BlendMode::Multiply>(dst, src, srcStep, n, k); break;
-    case BlendMode::InvertSource: BlendLoop<BlendMode::InvertSource>(dst, src, srcStep, n, k); break;
-    case BlendMode::MultiplyAlpha: BlendLoop<BlendMode::MultiplyAlpha>(dst, src, srcStep, n, k); break;
+    opaqueSource ? BlendBlockLoop<Mode, false, true>(b, k) : BlendBlockLoop<Mode, false, false>(b, k);
   }
 }
 
-// The same loop compiled twice: for the x86-64 baseline and for AVX2.
-void RowBaseline(BlendMode mode, uint32_t* dst, const uint32_t* src, size_t srcStep, int n, const Constants& k) {
-  BlendRowAnyMode(mode, dst, src, srcStep, n, k);
+VIZU_INLINE void BlendBlockAnyMode(const BlendParams& p, const Block& b, const Constants& k) {
+  const bool tinted = p.red != 255 || p.green != 255 || p.blue != 255;
+  switch (p.mode) {
+    case BlendMode::None: BlendBlockFlags<BlendMode::None>(b, k, tinted, p.opaqueSource); break;
+    case BlendMode::Alpha: BlendBlockFlags<BlendMode::Alpha>(b, k, tinted, p.opaqueSource); break;
+    case BlendMode::Add: BlendBlockFlags<BlendMode::Add>(b, k, tinted, p.opaqueSource); break;
+    case BlendMode::Subtract: BlendBlockFlags<BlendMode::Subtract>(b, k, tinted, p.opaqueSource); break;
+    case BlendMode::Multiply: BlendBlockFlags<BlendMode::Multiply>(b, k, tinted, p.opaqueSource); break;
+    case BlendMode::InvertSource: BlendBlockFlags<BlendMode::InvertSource>(b, k, tinted, p.opaqueSource); break;
+    case BlendMode::MultiplyAlpha: BlendBlockFlags<BlendMode::MultiplyAlpha>(b, k, tinted, p.opaqueSource); break;
+  }
 }
 
-__attribute__((target("avx2"))) void RowAvx2(BlendMode mode, uint32_t* dst, const uint32_t* src, size_t srcStep,
-                                             int n, const Constants& k) {
-  BlendRowAnyMode(mode, dst, src, srcStep, n, k);
+// The same loops compiled twice: for the x86-64 baseline and for AVX2.
+void BlockBaseline(const BlendParams& p, const Block& b, const Constants& k) { BlendBlockAnyMode(p, b, k); }
+
+__attribute__((target("avx2"))) void BlockAvx2(const BlendParams& p, const Block& b, const Constants& k) {
+  BlendBlockAnyMode(p, b, k);
 }
 
-using RowFunction = void (*)(BlendMode, uint32_t*, const uint32_t*, size_t, int, const Constants&);
-
-RowFunction RowFor(BlendKernelLevel level) {
+void RunBlock(const BlendParams& p, const Block& b, BlendKernelLevel level) {
+  if (b.width <= 0 || b.height <= 0) return;
   if (level == BlendKernelLevel::Best) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     level = avx2 ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
   }
-  return level == BlendKernelLevel::Avx2 ? RowAvx2 : RowBaseline;
-}
-
-Constants ConstantsOf(const BlendParams& p) {
   Constants k;
   for (int i = 0; i < 16; i += 4) {
     k.tint[i] = p.blue;
@@ -144,9 +163,7 @@ Constants ConstantsOf(const BlendParams& p) {
     k.tint[i + 3] = 255;
   }
   for (int i = 0; i < 16; ++i) k.opacity[i] = p.opacity;
-  k.tinted = p.red != 255 || p.green != 255 || p.blue != 255;
-  k.opaqueSource = p.opaqueSource;
-  return k;
+  level == BlendKernelLevel::Avx2 ? BlockAvx2(p, b, k) : BlockBaseline(p, b, k);
 }
 
 }  // namespace
@@ -156,16 +173,22 @@ bool BlendKernelLevelAvailable(BlendKernelLevel level) {
 }
 
 void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int n, BlendKernelLevel level) {
-  if (n <= 0) return;
-  const Constants k = ConstantsOf(params);
-  RowFor(level)(params.mode, dst, src, 1, n, k);
+  RunBlock(params, {dst, 0, src, 0, n, 1, false}, level);
+}
+
+void BlendRows(const BlendParams& params, uint32_t* dst, int dstStride, const uint32_t* src, int srcStride, int width,
+               int height, BlendKernelLevel level) {
+  RunBlock(params, {dst, dstStride, src, srcStride, width, height, false}, level);
+}
+
+void BlendSolidRows(const BlendParams& params, uint32_t* dst, int dstStride, uint32_t colour, int width, int height,
+                    BlendKernelLevel level) {
+  const uint32_t four[4] = {colour, colour, colour, colour};
+  RunBlock(params, {dst, dstStride, four, 0, width, height, true}, level);
 }
 
 void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n, BlendKernelLevel level) {
-  if (n <= 0) return;
-  const Constants k = ConstantsOf(params);
-  const uint32_t four[4] = {colour, colour, colour, colour};
-  RowFor(level)(params.mode, dst, four, 0, n, k);
+  BlendSolidRows(params, dst, 0, colour, n, 1, level);
 }
 
 }  // namespace platform

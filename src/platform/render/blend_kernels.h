@@ -25,6 +25,14 @@ bool BlendKernelLevelAvailable(BlendKernelLevel level);
 void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int n,
               BlendKernelLevel level = BlendKernelLevel::Best);
 
+// Blends a block of rows; strides are in pixels.
+void BlendRows(const BlendParams& params, uint32_t* dst, int dstStride, const uint32_t* src, int srcStride, int width,
+               int height, BlendKernelLevel level = BlendKernelLevel::Best);
+
+// Blends one premultiplied colour into a block of rows.
+void BlendSolidRows(const BlendParams& params, uint32_t* dst, int dstStride, uint32_t colour, int width, int height,
+                    BlendKernelLevel level = BlendKernelLevel::Best);
+
 // Fills n destination pixels with one premultiplied colour blended by `params`.
 void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n,
                    BlendKernelLevel level = BlendKernelLevel::Best);

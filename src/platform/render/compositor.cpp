@@ -130,9 +130,7 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
       pixman_image_composite32(op, src.get(), mask.get(), dst.get(), sx, sy, 0, 0, area.left, area.top, w, h);
     } else {
       params.opaqueSource = opaqueSource;
-      for (int y = 0; y < h; ++y) {
-        BlendRow(params, target.Row(area.top + y) + area.left, source.Row(sy + y) + sx, w);
-      }
+      BlendRows(params, target.Row(area.top) + area.left, target.stride, source.Row(sy) + sx, source.stride, w, h);
     }
     return area;
   }
@@ -156,7 +154,7 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
   PixmanRef tmp(WrapSurface(scratch, false));
   pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, tmp.get(), 0, 0, 0, 0, 0, 0, w, h);
   params.opaqueSource = false;  // the scratch alpha carries the edge coverage
-  for (int y = 0; y < h; ++y) BlendRow(params, target.Row(area.top + y) + area.left, scratch.Row(y), w);
+  BlendRows(params, target.Row(area.top) + area.left, target.stride, scratch.pixels, scratch.stride, w, h);
   return area;
 }
 
