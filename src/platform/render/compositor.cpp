@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/render/blend_kernels.h"
+#include "platform/render/triangle_coverage.h"
 
 namespace platform {
 namespace {
@@ -39,7 +40,7 @@ pixman_image_t* OpacityMask(int opacity) {
   return pixman_image_create_solid_fill(&colour);
 }
 
-void SetTransform(pixman_image_t* image, const Affine& targetToSource, Sampling sampling, bool pad) {
+void SetTransform(pixman_image_t* image, const Affine& targetToSource, Sampling sampling, pixman_repeat_t repeat) {
   pixman_transform_t t;
   t.matrix[0][0] = pixman_double_to_fixed(targetToSource.xx);
   t.matrix[0][1] = pixman_double_to_fixed(targetToSource.xy);
@@ -53,14 +54,82 @@ void SetTransform(pixman_image_t* image, const Affine& targetToSource, Sampling 
   pixman_image_set_transform(image, &t);
   pixman_image_set_filter(image, sampling == Sampling::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
                           nullptr, 0);
-  pixman_image_set_repeat(image, pad ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+  pixman_image_set_repeat(image, repeat);
 }
 
 // Whole pixels of a coordinate, kept far from int overflow.
 int ClampToInt(double v) { return static_cast<int>(std::clamp(v, -1.0e8, 1.0e8)); }
 
-bool PixmanCanDo(const DrawState& state, BlendMode mode) {
-  return !state.Tinted() && (mode == BlendMode::None || mode == BlendMode::Alpha || mode == BlendMode::Add);
+bool InvertibleMap(const Affine& m) {
+  const double det = m.Determinant();
+  return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// How one draw blends, settled once from the draw state.
+struct DrawPlan {
+  BlendParams params;
+  bool pixman = false;     // pixman can do it alone (no tint, mode none, alpha or add)
+  bool nothing = false;    // opacity 0: nothing would change
+  bool opaqueSource = false;
+};
+
+DrawPlan PlanDraw(const DrawState& state, bool transparent, bool sourceHasAlpha) {
+  DrawPlan plan;
+  BlendMode mode = state.blend;
+  plan.opaqueSource = !transparent || !sourceHasAlpha;
+  const int opacity = std::clamp(state.opacity, 0, 255);
+  plan.nothing = opacity == 0 && mode != BlendMode::None;
+  // Plain multiply ignores the source's alpha: it is multiply-with-alpha of
+  // an opaque source, which also leaves a turned image's outside untouched.
+  if (mode == BlendMode::Multiply) {
+    mode = BlendMode::MultiplyAlpha;
+    plan.opaqueSource = true;
+  }
+  plan.params.mode = mode;
+  plan.params.red = static_cast<uint8_t>(std::clamp(state.red, 0, 255));
+  plan.params.green = static_cast<uint8_t>(std::clamp(state.green, 0, 255));
+  plan.params.blue = static_cast<uint8_t>(std::clamp(state.blue, 0, 255));
+  plan.params.opacity = static_cast<uint8_t>(opacity);
+  plan.pixman = !state.Tinted() && (mode == BlendMode::None || mode == BlendMode::Alpha || mode == BlendMode::Add);
+  return plan;
+}
+
+pixman_op_t PixmanOp(const DrawPlan& plan, bool copyAllowed) {
+  if (plan.params.mode == BlendMode::Add) return PIXMAN_OP_ADD;
+  if (plan.params.mode == BlendMode::None && plan.opaqueSource && copyAllowed) return PIXMAN_OP_SRC;
+  return PIXMAN_OP_OVER;
+}
+
+// Composites with pixman alone: source (already transformed or not) onto the
+// target area.
+void PixmanComposite(const DrawPlan& plan, pixman_image_t* src, int srcX, int srcY, const Surface& target,
+                     const PixelRect& area, bool copyAllowed) {
+  PixmanRef dst(WrapSurface(target, false));
+  PixmanRef mask(plan.params.mode == BlendMode::None ? nullptr : OpacityMask(plan.params.opacity));
+  pixman_image_composite32(PixmanOp(plan, copyAllowed), src, mask.get(), dst.get(), srcX, srcY, 0, 0, area.left,
+                           area.top, area.width(), area.height());
+}
+
+// Resamples the source into `into` (area-sized): each pixel of the area
+// mapped back into the source. Outside the source it is transparent unless
+// `repeat` says otherwise.
+Surface Resample(const Surface& source, bool opaqueSource, const Affine& targetToSource, const PixelRect& area,
+                 Sampling sampling, pixman_repeat_t repeat, std::vector<uint32_t>& into) {
+  const int w = area.width(), h = area.height();
+  into.resize(static_cast<size_t>(w) * h);
+  const Surface out{into.data(), w, h, w, true};
+  PixmanRef src(WrapSurface(source, opaqueSource));
+  SetTransform(src.get(), targetToSource.After(Affine::Translate(area.left, area.top)), sampling, repeat);
+  PixmanRef dst(WrapSurface(out, false));
+  pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, dst.get(), 0, 0, 0, 0, 0, 0, w, h);
+  return out;
+}
+
+void BlendSurface(const DrawPlan& plan, const Surface& from, const Surface& target, const PixelRect& area) {
+  BlendParams params = plan.params;
+  params.opaqueSource = false;  // a resampled source's alpha carries its edge coverage
+  BlendRows(params, target.Row(area.top) + area.left, target.stride, from.pixels, from.stride, area.width(),
+            area.height());
 }
 
 }  // namespace
@@ -92,70 +161,130 @@ PixelRect Compositor::Footprint(const Surface& target, const Surface& source, co
 
 PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, const Affine& sourceToTarget,
                                 const DrawState& state, bool transparent) {
-  if (source.empty() || target.empty()) return {};
-  const double det = sourceToTarget.Determinant();
-  if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return {};
+  if (source.empty() || target.empty() || !InvertibleMap(sourceToTarget)) return {};
+  const DrawPlan plan = PlanDraw(state, transparent, source.hasAlpha);
   const PixelRect area = Footprint(target, source, sourceToTarget);
-  if (area.empty()) return {};
-
-  BlendMode mode = state.blend;
-  bool opaqueSource = !transparent || !source.hasAlpha;
-  const int opacity = std::clamp(state.opacity, 0, 255);
-  if (opacity == 0 && mode != BlendMode::None) return {};
-  // Plain multiply ignores the source's alpha: it is multiply-with-alpha of
-  // an opaque source, which also keeps a turned image's outside untouched.
-  if (mode == BlendMode::Multiply) {
-    mode = BlendMode::MultiplyAlpha;
-    opaqueSource = true;
-  }
-  BlendParams params;
-  params.mode = mode;
-  params.red = static_cast<uint8_t>(std::clamp(state.red, 0, 255));
-  params.green = static_cast<uint8_t>(std::clamp(state.green, 0, 255));
-  params.blue = static_cast<uint8_t>(std::clamp(state.blue, 0, 255));
-  params.opacity = static_cast<uint8_t>(opacity);
-
-  const int w = area.width(), h = area.height();
-  PixmanRef dst(WrapSurface(target, false));
+  if (area.empty() || plan.nothing) return {};
 
   if (sourceToTarget.IntegerTranslation()) {
     const int sx = area.left - static_cast<int>(sourceToTarget.tx);
     const int sy = area.top - static_cast<int>(sourceToTarget.ty);
-    if (PixmanCanDo(state, mode)) {
-      PixmanRef src(WrapSurface(source, opaqueSource));
-      PixmanRef mask(mode == BlendMode::None ? nullptr : OpacityMask(opacity));
-      const pixman_op_t op = mode == BlendMode::Add ? PIXMAN_OP_ADD
-                             : (mode == BlendMode::None && opaqueSource) ? PIXMAN_OP_SRC
-                                                                         : PIXMAN_OP_OVER;
-      pixman_image_composite32(op, src.get(), mask.get(), dst.get(), sx, sy, 0, 0, area.left, area.top, w, h);
+    if (plan.pixman) {
+      PixmanRef src(WrapSurface(source, plan.opaqueSource));
+      PixmanComposite(plan, src.get(), sx, sy, target, area, true);
     } else {
-      params.opaqueSource = opaqueSource;
-      BlendRows(params, target.Row(area.top) + area.left, target.stride, source.Row(sy) + sx, source.stride, w, h);
+      BlendParams params = plan.params;
+      params.opaqueSource = plan.opaqueSource;
+      BlendRows(params, target.Row(area.top) + area.left, target.stride, source.Row(sy) + sx, source.stride,
+                area.width(), area.height());
     }
     return area;
   }
 
-  // Resampled: pixman maps each target pixel centre back into the source.
+  // Resampled: each target pixel centre is mapped back into the source.
   // Axis-aligned draws repeat the edge pixels (no soft border inside the
   // rectangle); turned draws fade to nothing outside the image.
-  const Affine targetToSource = sourceToTarget.Inverse().After(Affine::Translate(area.left, area.top));
-  PixmanRef src(WrapSurface(source, opaqueSource));
-  SetTransform(src.get(), targetToSource, state.sampling, sourceToTarget.AxisAligned());
-  if (PixmanCanDo(state, mode)) {
-    PixmanRef mask(mode == BlendMode::None ? nullptr : OpacityMask(opacity));
-    const bool copy = mode == BlendMode::None && opaqueSource && sourceToTarget.AxisAligned();
-    const pixman_op_t op = mode == BlendMode::Add ? PIXMAN_OP_ADD : copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    pixman_image_composite32(op, src.get(), mask.get(), dst.get(), 0, 0, 0, 0, area.left, area.top, w, h);
+  const bool axisAligned = sourceToTarget.AxisAligned();
+  const pixman_repeat_t repeat = axisAligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE;
+  const Affine targetToSource = sourceToTarget.Inverse();
+  if (plan.pixman) {
+    PixmanRef src(WrapSurface(source, plan.opaqueSource));
+    SetTransform(src.get(), targetToSource.After(Affine::Translate(area.left, area.top)), state.sampling, repeat);
+    PixmanComposite(plan, src.get(), 0, 0, target, area, axisAligned);
     return area;
   }
-  // Our own blend: resample into scratch memory first, then blend its rows.
-  scratch_.resize(static_cast<size_t>(w) * h);
-  const Surface scratch{scratch_.data(), w, h, w, true};
-  PixmanRef tmp(WrapSurface(scratch, false));
-  pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, tmp.get(), 0, 0, 0, 0, 0, 0, w, h);
-  params.opaqueSource = false;  // the scratch alpha carries the edge coverage
-  BlendRows(params, target.Row(area.top) + area.left, target.stride, scratch.pixels, scratch.stride, w, h);
+  const Surface resampled = Resample(source, plan.opaqueSource, targetToSource, area, state.sampling, repeat, scratch_);
+  BlendSurface(plan, resampled, target, area);
   return area;
+}
+
+PixelRect Compositor::DrawImageQuad(const Surface& target, const Surface& source, const PointF corners[4],
+                                    const DrawState& state, bool transparent) {
+  if (source.empty() || target.empty()) return {};
+  const DrawPlan plan = PlanDraw(state, transparent, source.hasAlpha);
+  if (plan.nothing) return {};
+  const PointF& topLeft = corners[0];
+  const PointF& topRight = corners[1];
+  const PointF& bottomRight = corners[2];
+  const PointF& bottomLeft = corners[3];
+  const double w = source.width, h = source.height;
+  // Image to target for each half: the upper-left half through three
+  // corners, the lower-right half through the other three.
+  const Affine upper{(topRight.x - topLeft.x) / w, (bottomLeft.x - topLeft.x) / h, topLeft.x,
+                     (topRight.y - topLeft.y) / w, (bottomLeft.y - topLeft.y) / h, topLeft.y};
+  const Affine lower{(bottomRight.x - bottomLeft.x) / w, (bottomRight.x - topRight.x) / h,
+                     topRight.x - (bottomRight.x - bottomLeft.x),
+                     (bottomRight.y - bottomLeft.y) / w, (bottomRight.y - topRight.y) / h,
+                     topRight.y - (bottomRight.y - bottomLeft.y)};
+  const TriangleCoverage upperTriangle(topLeft, topRight, bottomLeft);
+  const TriangleCoverage lowerTriangle(topRight, bottomRight, bottomLeft);
+  PixelRect area{};
+  for (const TriangleCoverage* t : {&upperTriangle, &lowerTriangle}) {
+    if (t->Degenerate()) continue;
+    area = area.Union(t->Bounds());
+  }
+  area = area.Intersect({0, 0, target.width, target.height});
+  if (area.empty()) return {};
+
+  // Each half is resampled over the whole area (edges repeated, so the
+  // triangles' borders stay solid), then each pixel takes the half that
+  // covers it.
+  Surface first{}, second{};
+  if (!upperTriangle.Degenerate() && InvertibleMap(upper)) {
+    first = Resample(source, plan.opaqueSource, upper.Inverse(), area, state.sampling, PIXMAN_REPEAT_PAD, scratch_);
+  }
+  if (!lowerTriangle.Degenerate() && InvertibleMap(lower)) {
+    second = Resample(source, plan.opaqueSource, lower.Inverse(), area, state.sampling, PIXMAN_REPEAT_PAD, scratch2_);
+  }
+  if (!first.pixels && !second.pixels) return {};
+  Surface merged = first.pixels ? first : second;
+  for (int y = 0; y < area.height(); ++y) {
+    uint32_t* row = merged.Row(y);
+    for (int x = 0; x < area.width(); ++x) {
+      const int px = area.left + x, py = area.top + y;
+      if (first.pixels && upperTriangle.Covers(px, py)) continue;  // already the upper half's pixel
+      row[x] = second.pixels && lowerTriangle.Covers(px, py) ? second.Row(y)[x] : 0;
+    }
+  }
+  BlendSurface(plan, merged, target, area);
+  return area;
+}
+
+PixelRect Compositor::DrawImageTiled(const Surface& target, const Surface& source, const Affine& targetToSource,
+                                     const PixelRect& wanted, const DrawState& state, bool transparent) {
+  if (source.empty() || target.empty() || !InvertibleMap(targetToSource)) return {};
+  const DrawPlan plan = PlanDraw(state, transparent, source.hasAlpha);
+  const PixelRect area = wanted.Intersect({0, 0, target.width, target.height});
+  if (area.empty() || plan.nothing) return {};
+  if (plan.pixman) {
+    PixmanRef src(WrapSurface(source, plan.opaqueSource));
+    SetTransform(src.get(), targetToSource.After(Affine::Translate(area.left, area.top)), state.sampling,
+                 PIXMAN_REPEAT_NORMAL);
+    PixmanComposite(plan, src.get(), 0, 0, target, area, true);
+    return area;
+  }
+  const Surface resampled =
+      Resample(source, plan.opaqueSource, targetToSource, area, state.sampling, PIXMAN_REPEAT_NORMAL, scratch_);
+  BlendSurface(plan, resampled, target, area);
+  return area;
+}
+
+PixelRect Compositor::FillSpans(const Surface& target, const std::vector<Span>& spans, uint32_t rgb,
+                                const DrawState& state) {
+  const DrawPlan plan = PlanDraw(state, true, false);
+  if (plan.nothing || target.empty()) return {};
+  BlendParams params = plan.params;
+  params.opaqueSource = true;
+  const uint32_t colour = 0xFF000000u | (rgb & 0xFFFFFF);
+  PixelRect touched{};
+  for (const Span& s : spans) {
+    if (s.y < 0 || s.y >= target.height) continue;
+    const int left = std::max(s.left, 0), right = std::min(s.right, target.width);
+    if (left >= right) continue;
+    BlendSolidRow(params, target.Row(s.y) + left, colour, right - left);
+    touched = touched.Union({left, s.y, right, s.y + 1});
+  }
+  return touched;
 }
 
 }  // namespace platform

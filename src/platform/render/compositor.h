@@ -1,9 +1,9 @@
 #pragma once
-// Puts one image onto a target surface under the draw state: the place
-// (an affine map), the blend mode with its opacity, the brightness tint and
-// the sampling. Pixman does the plain copies, alpha and additive blends and
-// every resampling; our own loops do the rest. Keeps scratch memory between
-// draws, so one compositor belongs to one renderer.
+// Puts images and flat colour onto a target surface under the draw state:
+// the blend mode with its opacity, the brightness tint and the sampling.
+// Pixman does the plain copies, alpha and additive blends and every
+// resampling; our own loops do the rest. Keeps scratch memory between draws,
+// so one compositor belongs to one renderer.
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +13,11 @@
 
 namespace platform {
 
+// A run of pixels [left, right) on row y.
+struct Span {
+  int y = 0, left = 0, right = 0;
+};
+
 class Compositor {
  public:
   // Draws `source` through `sourceToTarget`. Without `transparent` the
@@ -21,11 +26,26 @@ class Compositor {
   PixelRect DrawImage(const Surface& target, const Surface& source, const Affine& sourceToTarget,
                       const DrawState& state, bool transparent);
 
+  // Maps the source's corners onto a four-cornered shape as two triangles:
+  // (top-left, top-right, bottom-left) and (top-right, bottom-right,
+  // bottom-left), each an affine map of its half of the image.
+  PixelRect DrawImageQuad(const Surface& target, const Surface& source, const PointF corners[4],
+                          const DrawState& state, bool transparent);
+
+  // Fills `area` with the source repeated without end, through a map from
+  // target pixels to source pixels.
+  PixelRect DrawImageTiled(const Surface& target, const Surface& source, const Affine& targetToSource,
+                           const PixelRect& area, const DrawState& state, bool transparent);
+
+  // Blends an opaque colour (0xRRGGBB) over the spans, clipped to the target.
+  PixelRect FillSpans(const Surface& target, const std::vector<Span>& spans, uint32_t rgb, const DrawState& state);
+
   // The target area that DrawImage would touch, clipped to the target.
   static PixelRect Footprint(const Surface& target, const Surface& source, const Affine& sourceToTarget);
 
  private:
   std::vector<uint32_t> scratch_;
+  std::vector<uint32_t> scratch2_;
 };
 
 }  // namespace platform

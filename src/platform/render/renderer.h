@@ -6,6 +6,8 @@
 // game's screen size.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +85,34 @@ class Renderer {
   bool StretchImageF(double x1, double y1, double x2, double y2, int image, bool transparent);
   // Draws `image` through any map of its pixels to the target's.
   bool DrawImageMapped(const Affine& imageToTarget, int image, bool transparent);
+  // Turned by `angle` (radians, clockwise on screen) and scaled, the image's
+  // centre at (centreX, centreY).
+  bool DrawRotated(double centreX, double centreY, double scale, double angle, int image, bool transparent);
+  // Turned and scaled about the image's own point (pivotX, pivotY), which
+  // lands at (x, y). A negative scale mirrors that axis.
+  bool DrawRotatedAbout(double x, double y, double pivotX, double pivotY, double scaleX, double scaleY, double angle,
+                        int image, bool transparent);
+  // The image's corners onto four points: top-left, top-right, bottom-right,
+  // bottom-left. Drawn as two triangles split along top-right to
+  // bottom-left, each mapping its half of the image affinely.
+  bool DrawFourCorners(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                       int image, bool transparent);
+  // Fills the rectangle with the image repeated: the pattern starts at the
+  // rectangle's corner moved back by (offsetX, offsetY) image pixels, is
+  // scaled by `scale` and turned by `angle` about the rectangle's centre.
+  bool DrawTiled(int x1, int y1, int x2, int y2, double offsetX, double offsetY, double scale, double angle, int image,
+                 bool transparent);
+
+  // --- Shapes, in a colour from Colour(); blended and tinted like images.
+  static uint32_t Colour(int red, int green, int blue);
+  // Corners in any order; (x2, y2) is outside the box.
+  bool DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, bool filled);
+  // From (x1, y1) up to but not including (x2, y2); thicker lines are
+  // rectangles centred on the line.
+  bool DrawLine(int x1, int y1, int x2, int y2, uint32_t colour, int thickness = 1);
+  // An ellipse about a pixel centre; outlined with the given thickness.
+  bool DrawOval(int centreX, int centreY, int radiusX, int radiusY, uint32_t colour, bool filled, int thickness = 1);
+  bool DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, uint32_t colour, bool filled);
 
   const std::string& LastError() const { return lastError_; }
 
@@ -91,9 +121,16 @@ class Renderer {
     Surface surface;
     std::shared_ptr<PixelStore> store;  // null for the screen
   };
+  struct Source {
+    Surface surface;
+    const PixelStore* store;  // null for the screen
+  };
   Target CurrentTarget() const;
   bool Fail(std::string reason);
-  bool DrawSurface(const Surface& source, const PixelStore* sourceStore, const Affine& map, bool transparent);
+  std::optional<Source> FindSource(int image);
+  // The source's pixels, or a copy of them when they are the target's own.
+  Surface Readable(const Source& source, const Target& target);
+  bool FillShape(const std::vector<Span>& spans, uint32_t colour);
 
   HandleRegistry& handles_;
   ImageStore images_;

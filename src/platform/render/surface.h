@@ -34,6 +34,13 @@ struct PixelRect {
     if (r.empty()) r = {};
     return r;
   }
+  // The smallest rectangle holding both; an empty one adds nothing.
+  PixelRect Union(const PixelRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {left < o.left ? left : o.left, top < o.top ? top : o.top, right > o.right ? right : o.right,
+            bottom > o.bottom ? bottom : o.bottom};
+  }
 };
 
 }  // namespace platform
