@@ -132,7 +132,63 @@ void BlendSurface(const DrawPlan& plan, const Surface& from, const Surface& targ
             area.height());
 }
 
+// Rule value of an ARGB pixel: its grey level (premultiplied, so a
+// transparent pixel counts as black).
+inline uint32_t GreyOf(uint32_t p) {
+  return (77 * ((p >> 16) & 0xFF) + 151 * ((p >> 8) & 0xFF) + 28 * (p & 0xFF) + 128) >> 8;
+}
+
+inline uint32_t ScalePixel(uint32_t p, uint32_t weight) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t t = ((p >> shift) & 0xFF) * weight + 128;
+    out |= ((t + (t >> 8)) >> 8) << shift;
+  }
+  return out;
+}
+
 }  // namespace
+
+// Keeps the pixels of the area a draw may change, and on leaving puts back
+// those the mask blocks.
+class Compositor::MaskGuard {
+ public:
+  MaskGuard(Compositor& owner, const Surface& target, const PixelRect& area)
+      : owner_(owner), target_(target), area_(area) {
+    const MaskPlane* mask = owner.mask_;
+    active_ = mask && mask->values && !area.empty() &&
+              !area.Intersect({0, 0, mask->width, mask->height}).empty();
+    if (!active_) return;
+    auto& saved = owner.beforeMask_;
+    saved.resize(static_cast<size_t>(area.width()) * area.height());
+    for (int y = 0; y < area.height(); ++y) {
+      const uint32_t* row = target.Row(area.top + y) + area.left;
+      std::copy(row, row + area.width(), saved.begin() + static_cast<ptrdiff_t>(y) * area.width());
+    }
+  }
+  ~MaskGuard() {
+    if (!active_) return;
+    const MaskPlane& mask = *owner_.mask_;
+    const PixelRect covered = area_.Intersect({0, 0, mask.width, mask.height});
+    for (int y = covered.top; y < covered.bottom; ++y) {
+      const uint8_t* blocks = mask.values + static_cast<ptrdiff_t>(y) * mask.width;
+      uint32_t* row = target_.Row(y);
+      const uint32_t* saved = owner_.beforeMask_.data() + static_cast<ptrdiff_t>(y - area_.top) * area_.width() -
+                              area_.left;
+      for (int x = covered.left; x < covered.right; ++x) {
+        if (blocks[x]) row[x] = saved[x];
+      }
+    }
+  }
+  MaskGuard(const MaskGuard&) = delete;
+  MaskGuard& operator=(const MaskGuard&) = delete;
+
+ private:
+  Compositor& owner_;
+  const Surface& target_;
+  PixelRect area_;
+  bool active_ = false;
+};
 
 PixelRect Compositor::Footprint(const Surface& target, const Surface& source, const Affine& m) {
   const PixelRect bounds{0, 0, target.width, target.height};
@@ -165,6 +221,7 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
   const DrawPlan plan = PlanDraw(state, transparent, source.hasAlpha);
   const PixelRect area = Footprint(target, source, sourceToTarget);
   if (area.empty() || plan.nothing) return {};
+  MaskGuard guard(*this, target, area);
 
   if (sourceToTarget.IntegerTranslation()) {
     const int sx = area.left - static_cast<int>(sourceToTarget.tx);
@@ -225,6 +282,7 @@ PixelRect Compositor::DrawImageQuad(const Surface& target, const Surface& source
   }
   area = area.Intersect({0, 0, target.width, target.height});
   if (area.empty()) return {};
+  MaskGuard guard(*this, target, area);
 
   // Each half is resampled over the whole area (edges repeated, so the
   // triangles' borders stay solid), then each pixel takes the half that
@@ -256,6 +314,7 @@ PixelRect Compositor::DrawImageTiled(const Surface& target, const Surface& sourc
   const DrawPlan plan = PlanDraw(state, transparent, source.hasAlpha);
   const PixelRect area = wanted.Intersect({0, 0, target.width, target.height});
   if (area.empty() || plan.nothing) return {};
+  MaskGuard guard(*this, target, area);
   if (plan.pixman) {
     PixmanRef src(WrapSurface(source, plan.opaqueSource));
     SetTransform(src.get(), targetToSource.After(Affine::Translate(area.left, area.top)), state.sampling,
@@ -277,14 +336,50 @@ PixelRect Compositor::FillSpans(const Surface& target, const std::vector<Span>& 
   params.opaqueSource = true;
   const uint32_t colour = 0xFF000000u | (rgb & 0xFFFFFF);
   PixelRect touched{};
+  for (const Span& s : spans) touched = touched.Union({s.left, s.y, s.right, s.y + 1});
+  touched = touched.Intersect({0, 0, target.width, target.height});
+  MaskGuard guard(*this, target, touched);
   for (const Span& s : spans) {
     if (s.y < 0 || s.y >= target.height) continue;
     const int left = std::max(s.left, 0), right = std::min(s.right, target.width);
     if (left >= right) continue;
     BlendSolidRow(params, target.Row(s.y) + left, colour, right - left);
-    touched = touched.Union({left, s.y, right, s.y + 1});
   }
   return touched;
+}
+
+PixelRect Compositor::DrawImageWithRule(const Surface& target, const Surface& source, const Surface& rule, int x,
+                                        int y, int border, int bandWidth, const DrawState& state, bool transparent) {
+  if (source.empty() || target.empty() || rule.empty()) return {};
+  const DrawPlan plan = PlanDraw(state, transparent, source.hasAlpha);
+  const PixelRect area =
+      PixelRect{x, y, x + source.width, y + source.height}.Intersect({0, 0, target.width, target.height});
+  if (area.empty() || plan.nothing) return {};
+  MaskGuard guard(*this, target, area);
+  border = std::clamp(border, 0, 255);
+  const int band = std::max(1, bandWidth);
+  // weight(r) = clamp(((r + band) * 255 - border * (255 + band)) / band):
+  // 255 everywhere at border 0, 0 everywhere at border 255.
+  uint8_t weights[256];
+  for (int r = 0; r < 256; ++r) {
+    weights[r] = static_cast<uint8_t>(std::clamp(((r + band) * 255 - border * (255 + band)) / band, 0, 255));
+  }
+  const int w = area.width(), h = area.height();
+  scratch_.resize(static_cast<size_t>(w) * h);
+  const uint32_t forceOpaque = plan.opaqueSource ? 0xFF000000u : 0;
+  for (int row = 0; row < h; ++row) {
+    const int v = area.top + row - y;
+    const uint32_t* in = source.Row(v) + (area.left - x);
+    const uint32_t* ruleRow = rule.Row(static_cast<int>(static_cast<int64_t>(v) * rule.height / source.height));
+    uint32_t* out = scratch_.data() + static_cast<size_t>(row) * w;
+    for (int col = 0; col < w; ++col) {
+      const int u = area.left + col - x;
+      const uint32_t ruleValue = GreyOf(ruleRow[static_cast<int64_t>(u) * rule.width / source.width]);
+      out[col] = ScalePixel(in[col] | forceOpaque, weights[ruleValue]);
+    }
+  }
+  BlendSurface(plan, {scratch_.data(), w, h, w, true}, target, area);
+  return area;
 }
 
 }  // namespace platform

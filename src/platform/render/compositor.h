@@ -18,8 +18,20 @@ struct Span {
   int y = 0, left = 0, right = 0;
 };
 
+// Where drawing may land: one byte per target pixel, 0 lets drawing
+// through and anything else blocks it. Pixels beyond it are not blocked.
+struct MaskPlane {
+  const uint8_t* values = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
 class Compositor {
  public:
+  // While a mask is set, every draw changes only the pixels it lets through.
+  // The plane must stay valid until it is replaced or cleared (nullptr).
+  void SetMask(const MaskPlane* mask) { mask_ = mask; }
+
   // Draws `source` through `sourceToTarget`. Without `transparent` the
   // source's alpha channel is ignored (every pixel counts as opaque).
   // Returns the target area that may have changed (empty when none did).
@@ -37,6 +49,13 @@ class Compositor {
   PixelRect DrawImageTiled(const Surface& target, const Surface& source, const Affine& targetToSource,
                            const PixelRect& area, const DrawState& state, bool transparent);
 
+  // Draws the source at integer (x, y) through a greyscale rule image
+  // (stretched over the source): pixels whose rule value lies below the
+  // border have gone, with a linear ramp over `bandWidth` rule levels. At
+  // border 0 the whole source shows, at 255 none of it.
+  PixelRect DrawImageWithRule(const Surface& target, const Surface& source, const Surface& rule, int x, int y,
+                              int border, int bandWidth, const DrawState& state, bool transparent);
+
   // Blends an opaque colour (0xRRGGBB) over the spans, clipped to the target.
   PixelRect FillSpans(const Surface& target, const std::vector<Span>& spans, uint32_t rgb, const DrawState& state);
 
@@ -44,8 +63,12 @@ class Compositor {
   static PixelRect Footprint(const Surface& target, const Surface& source, const Affine& sourceToTarget);
 
  private:
+  class MaskGuard;
+
   std::vector<uint32_t> scratch_;
   std::vector<uint32_t> scratch2_;
+  std::vector<uint32_t> beforeMask_;
+  const MaskPlane* mask_ = nullptr;
 };
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "platform/render/draw_state.h"
 #include "platform/render/file_reader.h"
 #include "platform/render/image_store.h"
+#include "platform/render/mask_store.h"
 #include "platform/render/soft_image_store.h"
 
 namespace platform {
@@ -74,7 +75,10 @@ class Renderer {
   void SetDrawBrightness(int red, int green, int blue);  // each clamped to 0..255
   bool SetSampling(int modeNumber);  // 0 nearest, 1 bilinear, 2 anisotropic (bilinear)
   const DrawState& State() const { return state_; }
-  void SetState(const DrawState& state) { state_ = state; }
+  void SetState(const DrawState& state) {
+    state_ = state;
+    UpdateCompositorMask();
+  }
 
   // --- Drawing images. Each returns false when nothing could be drawn
   // because a handle is unknown; drawing outside the target is not an error.
@@ -114,6 +118,38 @@ class Renderer {
   bool DrawOval(int centreX, int centreY, int radiusX, int radiusY, uint32_t colour, bool filled, int thickness = 1);
   bool DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, uint32_t colour, bool filled);
 
+  // --- Drawing through a rule image (a greyscale transition pattern). The
+  // rule is stretched over the image; pixels whose rule value lies below
+  // `border` (0..255) have gone, with a ramp over `bandWidth` levels.
+  bool DrawWithRule(int x, int y, int image, int ruleImage, int border, int bandWidth, bool transparent);
+
+  // --- Filters, in place on an image (and so on its views) or the screen.
+  bool FilterHsb(int image, int hueMode, int hue, int saturation, int brightness);
+  bool FilterBlur(int image, int pixelWidth, int strength);
+  bool FilterInvert(int image);
+  bool FilterLevels(int image, int inMin, int inMax, int gammaPercent, int outMin, int outMax);
+
+  // --- The mask screen: one value per screen pixel, 0 lets drawing through
+  // and 1 blocks it. While mask use is on (and a mask screen exists) every
+  // draw, shapes included, lands only where it lets drawing through.
+  void CreateMaskScreen();  // all 0; an existing one is cleared
+  void DeleteMaskScreen();
+  bool HasMaskScreen() const { return !maskScreen_.empty(); }
+  bool FillMaskScreen(int value);  // 0 or 1 (any non-zero value blocks)
+  void SetMaskUse(bool on);
+  // The mask screen's value at a pixel; 0 where there is none.
+  int MaskScreenAt(int x, int y) const;
+  // Mask images: greyscale pictures under kit handles.
+  int LoadMask(std::span<const uint8_t> bytes);
+  int LoadMaskFile(const FileReader& read, std::string_view path);
+  bool MaskSize(int mask, int& width, int& height) const;
+  // Writes a mask image onto the mask screen at (x, y): mode 0 lets
+  // drawing through where the mask is white, mode 1 where it is black.
+  bool DrawMask(int x, int y, int mask, int mode);
+  size_t MaskCount() const { return masks_.Count(); }
+  bool ReleaseMask(int mask) { return masks_.Release(mask); }
+  void ReleaseAllMasks() { masks_.ReleaseAll(); }
+
   const std::string& LastError() const { return lastError_; }
 
  private:
@@ -131,6 +167,8 @@ class Renderer {
   // The source's pixels, or a copy of them when they are the target's own.
   Surface Readable(const Source& source, const Target& target);
   bool FillShape(const std::vector<Span>& spans, uint32_t colour);
+  // Points the compositor at the mask screen while mask use is on.
+  void UpdateCompositorMask();
 
   HandleRegistry& handles_;
   ImageStore images_;
@@ -139,6 +177,10 @@ class Renderer {
   int target_ = kScreen;
   DrawState state_;
   Compositor compositor_;
+  MaskStore masks_;
+  std::vector<uint8_t> maskScreen_;  // empty: no mask screen
+  MaskPlane maskPlane_;
+  std::vector<uint32_t> filterScratch_;
   FrameBuffer sourceCopy_;  // when an image is drawn onto its own pixels
   std::string lastError_;
 };

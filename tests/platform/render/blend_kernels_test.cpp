@@ -19,6 +19,9 @@ struct ModeCase {
   const char* name;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
+
 const ModeCase kModes[] = {
     {BlendMode::None, "None"},         {BlendMode::Alpha, "Alpha"},
     {BlendMode::Add, "Add"},           {BlendMode::Subtract, "Subtract"},

@@ -30,6 +30,9 @@ struct BlendScene {
   const char* name;
 };
 
+void PrintTo(const BlendScene& c, std::ostream* out) { *out << c.name; }
+
+
 class BlendGolden : public GoldenScene, public ::testing::WithParamInterface<BlendScene> {};
 
 TEST_P(BlendGolden, MatchesItsGoldenImage) {
