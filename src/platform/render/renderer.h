@@ -47,6 +47,10 @@ class Renderer {
   size_t ImageCount() const { return images_.Count(); }  // views included
   bool ReleaseImage(int image) { return images_.Release(image); }
   void ReleaseAllImages() { images_.ReleaseAll(); }
+  // The store behind the image handles (for parts of the kit that make
+  // images of their own, such as movies).
+  ImageStore& images() { return images_; }
+  const ImageStore& images() const { return images_; }
   // The pixels of an image or the screen; empty for an unknown handle.
   Surface PixelsOf(int image) const;
 
