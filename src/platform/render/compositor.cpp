@@ -354,7 +354,7 @@ PixelRect Compositor::DrawImageWithRule(const Surface& target, const Surface& so
   if (source.empty() || target.empty() || rule.empty()) return {};
   const DrawPlan plan = PlanDraw(state, transparent, source.hasAlpha);
   const PixelRect area =
-      PixelRect{x, y, x + source.width, y + source.height}.Intersect({0, 0, target.width, target.height});
+      PixelRect::FromSize(x, y, source.width, source.height).Intersect({0, 0, target.width, target.height});
   if (area.empty() || plan.nothing) return {};
   MaskGuard guard(*this, target, area);
   border = std::clamp(border, 0, 255);
