@@ -82,6 +82,13 @@ Surface Renderer::PixelsOf(int image) const {
 
 // --- Target -----------------------------------------------------------------
 
+bool Renderer::SetScreenSize(int width, int height) {
+  if (!ImageSizeAllowed(width, height, lastError_)) return false;
+  screen_.frame = FrameBuffer(width, height, 0xFF000000u);
+  if (HasMaskScreen()) CreateMaskScreen();
+  return true;
+}
+
 bool Renderer::SetDrawTarget(int image) {
   if (image != kScreen && !images_.Find(image)) return Fail("no image has handle " + std::to_string(image));
   target_ = image;

@@ -58,6 +58,9 @@ class Renderer {
   FrameView Screen() const { return screen_.frame.View(); }
   int ScreenWidth() const { return screen_.frame.width; }
   int ScreenHeight() const { return screen_.frame.height; }
+  // A new screen of this size, cleared; an existing mask screen is made
+  // again at the new size, letting everything through.
+  bool SetScreenSize(int width, int height);
   bool SetDrawTarget(int image);  // kScreen or an image handle
   int DrawTarget() const { return target_; }
   // Clears the target: transparent for an image with alpha, else opaque black.

@@ -50,7 +50,7 @@ Bytes Rle8Bmp() {
 }
 
 TEST(HostileInput, PngAndBmpReadersSurviveDamage) {
-  render_testing::PngSpec png;
+  render_testing::PngLayout png;
   png.width = 9, png.height = 7, png.colourType = 3;
   png.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
   png.transparency = {255, 128};
@@ -70,10 +70,10 @@ TEST(HostileInput, JpegAndTiffReadersSurviveDamage) {
 }
 
 TEST(HostileInput, TheMovieReaderSurvivesDamage) {
-  render_testing::MovieSpec spec;
-  spec.width = 32, spec.height = 32;
-  spec.frameColours = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
-  const Bytes movie = render_testing::EncodeTheoraMovie(spec);
+  render_testing::MovieLayout layout;
+  layout.width = 32, layout.height = 32;
+  layout.frameColours = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
+  const Bytes movie = render_testing::EncodeTheoraMovie(layout);
   std::mt19937 random(7);
   for (int i = 0; i < 150; ++i) {
     std::string error;

@@ -16,16 +16,16 @@ namespace {
 using render_testing::Bytes;
 using render_testing::EncodeTheoraMovie;
 using render_testing::Hex;
-using render_testing::MovieSpec;
+using render_testing::MovieLayout;
 
 // Ten frames at 10 per second, frame i in colours[i].
 const std::vector<uint32_t> kColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF,
                                         0xFF00FF, 0x808080, 0xFFFFFF, 0x200000, 0x002040};
 
 Bytes TenFrameMovie() {
-  MovieSpec spec;
-  spec.frameColours = kColours;
-  return EncodeTheoraMovie(spec);
+  MovieLayout layout;
+  layout.frameColours = kColours;
+  return EncodeTheoraMovie(layout);
 }
 
 // The colour shown, checked within the loss of the YCbCr round trip.

@@ -23,18 +23,18 @@ void ToYCbCr(uint32_t rgb, uint8_t& y, uint8_t& cb, uint8_t& cr) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeTheoraMovie(const MovieSpec& spec) {
+std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout) {
   th_info info;
   th_info_init(&info);
-  info.frame_width = (spec.width + 15) & ~15;
-  info.frame_height = (spec.height + 15) & ~15;
-  info.pic_width = spec.width;
-  info.pic_height = spec.height;
+  info.frame_width = (layout.width + 15) & ~15;
+  info.frame_height = (layout.height + 15) & ~15;
+  info.pic_width = layout.width;
+  info.pic_height = layout.height;
   info.pic_x = 0;
   info.pic_y = 0;
   info.colorspace = TH_CS_UNSPECIFIED;
   info.pixel_fmt = TH_PF_420;
-  info.fps_numerator = spec.framesPerSecond;
+  info.fps_numerator = layout.framesPerSecond;
   info.fps_denominator = 1;
   info.quality = 63;
   info.keyframe_granule_shift = 2;  // a key frame at least every 4 frames
@@ -59,18 +59,18 @@ std::vector<uint8_t> EncodeTheoraMovie(const MovieSpec& spec) {
   while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
   th_comment_clear(&comment);
 
-  const int fw = (spec.width + 15) & ~15, fh = (spec.height + 15) & ~15;
+  const int fw = (layout.width + 15) & ~15, fh = (layout.height + 15) & ~15;
   std::vector<uint8_t> luma(fw * fh), cb(fw * fh / 4), cr(fw * fh / 4);
-  for (size_t i = 0; i < spec.frameColours.size(); ++i) {
+  for (size_t i = 0; i < layout.frameColours.size(); ++i) {
     uint8_t y, u, v;
-    ToYCbCr(spec.frameColours[i], y, u, v);
+    ToYCbCr(layout.frameColours[i], y, u, v);
     std::memset(luma.data(), y, luma.size());
     std::memset(cb.data(), u, cb.size());
     std::memset(cr.data(), v, cr.size());
     th_ycbcr_buffer planes = {{fw, fh, fw, luma.data()}, {fw / 2, fh / 2, fw / 2, cb.data()},
                               {fw / 2, fh / 2, fw / 2, cr.data()}};
     th_encode_ycbcr_in(encoder, planes);
-    const bool last = i + 1 == spec.frameColours.size();
+    const bool last = i + 1 == layout.frameColours.size();
     while (th_encode_packetout(encoder, last ? 1 : 0, &packet) > 0) {
       ogg_stream_packetin(&stream, &packet);
       while (ogg_stream_pageout(&stream, &page)) AppendPage(out, page);

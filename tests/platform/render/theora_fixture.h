@@ -6,12 +6,12 @@
 
 namespace render_testing {
 
-struct MovieSpec {
+struct MovieLayout {
   int width = 160, height = 120;  // the picture; the coded frame is rounded up to 16
   int framesPerSecond = 10;
   std::vector<uint32_t> frameColours;  // 0xRRGGBB per frame
 };
 
-std::vector<uint8_t> EncodeTheoraMovie(const MovieSpec& spec);
+std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout);
 
 }  // namespace render_testing
