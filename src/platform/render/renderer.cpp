@@ -7,7 +7,7 @@
 namespace platform {
 
 Renderer::Renderer(HandleRegistry& handles, int screenWidth, int screenHeight)
-    : handles_(handles), images_(handles), softImages_(handles), masks_(handles) {
+    : images_(handles), softImages_(handles), masks_(handles) {
   screen_.frame = FrameBuffer(std::max(1, screenWidth), std::max(1, screenHeight), 0xFF000000u);
   screen_.hasAlpha = false;
 }

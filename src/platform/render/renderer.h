@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/handles/handle_registry.h"
 #include "platform/render/affine.h"
@@ -177,7 +177,6 @@ class Renderer {
   // Points the compositor at the mask screen while mask use is on.
   void UpdateCompositorMask();
 
-  HandleRegistry& handles_;
   ImageStore images_;
   SoftImageStore softImages_;
   PixelStore screen_;
