@@ -67,14 +67,16 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     difference.clear();
   }
   if (difference.empty()) return ::testing::AssertionSuccess();
-  WriteFile(name + ".actual.png", OpaqueFrameAsPng(frame));
+  const std::filesystem::path actualFolder = std::filesystem::temp_directory_path() / "vizu-golden-actual";
+  std::filesystem::create_directories(actualFolder);
+  const std::filesystem::path actual = actualFolder / (name + ".png");
+  WriteFile(actual, OpaqueFrameAsPng(frame));
   return ::testing::AssertionFailure() << name << " differs from its golden image " << difference
                                        << " (largest channel difference "
                                        << (want.width == frame.width && want.height == frame.height
                                                ? MaxChannelDifference(want, frame)
                                                : -1)
-                                       << ", allowed " << tolerance << "); the rendering is in " << name
-                                       << ".actual.png";
+                                       << ", allowed " << tolerance << "); the rendering is in " << actual;
 }
 
 platform::FrameBuffer GoldenBackground(int width, int height) {
