@@ -1,37 +1,31 @@
 #include "platform/image/png_reader.h"
 
-#include <png.h>
-
+#include <fstream>
+#include <iterator>
 #include <vector>
 
-#include "platform/image/premultiplied.h"
+#include "platform/image/image_decoder.h"
 
 namespace platform {
 
 bool LoadPng(const std::filesystem::path& file, FrameBuffer& image, std::string& error) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) {
-    error = "cannot read " + file.string() + ": " + png.message;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + file.string() + ": no such file";
     return false;
   }
-  if (png.width == 0 || png.height == 0 || png.width > kMaxPngSide || png.height > kMaxPngSide) {
-    png_image_free(&png);
-    error = "cannot read " + file.string() + ": the picture is too large";
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (SniffImageFormat(bytes) != ImageFormat::Png) {
+    error = "cannot read " + file.string() + ": not a PNG file";
     return false;
   }
-  // BGRA bytes in memory are the ARGB words of a frame on a little-endian machine.
-  png.format = PNG_FORMAT_BGRA;
-  const int width = static_cast<int>(png.width), height = static_cast<int>(png.height);
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-    error = "cannot read " + file.string() + ": " + png.message;
+  std::string reason;
+  auto decoded = DecodeImage(bytes, reason);
+  if (!decoded) {
+    error = "cannot read " + file.string() + ": " + reason;
     return false;
   }
-  for (uint32_t& p : pixels) p = Premultiply(p);
-  image.width = width;
-  image.height = height;
-  image.pixels = std::move(pixels);
+  image = std::move(decoded->frame);
   return true;
 }
 

@@ -7,9 +7,6 @@
 
 namespace platform {
 
-// Pictures wider or taller than this are refused rather than allocated.
-inline constexpr int kMaxPngSide = 16384;
-
 // Reads any PNG (palette, grey, RGB, with or without alpha, 1 to 16 bits)
 // into premultiplied ARGB. False, with a reason in `error`, for a missing,
 // damaged or oversized file; `image` is left untouched then.

@@ -1,16 +1,14 @@
 #include "platform/image/png_writer.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/image/premultiplied.h"
+#include "platform/image/replacing_file.h"
 
 namespace platform {
 namespace {
@@ -73,12 +71,6 @@ bool WritePngStream(FILE* out, const FrameView& image, int compressionLevel, uin
   return true;
 }
 
-std::filesystem::path TemporaryNameBeside(const std::filesystem::path& file) {
-  std::filesystem::path temporary = file;
-  temporary += "." + std::to_string(::getpid()) + ".partial";
-  return temporary;
-}
-
 }  // namespace
 
 bool SavePng(const FrameView& image, const std::filesystem::path& file, int compressionLevel,
@@ -87,38 +79,16 @@ bool SavePng(const FrameView& image, const std::filesystem::path& file, int comp
     error = "cannot write " + file.string() + ": the image is empty";
     return false;
   }
-  const std::filesystem::path temporary = TemporaryNameBeside(file);
-  FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (out == nullptr) {
-    error = "cannot write " + file.string() + ": " + std::strerror(errno);
-    return false;
-  }
-
   std::vector<uint8_t> row(static_cast<size_t>(image.width) * 4);
-  PngErrorState state;
-  bool written = WritePngStream(out, image, std::clamp(compressionLevel, 0, 9), row.data(), state);
-  if (written && (std::fflush(out) != 0 || std::ferror(out))) {
-    std::snprintf(state.message, sizeof state.message, "%s", std::strerror(errno));
-    written = false;
-  }
-  if (std::fclose(out) != 0 && written) {
-    std::snprintf(state.message, sizeof state.message, "%s", std::strerror(errno));
-    written = false;
-  }
-
-  std::error_code ec;
-  if (written) {
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-      std::snprintf(state.message, sizeof state.message, "%s", ec.message().c_str());
-      written = false;
-    }
-  }
-  if (!written) {
-    std::filesystem::remove(temporary, ec);
-    error = "cannot write " + file.string() + ": " + state.message;
-  }
-  return written;
+  return WriteReplacingFile(
+      file,
+      [&](std::FILE* out, std::string& reason) {
+        PngErrorState state;
+        if (WritePngStream(out, image, std::clamp(compressionLevel, 0, 9), row.data(), state)) return true;
+        reason = state.message;
+        return false;
+      },
+      error);
 }
 
 }  // namespace platform

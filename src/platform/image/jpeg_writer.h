@@ -1,0 +1,15 @@
+#pragma once
+// Writes a frame as a JPEG file (screenshots the game asks for in JPEG).
+#include <filesystem>
+#include <string>
+
+#include "platform/window/frame.h"
+
+namespace platform {
+
+// Writes the colours of `image` (alpha is dropped; the screen is opaque) as
+// a baseline JPEG of `quality` 1..100, through a temporary file renamed over
+// `file` when complete. False, with a reason in `error`, on failure.
+bool SaveJpeg(const FrameView& image, const std::filesystem::path& file, int quality, std::string& error);
+
+}  // namespace platform
