@@ -2,7 +2,10 @@
 
 #include <map>
 
+#include "platform/files/game_files.h"
+#include "platform/render/file_reader.h"
 #include "platform/render/renderer.h"
+#include "temp_folder.h"
 #include "test_images.h"
 
 namespace platform {
@@ -209,6 +212,33 @@ TEST_F(RendererTest, DestroyingTheRendererForgetsItsHandles) {
     EXPECT_EQ(handles.LiveCount(), 2u);
   }
   EXPECT_EQ(handles.LiveCount(), 0u);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The game file system as the reader: a path as the game gives it (another
+// case, backslashes) finds the file, and a missing one is named in the reason.
+TEST(GameFileReaderTest, ReadsThroughTheGameFileSystemWithTheGamesSpelling) {
+  testing_support::TempFolder folder;
+  const Bytes bytes = render_testing::EncodePng({2, 1, 6, 8, {1, 2, 3, 255, 4, 5, 6, 255}, {}, {}});
+  folder.Write("Data/Picture/Face.png", std::string(bytes.begin(), bytes.end()));
+  HandleRegistry handles;
+  GameFiles files(folder.path(), handles);
+  Renderer renderer(handles, 8, 8);
+  const FileReader read = GameFileReader(files);
+
+  const int image = renderer.LoadImageFile(read, "data\\PICTURE\\face.PNG");
+  ASSERT_GT(image, 0) << renderer.LastError();
+  EXPECT_EQ(render_testing::FirstDifference(renderer.PixelsOf(image).View(),
+                                            renderer.PixelsOf(renderer.LoadImage(bytes)).View()),
+            "");
+  EXPECT_EQ(renderer.LoadImageFile(read, "Data\\Picture\\Gone.png"), -1);
+  EXPECT_NE(renderer.LastError().find("Data\\Picture\\Gone.png"), std::string::npos) << renderer.LastError();
+  EXPECT_EQ(files.OpenCount(), 0u);
 }
 
 }  // namespace
