@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/sound/sound_output.h"
+
 namespace platform {
 namespace {
 
@@ -17,9 +19,11 @@ constexpr int64_t kInactiveWaitMicros = 16000;
 Kit::Kit(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 
 Kit::~Kit() {
-  // Files go before the registry they hold handles in.
-  files_.reset();
+  // The audio thread stops before the mixer it renders goes away.
+  audio().Close();
 }
+
+bool Kit::StartSound() { return PlayMixerThrough(audio(), mixer_); }
 
 void Kit::SetGameFolder(const std::filesystem::path& folder) {
   files_.reset();

@@ -1,8 +1,9 @@
 #pragma once
 // The kit: the one object through which game code reaches the platform. It
-// owns a backend, the input record, the handle registry and the game file
-// system. The program installs one kit; tests install their own and remove
-// it again, so no state outlives a test.
+// owns a backend, the input record, the handle registry, the game file
+// system, the renderer with its movies, and the sound mixer. The program
+// installs one kit; tests install their own and remove it again, so no state
+// outlives a test.
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,9 @@
 #include "platform/handles/handle_registry.h"
 #include "platform/input/event_sink.h"
 #include "platform/input/input_state.h"
+#include "platform/movie/movie_player.h"
+#include "platform/render/renderer.h"
+#include "platform/sound/sound_mixer.h"
 
 namespace platform {
 
@@ -28,6 +32,15 @@ class Kit final : public EventSink {
   Clock& clock() { return backend_->clock(); }
   InputState& input() { return input_; }
   HandleRegistry& handles() { return handles_; }
+  // The screen and every image; the screen starts at 640 x 480 until the
+  // game sets its size.
+  Renderer& renderer() { return renderer_; }
+  MoviePlayer& movies() { return movies_; }
+  SoundMixer& mixer() { return mixer_; }
+
+  // Opens the audio device playing the mixer. False when even the silent
+  // fallback cannot open; the game then goes on without sound.
+  bool StartSound();
 
   // The game file system, rooted at the game folder once one is set.
   void SetGameFolder(const std::filesystem::path& folder);
@@ -65,9 +78,17 @@ class Kit final : public EventSink {
   void OnWindowNotice(WindowNotice notice) override;
 
  private:
+  static constexpr int kDefaultScreenWidth = 640;
+  static constexpr int kDefaultScreenHeight = 480;
+  static constexpr int kMixRate = 44100;
+
+  // Declared so that everything holding handles goes before the registry.
   std::unique_ptr<Backend> backend_;
   HandleRegistry handles_;
   InputState input_;
+  Renderer renderer_{handles_, kDefaultScreenWidth, kDefaultScreenHeight};
+  MoviePlayer movies_{renderer_, backend_->clock()};
+  SoundMixer mixer_{handles_, kMixRate};
   std::unique_ptr<GameFiles> files_;
   std::function<void(WindowNotice)> noticeListener_;
   bool closing_ = false;
