@@ -11,8 +11,15 @@ namespace {
 
 // The file on disk that `fileName` names, found the way it was opened.
 std::optional<std::filesystem::path> DiskFileOf(const std::string& fileName) {
-  if (!platform::HasKit() || !platform::TheKit().HasGameFiles()) return std::nullopt;
-  return platform::TheKit().files().FindOnDisk(fileName);
+  if (platform::HasKit() && platform::TheKit().HasGameFiles()) return platform::TheKit().files().FindOnDisk(fileName);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(fileName, error)) return std::filesystem::path(fileName);
+  return std::nullopt;
+}
+
+std::function<void(const std::string&)>& BrokenFileHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
 }
 
 }  // namespace
@@ -38,4 +45,14 @@ void HandleBrokenFile(const std::string& fileName) {
                                 {fileName}),
               "", "");
   EndProgram(1);
+}
+
+void SetBrokenFileHandler(std::function<void(const std::string&)> handler) { BrokenFileHandler() = std::move(handler); }
+
+void OnBrokenFile(const std::string& fileName) {
+  if (BrokenFileHandler()) {
+    BrokenFileHandler()(fileName);
+    EndProgram(1);
+  }
+  HandleBrokenFile(fileName);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What happens to a data or save file whose check byte does not match.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,3 +19,9 @@ std::optional<std::filesystem::path> RenameToBroken(const std::filesystem::path&
 // reports the damage through the error reporter and ends the program with
 // exit code 1. Does not return.
 [[noreturn]] void HandleBrokenFile(const std::string& fileName);
+
+// What a failed check calls: HandleBrokenFile unless a tool (the data
+// dumper, which must not rename what it shows) installs its own handler,
+// which must not return (it throws). An empty function restores the default.
+void SetBrokenFileHandler(std::function<void(const std::string&)> handler);
+[[noreturn]] void OnBrokenFile(const std::string& fileName);

@@ -53,6 +53,6 @@ void ApplyDataScramble(std::span<uint8_t> buffer, int64_t dataStart, int64_t dat
     if (checkByteInside &&
         buffer[static_cast<size_t>(checkByteOffset)] == DataByteSum(buffer, dataStart, dataEnd))
       return;
-    HandleBrokenFile(fileName);
+    OnBrokenFile(fileName);
   }
 }

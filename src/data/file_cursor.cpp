@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
@@ -97,10 +101,26 @@ std::string FileCursor::ConvertText(std::span<const uint8_t> stored) const {
   return AnsiToUtf8(bytes, GameLocaleName());
 }
 
+namespace {
+
+// Without a kit (the command-line tools) the path is read from disk as it is.
+std::optional<std::vector<uint8_t>> ReadFromDisk(std::string_view path) {
+  const std::filesystem::path file{std::string(path)};
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
 bool LoadWholeFile(std::string_view path) {
   g_fileCursor.Release();
-  if (!platform::HasKit() || !platform::TheKit().HasGameFiles()) return false;
-  auto bytes = platform::TheKit().files().ReadWhole(path);
+  const bool kitFiles = platform::HasKit() && platform::TheKit().HasGameFiles();
+  auto bytes = kitFiles ? platform::TheKit().files().ReadWhole(path) : ReadFromDisk(path);
   if (!bytes) return false;
   // Positions are 32-bit, as in the formats; no data file comes near 2 GB.
   if (bytes->size() > static_cast<size_t>(INT32_MAX)) return false;

@@ -68,5 +68,6 @@ extern FileCursor g_fileCursor;
 
 // Reads the whole file at `path` (absolute, or relative to the game folder;
 // folders and archives alike, through the kit's game file system) into
-// g_fileCursor. False when there is no such file or no game file system.
+// g_fileCursor. Without an installed game file system (the command-line
+// tools) the path is read from disk. False when there is no such file.
 bool LoadWholeFile(std::string_view path);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "../runtime/fake_kit.h"
+#include "catalogue/system_language.h"
+#include "data/basic_settings.h"
+#include "data/data_paths.h"
 #include "data/data_host.h"
 #include "data/file_cursor.h"
 #include "data/program_exit.h"
@@ -30,6 +33,7 @@ class DataGameTest : public ::testing::Test {
     folder_ = game_.path().string() + "/";
     g_vizuFolder = folder_;
     g_dataFolder = "Data/";
+    g_dataPath = folder_ + g_dataFolder;
     g_charCodeIndex = 1;
     platform::TheKit().SetGameFolder(game_.path());
     SetProgramExitHook([](int code) { throw ProgramExited{code}; });
@@ -40,6 +44,10 @@ class DataGameTest : public ::testing::Test {
     g_fileCursor.Release();
     ResetSaveState();
     g_charCodeIndex = 1;
+    SetSystemLanguage(LANGUAGE_ENGLISH);
+    g_vizuSettings = VizuBasicSettings();
+    g_editorVersion = 10000;
+    g_dataPath.clear();
     g_vizuFolder.clear();
   }
 
