@@ -39,13 +39,6 @@ std::string DataFileWriter::Encode(std::string_view utf8) const {
   return Utf8ToAnsi(utf8, row < g_localeNames.size() ? g_localeNames[row] : std::string_view());
 }
 
-void DataFileWriter::String(std::string_view utf8) {
-  const std::string stored = Encode(utf8);
-  Int32(static_cast<int32_t>(stored.size()) + 1);
-  Bytes({reinterpret_cast<const uint8_t*>(stored.data()), stored.size()});
-  Byte(0);
-}
-
 int32_t DataFileWriter::Position() const { return header_.size + static_cast<int32_t>(body_.size()); }
 
 void DataFileWriter::PatchInt32(int32_t offset, int32_t value) {
@@ -55,6 +48,11 @@ void DataFileWriter::PatchInt32(int32_t offset, int32_t value) {
 }
 
 std::vector<uint8_t> DataFileWriter::Finish() const {
+  if (header_.size == 0) {
+    std::vector<uint8_t> file = body_;
+    file.insert(file.end(), options_.trailing.begin(), options_.trailing.end());
+    return file;
+  }
   std::vector<uint8_t> file(static_cast<size_t>(header_.size), 0);
   for (size_t i = 0; i < 3; ++i) file[static_cast<size_t>(header_.seedOffsets[i])] = options_.seeds[i];
   if (!options_.scrambled) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/data_file_header.h"
+#include "data/record_io.h"
 
 struct DataFileOptions {
   // Scrambled with the seeds; otherwise plain, and the seeds are only
@@ -25,24 +26,27 @@ struct DataFileOptions {
   std::vector<uint8_t> trailing;
 };
 
+// A file without a header (".common" files): Finish gives the body alone.
+inline constexpr DataFileHeader NO_HEADER = {0, {0, 0, 0}, -1, 0, {}};
+
 // Options for a scrambled file with the given seeds.
 DataFileOptions ScrambledWith(uint8_t seed0, uint8_t seed1, uint8_t seed2, bool utf8 = true);
 
-class DataFileWriter {
+class DataFileWriter final : public RecordSink {
  public:
   DataFileWriter(const DataFileHeader& header, DataFileOptions options);
 
   const DataFileOptions& options() const { return options_; }
 
-  void Byte(uint8_t value);
+  void Byte(uint8_t value) override;
   void Int16(int16_t value);
-  void Int32(int32_t value);
-  void Bytes(std::span<const uint8_t> bytes);
+  void Int32(int32_t value) override;
+  void Bytes(std::span<const uint8_t> bytes) override;
   // A text as the readers take it: int32 length counting the terminator,
   // the bytes in the file's encoding, a zero byte.
-  void String(std::string_view utf8);
+  void String(std::string_view utf8) { LengthText(utf8); }
   // The text in the file's encoding, without terminator.
-  std::string Encode(std::string_view utf8) const;
+  std::string Encode(std::string_view utf8) const override;
 
   // Offset from the start of the file (header included) of the next value.
   int32_t Position() const;
