@@ -33,9 +33,10 @@ int32_t ReadRecords(int32_t start, int32_t count) {
 
 }  // namespace
 
-int32_t LoadCommonEvents(const std::string& fileName) {
+int32_t LoadCommonEvents(const std::string& fileName) { return LoadCommonEventsFile(g_dataFolder + fileName); }
+
+int32_t LoadCommonEventsFile(const std::string& path) {
   FileCursor& cursor = g_fileCursor;
-  const std::string path = g_dataFolder + fileName;
   if (!LoadWholeFile(path)) {
     ShowDataMessageBox(GetCatalogText("コモンイベントデータの読み込みに失敗しました"), GetCatalogText("読み込みエラー"));
     return 0;

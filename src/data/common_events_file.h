@@ -31,6 +31,8 @@ void ResizeCommonEventVector(int32_t count);
 // and the end byte were read, 0 otherwise (a missing file and a damaged
 // record with their message boxes; a wrong version or end byte silently).
 int32_t LoadCommonEvents(const std::string& fileName = COMMON_EVENTS_FILE_NAME);
+// The same for the file at `path`.
+int32_t LoadCommonEventsFile(const std::string& path);
 
 // Reads the ".common" file at `path` into g_commonEvents from `start` on
 // (the list grows as needed; the caller passes its length to append). The

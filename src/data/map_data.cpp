@@ -118,7 +118,10 @@ bool MapData::Load(const std::string& fileName) {
                        GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel);
     return false;
   }
-  const std::string path = g_dataPath + fileName;
+  return LoadFile(g_dataPath + fileName, fileName);
+}
+
+bool MapData::LoadFile(const std::string& path, const std::string& fileName) {
   FileCursor& cursor = g_fileCursor;
   if (!LoadWholeFile(path)) {
     ShowMissingMap(path);

@@ -87,6 +87,8 @@ class MapData {
   // Reads g_dataPath + `fileName`, replacing the whole content. False with a
   // message box when the name is empty, the file is missing or damaged.
   bool Load(const std::string& fileName);
+  // The same for the file at `path`; `fileName` names it in messages.
+  bool LoadFile(const std::string& path, const std::string& fileName);
   // Sizes the layers to the header's width and height, every cell empty.
   void ResizeLayers();
   // The index of the event with `id` in the list, or -1.

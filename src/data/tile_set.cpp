@@ -72,9 +72,10 @@ bool TileSet::Read(int32_t version) {
 
 void InitTileSetVector(std::vector<TileSet>& tileSets) { tileSets.assign(1, TileSet{}); }
 
-int32_t LoadTileSets(std::vector<TileSet>& tileSets) {
+int32_t LoadTileSets(std::vector<TileSet>& tileSets) { return LoadTileSetFile(tileSets, g_dataPath + TILESET_FILE_NAME); }
+
+int32_t LoadTileSetFile(std::vector<TileSet>& tileSets, const std::string& path) {
   FileCursor& cursor = g_fileCursor;
-  const std::string path = g_dataPath + TILESET_FILE_NAME;
   if (!LoadWholeFile(path)) return 0;
   auto failed = [&]() {
     cursor.Release();

@@ -42,3 +42,5 @@ void InitTileSetVector(std::vector<TileSet>& tileSets);
 // an unknown version silently, keeping the list; a wrong end byte or damaged
 // data with the load-failure message box).
 int32_t LoadTileSets(std::vector<TileSet>& tileSets);
+// The same for the file at `path`.
+int32_t LoadTileSetFile(std::vector<TileSet>& tileSets, const std::string& path);
