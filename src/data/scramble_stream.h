@@ -1,9 +1,9 @@
 #pragma once
 // The key stream of the data-file scramble: a small generator of our own (a
-// 32-bit xorshift),
-// written out here so that scrambled files do not depend on any C library's
-// rand(). A seed byte selects the stream; every data-file reader, the game
-// builder and the save writer take their bytes from this one place.
+// 32-bit xorshift), written out here so that scrambled files do not depend
+// on any C library's rand(). A seed byte selects the stream; every data-file
+// reader, the game builder and the save writer take their bytes from this
+// one place.
 #include <cstdint>
 
 class ScrambleStream {
