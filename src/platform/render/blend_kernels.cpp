@@ -36,8 +36,12 @@ VIZU_INLINE void Store4(uint32_t* p, Lanes16 v) {
 
 // Lanes are B, G, R, A per pixel (the memory order of 0xAARRGGBB words).
 VIZU_INLINE Lanes16 AlphaOf(Lanes16 v) {
+#if defined(__clang__)
+  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+#else
   const Lanes16 spread = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
   return __builtin_shuffle(v, spread);
+#endif
 }
 
 const Lanes16 kAlphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
