@@ -1,0 +1,35 @@
+#pragma once
+// Turns the bytes of an image file into premultiplied ARGB pixels. The format
+// is picked by the file's first bytes, never by its name: PNG, JPEG, TIFF and
+// BMP are read. Damaged or hostile input gives a reason, never a crash.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/window/frame.h"
+
+namespace platform {
+
+enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Bmp };
+
+ImageFormat SniffImageFormat(std::span<const uint8_t> bytes);
+
+struct DecodedImage {
+  FrameBuffer frame;      // premultiplied ARGB, rows top to bottom
+  bool hasAlpha = false;  // false when every pixel is opaque by format
+};
+
+// The largest image we agree to decode; anything bigger is refused before
+// memory is taken for it.
+constexpr int kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+
+// True when a w x h image is within kMaxImageSide and kMaxImagePixels; sets
+// `error` otherwise.
+bool ImageSizeAllowed(int64_t width, int64_t height, std::string& error);
+
+// nullopt and a reason in `error` when the bytes are not an image we read.
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string& error);
+
+}  // namespace platform

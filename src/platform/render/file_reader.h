@@ -1,0 +1,21 @@
+#pragma once
+// How the renderer reads an image file by path: a function that gives the
+// file's bytes, or nullopt and a reason. The game file system supplies one;
+// tests supply their own.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class GameFiles;
+
+using FileReader = std::function<std::optional<std::vector<uint8_t>>(std::string_view path, std::string& error)>;
+
+// Reads through the game file system (folders and archives alike).
+FileReader GameFileReader(GameFiles& files);
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "blend_reference.h"
+#include "platform/render/blend_kernels.h"
+#include "platform/render/renderer.h"
+#include "test_images.h"
+
+namespace platform {
+namespace {
+
+using render_testing::Hex;
+using render_testing::RandomImage;
+using render_testing::ReferenceBlend;
+
+struct ModeCase {
+  BlendMode mode;
+  const char* name;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
+
+const ModeCase kModes[] = {
+    {BlendMode::None, "None"},         {BlendMode::Alpha, "Alpha"},
+    {BlendMode::Add, "Add"},           {BlendMode::Subtract, "Subtract"},
+    {BlendMode::Multiply, "Multiply"}, {BlendMode::InvertSource, "InvertSource"},
+    {BlendMode::MultiplyAlpha, "MultiplyAlpha"},
+};
+
+class BlendLoops : public ::testing::TestWithParam<ModeCase> {};
+
+// Rows of every length from 1 to 40 (so every tail of the 4-pixel loop is
+// met), tinted and not, with and without the source's alpha.
+TEST_P(BlendLoops, MatchTheReferenceBitForBitOnRandomRows) {
+  std::mt19937 random(7);
+  for (int n = 1; n <= 40; ++n) {
+    for (int variant = 0; variant < 4; ++variant) {
+      BlendParams p;
+      p.mode = GetParam().mode;
+      p.opaqueSource = variant & 1;
+      if (variant & 2) p.red = random() % 256, p.green = random() % 256, p.blue = random() % 256;
+      p.opacity = n % 5 == 0 ? 255 : random() % 256;
+      const FrameBuffer src = RandomImage(n, 1, random());
+      FrameBuffer dst = RandomImage(n, 1, random());
+      const FrameBuffer before = dst;
+      for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2}) {
+        if (!BlendKernelLevelAvailable(level)) continue;
+        dst = before;
+        BlendRow(p, dst.pixels.data(), src.pixels.data(), n, level);
+        for (int i = 0; i < n; ++i) {
+          ASSERT_EQ(Hex(dst.pixels[i]), Hex(ReferenceBlend(p, before.pixels[i], src.pixels[i])))
+              << "length " << n << " pixel " << i << " variant " << variant << " level " << static_cast<int>(level)
+              << " src " << Hex(src.pixels[i]) << " dst " << Hex(before.pixels[i]);
+        }
+      }
+    }
+  }
+}
+
+TEST_P(BlendLoops, SolidRowsMatchTheReference) {
+  std::mt19937 random(11);
+  for (int n : {1, 3, 4, 5, 17}) {
+    BlendParams p;
+    p.mode = GetParam().mode;
+    p.opacity = random() % 256;
+    p.red = 200;
+    const uint32_t colour = 0x80402010;
+    const FrameBuffer before = RandomImage(n, 1, random());
+    for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2}) {
+      if (!BlendKernelLevelAvailable(level)) continue;
+      FrameBuffer dst = before;
+      BlendSolidRow(p, dst.pixels.data(), colour, n, level);
+      for (int i = 0; i < n; ++i) ASSERT_EQ(Hex(dst.pixels[i]), Hex(ReferenceBlend(p, before.pixels[i], colour)));
+    }
+  }
+}
+
+// The whole draw at an integer position: pixman's paths (none, alpha, add
+// without a tint) and ours must both give the reference's pixels.
+TEST_P(BlendLoops, WholeDrawsMatchTheReference) {
+  HandleRegistry handles;
+  Renderer renderer(handles, 37, 29);
+  const FrameBuffer background = RandomImage(37, 29, 3);
+  const FrameBuffer sprite = RandomImage(23, 17, 4);
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool transparent = variant & 1;
+    const bool tinted = variant & 2;
+    Surface screen = renderer.PixelsOf(Renderer::kScreen);
+    std::copy(background.pixels.begin(), background.pixels.end(), screen.pixels);
+    const int image = renderer.AddImagePixels(sprite.View(), true);
+    ASSERT_TRUE(renderer.SetBlendMode(static_cast<int>(GetParam().mode), 177));
+    renderer.SetDrawBrightness(tinted ? 90 : 255, 255, tinted ? 10 : 255);
+    renderer.DrawImage(20, -5, image, transparent);  // partly outside on the right and the top
+
+    BlendParams p;
+    p.mode = GetParam().mode;
+    p.opacity = 177;
+    p.red = tinted ? 90 : 255;
+    p.blue = tinted ? 10 : 255;
+    p.opaqueSource = !transparent;
+    for (int y = 0; y < 29; ++y) {
+      for (int x = 0; x < 37; ++x) {
+        const uint32_t before = background.pixels[y * 37 + x];
+        const int sx = x - 20, sy = y + 5;
+        uint32_t expected = before;
+        if (sx >= 0 && sx < 23 && sy >= 0 && sy < 17) expected = ReferenceBlend(p, before, sprite.pixels[sy * 23 + sx]);
+        ASSERT_EQ(Hex(screen.At(x, y)), Hex(expected)) << "at " << x << "," << y << " variant " << variant;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BlendLoops, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace platform

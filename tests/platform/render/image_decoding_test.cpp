@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "platform/image/image_decoder.h"
+#include "test_images.h"
+
+namespace platform {
+namespace {
+
+using render_testing::Bytes;
+using render_testing::EncodeBmp;
+using render_testing::EncodePng;
+using render_testing::Hex;
+using render_testing::PngSpec;
+using render_testing::RunConvert;
+
+DecodedImage MustDecode(const Bytes& bytes) {
+  std::string error;
+  auto image = DecodeImage(bytes, error);
+  EXPECT_TRUE(image.has_value()) << error;
+  return image ? std::move(*image) : DecodedImage{};
+}
+
+uint32_t PixelOf(const DecodedImage& image, int x, int y) { return image.frame.View().At(x, y); }
+
+// --- PNG --------------------------------------------------------------------
+
+TEST(PngDecoding, PaletteWithTransparencyBecomesPremultipliedAlpha) {
+  PngSpec spec;
+  spec.width = 3, spec.height = 1, spec.colourType = 3;
+  spec.palette = {255, 0, 0, 0, 0, 255, 0, 255, 0};  // red, blue, green
+  spec.transparency = {255, 0, 128};                // opaque, invisible, half
+  spec.samples = {0, 1, 2};
+  const DecodedImage image = MustDecode(EncodePng(spec));
+  EXPECT_TRUE(image.hasAlpha);
+  EXPECT_EQ(Hex(PixelOf(image, 0, 0)), "FFFF0000");
+  EXPECT_EQ(Hex(PixelOf(image, 1, 0)), "00000000");
+  EXPECT_EQ(Hex(PixelOf(image, 2, 0)), "80008000");
+}
+
+TEST(PngDecoding, RgbaIsPremultiplied) {
+  PngSpec spec;
+  spec.width = 2, spec.colourType = 6;
+  spec.samples = {200, 100, 50, 255, 200, 100, 50, 51};
+  const DecodedImage image = MustDecode(EncodePng(spec));
+  EXPECT_EQ(Hex(PixelOf(image, 0, 0)), "FFC86432");
+  EXPECT_EQ(Hex(PixelOf(image, 1, 0)), "3328140A");  // 200*51/255 = 40, 20, 10
+}
+
+TEST(PngDecoding, SixteenBitSamplesKeepTheirHighByte) {
+  PngSpec spec;
+  spec.width = 1, spec.colourType = 2, spec.bitDepth = 16;
+  spec.samples = {0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00};
+  const DecodedImage image = MustDecode(EncodePng(spec));
+  EXPECT_FALSE(image.hasAlpha);
+  EXPECT_EQ(Hex(PixelOf(image, 0, 0)), "FFFF8000");
+}
+
+TEST(PngDecoding, GreyAndGreyAlpha) {
+  PngSpec grey;
+  grey.width = 2, grey.colourType = 0;
+  grey.samples = {0x40, 0xFF};
+  const DecodedImage g = MustDecode(EncodePng(grey));
+  EXPECT_EQ(Hex(PixelOf(g, 0, 0)), "FF404040");
+  EXPECT_EQ(Hex(PixelOf(g, 1, 0)), "FFFFFFFF");
+
+  PngSpec greyAlpha;
+  greyAlpha.width = 1, greyAlpha.colourType = 4;
+  greyAlpha.samples = {0xFF, 0x80};
+  EXPECT_EQ(Hex(PixelOf(MustDecode(EncodePng(greyAlpha)), 0, 0)), "80808080");
+}
+
+// --- BMP (our own reader) ---------------------------------------------------
+
+TEST(BmpDecoding, TwentyFourBitRowsAreReadBottomUpWithPadding) {
+  FrameBuffer pixels(3, 2);  // 3 pixels of 3 bytes: each row padded by 3 bytes
+  pixels.pixels = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFD0E0F0, 0xFF010203};
+  const DecodedImage image = MustDecode(EncodeBmp(pixels, 24));
+  EXPECT_FALSE(image.hasAlpha);
+  EXPECT_EQ(render_testing::FirstDifference(image.frame.View(), pixels.View()), "");
+}
+
+TEST(BmpDecoding, ThirtyTwoBitUsesTheFourthByteAsAlphaOnlyWhenAnyIsSet) {
+  FrameBuffer withAlpha(2, 1);
+  withAlpha.pixels = {0x80FF0000, 0xFF00FF00};
+  const DecodedImage translucent = MustDecode(EncodeBmp(withAlpha, 32));
+  EXPECT_TRUE(translucent.hasAlpha);
+  EXPECT_EQ(Hex(PixelOf(translucent, 0, 0)), "80800000");
+  EXPECT_EQ(Hex(PixelOf(translucent, 1, 0)), "FF00FF00");
+
+  FrameBuffer zeroAlpha(2, 1);
+  zeroAlpha.pixels = {0x00FF0000, 0x0000FF00};  // writers that leave the byte at 0
+  const DecodedImage opaque = MustDecode(EncodeBmp(zeroAlpha, 32));
+  EXPECT_FALSE(opaque.hasAlpha);
+  EXPECT_EQ(Hex(PixelOf(opaque, 0, 0)), "FFFF0000");
+}
+
+// An 8-bit BMP with a 4-colour palette, plain or RLE8-compressed, 4 x 2.
+Bytes PalettedBmp(bool rle, const Bytes& data) {
+  Bytes out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0};
+  const uint32_t offset = 14 + 40 + 16;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(offset >> (8 * i)));
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  u32(40), u32(4), u32(2);
+  out.insert(out.end(), {1, 0, 8, 0});
+  u32(rle ? 1 : 0), u32(static_cast<uint32_t>(data.size())), u32(0), u32(0), u32(4), u32(0);
+  out.insert(out.end(), {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0});  // black, red, green, blue
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+TEST(BmpDecoding, EightBitPaletteAndRle8GiveTheSameImage) {
+  // Bottom row first: 1 1 2 3, then the top row 3 3 3 0.
+  const Bytes plain = {1, 1, 2, 3, 3, 3, 3, 0};
+  // The same rows as runs: 2 x 1, 1 x 2, 1 x 3, end of line; 3 x 3, 1 x 0, end.
+  const Bytes rleRuns = {2, 1, 1, 2, 1, 3, 0, 0, 3, 3, 1, 0, 0, 1};
+  const DecodedImage a = MustDecode(PalettedBmp(false, plain));
+  const DecodedImage b = MustDecode(PalettedBmp(true, rleRuns));
+  EXPECT_EQ(Hex(PixelOf(a, 0, 1)), "FFFF0000");
+  EXPECT_EQ(Hex(PixelOf(a, 2, 1)), "FF00FF00");
+  EXPECT_EQ(Hex(PixelOf(a, 0, 0)), "FF0000FF");
+  EXPECT_EQ(Hex(PixelOf(a, 3, 0)), "FF000000");
+  EXPECT_EQ(render_testing::FirstDifference(a.frame.View(), b.frame.View()), "");
+}
+
+TEST(BmpDecoding, Rle8LiteralStretchesArePaddedToWords) {
+  // Bottom row as a literal of 3 (padded by one byte), then a run; top row a run of 4.
+  const Bytes data = {0, 3, 1, 2, 3, 0, 1, 1, 0, 0, 4, 2, 0, 1};
+  const DecodedImage image = MustDecode(PalettedBmp(true, data));
+  EXPECT_EQ(Hex(PixelOf(image, 0, 1)), "FFFF0000");
+  EXPECT_EQ(Hex(PixelOf(image, 2, 1)), "FF0000FF");
+  EXPECT_EQ(Hex(PixelOf(image, 3, 1)), "FFFF0000");
+  EXPECT_EQ(Hex(PixelOf(image, 1, 0)), "FF00FF00");
+}
+
+// --- Files made by ImageMagick ------------------------------------------------
+
+TEST(ConvertMadeFiles, JpegTiffAndBmpDecode) {
+  const std::string source = "-size 8x8 xc:'rgb(200,100,50)'";
+  auto jpeg = RunConvert(source + " -quality 100", "a.jpg");
+  if (!jpeg) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  const DecodedImage j = MustDecode(*jpeg);
+  EXPECT_EQ(j.frame.width, 8);
+  EXPECT_FALSE(j.hasAlpha);
+  const uint32_t p = PixelOf(j, 3, 3);
+  EXPECT_EQ(p >> 24, 0xFFu);
+  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 200, 3);
+  EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 100, 3);
+  EXPECT_NEAR(static_cast<int>(p & 0xFF), 50, 3);
+
+  const DecodedImage bmp = MustDecode(*RunConvert(source, "BMP3:a.bmp"));
+  EXPECT_EQ(Hex(PixelOf(bmp, 7, 7)), "FFC86432");
+
+  // Half-transparent TIFF: libtiff premultiplies it.
+  const DecodedImage tiff = MustDecode(*RunConvert("-size 4x4 xc:'rgba(0,128,255,0.5)' -depth 8", "a.tif"));
+  EXPECT_TRUE(tiff.hasAlpha);
+  const uint32_t t = PixelOf(tiff, 0, 0);
+  EXPECT_NEAR(static_cast<int>(t >> 24), 128, 1);
+  EXPECT_NEAR(static_cast<int>((t >> 8) & 0xFF), 64, 1);
+  EXPECT_NEAR(static_cast<int>(t & 0xFF), 128, 1);
+
+  // A 32-bit BMP with an alpha mask (the newer header ImageMagick writes).
+  const DecodedImage bmp32 = MustDecode(*RunConvert("-size 2x2 xc:'rgba(255,0,0,0.5)'", "BMP:b.bmp"));
+  EXPECT_TRUE(bmp32.hasAlpha);
+  EXPECT_NEAR(static_cast<int>(PixelOf(bmp32, 1, 1) >> 24), 128, 1);
+  EXPECT_NEAR(static_cast<int>((PixelOf(bmp32, 1, 1) >> 16) & 0xFF), 128, 1);
+}
+
+TEST(ConvertMadeFiles, FormatIsPickedByContentNotName) {
+  auto png = RunConvert("-size 2x2 xc:blue", "PNG:named.jpg");
+  if (!png) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  EXPECT_EQ(SniffImageFormat(*png), ImageFormat::Png);
+  EXPECT_EQ(PixelOf(MustDecode(*png), 0, 0) & 0xFFFF0000u, 0xFF000000u);
+}
+
+// --- Damaged input ----------------------------------------------------------
+
+struct DamageCase {
+  std::string name;
+  Bytes bytes;
+};
+
+Bytes GoodPng() {
+  PngSpec spec;
+  spec.width = 16, spec.height = 16, spec.colourType = 2;
+  spec.samples.assign(16 * 16 * 3, 0x7F);
+  return EncodePng(spec);
+}
+
+Bytes Truncated(Bytes b, size_t keep) {
+  b.resize(std::min(keep, b.size()));
+  return b;
+}
+
+std::vector<DamageCase> DamageCases() {
+  std::vector<DamageCase> cases = {
+      {"Empty", {}},
+      {"Garbage", Bytes(100, 0x5A)},
+      {"PngSignatureOnly", Truncated(GoodPng(), 8)},
+      {"PngCutInData", Truncated(GoodPng(), GoodPng().size() - 20)},
+      {"BmpHeaderOnly", {'B', 'M', 1, 2, 3}},
+      {"BmpCutPixels", Truncated(EncodeBmp(FrameBuffer(40, 40), 24), 400)},
+      {"JpegMarkerOnly", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0}},
+      {"TiffHeaderOnly", {'I', 'I', 42, 0, 8, 0, 0, 0}},
+  };
+  Bytes hugeBmp = EncodeBmp(FrameBuffer(1, 1), 24);
+  hugeBmp[18] = 0xFF, hugeBmp[19] = 0xFF, hugeBmp[20] = 0xFF, hugeBmp[21] = 0x7F;  // width 2^31-1
+  cases.push_back({"BmpAbsurdWidth", hugeBmp});
+  Bytes rleRunaway = PalettedBmp(true, {0, 200, 1, 2});  // a literal longer than the data
+  cases.push_back({"Rle8LiteralPastEnd", rleRunaway});
+  if (auto jpeg = RunConvert("-size 64x64 plasma:", "c.jpg")) cases.push_back({"JpegCut", Truncated(*jpeg, jpeg->size() / 2)});
+  if (auto tiff = RunConvert("-size 64x64 xc:red -compress lzw", "c.tif")) cases.push_back({"TiffCut", Truncated(*tiff, tiff->size() / 2)});
+  return cases;
+}
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedImage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedImage, GivesAReasonAndNoImage) {
+  std::string error;
+  EXPECT_FALSE(DecodeImage(GetParam().bytes, error).has_value());
+  EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoders, DamagedImage, ::testing::ValuesIn(DamageCases()),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Helpers for the renderer's tests: image files made in the test (a small
+// PNG chunk writer, BMP bytes, ImageMagick's convert when it is installed),
+// random premultiplied images, and pixel comparisons.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window/frame.h"
+
+namespace render_testing {
+
+using Bytes = std::vector<uint8_t>;
+
+struct PngSpec {
+  int width = 1, height = 1;
+  int colourType = 6;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
+  int bitDepth = 8;
+  Bytes samples;  // unfiltered rows, packed as the colour type and depth say
+  Bytes palette;  // RGB triples (colour type 3)
+  Bytes transparency;  // tRNS chunk contents, when not empty
+};
+Bytes EncodePng(const PngSpec& spec);
+
+// A BMP of 24 or 32 bits per pixel from ARGB words (straight alpha), written
+// bottom-up with the 40-byte header.
+Bytes EncodeBmp(const platform::FrameBuffer& pixels, int bitsPerPixel);
+
+// Runs ImageMagick's convert with `arguments` and reads back the output file
+// named by `outputName` (its extension picks the format). nullopt when
+// convert is missing or fails.
+std::optional<Bytes> RunConvert(const std::string& arguments, const std::string& outputName);
+
+// Premultiplied random pixels; about a quarter are opaque, some are fully
+// transparent, the rest translucent.
+platform::FrameBuffer RandomImage(int width, int height, uint32_t seed);
+
+// The first differing pixel as text, or empty when the frames are equal.
+std::string FirstDifference(const platform::FrameView& a, const platform::FrameView& b);
+// The largest difference of one channel between two frames of equal size.
+int MaxChannelDifference(const platform::FrameView& a, const platform::FrameView& b);
+
+std::string Hex(uint32_t pixel);
+
+}  // namespace render_testing
