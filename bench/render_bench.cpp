@@ -141,6 +141,49 @@ void BM_RotatedBilinearPictures10(benchmark::State& state) {
   });
 }
 
+// A full-screen picture of varied colour, as a finished frame would be.
+int FullScreenPicture(Scene& s) {
+  return s.renderer.AddImagePixels(SpritePixels(s.width, s.height, true, 21).View(), false);
+}
+
+void BM_HsbFilterFullScreen(benchmark::State& state) {
+  Scene s(kSizes[state.range(0)][0], kSizes[state.range(0)][1]);
+  s.renderer.DrawImage(0, 0, FullScreenPicture(s), false);
+  RunAgainstMemcpy(state, static_cast<size_t>(s.width) * s.height * 4,
+                   [&] { s.renderer.FilterHsb(Renderer::kScreen, 0, 30, 10, -5); });
+}
+
+void BM_BlurWidth16FullScreen(benchmark::State& state) {
+  Scene s(kSizes[state.range(0)][0], kSizes[state.range(0)][1]);
+  s.renderer.DrawImage(0, 0, FullScreenPicture(s), false);
+  RunAgainstMemcpy(state, static_cast<size_t>(s.width) * s.height * 4,
+                   [&] { s.renderer.FilterBlur(Renderer::kScreen, 16, 800); });
+}
+
+void BM_RuleTransitionFrame(benchmark::State& state) {
+  Scene s(kSizes[state.range(0)][0], kSizes[state.range(0)][1]);
+  const int captured = FullScreenPicture(s);
+  const int rule = s.renderer.AddImagePixels(SpritePixels(s.width, s.height, true, 22).View(), false);
+  s.renderer.SetBlendMode(1, 255);
+  RunAgainstMemcpy(state, static_cast<size_t>(s.width) * s.height * 4,
+                   [&] { s.renderer.DrawWithRule(0, 0, captured, rule, 128, 64, false); });
+}
+
+// The goal frame: 10 full-screen alpha layers, then HSB and blur over it.
+void BM_FrameLayersHsbBlur(benchmark::State& state) {
+  Scene s(kSizes[state.range(0)][0], kSizes[state.range(0)][1]);
+  std::vector<int> layers;
+  for (int i = 0; i < 10; ++i) {
+    layers.push_back(s.renderer.AddImagePixels(SpritePixels(s.width, s.height, false, 30 + i).View(), true));
+  }
+  s.renderer.SetBlendMode(1, 200);
+  RunAgainstMemcpy(state, static_cast<size_t>(s.width) * s.height * 4 * 12, [&] {
+    for (int layer : layers) s.renderer.DrawImage(0, 0, layer, true);
+    s.renderer.FilterHsb(Renderer::kScreen, 0, 30, 10, -5);
+    s.renderer.FilterBlur(Renderer::kScreen, 16, 800);
+  });
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int i = 0; i < 3; ++i) b->Arg(i);
   b->ArgName("size640x480_800x600_1280x720");
@@ -154,5 +197,9 @@ BENCHMARK(BM_AdditiveLayers10)->Apply(Sizes);
 BENCHMARK(BM_SubtractiveLayers10)->Apply(Sizes);
 BENCHMARK(BM_MultiplyAlphaLayers10)->Apply(Sizes);
 BENCHMARK(BM_RotatedBilinearPictures10)->Apply(Sizes);
+BENCHMARK(BM_HsbFilterFullScreen)->Apply(Sizes);
+BENCHMARK(BM_BlurWidth16FullScreen)->Apply(Sizes);
+BENCHMARK(BM_RuleTransitionFrame)->Apply(Sizes);
+BENCHMARK(BM_FrameLayersHsbBlur)->Apply(Sizes);
 
 }  // namespace

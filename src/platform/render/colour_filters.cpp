@@ -36,6 +36,35 @@ void ForEachStraightColour(const Surface& s, Change change) {
   }
 }
 
+struct HsbMatrix {
+  int32_t m[3][3];  // rows: red, green, blue out; columns: red, green, blue in
+  int32_t white;    // times alpha, added to every channel
+};
+
+// Written as plain per-pixel integer arithmetic so the compiler turns it
+// into vector code; built for AVX2 and for the baseline, picked at run time.
+__attribute__((target_clones("avx2", "default"))) void ApplyHsbMatrixRow(uint32_t* row, int n, const HsbMatrix& k) {
+  const int32_t m00 = k.m[0][0], m01 = k.m[0][1], m02 = k.m[0][2];
+  const int32_t m10 = k.m[1][0], m11 = k.m[1][1], m12 = k.m[1][2];
+  const int32_t m20 = k.m[2][0], m21 = k.m[2][1], m22 = k.m[2][2];
+  const int32_t white = k.white;
+  for (int x = 0; x < n; ++x) {
+    const uint32_t p = row[x];
+    const int32_t a = static_cast<int32_t>(p >> 24);
+    const int32_t r = static_cast<int32_t>((p >> 16) & 0xFF), g = static_cast<int32_t>((p >> 8) & 0xFF),
+                  b = static_cast<int32_t>(p & 0xFF);
+    const int32_t lift = white * a + 32768;
+    int32_t nr = (m00 * r + m01 * g + m02 * b + lift) >> 16;
+    int32_t ng = (m10 * r + m11 * g + m12 * b + lift) >> 16;
+    int32_t nb = (m20 * r + m21 * g + m22 * b + lift) >> 16;
+    nr = nr < 0 ? 0 : nr > a ? a : nr;
+    ng = ng < 0 ? 0 : ng > a ? a : ng;
+    nb = nb < 0 ? 0 : nb > a ? a : nb;
+    row[x] = static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(nr) << 16 | static_cast<uint32_t>(ng) << 8 |
+             static_cast<uint32_t>(nb);
+  }
+}
+
 // Relative mode is linear in the colour: a turn of the hue about the grey
 // axis, a pull towards or away from grey, then a scale towards black or a
 // blend towards white. Linear maps commute with premultiplication, so the
@@ -69,25 +98,11 @@ void RelativeHsb(const Surface& s, int hue, int saturation, int brightness) {
   const double scale = brightness < 0 ? std::max(0.0, 1.0 + brightness / 100.0) : 1.0 - std::min(100, brightness) / 100.0;
   const double toWhite = brightness > 0 ? std::min(100, brightness) / 100.0 : 0.0;
   // 16.16 fixed point.
-  int32_t k[3][3];
+  HsbMatrix k;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) k[i][j] = static_cast<int32_t>(std::lround(ms[i][j] * scale * 65536));
-  const int32_t white = static_cast<int32_t>(std::lround(toWhite * 65536));
-  for (int y = 0; y < s.height; ++y) {
-    uint32_t* row = s.Row(y);
-    for (int x = 0; x < s.width; ++x) {
-      const uint32_t p = row[x];
-      const int32_t a = p >> 24;
-      const int32_t in[3] = {static_cast<int32_t>((p >> 16) & 0xFF), static_cast<int32_t>((p >> 8) & 0xFF),
-                             static_cast<int32_t>(p & 0xFF)};
-      uint32_t out = static_cast<uint32_t>(a) << 24;
-      for (int i = 0; i < 3; ++i) {
-        const int32_t v = (k[i][0] * in[0] + k[i][1] * in[1] + k[i][2] * in[2] + white * a + 32768) >> 16;
-        out |= static_cast<uint32_t>(std::clamp(v, 0, a)) << (16 - 8 * i);
-      }
-      row[x] = out;
-    }
-  }
+    for (int j = 0; j < 3; ++j) k.m[i][j] = static_cast<int32_t>(std::lround(ms[i][j] * scale * 65536));
+  k.white = static_cast<int32_t>(std::lround(toWhite * 65536));
+  for (int y = 0; y < s.height; ++y) ApplyHsbMatrixRow(s.Row(y), s.width, k);
 }
 
 // Absolute mode: each pixel takes the given hue and keeps its own

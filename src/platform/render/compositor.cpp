@@ -138,13 +138,14 @@ inline uint32_t GreyOf(uint32_t p) {
   return (77 * ((p >> 16) & 0xFF) + 151 * ((p >> 8) & 0xFF) + 28 * (p & 0xFF) + 128) >> 8;
 }
 
+// All four channels times weight / 255, rounded as Mul255 rounds, two
+// channels per multiply.
 inline uint32_t ScalePixel(uint32_t p, uint32_t weight) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t t = ((p >> shift) & 0xFF) * weight + 128;
-    out |= ((t + (t >> 8)) >> 8) << shift;
-  }
-  return out;
+  uint32_t even = (p & 0x00FF00FFu) * weight + 0x00800080u;
+  even = ((even + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t odd = ((p >> 8) & 0x00FF00FFu) * weight + 0x00800080u;
+  odd = (odd + ((odd >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return even | odd;
 }
 
 }  // namespace
@@ -367,15 +368,18 @@ PixelRect Compositor::DrawImageWithRule(const Surface& target, const Surface& so
   const int w = area.width(), h = area.height();
   scratch_.resize(static_cast<size_t>(w) * h);
   const uint32_t forceOpaque = plan.opaqueSource ? 0xFF000000u : 0;
+  // The rule column under each drawn column, worked out once.
+  ruleColumns_.resize(w);
+  for (int col = 0; col < w; ++col) {
+    ruleColumns_[col] = static_cast<int>(static_cast<int64_t>(area.left + col - x) * rule.width / source.width);
+  }
   for (int row = 0; row < h; ++row) {
     const int v = area.top + row - y;
     const uint32_t* in = source.Row(v) + (area.left - x);
     const uint32_t* ruleRow = rule.Row(static_cast<int>(static_cast<int64_t>(v) * rule.height / source.height));
     uint32_t* out = scratch_.data() + static_cast<size_t>(row) * w;
     for (int col = 0; col < w; ++col) {
-      const int u = area.left + col - x;
-      const uint32_t ruleValue = GreyOf(ruleRow[static_cast<int64_t>(u) * rule.width / source.width]);
-      out[col] = ScalePixel(in[col] | forceOpaque, weights[ruleValue]);
+      out[col] = ScalePixel(in[col] | forceOpaque, weights[GreyOf(ruleRow[ruleColumns_[col]])]);
     }
   }
   BlendSurface(plan, {scratch_.data(), w, h, w, true}, target, area);

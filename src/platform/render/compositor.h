@@ -68,6 +68,7 @@ class Compositor {
   std::vector<uint32_t> scratch_;
   std::vector<uint32_t> scratch2_;
   std::vector<uint32_t> beforeMask_;
+  std::vector<int> ruleColumns_;
   const MaskPlane* mask_ = nullptr;
 };
 
