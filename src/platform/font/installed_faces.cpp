@@ -24,13 +24,13 @@ struct ObjectSetDeleter {
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-FontSetPtr ListFamily(std::string_view family) {
+FontSetPtr ListFamily(FcConfig* config, std::string_view family) {
   PatternPtr pattern(FcPatternCreate());
   const std::string name(family);
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
       FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, static_cast<char*>(nullptr)));
-  return FontSetPtr(FcFontList(nullptr, pattern.get(), objects.get()));
+  return FontSetPtr(FcFontList(config, pattern.get(), objects.get()));
 }
 
 int IntOf(FcPattern* pattern, const char* object, int fallback) {
@@ -64,19 +64,21 @@ bool HasCharacter(FcPattern* pattern, char32_t c) {
 
 }  // namespace
 
-InstalledFaces::InstalledFaces() {
-  if (!FcInit()) throw std::runtime_error("fontconfig could not be started");
+InstalledFaces::InstalledFaces() : config_(FcInitLoadConfigAndFonts()) {
+  if (!config_) throw std::runtime_error("fontconfig could not be started");
 }
+
+InstalledFaces::~InstalledFaces() { FcConfigDestroy(config_); }
 
 bool InstalledFaces::HasFamily(std::string_view family) const {
   if (family.empty()) return false;
-  const FontSetPtr set = ListFamily(family);
+  const FontSetPtr set = ListFamily(config_, family);
   return set && set->nfont > 0;
 }
 
 std::optional<FaceSource> InstalledFaces::FindFamily(std::string_view family) const {
   if (family.empty()) return std::nullopt;
-  const FontSetPtr set = ListFamily(family);
+  const FontSetPtr set = ListFamily(config_, family);
   if (!set) return std::nullopt;
   FcPattern* best = nullptr;
   int bestDistance = 0;
@@ -93,10 +95,10 @@ std::optional<FaceSource> InstalledFaces::MatchScript(FontScript script, FaceSty
   if (!language.empty()) query += ":lang=" + std::string(language);
   PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str())));
   if (!pattern) return std::nullopt;
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  PatternPtr match(FcFontMatch(config_, pattern.get(), &result));
   if (!match || !HasCharacter(match.get(), ScriptSampleCharacter(script))) return std::nullopt;
   return SourceOf(match.get());
 }

@@ -9,11 +9,18 @@
 #include "platform/font/font_types.h"
 #include "platform/font/loaded_face.h"
 
+using FcConfig = struct _FcConfig;
+
 namespace platform {
 
 class InstalledFaces {
  public:
+  // Loads fontconfig's configuration and font list for this object alone,
+  // so that nothing of it outlives the object.
   InstalledFaces();
+  ~InstalledFaces();
+  InstalledFaces(const InstalledFaces&) = delete;
+  InstalledFaces& operator=(const InstalledFaces&) = delete;
 
   // A face whose family (in any of its languages) is `family`, compared as
   // fontconfig compares names: without regard to case and blanks.
@@ -23,6 +30,9 @@ class InstalledFaces {
   // The face fontconfig chooses for a generic look and a script's language,
   // accepted only when it has the script's sample character.
   std::optional<FaceSource> MatchScript(FontScript script, FaceStyle style) const;
+
+ private:
+  FcConfig* config_ = nullptr;
 };
 
 }  // namespace platform
