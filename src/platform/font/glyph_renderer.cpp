@@ -79,6 +79,49 @@ GlyphBitmap StrokeAndRasterise(const FreeTypeLibrary& library, FT_Glyph source, 
   return Rasterise(stroked, antialiased);
 }
 
+// Clears the outline where the body covers fully: the body is painted over
+// every outline, so those outline pixels would be painted for nothing. Less
+// to paint for each outlined glyph drawn.
+void ClearOutlineUnderBody(GlyphBitmap& outline, const GlyphBitmap& body) {
+  if (outline.empty() || body.empty()) return;
+  for (int y = 0; y < body.height; ++y) {
+    const int outlineY = body.top + y - outline.top;
+    if (outlineY < 0 || outlineY >= outline.height) continue;
+    const uint8_t* from = body.coverage.data() + static_cast<size_t>(y) * body.width;
+    uint8_t* to = outline.coverage.data() + static_cast<size_t>(outlineY) * outline.width;
+    for (int x = 0; x < body.width; ++x) {
+      const int outlineX = body.left + x - outline.left;
+      if (from[x] == 255 && outlineX >= 0 && outlineX < outline.width) to[outlineX] = 0;
+    }
+  }
+}
+
+// Runs of covered pixels, row by row. Gaps shorter than kRunGap are kept
+// inside a run (blending no coverage changes nothing), so that runs are long
+// enough to be painted four pixels at a time, and a run's last block of four
+// may reach past its end without touching another run's pixels.
+constexpr int kRunGap = 8;
+
+void IndexRuns(GlyphBitmap& bitmap) {
+  bitmap.runs.clear();
+  for (int y = 0; y < bitmap.height; ++y) {
+    const uint8_t* row = bitmap.coverage.data() + static_cast<size_t>(y) * bitmap.width;
+    int start = -1, end = -1;
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (row[x] == 0) continue;
+      if (start >= 0 && x - end >= kRunGap) {
+        bitmap.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
+        start = -1;
+      }
+      if (start < 0) start = x;
+      end = x + 1;
+    }
+    if (start >= 0) {
+      bitmap.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
+    }
+  }
+}
+
 }  // namespace
 
 long EmboldenStrength(int size, int thickness) {
@@ -109,6 +152,9 @@ RenderedGlyph RenderGlyph(const FreeTypeLibrary& library, const LoadedFace& load
   const int shift = static_cast<int>((strength / 2 + 32) >> 6);
   out.body.left += shift;
   out.outline.left += shift;
+  ClearOutlineUnderBody(out.outline, out.body);
+  IndexRuns(out.body);
+  IndexRuns(out.outline);
   return out;
 }
 

@@ -8,9 +8,17 @@
 
 namespace platform {
 
+// Pixels [x0, x1) of row y of a glyph bitmap that have coverage.
+struct CoverageRun {
+  int16_t y = 0, x0 = 0, x1 = 0;
+};
+
 struct GlyphBitmap {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<uint8_t> coverage;  // width x height, 0 none .. 255 full
+  // Where coverage is not 0, row by row, short gaps included; painting
+  // visits only these.
+  std::vector<CoverageRun> runs;
 
   bool empty() const { return width <= 0 || height <= 0; }
 };
@@ -20,7 +28,10 @@ struct RenderedGlyph {
   GlyphBitmap outline;  // empty without an outline
   int advance = 0;      // pixels to the next pen position
 
-  size_t Bytes() const { return sizeof(*this) + body.coverage.size() + outline.coverage.size(); }
+  size_t Bytes() const {
+    return sizeof(*this) + body.coverage.size() + outline.coverage.size() +
+           (body.runs.size() + outline.runs.size()) * sizeof(CoverageRun);
+  }
 };
 
 // How a glyph is rendered, apart from its face and character.
