@@ -9,6 +9,7 @@
 #include "platform/handles/handle_registry.h"
 #include "text/font_cache.h"
 #include "text/kit_font_cache_host.h"
+#include "text/language_faces.h"
 
 namespace {
 
@@ -50,6 +51,31 @@ TEST_F(KitFontCacheTest, AKoreanGameGetsAFaceWithHangul) {
   EXPECT_EQ(g_fontCache.defaultFace, "Malgun Gothic");
   const int32_t font = g_fontCache.GetHandle(0, 20, 5, 0, 1);
   EXPECT_EQ(fonts_.Info(font)->family, "Noto Sans CJK KR");
+}
+
+// Every face the language lists name, and each list's last resort, is a
+// Windows face that the kit serves with a stand-in of the language's script.
+TEST_F(KitFontCacheTest, EveryFaceOfTheLanguageListsHasAStandInOfItsScript) {
+  struct Language {
+    int32_t value;
+    const char* sample;
+  };
+  for (const Language language : {Language{1, "あ漢"}, Language{2, "한"}, Language{3, "體"}, Language{4, "汉"},
+                                  Language{5, "A"}, Language{6, "A"}}) {
+    const LanguageFaces faces = FacesForLanguage(language.value);
+    std::vector<std::string_view> names(faces.tried.begin(), faces.tried.end());
+    names.push_back(faces.lastResort);
+    for (const std::string_view name : names) {
+      platform::FontSpec spec;
+      spec.face = std::string(name);
+      spec.size = 20;
+      const int font = fonts_.CreateFont(spec);
+      ASSERT_GT(font, 0) << name;
+      EXPECT_FALSE(fonts_.IsFaceInstalled(spec.face)) << name;
+      EXPECT_EQ(fonts_.Info(font)->origin, platform::FaceOrigin::StandIn) << name;
+      EXPECT_GT(fonts_.StringWidth(font, language.sample), 0) << name;
+    }
+  }
 }
 
 }  // namespace

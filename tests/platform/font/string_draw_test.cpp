@@ -202,6 +202,21 @@ TEST_F(StringDrawTest, TextTurnedHalfWayAboutItsPivotIsMirroredThroughIt) {
   EXPECT_NEAR(turned.count, plain.count, plain.count / 20);
 }
 
+TEST_F(StringDrawTest, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
+  // DejaVu Sans has no kanji and no Hangul.
+  const int font = Make(FontType::Antialiased, 24, 0, "DejaVu Sans");
+  EXPECT_GT(fonts.StringWidth(font, "漢한"), 40);
+  fonts.DrawString(renderer, 10, 10, "漢", 0xFFFFFFu, font);
+  const Ink kanji = InkOf(renderer.Screen());
+  // The same glyph as the face that covers every CJK script draws it.
+  renderer.Clear();
+  fonts.DrawString(renderer, 10, 10, "漢", 0xFFFFFFu, Make(FontType::Antialiased, 24, 0, "Noto Sans CJK JP"));
+  const Ink noto = InkOf(renderer.Screen());
+  EXPECT_EQ(kanji.count, noto.count);
+  EXPECT_EQ(kanji.area.width(), noto.area.width());
+  EXPECT_EQ(kanji.area.height(), noto.area.height());
+}
+
 TEST_F(StringDrawTest, UnknownHandlesAndEmptyTextDrawNothing) {
   EXPECT_FALSE(fonts.DrawString(renderer, 0, 0, "A", kRed, 12345));
   EXPECT_TRUE(fonts.DrawString(renderer, 0, 0, "", kRed, Make(FontType::Antialiased)));
