@@ -64,12 +64,17 @@ int FontSystem::PaintToScratch(Renderer& renderer, const Font& font, uint32_t co
   const int outline = OutlineOf(font.info.spec);
   inkX = ink.left + outline;
   inkY = ink.top + outline + font.info.ascent;
+  // The scratch image is ours only while the renderer still gives the same
+  // pixels for its handle (a released image, or another renderer, does not).
   int width = 0, height = 0;
-  const bool usable = scratchOwner_ == &renderer && renderer.ImageSize(scratchImage_, width, height);
+  const bool usable = scratchOwner_ == &renderer && renderer.ImageSize(scratchImage_, width, height) &&
+                      renderer.PixelsOf(scratchImage_).pixels == scratchPixels_;
   if (!usable || width < ink.width() || height < ink.height()) {
     if (usable) renderer.ReleaseImage(scratchImage_);
+    if (!usable) width = height = 0;
     scratchImage_ = renderer.MakeImage(std::max(width, ink.width()), std::max(height, ink.height()), true);
     scratchOwner_ = &renderer;
+    scratchPixels_ = renderer.PixelsOf(scratchImage_).pixels;
     if (scratchImage_ < 0) {
       Fail("no image for the text: " + renderer.LastError());
       return -1;

@@ -133,6 +133,7 @@ class FontSystem final : public HandleOwner {
   // cannot take; it belongs to scratchOwner_.
   Renderer* scratchOwner_ = nullptr;
   int scratchImage_ = -1;
+  const uint32_t* scratchPixels_ = nullptr;
   std::string lastError_;
 };
 
