@@ -119,6 +119,14 @@ bool ReadHeader(const ByteReader& in, BmpHeader& h, std::string& error) {
     }
   }
   if (h.pixelOffset == 0 || h.pixelOffset > in.size()) return Fail(error, "pixel data offset lies outside the file");
+  // Uncompressed rows must all be there; checked before any memory is
+  // taken for the image.
+  if (h.compression != kRle8 && h.compression != kRle4) {
+    const size_t rowBytes = ((static_cast<size_t>(h.width) * bpp + 31) / 32) * 4;
+    if (!in.Has(h.pixelOffset, rowBytes * (h.height - 1) + (static_cast<size_t>(h.width) * bpp + 7) / 8)) {
+      return Fail(error, "pixel data is cut off");
+    }
+  }
   return true;
 }
 
@@ -128,12 +136,9 @@ uint32_t* OutputRow(FrameBuffer& frame, const BmpHeader& h, int fileRow) {
   return frame.pixels.data() + static_cast<size_t>(y) * frame.width;
 }
 
-bool ReadPlainRows(const ByteReader& in, const BmpHeader& h, FrameBuffer& frame, bool& anyAlpha, std::string& error) {
+void ReadPlainRows(const ByteReader& in, const BmpHeader& h, FrameBuffer& frame, bool& anyAlpha) {
   const int bpp = h.bitsPerPixel;
-  const size_t rowBytes = ((static_cast<size_t>(h.width) * bpp + 31) / 32) * 4;
-  if (!in.Has(h.pixelOffset, rowBytes * (h.height - 1) + (static_cast<size_t>(h.width) * bpp + 7) / 8)) {
-    return Fail(error, "pixel data is cut off");
-  }
+  const size_t rowBytes = ((static_cast<size_t>(h.width) * bpp + 31) / 32) * 4;  // checked by ReadHeader
   std::array<uint32_t, 4> masks = h.masks;
   if (h.compression == kRgb && bpp == 16) masks = {0x7C00, 0x03E0, 0x001F, 0};
   if (h.compression == kRgb && bpp == 32) masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
@@ -160,7 +165,6 @@ bool ReadPlainRows(const ByteReader& in, const BmpHeader& h, FrameBuffer& frame,
       }
     }
   }
-  return true;
 }
 
 // RLE8 and RLE4: runs and literal stretches of palette indices. Pixels the
@@ -217,8 +221,10 @@ std::optional<DecodedImage> DecodeBmp(std::span<const uint8_t> bytes, std::strin
   out.frame = FrameBuffer(header.width, header.height, 0xFF000000u);
   bool anyAlpha = false;
   const bool rle = header.compression == kRle8 || header.compression == kRle4;
-  if (rle ? !ReadRleRows(in, header, out.frame, error) : !ReadPlainRows(in, header, out.frame, anyAlpha, error)) {
-    return std::nullopt;
+  if (rle) {
+    if (!ReadRleRows(in, header, out.frame, error)) return std::nullopt;
+  } else {
+    ReadPlainRows(in, header, out.frame, anyAlpha);
   }
   // Many writers leave the fourth byte of 32-bit pixels at zero: an alpha
   // channel that is zero everywhere means "no alpha", not "invisible".

@@ -95,7 +95,10 @@ VIZU_INLINE Lanes16 Blend4(Lanes16 d, Lanes16 s, const Constants& k) {
 }
 
 template <BlendMode Mode, bool Tinted, bool OpaqueSource>
-VIZU_INLINE void BlendBlockLoop(const Block& b, const Constants& k) {
+VIZU_INLINE void BlendBlockLoop(const Block& b, const Constants& shared) {
+  // A private copy: the byte-wise stores below could otherwise alias the
+  // constants and force them to be read again for every four pixels.
+  const Constants k = shared;
   const Lanes16 solid = b.solid ? Load4(b.src) : Lanes16{};
   for (int y = 0; y < b.height; ++y) {
     uint32_t* dst = b.dst + y * b.dstStride;

@@ -45,12 +45,13 @@ __attribute__((target_clones("avx2", "default"))) void BoxDown(const uint32_t* s
   }
   for (int y = 0; y < h; ++y) {
     uint8_t* out = reinterpret_cast<uint8_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
-    for (int j = 0; j < bytes; ++j) {
-      out[j] = static_cast<uint8_t>((static_cast<uint32_t>(sums[j]) * reciprocal) >> 16);
-    }
     const uint8_t* enter = row(y + radius + 1);
     const uint8_t* leave = row(y - radius);
-    for (int j = 0; j < bytes; ++j) sums[j] = static_cast<uint16_t>(sums[j] + enter[j] - leave[j]);
+    for (int j = 0; j < bytes; ++j) {
+      const uint16_t sum = sums[j];
+      out[j] = static_cast<uint8_t>((static_cast<uint32_t>(sum) * reciprocal) >> 16);
+      sums[j] = static_cast<uint16_t>(sum + enter[j] - leave[j]);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/affine_sampler.h"
 #include "platform/render/blend_kernels.h"
 #include "platform/render/triangle_coverage.h"
 
@@ -245,6 +246,22 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
   const bool axisAligned = sourceToTarget.AxisAligned();
   const pixman_repeat_t repeat = axisAligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE;
   const Affine targetToSource = sourceToTarget.Inverse();
+  if (!axisAligned && state.sampling == Sampling::Bilinear) {
+    // Turned and filtered: our own sampler, row by row over just the part
+    // of each row the image reaches (pixman's general path is slow here).
+    BlendParams params = plan.params;
+    params.opaqueSource = false;  // the samples' alpha carries the edge fade
+    for (int y = area.top; y < area.bottom; ++y) {
+      int left = 0, right = 0;
+      if (!SourceReachInRow(targetToSource, source.width, source.height, y, left, right)) continue;
+      left = std::max(left, area.left), right = std::min(right, area.right);
+      if (left >= right) continue;
+      scratch_.resize(right - left);
+      SampleRowBilinear(source, plan.opaqueSource, targetToSource, y, left, right - left, scratch_.data());
+      BlendRow(params, target.Row(y) + left, scratch_.data(), right - left);
+    }
+    return area;
+  }
   if (plan.pixman) {
     PixmanRef src(WrapSurface(source, plan.opaqueSource));
     SetTransform(src.get(), targetToSource.After(Affine::Translate(area.left, area.top)), state.sampling, repeat);
@@ -354,7 +371,7 @@ PixelRect Compositor::DrawImageWithRule(const Surface& target, const Surface& so
   if (source.empty() || target.empty() || rule.empty()) return {};
   const DrawPlan plan = PlanDraw(state, transparent, source.hasAlpha);
   const PixelRect area =
-      PixelRect{x, y, x + source.width, y + source.height}.Intersect({0, 0, target.width, target.height});
+      PixelRect::FromSize(x, y, source.width, source.height).Intersect({0, 0, target.width, target.height});
   if (area.empty() || plan.nothing) return {};
   MaskGuard guard(*this, target, area);
   border = std::clamp(border, 0, 255);

@@ -7,7 +7,7 @@
 namespace platform {
 
 Renderer::Renderer(HandleRegistry& handles, int screenWidth, int screenHeight)
-    : handles_(handles), images_(handles), softImages_(handles), masks_(handles) {
+    : images_(handles), softImages_(handles), masks_(handles) {
   screen_.frame = FrameBuffer(std::max(1, screenWidth), std::max(1, screenHeight), 0xFF000000u);
   screen_.hasAlpha = false;
 }
@@ -81,6 +81,13 @@ Surface Renderer::PixelsOf(int image) const {
 }
 
 // --- Target -----------------------------------------------------------------
+
+bool Renderer::SetScreenSize(int width, int height) {
+  if (!ImageSizeAllowed(width, height, lastError_)) return false;
+  screen_.frame = FrameBuffer(width, height, 0xFF000000u);
+  if (HasMaskScreen()) CreateMaskScreen();
+  return true;
+}
 
 bool Renderer::SetDrawTarget(int image) {
   if (image != kScreen && !images_.Find(image)) return Fail("no image has handle " + std::to_string(image));

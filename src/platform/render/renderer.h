@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/handles/handle_registry.h"
 #include "platform/render/affine.h"
@@ -47,6 +47,10 @@ class Renderer {
   size_t ImageCount() const { return images_.Count(); }  // views included
   bool ReleaseImage(int image) { return images_.Release(image); }
   void ReleaseAllImages() { images_.ReleaseAll(); }
+  // The store behind the image handles (for parts of the kit that make
+  // images of their own, such as movies).
+  ImageStore& images() { return images_; }
+  const ImageStore& images() const { return images_; }
   // The pixels of an image or the screen; empty for an unknown handle.
   Surface PixelsOf(int image) const;
 
@@ -54,6 +58,9 @@ class Renderer {
   FrameView Screen() const { return screen_.frame.View(); }
   int ScreenWidth() const { return screen_.frame.width; }
   int ScreenHeight() const { return screen_.frame.height; }
+  // A new screen of this size, cleared; an existing mask screen is made
+  // again at the new size, letting everything through.
+  bool SetScreenSize(int width, int height);
   bool SetDrawTarget(int image);  // kScreen or an image handle
   int DrawTarget() const { return target_; }
   // Clears the target: transparent for an image with alpha, else opaque black.
@@ -170,7 +177,6 @@ class Renderer {
   // Points the compositor at the mask screen while mask use is on.
   void UpdateCompositorMask();
 
-  HandleRegistry& handles_;
   ImageStore images_;
   SoftImageStore softImages_;
   PixelStore screen_;

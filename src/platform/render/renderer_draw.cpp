@@ -51,10 +51,11 @@ bool Renderer::DrawImageRegion(int x, int y, int sourceX, int sourceY, int width
   // would have been.
   const Surface all = source->surface;
   const PixelRect region =
-      PixelRect{sourceX, sourceY, sourceX + width, sourceY + height}.Intersect({0, 0, all.width, all.height});
+      PixelRect::FromSize(sourceX, sourceY, width, height).Intersect({0, 0, all.width, all.height});
   if (region.empty()) return true;
   source->surface = {all.Row(region.top) + region.left, region.width(), region.height(), all.stride, all.hasAlpha};
-  const Affine place = Affine::Translate(x + region.left - sourceX, y + region.top - sourceY);
+  const Affine place = Affine::Translate(static_cast<double>(x) + region.left - sourceX,
+                                         static_cast<double>(y) + region.top - sourceY);
   compositor_.DrawImage(target.surface, Readable(*source, target), place, state_, transparent);
   return true;
 }

@@ -25,6 +25,15 @@ struct Surface {
 struct PixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
 
+  // A rectangle from an origin and a size that may run past the int range;
+  // the far edges are held within it.
+  static PixelRect FromSize(int x, int y, int64_t width, int64_t height) {
+    auto clamp = [](int64_t v) {
+      return static_cast<int>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+    };
+    return {x, y, clamp(x + width), clamp(y + height)};
+  }
+
   int width() const { return right - left; }
   int height() const { return bottom - top; }
   bool empty() const { return right <= left || bottom <= top; }

@@ -21,7 +21,7 @@ inline uint32_t ReferenceBlend(const platform::BlendParams& p, uint32_t dst, uin
   const uint32_t tint[3] = {p.blue, p.green, p.red};
   for (int i = 0; i < 3; ++i) s[i] = Mul255(s[i], tint[i]);
   const uint32_t o = p.opacity;
-  uint32_t r[4];
+  uint32_t r[4] = {0, 0, 0, 0};
   switch (p.mode) {
     case BlendMode::None:
       for (int i = 0; i < 4; ++i) r[i] = p.opaqueSource ? s[i] : s[i] + Mul255(d[i], 255 - s[3]);

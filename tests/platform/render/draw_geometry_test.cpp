@@ -71,6 +71,11 @@ TEST_F(DrawTest, DrawsFarOutsideTheTargetChangeNothing) {
   EXPECT_TRUE(renderer.DrawImage(32, 0, image, false));
   EXPECT_TRUE(renderer.StretchImageF(1e30, 0, -1e30, 10, image, false));
   EXPECT_TRUE(renderer.StretchImage(0, 0, 0, 10, image, false));  // no width
+  EXPECT_TRUE(renderer.DrawImageRegion(INT32_MAX, INT32_MIN, 2, 2, INT32_MAX, INT32_MAX, image, false));
+  EXPECT_TRUE(renderer.DrawImageRegion(-5, -5, INT32_MIN, INT32_MIN, 4, 4, image, false));
+  EXPECT_TRUE(renderer.DrawWithRule(INT32_MAX, INT32_MAX, image, image, 0, 64, false));
+  EXPECT_TRUE(renderer.DrawImage(INT32_MAX, INT32_MIN, image, false));
+  EXPECT_TRUE(renderer.DrawRotatedAbout(INT32_MAX, 0, 0, 0, 1e300, 1e300, 0.5, image, false));
   EXPECT_EQ(FirstDifference(before.View(), renderer.Screen()), "");
   EXPECT_FALSE(renderer.DrawImage(0, 0, 999, false));
 }

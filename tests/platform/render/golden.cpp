@@ -17,16 +17,16 @@ namespace render_testing {
 namespace {
 
 Bytes OpaqueFrameAsPng(const platform::FrameView& frame) {
-  PngSpec spec;
-  spec.width = frame.width, spec.height = frame.height, spec.colourType = 2;
+  PngLayout layout;
+  layout.width = frame.width, layout.height = frame.height, layout.colourType = 2;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
       const uint32_t p = frame.At(x, y);
-      spec.samples.insert(spec.samples.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+      layout.samples.insert(layout.samples.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
                                                static_cast<uint8_t>(p)});
     }
   }
-  return EncodePng(spec);
+  return EncodePng(layout);
 }
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
@@ -67,14 +67,16 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     difference.clear();
   }
   if (difference.empty()) return ::testing::AssertionSuccess();
-  WriteFile(name + ".actual.png", OpaqueFrameAsPng(frame));
+  const std::filesystem::path actualFolder = std::filesystem::temp_directory_path() / "vizu-golden-actual";
+  std::filesystem::create_directories(actualFolder);
+  const std::filesystem::path actual = actualFolder / (name + ".png");
+  WriteFile(actual, OpaqueFrameAsPng(frame));
   return ::testing::AssertionFailure() << name << " differs from its golden image " << difference
                                        << " (largest channel difference "
                                        << (want.width == frame.width && want.height == frame.height
                                                ? MaxChannelDifference(want, frame)
                                                : -1)
-                                       << ", allowed " << tolerance << "); the rendering is in " << name
-                                       << ".actual.png";
+                                       << ", allowed " << tolerance << "); the rendering is in " << actual;
 }
 
 platform::FrameBuffer GoldenBackground(int width, int height) {

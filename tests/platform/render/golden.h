@@ -2,8 +2,8 @@
 // Golden images: a test renders a scene onto an opaque frame and compares it
 // with tests/golden/<name>.png. With VIZU_UPDATE_GOLDEN=1 in the environment
 // the file is rewritten instead (review the change like code). On a mismatch
-// the rendered frame is written beside the test program as
-// <name>.actual.png.
+// the rendered frame is written to vizu-golden-actual/<name>.png in the
+// system's temporary folder.
 #include <gtest/gtest.h>
 
 #include <string>

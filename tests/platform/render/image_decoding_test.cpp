@@ -10,7 +10,7 @@ using render_testing::Bytes;
 using render_testing::EncodeBmp;
 using render_testing::EncodePng;
 using render_testing::Hex;
-using render_testing::PngSpec;
+using render_testing::PngLayout;
 using render_testing::RunConvert;
 
 DecodedImage MustDecode(const Bytes& bytes) {
@@ -25,12 +25,12 @@ uint32_t PixelOf(const DecodedImage& image, int x, int y) { return image.frame.V
 // --- PNG --------------------------------------------------------------------
 
 TEST(PngDecoding, PaletteWithTransparencyBecomesPremultipliedAlpha) {
-  PngSpec spec;
-  spec.width = 3, spec.height = 1, spec.colourType = 3;
-  spec.palette = {255, 0, 0, 0, 0, 255, 0, 255, 0};  // red, blue, green
-  spec.transparency = {255, 0, 128};                // opaque, invisible, half
-  spec.samples = {0, 1, 2};
-  const DecodedImage image = MustDecode(EncodePng(spec));
+  PngLayout layout;
+  layout.width = 3, layout.height = 1, layout.colourType = 3;
+  layout.palette = {255, 0, 0, 0, 0, 255, 0, 255, 0};  // red, blue, green
+  layout.transparency = {255, 0, 128};                // opaque, invisible, half
+  layout.samples = {0, 1, 2};
+  const DecodedImage image = MustDecode(EncodePng(layout));
   EXPECT_TRUE(image.hasAlpha);
   EXPECT_EQ(Hex(PixelOf(image, 0, 0)), "FFFF0000");
   EXPECT_EQ(Hex(PixelOf(image, 1, 0)), "00000000");
@@ -38,32 +38,32 @@ TEST(PngDecoding, PaletteWithTransparencyBecomesPremultipliedAlpha) {
 }
 
 TEST(PngDecoding, RgbaIsPremultiplied) {
-  PngSpec spec;
-  spec.width = 2, spec.colourType = 6;
-  spec.samples = {200, 100, 50, 255, 200, 100, 50, 51};
-  const DecodedImage image = MustDecode(EncodePng(spec));
+  PngLayout layout;
+  layout.width = 2, layout.colourType = 6;
+  layout.samples = {200, 100, 50, 255, 200, 100, 50, 51};
+  const DecodedImage image = MustDecode(EncodePng(layout));
   EXPECT_EQ(Hex(PixelOf(image, 0, 0)), "FFC86432");
   EXPECT_EQ(Hex(PixelOf(image, 1, 0)), "3328140A");  // 200*51/255 = 40, 20, 10
 }
 
 TEST(PngDecoding, SixteenBitSamplesKeepTheirHighByte) {
-  PngSpec spec;
-  spec.width = 1, spec.colourType = 2, spec.bitDepth = 16;
-  spec.samples = {0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00};
-  const DecodedImage image = MustDecode(EncodePng(spec));
+  PngLayout layout;
+  layout.width = 1, layout.colourType = 2, layout.bitDepth = 16;
+  layout.samples = {0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00};
+  const DecodedImage image = MustDecode(EncodePng(layout));
   EXPECT_FALSE(image.hasAlpha);
   EXPECT_EQ(Hex(PixelOf(image, 0, 0)), "FFFF8000");
 }
 
 TEST(PngDecoding, GreyAndGreyAlpha) {
-  PngSpec grey;
+  PngLayout grey;
   grey.width = 2, grey.colourType = 0;
   grey.samples = {0x40, 0xFF};
   const DecodedImage g = MustDecode(EncodePng(grey));
   EXPECT_EQ(Hex(PixelOf(g, 0, 0)), "FF404040");
   EXPECT_EQ(Hex(PixelOf(g, 1, 0)), "FFFFFFFF");
 
-  PngSpec greyAlpha;
+  PngLayout greyAlpha;
   greyAlpha.width = 1, greyAlpha.colourType = 4;
   greyAlpha.samples = {0xFF, 0x80};
   EXPECT_EQ(Hex(PixelOf(MustDecode(EncodePng(greyAlpha)), 0, 0)), "80808080");
@@ -182,10 +182,10 @@ struct DamageCase {
 };
 
 Bytes GoodPng() {
-  PngSpec spec;
-  spec.width = 16, spec.height = 16, spec.colourType = 2;
-  spec.samples.assign(16 * 16 * 3, 0x7F);
-  return EncodePng(spec);
+  PngLayout layout;
+  layout.width = 16, layout.height = 16, layout.colourType = 2;
+  layout.samples.assign(16 * 16 * 3, 0x7F);
+  return EncodePng(layout);
 }
 
 Bytes Truncated(Bytes b, size_t keep) {

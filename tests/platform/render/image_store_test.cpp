@@ -12,10 +12,10 @@ using render_testing::Bytes;
 using render_testing::Hex;
 
 Bytes SolidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  render_testing::PngSpec spec;
-  spec.width = w, spec.height = h, spec.colourType = 2;
-  for (int i = 0; i < w * h; ++i) spec.samples.insert(spec.samples.end(), {r, g, b});
-  return render_testing::EncodePng(spec);
+  render_testing::PngLayout layout;
+  layout.width = w, layout.height = h, layout.colourType = 2;
+  for (int i = 0; i < w * h; ++i) layout.samples.insert(layout.samples.end(), {r, g, b});
+  return render_testing::EncodePng(layout);
 }
 
 uint32_t PixelAt(const Renderer& renderer, int image, int x, int y) { return renderer.PixelsOf(image).At(x, y); }
@@ -185,6 +185,20 @@ TEST_F(RendererTest, CaptureAreaIsClippedToTheTarget) {
   renderer.PixelsOf(Renderer::kScreen).At(0, 0) = 0xFFABCDEF;
   ASSERT_TRUE(renderer.CaptureToImage(-5, -5, 3, 3, image));  // only (0,0)-(3,3) exists
   EXPECT_EQ(Hex(PixelAt(renderer, image, 0, 0)), "FFABCDEF");
+}
+
+TEST_F(RendererTest, TheScreenCanChangeSize) {
+  renderer.CreateMaskScreen();
+  renderer.FillMaskScreen(1);
+  ASSERT_TRUE(renderer.SetScreenSize(100, 50));
+  EXPECT_EQ(renderer.Screen().width, 100);
+  EXPECT_EQ(renderer.Screen().height, 50);
+  EXPECT_EQ(renderer.MaskScreenAt(99, 49), 0);
+  renderer.SetMaskUse(true);
+  renderer.DrawBox(0, 0, 100, 50, Renderer::Colour(255, 255, 255), true);
+  EXPECT_EQ(Hex(renderer.Screen().At(99, 49)), "FFFFFFFF");
+  EXPECT_FALSE(renderer.SetScreenSize(0, 10));
+  EXPECT_EQ(renderer.Screen().width, 100);
 }
 
 TEST_F(RendererTest, DestroyingTheRendererForgetsItsHandles) {

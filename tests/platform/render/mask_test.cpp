@@ -16,10 +16,10 @@ using render_testing::Hex;
 
 // A greyscale PNG, w x h, from grey levels given row by row.
 Bytes GreyPng(int w, int h, const std::vector<uint8_t>& grey) {
-  render_testing::PngSpec spec;
-  spec.width = w, spec.height = h, spec.colourType = 0;
-  spec.samples = grey;
-  return render_testing::EncodePng(spec);
+  render_testing::PngLayout layout;
+  layout.width = w, layout.height = h, layout.colourType = 0;
+  layout.samples = grey;
+  return render_testing::EncodePng(layout);
 }
 
 struct MaskTest : ::testing::Test {

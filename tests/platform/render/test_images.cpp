@@ -36,14 +36,14 @@ void PutU32(Bytes& out, uint32_t v) {
 
 }  // namespace
 
-Bytes EncodePng(const PngSpec& spec) {
+Bytes EncodePng(const PngLayout& layout) {
   static const int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
-  const int bitsPerPixel = kChannels[spec.colourType] * spec.bitDepth;
-  const size_t rowBytes = (static_cast<size_t>(spec.width) * bitsPerPixel + 7) / 8;
+  const int bitsPerPixel = kChannels[layout.colourType] * layout.bitDepth;
+  const size_t rowBytes = (static_cast<size_t>(layout.width) * bitsPerPixel + 7) / 8;
   Bytes raw;  // each row starts with filter type 0
-  for (int y = 0; y < spec.height; ++y) {
+  for (int y = 0; y < layout.height; ++y) {
     raw.push_back(0);
-    raw.insert(raw.end(), spec.samples.begin() + y * rowBytes, spec.samples.begin() + (y + 1) * rowBytes);
+    raw.insert(raw.end(), layout.samples.begin() + y * rowBytes, layout.samples.begin() + (y + 1) * rowBytes);
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   Bytes packed(packedSize);
@@ -52,12 +52,12 @@ Bytes EncodePng(const PngSpec& spec) {
 
   Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   Bytes header;
-  PutU32BigEndian(header, spec.width);
-  PutU32BigEndian(header, spec.height);
-  header.insert(header.end(), {static_cast<uint8_t>(spec.bitDepth), static_cast<uint8_t>(spec.colourType), 0, 0, 0});
+  PutU32BigEndian(header, layout.width);
+  PutU32BigEndian(header, layout.height);
+  header.insert(header.end(), {static_cast<uint8_t>(layout.bitDepth), static_cast<uint8_t>(layout.colourType), 0, 0, 0});
   PutChunk(out, "IHDR", header);
-  if (!spec.palette.empty()) PutChunk(out, "PLTE", spec.palette);
-  if (!spec.transparency.empty()) PutChunk(out, "tRNS", spec.transparency);
+  if (!layout.palette.empty()) PutChunk(out, "PLTE", layout.palette);
+  if (!layout.transparency.empty()) PutChunk(out, "tRNS", layout.transparency);
   PutChunk(out, "IDAT", packed);
   PutChunk(out, "IEND", {});
   return out;

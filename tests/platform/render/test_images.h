@@ -13,7 +13,7 @@ namespace render_testing {
 
 using Bytes = std::vector<uint8_t>;
 
-struct PngSpec {
+struct PngLayout {
   int width = 1, height = 1;
   int colourType = 6;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
   int bitDepth = 8;
@@ -21,7 +21,7 @@ struct PngSpec {
   Bytes palette;  // RGB triples (colour type 3)
   Bytes transparency;  // tRNS chunk contents, when not empty
 };
-Bytes EncodePng(const PngSpec& spec);
+Bytes EncodePng(const PngLayout& layout);
 
 // A BMP of 24 or 32 bits per pixel from ARGB words (straight alpha), written
 // bottom-up with the 40-byte header.

@@ -45,6 +45,19 @@ TEST_F(TransformTest, AQuarterTurnIsClockwiseAboutTheImageCentre) {
   EXPECT_EQ(CountNonBlack(), 8);
 }
 
+TEST_F(TransformTest, AnOpaqueTurnedDrawLeavesTheCornersOfItsBoxAlone) {
+  const FrameBuffer white(8, 8, 0xFFFFFFFF);
+  const int image = renderer.AddImagePixels(white.View(), false);
+  for (int sampling : {0, 1}) {
+    renderer.Clear();
+    renderer.SetSampling(sampling);
+    renderer.DrawRotated(12, 12, 1.0, kPi / 4, image, false);
+    EXPECT_EQ(Hex(At(12, 12)), "FFFFFFFF");
+    EXPECT_EQ(Hex(At(7, 7)), "FF000000") << "sampling " << sampling;  // inside the box, outside the diamond
+    EXPECT_EQ(Hex(At(17, 7)), "FF000000") << "sampling " << sampling;
+  }
+}
+
 TEST_F(TransformTest, NoTurnAndScaleOneIsAPlainDraw) {
   const int image = NumberedImage(5, 3);
   renderer.DrawRotated(7.5, 4.5, 1.0, 0.0, image, false);

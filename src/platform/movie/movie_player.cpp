@@ -1,0 +1,234 @@
+#include "platform/movie/movie_player.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/movie/theora_stream.h"
+
+namespace platform {
+
+struct MoviePlayer::Movie {
+  std::unique_ptr<TheoraStream> stream;
+  std::shared_ptr<PixelStore> pixels;  // shared with the image and its views
+  bool playing = false;
+  bool loop = false;
+  double rate = 1.0;
+  int volume = 10000;
+  int64_t basePositionMicros = 0;  // position when playing last started or changed
+  int64_t baseClockMicros = 0;     // the clock then
+  int shownFrame = -1;
+
+  int64_t DurationMicros() const { return stream->FrameTimeMicros() * stream->FrameCount(); }
+};
+
+MoviePlayer::MoviePlayer(Renderer& renderer, Clock& clock) : renderer_(renderer), clock_(clock) {}
+MoviePlayer::~MoviePlayer() {
+  for (auto& [handle, movie] : movies_) renderer_.ReleaseImage(handle);
+}
+
+namespace {
+
+// Names the container of movie formats we do not play, for the message.
+bool IsOtherMovieContainer(std::span<const uint8_t> b) {
+  auto at = [&](size_t offset, const char* text) {
+    const size_t n = std::strlen(text);
+    return b.size() >= offset + n && std::memcmp(b.data() + offset, text, n) == 0;
+  };
+  const bool mpegStart = b.size() >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 1 && (b[3] == 0xBA || b[3] == 0xB3);
+  return at(4, "ftyp") || (at(0, "RIFF") && at(8, "AVI ")) || mpegStart || at(0, "\x1A\x45\xDF\xA3");
+}
+
+}  // namespace
+
+int MoviePlayer::Open(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) {
+    lastError_ = IsOtherMovieContainer(bytes) ? "unsupported movie format (only Ogg Theora movies are played)"
+                                              : "unsupported movie format: not an Ogg Theora movie";
+    return -1;
+  }
+  auto movie = std::make_unique<Movie>();
+  movie->stream = TheoraStream::Open(bytes, lastError_);
+  if (!movie->stream) return -1;
+  FrameBuffer first;
+  if (!movie->stream->DecodeFrame(0, first)) {
+    lastError_ = "damaged movie: the first frame cannot be decoded";
+    return -1;
+  }
+  const int handle = renderer_.AddImagePixels(first.View(), false);
+  if (handle < 0) {
+    lastError_ = renderer_.LastError();
+    return -1;
+  }
+  movie->pixels = renderer_.images().Find(handle)->store();
+  movie->shownFrame = 0;
+  movies_.emplace(handle, std::move(movie));
+  return handle;
+}
+
+int MoviePlayer::OpenFile(const FileReader& read, std::string_view path) {
+  std::string error;
+  auto bytes = read(path, error);
+  if (!bytes) {
+    lastError_ = error.empty() ? "file not found: " + std::string(path) : error;
+    return -1;
+  }
+  const int handle = Open(*bytes);
+  if (handle < 0) lastError_ = std::string(path) + ": " + lastError_;
+  return handle;
+}
+
+void MoviePlayer::DropReleased() {
+  // The movie lives as long as its image handle names its pixels.
+  for (auto it = movies_.begin(); it != movies_.end();) {
+    const Image* image = renderer_.images().Find(it->first);
+    if (!image || image->store() != it->second->pixels) {
+      it = movies_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+MoviePlayer::Movie* MoviePlayer::Find(int movie) {
+  DropReleased();
+  auto it = movies_.find(movie);
+  if (it == movies_.end()) {
+    lastError_ = "no movie has handle " + std::to_string(movie);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+const MoviePlayer::Movie* MoviePlayer::Find(int movie) const {
+  auto it = movies_.find(movie);
+  if (it == movies_.end() || !renderer_.images().Find(movie)) return nullptr;
+  return it->second.get();
+}
+
+int64_t MoviePlayer::PositionNow(Movie& m) {
+  const int64_t now = clock_.NowMicros();
+  int64_t position = m.basePositionMicros;
+  if (m.playing) position += static_cast<int64_t>(static_cast<double>(now - m.baseClockMicros) * m.rate);
+  const int64_t duration = m.DurationMicros();
+  if (position >= duration) {
+    if (m.loop && duration > 0) {
+      position %= duration;
+    } else {
+      // Played to the end: it stops on its last frame.
+      position = duration;
+      m.playing = false;
+    }
+    m.basePositionMicros = position;
+    m.baseClockMicros = now;
+  }
+  return position;
+}
+
+void MoviePlayer::ShowPosition(Movie& m) {
+  const int64_t position = PositionNow(m);
+  const int frame = static_cast<int>(
+      std::min<int64_t>(position / m.stream->FrameTimeMicros(), m.stream->FrameCount() - 1));
+  if (frame == m.shownFrame) return;
+  FrameBuffer decoded;
+  if (!m.stream->DecodeFrame(frame, decoded)) {
+    m.playing = false;  // damaged data: stop on the last good picture
+    return;
+  }
+  // Into the shared pixels, so the image and every view show the frame.
+  if (decoded.width == m.pixels->frame.width && decoded.height == m.pixels->frame.height) {
+    m.pixels->frame.pixels.swap(decoded.pixels);
+  }
+  m.shownFrame = frame;
+}
+
+bool MoviePlayer::Play(int movie, bool loop) {
+  Movie* m = Find(movie);
+  if (!m) return false;
+  const int64_t position = PositionNow(*m);
+  // Playing again after the end starts from the beginning.
+  m->basePositionMicros = position >= m->DurationMicros() ? 0 : position;
+  m->baseClockMicros = clock_.NowMicros();
+  m->loop = loop;
+  m->playing = true;
+  ShowPosition(*m);
+  return true;
+}
+
+bool MoviePlayer::Pause(int movie) {
+  Movie* m = Find(movie);
+  if (!m) return false;
+  m->basePositionMicros = PositionNow(*m);
+  m->baseClockMicros = clock_.NowMicros();
+  m->playing = false;
+  return true;
+}
+
+bool MoviePlayer::Seek(int movie, int64_t positionMillis) {
+  Movie* m = Find(movie);
+  if (!m) return false;
+  m->basePositionMicros = std::clamp<int64_t>(positionMillis * 1000, 0, m->DurationMicros());
+  m->baseClockMicros = clock_.NowMicros();
+  ShowPosition(*m);
+  return true;
+}
+
+int64_t MoviePlayer::PositionMillis(int movie) {
+  Movie* m = Find(movie);
+  return m ? PositionNow(*m) / 1000 : -1;
+}
+
+bool MoviePlayer::IsPlaying(int movie) {
+  Movie* m = Find(movie);
+  if (!m) return false;
+  PositionNow(*m);  // notices the end
+  return m->playing;
+}
+
+bool MoviePlayer::SetRate(int movie, double rate) {
+  Movie* m = Find(movie);
+  if (!m) return false;
+  m->basePositionMicros = PositionNow(*m);
+  m->baseClockMicros = clock_.NowMicros();
+  if (!(rate > 0)) {
+    m->playing = false;
+    return true;
+  }
+  m->rate = rate;
+  return true;
+}
+
+bool MoviePlayer::SetVolume(int movie, int volume) {
+  Movie* m = Find(movie);
+  if (!m) return false;
+  m->volume = std::clamp(volume, 0, 10000);
+  return true;
+}
+
+int MoviePlayer::Volume(int movie) const {
+  const Movie* m = Find(movie);
+  return m ? m->volume : -1;
+}
+
+int MoviePlayer::FrameCount(int movie) const {
+  const Movie* m = Find(movie);
+  return m ? m->stream->FrameCount() : -1;
+}
+
+int64_t MoviePlayer::FrameTimeMicros(int movie) const {
+  const Movie* m = Find(movie);
+  return m ? m->stream->FrameTimeMicros() : -1;
+}
+
+void MoviePlayer::Update() {
+  DropReleased();
+  for (auto& [handle, movie] : movies_) {
+    if (movie->playing) ShowPosition(*movie);
+  }
+}
+
+size_t MoviePlayer::Count() {
+  DropReleased();
+  return movies_.size();
+}
+
+}  // namespace platform

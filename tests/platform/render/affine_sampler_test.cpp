@@ -1,0 +1,89 @@
+// The bilinear sampler of turned draws: both builds alike, and close to
+// exact bilinear interpolation computed in floating point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "platform/render/affine_sampler.h"
+#include "test_images.h"
+
+namespace platform {
+namespace {
+
+using render_testing::Hex;
+using render_testing::RandomImage;
+
+// Bilinear interpolation of premultiplied channels in floating point, with
+// the weights cut to 7 bits as the sampler cuts them; taps outside the image
+// are transparent. The sampler walks the row in 16.16 fixed point, so its
+// weights may sit one 1/128 step away and neighbours far apart in value
+// differ by up to 3.
+uint32_t ExactSample(const FrameBuffer& f, double u, double v) {
+  const double x = u - 0.5, y = v - 0.5;
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const double fx = std::floor((x - x0) * 128) / 128, fy = std::floor((y - y0) * 128) / 128;
+  auto tap = [&](int xi, int yi, int shift) -> double {
+    if (xi < 0 || yi < 0 || xi >= f.width || yi >= f.height) return 0;
+    return (f.pixels[static_cast<size_t>(yi) * f.width + xi] >> shift) & 0xFF;
+  };
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const double c = (tap(x0, y0, shift) * (1 - fx) + tap(x0 + 1, y0, shift) * fx) * (1 - fy) +
+                     (tap(x0, y0 + 1, shift) * (1 - fx) + tap(x0 + 1, y0 + 1, shift) * fx) * fy;
+    out |= static_cast<uint32_t>(std::lround(c)) << shift;
+  }
+  return out;
+}
+
+TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
+  std::mt19937 random(3);
+  const FrameBuffer image = RandomImage(37, 23, 5);
+  const Surface source{const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, true};
+  for (int trial = 0; trial < 40; ++trial) {
+    const double angle = (random() % 6283) / 1000.0, scale = 0.5 + (random() % 200) / 100.0;
+    const Affine imageToTarget = Affine::Translate(30 + random() % 10, 25 + random() % 10)
+                                     .After(Affine::Rotate(angle))
+                                     .After(Affine::Scale(scale, scale * 0.8))
+                                     .After(Affine::Translate(-18.5, -11.5));
+    const Affine m = imageToTarget.Inverse();
+    for (int y = 0; y < 60; ++y) {
+      int left = 0, right = 0;
+      if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
+      const int n = right - left;
+      std::vector<uint32_t> fast(n), plain(n);
+      if (BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) {
+        SampleRowBilinear(source, false, m, y, left, n, fast.data(), BlendKernelLevel::Avx2);
+      }
+      SampleRowBilinear(source, false, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
+      for (int i = 0; i < n; ++i) {
+        if (BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) {
+          ASSERT_EQ(Hex(fast[i]), Hex(plain[i])) << "trial " << trial << " at " << left + i << "," << y;
+        }
+        const PointF p = m.Apply({left + i + 0.5, y + 0.5});
+        const uint32_t exact = ExactSample(image, p.x, p.y);
+        for (int shift = 0; shift < 32; shift += 8) {
+          ASSERT_LE(std::abs(static_cast<int>((plain[i] >> shift) & 0xFF) - static_cast<int>((exact >> shift) & 0xFF)),
+                    3)
+              << Hex(plain[i]) << " vs " << Hex(exact) << " trial " << trial;
+        }
+        // Still valid premultiplied pixels.
+        const uint32_t a = plain[i] >> 24;
+        ASSERT_LE((plain[i] >> 16) & 0xFF, a);
+        ASSERT_LE((plain[i] >> 8) & 0xFF, a);
+        ASSERT_LE(plain[i] & 0xFF, a);
+      }
+    }
+  }
+}
+
+TEST(AffineSampler, RowsOutsideTheImageReachNothing) {
+  const Affine m = Affine::Translate(5, 5).After(Affine::Rotate(0.7)).Inverse();
+  int left = 0, right = 0;
+  EXPECT_FALSE(SourceReachInRow(m, 10, 10, -50, left, right));
+  EXPECT_TRUE(SourceReachInRow(m, 10, 10, 10, left, right));
+  EXPECT_LT(left, right);
+}
+
+}  // namespace
+}  // namespace platform
