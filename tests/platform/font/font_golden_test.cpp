@@ -82,7 +82,8 @@ TEST(TextGolden, ScaledTurnedAndBlendedOverAPicture) {
   renderer.SetBlendMode(2, 255);
   renderer.SetDrawBrightness(255, 255, 255);
   fonts.DrawString(renderer, 110, 6, "加算", 0x4080FFu, font, 0x000000u);
-  EXPECT_TRUE(MatchesGolden("text_transformed", renderer.Screen()));
+  // Scaled and turned text is resampled bilinearly: small differences are allowed.
+  EXPECT_TRUE(MatchesGolden("text_transformed", renderer.Screen(), 3));
 }
 
 }  // namespace
