@@ -101,7 +101,7 @@ double BlitBaselineSeconds(const std::string& line) {
 
 template <typename Draw>
 void RunAgainstBlit(benchmark::State& state, Draw draw) {
-  static const double baseline = BlitBaselineSeconds(kLine40);
+  const double baseline = BlitBaselineSeconds(kLine40);
   double total = 0;
   int64_t iterations = 0;
   for (auto _ : state) {
