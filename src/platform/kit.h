@@ -1,7 +1,7 @@
 #pragma once
 // The kit: the one object through which game code reaches the platform. It
 // owns a backend, the input record, the handle registry, the game file
-// system, the renderer with its movies, and the sound mixer. The program
+// system, the renderer with its movies, the fonts, and the sound mixer. The program
 // installs one kit; tests install their own and remove it again, so no state
 // outlives a test.
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/files/game_files.h"
+#include "platform/font/font_system.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/input/event_sink.h"
 #include "platform/input/input_state.h"
@@ -36,6 +37,7 @@ class Kit final : public EventSink {
   // game sets its size.
   Renderer& renderer() { return renderer_; }
   MoviePlayer& movies() { return movies_; }
+  FontSystem& fonts() { return fonts_; }
   SoundMixer& mixer() { return mixer_; }
 
   // Opens the audio device playing the mixer. False when even the silent
@@ -88,6 +90,7 @@ class Kit final : public EventSink {
   InputState input_;
   Renderer renderer_{handles_, kDefaultScreenWidth, kDefaultScreenHeight};
   MoviePlayer movies_{renderer_, backend_->clock()};
+  FontSystem fonts_{handles_};
   SoundMixer mixer_{handles_, kMixRate};
   std::unique_ptr<GameFiles> files_;
   std::function<void(WindowNotice)> noticeListener_;

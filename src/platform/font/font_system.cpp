@@ -1,0 +1,155 @@
+#include "platform/font/font_system.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/encoding/unicode.h"
+#include "platform/font/glyph_renderer.h"
+
+namespace platform {
+namespace {
+
+// Pixels from the line's top to the baseline: the face's ascender share of
+// its whole height, so that a line of the font's size holds its glyphs.
+int AscentOf(const LoadedFace& face, int size) {
+  const FT_Face f = face.get();
+  const double ascender = f->ascender, descender = f->descender;
+  if (ascender <= 0 || ascender - descender <= 0) return size * 4 / 5;
+  return static_cast<int>(std::lround(size * ascender / (ascender - descender)));
+}
+
+}  // namespace
+
+FontSystem::FontSystem(HandleRegistry& handles, size_t glyphCacheBytes)
+    : handles_(handles),
+      privateFonts_(library_),
+      resolver_(installed_, privateFonts_),
+      faces_(library_),
+      glyphs_(glyphCacheBytes) {}
+
+FontSystem::~FontSystem() {
+  for (const auto& [handle, font] : fonts_) handles_.Forget(handle);
+}
+
+bool FontSystem::Fail(std::string reason) {
+  lastError_ = std::move(reason);
+  return false;
+}
+
+bool FontSystem::RegisterPrivateFont(std::string_view fileName, std::vector<uint8_t> bytes) {
+  std::string error;
+  return privateFonts_.Register(fileName, std::move(bytes), error) || Fail(error);
+}
+
+bool FontSystem::RegisterPrivateFontFile(const std::filesystem::path& path) {
+  std::string error;
+  return privateFonts_.RegisterFile(path, error) || Fail(error);
+}
+
+void FontSystem::SetDefaultFontSize(int size) { defaultSize_ = std::clamp(size, 1, kMaxFontSize); }
+
+void FontSystem::SetDefaultFontThickness(int thickness) {
+  defaultThickness_ = std::clamp(thickness, 0, kMaxFontThickness);
+}
+
+int FontSystem::DefaultFont() {
+  const Font* font = FindFont(defaultFont_);
+  if (font && font->info.spec.face == defaultFace_ && font->info.spec.size == defaultSize_ &&
+      font->info.spec.thickness == defaultThickness_) {
+    return defaultFont_;
+  }
+  if (font) DeleteFont(defaultFont_);
+  FontSpec spec;
+  spec.face = defaultFace_;
+  spec.size = defaultSize_;
+  spec.thickness = defaultThickness_;
+  defaultFont_ = CreateFont(spec);
+  return defaultFont_;
+}
+
+int FontSystem::CreateFont(const FontSpec& wanted) {
+  FontSpec spec = wanted;
+  spec.size = std::clamp(spec.size, 1, kMaxFontSize);
+  spec.thickness = std::clamp(spec.thickness, 0, kMaxFontThickness);
+  spec.outlineWidth = IsOutlined(spec.type) ? std::clamp(spec.outlineWidth, 0, kMaxOutlineWidth) : 0;
+  const std::optional<ResolvedFace> resolved = resolver_.Resolve(spec.face, spec.script, defaultFace_);
+  if (!resolved) {
+    Fail("no installed face can stand in for \"" + spec.face + "\"");
+    return -1;
+  }
+  std::string error;
+  const uint32_t faceId = faces_.Open(resolved->source, error);
+  if (faceId == 0) {
+    Fail("the face \"" + resolved->family + "\" (" + resolved->source.path.string() + ") cannot be opened: " + error);
+    return -1;
+  }
+  Font font;
+  font.info.spec = spec;
+  font.info.family = resolved->family;
+  font.info.origin = resolved->origin;
+  font.info.ascent = AscentOf(*faces_.Find(faceId), spec.size);
+  font.faceId = faceId;
+  font.style = {spec.size, spec.thickness, spec.outlineWidth, IsAntialiased(spec.type)};
+  const int handle = handles_.Allocate(*this);
+  fonts_.emplace(handle, std::move(font));
+  return handle;
+}
+
+bool FontSystem::DeleteFont(int font) {
+  if (!fonts_.count(font)) return false;
+  return handles_.Release(font);
+}
+
+void FontSystem::ReleaseHandle(int font) {
+  fonts_.erase(font);
+  if (font == defaultFont_) defaultFont_ = -1;
+}
+
+void FontSystem::DeleteAllFonts() {
+  for (const auto& [handle, font] : fonts_) handles_.Forget(handle);
+  fonts_.clear();
+  defaultFont_ = -1;
+}
+
+const FontInfo* FontSystem::Info(int font) const {
+  const Font* found = FindFont(font);
+  return found ? &found->info : nullptr;
+}
+
+const FontSystem::Font* FontSystem::FindFont(int font) const {
+  const auto it = fonts_.find(font);
+  return it == fonts_.end() ? nullptr : &it->second;
+}
+
+uint32_t FontSystem::FallbackFace() {
+  if (!fallbackLooked_) {
+    fallbackLooked_ = true;
+    if (const auto resolved = resolver_.Resolve("", FontScript::Any, "")) {
+      std::string error;
+      fallbackFace_ = faces_.Open(resolved->source, error);
+    }
+  }
+  return fallbackFace_;
+}
+
+const RenderedGlyph& FontSystem::Glyph(const Font& font, char32_t codePoint) {
+  const GlyphKey key{font.faceId, font.style, codePoint};
+  if (const RenderedGlyph* cached = glyphs_.Find(key)) return *cached;
+  const LoadedFace* face = faces_.Find(font.faceId);
+  // A character the face lacks comes from a face that covers every CJK
+  // script and Latin, as the system would substitute it.
+  if (!face->HasCharacter(codePoint)) {
+    const LoadedFace* fallback = faces_.Find(FallbackFace());
+    if (fallback && fallback->HasCharacter(codePoint)) face = fallback;
+  }
+  return glyphs_.Insert(key, RenderGlyph(library_, *face, codePoint, font.style));
+}
+
+size_t FontSystem::CharacterByteLength(std::string_view text, size_t position) {
+  return DecodeUtf8At(text, position).length;
+}
+
+}  // namespace platform

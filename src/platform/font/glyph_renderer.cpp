@@ -1,0 +1,161 @@
+#include "platform/font/glyph_renderer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+// Owns an FT_Glyph copy.
+class GlyphCopy {
+ public:
+  explicit GlyphCopy(FT_Glyph glyph) : glyph_(glyph) {}
+  ~GlyphCopy() {
+    if (glyph_) FT_Done_Glyph(glyph_);
+  }
+  GlyphCopy(const GlyphCopy&) = delete;
+  GlyphCopy& operator=(const GlyphCopy&) = delete;
+  FT_Glyph* address() { return &glyph_; }
+  FT_Glyph get() const { return glyph_; }
+
+ private:
+  FT_Glyph glyph_;
+};
+
+GlyphBitmap CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
+  GlyphBitmap out;
+  out.left = left;
+  out.top = -top;
+  out.width = static_cast<int>(bitmap.width);
+  out.height = static_cast<int>(bitmap.rows);
+  if (out.empty() || !bitmap.buffer) return {};
+  out.coverage.resize(static_cast<size_t>(out.width) * out.height);
+  const int pitch = bitmap.pitch;
+  // A negative pitch means the rows run upwards in memory.
+  const unsigned char* topRow = pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(-pitch) * (out.height - 1);
+  for (int y = 0; y < out.height; ++y) {
+    const unsigned char* row = topRow + static_cast<ptrdiff_t>(pitch) * y;
+    uint8_t* to = out.coverage.data() + static_cast<size_t>(y) * out.width;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+      for (int x = 0; x < out.width; ++x) to[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      const int levels = std::max(1, static_cast<int>(bitmap.num_grays) - 1);
+      for (int x = 0; x < out.width; ++x) to[x] = static_cast<uint8_t>(row[x] * 255 / levels);
+    } else {
+      return {};  // colour glyphs are not used for text
+    }
+  }
+  return out;
+}
+
+// Renders a glyph copy (consumed) to coverage.
+GlyphBitmap Rasterise(GlyphCopy& glyph, bool antialiased) {
+  if (FT_Glyph_To_Bitmap(glyph.address(), antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO, nullptr, 1) !=
+      0) {
+    return {};
+  }
+  const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph.get());
+  return CoverageOf(bitmapGlyph->bitmap, bitmapGlyph->left, bitmapGlyph->top);
+}
+
+GlyphBitmap StrokeAndRasterise(const FreeTypeLibrary& library, FT_Glyph source, int outlineWidth, bool antialiased) {
+  FT_Glyph copy = nullptr;
+  if (FT_Glyph_Copy(source, &copy) != 0) return {};
+  GlyphCopy stroked(copy);
+  FT_Stroker stroker = nullptr;
+  if (FT_Stroker_New(library.get(), &stroker) != 0) return {};
+  FT_Stroker_Set(stroker, static_cast<FT_Fixed>(outlineWidth) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
+                 0);
+  // The outside border filled: the glyph grown by the outline width.
+  const FT_Error result = FT_Glyph_StrokeBorder(stroked.address(), stroker, 0, 1);
+  FT_Stroker_Done(stroker);
+  if (result != 0) return {};
+  return Rasterise(stroked, antialiased);
+}
+
+// Clears the outline where the body covers fully: the body is painted over
+// every outline, so those outline pixels would be painted for nothing. Less
+// to paint for each outlined glyph drawn.
+void ClearOutlineUnderBody(GlyphBitmap& outline, const GlyphBitmap& body) {
+  if (outline.empty() || body.empty()) return;
+  for (int y = 0; y < body.height; ++y) {
+    const int outlineY = body.top + y - outline.top;
+    if (outlineY < 0 || outlineY >= outline.height) continue;
+    const uint8_t* from = body.coverage.data() + static_cast<size_t>(y) * body.width;
+    uint8_t* to = outline.coverage.data() + static_cast<size_t>(outlineY) * outline.width;
+    for (int x = 0; x < body.width; ++x) {
+      const int outlineX = body.left + x - outline.left;
+      if (from[x] == 255 && outlineX >= 0 && outlineX < outline.width) to[outlineX] = 0;
+    }
+  }
+}
+
+// Runs of covered pixels, row by row. Gaps shorter than kRunGap are kept
+// inside a run (blending no coverage changes nothing), so that runs are long
+// enough to be painted four pixels at a time, and a run's last block of four
+// may reach past its end without touching another run's pixels.
+constexpr int kRunGap = 8;
+
+void IndexRuns(GlyphBitmap& bitmap) {
+  bitmap.runs.clear();
+  for (int y = 0; y < bitmap.height; ++y) {
+    const uint8_t* row = bitmap.coverage.data() + static_cast<size_t>(y) * bitmap.width;
+    int start = -1, end = -1;
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (row[x] == 0) continue;
+      if (start >= 0 && x - end >= kRunGap) {
+        bitmap.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
+        start = -1;
+      }
+      if (start < 0) start = x;
+      end = x + 1;
+    }
+    if (start >= 0) {
+      bitmap.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
+    }
+  }
+}
+
+}  // namespace
+
+long EmboldenStrength(int size, int thickness) {
+  if (thickness <= kRegularThickness) return 0;
+  return static_cast<long>(size) * 64 / 24 * (thickness - kRegularThickness) / 4;
+}
+
+RenderedGlyph RenderGlyph(const FreeTypeLibrary& library, const LoadedFace& loaded, char32_t codePoint,
+                          const GlyphStyle& style) {
+  RenderedGlyph out;
+  FT_Face face = loaded.get();
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.size)) != 0) return out;
+  const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+  const FT_Int32 flags = FT_LOAD_NO_BITMAP | (style.antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+  if (FT_Load_Glyph(face, index, flags) != 0) return out;
+  FT_GlyphSlot slot = face->glyph;
+  const long strength = EmboldenStrength(style.size, style.thickness);
+  if (strength > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Embolden(&slot->outline, strength);
+  out.advance = static_cast<int>((slot->advance.x + strength + 32) >> 6);
+  FT_Glyph glyph = nullptr;
+  if (FT_Get_Glyph(slot, &glyph) != 0) return out;
+  GlyphCopy body(glyph);
+  if (style.outlineWidth > 0 && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    out.outline = StrokeAndRasterise(library, glyph, style.outlineWidth, style.antialiased);
+  }
+  out.body = Rasterise(body, style.antialiased);
+  // Emboldening grows the outline to the left as much as to the right.
+  const int shift = static_cast<int>((strength / 2 + 32) >> 6);
+  out.body.left += shift;
+  out.outline.left += shift;
+  ClearOutlineUnderBody(out.outline, out.body);
+  IndexRuns(out.body);
+  IndexRuns(out.outline);
+  return out;
+}
+
+}  // namespace platform

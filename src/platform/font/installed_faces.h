@@ -1,0 +1,38 @@
+#pragma once
+// The faces installed on the system, as fontconfig lists them. Only exact
+// family names count as installed: fontconfig's own substitution (which turns
+// any unknown name into some face, often one without the script's glyphs) is
+// never used to answer whether a face is installed.
+#include <optional>
+#include <string_view>
+
+#include "platform/font/font_types.h"
+#include "platform/font/loaded_face.h"
+
+using FcConfig = struct _FcConfig;
+
+namespace platform {
+
+class InstalledFaces {
+ public:
+  // Loads fontconfig's configuration and font list for this object alone,
+  // so that nothing of it outlives the object.
+  InstalledFaces();
+  ~InstalledFaces();
+  InstalledFaces(const InstalledFaces&) = delete;
+  InstalledFaces& operator=(const InstalledFaces&) = delete;
+
+  // A face whose family (in any of its languages) is `family`, compared as
+  // fontconfig compares names: without regard to case and blanks.
+  bool HasFamily(std::string_view family) const;
+  // The regular upright face of the family; nullopt when none is installed.
+  std::optional<FaceSource> FindFamily(std::string_view family) const;
+  // The face fontconfig chooses for a generic look and a script's language,
+  // accepted only when it has the script's sample character.
+  std::optional<FaceSource> MatchScript(FontScript script, FaceStyle style) const;
+
+ private:
+  FcConfig* config_ = nullptr;
+};
+
+}  // namespace platform

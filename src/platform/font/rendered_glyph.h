@@ -1,0 +1,45 @@
+#pragma once
+// A glyph rendered to coverage: the body and, for outlined fonts, the body
+// stroked by the outline width. Positions are relative to the pen on the
+// baseline: `left` to the right of the pen, `top` below the baseline
+// (usually negative, as most of a glyph stands above it).
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Pixels [x0, x1) of row y of a glyph bitmap that have coverage.
+struct CoverageRun {
+  int16_t y = 0, x0 = 0, x1 = 0;
+};
+
+struct GlyphBitmap {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<uint8_t> coverage;  // width x height, 0 none .. 255 full
+  // Where coverage is not 0, row by row, short gaps included; painting
+  // visits only these.
+  std::vector<CoverageRun> runs;
+
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+struct RenderedGlyph {
+  GlyphBitmap body;
+  GlyphBitmap outline;  // empty without an outline
+  int advance = 0;      // pixels to the next pen position
+
+  size_t Bytes() const {
+    return sizeof(*this) + body.coverage.size() + outline.coverage.size() +
+           (body.runs.size() + outline.runs.size()) * sizeof(CoverageRun);
+  }
+};
+
+// How a glyph is rendered, apart from its face and character.
+struct GlyphStyle {
+  int size = 16;
+  int thickness = 5;
+  int outlineWidth = 0;
+  bool antialiased = true;
+};
+
+}  // namespace platform
