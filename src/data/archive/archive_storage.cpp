@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/archive/byte_order.h"
+#include "platform/files/regular_file.h"
 
 namespace archive {
 
@@ -60,20 +61,11 @@ class MemoryStorage : public ArchiveStorage {
 }  // namespace
 
 std::unique_ptr<ArchiveStorage> OpenArchiveFile(const std::filesystem::path& file, std::string& error) {
-  // Not blocking, so that a named pipe under an archive's name cannot hang
-  // the game; only regular files are archives.
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    ::close(descriptor);
-    return nullptr;
-  }
-  return std::make_unique<FileStorage>(descriptor, static_cast<uint64_t>(info.st_size));
+  // Only regular files are archives.
+  int64_t size = 0;
+  const int descriptor = platform::OpenRegularFile(file, size, error);
+  if (descriptor < 0) return nullptr;
+  return std::make_unique<FileStorage>(descriptor, static_cast<uint64_t>(size));
 }
 
 std::unique_ptr<ArchiveStorage> ArchiveInMemory(std::shared_ptr<const std::vector<uint8_t>> bytes) {

@@ -8,25 +8,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/regular_file.h"
+
 namespace platform {
 
 std::unique_ptr<FileStream> FileStream::OpenOnDisk(const std::filesystem::path& file, std::string& error) {
-  // Not blocking, so that a named pipe given as a path cannot hang the game;
-  // only regular files are kept.
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    ::close(descriptor);
-    return nullptr;
-  }
+  int64_t size = 0;
+  const int descriptor = OpenRegularFile(file, size, error);
+  if (descriptor < 0) return nullptr;
   std::unique_ptr<FileStream> stream(new FileStream);
   stream->descriptor_ = descriptor;
-  stream->size_ = info.st_size;
+  stream->size_ = size;
   return stream;
 }
 

@@ -275,11 +275,7 @@ bool SoundMixer::SetLoopStartFrames(int handle, int64_t frame) {
   Sound* sound = Find(handle);
   if (sound == nullptr) return false;
   sound->loopStart = std::max<int64_t>(0, frame);
-  MixerCommand command(MixerCommand::Op::SetLoop);
-  command.handle = handle;
-  command.first = sound->loopStart;
-  command.second = sound->loopEnd;
-  Send(std::move(command));
+  SendLoopPoints(handle, *sound);
   return true;
 }
 
@@ -287,12 +283,16 @@ bool SoundMixer::SetLoopEndFrames(int handle, int64_t frame) {
   Sound* sound = Find(handle);
   if (sound == nullptr) return false;
   sound->loopEnd = std::max<int64_t>(0, frame);
+  SendLoopPoints(handle, *sound);
+  return true;
+}
+
+void SoundMixer::SendLoopPoints(int handle, const Sound& sound) {
   MixerCommand command(MixerCommand::Op::SetLoop);
   command.handle = handle;
-  command.first = sound->loopStart;
-  command.second = sound->loopEnd;
+  command.first = sound.loopStart;
+  command.second = sound.loopEnd;
   Send(std::move(command));
-  return true;
 }
 
 void SoundMixer::ReleaseHandle(int handle) {

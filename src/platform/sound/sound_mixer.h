@@ -109,6 +109,8 @@ class SoundMixer final : public HandleOwner {
   Sound* Find(int handle);
   const Sound* Find(int handle) const;
   uint64_t Send(MixerCommand command);
+  // Tells the audio thread the loop points the game thread keeps for a sound.
+  void SendLoopPoints(int handle, const Sound& sound);
   void DropRetired();
   void ApplyCommands(std::vector<MixerCommand>& commands);
   MixVoice* VoiceOf(int handle);

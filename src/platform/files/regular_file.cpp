@@ -1,0 +1,28 @@
+#include "platform/files/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+int OpenRegularFile(const std::filesystem::path& file, int64_t& size, std::string& error) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    ::close(descriptor);
+    return -1;
+  }
+  size = static_cast<int64_t>(info.st_size);
+  return descriptor;
+}
+
+}  // namespace platform
