@@ -2,44 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 
+#include "builder/dump_surroundings.h"
 #include "data/basic_settings.h"
-#include "catalogue/system_language.h"
-#include "data/broken_file.h"
-#include "data/program_exit.h"
 #include "runtime/char_code_types.h"
-#include "runtime/error_report_host.h"
 
 namespace {
-
-// Thrown where the readers would rename a broken file or end the program.
-struct DumpStopped : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Error reports are dropped: the reporter is silent while no scene runs.
-class SilentReportHost final : public ErrorReportHost {
- public:
-  int32_t SceneNumber() override { return 0; }
-};
-
-// Installs the quiet surroundings for one dump and takes them away again.
-class QuietReading {
- public:
-  QuietReading() {
-    InstallErrorReportHost(std::make_unique<SilentReportHost>());
-    SetBrokenFileHandler([](const std::string&) { throw DumpStopped("the check byte does not match"); });
-    SetProgramExitHook([](int code) { throw DumpStopped("the reader ended the program with code " + std::to_string(code)); });
-  }
-  ~QuietReading() {
-    SetProgramExitHook({});
-    SetBrokenFileHandler({});
-    InstallErrorReportHost(nullptr);
-  }
-  QuietReading(const QuietReading&) = delete;
-  QuietReading& operator=(const QuietReading&) = delete;
-};
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -60,40 +28,28 @@ void TakeCharCodeFromNearbySettings(const std::filesystem::path& path) {
 
 }  // namespace
 
-DumpResult DumpDataFile(const std::string& path, int32_t charCodeIndex) {
-  QuietReading quiet;
+DumpResult DumpKnownKind(const std::string& path) {
   const std::filesystem::path file(path);
   const std::string name = Lower(file.filename().string());
   const std::string extension = Lower(file.extension().string());
-  // The readers set these as they would for the game; a dump leaves them.
-  const int32_t charCodeBefore = g_charCodeIndex;
-  const int32_t languageBefore = g_systemLanguage;
-  const int32_t editorVersionBefore = g_editorVersion;
-  g_charCodeIndex = 1;
+  try {
+    if (name == "vizu.dat") return DumpBasicSettings(path);
+    if (name == "commonevent.dat") return DumpCommonEvents(path);
+    if (name == "tilesetdata.dat") return DumpTileSets(path);
+    if (extension == ".common") return DumpCommonImport(path);
+    if (extension == ".mps") return DumpMap(path);
+    return {false, "unknown kind of file: " + path + "\n"};
+  } catch (const DumpStopped& stopped) {
+    return {false, "file: " + file.filename().string() + "\ndamaged: " + stopped.what() + "\n"};
+  }
+}
+
+DumpResult DumpDataFile(const std::string& path, int32_t charCodeIndex) {
+  DumpSurroundings surroundings;
+  const std::filesystem::path file(path);
   if (charCodeIndex >= 0)
     g_charCodeIndex = charCodeIndex;
-  else if (name != "vizu.dat")
+  else if (Lower(file.filename().string()) != "vizu.dat")
     TakeCharCodeFromNearbySettings(file);
-
-  DumpResult result;
-  try {
-    if (name == "vizu.dat")
-      result = DumpBasicSettings(path);
-    else if (name == "commonevent.dat")
-      result = DumpCommonEvents(path);
-    else if (name == "tilesetdata.dat")
-      result = DumpTileSets(path);
-    else if (extension == ".common")
-      result = DumpCommonImport(path);
-    else if (extension == ".mps")
-      result = DumpMap(path);
-    else
-      result = {false, "unknown kind of file: " + path + "\n"};
-  } catch (const DumpStopped& stopped) {
-    result = {false, "file: " + file.filename().string() + "\ndamaged: " + stopped.what() + "\n"};
-  }
-  g_charCodeIndex = charCodeBefore;
-  g_systemLanguage = languageBefore;
-  g_editorVersion = editorVersionBefore;
-  return result;
+  return DumpKnownKind(path);
 }

@@ -17,7 +17,12 @@ struct DumpResult {
 // logged or shown while dumping, and the program is not ended.
 DumpResult DumpDataFile(const std::string& path, int32_t charCodeIndex = -1);
 
-// The per-kind dumps behind DumpDataFile.
+// The dump of the kind the file's name tells, read in the surroundings the
+// caller has set up (dump_surroundings.h): how DumpDataFile and the dump of
+// a whole game dump each file.
+DumpResult DumpKnownKind(const std::string& path);
+
+// The per-kind dumps behind DumpKnownKind.
 DumpResult DumpBasicSettings(const std::string& path);
 DumpResult DumpCommonEvents(const std::string& path);
 DumpResult DumpCommonImport(const std::string& path);

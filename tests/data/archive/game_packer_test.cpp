@@ -8,9 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/archive/archive_preloads.h"
-#include "data/archive/data_locator.h"
-#include "data/archive/game_data_form.h"
+#include "builder/game_data_reading.h"
 #include "platform/files/game_files.h"
 #include "platform/handles/handle_registry.h"
 #include "temp_folder.h"
@@ -45,15 +43,12 @@ class PackedGame : public testing::Test {
 
   // Start-up's steps: the list file, the data form, the key text, the reader.
   void StartUp(const BuiltinKeys& keys = TestKeys()) {
-    GameFolders folders{game(), "Data/"};
-    extension = ".tesk";
-    const std::string listKey = LocateVizuData(kLocateInProgramFolder, folders, extension);
-    form = ProbeGameDataForm(folders, extension);
-    ASSERT_EQ(form.outcome, DataFormOutcome::Ready) << form.archive;
-    const std::string keyText = ArchiveKeyTextForVariant(form.variant, listKey, keys);
-    preloads = std::make_unique<ArchivePreloads>(keyText, keys.paddingText);
     files = std::make_unique<platform::GameFiles>(game(), handles);
-    files->SetArchiveReading(preloads->Opener(), extension, keyText, true);
+    builder::GameDataReading reading = builder::StartGameDataReading(*files, GameFolders{game(), "Data/"}, keys);
+    form = reading.form;
+    extension = reading.extension;
+    preloads = std::move(reading.preloads);
+    ASSERT_EQ(form.outcome, DataFormOutcome::Ready) << form.archive;
   }
 
   void ExpectEveryFileAsLoose() {
