@@ -17,6 +17,7 @@
 std::vector<int32_t> g_variableDbInitialCounts;
 std::vector<std::vector<int32_t>> g_variableDbInitialKinds;
 std::vector<std::vector<int32_t>> g_variableDbInitialDefaults;
+int32_t g_variableDbFileVersion = DB_VERSION_DEFAULT;
 
 namespace {
 
@@ -142,6 +143,7 @@ void ResetDatabases() {
   g_variableDbInitialCounts.clear();
   g_variableDbInitialKinds.clear();
   g_variableDbInitialDefaults.clear();
+  g_variableDbFileVersion = DB_VERSION_DEFAULT;
 }
 
 void LoadDatabases(bool skipVariable) {
@@ -158,6 +160,7 @@ void LoadDatabases(bool skipVariable) {
   g_variableDb = Vizu_Database();
   g_variableDb.kind = DbKind::Variable;
   g_variableDb.Load(VARIABLE_DB_NAME);
+  g_variableDbFileVersion = g_dbVersion;
   RecordVariableDbInitialLayout();
 }
 
@@ -188,6 +191,7 @@ int32_t Vizu_Database::ReadFromSave() {
   }
 
   LoadKeepingUtf8Flag(ProjectPathOf(VARIABLE_DB_NAME));
+  g_dbVersion = g_variableDbFileVersion;
   ParseTypeDefFile(ProjectPathOf(VARIABLE_DB_NAME));
   ReleaseKeepingUtf8Flag();
   if (typeCount == 0) return 1;

@@ -23,6 +23,10 @@ inline constexpr uint8_t VARIABLE_DB_SAVE_MARKER = 'o';
 extern std::vector<int32_t> g_variableDbInitialCounts;
 extern std::vector<std::vector<int32_t>> g_variableDbInitialKinds;
 extern std::vector<std::vector<int32_t>> g_variableDbInitialDefaults;
+// The version byte of the variable database's ".dat" as loaded: its
+// ".project" is read again by that version when a save is read, whatever
+// file was parsed in between.
+extern int32_t g_variableDbFileVersion;
 
 // Replaces and loads the system and user databases (and, unless
 // `skipVariable`, the variable database, recording its initial layout);

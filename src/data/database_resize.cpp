@@ -46,7 +46,11 @@ void Vizu_Database::SetDataCount(int32_t type, int32_t count) {
   DbTypeData& typeData = types[static_cast<size_t>(type)];
   const int32_t old = static_cast<int32_t>(typeData.entries.size());
   typeData.entries.resize(static_cast<size_t>(count));
-  if (DbTypeDef* definition = FindTypeDef(type)) definition->dataNames.resize(static_cast<size_t>(count));
+  // Growing adds one empty name per new entry; cutting cuts the names to the count.
+  if (DbTypeDef* definition = FindTypeDef(type)) {
+    std::vector<std::string>& names = definition->dataNames;
+    names.resize(count > old ? names.size() + static_cast<size_t>(count - old) : static_cast<size_t>(count));
+  }
   typeData.FitEntriesToItems();
   typeData.generation.Advance();
   if (count > old) SetNumberDefaults(*this, type, old, count);

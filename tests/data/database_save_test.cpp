@@ -22,10 +22,11 @@ class MarkingUpgradeHost final : public DataHost {
 class VariableDbSaveTest : public DatabaseTest {
  protected:
   // The game's variable database as its files say, loaded as at a restart.
-  void PutGameVariableDb(const Vizu_Database& db) {
-    PutDatabase(VARIABLE_DB_NAME, db);
+  void PutGameVariableDb(const Vizu_Database& db, const DatabaseFileShape& shape = {}) {
+    PutDatabase(VARIABLE_DB_NAME, db, {}, shape);
     g_variableDb = Vizu_Database();
     ASSERT_EQ(g_variableDb.Load(VARIABLE_DB_NAME), 1);
+    g_variableDbFileVersion = g_dbVersion;
     RecordVariableDbInitialLayout();
   }
 
@@ -144,6 +145,18 @@ TEST_F(VariableDbSaveTest, TypesAndItemsTheGameGainedGetTheirDefaults) {
   EXPECT_EQ(read.GetInt(1, 0, 1), 9);
   EXPECT_EQ(read.GetString(1, 0, 2), "");
   EXPECT_TRUE(read.SetString(1, 0, 2, "y"));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(VariableDbSaveTest, DefinitionsAreReadByTheVersionOfTheGamesFile) {
+  DatabaseFileShape oldest;
+  oldest.versionByte = DB_VERSION_OLDEST;
+  PutGameVariableDb(Store(1), oldest);
+  const std::vector<uint8_t> section = SectionOf(g_variableDb);
+  Vizu_Database read;  // constructing a database puts the version back to 0xC1
+  ASSERT_EQ(ReadSection(read, section), 1);
+  ASSERT_EQ(read.typeDefs.size(), 1u);
+  EXPECT_EQ(read.GetItemName(0, 1), "Label");
   EXPECT_TRUE(Boxes().empty());
 }
 
