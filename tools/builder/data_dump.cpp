@@ -26,6 +26,13 @@ void TakeCharCodeFromNearbySettings(const std::filesystem::path& path) {
   }
 }
 
+bool IsDatabaseFileName(const std::string& lowerName) {
+  for (const char* stem : {"database", "cdatabase", "sysdatabase"})
+    for (const char* extension : {".dat", ".project"})
+      if (lowerName == std::string(stem) + extension) return true;
+  return false;
+}
+
 }  // namespace
 
 DumpResult DumpKnownKind(const std::string& path) {
@@ -37,6 +44,7 @@ DumpResult DumpKnownKind(const std::string& path) {
     if (name == "commonevent.dat") return DumpCommonEvents(path);
     if (name == "tilesetdata.dat") return DumpTileSets(path);
     if (extension == ".common") return DumpCommonImport(path);
+    if (IsDatabaseFileName(name)) return DumpDatabase(path);
     if (extension == ".mps") return DumpMap(path);
     return {false, "unknown kind of file: " + path + "\n"};
   } catch (const DumpStopped& stopped) {

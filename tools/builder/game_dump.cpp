@@ -13,6 +13,10 @@
 namespace {
 
 constexpr const char* kBasicSettingsFileName = "BasicData/Vizu.dat";
+// The databases, each a ".project" and a ".dat": user, variable, system.
+constexpr const char* kDatabaseFileNames[] = {
+    "BasicData/DataBase.project",  "BasicData/DataBase.dat",    "BasicData/CDataBase.project",
+    "BasicData/CDataBase.dat",     "BasicData/SysDataBase.project", "BasicData/SysDataBase.dat"};
 
 // The kit the dump reads through, on the headless backend and rooted at the
 // game folder. The kit installed before comes back when the dump is over.
@@ -67,6 +71,10 @@ DumpResult DumpGameFolder(const std::filesystem::path& gameFolder, const std::st
   // texts of the other files are in.
   for (const char* fileName : {kBasicSettingsFileName, COMMON_EVENTS_FILE_NAME, TILESET_FILE_NAME})
     DumpUnderHeading(folders.dataFolder + fileName, kit.files(), whole);
+  for (const char* fileName : kDatabaseFileNames) {
+    if (kit.files().FileExists(folders.dataFolder + fileName))
+      DumpUnderHeading(folders.dataFolder + fileName, kit.files(), whole);
+  }
   for (const std::string& map : builder::FindMapFiles(kit.files(), folders.dataFolder, reading.extension))
     DumpUnderHeading(map, kit.files(), whole);
   return whole;

@@ -17,9 +17,11 @@ namespace {
 int Usage() {
   std::cerr << "usage: vizu-dump PATH [--charcode N]\n"
                "       vizu-dump GAME_FOLDER [--data-folder NAME] [--keys FILE]\n"
-               "  PATH: Vizu.dat, CommonEvent.dat, TileSetData.dat, a .common or a .mps file\n"
+               "  PATH: Vizu.dat, CommonEvent.dat, TileSetData.dat, a .common or a .mps file,\n"
+               "        or a database's .dat or .project (DataBase, CDataBase, SysDataBase)\n"
                "  N: character-code type of texts not in UTF-8 (default: from Vizu.dat near PATH, else 1)\n"
-               "  GAME_FOLDER: prints the basic settings, common events, tilesets and every map of the game,\n"
+               "  GAME_FOLDER: prints the basic settings, common events, tilesets, databases and every map\n"
+               "    of the game,\n"
                "    read from its data folder or from its archives\n"
                "  NAME: the data folder (default Data)\n"
                "  FILE: the built-in keys (default: vizu-keys.conf beside this program)\n";
