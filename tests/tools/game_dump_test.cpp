@@ -47,7 +47,11 @@ const std::vector<std::string> kMapFiles = {"MapData/Dungeon.mps", "MapData/cast
 // maps by path without regard to case (byte order would put "Dungeon" first).
 const std::vector<std::string> kHeadings = {
     "== Data/BasicData/Vizu.dat ==",     "== Data/BasicData/CommonEvent.dat ==",
-    "== Data/BasicData/TileSetData.dat ==", "== Data/Extra/Tower.mps ==",
+    "== Data/BasicData/TileSetData.dat ==",
+    "== Data/BasicData/DataBase.project ==", "== Data/BasicData/DataBase.dat ==",
+    "== Data/BasicData/CDataBase.project ==", "== Data/BasicData/CDataBase.dat ==",
+    "== Data/BasicData/SysDataBase.project ==", "== Data/BasicData/SysDataBase.dat ==",
+    "== Data/Extra/Tower.mps ==",
     "== Data/MapData/castle.mps ==",    "== Data/MapData/Dungeon.mps ==",
     "== Data/MapData/Inner/Cellar.mps =="};
 
