@@ -1,0 +1,31 @@
+#pragma once
+// The scramble and the 8-bit check of data files and save files.
+#include <cstdint>
+#include <span>
+#include <string>
+
+// When the check is made: none, after the passes (verify), or before them (store).
+inline constexpr int32_t CHECK_NONE = 0;
+inline constexpr int32_t CHECK_VERIFY = 1;
+inline constexpr int32_t CHECK_STORE = -1;
+
+// The sum of the bytes in [dataStart, dataEnd) modulo 256; the range is cut
+// to the buffer, and an empty range sums to 0.
+uint8_t DataByteSum(std::span<const uint8_t> buffer, int64_t dataStart, int64_t dataEnd);
+
+// Scrambles or unscrambles (the same operation) [dataStart, dataEnd) of
+// `buffer` in place with one pass per seed (at most three; each pass XORs
+// the range with the key stream of its seed, walking it with its own
+// stride), and makes the check:
+// - checkMode 0: no check;
+// - checkMode < 0: before the passes the byte sum of the range is stored in
+//   buffer[checkByteOffset];
+// - checkMode > 0: after the passes the byte sum is compared with
+//   buffer[checkByteOffset]; a mismatch renames the file `fileName` and ends
+//   the program (see broken_file.h): the call does not return then.
+// With at least one seed given and every seed 0 nothing at all happens. The
+// range is cut to the buffer; a check byte outside the buffer counts as a
+// failed check.
+void ApplyDataScramble(std::span<uint8_t> buffer, int64_t dataStart, int64_t dataEnd,
+                       std::span<const uint8_t> seeds, int32_t checkMode, int64_t checkByteOffset,
+                       const std::string& fileName);

@@ -1,0 +1,129 @@
+#include "data/file_cursor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/kit.h"
+#include "runtime/char_code_types.h"
+#include "runtime/text_conversion.h"
+
+FileCursor g_fileCursor;
+
+void FileCursor::Assign(std::vector<uint8_t> bytes) {
+  buffer = std::move(bytes);
+  position = 0;
+  utf8 = false;
+  failed_ = false;
+}
+
+void FileCursor::Release() { Assign({}); }
+
+bool FileCursor::Take(int64_t bytes) {
+  if (failed_ || bytes < 0 || bytes > Remaining()) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool FileCursor::CanRead(int64_t count, int64_t itemSize) {
+  if (count < 0 || itemSize < 0) {
+    failed_ = true;
+    return false;
+  }
+  // Compared by division so that a huge count cannot overflow.
+  if (itemSize > 0 && count > Remaining() / itemSize) {
+    failed_ = true;
+    return false;
+  }
+  return !failed_;
+}
+
+uint8_t FileCursor::ByteAt(int64_t offset) {
+  if (offset < 0 || offset >= Size()) {
+    failed_ = true;
+    return 0;
+  }
+  return buffer[static_cast<size_t>(offset)];
+}
+
+uint8_t FileCursor::ReadByte() {
+  if (!Take(1)) return 0;
+  return buffer[static_cast<size_t>(position++)];
+}
+
+int16_t FileCursor::ReadInt16() {
+  if (!Take(2)) return 0;
+  const uint8_t* p = buffer.data() + position;
+  position += 2;
+  return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
+
+int32_t FileCursor::ReadInt32() {
+  if (!Take(4)) return 0;
+  const uint8_t* p = buffer.data() + position;
+  position += 4;
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+void FileCursor::Skip(int32_t count) {
+  if (Take(count)) position += count;
+}
+
+std::string FileCursor::ReadString() {
+  const int32_t length = ReadInt32();
+  if (failed_) return {};
+  if (length < 1) {
+    // Every stored text holds at least its terminator.
+    failed_ = true;
+    return {};
+  }
+  return ReadTextBytes(length);
+}
+
+std::string FileCursor::ReadTextBytes(int32_t length) {
+  if (!Take(length)) return {};
+  const std::span<const uint8_t> stored(buffer.data() + position, static_cast<size_t>(length));
+  position += length;
+  return ConvertText(stored);
+}
+
+std::string FileCursor::ConvertText(std::span<const uint8_t> stored) const {
+  const auto end = std::find(stored.begin(), stored.end(), uint8_t{0});
+  const std::string_view bytes(reinterpret_cast<const char*>(stored.data()),
+                               static_cast<size_t>(end - stored.begin()));
+  if (utf8) return std::string(bytes);
+  return AnsiToUtf8(bytes, GameLocaleName());
+}
+
+namespace {
+
+// Without a kit (the command-line tools) the path is read from disk as it is.
+std::optional<std::vector<uint8_t>> ReadFromDisk(std::string_view path) {
+  const std::filesystem::path file{std::string(path)};
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+bool LoadWholeFile(std::string_view path) {
+  g_fileCursor.Release();
+  const bool kitFiles = platform::HasKit() && platform::TheKit().HasGameFiles();
+  auto bytes = kitFiles ? platform::TheKit().files().ReadWhole(path) : ReadFromDisk(path);
+  if (!bytes) return false;
+  // Positions are 32-bit, as in the formats; no data file comes near 2 GB.
+  if (bytes->size() > static_cast<size_t>(INT32_MAX)) return false;
+  g_fileCursor.Assign(std::move(*bytes));
+  return true;
+}

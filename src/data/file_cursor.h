@@ -1,0 +1,73 @@
+#pragma once
+// The read cursor over a whole data file in memory. Every read is checked
+// against the end of the buffer: a read that would pass it reads nothing,
+// gives 0 (or an empty text) and sets a failure flag that stays set until the
+// next file is loaded, so a reader can parse on and look at the flag once at
+// a convenient point. Counts and lengths from the file are checked against
+// the bytes that remain before anything is allocated for them.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileCursor {
+ public:
+  // The whole file as read; unscrambled in place by the readers.
+  std::vector<uint8_t> buffer;
+  // Offset of the next byte to read, from the start of the file.
+  int32_t position = 0;
+  // The file's texts are UTF-8; otherwise they are in the game's code page.
+  bool utf8 = false;
+
+  // Takes `bytes` as the file, at position 0 with the flags cleared.
+  void Assign(std::vector<uint8_t> bytes);
+  // Drops the buffer and clears every field.
+  void Release();
+
+  int32_t Size() const { return static_cast<int32_t>(buffer.size()); }
+  int32_t Remaining() const { return position >= Size() ? 0 : Size() - position; }
+  // A read ran past the end, or a count did not fit in what remains.
+  bool Failed() const { return failed_; }
+  // Marks the file as damaged (a reader's own check failed).
+  void Fail() { failed_ = true; }
+
+  uint8_t ReadByte();
+  int8_t ReadSignedByte() { return static_cast<int8_t>(ReadByte()); }
+  int16_t ReadInt16();
+  int32_t ReadInt32();
+  // An int32 length L that counts the terminating zero, then L bytes; the
+  // text is the bytes before the first zero, converted to UTF-8 from the
+  // game's code page unless the file is UTF-8. A length below 1 or beyond
+  // the end fails.
+  std::string ReadString();
+  // A text of `length` stored bytes (the terminator among them) without a
+  // length field of its own.
+  std::string ReadTextBytes(int32_t length);
+  // Moves past `count` bytes.
+  void Skip(int32_t count);
+  // The bytes of the text as stored, up to the first zero, converted as
+  // ReadString does.
+  std::string ConvertText(std::span<const uint8_t> stored) const;
+
+  // Whether `count` items of `itemSize` bytes each can still be read; a
+  // negative count or one beyond the remaining bytes fails the cursor.
+  bool CanRead(int64_t count, int64_t itemSize);
+  // The byte at `offset` without moving; 0 (and failure) outside the buffer.
+  uint8_t ByteAt(int64_t offset);
+
+ private:
+  // True when `bytes` more can be read; otherwise fails the cursor.
+  bool Take(int64_t bytes);
+
+  bool failed_ = false;
+};
+
+// The one cursor the data-file readers share; one reader uses it at a time.
+extern FileCursor g_fileCursor;
+
+// Reads the whole file at `path` (absolute, or relative to the game folder;
+// folders and archives alike, through the kit's game file system) into
+// g_fileCursor. Without an installed game file system (the command-line
+// tools) the path is read from disk. False when there is no such file.
+bool LoadWholeFile(std::string_view path);

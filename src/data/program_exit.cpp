@@ -1,0 +1,18 @@
+#include "data/program_exit.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+std::function<void(int)>& ExitHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+}  // namespace
+
+void EndProgram(int exitCode) {
+  if (ExitHook()) ExitHook()(exitCode);
+  std::exit(exitCode);
+}
+
+void SetProgramExitHook(std::function<void(int)> hook) { ExitHook() = std::move(hook); }

@@ -1,0 +1,80 @@
+#pragma once
+// Where records are read from and written to. The event-command and
+// move-route records have one byte form in map files, common-event files and
+// save files, so one reader and one writer serve them all: a source over the
+// data-file cursor or over the save cursor, a sink over the save cursor or
+// over the game builder's file writer. Every source checks each read against
+// the end of its buffer.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+class FileCursor;
+class SaveCursor;
+
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  // Each gives false when the data ran out (the source's failure is set).
+  virtual bool Byte(uint8_t& out) = 0;
+  virtual bool Int32(int32_t& out) = 0;
+  // `length` stored bytes (the terminator among them) as UTF-8 text.
+  virtual bool Text(std::string& out, int32_t length) = 0;
+  // Whether `count` items of `itemSize` bytes can still be read.
+  virtual bool CanRead(int64_t count, int64_t itemSize) = 0;
+
+  bool SignedByte(int8_t& out);
+  // An int32 length (terminator included, at least 1) and the text.
+  bool LengthText(std::string& out);
+};
+
+class FileCursorSource final : public RecordSource {
+ public:
+  explicit FileCursorSource(FileCursor& cursor) : cursor_(cursor) {}
+  bool Byte(uint8_t& out) override;
+  bool Int32(int32_t& out) override;
+  bool Text(std::string& out, int32_t length) override;
+  bool CanRead(int64_t count, int64_t itemSize) override;
+
+ private:
+  FileCursor& cursor_;
+};
+
+class SaveCursorSource final : public RecordSource {
+ public:
+  explicit SaveCursorSource(SaveCursor& cursor) : cursor_(cursor) {}
+  bool Byte(uint8_t& out) override;
+  bool Int32(int32_t& out) override;
+  bool Text(std::string& out, int32_t length) override;
+  bool CanRead(int64_t count, int64_t itemSize) override;
+
+ private:
+  SaveCursor& cursor_;
+};
+
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  virtual void Byte(uint8_t value) = 0;
+  virtual void Int32(int32_t value) = 0;
+  virtual void Bytes(std::span<const uint8_t> bytes) = 0;
+  // The UTF-8 text in the encoding of the target, without terminator.
+  virtual std::string Encode(std::string_view utf8) const = 0;
+
+  // An int32 length (terminator included), the encoded bytes and a zero.
+  void LengthText(std::string_view utf8);
+};
+
+// Saves hold their texts in UTF-8.
+class SaveCursorSink final : public RecordSink {
+ public:
+  explicit SaveCursorSink(SaveCursor& cursor) : cursor_(cursor) {}
+  void Byte(uint8_t value) override;
+  void Int32(int32_t value) override;
+  void Bytes(std::span<const uint8_t> bytes) override;
+  std::string Encode(std::string_view utf8) const override { return std::string(utf8); }
+
+ private:
+  SaveCursor& cursor_;
+};

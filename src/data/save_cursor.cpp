@@ -1,0 +1,154 @@
+#include "data/save_cursor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/utf8_cut.h"
+#include "runtime/char_code_types.h"
+#include "runtime/text_conversion.h"
+
+SaveCursor g_saveCursor;
+int16_t g_saveVersion = SAVE_VERSION_WRITTEN;
+int32_t g_saveUtf8 = 1;
+bool g_saveDbMode = false;
+
+void SaveCursor::StartReading(std::vector<uint8_t> bytes) {
+  buffer = std::move(bytes);
+  position = 0;
+  lastWidth = 0;
+  overflow = false;
+  measureOnly = false;
+}
+
+void SaveCursor::StartWriting(bool measure) {
+  buffer.clear();
+  position = 0;
+  lastWidth = 0;
+  overflow = false;
+  measureOnly = measure;
+}
+
+void SaveCursor::Reset() { StartReading({}); }
+
+void SaveCursor::Put(const uint8_t* bytes, int32_t width) {
+  lastWidth = width;
+  if (!measureOnly) {
+    const size_t end = static_cast<size_t>(position) + static_cast<size_t>(width);
+    if (buffer.size() < end) buffer.resize(end);
+    if (width > 0) std::memcpy(buffer.data() + position, bytes, static_cast<size_t>(width));
+  }
+  position += width;
+}
+
+void SaveCursor::WriteByte(uint8_t value) { Put(&value, 1); }
+
+void SaveCursor::WriteInt16(int16_t value) {
+  const auto v = static_cast<uint16_t>(value);
+  const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+  Put(bytes, 2);
+}
+
+void SaveCursor::WriteInt32(int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                            static_cast<uint8_t>(v >> 24)};
+  Put(bytes, 4);
+}
+
+void SaveCursor::WriteBytes(std::span<const uint8_t> bytes) {
+  Put(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+void SaveCursor::WriteText(std::string_view text, bool shortLength) {
+  if (shortLength) text = CutUtf8(text, INT16_MAX - 1);
+  const int32_t length = static_cast<int32_t>(text.size()) + 1;
+  if (shortLength)
+    WriteInt16(static_cast<int16_t>(length));
+  else
+    WriteInt32(length);
+  WriteBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  WriteByte(0);
+}
+
+bool SaveCursor::Fits(int64_t width) {
+  if (!overflow && width >= 0 && position >= 0 && width <= static_cast<int64_t>(buffer.size()) - position)
+    return true;
+  overflow = true;
+  return false;
+}
+
+bool SaveCursor::CanRead(int64_t count, int64_t itemSize) {
+  if (count < 0 || itemSize < 0 || (itemSize > 0 && count > (Size() - position) / itemSize)) {
+    overflow = true;
+    return false;
+  }
+  return !overflow;
+}
+
+bool SaveCursor::ReadByte(uint8_t& out) {
+  if (!Fits(1)) return false;
+  out = buffer[static_cast<size_t>(position)];
+  position += lastWidth = 1;
+  return true;
+}
+
+bool SaveCursor::ReadInt16(int16_t& out) {
+  if (!Fits(2)) return false;
+  const uint8_t* p = buffer.data() + position;
+  out = static_cast<int16_t>(p[0] | (p[1] << 8));
+  position += lastWidth = 2;
+  return true;
+}
+
+bool SaveCursor::ReadInt32(int32_t& out) {
+  if (!Fits(4)) return false;
+  const uint8_t* p = buffer.data() + position;
+  out = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                             (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+  position += lastWidth = 4;
+  return true;
+}
+
+bool SaveCursor::ReadBytes(std::span<uint8_t> out) {
+  if (!Fits(static_cast<int64_t>(out.size()))) return false;
+  if (!out.empty()) std::memcpy(out.data(), buffer.data() + position, out.size());
+  position += lastWidth = static_cast<int32_t>(out.size());
+  return true;
+}
+
+bool SaveCursor::ReadText(std::string& out, bool shortLength) {
+  int32_t length = 0;
+  if (shortLength) {
+    int16_t shortValue = 0;
+    if (!ReadInt16(shortValue)) return false;
+    length = shortValue;
+  } else if (!ReadInt32(length)) {
+    return false;
+  }
+  if (length < 1) {
+    overflow = true;
+    return false;
+  }
+  return ReadTextBytes(out, length);
+}
+
+bool SaveCursor::ReadTextBytes(std::string& out, int32_t length) {
+  if (!Fits(length)) return false;
+  const char* start = reinterpret_cast<const char*>(buffer.data() + position);
+  const std::string_view stored(start, static_cast<size_t>(length));
+  out = SaveTextToUtf8(stored.substr(0, stored.find('\0')));
+  position += lastWidth = length;
+  return true;
+}
+
+std::string SaveTextToUtf8(std::string_view stored) {
+  if (g_saveUtf8) return std::string(stored);
+  return AnsiToUtf8Encoded(stored, GameLocaleName());
+}
+
+void ResetSaveState() {
+  g_saveCursor = SaveCursor();
+  g_saveVersion = SAVE_VERSION_WRITTEN;
+  g_saveUtf8 = 1;
+  g_saveDbMode = false;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The one cursor over the save buffer, for writing and for reading.
+// Writing runs twice: first with the measure flag set, when only the
+// position advances (the size of the body is learnt), then for real. A read
+// first checks position + width against the size; beyond it, it sets the
+// overflow flag, reads nothing and fails. Numbers are little-endian; a text
+// is a length (int32 or int16, as each record says) that counts the
+// terminating zero, followed by the bytes.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SaveCursor {
+ public:
+  std::vector<uint8_t> buffer;
+  int32_t position = 0;
+  // Width in bytes of the last value read or written.
+  int32_t lastWidth = 0;
+  // A read would have passed the end of the buffer.
+  bool overflow = false;
+  // The writer's first pass: nothing is stored, only the position advances.
+  bool measureOnly = false;
+
+  // Takes `bytes` to be read, at position 0 with the flags cleared.
+  void StartReading(std::vector<uint8_t> bytes);
+  // Starts a writing pass at position 0: a measuring pass, or a real pass
+  // into an empty buffer that grows as values are written.
+  void StartWriting(bool measure);
+  void Reset();
+
+  int32_t Size() const { return static_cast<int32_t>(buffer.size()); }
+
+  void WriteByte(uint8_t value);
+  void WriteInt16(int16_t value);
+  void WriteInt32(int32_t value);
+  void WriteBytes(std::span<const uint8_t> bytes);
+  // The text's bytes as given (UTF-8) and a terminating zero, after its
+  // length (terminator included) as int32 or, with `shortLength`, as int16.
+  // A text too long for an int16 length is cut on a character boundary.
+  void WriteText(std::string_view text, bool shortLength = false);
+
+  // Each read gives false (and sets the overflow flag) when the value would
+  // end past the buffer; `out` is then left as it was.
+  bool ReadByte(uint8_t& out);
+  bool ReadInt16(int16_t& out);
+  bool ReadInt32(int32_t& out);
+  bool ReadBytes(std::span<uint8_t> out);
+  // A text written by WriteText: up to its first zero, converted to UTF-8
+  // unless g_saveUtf8 is set. A length below 1 or past the end fails.
+  bool ReadText(std::string& out, bool shortLength = false);
+  // `length` stored bytes (the terminator among them) as a text.
+  bool ReadTextBytes(std::string& out, int32_t length);
+  // Whether `count` items of `itemSize` bytes can still be read; otherwise
+  // sets the overflow flag. For counts read from a save before allocating.
+  bool CanRead(int64_t count, int64_t itemSize);
+
+ private:
+  // Advances over `width` written bytes, storing them unless measuring.
+  void Put(const uint8_t* bytes, int32_t width);
+  // True when `width` bytes can be read at the position; else overflow.
+  bool Fits(int64_t width);
+};
+
+extern SaveCursor g_saveCursor;
+// The version of the save being read; the save writer writes 142.
+extern int16_t g_saveVersion;
+inline constexpr int16_t SAVE_VERSION_WRITTEN = 142;
+// The save being read holds its texts in UTF-8 (1) or in the game's code page (0).
+extern int32_t g_saveUtf8;
+// While set, the database record readers and writers use the save cursor
+// instead of the data-file cursor.
+extern bool g_saveDbMode;
+
+// A save's stored text bytes as UTF-8: unchanged when g_saveUtf8 is set,
+// else converted from the game's code page with tokens of processed text
+// passed through unchanged.
+std::string SaveTextToUtf8(std::string_view stored);
+
+// Puts the cursor and the three globals back to their start values.
+void ResetSaveState();

@@ -1,0 +1,137 @@
+// The data-file scramble: its key stream is pinned, it undoes itself, the
+// check covers exactly the range given, and a failed check renames the file
+// and ends the program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+#include <vector>
+
+#include "data/broken_file.h"
+#include "data/data_scramble.h"
+#include "data/scramble_stream.h"
+#include "data_game_fixture.h"
+
+namespace {
+
+using data_testing::DataGameTest;
+using data_testing::ProgramExited;
+
+// The key stream is part of the file format: files scrambled by one build
+// must be readable by every other. These bytes must never change.
+TEST(ScrambleStream, KeyBytesArePinned) {
+  struct Case {
+    uint8_t seed;
+    std::vector<uint8_t> expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, {0xd8, 0x01, 0xfc, 0x1e, 0xc0, 0x68, 0xcd, 0x00}},
+           {1, {0xa7, 0x44, 0x45, 0xa9, 0x7d, 0x86, 0x85, 0xf9}},
+           {255, {0x08, 0xed, 0xd6, 0x04, 0x63, 0xe1, 0xe8, 0xc9}},
+       }) {
+    ScrambleStream stream(c.seed);
+    std::vector<uint8_t> got;
+    for (size_t i = 0; i < c.expected.size(); ++i) got.push_back(stream.Next());
+    EXPECT_EQ(got, c.expected) << "seed " << int(c.seed);
+  }
+}
+
+// The three passes with their strides, pinned over a zero buffer for the
+// same reason.
+TEST(DataScramble, PassesArePinned) {
+  std::vector<uint8_t> bytes(12, 0);
+  const uint8_t seeds[3] = {1, 2, 3};
+  ApplyDataScramble(bytes, 0, 12, seeds, CHECK_NONE, -1, "x");
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x34, 0x44, 0xc8, 0xa9, 0x2f, 0x4b, 0xbd, 0xf9, 0x23, 0x8e, 0x26, 0xc3}));
+}
+
+std::vector<uint8_t> Counting(size_t size) {
+  std::vector<uint8_t> bytes(size);
+  std::iota(bytes.begin(), bytes.end(), uint8_t{7});
+  return bytes;
+}
+
+TEST(DataScramble, StoreThenUndoThenVerifyGivesTheBytesBack) {
+  const std::vector<uint8_t> original = Counting(300);
+  std::vector<uint8_t> bytes = original;
+  const uint8_t seeds[3] = {17, 0, 200};
+  ApplyDataScramble(bytes, 10, 300, seeds, CHECK_STORE, 2, "x");
+  EXPECT_NE(std::vector<uint8_t>(bytes.begin() + 10, bytes.end()),
+            std::vector<uint8_t>(original.begin() + 10, original.end()));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2),
+            std::vector<uint8_t>(original.begin(), original.begin() + 2))
+      << "the header stays as it is";
+  ApplyDataScramble(bytes, 10, 300, seeds, CHECK_NONE, -1, "x");
+  ApplyDataScramble(bytes, 10, 300, {}, CHECK_VERIFY, 2, "x");  // returns: the check holds
+  bytes[2] = original[2];
+  EXPECT_EQ(bytes, original);
+}
+
+TEST(DataScramble, AllSeedsZeroNeitherScramblesNorChecks) {
+  std::vector<uint8_t> bytes = Counting(40);
+  const std::vector<uint8_t> original = bytes;
+  const uint8_t zeros[3] = {0, 0, 0};
+  ApplyDataScramble(bytes, 10, 40, zeros, CHECK_STORE, 2, "x");
+  EXPECT_EQ(bytes, original);
+}
+
+TEST(DataScramble, SumWrapsAndCoversOnlyTheRange) {
+  const std::vector<uint8_t> bytes = {9, 9, 200, 100, 1, 9};
+  EXPECT_EQ(DataByteSum(bytes, 2, 5), uint8_t(45));  // 301 mod 256
+  EXPECT_EQ(DataByteSum(bytes, 4, 4), 0);
+  EXPECT_EQ(DataByteSum(bytes, 5, 2), 0);
+  EXPECT_EQ(DataByteSum(bytes, -3, 100), uint8_t(9 + 9 + 200 + 100 + 1 + 9));
+}
+
+TEST(DataScramble, RangeBeyondTheBufferIsCut) {
+  std::vector<uint8_t> bytes = Counting(16);
+  const uint8_t seeds[3] = {1, 2, 3};
+  ApplyDataScramble(bytes, 4, 1'000'000, seeds, CHECK_STORE, 1'000, "x");
+  ApplyDataScramble(bytes, 4, 1'000'000, seeds, CHECK_NONE, -1, "x");
+  EXPECT_EQ(bytes, Counting(16));
+}
+
+class BrokenFileTest : public DataGameTest {};
+
+TEST_F(BrokenFileTest, FailedCheckRenamesAndExitsWithCodeOne) {
+  const std::vector<uint8_t> body = {1, 2, 3, 4};
+  const std::string path = Put("Data/BasicData/x.dat", body);
+  std::vector<uint8_t> bytes = {0, 0, 99, 5, 6};
+  try {
+    ApplyDataScramble(bytes, 3, 5, {}, CHECK_VERIFY, 2, path);
+    FAIL() << "a failed check must end the program";
+  } catch (const ProgramExited& exited) {
+    EXPECT_EQ(exited.code, 1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::exists(path + ".broken"));
+  ASSERT_EQ(Boxes().size(), 1u) << "the error box reports the damage";
+  EXPECT_NE(Boxes()[0].text.find("x.dat"), std::string::npos);
+}
+
+TEST_F(BrokenFileTest, TakenNamesGetOneMoreXEach) {
+  const std::vector<uint8_t> body = {1};
+  const std::string path = Put("a.dat", body);
+  Put("a.dat.broken", body);
+  Put("a.dat.brokenx", body);
+  const auto renamed = RenameToBroken(path);
+  ASSERT_TRUE(renamed.has_value());
+  EXPECT_EQ(renamed->filename().string(), "a.dat.brokenxx");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(BrokenFileTest, GivesUpWhenEveryNameIsTaken) {
+  const std::vector<uint8_t> body = {1};
+  const std::string path = Put("a.dat", body);
+  std::string taken = "a.dat.broken";
+  for (int i = 0; i < BROKEN_RENAME_TRIES; ++i, taken += "x") Put(taken, body);
+  EXPECT_FALSE(RenameToBroken(path).has_value());
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(BrokenFileTest, FileNotOnDiskStillEndsTheProgram) {
+  std::vector<uint8_t> bytes = {0, 0, 1, 5};
+  EXPECT_THROW(ApplyDataScramble(bytes, 3, 4, {}, CHECK_VERIFY, 2, "Data/inside_an_archive.dat"), ProgramExited);
+}
+
+}  // namespace

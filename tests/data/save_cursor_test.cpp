@@ -1,0 +1,97 @@
+// The save cursor: a measuring pass that only counts, a real pass that
+// writes, and reads that stop at the end of the buffer with the overflow flag.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/save_cursor.h"
+#include "runtime/char_code_types.h"
+
+namespace {
+
+class SaveCursorTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ResetSaveState(); }
+};
+
+void WriteSample(SaveCursor& cursor) {
+  cursor.WriteByte(0x19);
+  cursor.WriteInt16(-2);
+  cursor.WriteInt32(0x01020304);
+  cursor.WriteText("ab");
+  cursor.WriteText("", true);
+}
+
+TEST_F(SaveCursorTest, MeasurePassAdvancesWithoutStoring) {
+  SaveCursor cursor;
+  cursor.StartWriting(true);
+  WriteSample(cursor);
+  EXPECT_EQ(cursor.position, 1 + 2 + 4 + (4 + 3) + (2 + 1));
+  EXPECT_TRUE(cursor.buffer.empty());
+  const int32_t measured = cursor.position;
+
+  cursor.StartWriting(false);
+  WriteSample(cursor);
+  EXPECT_EQ(cursor.Size(), measured);
+  EXPECT_EQ(cursor.buffer, (std::vector<uint8_t>{0x19, 0xFE, 0xFF, 4, 3, 2, 1, 3, 0, 0, 0, 'a', 'b', 0, 1, 0, 0}));
+}
+
+TEST_F(SaveCursorTest, ReadsBackWhatWasWritten) {
+  SaveCursor cursor;
+  cursor.StartWriting(false);
+  WriteSample(cursor);
+  cursor.StartReading(cursor.buffer);
+  uint8_t b = 0;
+  int16_t s = 0;
+  int32_t i = 0;
+  std::string t1, t2 = "x";
+  ASSERT_TRUE(cursor.ReadByte(b) && cursor.ReadInt16(s) && cursor.ReadInt32(i) && cursor.ReadText(t1) &&
+              cursor.ReadText(t2, true));
+  EXPECT_EQ(b, 0x19);
+  EXPECT_EQ(s, -2);
+  EXPECT_EQ(i, 0x01020304);
+  EXPECT_EQ(t1, "ab");
+  EXPECT_EQ(t2, "");
+  EXPECT_EQ(cursor.lastWidth, 1);
+  EXPECT_FALSE(cursor.overflow);
+}
+
+TEST_F(SaveCursorTest, ReadPastTheEndSetsOverflowAndLeavesTheValue) {
+  SaveCursor cursor;
+  cursor.StartReading({1, 2, 3});
+  int32_t value = 77;
+  EXPECT_FALSE(cursor.ReadInt32(value));
+  EXPECT_TRUE(cursor.overflow);
+  EXPECT_EQ(value, 77);
+  EXPECT_EQ(cursor.position, 0);
+  std::string text;
+  cursor.StartReading({9, 0, 0, 0, 'a'});
+  EXPECT_FALSE(cursor.ReadText(text)) << "a length beyond the end";
+  EXPECT_TRUE(cursor.overflow);
+  cursor.StartReading({0, 0, 0, 0});
+  EXPECT_FALSE(cursor.ReadText(text)) << "a length of 0";
+}
+
+TEST_F(SaveCursorTest, TextsOfACodePageSaveAreConverted) {
+  SaveCursor cursor;
+  cursor.StartReading({3, 0, 0, 0, 0x82, 0xA0, 0});
+  g_saveUtf8 = 0;
+  std::string text;
+  ASSERT_TRUE(cursor.ReadText(text));
+  EXPECT_EQ(text, "あ");
+}
+
+TEST_F(SaveCursorTest, ShortLengthTextIsCutToFit) {
+  SaveCursor cursor;
+  cursor.StartWriting(false);
+  std::string longText(40000, 'a');
+  longText += "あ";
+  cursor.WriteText(longText, true);
+  cursor.StartReading(cursor.buffer);
+  std::string back;
+  ASSERT_TRUE(cursor.ReadText(back, true));
+  EXPECT_EQ(back.size(), 32766u);
+}
+
+}  // namespace

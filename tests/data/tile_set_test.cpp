@@ -1,0 +1,173 @@
+// Tilesets: the four format versions brought to the current layout, the
+// record check message, and the damaged and missing cases.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builder/tile_set_writer.h"
+#include "catalogue/message_catalog.h"
+#include "data/tile_set.h"
+#include "data_game_fixture.h"
+
+namespace {
+
+using data_testing::DataGameTest;
+using data_testing::ProgramExited;
+
+class TileSetTest : public DataGameTest {
+ protected:
+  void TearDown() override {
+    g_tileSetVersion = TILESET_CURRENT_VERSION;
+    DataGameTest::TearDown();
+  }
+  void Write(const std::vector<TileSet>& sets, DataFileOptions options = {}, const TileSetFileShape& shape = {}) {
+    Put("Data/BasicData/TileSetData.dat", WriteTileSetFile(sets, std::move(options), shape));
+  }
+  std::vector<TileSet> loaded = std::vector<TileSet>(1);
+};
+
+TileSet Sample(size_t chips) {
+  TileSet set;
+  set.name = "草原";
+  for (size_t i = 0; i < TILESET_IMAGE_COUNT; ++i) set.imageNames[i] = "img" + std::to_string(i) + ".png";
+  set.chipTags.assign(chips, 1);
+  set.chipFlags.assign(chips, 0x01);
+  return set;
+}
+
+struct FileCase {
+  const char* name;
+  DataFileOptions options;
+};
+
+class TileSetFiles : public TileSetTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(TileSetFiles, CurrentVersionReadsBackAsWritten) {
+  Write({Sample(40), Sample(33)}, GetParam().options);
+  ASSERT_EQ(LoadTileSets(loaded), 1);
+  EXPECT_EQ(g_tileSetVersion, 4);
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0].name, "草原");
+  EXPECT_EQ(loaded[0].imageNames[31], "img31.png");
+  EXPECT_EQ(loaded[0].chipTags.size(), 40u);
+  EXPECT_EQ(loaded[1].chipFlags.size(), 33u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TileSetFiles,
+                         ::testing::Values(FileCase{"PlainUtf8", {}}, FileCase{"ScrambledUtf8", ScrambledWith(2, 4, 8)},
+                                           FileCase{"ScrambledCp932", ScrambledWith(0, 0, 1, false)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TileSetTest, VersionTwoGrowsItsAutotileRangeTwice) {
+  TileSet set = Sample(24);
+  for (size_t i = 0; i < 24; ++i) set.chipTags[i] = static_cast<uint8_t>(100 + i);
+  set.chipFlags[0] = 0x110;
+  set.chipFlags[1] = 0x10;
+  set.chipFlags[2] = 0x20;
+  set.chipFlags[23] = 0x100;
+  TileSetFileShape shape;
+  shape.version = 2;
+  Write({set}, {}, shape);
+  ASSERT_EQ(LoadTileSets(loaded), 1);
+  const TileSet& got = loaded[0];
+  EXPECT_EQ(got.imageNames[7], "img7.png");
+  EXPECT_EQ(got.imageNames[8], "") << "version 2 stores eight images";
+  EXPECT_EQ(got.chipTags.size(), 48u);
+  EXPECT_EQ(got.chipFlags.size(), 48u);
+  EXPECT_EQ(got.chipTags[7], 107);
+  EXPECT_EQ(got.chipTags[8], 0);
+  EXPECT_EQ(got.chipTags[31], 0);
+  EXPECT_EQ(got.chipTags[32], 108) << "chip 8 of the file moved past both insertions";
+  EXPECT_EQ(got.chipFlags[0], 0x310);
+  EXPECT_EQ(got.chipFlags[1], 0x210);
+  EXPECT_EQ(got.chipFlags[2], 0x20);
+  EXPECT_EQ(got.chipFlags[47], 0x300);
+}
+
+TEST_F(TileSetTest, VersionThreeKeepsItsFlagBits) {
+  TileSet set = Sample(20);
+  set.chipFlags[0] = 0x110;
+  TileSetFileShape shape;
+  shape.version = 3;
+  Write({set}, {}, shape);
+  ASSERT_EQ(LoadTileSets(loaded), 1);
+  EXPECT_EQ(loaded[0].chipFlags[0], 0x110);
+  EXPECT_EQ(loaded[0].chipFlags.size(), 36u);
+  EXPECT_EQ(loaded[0].imageNames[15], "img15.png");
+  EXPECT_EQ(loaded[0].imageNames[16], "");
+}
+
+TEST_F(TileSetTest, VersionOneFlagsAreUnsignedBytes) {
+  TileSet set = Sample(16);
+  set.chipFlags[0] = 0x80;
+  set.chipFlags[1] = 0xFF;
+  TileSetFileShape shape;
+  shape.version = 1;
+  Write({set}, {}, shape);
+  ASSERT_EQ(LoadTileSets(loaded), 1);
+  EXPECT_EQ(g_tileSetVersion, 1);
+  EXPECT_EQ(loaded[0].chipFlags[0], 128);
+  EXPECT_EQ(loaded[0].chipFlags[1], 0x2FF) << "255, then bit 0x200 for its bit 0x10";
+}
+
+TEST_F(TileSetTest, OldVersionWithTooFewChipsIsDamaged) {
+  TileSetFileShape shape;
+  shape.version = 2;
+  Write({Sample(5)}, {}, shape);
+  EXPECT_EQ(LoadTileSets(loaded), 0);
+}
+
+TEST_F(TileSetTest, NoTilesetsEmptiesTheList) {
+  Write({});
+  ASSERT_EQ(LoadTileSets(loaded), 1);
+  EXPECT_TRUE(loaded.empty());
+}
+
+TEST_F(TileSetTest, BadRecordCheckShowsTheMessageAndStillLoads) {
+  TileSetFileShape shape;
+  shape.recordCheck = 0x00;
+  Write({Sample(32)}, {}, shape);
+  EXPECT_EQ(LoadTileSets(loaded), 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, GetCatalogText("タイルセットのロードに失敗しました、ファイル破損の可能性があります"));
+}
+
+TEST_F(TileSetTest, WrongEndByteShowsTheLoadFailureAndKeepsWhatWasRead) {
+  TileSetFileShape shape;
+  shape.endByte = 0xD0;
+  Write({Sample(32), Sample(32)}, {}, shape);
+  EXPECT_EQ(LoadTileSets(loaded), 0);
+  EXPECT_EQ(loaded.size(), 2u);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, GetCatalogText("ファイル読み込みエラー"));
+}
+
+TEST_F(TileSetTest, MissingFileAndUnknownVersionKeepTheListSilently) {
+  EXPECT_EQ(LoadTileSets(loaded), 0);
+  std::vector<uint8_t> file = WriteTileSetFile({Sample(32), Sample(32)}, {});
+  file[10] = 0xD3;
+  Put("Data/BasicData/TileSetData.dat", file);
+  EXPECT_EQ(LoadTileSets(loaded), 0);
+  EXPECT_EQ(loaded.size(), 1u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(TileSetTest, EveryCutFailsWithoutACrash) {
+  const std::vector<uint8_t> whole = WriteTileSetFile({Sample(40)}, ScrambledWith(1, 2, 3));
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    Put("Data/BasicData/TileSetData.dat", std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
+    std::vector<TileSet> sets(1);
+    EXPECT_EQ(LoadTileSets(sets), 0) << "cut at " << cut;
+  }
+}
+
+TEST_F(TileSetTest, FlippedByteEndsTheProgram) {
+  std::vector<uint8_t> file = WriteTileSetFile({Sample(40)}, ScrambledWith(1, 2, 3));
+  file[file.size() - 5] ^= 0x01;  // a chip flag
+  Put("Data/BasicData/TileSetData.dat", file);
+  EXPECT_THROW(LoadTileSets(loaded), ProgramExited);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Readable text of any game data file, for people and for tests: the file
+// is read by the runtime's own reader, so the text shows what the runtime
+// makes of it. The kind of file is told by its name: "Vizu.dat",
+// "CommonEvent.dat", "TileSetData.dat", ".common" and ".mps" files.
+#include <cstdint>
+#include <string>
+
+struct DumpResult {
+  bool ok = false;   // the reader took the file as valid
+  std::string text;  // what was read; for a damaged file, ends with "damaged: ..."
+};
+
+// `charCodeIndex` is the character-code type of texts stored in a code page;
+// -1 takes it from a "Vizu.dat" near the file (beside it, or in a folder
+// "BasicData" beside it or above it), else type 1. Nothing is renamed,
+// logged or shown while dumping, and the program is not ended.
+DumpResult DumpDataFile(const std::string& path, int32_t charCodeIndex = -1);
+
+// The per-kind dumps behind DumpDataFile.
+DumpResult DumpBasicSettings(const std::string& path);
+DumpResult DumpCommonEvents(const std::string& path);
+DumpResult DumpCommonImport(const std::string& path);
+DumpResult DumpMap(const std::string& path);
+DumpResult DumpTileSets(const std::string& path);
