@@ -7,6 +7,7 @@
 // program installs a seam wired to the real databases once they exist.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class DatabaseSeam {
  public:
@@ -20,6 +21,11 @@ class DatabaseSeam {
   virtual int32_t SystemDataCount(int32_t type) {
     (void)type;
     return -1;
+  }
+  // Enters a sound played by file name as entry `id` of system-database type
+  // `type` (1 BGM, 2 BGS): item 0 the name, items 1 to 3 its numbers.
+  virtual void EnterSoundEntry(int32_t type, int32_t id, const std::string& name, int32_t a, int32_t b, int32_t c) {
+    (void)type, (void)id, (void)name, (void)a, (void)b, (void)c;
   }
   virtual int32_t SystemCell(int32_t type, int32_t data, int32_t item) {
     (void)type, (void)data, (void)item;

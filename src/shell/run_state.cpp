@@ -5,6 +5,7 @@
 
 #include "data/basic_settings.h"
 #include "platform/kit.h"
+#include "shell/database_seam.h"
 #include "shell/offscreen_images.h"
 #include "shell/startup_globals.h"
 
@@ -39,4 +40,8 @@ void Vizu_RunState::ClipMouseCursor(int32_t setting) {
 void ResetRunState() {
   Vizu_RunState fresh;
   g_runState = std::move(fresh);
+}
+
+void Vizu_RunState::SetSoundIdLimits() {
+  for (int32_t kind = 0; kind < 3; ++kind) soundIdLimits[kind] = TheDatabaseSeam().SystemDataCount(kind + 1) - 10;
 }

@@ -51,6 +51,13 @@ class Vizu_RunState {
   // Stores `setting` clamped to 0..1 unless it is -1; the cursor is never
   // confined (mouseClipEnable stays 0).
   void ClipMouseCursor(int32_t setting);
+  // The sound id limits: the system database's data counts of the BGM, BGS
+  // and SE types, each less the ten entries kept for sounds played by name.
+  void SetSoundIdLimits();
+  // The transition's drawing, once per drawn frame (the pictures side's;
+  // least body until it lands: the countdown runs, nothing is drawn).
+  void DrawTransition();
+  void LoadTransitionRule(int32_t index, int32_t time, int32_t waits);
 
   int32_t sceneNumber = SCENE_RESTART;
   std::string messageText;

@@ -1,0 +1,79 @@
+#include "demo_game.h"
+
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "builder/basic_settings_writer.h"
+#include "builder/common_events_writer.h"
+#include "builder/map_writer.h"
+#include "builder/tile_set_writer.h"
+#include "data/common_event.h"
+#include "data/map_data.h"
+#include "data/tile_set.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::error_code code;
+  fs::create_directories(path.parent_path(), code);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+std::vector<CommonEvent> DemoCommonEvents() {
+  CommonEvent greeting;
+  greeting.number = 0;
+  greeting.name = "Greeting";
+  greeting.commands = {EventCommand{}};
+  return {greeting};
+}
+
+std::vector<TileSet> DemoTileSets() {
+  TileSet grass;
+  grass.name = "Meadow";
+  grass.imageNames[0] = "MapChip/meadow.png";
+  grass.chipTags.assign(8, 0);
+  grass.chipFlags.assign(8, 0);
+  return {grass};
+}
+
+MapData DemoMap() {
+  MapData map;
+  map.header.name = "Meadow";
+  map.header.tileSetNumber = 0;
+  map.header.width = 20;
+  map.header.height = 15;
+  map.ResizeLayers();
+  return map;
+}
+
+}  // namespace
+
+VizuBasicSettings DemoBasicSettings() {
+  VizuBasicSettings settings;
+  settings.textSettings[TEXT_TITLE] = DEMO_TITLE;
+  settings.textSettings[TEXT_TITLE_ADDITION] = DEMO_TITLE_ADDITION;
+  settings.byteSettings[BYTE_TILE_SIZE] = 32;
+  settings.byteSettings[BYTE_FRAME_RATE] = 60;
+  settings.byteSettings[3] = 0;  // no MIDI music
+  settings.shortSettings[SHORT_SCREEN_WIDTH] = 640;
+  settings.shortSettings[SHORT_SCREEN_HEIGHT] = 480;
+  return settings;
+}
+
+bool WriteDemoGame(const fs::path& folder, std::string& error) {
+  const fs::path data = folder / "Data";
+  const DataFileOptions options;  // plain files, texts in UTF-8
+  return WriteFile(data / "BasicData" / "Vizu.dat", WriteBasicSettingsFile(DemoBasicSettings(), options), error) &&
+         WriteFile(data / "BasicData" / "CommonEvent.dat", WriteCommonEventsFile(DemoCommonEvents(), options), error) &&
+         WriteFile(data / "BasicData" / "TileSetData.dat", WriteTileSetFile(DemoTileSets(), options), error) &&
+         WriteFile(data / "MapData" / "Meadow.mps", WriteMapFile(DemoMap(), options), error);
+}
