@@ -2,6 +2,7 @@
 
 #include "platform/kit.h"
 #include "save/save_manager.h"
+#include "shell/game/game_error_host.h"
 #include "shell/game/restart_point.h"
 #include "shell/game/startup.h"
 #include "shell/game/vizu_scene.h"
@@ -31,6 +32,7 @@ void RunSceneLoop(Vizu_Scene& scene, bool& firstLoad) {
 }  // namespace
 
 int RunVizu(const RunOptions& options) {
+  InstallErrorReportHost(MakeGameErrorHost());
   if (StartUp(options) == StartupResult::Refused) return -1;
   bool firstLoad = true;
   {

@@ -19,6 +19,7 @@
 #include "map/vizu_map.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
+#include "runtime/error_report_host.h"
 #include "runtime/game_folders.h"
 #include "runtime/program_folder.h"
 #include "shell/game/frame_clock.h"
@@ -71,6 +72,7 @@ class GameRunTest : public ::testing::Test {
     InstallInterpreterSeam(nullptr);
     g_archiveReading.reset();
     ResetMidiLibrary();
+    InstallErrorReportHost(nullptr);
   }
 
   // Rewrites "Vizu.dat" with `settings`.

@@ -10,6 +10,7 @@
 
 #include "game_run_fixture.h"
 #include "shell/database_seam.h"
+#include "runtime/error_report_host.h"
 #include "shell/game/frame_steps.h"
 #include "shell/interpreter_seam.h"
 #include "shell/run_state.h"
@@ -137,6 +138,27 @@ TEST_F(RestartTest, F12ReturnsToTheTitle) {
   EXPECT_EQ(Run(10), 0);
   EXPECT_EQ(counts.restarts, 2);
   EXPECT_EQ(counts.resets, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The error reporter reaches the run state through the host the run installs.
+TEST_F(RestartTest, ErrorHostIsTheRunState) {
+  Script({});
+  EXPECT_EQ(Run(2), 0);
+  ErrorReportHost& host = TheErrorReportHost();
+  g_runState.sceneNumber = SCENE_GAME;
+  EXPECT_EQ(host.SceneNumber(), SCENE_GAME);
+  g_runState.resetInProgress = 1;
+  EXPECT_TRUE(host.ResetInProgress());
+  host.SetLastErrorText("oops");
+  EXPECT_EQ(g_runState.errorText, "oops");
+  host.StopRun();
+  EXPECT_EQ(g_runState.sceneNumber, SCENE_QUIT);
+  EXPECT_EQ(g_runState.commandCounter, 5000000);
+  EXPECT_EQ(host.ScreenWidth(), 640);
 }
 
 }  // namespace
