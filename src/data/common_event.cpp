@@ -107,8 +107,21 @@ bool CommonEvent::ReadPartTwo() {
   return ReadNumbers(keptNumbers);
 }
 
-bool CommonEvent::Read() {
+bool CommonEvent::ReadLaterPart(size_t part) {
   FileCursor& cursor = g_fileCursor;
+  if (part == 3) {
+    keptNumber = cursor.ReadInt32();
+    for (std::string& text : keptLongTexts) text = cursor.ReadString();
+  } else if (part == 4) {
+    keptNote = cursor.ReadString();
+  } else {
+    keptLastText = cursor.ReadString();
+    returnSlot = cursor.ReadInt32();
+  }
+  return !cursor.Failed();
+}
+
+bool CommonEvent::Read() {
   ResetPartTwo();
   if (!ReadPartOne()) return false;
 
@@ -123,26 +136,14 @@ bool CommonEvent::Read() {
   }
   if (!ReadPartTwo()) return false;
 
-  for (size_t part = 2; part <= COMMON_PART_END_MARKERS.size(); ++part) {
-    if (part > 2) {
-      // The parts after the second.
-      if (part == 3) {
-        keptNumber = cursor.ReadInt32();
-        for (std::string& text : keptLongTexts) text = cursor.ReadString();
-      } else if (part == 4) {
-        keptNote = cursor.ReadString();
-      } else {
-        keptLastText = cursor.ReadString();
-        returnSlot = cursor.ReadInt32();
-      }
-      if (cursor.Failed()) return false;
-    }
+  // Parts 3 to 5, each while the marker before it asks for it.
+  for (size_t part = 2;; ++part) {
     switch (ReadMarker(part)) {
       case MarkerMeaning::Damaged: return false;
       case MarkerMeaning::Done: return true;
-      case MarkerMeaning::NextPart: continue;
       case MarkerMeaning::Unknown: ShowVersionMessage(); return true;
+      case MarkerMeaning::NextPart: break;
     }
+    if (!ReadLaterPart(part + 1)) return false;
   }
-  return true;
 }

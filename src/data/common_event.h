@@ -65,6 +65,7 @@ struct CommonEvent {
  private:
   bool ReadPartOne();
   bool ReadPartTwo();
+  bool ReadLaterPart(size_t part);
   void ResetPartTwo();
 };
 

@@ -1,5 +1,7 @@
 #include "data/move_route.h"
 
+#include <algorithm>
+
 #include "data/file_cursor.h"
 #include "data/record_io.h"
 #include "data/save_cursor.h"

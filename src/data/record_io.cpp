@@ -14,7 +14,7 @@ bool RecordSource::LengthText(std::string& out) {
   int32_t length = 0;
   if (!Int32(length)) return false;
   if (length < 1) {
-    CanRead(-1, 1);  // marks the source as failed
+    MarkFailed();
     return false;
   }
   return Text(out, length);
@@ -42,11 +42,13 @@ bool FileCursorSource::Text(std::string& out, int32_t length) {
 }
 
 bool FileCursorSource::CanRead(int64_t count, int64_t itemSize) { return cursor_.CanRead(count, itemSize); }
+void FileCursorSource::MarkFailed() { cursor_.Fail(); }
 
 bool SaveCursorSource::Byte(uint8_t& out) { return cursor_.ReadByte(out); }
 bool SaveCursorSource::Int32(int32_t& out) { return cursor_.ReadInt32(out); }
 bool SaveCursorSource::Text(std::string& out, int32_t length) { return cursor_.ReadTextBytes(out, length); }
 bool SaveCursorSource::CanRead(int64_t count, int64_t itemSize) { return cursor_.CanRead(count, itemSize); }
+void SaveCursorSource::MarkFailed() { cursor_.overflow = true; }
 
 void RecordSink::LengthText(std::string_view utf8) {
   const std::string stored = Encode(utf8);

@@ -23,6 +23,8 @@ class RecordSource {
   virtual bool Text(std::string& out, int32_t length) = 0;
   // Whether `count` items of `itemSize` bytes can still be read.
   virtual bool CanRead(int64_t count, int64_t itemSize) = 0;
+  // The data is damaged in a way the source cannot see (a bad length).
+  virtual void MarkFailed() = 0;
 
   bool SignedByte(int8_t& out);
   // An int32 length (terminator included, at least 1) and the text.
@@ -36,6 +38,7 @@ class FileCursorSource final : public RecordSource {
   bool Int32(int32_t& out) override;
   bool Text(std::string& out, int32_t length) override;
   bool CanRead(int64_t count, int64_t itemSize) override;
+  void MarkFailed() override;
 
  private:
   FileCursor& cursor_;
@@ -48,6 +51,7 @@ class SaveCursorSource final : public RecordSource {
   bool Int32(int32_t& out) override;
   bool Text(std::string& out, int32_t length) override;
   bool CanRead(int64_t count, int64_t itemSize) override;
+  void MarkFailed() override;
 
  private:
   SaveCursor& cursor_;

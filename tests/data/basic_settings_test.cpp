@@ -59,6 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{"ScrambledCp949", ScrambledWith(200, 0, 1, false), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BasicSettingsTest, TextsOfAnyLengthAreRead) {
+  VizuBasicSettings settings;
+  std::string title;
+  for (int i = 0; i < 1000; ++i) title += "長";  // 3,000 bytes in UTF-8, 2,000 in CP932
+  settings.textSettings[TEXT_TITLE] = title;
+  DataFileOptions ansi;
+  ansi.utf8 = false;
+  ASSERT_EQ(loaded.Load(Write(settings, ansi), false), 1);
+  EXPECT_EQ(loaded.Text(TEXT_TITLE), title);
+}
+
 TEST_F(BasicSettingsTest, ShortListsKeepTheEarlierValuesAndLongOnesGrow) {
   VizuBasicSettings settings;
   settings.byteSettings.resize(5);

@@ -75,17 +75,33 @@ TEST_F(DataGameTest, CheckCoversTheParsedBytesOnly) {
   EXPECT_THROW(VerifyDataFileCheck(TILESET_HEADER, path), ProgramExited) << "one more byte does";
 }
 
-TEST_F(DataGameTest, FlippedBodyByteFailsTheCheck) {
-  DataFileWriter writer(COMMON_EVENTS_HEADER, ScrambledWith(1, 1, 1));
+TEST_F(DataGameTest, FlippedBodyByteFailsTheCheckOfScrambledAndSeededPlainFiles) {
+  DataFileOptions plainSeeded;
+  plainSeeded.seeds = {0, 0, 6};
+  for (const DataFileOptions& options : {ScrambledWith(1, 1, 1), plainSeeded}) {
+    DataFileWriter writer(COMMON_EVENTS_HEADER, options);
+    writer.Int32(1);
+    writer.Int32(2);
+    std::vector<uint8_t> file = writer.Finish();
+    file[12] ^= 0x10;
+    const std::string path = Put("Data/c.dat", file);
+    ASSERT_TRUE(LoadWholeFile(path));
+    ASSERT_TRUE(OpenDataFileBody(COMMON_EVENTS_HEADER, path));
+    g_fileCursor.Skip(8);
+    EXPECT_THROW(VerifyDataFileCheck(COMMON_EVENTS_HEADER, path), ProgramExited) << options.scrambled;
+  }
+}
+
+TEST_F(DataGameTest, FileWithoutSeedsIsNotChecked) {
+  DataFileWriter writer(COMMON_EVENTS_HEADER, {});
   writer.Int32(1);
-  writer.Int32(2);
   std::vector<uint8_t> file = writer.Finish();
-  file[12] ^= 0x10;
+  file[2] = 0x55;  // a wrong check byte
   const std::string path = Put("Data/c.dat", file);
   ASSERT_TRUE(LoadWholeFile(path));
   ASSERT_TRUE(OpenDataFileBody(COMMON_EVENTS_HEADER, path));
-  g_fileCursor.Skip(8);
-  EXPECT_THROW(VerifyDataFileCheck(COMMON_EVENTS_HEADER, path), ProgramExited);
+  g_fileCursor.Skip(4);
+  VerifyDataFileCheck(COMMON_EVENTS_HEADER, path);
 }
 
 TEST_F(DataGameTest, FileShorterThanItsHeaderFails) {

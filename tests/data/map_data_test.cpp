@@ -162,6 +162,14 @@ TEST_F(MapDataTest, HugeSizesAndCountsAreRefusedBeforeAllocating) {
   }
 }
 
+TEST_F(MapDataTest, WideMapOfNoHeightIsRefused) {
+  MapData map = SampleMap();
+  map.header.height = 0;
+  map.header.width = 100000;  // no cells to store, but a column per unit of width
+  map.events.clear();
+  EXPECT_FALSE(loaded.Load(Write(map)));
+}
+
 TEST_F(MapDataTest, FlippedByteOfAScrambledMapEndsTheProgram) {
   std::vector<uint8_t> file = WriteMapFile(SampleMap(), ScrambledWith(3, 4, 5));
   file[52] ^= 0x04;  // the first layer cell

@@ -58,6 +58,13 @@ void TakeCharCodeFromNearbySettings(const std::filesystem::path& path) {
   }
 }
 
+bool IsDatabaseFileName(const std::string& lowerName) {
+  for (const char* stem : {"database", "cdatabase", "sysdatabase"})
+    for (const char* extension : {".dat", ".project"})
+      if (lowerName == std::string(stem) + extension) return true;
+  return false;
+}
+
 }  // namespace
 
 DumpResult DumpDataFile(const std::string& path, int32_t charCodeIndex) {
@@ -85,6 +92,8 @@ DumpResult DumpDataFile(const std::string& path, int32_t charCodeIndex) {
       result = DumpTileSets(path);
     else if (extension == ".common")
       result = DumpCommonImport(path);
+    else if (IsDatabaseFileName(name))
+      result = DumpDatabase(path);
     else if (extension == ".mps")
       result = DumpMap(path);
     else

@@ -2,7 +2,8 @@
 // Readable text of any game data file, for people and for tests: the file
 // is read by the runtime's own reader, so the text shows what the runtime
 // makes of it. The kind of file is told by its name: "Vizu.dat",
-// "CommonEvent.dat", "TileSetData.dat", ".common" and ".mps" files.
+// "CommonEvent.dat", "TileSetData.dat", ".common" and ".mps" files, and the
+// databases ("DataBase", "CDataBase", "SysDataBase": ".dat" or ".project").
 #include <cstdint>
 #include <string>
 
@@ -23,3 +24,5 @@ DumpResult DumpCommonEvents(const std::string& path);
 DumpResult DumpCommonImport(const std::string& path);
 DumpResult DumpMap(const std::string& path);
 DumpResult DumpTileSets(const std::string& path);
+// Both files of the database `path` names (by its ".dat" or ".project").
+DumpResult DumpDatabase(const std::string& path);

@@ -12,7 +12,8 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: vizu-dump PATH [--charcode N]\n"
-               "  PATH: Vizu.dat, CommonEvent.dat, TileSetData.dat, a .common or a .mps file\n"
+               "  PATH: Vizu.dat, CommonEvent.dat, TileSetData.dat, a .common or a .mps file,\n"
+               "        or a database's .dat or .project (DataBase, CDataBase, SysDataBase)\n"
                "  N: character-code type of texts not in UTF-8 (default: from Vizu.dat near PATH, else 1)\n";
   return 2;
 }

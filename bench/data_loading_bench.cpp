@@ -1,0 +1,109 @@
+// Loading game data: a large scrambled map and a large common-event file
+// through the runtime's readers, beside reading the same files whole (the
+// baseline measured in the same run), so the ratio shows what parsing,
+// unscrambling and text conversion cost over the file read itself.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder/common_events_writer.h"
+#include "builder/map_writer.h"
+#include "data/common_events_file.h"
+#include "data/data_paths.h"
+#include "data/file_cursor.h"
+#include "data/map_data.h"
+#include "runtime/game_folders.h"
+
+namespace {
+
+EventCommand SampleCommand(int32_t i) {
+  EventCommand command;
+  command.arguments = {101 + i % 50, i, 2'000'000 + i, 0};
+  command.indent = static_cast<int8_t>(i % 4);
+  command.strings = {"メッセージ " + std::to_string(i)};
+  return command;
+}
+
+std::vector<EventCommand> Commands(int32_t count) {
+  std::vector<EventCommand> commands;
+  for (int32_t i = 0; i < count; ++i) commands.push_back(SampleCommand(i));
+  return commands;
+}
+
+// The benchmark's game data, written once into a temporary folder.
+struct BenchData {
+  std::filesystem::path folder;
+  std::string mapPath;
+  std::string commonPath;
+
+  BenchData() {
+    folder = std::filesystem::temp_directory_path() / "vizu_data_bench";
+    std::filesystem::create_directories(folder / "BasicData");
+    MapData map;
+    map.header.width = 200;
+    map.header.height = 200;
+    map.ResizeLayers();
+    for (int32_t x = 0; x < 200; ++x)
+      for (int32_t y = 0; y < 200; ++y) map.layers[0][x][y] = (x * 7 + y) % 400;
+    for (int32_t id = 0; id < 200; ++id) {
+      MapEvent event;
+      event.id = id;
+      event.name = "event" + std::to_string(id);
+      event.pages[0].commands = Commands(40);
+      map.events.push_back(event);
+    }
+    mapPath = (folder / "Big.mps").string();
+    WriteBytesToFile(mapPath, WriteMapFile(map, ScrambledWith(3, 5, 7)));
+
+    std::vector<CommonEvent> events(500);
+    for (CommonEvent& event : events) event.commands = Commands(60);
+    commonPath = (folder / "BasicData/CommonEvent.dat").string();
+    WriteBytesToFile(commonPath, WriteCommonEventsFile(events, ScrambledWith(9, 8, 7)));
+    g_dataPath = folder.string() + "/";
+    g_dataFolder = folder.string() + "/";
+  }
+  ~BenchData() {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+};
+
+BenchData& Data() {
+  static BenchData data;
+  return data;
+}
+
+void BM_ReadMapFileBaseline(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(LoadWholeFile(Data().mapPath));
+  state.SetBytesProcessed(state.iterations() * g_fileCursor.Size());
+}
+BENCHMARK(BM_ReadMapFileBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_LoadMap(benchmark::State& state) {
+  Data();
+  for (auto _ : state) {
+    MapData map;
+    if (!map.Load("Big.mps")) state.SkipWithError("the map did not load");
+    benchmark::DoNotOptimize(map.events.data());
+  }
+}
+BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
+
+void BM_ReadCommonEventFileBaseline(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(LoadWholeFile(Data().commonPath));
+  state.SetBytesProcessed(state.iterations() * g_fileCursor.Size());
+}
+BENCHMARK(BM_ReadCommonEventFileBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCommonEvents(benchmark::State& state) {
+  Data();
+  for (auto _ : state) {
+    if (LoadCommonEvents("BasicData/CommonEvent.dat") != 1) state.SkipWithError("the common events did not load");
+    benchmark::DoNotOptimize(g_commonEvents.data());
+  }
+}
+BENCHMARK(BM_LoadCommonEvents)->Unit(benchmark::kMillisecond);
+
+}  // namespace

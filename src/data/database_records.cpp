@@ -1,0 +1,201 @@
+// The records of the database files and of the variable database's save
+// section: type data, data entries and type definitions.
+#include <algorithm>
+#include <cstdint>
+
+#include "data/data_host.h"
+#include "data/database.h"
+#include "data/file_cursor.h"
+#include "data/record_io.h"
+#include "data/save_cursor.h"
+
+namespace {
+
+// Saves older than this hold their texts in the old token form.
+constexpr int16_t SAVE_VERSION_CURRENT_TOKENS = 125;
+// A record without number or text items takes no bytes per entry; so that a
+// damaged count cannot make millions of them, such a type holds at most this many.
+constexpr int32_t DB_MAX_ENTRIES_WITHOUT_CELLS = 1 << 20;
+// The per-item byte list holds room for this many items whatever the count.
+constexpr int32_t DB_ITEM_FLAG_ROOM = 100;
+
+// Marks the source as failed (a count beyond the format's limits) and gives false.
+bool Refuse(RecordSource& source) {
+  source.CanRead(-1, 1);
+  return false;
+}
+
+bool ReadText(RecordSource& source, std::string& out, bool fromSave) {
+  if (!source.LengthText(out)) return false;
+  if (fromSave && g_saveVersion < SAVE_VERSION_CURRENT_TOKENS) out = TheDataHost().UpgradeOldTokens(out);
+  return true;
+}
+
+// An int32 count of at most `limit` followed by that many items of at
+// least `itemSize` bytes each.
+bool ReadCount(RecordSource& source, int32_t& count, int32_t limit, int64_t itemSize) {
+  if (!source.Int32(count)) return false;
+  if (count < 0 || count > limit) return Refuse(source);
+  return source.CanRead(count, itemSize);
+}
+
+}  // namespace
+
+bool DbDataEntry::Read(RecordSource& source, int32_t numberCount, int32_t textCount, bool fromSave) {
+  intValues.assign(static_cast<size_t>(numberCount), 0);
+  stringValues.assign(static_cast<size_t>(textCount), std::string());
+  for (int32_t& value : intValues)
+    if (!source.Int32(value)) return false;
+  for (std::string& text : stringValues)
+    if (!ReadText(source, text, fromSave)) return false;
+  return true;
+}
+
+void DbDataEntry::Write(RecordSink& sink, int32_t numberCount, int32_t textCount) {
+  if (intValues.size() < static_cast<size_t>(numberCount)) intValues.resize(static_cast<size_t>(numberCount), 0);
+  if (stringValues.size() < static_cast<size_t>(textCount)) stringValues.resize(static_cast<size_t>(textCount));
+  for (int32_t i = 0; i < numberCount; ++i) sink.Int32(intValues[static_cast<size_t>(i)]);
+  for (int32_t i = 0; i < textCount; ++i) sink.LengthText(stringValues[static_cast<size_t>(i)]);
+}
+
+bool DbTypeData::Read() {
+  if (g_saveDbMode) {
+    SaveCursorSource source(g_saveCursor);
+    return ReadFrom(source, true);
+  }
+  FileCursorSource source(g_fileCursor);
+  return ReadFrom(source, false);
+}
+
+bool DbTypeData::ReadFrom(RecordSource& source, bool fromSave) {
+  generation.Advance();
+  int32_t first = 0;
+  if (!source.Int32(first)) return false;
+  int32_t itemCount = first;
+  formatMarker = DB_MARKER_WITH_SOURCE;
+  dataNameSource = DB_NAMES_FROM_DEFINITION;
+  if (first < 0) {
+    formatMarker = first;
+    if (first <= DB_MARKER_WITH_SOURCE && !source.Int32(dataNameSource)) return false;
+    if (!source.Int32(itemCount)) return false;
+  }
+  if (itemCount < 0 || itemCount > DB_MAX_ITEMS) return Refuse(source);
+  itemIds.assign(static_cast<size_t>(itemCount), 0);
+  for (int32_t& id : itemIds)
+    if (!source.Int32(id)) return false;
+
+  const int32_t numbers = NumberItemCount();
+  const int32_t texts = TextItemCount();
+  const int64_t entryBytes = 4 * static_cast<int64_t>(numbers) + 5 * static_cast<int64_t>(texts);
+  int32_t entryCount = 0;
+  if (!ReadCount(source, entryCount, entryBytes == 0 ? DB_MAX_ENTRIES_WITHOUT_CELLS : INT32_MAX, entryBytes))
+    return false;
+  entries.assign(static_cast<size_t>(entryCount), DbDataEntry{});
+  for (DbDataEntry& entry : entries)
+    if (!entry.Read(source, numbers, texts, fromSave)) return false;
+  return true;
+}
+
+void DbTypeData::WriteTo(RecordSink& sink, int32_t marker) {
+  if (marker < 0) {
+    sink.Int32(marker);
+    if (marker <= DB_MARKER_WITH_SOURCE) sink.Int32(dataNameSource);
+  }
+  sink.Int32(static_cast<int32_t>(itemIds.size()));
+  for (int32_t id : itemIds) sink.Int32(id);
+  const int32_t numbers = NumberItemCount();
+  const int32_t texts = TextItemCount();
+  sink.Int32(static_cast<int32_t>(entries.size()));
+  for (DbDataEntry& entry : entries) entry.Write(sink, numbers, texts);
+}
+
+void DbTypeData::WriteSave() {
+  formatMarker = DB_MARKER_WITH_SOURCE;
+  SaveCursorSink sink(g_saveCursor);
+  WriteTo(sink, formatMarker);
+}
+
+bool DbTypeDef::Read() {
+  FileCursorSource source(g_fileCursor);
+  // The smallest text is its length and a terminator.
+  constexpr int64_t TEXT_BYTES = 5;
+  if (!source.LengthText(typeName)) return false;
+  int32_t itemCount = 0;
+  if (!ReadCount(source, itemCount, DB_MAX_ITEMS, TEXT_BYTES)) return false;
+  itemNames.assign(static_cast<size_t>(itemCount), std::string());
+  for (std::string& name : itemNames)
+    if (!source.LengthText(name)) return false;
+  int32_t dataCount = 0;
+  if (!ReadCount(source, dataCount, INT32_MAX, TEXT_BYTES)) return false;
+  dataNames.assign(static_cast<size_t>(dataCount), std::string());
+  for (std::string& name : dataNames)
+    if (!source.LengthText(name)) return false;
+  if (!source.LengthText(typeNote)) return false;
+
+  const size_t items = static_cast<size_t>(itemCount);
+  itemFlags.assign(std::max<size_t>(items, DB_ITEM_FLAG_ROOM), 0);
+  itemTexts.assign(items, std::string());
+  itemTextLists.assign(items, {});
+  itemNumberLists.assign(items, {});
+  itemDefaults.assign(items, 0);
+  if (g_dbVersion == DB_VERSION_OLDEST) return true;
+
+  int32_t count = 0;
+  if (!ReadCount(source, count, DB_ITEM_FLAG_ROOM, 1)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!source.Byte(itemFlags[static_cast<size_t>(i)])) return false;
+  if (!ReadCount(source, count, itemCount, TEXT_BYTES)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!source.LengthText(itemTexts[static_cast<size_t>(i)])) return false;
+  if (!ReadCount(source, count, itemCount, 4)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t listCount = 0;
+    if (!ReadCount(source, listCount, INT32_MAX, TEXT_BYTES)) return false;
+    std::vector<std::string>& list = itemTextLists[static_cast<size_t>(i)];
+    list.assign(static_cast<size_t>(listCount), std::string());
+    for (std::string& text : list)
+      if (!source.LengthText(text)) return false;
+  }
+  if (!ReadCount(source, count, itemCount, 4)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t listCount = 0;
+    if (!ReadCount(source, listCount, INT32_MAX, 4)) return false;
+    std::vector<int32_t>& list = itemNumberLists[static_cast<size_t>(i)];
+    list.assign(static_cast<size_t>(listCount), 0);
+    for (int32_t& value : list)
+      if (!source.Int32(value)) return false;
+  }
+  if (!ReadCount(source, count, itemCount, 4)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!source.Int32(itemDefaults[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
+void DbTypeDef::WriteTo(RecordSink& sink, bool withItemBlock) const {
+  sink.LengthText(typeName);
+  sink.Int32(static_cast<int32_t>(itemNames.size()));
+  for (const std::string& name : itemNames) sink.LengthText(name);
+  sink.Int32(static_cast<int32_t>(dataNames.size()));
+  for (const std::string& name : dataNames) sink.LengthText(name);
+  sink.LengthText(typeNote);
+  if (!withItemBlock) return;
+  // One of each per item; the byte list keeps its room beyond the items.
+  const size_t items = itemNames.size();
+  const size_t flags = std::min(itemFlags.size(), items);
+  sink.Int32(static_cast<int32_t>(flags));
+  sink.Bytes(std::span<const uint8_t>(itemFlags.data(), flags));
+  sink.Int32(static_cast<int32_t>(std::min(itemTexts.size(), items)));
+  for (size_t i = 0; i < std::min(itemTexts.size(), items); ++i) sink.LengthText(itemTexts[i]);
+  sink.Int32(static_cast<int32_t>(std::min(itemTextLists.size(), items)));
+  for (size_t i = 0; i < std::min(itemTextLists.size(), items); ++i) {
+    sink.Int32(static_cast<int32_t>(itemTextLists[i].size()));
+    for (const std::string& text : itemTextLists[i]) sink.LengthText(text);
+  }
+  sink.Int32(static_cast<int32_t>(std::min(itemNumberLists.size(), items)));
+  for (size_t i = 0; i < std::min(itemNumberLists.size(), items); ++i) {
+    sink.Int32(static_cast<int32_t>(itemNumberLists[i].size()));
+    for (int32_t value : itemNumberLists[i]) sink.Int32(value);
+  }
+  sink.Int32(static_cast<int32_t>(std::min(itemDefaults.size(), items)));
+  for (size_t i = 0; i < std::min(itemDefaults.size(), items); ++i) sink.Int32(itemDefaults[i]);
+}

@@ -1,0 +1,77 @@
+// fuzz_seed_corpus FOLDER: writes a seed corpus for each fuzz target into
+// FOLDER/<target>/, small valid files of every variant the builder makes
+// (plain and scrambled, UTF-8 and code page, every tileset version), so the
+// fuzzers start from inside the formats instead of from nothing.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "builder/basic_settings_writer.h"
+#include "builder/common_events_writer.h"
+#include "builder/map_writer.h"
+#include "builder/tile_set_writer.h"
+#include "data/save_cursor.h"
+
+namespace {
+
+std::vector<DataFileOptions> Storages() {
+  DataFileOptions plainAnsi;
+  plainAnsi.utf8 = false;
+  return {DataFileOptions{}, plainAnsi, ScrambledWith(1, 2, 3), ScrambledWith(0, 9, 0, false)};
+}
+
+CommonEvent SampleEvent() {
+  CommonEvent event;
+  event.name = "e";
+  EventCommand command;
+  command.arguments = {101, 1, 2};
+  command.strings = {"text"};
+  command.route = {MoveRoute{}};
+  command.route[0].commands = {{1, {2}, "r"}};
+  event.commands = {command, EventCommand{}};
+  return event;
+}
+
+void Put(const std::filesystem::path& folder, const std::string& target, int index, const std::vector<uint8_t>& bytes) {
+  WriteBytesToFile((folder / target / ("seed" + std::to_string(index))).string(), bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: fuzz_seed_corpus FOLDER\n";
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  int index = 0;
+  for (const DataFileOptions& storage : Storages()) {
+    ++index;
+    Put(folder, "basic_settings_fuzz", index, WriteBasicSettingsFile(VizuBasicSettings{}, storage));
+    Put(folder, "common_events_fuzz", index, WriteCommonEventsFile({SampleEvent(), SampleEvent()}, storage));
+    MapData map;
+    map.header.width = 2;
+    map.header.height = 2;
+    map.ResizeLayers();
+    MapEvent event;
+    event.pages[0].commands = SampleEvent().commands;
+    map.events = {event};
+    Put(folder, "map_fuzz", index, WriteMapFile(map, storage));
+    for (int32_t version = 1; version <= 4; ++version) {
+      TileSet set;
+      set.chipTags.assign(20, 1);
+      set.chipFlags.assign(20, 0x10);
+      TileSetFileShape shape;
+      shape.version = version;
+      Put(folder, "tile_sets_fuzz", index * 10 + version, WriteTileSetFile({set}, storage, shape));
+    }
+  }
+  Put(folder, "common_import_fuzz", 1, WriteCommonImportFile({SampleEvent()}, true));
+  Put(folder, "common_import_fuzz", 2, WriteCommonImportFile({SampleEvent()}, false));
+  g_saveCursor.StartWriting(false);
+  SaveCursorSink sink(g_saveCursor);
+  for (const EventCommand& command : SampleEvent().commands) command.Write(sink);
+  Put(folder, "save_route_fuzz", 1, g_saveCursor.buffer);
+  return 0;
+}

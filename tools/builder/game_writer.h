@@ -1,0 +1,30 @@
+#pragma once
+// Writes a whole small game's data folder from a description in code: the
+// basic settings, the common events, the tilesets and the maps, each in its
+// place below the data folder and all stored the same way.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builder/data_file_writer.h"
+#include "data/basic_settings.h"
+#include "data/common_event.h"
+#include "data/map_data.h"
+#include "data/tile_set.h"
+
+struct GameDescription {
+  VizuBasicSettings settings;
+  std::vector<CommonEvent> commonEvents = std::vector<CommonEvent>(1);
+  std::vector<TileSet> tileSets = std::vector<TileSet>(1);
+  // By file name below the data folder ("MapData/Town.mps").
+  std::map<std::string, MapData> maps;
+  // How every file is stored. Texts not in UTF-8 are in the code page of
+  // the settings' character-code type.
+  DataFileOptions storage;
+};
+
+// Writes the files below `gameFolder` + `dataFolder` ("Data/" unless given).
+// False when a file could not be written.
+bool WriteGame(const GameDescription& game, const std::filesystem::path& gameFolder,
+               const std::string& dataFolder = "Data/");
