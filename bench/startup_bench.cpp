@@ -1,5 +1,5 @@
 // Start-up to the first frame, on the demo game and on a built game with 500
-// maps, beside reading all of the game's files in the same run. Each
+// maps (the demo's databases; larger databases are still to be described), beside reading all of the game's files in the same run. Each
 // benchmark reports "x_read", its time per start over the time of one pass
 // reading every file of the game (goal: below 1.5). The run is headless: the
 // virtual clock makes start-up's waits free, so the figure is the work.
@@ -20,6 +20,8 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
+#include "shell/database_seam.h"
+#include "shell/game/game_database_seam.h"
 #include "shell/game/run_vizu.h"
 #include "shell/game/shutdown.h"
 
@@ -87,6 +89,7 @@ void StartOnce(const fs::path& game) {
   RunOptions options;
   options.gameFolder = game;
   options.cycleLimit = 1;
+  InstallDatabaseSeam(MakeGameDatabaseSeam());
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
   try {
     RunVizu(options);

@@ -6,9 +6,11 @@
 
 #include "builder/basic_settings_writer.h"
 #include "builder/common_events_writer.h"
+#include "builder/database_writer.h"
 #include "builder/map_writer.h"
 #include "builder/tile_set_writer.h"
 #include "data/common_event.h"
+#include "data/database.h"
 #include "data/map_data.h"
 #include "data/tile_set.h"
 
@@ -55,6 +57,42 @@ MapData DemoMap() {
   return map;
 }
 
+// The system database: the types the runtime reads by number. Types 1 to 3
+// are the sound entries (file name, volume, tempo, loop); type 7 the start
+// position (map, X and Y in tiles).
+Vizu_Database DemoSystemDatabase() {
+  Vizu_Database db;
+  const std::vector<DbItemSpec> sound = {
+      {"File", DB_KIND_TEXT, 0}, {"Volume", DB_KIND_NUMBER, 100}, {"Tempo", DB_KIND_NUMBER, 100}, {"Loop", DB_KIND_NUMBER, 0}};
+  AddDatabaseType(db, "Maps", {{"File", DB_KIND_TEXT, 0}}, 1);
+  db.types[0].entries[0].stringValues[0] = "MapData/Meadow.mps";
+  AddDatabaseType(db, "BGM", sound, 2);
+  AddDatabaseType(db, "BGS", sound, 1);
+  AddDatabaseType(db, "SE", sound, 2);
+  for (const char* name : {"Graphics", "Fonts", "Words"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 1);
+  AddDatabaseType(db, "Start", {{"Map", DB_KIND_NUMBER, 0}, {"X", DB_KIND_NUMBER, 10}, {"Y", DB_KIND_NUMBER, 7}}, 1);
+  for (const char* name : {"Values", "Options", "Windows"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
+  return db;
+}
+
+Vizu_Database DemoUserDatabase() {
+  Vizu_Database db;
+  AddDatabaseType(db, "Heroes", {{"Name", DB_KIND_TEXT, 0}, {"Level", DB_KIND_NUMBER, 1}}, 1);
+  db.types[0].entries[0].stringValues[0] = "Ari";
+  return db;
+}
+
+Vizu_Database DemoVariableDatabase() {
+  Vizu_Database db;
+  AddDatabaseType(db, "Progress", {{"Step", DB_KIND_NUMBER, 0}}, 1);
+  return db;
+}
+
+bool WriteDatabase(const fs::path& base, const Vizu_Database& db, const DataFileOptions& options, std::string& error) {
+  const DatabaseFiles files = WriteDatabaseFiles(db, options);
+  return WriteFile(base.string() + ".dat", files.dat, error) && WriteFile(base.string() + ".project", files.project, error);
+}
+
 }  // namespace
 
 VizuBasicSettings DemoBasicSettings() {
@@ -75,5 +113,8 @@ bool WriteDemoGame(const fs::path& folder, std::string& error) {
   return WriteFile(data / "BasicData" / "Vizu.dat", WriteBasicSettingsFile(DemoBasicSettings(), options), error) &&
          WriteFile(data / "BasicData" / "CommonEvent.dat", WriteCommonEventsFile(DemoCommonEvents(), options), error) &&
          WriteFile(data / "BasicData" / "TileSetData.dat", WriteTileSetFile(DemoTileSets(), options), error) &&
-         WriteFile(data / "MapData" / "Meadow.mps", WriteMapFile(DemoMap(), options), error);
+         WriteFile(data / "MapData" / "Meadow.mps", WriteMapFile(DemoMap(), options), error) &&
+         WriteDatabase(data / "BasicData" / "SysDataBase", DemoSystemDatabase(), options, error) &&
+         WriteDatabase(data / "BasicData" / "DataBase", DemoUserDatabase(), options, error) &&
+         WriteDatabase(data / "BasicData" / "CDataBase", DemoVariableDatabase(), options, error);
 }

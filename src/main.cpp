@@ -13,6 +13,7 @@
 #include "platform/system/process.h"
 #include "shell/launch_options.h"
 #include "data/program_exit.h"
+#include "shell/game/game_database_seam.h"
 #include "shell/game/run_vizu.h"
 #include "shell/game/shutdown.h"
 
@@ -36,6 +37,7 @@ int PlayGame(const shell::LaunchOptions& options) {
   run.tokens = options.gameTokens;
   run.programVersion = VIZU_VERSION;
   run.cycleLimit = options.frameLimit;
+  InstallDatabaseSeam(MakeGameDatabaseSeam());
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
   int exitCode = kExitOk;
   try {

@@ -12,6 +12,7 @@
 #include "game_run_fixture.h"
 #include "runtime/game_folders.h"
 #include "runtime/vizu_ini.h"
+#include "shell/game/game_database_seam.h"
 #include "shell/game/window_caption.h"
 #include "shell/startup_globals.h"
 
@@ -170,5 +171,21 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"SnappedThenDoubled", 330, 245, 1, 40, 20, 640, 480, 2, 40, 3},
                       GeometryCase{"OddTileAndRate", 640, 480, 0, 24, 0, 480, 360, 1, 32, 60}),
     [](const ::testing::TestParamInfo<GeometryCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameRunTest, DemoDatabasesGiveTheStartPositionAndSoundLimits) {
+  InstallDatabaseSeam(MakeGameDatabaseSeam());
+  EXPECT_EQ(Run(3), 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(g_map.mapNumber, 0);
+  EXPECT_EQ(g_player.x, 20) << "X 10 of the start position, in half tiles";
+  EXPECT_EQ(g_player.y, 14);
+  // Two BGM entries and ten spare ones for sounds played by name.
+  EXPECT_EQ(g_runState.soundIdLimits[SOUND_KIND_BGM], 2);
+  EXPECT_EQ(g_runState.soundIdLimits[SOUND_KIND_SE], 2);
+}
 
 }  // namespace
