@@ -3,6 +3,7 @@
 // own: each is a 32-bit frame of a given size. One release through the kit
 // frees any of them.
 #include <map>
+#include <vector>
 
 #include "platform/handles/handle_registry.h"
 #include "platform/window/frame.h"
@@ -14,13 +15,18 @@ class OffscreenImages final : public platform::HandleOwner {
   int Create(int width, int height);
   // The image of `handle`, or nullptr.
   platform::FrameBuffer* Find(int handle);
-  void ReleaseHandle(int handle) override { images_.erase(handle); }
+  void ReleaseHandle(int handle) override;
   // Releases every image through the kit.
   void ReleaseAll();
   size_t Count() const { return images_.size(); }
 
  private:
+  // Keeps the pixels of a released image for the next image of its size:
+  // the restart point makes its screen-sized work images again and again.
+  void KeepSpare(platform::FrameBuffer&& image);
+
   std::map<int, platform::FrameBuffer> images_;
+  std::vector<platform::FrameBuffer> spares_;
 };
 
 OffscreenImages& TheOffscreenImages();

@@ -167,6 +167,11 @@ StartupResult StartUp(const RunOptions& options) {
     WriteVizuIni(0, 0);
     Shutdown();
   }
+  // The window's maximise and restore notices keep g_windowMaximized.
+  kit.SetNoticeListener([](platform::WindowNotice notice) {
+    if (notice == platform::WindowNotice::Maximized) g_windowMaximized = 1;
+    if (notice == platform::WindowNotice::Restored) g_windowMaximized = 0;
+  });
   UpdateWindowCaption(0);
   for (int32_t i = 0; i < kStartupWaits; ++i) kit.clock().SleepMillis(16);
 

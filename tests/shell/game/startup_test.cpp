@@ -189,3 +189,23 @@ TEST_F(GameRunTest, DemoDatabasesGiveTheStartPositionAndSoundLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+class MaximizeAtSecondFrame : public FrameSteps {
+ public:
+  void MainInterpreter() override {
+    if (++frames_ == 2) platform::TheKit().window().Maximize();
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+TEST_F(GameRunTest, MaximisedWindowIsNoted) {
+  InstallFrameSteps(std::make_unique<MaximizeAtSecondFrame>());
+  EXPECT_EQ(Run(4), 0);
+  EXPECT_EQ(g_windowMaximized, 1);
+}
+
+}  // namespace
