@@ -25,7 +25,9 @@ bool LimitReached(Vizu_Scene& scene, platform::Kit& kit) {
   return true;
 }
 
-void StopReplayFastForward(FramePacing& pacing) {
+// During a replay, button 1 fast-forwards (faster with button 3) and button
+// 2 ends the playback at the next cycle.
+void ApplyReplaySpeedKeys(FramePacing& pacing) {
   if (g_replayPlaying != 0 && g_input.buttonDown[0]) {
     pacing.periodMs = g_input.buttonDown[2] ? 1 : 5;
   } else {
@@ -75,6 +77,6 @@ void Vizu_Scene::RunFrameLoop() {
       g_soundManager.ReleaseSounds(1);
       return;
     }
-    StopReplayFastForward(pacing);
+    ApplyReplaySpeedKeys(pacing);
   }
 }

@@ -11,6 +11,7 @@
 #include "game_run_fixture.h"
 #include "shell/database_seam.h"
 #include "runtime/error_report_host.h"
+#include "runtime/input_replay.h"
 #include "shell/game/frame_steps.h"
 #include "shell/interpreter_seam.h"
 #include "shell/run_state.h"
@@ -127,6 +128,16 @@ TEST_F(RestartTest, ClosingTheWindowEndsTheLoopWhateverTheScene) {
   EXPECT_EQ(Run(100), 0);
   EXPECT_LT(counts.frames, 10);
   EXPECT_EQ(g_runState.sceneNumber, SCENE_GAME);
+}
+
+TEST_F(RestartTest, EndOfAReplayReturnsToTheTitle) {
+  Script({});
+  g_replay = Vizu_Replay();  // a record of its seed alone
+  g_replayPlaying = 1;
+  EXPECT_EQ(Run(6), 0);
+  EXPECT_EQ(counts.restarts, 2);
+  EXPECT_EQ(g_replayPlaying, 0);
+  EXPECT_EQ(g_replayFinished, 0);
 }
 
 TEST_F(RestartTest, F12ReturnsToTheTitle) {
