@@ -15,7 +15,7 @@ namespace {
 constexpr int16_t SAVE_VERSION_CURRENT_TOKENS = 125;
 // A record without number or text items takes no bytes per entry; so that a
 // damaged count cannot make millions of them, such a type holds at most this many.
-constexpr int32_t DB_MAX_ENTRIES_WITHOUT_CELLS = 1 << 20;
+constexpr int32_t DB_MAX_ENTRIES_WITHOUT_CELLS = 100000;
 // The per-item byte list holds room for this many items whatever the count.
 constexpr int32_t DB_ITEM_FLAG_ROOM = 100;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/game_writer.h"
 #include "data/database_links.h"
 #include "database_fixture.h"
 
@@ -262,6 +263,22 @@ TEST_F(LoadingTest, SkippingTheVariableDatabaseKeepsIt) {
   LoadDatabases(true);
   EXPECT_EQ(g_variableDb.GetTypeName(0), "Kept");
   EXPECT_EQ(g_userDb.GetTypeName(0), "Hero");
+}
+
+TEST_F(LoadingTest, WholeGameWrittenByTheBuilderHoldsTheThreeDatabases) {
+  GameDescription game;
+  game.storage = ScrambledWith(12, 34, 56, false);
+  AddHeroType(game.userDb, 2);
+  for (int type = 0; type < 4; ++type) AddDatabaseType(game.systemDb, "音", {{"File", DB_KIND_TEXT, 0}}, 1);
+  AddDatabaseType(game.variableDb, "変数", {{"Count", DB_KIND_NUMBER, 5}}, 1);
+  ASSERT_TRUE(WriteGame(game, game_.path()));
+  LoadDatabases(false);
+  LinkDatabases();
+  EXPECT_EQ(g_userDb.GetString(0, 1, 1), "Bob");
+  EXPECT_EQ(g_systemDb.GetDataCount(3), 11);
+  EXPECT_EQ(g_variableDb.GetInt(0, 0, 0), 5);
+  EXPECT_EQ(FindTypeByName(DbMapIndex::Variable, "変数"), 0);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "builder/basic_settings_writer.h"
 #include "builder/common_events_writer.h"
+#include "builder/database_writer.h"
 #include "builder/map_writer.h"
 #include "builder/tile_set_writer.h"
 #include "data/save_cursor.h"
@@ -66,6 +67,25 @@ int main(int argc, char** argv) {
       shape.version = version;
       Put(folder, "tile_sets_fuzz", index * 10 + version, WriteTileSetFile({set}, storage, shape));
     }
+  }
+  for (const DataFileOptions& storage : Storages()) {
+    ++index;
+    Vizu_Database db;
+    AddDatabaseType(db, "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
+    db.types[0].entries[1].stringValues[0] = "text";
+    for (const uint8_t version : {DB_VERSION_OLDEST, DB_VERSION_DEFAULT}) {
+      DatabaseFileShape shape;
+      shape.versionByte = version;
+      const DatabaseFiles files = WriteDatabaseFiles(db, storage, shape);
+      Put(folder, "database_dat_fuzz", index * 10 + version % 2, files.dat);
+      std::vector<uint8_t> project = files.project;
+      project.insert(project.begin(), static_cast<uint8_t>((version == DB_VERSION_OLDEST ? 1 : 0) | (storage.utf8 ? 2 : 0)));
+      Put(folder, "database_project_fuzz", index * 10 + version % 2, project);
+    }
+    g_saveCursor.StartWriting(false);
+    g_saveCursor.WriteByte(storage.utf8 ? 1 : 0);
+    db.WriteToSave();
+    Put(folder, "database_save_fuzz", index, g_saveCursor.buffer);
   }
   Put(folder, "common_import_fuzz", 1, WriteCommonImportFile({SampleEvent()}, true));
   Put(folder, "common_import_fuzz", 2, WriteCommonImportFile({SampleEvent()}, false));

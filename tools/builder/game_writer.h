@@ -1,7 +1,8 @@
 #pragma once
 // Writes a whole small game's data folder from a description in code: the
-// basic settings, the common events, the tilesets and the maps, each in its
-// place below the data folder and all stored the same way.
+// basic settings, the common events, the tilesets, the maps and the three
+// databases, each in its place below the data folder and all stored the
+// same way.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "builder/data_file_writer.h"
 #include "data/basic_settings.h"
 #include "data/common_event.h"
+#include "data/database.h"
 #include "data/map_data.h"
 #include "data/tile_set.h"
 
@@ -19,6 +21,11 @@ struct GameDescription {
   std::vector<TileSet> tileSets = std::vector<TileSet>(1);
   // By file name below the data folder ("MapData/Town.mps").
   std::map<std::string, MapData> maps;
+  // The databases, by their type data and definitions (kinds and links are
+  // the runtime's business).
+  Vizu_Database userDb;
+  Vizu_Database systemDb;
+  Vizu_Database variableDb;
   // How every file is stored. Texts not in UTF-8 are in the code page of
   // the settings' character-code type.
   DataFileOptions storage;

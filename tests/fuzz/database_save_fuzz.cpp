@@ -1,25 +1,22 @@
-// Any bytes as the variable database's section of a save, read against a
-// game whose variable database has two types: read or overflowed, and the
-// reconciled database answers every cell without reading out of bounds.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
+// Fuzz target: the variable database's section of a save, read against a
+// game whose variable database has three types (two in the layout of its
+// ".dat"), so the reconciling of older saves runs too. The first byte
+// chooses the save's text encoding and whether its version is an old one.
 #include <filesystem>
-#include <fstream>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/record_io.h"
 #include "data/save_cursor.h"
-#include "database_fuzz_setup.h"
+#include "database_fuzz_cells.h"
+#include "fuzz_support.h"
 #include "runtime/game_folders.h"
 
 namespace {
 
-// Collects what is written, texts in UTF-8.
+// Collects what is written; texts in UTF-8.
 class ByteSink final : public RecordSink {
  public:
   std::vector<uint8_t> bytes;
@@ -31,8 +28,11 @@ class ByteSink final : public RecordSink {
   std::string Encode(std::string_view utf8) const override { return std::string(utf8); }
 };
 
-// The definitions of three types (one more than the layout knows).
-void WriteFuzzVariableProject(const std::string& path) {
+// The game's "BasicData/CDataBase.project" and the layout of its ".dat".
+void PutGame() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   ByteSink sink;
   sink.Int32(3);
   for (int type = 0; type < 3; ++type) {
@@ -42,19 +42,12 @@ void WriteFuzzVariableProject(const std::string& path) {
     definition.itemDefaults = {5, 0, 7};
     definition.WriteTo(sink, true);
   }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(sink.bytes.data()),
-                                             static_cast<std::streamsize>(sink.bytes.size()));
-}
-
-// A data folder holding the game's "CDataBase.project", made once.
-void SetUpGame() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vizu_fuzz_database_save";
-  std::filesystem::create_directories(folder / "BasicData");
-  WriteFuzzVariableProject((folder / "BasicData" / "CDataBase.project").string());
-  g_dataFolder = folder.string() + "/";
+  const std::filesystem::path marker(fuzzing::PutInput(nullptr, 0, "game_marker"));
+  const std::filesystem::path dataFolder = marker.parent_path() / "Data";
+  std::filesystem::create_directories(dataFolder / "BasicData");
+  fuzzing::PutInput(sink.bytes.data(), sink.bytes.size(), "Data/BasicData/CDataBase.project");
+  g_dataFolder = dataFolder.string() + "/";
+  g_variableDbFileVersion = DB_VERSION_DEFAULT;
   g_variableDbInitialCounts = {2, 1};
   g_variableDbInitialKinds = {{1, 2, 1}, {2, 1}};
   g_variableDbInitialDefaults = {{5, 0, 7}, {0, 3}};
@@ -63,14 +56,16 @@ void SetUpGame() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  database_fuzzing::SetUpQuietReading();
-  SetUpGame();
+  PutGame();
   if (size == 0) return 0;
   g_saveUtf8 = data[0] & 1;
   g_saveVersion = (data[0] & 2) ? 124 : SAVE_VERSION_WRITTEN;
   g_saveCursor.StartReading(std::vector<uint8_t>(data + 1, data + size));
   Vizu_Database db;
-  database_fuzzing::RunReader([&] { db.ReadFromSave(); });
-  database_fuzzing::ReadEveryCell(db);
+  try {
+    db.ReadFromSave();
+  } catch (const fuzzing::ReaderStopped&) {
+  }
+  fuzzing::ReadEveryCell(db);
   return 0;
 }
