@@ -1,14 +1,9 @@
 #include "demo_game.h"
 
-#include <fstream>
-#include <system_error>
 #include <vector>
 
-#include "builder/basic_settings_writer.h"
-#include "builder/common_events_writer.h"
 #include "builder/database_writer.h"
-#include "builder/map_writer.h"
-#include "builder/tile_set_writer.h"
+#include "builder/game_writer.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -17,18 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::error_code code;
-  fs::create_directories(path.parent_path(), code);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
-}
 
 std::vector<CommonEvent> DemoCommonEvents() {
   CommonEvent greeting;
@@ -88,11 +71,6 @@ Vizu_Database DemoVariableDatabase() {
   return db;
 }
 
-bool WriteDatabase(const fs::path& base, const Vizu_Database& db, const DataFileOptions& options, std::string& error) {
-  const DatabaseFiles files = WriteDatabaseFiles(db, options);
-  return WriteFile(base.string() + ".dat", files.dat, error) && WriteFile(base.string() + ".project", files.project, error);
-}
-
 }  // namespace
 
 VizuBasicSettings DemoBasicSettings() {
@@ -108,13 +86,15 @@ VizuBasicSettings DemoBasicSettings() {
 }
 
 bool WriteDemoGame(const fs::path& folder, std::string& error) {
-  const fs::path data = folder / "Data";
-  const DataFileOptions options;  // plain files, texts in UTF-8
-  return WriteFile(data / "BasicData" / "Vizu.dat", WriteBasicSettingsFile(DemoBasicSettings(), options), error) &&
-         WriteFile(data / "BasicData" / "CommonEvent.dat", WriteCommonEventsFile(DemoCommonEvents(), options), error) &&
-         WriteFile(data / "BasicData" / "TileSetData.dat", WriteTileSetFile(DemoTileSets(), options), error) &&
-         WriteFile(data / "MapData" / "Meadow.mps", WriteMapFile(DemoMap(), options), error) &&
-         WriteDatabase(data / "BasicData" / "SysDataBase", DemoSystemDatabase(), options, error) &&
-         WriteDatabase(data / "BasicData" / "DataBase", DemoUserDatabase(), options, error) &&
-         WriteDatabase(data / "BasicData" / "CDataBase", DemoVariableDatabase(), options, error);
+  GameDescription game;
+  game.settings = DemoBasicSettings();
+  game.commonEvents = DemoCommonEvents();
+  game.tileSets = DemoTileSets();
+  game.maps["MapData/Meadow.mps"] = DemoMap();
+  game.systemDb = DemoSystemDatabase();
+  game.userDb = DemoUserDatabase();
+  game.variableDb = DemoVariableDatabase();
+  if (WriteGame(game, folder)) return true;
+  error = "cannot write the demo game into " + folder.string();
+  return false;
 }
