@@ -1,6 +1,6 @@
 // Entry point of the vizu program: reads the command line, starts the
 // backend (a real window, or the headless one for tests and benchmarks),
-// installs the kit and runs the program's loop.
+// installs the kit and plays the game.
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -12,13 +12,43 @@
 #include "platform/kit.h"
 #include "platform/system/process.h"
 #include "shell/launch_options.h"
-#include "shell/test_pattern.h"
+#include "data/program_exit.h"
+#include "shell/game/game_database_seam.h"
+#include "shell/game/run_vizu.h"
+#include "shell/game/shutdown.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadOptions = 2;
+
+// Thrown by the program's exit hook, so the program ends through main: the
+// kit is removed and the harness checks its screenshots.
+struct ProgramEnded {
+  int code;
+};
+
+// Start-up, the scene loop and Shutdown, which ends the program with its
+// exit code (0, or 1 when a data file was found damaged).
+int PlayGame(const shell::LaunchOptions& options) {
+  RunOptions run;
+  run.gameFolder = options.gameFolder;
+  run.tokens = options.gameTokens;
+  run.programVersion = VIZU_VERSION;
+  run.cycleLimit = options.frameLimit;
+  InstallDatabaseSeam(MakeGameDatabaseSeam());
+  SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
+  int exitCode = kExitOk;
+  try {
+    RunVizu(run);
+    Shutdown();
+  } catch (const ProgramEnded& ended) {
+    exitCode = ended.code;
+  }
+  SetProgramExitHook({});
+  return exitCode;
+}
 
 // The headless backend with the harness's script and screenshots; nullptr
 // and a message when the script cannot be used.
@@ -80,15 +110,8 @@ int main(int argc, char** argv) {
   }
 
   platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
-  platform::Kit& kit = platform::TheKit();
-  kit.SetGameFolder(options.gameFolder);
-  int exitCode = kExitOk;
-  if (!shell::RunTestPattern(kit, options.frameLimit, error)) {
-    std::cerr << "vizu: " << error << '\n';
-    exitCode = kExitFailed;
-  } else if (headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) {
-    exitCode = kExitFailed;
-  }
+  int exitCode = PlayGame(options);
+  if (exitCode == kExitOk && headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) exitCode = kExitFailed;
   platform::RemoveKit();
   return exitCode;
 }

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The vizu program under the headless backend: a screenshot of a given frame,
-# scripted input that closes the window, and the refusal of bad options.
-# $1 is the vizu program.
+# The vizu program under the headless backend, playing a copy of the demo
+# game: a screenshot of a given frame, scripted input that closes the window,
+# and the refusal of bad options. $1 is the vizu program; VIZU_DEMO_GAME is
+# the built demo game.
 set -uo pipefail
 vizu="$1"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
+[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+cp -r "$VIZU_DEMO_GAME" "$tmp/game"
+cd "$tmp/game"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -19,7 +23,7 @@ png_size() {
 }
 
 # Thirty frames, the tenth written as a PNG file.
-"$vizu" --headless --frames 30 --screenshot "10:$tmp/shot.png" 2>"$tmp/run1.err"
+"$vizu" "$tmp/game" --headless --frames 30 --screenshot "10:$tmp/shot.png" 2>"$tmp/run1.err"
 status=$?
 [ "$status" -eq 0 ] || fail "a 30-frame run exited with $status: $(cat "$tmp/run1.err")"
 [ "$(png_size "$tmp/shot.png")" = "640 480" ] || fail "the screenshot is not a 640 x 480 PNG file"
@@ -30,59 +34,18 @@ cat >"$tmp/input.txt" <<'SCRIPT'
 2 key down Z
 5 close
 SCRIPT
-"$vizu" --headless --frames 30 --input "$tmp/input.txt" --screenshot "5:$tmp/fifth.png" 2>"$tmp/run2.err"
+"$vizu" "$tmp/game" --headless --frames 30 --input "$tmp/input.txt" --screenshot "5:$tmp/fifth.png" 2>"$tmp/run2.err"
 status=$?
 [ "$status" -eq 0 ] || fail "the closed run exited with $status: $(cat "$tmp/run2.err")"
 [ "$(png_size "$tmp/fifth.png")" = "640 480" ] || fail "no screenshot of the fifth frame"
 
 # The same script with a screenshot after the close: the run ends at frame 5,
 # so that screenshot is missing and the run fails, saying why.
-"$vizu" --headless --frames 30 --input "$tmp/input.txt" --screenshot "6:$tmp/sixth.png" 2>"$tmp/run3.err"
+"$vizu" "$tmp/game" --headless --frames 30 --input "$tmp/input.txt" --screenshot "6:$tmp/sixth.png" 2>"$tmp/run3.err"
 status=$?
 [ "$status" -eq 1 ] || fail "a run missing its screenshot exited with $status"
 grep -q "after 5 frames" "$tmp/run3.err" || fail "the missing screenshot was not explained: $(cat "$tmp/run3.err")"
 [ ! -e "$tmp/sixth.png" ] || fail "a screenshot of a frame that never came was written"
-
-# The held key lights the input bar at the bottom of the fifth frame.
-if command -v python3 >/dev/null; then
-  python3 - "$tmp/fifth.png" "$tmp/shot.png" <<'PY' || fail "the input bar does not follow the scripted key"
-import struct, sys, zlib
-
-def bottom_left_pixel(path):
-    data = open(path, "rb").read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (8, 6), "expected 8-bit RGBA"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride = zlib.decompress(idat), width * 4
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up, upleft = previous[i], previous[i - 4] if i >= 4 else 0
-            if kind == 1: line[i] = (line[i] + left) & 255
-            elif kind == 2: line[i] = (line[i] + up) & 255
-            elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - upleft
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - upleft)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else upleft)) & 255
-        rows.append(line)
-        previous = line
-    return tuple(rows[height - 1][0:4])
-
-lit, idle = bottom_left_pixel(sys.argv[1]), bottom_left_pixel(sys.argv[2])
-sys.exit(0 if lit == (255, 255, 255, 255) and idle != lit else 1)
-PY
-fi
 
 # Bad options and a bad script stop the program before it starts.
 "$vizu" --headless --frames 2>/dev/null

@@ -1,0 +1,82 @@
+// The frame loop of the running game: pacing, the flip of the frame drawn
+// in the cycle before, input, one frame, the system keys and the frame
+// clock, until the scene number leaves 1 or the window closes.
+#include "platform/kit.h"
+#include "runtime/input_replay.h"
+#include "shell/game/frame_clock.h"
+#include "shell/game/game_screen.h"
+#include "shell/game/system_keys.h"
+#include "shell/game/vizu_scene.h"
+#include "shell/run_state.h"
+#include "shell/startup_globals.h"
+#include "shell/system_state.h"
+#include "shell/vizu_input.h"
+#include "sound/midi_library.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+// The cycle limit of a test run acts as the player closing the window.
+bool LimitReached(Vizu_Scene& scene, platform::Kit& kit) {
+  if (scene.cycleLimit <= 0 || scene.cyclesRun < scene.cycleLimit) return false;
+  if (scene.pacing.lastDrawn) kit.window().Present(TheGameScreen().View());
+  scene.pacing.lastDrawn = 0;
+  kit.OnWindowNotice(platform::WindowNotice::CloseRequested);
+  return true;
+}
+
+// During a replay, button 1 fast-forwards (faster with button 3) and button
+// 2 ends the playback at the next cycle.
+void ApplyReplaySpeedKeys(FramePacing& pacing) {
+  if (g_replayPlaying != 0 && g_input.buttonDown[0]) {
+    pacing.periodMs = g_input.buttonDown[2] ? 1 : 5;
+  } else {
+    pacing.periodMs = pacing.nominalPeriodMs;
+  }
+  if (g_replayPlaying != 0 && g_input.buttonDown[1]) g_replayFinished = 1;
+}
+
+}  // namespace
+
+void Vizu_Scene::RunFrameLoop() {
+  platform::Kit& kit = platform::TheKit();
+  platform::Clock& clock = kit.clock();
+  pacing.Start(g_frameMultiplier, clock.NowMillis());
+  ResetCharacterSlots();
+  kit.ProcessMessages();
+  g_input.hatTrusted = 1;
+  kit.ProcessMessages();
+
+  const auto pump = [&kit] { return kit.ProcessMessages(); };
+  for (;;) {
+    if (!kit.ProcessMessages() || LimitReached(*this, kit)) return;
+    pacing.Cycle(clock, g_system.speedFactor, g_system.measuredFps, g_runState.latenessCarry, pump);
+    if (pacing.lastDrawn) kit.window().Present(TheGameScreen().View());
+    ++cyclesRun;
+
+    g_runState.cycleCounter = 0;
+    g_input.Poll();
+    if (g_replayPlaying != 0 && g_replayFinished != 0) {
+      g_replayPlaying = g_replayFinished = 0;
+      g_runState.sceneNumber = SCENE_RESTART;
+      CloseWindows();
+      return;
+    }
+    auto& stamps = g_runState.frameStamps;
+    for (size_t i = stamps.size() - 1; i > 0; --i) stamps[i] = stamps[i - 1];
+    stamps[0] = clock.NowMicros();
+
+    RunOneFrame();
+    if (g_runState.sceneNumber == SCENE_QUIT) return;
+    HandleSystemKeys();
+    TickFrameClock(true);
+    if (g_runState.sceneNumber != SCENE_GAME) {
+      CloseWindows();
+      if (g_midiApi.stop != nullptr) g_midiApi.stop();
+      g_soundManager.StopSe(0);
+      g_soundManager.ReleaseSounds(1);
+      return;
+    }
+    ApplyReplaySpeedKeys(pacing);
+  }
+}

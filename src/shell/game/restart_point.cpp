@@ -1,0 +1,148 @@
+#include "shell/game/restart_point.h"
+
+#include <utility>
+
+#include "catalogue/system_language.h"
+#include "data/basic_settings.h"
+#include "data/common_events_file.h"
+#include "data/tile_set.h"
+#include "map/characters.h"
+#include "map/vizu_map.h"
+#include "picture/pictures.h"
+#include "platform/kit.h"
+#include "runtime/game_folders.h"
+#include "runtime/input_replay.h"
+#include "runtime/random_generator.h"
+#include "save/save_manager.h"
+#include "shell/common_event_names.h"
+#include "shell/database_seam.h"
+#include "shell/game/shutdown.h"
+#include "shell/game/vizu_scene.h"
+#include "shell/game/window_caption.h"
+#include "shell/interpreter_seam.h"
+#include "shell/offscreen_images.h"
+#include "shell/run_state.h"
+#include "shell/startup_globals.h"
+#include "shell/system_state.h"
+#include "shell/vizu_input.h"
+#include "runtime/vizu_ini.h"
+#include "sound/sound_manager.h"
+#include "text/fonts_and_icons.h"
+
+namespace {
+
+// The start position of the system database: map, then X and Y in tiles.
+constexpr int32_t START_POSITION_TYPE = 7;
+
+void ReleaseGraphics(Vizu_Scene& scene) {
+  ReleaseGraphCache();
+  TheOffscreenImages().ReleaseAll();
+  g_runState.workGraphs = {0, 0};
+  ClearMaskScreen();
+  g_runState.MakeWorkGraphs();
+  g_pictureList.Clear(true);
+  scene.InitWindows();
+}
+
+void ReadBasicSettingsAgain() {
+  if (g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", false) == 0)
+    g_vizuSettings.Load(g_vizuFolder + "Vizu.dat", true);
+  if (!g_systemLanguageName.empty() && g_systemLanguageName != "Japanese") SetSystemLanguage(LANGUAGE_ENGLISH);
+  g_drawMode = g_vizuSettings.Byte(BYTE_DRAW_MODE);
+  g_runInBackground = g_vizuSettings.Byte(BYTE_RUN_INACTIVE);
+  platform::Kit& kit = platform::TheKit();
+  kit.SetRunWhileInactive(g_runInBackground != 0);
+  kit.window().SetCursorVisible(g_system.cursorVisible != 0);
+}
+
+void ReadCommonEvents() {
+  g_commonEventIdsByName.clear();
+  InitCommonEventVector();
+  if (LoadCommonEvents(COMMON_EVENTS_FILE_NAME) == 0) Shutdown();
+  BuildCommonEventNameIndex();
+}
+
+void ResetSound() {
+  for (int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) g_soundManager.Play(kind, -1, 0, 0);
+  for (int i = 0; i < 3; ++i) g_soundManager.Update();
+  g_soundManager.ReleaseSounds(1);
+  ResetSoundManager();
+  g_soundManager.SizeTables();
+  g_soundManager.Update();
+}
+
+void StartInputRecording() {
+  if (g_replayPlaying == 0) {
+    Vizu_Replay fresh;
+    g_replay = std::move(fresh);
+  } else if (!g_replay.values.empty()) {
+    NextRandom(RANDOM_SET, g_replay.values.front());
+  }
+}
+
+// A fresh run state; the work graphics made for the run stay with it.
+void RebuildRunState() {
+  g_runState.MakeWorkGraphs();
+  const auto workGraphs = g_runState.workGraphs;
+  ResetRunState();
+  g_runState.workGraphs = workGraphs;
+  g_runState.SetSoundIdLimits();
+}
+
+void SetStartPosition() {
+  DatabaseSeam& db = TheDatabaseSeam();
+  g_runState.sceneNumber = SCENE_GAME;
+  g_map.mapNumber = -1;
+  g_runState.transferPending = 0;
+  g_runState.transferMap = db.SystemCell(START_POSITION_TYPE, 0, 0);
+  g_runState.transferX = db.SystemCell(START_POSITION_TYPE, 0, 1) * 2;
+  g_runState.transferY = db.SystemCell(START_POSITION_TYPE, 0, 2) * 2;
+}
+
+}  // namespace
+
+void RunRestartPoint(Vizu_Scene& scene, bool& firstLoad) {
+  DatabaseSeam& db = TheDatabaseSeam();
+  InterpreterSeam& interpreter = TheInterpreterSeam();
+  ReleaseGraphics(scene);
+  ReadBasicSettingsAgain();
+  ReadCommonEvents();
+  UpdateWindowCaption(2);
+  ResetSound();
+  g_stopFrame = 0;
+  StartInputRecording();
+  if (!firstLoad || g_testPlay) db.LoadDatabases(false);
+  firstLoad = false;
+  SelectDefaultFonts(g_fontCache);
+  LoadTextIcons();
+  RebuildRunState();
+  db.LoadVariableDatabase();
+
+  interpreter.RebuildVariables();
+  ResetSystemState();
+  ResetPlayer();
+  g_player.SetGraphicName(g_vizuSettings.Text(TEXT_PLAYER_GRAPHIC));
+  ResetMap();
+  ResetPictureList();
+  ResetInputState();
+  interpreter.SetDefaultSystemValues();
+  g_player.ApplyVizuSettings();
+  g_system.frameSkip = g_frameSkip;
+  ApplyFrameSkip(g_system.frameSkip);
+  ResetSaveManager();
+
+  SetStartPosition();
+  g_runState.MakeWorkGraphs();
+  LoadTileSets(g_map.tileSets);
+  if (g_testPlay) {
+    db.LinkDatabases();
+    g_runState.debugInfoMode = 1;
+  } else {
+    g_runState.debugInfoMode = -10;
+  }
+  UpdateWindowCaption(3);
+  interpreter.PrepareCommonEvents();
+  UpdateWindowCaption(4);
+  interpreter.ResetMainInterpreter(true);
+  db.LinkDatabases();
+}

@@ -1,0 +1,27 @@
+#include "shell/game/shutdown.h"
+
+#include "data/program_exit.h"
+#include "net/download.h"
+#include "platform/kit.h"
+#include "runtime/vizu_ini.h"
+#include "shell/game/startup_data.h"
+#include "shell/offscreen_images.h"
+#include "shell/startup_globals.h"
+#include "shell/system_state.h"
+#include "sound/midi_startup.h"
+
+void ShutdownSteps() {
+  g_download.Stop();
+  ReleaseGameArchives();
+  TheOffscreenImages().ReleaseAll();
+  ShutdownMidiLibrary();
+  WriteVizuIni(0, g_system.frameSkip);
+  if (platform::HasKit()) platform::TheKit().clock().SleepMillis(100);
+  g_addedFontFiles.clear();
+  if (platform::HasKit()) platform::TheKit().window().Close();
+}
+
+void Shutdown() {
+  ShutdownSteps();
+  EndProgram(0);
+}

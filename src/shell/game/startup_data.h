@@ -1,0 +1,31 @@
+#pragma once
+// Start-up's part in the game data: the form of the data (loose or keyed
+// archives) with the message box for each refusal, the kit's archive
+// reading, the archives preloaded into memory and the game's private fonts.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace archive {
+class ArchivePreloads;
+}
+
+// The archive reading handed to the kit; kept for the life of the process.
+extern std::unique_ptr<archive::ArchivePreloads> g_archiveReading;
+
+// Locates the game data, probes its archives and sets up the kit's archive
+// reading. False after a refusal, which was shown in a message box.
+bool SetUpGameData();
+
+// Preloads archives within 60 % of the available memory (at most
+// 3,145,728,000 bytes), each below 128 MiB; their paths go to
+// g_preloadedArchives.
+void PreloadGameArchives(uint64_t availableMemory);
+
+// Lists the game's private font files: "*.ttf", "*.ttc", "*.otf", "*.fnt" of
+// the game folder, then "*.ttf" and "*.ttc" of the data folder (with the
+// data folder's prefix), into g_addedFontFiles.
+void CollectPrivateFonts();
+
+// Releases the preloaded archives (in list order) and the archive reading.
+void ReleaseGameArchives();

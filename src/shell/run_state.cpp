@@ -1,0 +1,47 @@
+#include "shell/run_state.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/basic_settings.h"
+#include "platform/kit.h"
+#include "shell/database_seam.h"
+#include "shell/offscreen_images.h"
+#include "shell/startup_globals.h"
+
+Vizu_RunState g_runState;
+
+Vizu_RunState::Vizu_RunState() {
+  if (g_editorVersion <= 202) oldTextLayout = 1;
+}
+
+void WorkGraphSize(int32_t& width, int32_t& height) {
+  const int32_t scale = std::max(1, g_screenScale);
+  width = scale * (g_screenWidth / scale);
+  height = scale * (g_screenHeight / scale);
+}
+
+void Vizu_RunState::MakeWorkGraphs() {
+  for (int32_t& graph : workGraphs) {
+    if (graph > 0 && platform::HasKit()) platform::TheKit().ReleaseHandle(graph);
+    graph = 0;
+  }
+  startingEventMark = -1;
+  int32_t width = 0, height = 0;
+  WorkGraphSize(width, height);
+  for (int32_t& graph : workGraphs) graph = TheOffscreenImages().Create(width, height);
+}
+
+void Vizu_RunState::ClipMouseCursor(int32_t setting) {
+  if (setting != -1) mouseClipSetting = std::clamp(setting, 0, 1);
+  // The cursor is never confined to the window: mouseClipEnable stays 0.
+}
+
+void ResetRunState() {
+  Vizu_RunState fresh;
+  g_runState = std::move(fresh);
+}
+
+void Vizu_RunState::SetSoundIdLimits() {
+  for (int32_t kind = 0; kind < 3; ++kind) soundIdLimits[kind] = TheDatabaseSeam().SystemDataCount(kind + 1) - 10;
+}

@@ -1,0 +1,19 @@
+#include "text/message_windows.h"
+
+#include "shell/run_state.h"
+
+Vizu_MessageWindow* g_messageWindow = nullptr;
+Vizu_ChoiceWindow* g_choiceWindow = nullptr;
+
+void Vizu_MessageWindow::Close() {
+  g_runState.messageText.clear();
+  g_runState.messageWait = -1;
+  g_runState.messageOwner = nullptr;
+}
+
+void Vizu_ChoiceWindow::Close() {
+  for (auto& row : g_runState.choiceRows) row.clear();
+  g_runState.choiceText.clear();
+  g_runState.choiceWait = -1;
+  g_runState.choiceOwner = nullptr;
+}
