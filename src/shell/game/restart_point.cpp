@@ -27,7 +27,8 @@
 #include "shell/vizu_input.h"
 #include "runtime/vizu_ini.h"
 #include "sound/sound_manager.h"
-#include "text/fonts_and_icons.h"
+#include "text/font_cache.h"
+#include "text/text_icons.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void RunRestartPoint(Vizu_Scene& scene, bool& firstLoad) {
   StartInputRecording();
   if (!firstLoad || g_testPlay) db.LoadDatabases(false);
   firstLoad = false;
-  SelectDefaultFonts(g_fontCache);
+  SelectDefaultFonts();
   LoadTextIcons();
   RebuildRunState();
   db.LoadVariableDatabase();

@@ -5,7 +5,7 @@
 #include "runtime/vizu_ini.h"
 #include "shell/run_state.h"
 #include "shell/vizu_input.h"
-#include "text/fonts_and_icons.h"
+#include "text/font_cache.h"
 
 SystemKeyRequests g_systemKeyRequests;
 

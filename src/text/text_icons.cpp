@@ -1,0 +1,3 @@
+#include "text/text_icons.h"
+
+void LoadTextIcons() {}
