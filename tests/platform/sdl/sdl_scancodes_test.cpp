@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ScanCodeTable, ::testing::ValuesIn(kKnownKeys),
                          [](const ::testing::TestParamInfo<KnownKey>& info) { return std::string(info.param.name); });
 
 TEST(ScanCodeTableRange, OutOfRangeKeysMapToNothing) {
-  EXPECT_EQ(ScanCodeOfSdlKey(static_cast<SDL_Scancode>(-1)), 0);
+  EXPECT_EQ(ScanCodeOfSdlKey(-1), 0);
   EXPECT_EQ(ScanCodeOfSdlKey(SDL_NUM_SCANCODES), 0);
 }
 

@@ -93,7 +93,7 @@ constexpr std::array<unsigned char, SDL_NUM_SCANCODES> kLookup = BuildLookup();
 
 }  // namespace
 
-int ScanCodeOfSdlKey(SDL_Scancode key) {
+int ScanCodeOfSdlKey(int key) {
   if (key < 0 || key >= SDL_NUM_SCANCODES) return 0;
   return kLookup[key];
 }

@@ -7,6 +7,7 @@
 namespace platform::sdl {
 
 // 0 for a key that has no scan code in the kit's numbering.
-int ScanCodeOfSdlKey(SDL_Scancode key);
+// The SDL scan code as a plain number: an event may carry one outside the enum.
+int ScanCodeOfSdlKey(int key);
 
 }  // namespace platform::sdl
