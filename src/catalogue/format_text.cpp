@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "catalogue/format_spec.h"
+#include "catalogue/format_conversion.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ class ArgCursor {
 
 void Pad(std::string& out, size_t count, char fill) { out.append(count, fill); }
 
-// Appends `body` padded to the spec's width. `prefix` (sign, "0x") stays in
+// Appends `body` padded to the conversion's width. `prefix` (sign, "0x") stays in
 // front of zero padding.
-void AppendField(std::string& out, const FormatSpec& spec, std::string_view prefix,
+void AppendField(std::string& out, const FormatConversion& spec, std::string_view prefix,
                  std::string_view body, bool zeroPadAllowed) {
   const size_t length = prefix.size() + body.size();
   const size_t padding = spec.width > 0 && static_cast<size_t>(spec.width) > length
@@ -76,7 +76,7 @@ uint64_t UnsignedOfLength(int64_t value, FormatLength length) {
   }
 }
 
-void AppendInteger(std::string& out, const FormatSpec& spec, int64_t argument) {
+void AppendInteger(std::string& out, const FormatConversion& spec, int64_t argument) {
   const char conversion = spec.conversion;
   const bool isSigned = conversion == 'd' || conversion == 'i';
   std::string prefix;
@@ -103,7 +103,7 @@ void AppendInteger(std::string& out, const FormatSpec& spec, int64_t argument) {
   AppendField(out, spec, prefix, digits, spec.precision < 0);
 }
 
-void AppendFloating(std::string& out, const FormatSpec& spec, double value) {
+void AppendFloating(std::string& out, const FormatConversion& spec, double value) {
   // The C library prints the number, from a conversion we built ourselves out
   // of the parsed flags: the format text itself never reaches it.
   std::string format = "%";
@@ -154,7 +154,7 @@ std::string_view CutAtCharacter(std::string_view text, size_t limit) {
   return text.substr(0, limit);
 }
 
-void AppendCharacter(std::string& out, const FormatSpec& spec, const FormatArg& arg) {
+void AppendCharacter(std::string& out, const FormatConversion& spec, const FormatArg& arg) {
   std::string character;
   if (arg.HoldsText()) {
     const std::string text = arg.AsText();
@@ -167,7 +167,7 @@ void AppendCharacter(std::string& out, const FormatSpec& spec, const FormatArg& 
   AppendField(out, spec, {}, character, false);
 }
 
-void AppendString(std::string& out, const FormatSpec& spec, const FormatArg& arg) {
+void AppendString(std::string& out, const FormatConversion& spec, const FormatArg& arg) {
   const std::string text = arg.AsText();
   const std::string_view shown =
       spec.precision >= 0 ? CutAtCharacter(text, static_cast<size_t>(spec.precision)) : text;
@@ -175,7 +175,7 @@ void AppendString(std::string& out, const FormatSpec& spec, const FormatArg& arg
 }
 
 // Prints one conversion; nothing at all when an argument it needs is missing.
-void AppendConversion(std::string& out, FormatSpec spec, ArgCursor& args) {
+void AppendConversion(std::string& out, FormatConversion spec, ArgCursor& args) {
   if (spec.conversion == '%') {
     out += '%';
     return;
@@ -225,7 +225,7 @@ std::string FormatText(std::string_view format, std::span<const FormatArg> args)
       break;
     }
     out.append(format.substr(pos, percent - pos));
-    const std::optional<FormatSpec> spec = ParseFormatSpec(format, percent);
+    const std::optional<FormatConversion> spec = ParseFormatConversion(format, percent);
     if (!spec) {
       out += '%';  // not a conversion: the '%' and what follows print as they are
       pos = percent + 1;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/format_spec.h"
+#include "catalogue/format_conversion.h"
 #include "platform/encoding/unicode.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> ConversionsOf(std::string_view text) {
   std::vector<std::string> conversions;
   for (size_t pos = text.find('%'); pos != std::string_view::npos; pos = text.find('%', pos)) {
-    const auto spec = ParseFormatSpec(text, pos);
+    const auto spec = ParseFormatConversion(text, pos);
     if (!spec) {
       ++pos;
       continue;

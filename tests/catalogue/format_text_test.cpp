@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/format_spec.h"
+#include "catalogue/format_conversion.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ enum class FormatLength { kChar, kShort, kDefault, kLong64 };
 // game data cannot ask for a gigabyte of padding.
 inline constexpr int kMaxFormatField = 4096;
 
-struct FormatSpec {
+struct FormatConversion {
   bool leftAlign = false;  // '-'
   bool plusSign = false;   // '+'
   bool spaceSign = false;  // ' '
@@ -33,4 +33,4 @@ struct FormatSpec {
 // Reads the conversion that begins with the '%' at format[pos]. Returns
 // nothing when the text there is not a conversion this formatter knows
 // (a lone '%' at the end, "%n", "%p", "%y", ...); such text is printed as it is.
-std::optional<FormatSpec> ParseFormatSpec(std::string_view format, size_t pos);
+std::optional<FormatConversion> ParseFormatConversion(std::string_view format, size_t pos);

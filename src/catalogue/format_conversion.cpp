@@ -1,4 +1,4 @@
-#include "catalogue/format_spec.h"
+#include "catalogue/format_conversion.h"
 
 #include <algorithm>
 
@@ -47,9 +47,9 @@ FormatLength ReadLength(std::string_view format, size_t& pos) {
 
 }  // namespace
 
-std::optional<FormatSpec> ParseFormatSpec(std::string_view format, size_t pos) {
+std::optional<FormatConversion> ParseFormatConversion(std::string_view format, size_t pos) {
   const size_t start = pos;
-  FormatSpec spec;
+  FormatConversion spec;
   ++pos;  // the '%'
   for (; pos < format.size(); ++pos) {
     const char flag = format[pos];
