@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/system/process.h"
 #include "runtime/text_conversion.h"
 
 namespace {
@@ -17,11 +18,13 @@ std::string WithTrailingSlash(std::string folder) {
   return folder;
 }
 
+// The folder of the program file; the current folder when the system does
+// not tell.
 std::string ExecutableFolder() {
+  const std::string folder = platform::ProgramFolder();
+  if (!folder.empty()) return folder;
   std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return WithTrailingSlash(std::filesystem::current_path(error).string());
-  return WithTrailingSlash(executable.parent_path().string());
+  return WithTrailingSlash(std::filesystem::current_path(error).string());
 }
 
 }  // namespace
