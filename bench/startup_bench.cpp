@@ -22,6 +22,7 @@
 #include "runtime/game_folders.h"
 #include "shell/database_seam.h"
 #include "shell/game/game_database_seam.h"
+#include "shell/game/game_hosts.h"
 #include "shell/game/run_vizu.h"
 #include "shell/game/shutdown.h"
 
@@ -97,6 +98,7 @@ void StartOnce(const fs::path& game) {
   } catch (const ProgramEnded&) {
   }
   SetProgramExitHook({});
+  RemoveGameHosts();
   platform::RemoveKit();
 }
 

@@ -77,6 +77,9 @@ void Vizu_Replay::PlayFrame(bool& up, bool& down, bool& left, bool& right, bool&
     const size_t entry = static_cast<size_t>(readIndex);
     const uint8_t code = codes[entry];
     if (code >= REPLAY_CODE_FIRST_VALUE) {
+      // The entry is used up before any report: the error box polls the
+      // input itself, and so plays on from the next entry.
+      ++readIndex;
       if (code == REPLAY_CODE_SEED_CHECK && entry >= REPLAY_FIRST_CHECKED_ENTRY) {
         const int32_t live = NextRandom(RANDOM_READ);
         if (values[entry] != live) {
@@ -85,7 +88,6 @@ void Vizu_Replay::PlayFrame(bool& up, bool& down, bool& left, bool& right, bool&
                       "", "");
         }
       }
-      ++readIndex;
     } else if (code != 0) {
       const int32_t mask = values[entry];
       up = mask & 0x01, down = mask & 0x02, left = mask & 0x04, right = mask & 0x08;
@@ -97,9 +99,11 @@ void Vizu_Replay::PlayFrame(bool& up, bool& down, bool& left, bool& right, bool&
       ++readIndex;
     }
   }
-  ReportError(true, GetCatalogText("リプレイデータが終了しました"), "", "");
+  // Finished before the report, so the error box's own input poll does not
+  // come back here; the box then reads the live input.
   g_replayFinished = 1;
   ++framesPlayed;
+  ReportError(true, GetCatalogText("リプレイデータが終了しました"), "", "");
 }
 
 bool Vizu_Replay::Read(std::span<const uint8_t> save, size_t& position) {

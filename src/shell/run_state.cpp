@@ -6,7 +6,6 @@
 #include "data/basic_settings.h"
 #include "platform/kit.h"
 #include "shell/database_seam.h"
-#include "shell/offscreen_images.h"
 #include "shell/startup_globals.h"
 
 Vizu_RunState g_runState;
@@ -29,7 +28,9 @@ void Vizu_RunState::MakeWorkGraphs() {
   startingEventMark = -1;
   int32_t width = 0, height = 0;
   WorkGraphSize(width, height);
-  for (int32_t& graph : workGraphs) graph = TheOffscreenImages().Create(width, height);
+  for (int32_t& graph : workGraphs) {
+    graph = platform::HasKit() ? platform::TheKit().renderer().MakeImage(width, height, false) : -1;
+  }
 }
 
 void Vizu_RunState::ClipMouseCursor(int32_t setting) {

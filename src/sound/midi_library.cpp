@@ -77,11 +77,15 @@ void MidiClearList() {
   if (g_midiApi.clearPieces != nullptr) g_midiApi.clearPieces();
 }
 
-void ResetMidiLibrary() {
+void UnloadMidiLibrary() {
   if (g_midiModule) g_midiModule->CloseOutput();
   g_midiModule.reset();
   g_midiApi = MidiApi{};
-  g_midiEnabled = 1;
   g_midiPlayer.reset();
   Host() = MidiLibraryHost{};
+}
+
+void ResetMidiLibrary() {
+  UnloadMidiLibrary();
+  g_midiEnabled = 1;
 }

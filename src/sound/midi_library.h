@@ -51,6 +51,9 @@ void EnsureMidiPlayer();
 int MidiOpenDevice(int device);
 void MidiClearList();
 
-// Forgets the library, its entry points, the player and the host, and sets
-// g_midiEnabled back to 1: the state before start-up. For tests.
+// Takes the library out of the mixer and forgets it, its entry points, the
+// player and the host, so no part of it outlives the mixer it played into.
+void UnloadMidiLibrary();
+// UnloadMidiLibrary, and g_midiEnabled back to 1: the state before start-up.
+// For tests.
 void ResetMidiLibrary();

@@ -21,7 +21,7 @@ void GrowFor(std::vector<int32_t>& entries, int32_t size) {
   if (static_cast<int32_t>(entries.size()) <= size) entries.resize(static_cast<size_t>(size) + 1, 0);
 }
 
-void EnsureSlotEntry(SystemFontFields& fields, int32_t slot) {
+void EnsureSlotEntry(const SystemFontFieldsRef& fields, int32_t slot) {
   if (static_cast<int32_t>(fields.fontFaces.size()) <= slot) fields.fontFaces.resize(static_cast<size_t>(slot) + 1);
   if (static_cast<int32_t>(fields.fontFaceStates.size()) <= slot) {
     fields.fontFaceStates.resize(static_cast<size_t>(slot) + 1, kSlotFaceStateNone);
@@ -132,7 +132,7 @@ void Vizu_FontCache::Clear() {
 
 bool Vizu_FontCache::SetSlotFace(int32_t slot, const std::string& face) {
   FontCacheHost& host = TheFontCacheHost();
-  SystemFontFields& fields = host.SystemFonts();
+  const SystemFontFieldsRef fields = host.SystemFonts();
   if (slot < 0) slot = 0;
   EnsureSlotEntry(fields, slot);
   fields.fontFaces[static_cast<size_t>(slot)] = face;

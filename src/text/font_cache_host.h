@@ -21,6 +21,18 @@ struct SystemFontFields {
   std::string fifthSlotFace;              // the face of slot 4
 };
 
+// The same fields where they live: in the host's own SystemFontFields or in
+// the game's system state.
+struct SystemFontFieldsRef {
+  std::vector<std::string>& fontFaces;
+  std::vector<int32_t>& fontFaceStates;
+  std::string& fifthSlotFace;
+
+  static SystemFontFieldsRef Of(SystemFontFields& fields) {
+    return {fields.fontFaces, fields.fontFaceStates, fields.fifthSlotFace};
+  }
+};
+
 class FontCacheHost {
  public:
   virtual ~FontCacheHost() = default;
@@ -37,7 +49,7 @@ class FontCacheHost {
   }
 
   // --- The system state.
-  virtual SystemFontFields& SystemFonts() { return systemFonts_; }
+  virtual SystemFontFieldsRef SystemFonts() { return SystemFontFieldsRef::Of(systemFonts_); }
 
   // --- The kit.
   virtual void SetDefaultFontSize(int32_t size) { (void)size; }

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "catalogue/system_language.h"
+#include "fake_kit.h"
+#include "platform/font/font_system.h"
+#include "platform/render/renderer.h"
+#include "runtime/error_box_host.h"
 #include "game_folder_fixture.h"
 #include "runtime/error_log.h"
 #include "runtime/input_replay.h"
@@ -140,6 +144,67 @@ TEST_F(InputReplayTest, SeedChecksAreComparedFromTheTenthEntryOn) {
   EXPECT_EQ(PlayMask(replay), 0x04);  // playback goes on after a mismatch
   EXPECT_EQ(Log(), "\u4E71\u6570\u30B7\u30FC\u30C9\u304C\u9055\u3044\u307E\u3059 \u4FDD\u5B58=5 \u73FE\u5728=777\r\n"
                    "\r\n\r\n--------------------\r\n");
+}
+
+// The error box polls the game's input, and so plays the record on while it
+// waits. A report made during playback must never meet its own entry again.
+class ReplayingBoxHost final : public ErrorBoxHost {
+ public:
+  explicit ReplayingBoxHost(Vizu_Replay& replay) : replay_(replay) {}
+  platform::Renderer* Screen() override { return &screen_; }
+  platform::FontSystem* Fonts() override { return &fonts_; }
+  void Present() override { ++boxes; }
+  ErrorBoxInput PollInput() override {
+    // As the game's poll: nothing is played once the record has ended. Past
+    // a few polls a re-entering report would loop for ever: stop it.
+    if (++polls <= 3 && g_replayFinished == 0) boxMasks.push_back(PlayMask(replay_));
+    return {true, true, false};
+  }
+  int boxes = 0;
+  int polls = 0;
+  std::vector<uint8_t> boxMasks;
+
+ private:
+  Vizu_Replay& replay_;
+  platform::HandleRegistry handles_;
+  platform::Renderer screen_{handles_, 640, 480};
+  platform::FontSystem fonts_{handles_};
+};
+
+class ReplayInTheErrorBoxTest : public InputReplayTest {
+ protected:
+  void SetUp() override {
+    InputReplayTest::SetUp();
+    auto host = std::make_unique<ReplayingBoxHost>(replay_);
+    host_ = host.get();
+    InstallErrorBoxHost(std::move(host));
+  }
+  void TearDown() override {
+    InstallErrorBoxHost(nullptr);
+    InputReplayTest::TearDown();
+  }
+  runtime_testing::ScopedFakeKit kit_;
+  Vizu_Replay replay_;
+  ReplayingBoxHost* host_ = nullptr;
+};
+
+TEST_F(ReplayInTheErrorBoxTest, TheEndOfTheRecordIsReportedOnce) {
+  replay_.codes = {REPLAY_CODE_SEED};
+  replay_.values = {777};
+  EXPECT_EQ(PlayMask(replay_), 0);
+  EXPECT_EQ(host_->boxes, 1);
+  EXPECT_EQ(g_replayFinished, 1);
+}
+
+TEST_F(ReplayInTheErrorBoxTest, ASeedMismatchIsReportedOnceAndTheBoxPlaysTheNextFrame) {
+  replay_.codes = {REPLAY_CODE_SEED};
+  replay_.values = {777};
+  for (int i = 0; i < 9; ++i) replay_.codes.push_back(0), replay_.values.push_back(0);
+  replay_.codes.insert(replay_.codes.end(), {REPLAY_CODE_SEED_CHECK, 1, 1});
+  replay_.values.insert(replay_.values.end(), {5, 0x04, 0x08});
+  EXPECT_EQ(PlayMask(replay_), 0x08);
+  EXPECT_EQ(host_->boxes, 1);
+  EXPECT_EQ(host_->boxMasks, std::vector<uint8_t>{0x04});
 }
 
 TEST_F(InputReplayTest, APresentByteOtherThanOneLeavesTheLiveRecord) {

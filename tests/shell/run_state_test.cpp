@@ -8,7 +8,6 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "shell/database_seam.h"
-#include "shell/offscreen_images.h"
 #include "shell/run_state.h"
 #include "shell/startup_globals.h"
 #include "shell_state_fixture.h"
@@ -30,7 +29,6 @@ class WorkGraphs : public ShellStateTest, public ::testing::WithParamInterface<W
     platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
   }
   void TearDown() override {
-    TheOffscreenImages().ReleaseAll();
     platform::RemoveKit();
     ShellStateTest::TearDown();
   }
@@ -44,16 +42,18 @@ TEST_P(WorkGraphs, AreTheScreenRoundedDownToTheScale) {
   g_runState.startingEventMark = 4;
   g_runState.MakeWorkGraphs();
   const int32_t first = g_runState.workGraphs[0];
+  platform::Renderer& renderer = platform::TheKit().renderer();
   for (int32_t handle : g_runState.workGraphs) {
-    const platform::FrameBuffer* image = TheOffscreenImages().Find(handle);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, c.graphWidth);
-    EXPECT_EQ(image->height, c.graphHeight);
+    int width = 0, height = 0;
+    ASSERT_TRUE(renderer.ImageSize(handle, width, height));
+    EXPECT_EQ(width, c.graphWidth);
+    EXPECT_EQ(height, c.graphHeight);
   }
   EXPECT_EQ(g_runState.startingEventMark, -1);
   g_runState.MakeWorkGraphs();
-  EXPECT_EQ(TheOffscreenImages().Find(first), nullptr) << "the old work graphics are released";
-  EXPECT_EQ(TheOffscreenImages().Count(), 2u);
+  int width = 0, height = 0;
+  EXPECT_FALSE(renderer.ImageSize(first, width, height)) << "the old work graphics are released";
+  EXPECT_EQ(renderer.ImageCount(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorkGraphs,

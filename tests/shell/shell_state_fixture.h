@@ -10,7 +10,6 @@
 #include "runtime/input_replay.h"
 #include "runtime/vizu_ini.h"
 #include "shell/database_seam.h"
-#include "shell/offscreen_images.h"
 #include "shell/run_state.h"
 #include "shell/startup_globals.h"
 #include "shell/system_state.h"
@@ -32,7 +31,6 @@ inline void ResetShellState() {
   ResetRunState();
   g_input = Vizu_Input();
   SetSystemLanguage(LANGUAGE_ENGLISH);
-  TheOffscreenImages().ReleaseAll();
 }
 
 class ShellStateTest : public ::testing::Test {

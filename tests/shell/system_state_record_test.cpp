@@ -12,7 +12,6 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "shell/database_seam.h"
-#include "shell/offscreen_images.h"
 #include "shell/system_state.h"
 #include "shell_state_fixture.h"
 
@@ -293,7 +292,12 @@ TEST_F(SystemRecordTest, CursorFlagIsAppliedWhenRead) {
 }
 
 TEST_F(SystemRecordTest, CopiesNeverReleaseTheScreenshotImages) {
-  const int handle = TheOffscreenImages().Create(8, 8);
+  platform::Renderer& renderer = platform::TheKit().renderer();
+  const int handle = renderer.MakeImage(8, 8, false);
+  const auto live = [&] {
+    int width = 0, height = 0;
+    return renderer.ImageSize(handle, width, height);
+  };
   ASSERT_NE(handle, -1);
   {
     Vizu_System owner;
@@ -304,11 +308,11 @@ TEST_F(SystemRecordTest, CopiesNeverReleaseTheScreenshotImages) {
       assigned = copy;
       EXPECT_EQ(assigned.screenshotGraph.mapImage.handle(), handle);
     }
-    EXPECT_NE(TheOffscreenImages().Find(handle), nullptr) << "a destroyed copy released the owner's image";
+    EXPECT_TRUE(live()) << "a destroyed copy released the owner's image";
     Vizu_System moved = std::move(owner);
-    EXPECT_NE(TheOffscreenImages().Find(handle), nullptr);
+    EXPECT_TRUE(live());
   }
-  EXPECT_EQ(TheOffscreenImages().Find(handle), nullptr) << "the owner did not release its image";
+  EXPECT_FALSE(live()) << "the owner did not release its image";
 }
 
 }  // namespace

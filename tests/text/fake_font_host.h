@@ -33,7 +33,7 @@ class FakeFontHost final : public FontCacheHost {
   int8_t CharCodeType() override { return kit_.charCodeType; }
   int8_t FontSmoothing() override { return kit_.smoothing; }
   std::string SlotFaceName(int32_t slot) override { return slot >= 0 && slot < 4 ? kit_.slotFaceNames[slot] : ""; }
-  SystemFontFields& SystemFonts() override { return kit_.system; }
+  SystemFontFieldsRef SystemFonts() override { return SystemFontFieldsRef::Of(kit_.system); }
   void SetDefaultFontSize(int32_t size) override { kit_.defaultSize = size; }
   void SetDefaultFontThickness(int32_t thickness) override { kit_.defaultThickness = thickness; }
   void SetDefaultFontFace(const std::string& face) override { kit_.defaultFace = face; }

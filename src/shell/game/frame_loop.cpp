@@ -19,7 +19,7 @@ namespace {
 // The cycle limit of a test run acts as the player closing the window.
 bool LimitReached(Vizu_Scene& scene, platform::Kit& kit) {
   if (scene.cycleLimit <= 0 || scene.cyclesRun < scene.cycleLimit) return false;
-  if (scene.pacing.lastDrawn) kit.window().Present(TheGameScreen().View());
+  if (scene.pacing.lastDrawn) PresentGameScreen();
   scene.pacing.lastDrawn = 0;
   kit.OnWindowNotice(platform::WindowNotice::CloseRequested);
   return true;
@@ -51,7 +51,7 @@ void Vizu_Scene::RunFrameLoop() {
   for (;;) {
     if (!kit.ProcessMessages() || LimitReached(*this, kit)) return;
     pacing.Cycle(clock, g_system.speedFactor, g_system.measuredFps, g_runState.latenessCarry, pump);
-    if (pacing.lastDrawn) kit.window().Present(TheGameScreen().View());
+    if (pacing.lastDrawn) PresentGameScreen();
     ++cyclesRun;
 
     g_runState.cycleCounter = 0;

@@ -2,34 +2,59 @@
 
 #include <algorithm>
 
+#include "platform/kit.h"
 #include "shell/startup_globals.h"
 
-platform::FrameBuffer& TheGameScreen() {
-  static platform::FrameBuffer screen;
-  return screen;
+namespace {
+
+constexpr int kBlendNone = 0;
+constexpr int kBlendAlpha = 1;
+
+// Runs `draw` on the screen with the given blend mode and plain colours,
+// then puts the renderer's draw state and target back as they were.
+template <typename Draw>
+void DrawOnScreen(int blendMode, int parameter, Draw draw) {
+  platform::Renderer& renderer = platform::TheKit().renderer();
+  const platform::DrawState saved = renderer.State();
+  const int savedTarget = renderer.DrawTarget();
+  renderer.SetDrawTarget(platform::Renderer::kScreen);
+  renderer.SetBlendMode(blendMode, parameter);
+  renderer.SetDrawBrightness(255, 255, 255);
+  draw(renderer);
+  renderer.SetState(saved);
+  renderer.SetDrawTarget(savedTarget);
 }
 
+}  // namespace
+
 void ClearGameScreen() {
-  platform::FrameBuffer& screen = TheGameScreen();
+  if (!platform::HasKit()) return;
+  platform::Renderer& renderer = platform::TheKit().renderer();
   const int width = std::max(1, g_screenWidth), height = std::max(1, g_screenHeight);
-  if (screen.width != width || screen.height != height) {
-    screen = platform::FrameBuffer(width, height);
-  } else {
-    std::fill(screen.pixels.begin(), screen.pixels.end(), 0xFF000000u);
-  }
+  if (renderer.ScreenWidth() != width || renderer.ScreenHeight() != height) renderer.SetScreenSize(width, height);
+  renderer.SetDrawTarget(platform::Renderer::kScreen);
+  renderer.Clear();
 }
 
 void BlendGameScreen(uint32_t colour, int alpha) {
-  alpha = std::clamp(alpha, 0, 255);
-  const uint32_t channels[3] = {(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};
-  for (uint32_t& pixel : TheGameScreen().pixels) {
-    uint32_t blended = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) {
-      const int shift = 16 - 8 * c;
-      const uint32_t under = (pixel >> shift) & 0xFF;
-      const uint32_t value = (under * (255 - alpha) + channels[c] * alpha) / 255;
-      blended |= value << shift;
-    }
-    pixel = blended;
-  }
+  if (!platform::HasKit()) return;
+  const uint32_t boxColour =
+      platform::Renderer::Colour(static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                                 static_cast<int>(colour & 0xFF));
+  DrawOnScreen(kBlendAlpha, std::clamp(alpha, 0, 255), [&](platform::Renderer& renderer) {
+    renderer.DrawBox(0, 0, renderer.ScreenWidth(), renderer.ScreenHeight(), boxColour, true);
+  });
+}
+
+bool ShowImageOnGameScreen(int image) {
+  if (!platform::HasKit()) return false;
+  bool drawn = false;
+  DrawOnScreen(kBlendNone, 255, [&](platform::Renderer& renderer) { drawn = renderer.DrawImage(0, 0, image, false); });
+  return drawn;
+}
+
+void PresentGameScreen() {
+  if (!platform::HasKit()) return;
+  platform::Kit& kit = platform::TheKit();
+  kit.window().Present(kit.renderer().Screen());
 }

@@ -1,10 +1,16 @@
 #pragma once
-// The screen the game draws into: a 32-bit frame of the game's screen size,
-// presented to the window at the start of the cycle after it was drawn.
-#include "platform/window/frame.h"
+// The screen the game draws into: the kit renderer's screen, kept at the
+// game's screen size and presented to the window at the start of the cycle
+// after it was drawn. Without an installed kit every call does nothing.
+#include <cstdint>
 
-platform::FrameBuffer& TheGameScreen();
-// Clears the screen to opaque black at the screen size of the start-up globals.
+// Makes the renderer's screen the draw target at the screen size of the
+// start-up globals and clears it to opaque black.
 void ClearGameScreen();
 // Blends a box of `colour` (0xRRGGBB) over the whole screen with `alpha` 0..255.
 void BlendGameScreen(uint32_t colour, int alpha);
+// Copies the kit image `image` onto the screen at its top-left corner,
+// opaque; false for an unknown handle.
+bool ShowImageOnGameScreen(int image);
+// Shows the screen in the window.
+void PresentGameScreen();

@@ -15,7 +15,6 @@
 #include "shell/game/game_screen.h"
 #include "shell/game/vizu_scene.h"
 #include "shell/interpreter_seam.h"
-#include "shell/offscreen_images.h"
 #include "shell/run_state.h"
 #include "shell/startup_globals.h"
 #include "shell/system_state.h"
@@ -77,7 +76,7 @@ void ResetAfterRestart(Vizu_Scene& scene) {
   g_keepEventAppearance = 0;
   if (g_runState.clearScreenRequest) {
     ClearGameScreen();
-    if (platform::HasKit()) platform::TheKit().window().Present(TheGameScreen().View());
+    PresentGameScreen();
     g_runState.clearScreenRequest = 0;
   }
 }
@@ -165,8 +164,8 @@ void Vizu_Scene::DrawFrame() {
   } else {
     if (g_system.mapDisplay) {
       steps.DrawMapScene(*this);
-    } else if (const platform::FrameBuffer* stored = TheOffscreenImages().Find(g_runState.workGraphs[1])) {
-      TheGameScreen().Assign(stored->View());
+    } else {
+      ShowImageOnGameScreen(g_runState.workGraphs[1]);
     }
     g_system.ApplyColorTone(1, 0, nullptr);
     g_system.ApplyScreenFilter(1);

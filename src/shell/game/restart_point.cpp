@@ -20,7 +20,6 @@
 #include "shell/game/vizu_scene.h"
 #include "shell/game/window_caption.h"
 #include "shell/interpreter_seam.h"
-#include "shell/offscreen_images.h"
 #include "shell/run_state.h"
 #include "shell/startup_globals.h"
 #include "shell/system_state.h"
@@ -37,8 +36,6 @@ constexpr int32_t START_POSITION_TYPE = 7;
 
 void ReleaseGraphics(Vizu_Scene& scene) {
   ReleaseGraphCache();
-  TheOffscreenImages().ReleaseAll();
-  g_runState.workGraphs = {0, 0};
   ClearMaskScreen();
   g_runState.MakeWorkGraphs();
   g_pictureList.Clear(true);

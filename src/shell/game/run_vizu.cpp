@@ -3,6 +3,7 @@
 #include "platform/kit.h"
 #include "save/save_manager.h"
 #include "shell/game/game_error_host.h"
+#include "shell/game/game_hosts.h"
 #include "shell/game/restart_point.h"
 #include "shell/game/startup.h"
 #include "shell/game/vizu_scene.h"
@@ -33,6 +34,7 @@ void RunSceneLoop(Vizu_Scene& scene, bool& firstLoad) {
 
 int RunVizu(const RunOptions& options) {
   InstallErrorReportHost(MakeGameErrorHost());
+  InstallGameHosts();
   if (StartUp(options) == StartupResult::Refused) return -1;
   bool firstLoad = true;
   {

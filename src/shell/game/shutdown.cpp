@@ -5,19 +5,20 @@
 #include "platform/kit.h"
 #include "runtime/vizu_ini.h"
 #include "shell/game/startup_data.h"
-#include "shell/offscreen_images.h"
 #include "shell/startup_globals.h"
 #include "shell/system_state.h"
+#include "sound/midi_library.h"
 #include "sound/midi_startup.h"
 
 void ShutdownSteps() {
   g_download.Stop();
   ReleaseGameArchives();
-  TheOffscreenImages().ReleaseAll();
+  if (platform::HasKit()) platform::TheKit().renderer().ReleaseAllImages();
   ShutdownMidiLibrary();
+  UnloadMidiLibrary();
   WriteVizuIni(0, g_system.frameSkip);
   if (platform::HasKit()) platform::TheKit().clock().SleepMillis(100);
-  g_addedFontFiles.clear();
+  RemovePrivateFonts();
   if (platform::HasKit()) platform::TheKit().window().Close();
 }
 

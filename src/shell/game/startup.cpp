@@ -176,10 +176,17 @@ StartupResult StartUp(const RunOptions& options) {
   for (int32_t i = 0; i < kStartupWaits; ++i) kit.clock().SleepMillis(16);
 
   // Steps 34 to 39: fonts, archives, the error log, MIDI, the start mark.
-  CollectPrivateFonts();
+  AddPrivateFonts();
   PreloadGameArchives(platform::ReadAvailableMemory());
   std::filesystem::remove(g_vizuFolder + "Vizu_ErrorLog.txt", error);
   UpdateWindowCaption(1);
+  // The sound device plays the kit's mixer; MIDI renders into the same mixer
+  // with a SoundFont found in the game folder or installed on the system.
+  kit.StartSound();
+  MidiLibraryHost midiHost;
+  midiHost.mixer = &kit.mixer();
+  midiHost.soundFonts.gameFolder = options.gameFolder;
+  SetMidiLibraryHost(std::move(midiHost));
   StartMidiLibrary(g_vizuSettings.Byte(3) == 1, g_vizuSettings.Byte(6) != 0, kit.dialogs());
   WriteVizuIni(0, 0);
 

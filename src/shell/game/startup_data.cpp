@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 #include <vector>
 
@@ -142,12 +143,23 @@ void PreloadGameArchives(uint64_t availableMemory) {
   }
 }
 
-void CollectPrivateFonts() {
+void AddPrivateFonts() {
   g_addedFontFiles.clear();
   for (const fs::path& file : FilesWithExtension(g_vizuFolder, {".ttf", ".ttc", ".otf", ".fnt"}))
     g_addedFontFiles.push_back(file.filename().string());
   for (const fs::path& file : FilesWithExtension(g_dataPath, {".ttf", ".ttc"}))
     g_addedFontFiles.push_back(g_dataFolder + file.filename().string());
+  platform::FontSystem& fonts = platform::TheKit().fonts();
+  for (const std::string& name : g_addedFontFiles) {
+    if (!fonts.RegisterPrivateFontFile(g_vizuFolder + name)) std::cerr << "vizu: " << fonts.LastError() << '\n';
+  }
+}
+
+void RemovePrivateFonts() {
+  if (platform::HasKit()) {
+    for (const std::string& name : g_addedFontFiles) platform::TheKit().fonts().RemovePrivateFont(g_vizuFolder + name);
+  }
+  g_addedFontFiles.clear();
 }
 
 void ReleaseGameArchives() {

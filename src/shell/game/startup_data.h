@@ -24,8 +24,12 @@ void PreloadGameArchives(uint64_t availableMemory);
 
 // Lists the game's private font files: "*.ttf", "*.ttc", "*.otf", "*.fnt" of
 // the game folder, then "*.ttf" and "*.ttc" of the data folder (with the
-// data folder's prefix), into g_addedFontFiles.
-void CollectPrivateFonts();
+// data folder's prefix), into g_addedFontFiles, and registers each with the
+// kit's fonts for this process. A file the kit cannot read (".fnt" fonts
+// among them) is reported on the standard error stream and skipped.
+void AddPrivateFonts();
+// Removes the fonts AddPrivateFonts registered and empties g_addedFontFiles.
+void RemovePrivateFonts();
 
 // Releases the preloaded archives (in list order) and the archive reading.
 void ReleaseGameArchives();

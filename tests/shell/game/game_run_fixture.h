@@ -30,6 +30,7 @@
 #include "shell/game/startup_data.h"
 #include "shell/interpreter_seam.h"
 #include "../shell_state_fixture.h"
+#include "shell/game/game_hosts.h"
 #include "sound/midi_library.h"
 #include "temp_folder.h"
 
@@ -52,6 +53,7 @@ class GameRunTest : public ::testing::Test {
   }
   void TearDown() override {
     SetProgramExitHook({});
+    RemoveGameHosts();
     platform::RemoveKit();
     ResetAll();
   }
@@ -73,6 +75,7 @@ class GameRunTest : public ::testing::Test {
     g_archiveReading.reset();
     ResetMidiLibrary();
     InstallErrorReportHost(nullptr);
+    RemoveGameHosts();
   }
 
   // Rewrites "Vizu.dat" with `settings`.

@@ -130,8 +130,14 @@ TEST_F(RestartTest, ClosingTheWindowEndsTheLoopWhateverTheScene) {
   EXPECT_EQ(g_runState.sceneNumber, SCENE_GAME);
 }
 
+// The end of the record is reported in the error box; the box no longer
+// plays the record (it has ended) but waits for the player's own key.
 TEST_F(RestartTest, EndOfAReplayReturnsToTheTitle) {
   Script({});
+  platform::InputScript script;
+  std::string error;
+  ASSERT_TRUE(platform::ParseInputScript("1+500ms key down Z\n1+700ms key up Z\n", script, error)) << error;
+  window().SetInputScript(std::move(script));
   g_replay = Vizu_Replay();  // a record of its seed alone
   g_replayPlaying = 1;
   EXPECT_EQ(Run(6), 0);
