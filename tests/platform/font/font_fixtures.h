@@ -1,21 +1,17 @@
 #pragma once
 // Font material for the font tests, made from the fonts the set-up installs:
-// a private font whose family no installed face has, and damaged font bytes.
+// a private font whose family no installed face has, and lines of each script.
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <vector>
+
+#include "test_fonts.h"
 
 namespace font_testing {
 
 using Bytes = std::vector<uint8_t>;
-
-// The regular DejaVu Sans file, whose family is renamed to this name (of the
-// same length) in every entry of its name table.
-inline constexpr const char* kPrivateFamily = "Vizutest Ab";
-Bytes PrivateFontBytes();
-
-Bytes ReadFileBytes(const std::filesystem::path& path);
+using testing_support::kPrivateFamily;
+using testing_support::PrivateFontBytes;
+using testing_support::ReadFileBytes;
 
 // A character of each script the alias table serves.
 inline constexpr const char* kJapaneseLine = "こんにちは、世界！漢字テスト";

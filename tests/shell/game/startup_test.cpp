@@ -14,7 +14,9 @@
 #include "runtime/vizu_ini.h"
 #include "shell/game/game_database_seam.h"
 #include "shell/game/window_caption.h"
+#include "shell/game/frame_steps.h"
 #include "shell/startup_globals.h"
+#include "test_fonts.h"
 
 namespace {
 
@@ -206,6 +208,36 @@ TEST_F(GameRunTest, MaximisedWindowIsNoted) {
   InstallFrameSteps(std::make_unique<MaximizeAtSecondFrame>());
   EXPECT_EQ(Run(4), 0);
   EXPECT_EQ(g_windowMaximized, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Notes whether the private font's family is found while the game runs.
+class FontWatchingSteps : public FrameSteps {
+ public:
+  explicit FontWatchingSteps(bool& found) : found_(found) {}
+  void MainInterpreter() override {
+    found_ = platform::TheKit().fonts().IsFaceInstalled(testing_support::kPrivateFamily);
+  }
+
+ private:
+  bool& found_;
+};
+
+using game_testing::GameRunTest;
+
+TEST_F(GameRunTest, PrivateFontsOfTheGameAreRegisteredWhileItRunsAndRemovedAtShutdown) {
+  const std::vector<uint8_t> font = testing_support::PrivateFontBytes();
+  folder().Write("GameFont.ttf", std::string_view(reinterpret_cast<const char*>(font.data()), font.size()));
+  folder().Write("Old.fnt", "not a font this system reads");
+  bool foundWhileRunning = false;
+  InstallFrameSteps(std::make_unique<FontWatchingSteps>(foundWhileRunning));
+  EXPECT_EQ(Run(3), 0);
+  EXPECT_TRUE(foundWhileRunning);
+  EXPECT_FALSE(platform::TheKit().fonts().IsFaceInstalled(testing_support::kPrivateFamily));
+  EXPECT_TRUE(g_addedFontFiles.empty());
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-#include "font_fixtures.h"
+#include "test_fonts.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
-namespace font_testing {
+namespace testing_support {
 namespace {
+
+using Bytes = std::vector<uint8_t>;
 
 void ReplaceAll(Bytes& bytes, const Bytes& from, const Bytes& to) {
   for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), from.begin(), from.end())) != bytes.end();) {
@@ -25,13 +28,13 @@ Bytes Utf16BigEndian(std::string_view ascii) {
 
 }  // namespace
 
-Bytes ReadFileBytes(const std::filesystem::path& path) {
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Bytes PrivateFontBytes() {
+std::vector<uint8_t> PrivateFontBytes() {
   Bytes font = ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   constexpr std::string_view kInstalled = "DejaVu Sans";
   static_assert(kInstalled.size() == std::char_traits<char>::length(kPrivateFamily));
@@ -40,4 +43,4 @@ Bytes PrivateFontBytes() {
   return font;
 }
 
-}  // namespace font_testing
+}  // namespace testing_support
