@@ -39,6 +39,9 @@ class InputState {
 
   void SetPadDeadZone(double fraction);
   double PadDeadZone() const { return deadZone_; }
+  // The pad as it stands now, without taking a snapshot: nothing latched or
+  // counted is used up.
+  PadView PeekPad() const { return BuildPadView(pad_, deadZone_); }
 
   // A key or button pressed since the last snapshot reads as down once, even
   // when it was released again before the poll. The wheel is read and reset.

@@ -46,6 +46,9 @@ void Vizu_Scene::RunFrameLoop() {
   kit.ProcessMessages();
   g_input.hatTrusted = 1;
   kit.ProcessMessages();
+  // A hat that is not centred before the game has polled at all is taken
+  // for a stuck one, and the directions ignore the hat until it centres.
+  if (kit.input().PeekPad().direct.pov[0] != -1) g_input.hatTrusted = 0;
 
   const auto pump = [&kit] { return kit.ProcessMessages(); };
   for (;;) {

@@ -16,6 +16,7 @@
 #include "shell/game/window_caption.h"
 #include "shell/game/frame_steps.h"
 #include "shell/startup_globals.h"
+#include "shell/vizu_input.h"
 #include "test_fonts.h"
 
 namespace {
@@ -239,5 +240,57 @@ TEST_F(GameRunTest, PrivateFontsOfTheGameAreRegisteredWhileItRunsAndRemovedAtShu
   EXPECT_FALSE(platform::TheKit().fonts().IsFaceInstalled(testing_support::kPrivateFamily));
   EXPECT_TRUE(g_addedFontFiles.empty());
 }
+
+}  // namespace
+
+namespace {
+
+// Notes the hat's trust flag and the direction in one frame (0: the first).
+class HatWatchingSteps : public FrameSteps {
+ public:
+  HatWatchingSteps(int frame, int& trusted, int& direction) : frame_(frame), trusted_(trusted), direction_(direction) {}
+  void MainInterpreter() override {
+    if (frames_++ != frame_) return;
+    trusted_ = g_input.hatTrusted;
+    direction_ = g_input.dir8;
+  }
+
+ private:
+  int frame_;
+  int& trusted_;
+  int& direction_;
+  int frames_ = 0;
+};
+
+struct HatCase {
+  std::string name;
+  std::string input;
+  int frame;
+  int trusted;
+  int direction;
+};
+
+class HatAtTheStart : public game_testing::GameRunTest, public ::testing::WithParamInterface<HatCase> {};
+
+TEST_P(HatAtTheStart, AHatHeldBeforeTheFirstPollIsNotTrusted) {
+  int trusted = -1, direction = -1;
+  InstallFrameSteps(std::make_unique<HatWatchingSteps>(GetParam().frame, trusted, direction));
+  platform::InputScript script;
+  std::string error;
+  ASSERT_TRUE(platform::ParseInputScript(GetParam().input, script, error)) << error;
+  window().SetInputScript(std::move(script));
+  EXPECT_EQ(Run(4), 0);
+  EXPECT_EQ(trusted, GetParam().trusted);
+  EXPECT_EQ(direction, GetParam().direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pads, HatAtTheStart,
+    ::testing::Values(HatCase{"NoPad", "", 0, 1, 0},
+                      HatCase{"CentredHat", "0 pad connect XBOX_360\n", 0, 1, 0},
+                      HatCase{"HeldHat", "0 pad connect XBOX_360\n0 pad down DpadUp\n", 0, 0, 0},
+                      HatCase{"HeldHatStillIgnored", "0 pad connect XBOX_360\n0 pad down DpadUp\n", 2, 0, 0},
+                      HatCase{"HatPressedLater", "0 pad connect XBOX_360\n1 pad down DpadUp\n", 2, 1, 8}),
+    [](const ::testing::TestParamInfo<HatCase>& info) { return info.param.name; });
 
 }  // namespace
