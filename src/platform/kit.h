@@ -89,7 +89,8 @@ class Kit final : public EventSink {
   HandleRegistry handles_;
   InputState input_;
   Renderer renderer_{handles_, kDefaultScreenWidth, kDefaultScreenHeight};
-  // The mixer goes after the movies, whose sound tracks are its streams.
+  // The mixer is made before the movies and outlives them: their sound
+  // tracks are its streams.
   SoundMixer mixer_{handles_, kMixRate};
   MoviePlayer movies_{renderer_, backend_->clock(), mixer_};
   FontSystem fonts_{handles_};

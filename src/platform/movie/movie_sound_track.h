@@ -60,11 +60,11 @@ class MovieSoundTrack {
  private:
   // What the game thread asks of the audio thread.
   struct Request {
-    uint32_t start = 0;       // serial of the last start, which moves the sound to startFrame and plays it
+    uint32_t start = 0;  // serial of the last start, which moves the sound to startFrame and plays it
     int64_t startFrame = 0;
     bool playing = false;
     bool looping = false;
-    int frequency = 0;        // frames of the track per second of output
+    int frequency = 0;  // frames of the track per second of output
     float gain = 1.0f;
     bool operator==(const Request&) const = default;
   };
@@ -77,12 +77,12 @@ class MovieSoundTrack {
   int FrequencyFor(double rate) const;
 
   SoundMixer& mixer_;
-  int rate_;        // frames per second of the track
-  int64_t frames_;  // length, cut to the picture's
-  bool coversPicture_;  // the track lasts as long as the picture: it loops by itself
+  int rate_;                    // frames per second of the track
+  int64_t frames_;              // length, cut to the picture's
+  bool coversPicture_ = false;  // the track lasts as long as the picture: it loops by itself
   std::shared_ptr<VoiceStatus> status_;
   std::shared_ptr<Stream> stream_;
-  Request asked_;              // what the audio thread was last asked for
+  Request asked_;             // what the audio thread was last asked for
   int64_t lastExpected_ = 0;  // where the picture was at the last Follow, in frames of the track
 };
 
