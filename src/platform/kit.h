@@ -89,9 +89,11 @@ class Kit final : public EventSink {
   HandleRegistry handles_;
   InputState input_;
   Renderer renderer_{handles_, kDefaultScreenWidth, kDefaultScreenHeight};
-  MoviePlayer movies_{renderer_, backend_->clock()};
-  FontSystem fonts_{handles_};
+  // The mixer is made before the movies and outlives them: their sound
+  // tracks are its streams.
   SoundMixer mixer_{handles_, kMixRate};
+  MoviePlayer movies_{renderer_, backend_->clock(), mixer_};
+  FontSystem fonts_{handles_};
   std::unique_ptr<GameFiles> files_;
   std::function<void(WindowNotice)> noticeListener_;
   bool closing_ = false;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/movie/movie_sound_track.h"
+#include "platform/movie/ogg_streams.h"
 #include "platform/movie/theora_stream.h"
 
 namespace platform {
 
 struct MoviePlayer::Movie {
   std::unique_ptr<TheoraStream> stream;
+  std::unique_ptr<MovieSoundTrack> sound;  // none without a mixer or a Vorbis track
   std::shared_ptr<PixelStore> pixels;  // shared with the image and its views
   bool playing = false;
   bool loop = false;
@@ -22,6 +25,8 @@ struct MoviePlayer::Movie {
 };
 
 MoviePlayer::MoviePlayer(Renderer& renderer, Clock& clock) : renderer_(renderer), clock_(clock) {}
+MoviePlayer::MoviePlayer(Renderer& renderer, Clock& clock, SoundMixer& mixer)
+    : renderer_(renderer), clock_(clock), mixer_(&mixer) {}
 MoviePlayer::~MoviePlayer() {
   for (auto& [handle, movie] : movies_) renderer_.ReleaseImage(handle);
 }
@@ -46,8 +51,10 @@ int MoviePlayer::Open(std::span<const uint8_t> bytes) {
                                               : "unsupported movie format: not an Ogg Theora movie";
     return -1;
   }
+  OggStreams streams;
+  if (!SplitOggStreams(bytes, streams, lastError_)) return -1;
   auto movie = std::make_unique<Movie>();
-  movie->stream = TheoraStream::Open(bytes, lastError_);
+  movie->stream = TheoraStream::Open(streams, lastError_);
   if (!movie->stream) return -1;
   FrameBuffer first;
   if (!movie->stream->DecodeFrame(0, first)) {
@@ -61,6 +68,11 @@ int MoviePlayer::Open(std::span<const uint8_t> bytes) {
   }
   movie->pixels = renderer_.images().Find(handle)->store();
   movie->shownFrame = 0;
+  if (mixer_ && !streams.vorbisFile.empty()) {
+    // A sound track that cannot be decoded leaves the picture playing silent.
+    std::string soundError;
+    movie->sound = MovieSoundTrack::Open(std::move(streams.vorbisFile), movie->DurationMicros(), *mixer_, soundError);
+  }
   movies_.emplace(handle, std::move(movie));
   return handle;
 }
@@ -146,11 +158,13 @@ bool MoviePlayer::Play(int movie, bool loop) {
   if (!m) return false;
   const int64_t position = PositionNow(*m);
   // Playing again after the end starts from the beginning.
-  m->basePositionMicros = position >= m->DurationMicros() ? 0 : position;
+  const bool restart = position >= m->DurationMicros();
+  m->basePositionMicros = restart ? 0 : position;
   m->baseClockMicros = clock_.NowMicros();
   m->loop = loop;
   m->playing = true;
   ShowPosition(*m);
+  FollowSound(*m, restart);
   return true;
 }
 
@@ -160,6 +174,7 @@ bool MoviePlayer::Pause(int movie) {
   m->basePositionMicros = PositionNow(*m);
   m->baseClockMicros = clock_.NowMicros();
   m->playing = false;
+  FollowSound(*m, false);
   return true;
 }
 
@@ -169,6 +184,7 @@ bool MoviePlayer::Seek(int movie, int64_t positionMillis) {
   m->basePositionMicros = std::clamp<int64_t>(positionMillis * 1000, 0, m->DurationMicros());
   m->baseClockMicros = clock_.NowMicros();
   ShowPosition(*m);
+  FollowSound(*m, true);
   return true;
 }
 
@@ -191,9 +207,10 @@ bool MoviePlayer::SetRate(int movie, double rate) {
   m->baseClockMicros = clock_.NowMicros();
   if (!(rate > 0)) {
     m->playing = false;
-    return true;
+  } else {
+    m->rate = rate;
   }
-  m->rate = rate;
+  FollowSound(*m, false);
   return true;
 }
 
@@ -201,6 +218,7 @@ bool MoviePlayer::SetVolume(int movie, int volume) {
   Movie* m = Find(movie);
   if (!m) return false;
   m->volume = std::clamp(volume, 0, 10000);
+  FollowSound(*m, false);
   return true;
 }
 
@@ -223,7 +241,30 @@ void MoviePlayer::Update() {
   DropReleased();
   for (auto& [handle, movie] : movies_) {
     if (movie->playing) ShowPosition(*movie);
+    FollowSound(*movie, false);
   }
+}
+
+void MoviePlayer::FollowSound(Movie& m, bool jumped) {
+  if (!m.sound) return;
+  MovieSoundTrack::Picture picture;
+  picture.positionMicros = PositionNow(m);  // first: it notices the end
+  picture.playing = m.playing;
+  picture.looping = m.loop;
+  picture.rate = m.rate;
+  picture.volume = m.volume;
+  picture.jumped = jumped;
+  m.sound->Follow(picture);
+}
+
+bool MoviePlayer::HasSound(int movie) {
+  Movie* m = Find(movie);
+  return m && m->sound;
+}
+
+int64_t MoviePlayer::SoundPositionMillis(int movie) {
+  Movie* m = Find(movie);
+  return m && m->sound ? m->sound->HeardMicros() / 1000 : -1;
 }
 
 size_t MoviePlayer::Count() {

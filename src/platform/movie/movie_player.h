@@ -3,7 +3,15 @@
 // follow playback, drawable like any image, views included. The player
 // keeps the playback state (playing or not, looping, rate, position, volume)
 // and, on Update(), decodes each movie's current frame into its image.
-// Sound tracks are not played yet: the volume is kept for the mixer.
+//
+// A player given the sound mixer also plays each movie's Vorbis sound track
+// as a stream of the mixer (MovieSoundTrack): the sound follows play, pause,
+// seek, loop and the end, is resampled by the play rate, and takes the
+// movie's volume through the mixer's volume curve. The picture's clock is the
+// master; the sound is moved to the picture when they drift apart. A movie
+// whose sound track is missing or cannot be decoded plays silent. Releasing
+// the image handle ends the movie and its sound at the player's next call
+// (Update comes once a frame). The mixer must outlive the player.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -17,11 +25,13 @@
 
 namespace platform {
 
-class TheoraStream;
+class SoundMixer;
 
 class MoviePlayer {
  public:
+  // Without a mixer, movies play silent.
   MoviePlayer(Renderer& renderer, Clock& clock);
+  MoviePlayer(Renderer& renderer, Clock& clock, SoundMixer& mixer);
   ~MoviePlayer();
   MoviePlayer(const MoviePlayer&) = delete;
   MoviePlayer& operator=(const MoviePlayer&) = delete;
@@ -42,6 +52,10 @@ class MoviePlayer {
   int Volume(int movie) const;            // -1 for an unknown handle
   int FrameCount(int movie) const;        // -1 for an unknown handle
   int64_t FrameTimeMicros(int movie) const;
+  // Whether the movie's sound track plays through the mixer.
+  bool HasSound(int movie);
+  // Where the sound track was last heard, -1 without one.
+  int64_t SoundPositionMillis(int movie);
 
   // Brings every movie's image to its current frame. Call once a frame.
   void Update();
@@ -56,9 +70,12 @@ class MoviePlayer {
   void DropReleased();
   int64_t PositionNow(Movie& m);
   void ShowPosition(Movie& m);
+  // Tells the movie's sound track where the picture is now.
+  void FollowSound(Movie& m, bool jumped);
 
   Renderer& renderer_;
   Clock& clock_;
+  SoundMixer* mixer_ = nullptr;
   std::unordered_map<int, std::unique_ptr<Movie>> movies_;
   std::string lastError_;
 };

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "platform/image/image_decoder.h"
+#include "platform/movie/ogg_streams.h"
 
 namespace platform {
 
@@ -39,58 +39,6 @@ bool IsTheoraHeader(const ogg_packet& p) {
   return p.bytes >= 7 && (p.packet[0] & 0x80) && std::memcmp(p.packet + 1, "theora", 6) == 0;
 }
 
-// Every packet of every logical stream of an Ogg file, by stream serial.
-struct OggPackets {
-  std::map<int, std::vector<std::vector<uint8_t>>> byStream;
-  std::vector<int> order;  // serials in the order they began
-};
-
-bool ReadAllPackets(std::span<const uint8_t> bytes, OggPackets& out, std::string& error) {
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  std::map<int, ogg_stream_state> streams;
-  size_t offset = 0;
-  bool damaged = false;
-  while (true) {
-    ogg_page page;
-    const int got = ogg_sync_pageout(&sync, &page);
-    if (got < 0) {
-      damaged = true;  // skipped bytes that were not a page
-      continue;
-    }
-    if (got == 0) {
-      if (offset >= bytes.size()) break;
-      const size_t chunk = std::min<size_t>(bytes.size() - offset, 65536);
-      char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
-      std::memcpy(buffer, bytes.data() + offset, chunk);
-      ogg_sync_wrote(&sync, static_cast<long>(chunk));
-      offset += chunk;
-      continue;
-    }
-    const int serial = ogg_page_serialno(&page);
-    auto it = streams.find(serial);
-    if (it == streams.end()) {
-      it = streams.emplace(serial, ogg_stream_state{}).first;
-      ogg_stream_init(&it->second, serial);
-      out.order.push_back(serial);
-    }
-    ogg_stream_pagein(&it->second, &page);
-    ogg_packet packet;
-    int result;
-    while ((result = ogg_stream_packetout(&it->second, &packet)) != 0) {
-      if (result < 0) continue;  // a gap in the stream: lost data
-      out.byStream[serial].emplace_back(packet.packet, packet.packet + packet.bytes);
-    }
-  }
-  for (auto& [serial, state] : streams) ogg_stream_clear(&state);
-  ogg_sync_clear(&sync);
-  if (out.order.empty()) {
-    error = damaged ? "damaged movie: no Ogg pages could be read" : "damaged movie: the file is empty";
-    return false;
-  }
-  return true;
-}
-
 ogg_packet AsPacket(std::vector<uint8_t>& data, int64_t number, bool first) {
   ogg_packet p{};
   p.packet = data.data();
@@ -106,12 +54,16 @@ uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 
 }  // namespace
 
 std::unique_ptr<TheoraStream> TheoraStream::Open(std::span<const uint8_t> bytes, std::string& error) {
-  OggPackets all;
-  if (!ReadAllPackets(bytes, all, error)) return nullptr;
+  OggStreams all;
+  if (!SplitOggStreams(bytes, all, error)) return nullptr;
+  return Open(all, error);
+}
+
+std::unique_ptr<TheoraStream> TheoraStream::Open(OggStreams& all, std::string& error) {
   std::unique_ptr<TheoraStream> stream(new TheoraStream());
   Decoder& d = *stream->decoder_;
   for (int serial : all.order) {
-    auto& packets = all.byStream[serial];
+    auto& packets = all.packets[serial];
     if (packets.empty()) continue;
     ogg_packet first = AsPacket(packets[0], 0, true);
     if (!IsTheoraHeader(first)) continue;  // a sound track or another stream

@@ -12,11 +12,16 @@
 
 namespace platform {
 
+struct OggStreams;
+
 class TheoraStream {
  public:
   // nullptr and a reason in `error` when the bytes hold no Theora video we
   // can play.
   static std::unique_ptr<TheoraStream> Open(std::span<const uint8_t> bytes, std::string& error);
+  // The same from a file already split into streams; the video's packets
+  // are moved out of `streams`.
+  static std::unique_ptr<TheoraStream> Open(OggStreams& streams, std::string& error);
   ~TheoraStream();
   TheoraStream(const TheoraStream&) = delete;
   TheoraStream& operator=(const TheoraStream&) = delete;

@@ -24,6 +24,8 @@ class MixVoice {
 
   int Handle() const { return handle_; }
   bool Playing() const { return playing_; }
+  // The read position is at the end of the sound (or where damaged data cut it short).
+  bool AtEnd() const { return feed_.Position() >= feed_.TotalFrames(); }
 
   void Play(bool looping, bool fromStart, uint32_t playSerial);
   void Stop();

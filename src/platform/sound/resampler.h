@@ -5,6 +5,7 @@
 // Two kinds: a windowed-sinc filter for music and ambience (a handful of
 // voices, where quality is heard), and cubic interpolation for sound
 // effects (many voices at once, short, where speed matters).
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -26,6 +27,10 @@ class Resampler {
 
 std::unique_ptr<Resampler> MakeSincResampler(int inRate, int outRate);
 std::unique_ptr<Resampler> MakeCubicResampler(int inRate, int outRate);
+
+// The playback frequencies a voice is resampled from, for an output at
+// `outputRate`: requests outside are clamped to them.
+inline int ClampPlaybackFrequency(int hz, int outputRate) { return std::clamp(hz, 100, 8 * outputRate); }
 
 inline std::unique_ptr<Resampler> MakeResampler(ResamplerKind kind, int inRate, int outRate) {
   return kind == ResamplerKind::Sinc ? MakeSincResampler(inRate, outRate) : MakeCubicResampler(inRate, outRate);

@@ -5,6 +5,7 @@
 #include "platform/sound/decoder.h"
 #include "platform/sound/mixer_command.h"
 #include "platform/sound/pcm_reader.h"
+#include "platform/sound/resampler.h"
 #include "platform/sound/voice_status.h"
 
 namespace platform {
@@ -14,9 +15,6 @@ namespace {
 // that claims or decompresses to hours cannot eat the memory.
 constexpr int64_t kMaxDecodedFrames = 10LL * 60 * 48000;
 constexpr int kDecodeChunkFrames = 4096;
-// The resampler works within these rates; requests outside are clamped.
-constexpr int kMinFrequency = 100;
-constexpr int kMaxFrequencyFactor = 8;
 
 int64_t FramesToMs(int64_t frames, int rate) { return rate > 0 ? frames * 1000 / rate : 0; }
 int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
@@ -170,7 +168,7 @@ int SoundMixer::Frequency(int handle) const {
 bool SoundMixer::SetFrequency(int handle, int hz) {
   Sound* sound = Find(handle);
   if (sound == nullptr) return false;
-  sound->frequency = hz < 0 ? sound->data->rate : std::clamp(hz, kMinFrequency, kMaxFrequencyFactor * outputRate_);
+  sound->frequency = hz < 0 ? sound->data->rate : ClampPlaybackFrequency(hz, outputRate_);
   MixerCommand command(MixerCommand::Op::SetFrequency);
   command.handle = handle;
   command.first = sound->frequency;

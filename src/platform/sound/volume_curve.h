@@ -11,6 +11,9 @@ namespace platform {
 enum class VolumeCurve { Loudness, Legacy };
 
 float VolumeToGain(int volume, VolumeCurve curve);
+// The same curve for a level given as a fraction of full scale (0..1, where
+// 1 is 255), for volumes kept on other scales, such as a movie's 0..10000.
+float LevelToGain(double level, VolumeCurve curve);
 // The same in decibels (-inf for 0), for reports and tests.
 double VolumeToDecibels(int volume, VolumeCurve curve);
 

@@ -6,7 +6,10 @@
 #include <random>
 
 #include "platform/image/image_decoder.h"
+#include "platform/movie/movie_player.h"
 #include "platform/movie/theora_stream.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/time/clock.h"
 #include "test_images.h"
 #include "theora_fixture.h"
 
@@ -85,6 +88,43 @@ TEST(HostileInput, TheMovieReaderSurvivesDamage) {
     FrameBuffer frame;
     for (int f = 0; f < stream->FrameCount(); ++f) stream->DecodeFrame(f, frame);
   }
+}
+
+TEST(HostileInput, MoviesWithDamagedSoundTracksPlayThroughTheMixer) {
+  render_testing::MovieLayout layout;
+  layout.width = 32, layout.height = 32;
+  layout.frameColours.assign(10, 0x406080);
+  // A second of sound, so that most changed bytes fall in its audio pages
+  // rather than in its large set-up header.
+  layout.soundRate = 22050;
+  layout.sound.resize(22050);
+  for (size_t i = 0; i < layout.sound.size(); ++i) layout.sound[i] = static_cast<float>((i % 50) / 100.0 - 0.25);
+  const Bytes movie = render_testing::EncodeTheoraMovie(layout);
+  HandleRegistry handles;
+  Renderer renderer(handles, 8, 8);
+  VirtualClock clock;
+  SoundMixer mixer(handles, 44100);
+  MoviePlayer player(renderer, clock, mixer);
+  std::vector<float> out(2 * 1024);
+  std::mt19937 random(8);
+  for (int i = 0; i < 300; ++i) {
+    const int handle = player.Open(Mutated(movie, random));
+    if (handle < 0) {
+      EXPECT_FALSE(player.LastError().empty());
+      continue;
+    }
+    player.Play(handle, i % 2 == 0);
+    for (int block = 0; block < 12; ++block) {
+      if (block == 6) player.Seek(handle, 450);
+      clock.Advance(80000);
+      player.Update();
+      mixer.Render(out.data(), 1024);
+    }
+    handles.Release(handle);
+  }
+  player.Update();
+  mixer.Render(out.data(), 1024);
+  EXPECT_EQ(player.Count(), 0u);
 }
 
 }  // namespace

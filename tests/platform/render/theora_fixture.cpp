@@ -2,16 +2,57 @@
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
+#include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace render_testing {
 namespace {
 
-void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
+// One page of one stream, with what decides its place in the file.
+struct Page {
+  int order = 0;      // 0 first pages, 1 other headers, 2 data in time order
+  double time = 0.0;  // seconds at the page's end
+  std::vector<uint8_t> bytes;
+};
+
+// Collects a stream's pages as the encoder hands out packets.
+class PageCollector {
+ public:
+  explicit PageCollector(int serial) { ogg_stream_init(&stream_, serial); }
+  ~PageCollector() { ogg_stream_clear(&stream_); }
+  PageCollector(const PageCollector&) = delete;
+  PageCollector& operator=(const PageCollector&) = delete;
+
+  // A header packet; the first goes alone on the first page.
+  void Header(ogg_packet& packet) {
+    ogg_stream_packetin(&stream_, &packet);
+    if (packet.b_o_s) Take(true, 0, 0.0);
+  }
+  void EndHeaders() { Take(true, 1, 0.0); }
+  // A data packet ending at `time` seconds.
+  void Data(ogg_packet& packet, double time) {
+    ogg_stream_packetin(&stream_, &packet);
+    Take(false, 2, time);
+  }
+  void Finish(double time) { Take(true, 2, time); }
+  std::vector<Page>& pages() { return pages_; }
+
+ private:
+  void Take(bool flush, int order, double time) {
+    ogg_page page;
+    while (flush ? ogg_stream_flush(&stream_, &page) : ogg_stream_pageout(&stream_, &page)) {
+      Page out{order, time, {}};
+      out.bytes.insert(out.bytes.end(), page.header, page.header + page.header_len);
+      out.bytes.insert(out.bytes.end(), page.body, page.body + page.body_len);
+      pages_.push_back(std::move(out));
+    }
+  }
+
+  ogg_stream_state stream_;
+  std::vector<Page> pages_;
+};
 
 // BT.601 video range, the inverse of what the player uses.
 void ToYCbCr(uint32_t rgb, uint8_t& y, uint8_t& cb, uint8_t& cr) {
@@ -21,9 +62,7 @@ void ToYCbCr(uint32_t rgb, uint8_t& y, uint8_t& cb, uint8_t& cr) {
   cr = static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
 }
 
-}  // namespace
-
-std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout) {
+std::vector<Page> TheoraPages(const MovieLayout& layout) {
   th_info info;
   th_info_init(&info);
   info.frame_width = (layout.width + 15) & ~15;
@@ -41,26 +80,17 @@ std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout) {
   th_enc_ctx* encoder = th_encode_alloc(&info);
   th_info_clear(&info);
 
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1234);
-  std::vector<uint8_t> out;
-  ogg_page page;
+  PageCollector pages(1234);
   ogg_packet packet;
   th_comment comment;
   th_comment_init(&comment);
-  bool first = true;
-  while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
-    ogg_stream_packetin(&stream, &packet);
-    if (first) {  // the first header goes alone on the first page
-      while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
-      first = false;
-    }
-  }
-  while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
+  while (th_encode_flushheader(encoder, &comment, &packet) > 0) pages.Header(packet);
+  pages.EndHeaders();
   th_comment_clear(&comment);
 
   const int fw = (layout.width + 15) & ~15, fh = (layout.height + 15) & ~15;
   std::vector<uint8_t> luma(fw * fh), cb(fw * fh / 4), cr(fw * fh / 4);
+  double time = 0.0;
   for (size_t i = 0; i < layout.frameColours.size(); ++i) {
     uint8_t y, u, v;
     ToYCbCr(layout.frameColours[i], y, u, v);
@@ -72,13 +102,91 @@ std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout) {
     th_encode_ycbcr_in(encoder, planes);
     const bool last = i + 1 == layout.frameColours.size();
     while (th_encode_packetout(encoder, last ? 1 : 0, &packet) > 0) {
-      ogg_stream_packetin(&stream, &packet);
-      while (ogg_stream_pageout(&stream, &page)) AppendPage(out, page);
+      time = static_cast<double>(i + 1) / layout.framesPerSecond;
+      pages.Data(packet, time);
     }
   }
-  while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
-  ogg_stream_clear(&stream);
+  pages.Finish(time);
   th_encode_free(encoder);
+  return std::move(pages.pages());
+}
+
+// Noise in place of a packet's bytes; the packet points at `storage`.
+void MakeGarbage(ogg_packet& packet, std::vector<uint8_t>& storage, uint8_t seed) {
+  storage.resize(static_cast<size_t>(packet.bytes));
+  for (size_t i = 0; i < storage.size(); ++i) storage[i] = static_cast<uint8_t>(seed + i * 37);
+  packet.packet = storage.data();
+}
+
+std::vector<Page> VorbisPages(const MovieLayout& layout) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  vorbis_encode_init_vbr(&info, 1, layout.soundRate, 0.8f);
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+
+  PageCollector pages(5678);
+  ogg_packet identification, comments, setup;
+  vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &setup);
+  std::vector<uint8_t> garbage;
+  if (layout.soundDamage == SoundDamage::GarbageSetup) MakeGarbage(setup, garbage, 5);
+  pages.Header(identification);
+  pages.Header(comments);
+  pages.Header(setup);
+  pages.EndHeaders();
+
+  auto drain = [&] {
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        if (layout.soundDamage == SoundDamage::GarbageAudio) {
+          MakeGarbage(packet, garbage, static_cast<uint8_t>(packet.packetno));
+          garbage[0] &= 0xFE;  // still marked as an audio packet
+        }
+        pages.Data(packet, static_cast<double>(std::max<int64_t>(0, packet.granulepos)) / layout.soundRate);
+      }
+    }
+  };
+  const int chunk = 1024;
+  for (size_t at = 0; at < layout.sound.size(); at += chunk) {
+    const int count = static_cast<int>(std::min<size_t>(chunk, layout.sound.size() - at));
+    float** buffer = vorbis_analysis_buffer(&dsp, count);
+    std::copy_n(layout.sound.data() + at, count, buffer[0]);
+    vorbis_analysis_wrote(&dsp, count);
+    drain();
+  }
+  vorbis_analysis_wrote(&dsp, 0);
+  drain();
+  pages.Finish(static_cast<double>(layout.sound.size()) / layout.soundRate);
+
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return std::move(pages.pages());
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout) {
+  std::vector<Page> pages = TheoraPages(layout);
+  if (!layout.sound.empty()) {
+    std::vector<Page> sound = VorbisPages(layout);
+    pages.insert(pages.end(), std::make_move_iterator(sound.begin()), std::make_move_iterator(sound.end()));
+  }
+  // First pages, then the other headers, then data by time; the picture's
+  // pages go first where they tie.
+  std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+    return a.order != b.order ? a.order < b.order : a.order == 2 && a.time < b.time;
+  });
+  std::vector<uint8_t> out;
+  for (const Page& page : pages) out.insert(out.end(), page.bytes.begin(), page.bytes.end());
   return out;
 }
 

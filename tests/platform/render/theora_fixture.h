@@ -1,15 +1,27 @@
 #pragma once
 // Small Ogg Theora movies made in the test with libtheora's encoder: each
-// frame one flat colour, so decoded pixels can be checked.
+// frame one flat colour, so decoded pixels can be checked. A movie may carry
+// a Vorbis sound track (libvorbis's encoder), its pages multiplexed with the
+// picture's in time order, as a muxer writes them.
 #include <cstdint>
 #include <vector>
 
 namespace render_testing {
 
+// Sound tracks broken on purpose, with pages that are still sound Ogg pages.
+enum class SoundDamage {
+  None,
+  GarbageSetup,  // the third Vorbis header is noise: the track cannot be opened
+  GarbageAudio,  // every audio packet is noise
+};
+
 struct MovieLayout {
   int width = 160, height = 120;  // the picture; the coded frame is rounded up to 16
   int framesPerSecond = 10;
   std::vector<uint32_t> frameColours;  // 0xRRGGBB per frame
+  std::vector<float> sound;            // mono samples of the sound track; none when empty
+  int soundRate = 44100;
+  SoundDamage soundDamage = SoundDamage::None;
 };
 
 std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout);
