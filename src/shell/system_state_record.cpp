@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int16_t SINCE_ALL = 0;
 // Saves older than this hold texts in the token form of older versions.
 constexpr int16_t FIRST_CURRENT_TOKEN_VERSION = 125;
 // Saves up to this one hold one more int before the screen-lock flag.
