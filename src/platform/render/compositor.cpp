@@ -228,15 +228,12 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
   if (sourceToTarget.IntegerTranslation()) {
     const int sx = area.left - static_cast<int>(sourceToTarget.tx);
     const int sy = area.top - static_cast<int>(sourceToTarget.ty);
-    if (plan.pixman) {
-      PixmanRef src(WrapSurface(source, plan.opaqueSource));
-      PixmanComposite(plan, src.get(), sx, sy, target, area, true);
-    } else {
-      BlendParams params = plan.params;
-      params.opaqueSource = plan.opaqueSource;
-      BlendRows(params, target.Row(area.top) + area.left, target.stride, source.Row(sy) + sx, source.stride,
-                area.width(), area.height());
-    }
+    // Our own loops for every mode: faster than pixman's with or without
+    // an opacity mask, and with no wrapper images to make per draw.
+    BlendParams params = plan.params;
+    params.opaqueSource = plan.opaqueSource;
+    BlendRows(params, target.Row(area.top) + area.left, target.stride, source.Row(sy) + sx, source.stride,
+              area.width(), area.height());
     return area;
   }
 
