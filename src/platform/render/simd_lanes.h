@@ -83,6 +83,15 @@ struct Sse2Lanes {
   }
   // True when no bit of a is set.
   static VIZU_LANE bool AllZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
+
+  // A square of kPixels x kPixels pixels, one row per vector, turned over
+  // its diagonal: row i, pixel j becomes row j, pixel i.
+  static VIZU_LANE void Transpose(V r[4]) {
+    const V t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpackhi_epi32(r[0], r[1]);
+    const V t2 = _mm_unpacklo_epi32(r[2], r[3]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
+    r[0] = _mm_unpacklo_epi64(t0, t2), r[1] = _mm_unpackhi_epi64(t0, t2);
+    r[2] = _mm_unpacklo_epi64(t1, t3), r[3] = _mm_unpackhi_epi64(t1, t3);
+  }
 };
 
 VIZU_AVX2_BEGIN
@@ -135,6 +144,26 @@ struct Avx2Lanes {
     return _mm256_srli_epi32(a, N);
   }
   static VIZU_LANE bool AllZero(V a) { return _mm256_testz_si256(a, a) != 0; }
+
+  static VIZU_LANE void Transpose(V r[8]) {
+    V t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+      t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
+      t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+      u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+      u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+      u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+      u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    // u[i] (i < 4) holds rows 0-3 of column i in its low half and of
+    // column i + 4 in its high half; u[i + 4] the same for rows 4-7.
+    for (int i = 0; i < 4; ++i) {
+      r[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
+      r[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
+    }
+  }
 };
 
 VIZU_AVX2_END
