@@ -16,7 +16,9 @@ enum class HueMode { Relative = 0, Absolute = 1 };
 // grey pixels stay grey); saturation and brightness changed by percentages:
 // saturation -100 greys the image, brightness -100 makes it black and +100
 // white. All three at 0 in relative mode leave the pixels as they are.
-void FilterHueSaturationBrightness(const Surface& surface, HueMode mode, int hue, int saturation, int brightness);
+// `level` picks the build of the relative mode's loop (tests check each).
+void FilterHueSaturationBrightness(const Surface& surface, HueMode mode, int hue, int saturation, int brightness,
+                                   BlendKernelLevel level = BlendKernelLevel::Best);
 
 // A Gaussian-like blur (three box blurs down, then three across, each
 // rounded): `strength` 100 is a spread (sigma) of one pixel; the spread is
