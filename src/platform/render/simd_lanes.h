@@ -75,6 +75,12 @@ struct Sse2Lanes {
   }
   // Each pixel's alpha lane copied to its four lanes.
   static VIZU_LANE V AlphaOf16(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+  // 255 - alpha of each pixel of `bytes`, in the four 16-bit lanes of the
+  // pixels WidenLow and WidenHigh give.
+  static VIZU_LANE void InverseAlpha16(V bytes, V& low, V& high) {
+    low = Xor(AlphaOf16(WidenLow(bytes)), Splat16(255));
+    high = Xor(AlphaOf16(WidenHigh(bytes)), Splat16(255));
+  }
 
   static VIZU_LANE V Add32(V a, V b) { return _mm_add_epi32(a, b); }
   template <int N>
@@ -137,6 +143,13 @@ struct Avx2Lanes {
     return _mm256_slli_epi16(a, N);
   }
   static VIZU_LANE V AlphaOf16(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+  static VIZU_LANE void InverseAlpha16(V bytes, V& low, V& high) {
+    const V alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7,
+                                      11, 11, 11, 11, 15, 15, 15, 15);
+    const V inverse = Xor(_mm256_shuffle_epi8(bytes, alphas), _mm256_set1_epi8(-1));
+    low = WidenLow(inverse);
+    high = WidenHigh(inverse);
+  }
 
   static VIZU_LANE V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
   template <int N>
