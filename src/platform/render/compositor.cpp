@@ -179,6 +179,11 @@ class Compositor::MaskGuard {
 
 PixelRect Compositor::Footprint(const Surface& target, const Surface& source, const Affine& m) {
   const PixelRect bounds{0, 0, target.width, target.height};
+  if (m.IntegerTranslation() && std::fabs(m.tx) < 1.0e8 && std::fabs(m.ty) < 1.0e8) {
+    // The common case, and the cheap one: the image's own rectangle, moved.
+    const int x = static_cast<int>(m.tx), y = static_cast<int>(m.ty);
+    return PixelRect::FromSize(x, y, source.width, source.height).Intersect(bounds);
+  }
   const double w = source.width, h = source.height;
   const PointF corners[4] = {m.Apply({0, 0}), m.Apply({w, 0}), m.Apply({0, h}), m.Apply({w, h})};
   double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
