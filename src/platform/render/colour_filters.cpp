@@ -59,17 +59,28 @@ void ApplyHsbMatrixRowPlain(uint32_t* row, int n, const HsbMatrix& k) {
   }
 }
 
-// Eight pixels at a time: the same sums in 32-bit lanes, then packed back
-// to bytes with saturation (which holds them at 0..255) and held to alpha
-// with one byte-wise minimum. Without a white lift (brightness up to 0)
-// one multiply less.
+// A byte shuffle that moves byte `byte` of each pixel to the bottom of its
+// 32-bit lane and clears the rest.
+__attribute__((target("avx2"))) __m256i ChannelOfEachPixel(int byte) {
+  const char b = static_cast<char>(byte), z = -1;
+  return _mm256_setr_epi8(b, z, z, z, b + 4, z, z, z, b + 8, z, z, z, b + 12, z, z, z, b, z, z, z, b + 4, z, z, z,
+                          b + 8, z, z, z, b + 12, z, z, z);
+}
+
+// Eight pixels at a time: the same sums in 32-bit lanes, each channel
+// picked out with one byte shuffle, then packed back to bytes with
+// saturation (which holds them at 0..255) and held to alpha with one
+// byte-wise minimum (the alpha byte packs as 255 and comes out as alpha).
+// Without a white lift (brightness up to 0) one multiply less.
 template <bool Lifted>
 __attribute__((target("avx2"))) void ApplyHsbMatrixRowAvx2(uint32_t* row, int n, const HsbMatrix& k) {
   __m256i m[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = _mm256_set1_epi32(k.m[i][j]);
   const __m256i white = _mm256_set1_epi32(k.white), half = _mm256_set1_epi32(32768);
-  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i opaque = _mm256_set1_epi32(255);
+  const __m256i blues = ChannelOfEachPixel(0), greens = ChannelOfEachPixel(1), reds = ChannelOfEachPixel(2);
+  const __m256i alphas32 = ChannelOfEachPixel(3);
   // Bytes grouped by channel (four blues, four greens, ...) back to pixels,
   // and each pixel's alpha copied to its four bytes; within each half.
   const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1,
@@ -79,11 +90,10 @@ __attribute__((target("avx2"))) void ApplyHsbMatrixRowAvx2(uint32_t* row, int n,
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-    const __m256i b = _mm256_and_si256(p, byte);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 8), byte);
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), byte);
-    const __m256i a = _mm256_srli_epi32(p, 24);
-    const __m256i lift = Lifted ? _mm256_add_epi32(_mm256_mullo_epi32(white, a), half) : half;
+    const __m256i b = _mm256_shuffle_epi8(p, blues), g = _mm256_shuffle_epi8(p, greens);
+    const __m256i r = _mm256_shuffle_epi8(p, reds);
+    const __m256i lift =
+        Lifted ? _mm256_add_epi32(_mm256_mullo_epi32(white, _mm256_shuffle_epi8(p, alphas32)), half) : half;
     __m256i out[3];
     for (int i = 0; i < 3; ++i) {
       const __m256i sum = _mm256_add_epi32(
@@ -91,10 +101,10 @@ __attribute__((target("avx2"))) void ApplyHsbMatrixRowAvx2(uint32_t* row, int n,
           _mm256_add_epi32(_mm256_mullo_epi32(m[i][2], b), lift));
       out[i] = _mm256_srai_epi32(sum, 16);
     }
-    // Words: (blue, green) and (red, alpha); bytes: blue, green, red, alpha
+    // Words: (blue, green) and (red, 255); bytes: blue, green, red, 255
     // in groups of four pixels.
     const __m256i grouped =
-        _mm256_packus_epi16(_mm256_packs_epi32(out[2], out[1]), _mm256_packs_epi32(out[0], a));
+        _mm256_packus_epi16(_mm256_packs_epi32(out[2], out[1]), _mm256_packs_epi32(out[0], opaque));
     const __m256i pixels = _mm256_shuffle_epi8(grouped, interleave);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
                         _mm256_min_epu8(pixels, _mm256_shuffle_epi8(p, alphas)));
