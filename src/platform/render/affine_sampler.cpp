@@ -118,6 +118,7 @@ __attribute__((target("avx2"))) void SampleInsideAvx2(const Surface& s, RowWalk 
     const __m256i x = _mm256_sub_epi32(u, half), y = _mm256_sub_epi32(v, half);
     const __m256i x0 = _mm256_srai_epi32(x, 16), y0 = _mm256_srai_epi32(y, 16);
     _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0));
+    __asm__("" : "+m"(offsets));  // read back from memory, not lane by lane
     // Weights: (128 - wx, wx) as bytes, twice per 32-bit lane; wy in both
     // 16-bit halves.
     const __m256i wx = _mm256_and_si256(_mm256_srai_epi32(x, 9), low7);
