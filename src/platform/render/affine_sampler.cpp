@@ -48,65 +48,121 @@ void SampleRowBaseline(const Surface& s, uint32_t forceAlpha, RowWalk w, int cou
   for (int i = 0; i < count; ++i, w.u += w.du, w.v += w.dv) out[i] = SampleOne(s, forceAlpha, w.u, w.v);
 }
 
-__attribute__((target("avx2"))) inline __m256i Mix16(__m256i a, __m256i b, __m256i weight) {
-  const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(128), weight);
-  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, weight));
-  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(64)), 7);  // rounded
+// The run of steps i (from 0) where lo <= a + b * i < hi, clipped to
+// [from, to); empty when from >= to afterwards.
+void ClipSteps(int64_t a, int64_t b, int64_t lo, int64_t hi, int& from, int& to) {
+  auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0))); };
+  int64_t first = 0, last = 0;  // inclusive
+  if (b == 0) {
+    if (a >= lo && a < hi) return;
+    to = from;
+    return;
+  }
+  if (b > 0) {
+    first = -floorDiv(a - lo, b);  // ceil((lo - a) / b)
+    last = floorDiv(hi - 1 - a, b);
+  } else {
+    first = -floorDiv(hi - 1 - a, -b);  // ceil((a - hi + 1) / -b)
+    last = floorDiv(a - lo, -b);
+  }
+  from = static_cast<int>(std::max<int64_t>(from, first));
+  to = static_cast<int>(std::min<int64_t>(to, last + 1));
 }
 
-// Four source pixels of eight samples: rows by index, columns, and which
-// taps lie inside (the others read as 0).
-__attribute__((target("avx2"))) inline __m256i Gather(const int* base, __m256i rowIndex, __m256i column,
-                                                      __m256i inside, __m256i alpha) {
-  const __m256i p =
-      _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, _mm256_add_epi32(rowIndex, column), inside, 4);
-  return _mm256_and_si256(_mm256_or_si256(p, alpha), inside);
+// The left and right taps of four samples (8 bytes each, at base +
+// offset[k] + row), bytes shifted down by 128 and each channel's left and
+// right side by side.
+template <bool ForceAlpha>
+__attribute__((target("avx2"), always_inline)) inline __m256i TapPairs(const uint32_t* base, const int32_t* offset,
+                                                                        ptrdiff_t row) {
+  auto pair = [](const uint32_t* p) { return reinterpret_cast<const double*>(p); };
+  const __m128d first = _mm_loadh_pd(_mm_load_sd(pair(base + offset[0] + row)), pair(base + offset[1] + row));
+  const __m128d second = _mm_loadh_pd(_mm_load_sd(pair(base + offset[2] + row)), pair(base + offset[3] + row));
+  __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_castpd_si128(first)), _mm_castpd_si128(second), 1);
+  if constexpr (ForceAlpha) p = _mm256_or_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+  const __m256i sideBySide =
+      _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10,
+                       14, 11, 15);
+  return _mm256_shuffle_epi8(_mm256_xor_si256(p, _mm256_set1_epi8(static_cast<char>(0x80))), sideBySide);
 }
 
-__attribute__((target("avx2"))) inline __m256i Fields(__m256i p, int shift) {
-  return _mm256_and_si256(_mm256_srli_epi32(p, shift), _mm256_set1_epi32(0x00FF00FF));
-}
-
-__attribute__((target("avx2"))) void SampleRowAvx2(const Surface& s, uint32_t forceAlpha, RowWalk w, int count,
-                                                   uint32_t* out) {
+// Samples whose four taps all lie inside the source, eight at a time;
+// there must be at least eight. Each tap pair (left and right neighbour,
+// 8 bytes) is one load; the pairs are mixed across with one byte
+// multiply-add per four samples (the bytes shifted down by 128 so they fit
+// signed bytes, and the shift's share added back), then down in 16-bit
+// lanes as 128 top + wy (bottom - top): the same sums as SampleOne, so the
+// same results.
+template <bool ForceAlpha>
+__attribute__((target("avx2"))) void SampleInsideAvx2(const Surface& s, RowWalk w, int count, uint32_t* out) {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i du8 = _mm256_set1_epi32(w.du * 8), dv8 = _mm256_set1_epi32(w.dv * 8);
   __m256i u = _mm256_add_epi32(_mm256_set1_epi32(w.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(w.du)));
   __m256i v = _mm256_add_epi32(_mm256_set1_epi32(w.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(w.dv)));
-  const __m256i half = _mm256_set1_epi32(0x8000), low7 = _mm256_set1_epi32(0x7F);
-  const __m256i width = _mm256_set1_epi32(s.width), height = _mm256_set1_epi32(s.height);
-  const __m256i stride = _mm256_set1_epi32(s.stride), one = _mm256_set1_epi32(1);
-  const __m256i minusOne = _mm256_set1_epi32(-1), alpha = _mm256_set1_epi32(static_cast<int>(forceAlpha));
-  const int* base = reinterpret_cast<const int*>(s.pixels);
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
+  const __m256i half = _mm256_set1_epi32(0x8000), low7 = _mm256_set1_epi32(0x7F), full = _mm256_set1_epi32(128);
+  const __m256i stride = _mm256_set1_epi32(s.stride);
+  const __m256i back = _mm256_set1_epi16(128 * 128 + 64);  // the shift's share, and the rounding
+  const __m256i round = _mm256_set1_epi16(64);
+  const __m256i firstFour = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3), lastFour = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+  const uint32_t* base = s.pixels;
+  const ptrdiff_t below = s.stride;
+  alignas(32) int32_t offsets[8];
+  for (int i = 0; i < count; i += 8) {
+    if (i + 8 > count) {
+      // The last few: the final eight again, overlapping samples already
+      // written with the same values.
+      i = count - 8;
+      u = _mm256_add_epi32(_mm256_set1_epi32(w.u + w.du * i), _mm256_mullo_epi32(lane, _mm256_set1_epi32(w.du)));
+      v = _mm256_add_epi32(_mm256_set1_epi32(w.v + w.dv * i), _mm256_mullo_epi32(lane, _mm256_set1_epi32(w.dv)));
+    }
     const __m256i x = _mm256_sub_epi32(u, half), y = _mm256_sub_epi32(v, half);
     const __m256i x0 = _mm256_srai_epi32(x, 16), y0 = _mm256_srai_epi32(y, 16);
-    const __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
-    // Weights in both 16-bit halves of each pixel's word.
-    __m256i wx = _mm256_and_si256(_mm256_srai_epi32(x, 9), low7);
-    __m256i wy = _mm256_and_si256(_mm256_srai_epi32(y, 9), low7);
-    wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
-    wy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
-    // Which taps lie inside the source.
-    const __m256i x0in = _mm256_and_si256(_mm256_cmpgt_epi32(x0, minusOne), _mm256_cmpgt_epi32(width, x0));
-    const __m256i x1in = _mm256_and_si256(_mm256_cmpgt_epi32(x1, minusOne), _mm256_cmpgt_epi32(width, x1));
-    const __m256i y0in = _mm256_and_si256(_mm256_cmpgt_epi32(y0, minusOne), _mm256_cmpgt_epi32(height, y0));
-    const __m256i y1in = _mm256_and_si256(_mm256_cmpgt_epi32(y1, minusOne), _mm256_cmpgt_epi32(height, y1));
-    const __m256i row0 = _mm256_mullo_epi32(y0, stride), row1 = _mm256_add_epi32(row0, stride);
-    const __m256i tl = Gather(base, row0, x0, _mm256_and_si256(x0in, y0in), alpha);
-    const __m256i tr = Gather(base, row0, x1, _mm256_and_si256(x1in, y0in), alpha);
-    const __m256i bl = Gather(base, row1, x0, _mm256_and_si256(x0in, y1in), alpha);
-    const __m256i br = Gather(base, row1, x1, _mm256_and_si256(x1in, y1in), alpha);
-    const __m256i rb = Mix16(Mix16(Fields(tl, 0), Fields(tr, 0), wx), Mix16(Fields(bl, 0), Fields(br, 0), wx), wy);
-    const __m256i ag = Mix16(Mix16(Fields(tl, 8), Fields(tr, 8), wx), Mix16(Fields(bl, 8), Fields(br, 8), wx), wy);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0));
+    __asm__("" : "+m"(offsets));  // read back from memory, not lane by lane
+    // Weights: (128 - wx, wx) as bytes, twice per 32-bit lane; wy in both
+    // 16-bit halves.
+    const __m256i wx = _mm256_and_si256(_mm256_srai_epi32(x, 9), low7);
+    const __m256i wy = _mm256_and_si256(_mm256_srai_epi32(y, 9), low7);
+    __m256i across = _mm256_or_si256(_mm256_sub_epi32(full, wx), _mm256_slli_epi32(wx, 8));
+    across = _mm256_or_si256(across, _mm256_slli_epi32(across, 16));
+    const __m256i down = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
     u = _mm256_add_epi32(u, du8);
     v = _mm256_add_epi32(v, dv8);
+    __m256i result[2];
+    for (int group = 0; group < 2; ++group) {
+      const int32_t* o = offsets + 4 * group;
+      const __m256i weightsAcross = _mm256_permutevar8x32_epi32(across, group == 0 ? firstFour : lastFour);
+      const __m256i weightsDown = _mm256_permutevar8x32_epi32(down, group == 0 ? firstFour : lastFour);
+      const __m256i top = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(weightsAcross, TapPairs<ForceAlpha>(base, o, 0)), back), 7);
+      const __m256i bottom =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(weightsAcross, TapPairs<ForceAlpha>(base, o, below)), back), 7);
+      const __m256i mixed = _mm256_add_epi16(_mm256_slli_epi16(top, 7),
+                                             _mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), weightsDown));
+      result[group] = _mm256_srli_epi16(_mm256_add_epi16(mixed, round), 7);
+    }
+    // Pairs of samples come out as (0 1, 4 5 | 2 3, 6 7); put them in order.
+    const __m256i packed = _mm256_packus_epi16(result[0], result[1]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, 0xD8));
   }
-  // The last few pixels one by one, with the same arithmetic.
-  RowWalk rest{w.u + w.du * i, w.v + w.dv * i, w.du, w.dv};
-  SampleRowBaseline(s, forceAlpha, rest, count - i, out + i);
+}
+
+// The samples of a row whose taps all lie inside go through the vector
+// loop; the few at either end whose taps reach past the source one by one.
+__attribute__((target("avx2"))) void SampleRowAvx2(const Surface& s, uint32_t forceAlpha, RowWalk w, int count,
+                                                   uint32_t* out) {
+  int from = 0, to = count;
+  ClipSteps(int64_t{w.u} - 0x8000, w.du, 0, int64_t{s.width - 1} << 16, from, to);
+  ClipSteps(int64_t{w.v} - 0x8000, w.dv, 0, int64_t{s.height - 1} << 16, from, to);
+  if (to - from < 8) {
+    SampleRowBaseline(s, forceAlpha, w, count, out);
+    return;
+  }
+  SampleRowBaseline(s, forceAlpha, w, from, out);
+  const RowWalk inside{w.u + w.du * from, w.v + w.dv * from, w.du, w.dv};
+  forceAlpha ? SampleInsideAvx2<true>(s, inside, to - from, out + from)
+             : SampleInsideAvx2<false>(s, inside, to - from, out + from);
+  const RowWalk after{w.u + w.du * to, w.v + w.dv * to, w.du, w.dv};
+  SampleRowBaseline(s, forceAlpha, after, count - to, out + to);
 }
 
 // The interval of x where lo < a * x + b < hi; false when it is empty.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/render/filters.h"
+#include "platform/render/simd_lanes.h"
 
 namespace platform {
 namespace {
@@ -41,28 +42,74 @@ struct HsbMatrix {
   int32_t white;    // times alpha, added to every channel
 };
 
-// Written as plain per-pixel integer arithmetic so the compiler turns it
-// into vector code; built for AVX2 and for the baseline, picked at run time.
-__attribute__((target_clones("avx2", "default"))) void ApplyHsbMatrixRow(uint32_t* row, int n, const HsbMatrix& k) {
-  const int32_t m00 = k.m[0][0], m01 = k.m[0][1], m02 = k.m[0][2];
-  const int32_t m10 = k.m[1][0], m11 = k.m[1][1], m12 = k.m[1][2];
-  const int32_t m20 = k.m[2][0], m21 = k.m[2][1], m22 = k.m[2][2];
-  const int32_t white = k.white;
+// The plain loop, and the definition: each channel is the matrix row times
+// (red, green, blue) plus the white lift times alpha, in 16.16 fixed point,
+// held to 0..alpha.
+void ApplyHsbMatrixRowPlain(uint32_t* row, int n, const HsbMatrix& k) {
   for (int x = 0; x < n; ++x) {
     const uint32_t p = row[x];
     const int32_t a = static_cast<int32_t>(p >> 24);
     const int32_t r = static_cast<int32_t>((p >> 16) & 0xFF), g = static_cast<int32_t>((p >> 8) & 0xFF),
                   b = static_cast<int32_t>(p & 0xFF);
-    const int32_t lift = white * a + 32768;
-    int32_t nr = (m00 * r + m01 * g + m02 * b + lift) >> 16;
-    int32_t ng = (m10 * r + m11 * g + m12 * b + lift) >> 16;
-    int32_t nb = (m20 * r + m21 * g + m22 * b + lift) >> 16;
-    nr = nr < 0 ? 0 : nr > a ? a : nr;
-    ng = ng < 0 ? 0 : ng > a ? a : ng;
-    nb = nb < 0 ? 0 : nb > a ? a : nb;
-    row[x] = static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(nr) << 16 | static_cast<uint32_t>(ng) << 8 |
-             static_cast<uint32_t>(nb);
+    const int32_t lift = k.white * a + 32768;
+    int32_t out[3];
+    for (int i = 0; i < 3; ++i) out[i] = std::clamp((k.m[i][0] * r + k.m[i][1] * g + k.m[i][2] * b + lift) >> 16, 0, a);
+    row[x] = static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(out[0]) << 16 |
+             static_cast<uint32_t>(out[1]) << 8 | static_cast<uint32_t>(out[2]);
   }
+}
+
+// A byte shuffle that moves byte `byte` of each pixel to the bottom of its
+// 32-bit lane and clears the rest.
+__attribute__((target("avx2"))) __m256i ChannelOfEachPixel(int byte) {
+  const char b = static_cast<char>(byte), z = -1;
+  return _mm256_setr_epi8(b, z, z, z, b + 4, z, z, z, b + 8, z, z, z, b + 12, z, z, z, b, z, z, z, b + 4, z, z, z,
+                          b + 8, z, z, z, b + 12, z, z, z);
+}
+
+// Eight pixels at a time: the same sums in 32-bit lanes, each channel
+// picked out with one byte shuffle, then packed back to bytes with
+// saturation (which holds them at 0..255) and held to alpha with one
+// byte-wise minimum (the alpha byte packs as 255 and comes out as alpha).
+// Without a white lift (brightness up to 0) one multiply less.
+template <bool Lifted>
+__attribute__((target("avx2"))) void ApplyHsbMatrixRowAvx2(uint32_t* row, int n, const HsbMatrix& k) {
+  __m256i m[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = _mm256_set1_epi32(k.m[i][j]);
+  const __m256i white = _mm256_set1_epi32(k.white), half = _mm256_set1_epi32(32768);
+  const __m256i opaque = _mm256_set1_epi32(255);
+  const __m256i blues = ChannelOfEachPixel(0), greens = ChannelOfEachPixel(1), reds = ChannelOfEachPixel(2);
+  const __m256i alphas32 = ChannelOfEachPixel(3);
+  // Bytes grouped by channel (four blues, four greens, ...) back to pixels,
+  // and each pixel's alpha copied to its four bytes; within each half.
+  const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1,
+                                              5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7,
+                                          7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i b = _mm256_shuffle_epi8(p, blues), g = _mm256_shuffle_epi8(p, greens);
+    const __m256i r = _mm256_shuffle_epi8(p, reds);
+    const __m256i lift =
+        Lifted ? _mm256_add_epi32(_mm256_mullo_epi32(white, _mm256_shuffle_epi8(p, alphas32)), half) : half;
+    __m256i out[3];
+    for (int i = 0; i < 3; ++i) {
+      const __m256i sum = _mm256_add_epi32(
+          _mm256_add_epi32(_mm256_mullo_epi32(m[i][0], r), _mm256_mullo_epi32(m[i][1], g)),
+          _mm256_add_epi32(_mm256_mullo_epi32(m[i][2], b), lift));
+      out[i] = _mm256_srai_epi32(sum, 16);
+    }
+    // Words: (blue, green) and (red, 255); bytes: blue, green, red, 255
+    // in groups of four pixels.
+    const __m256i grouped =
+        _mm256_packus_epi16(_mm256_packs_epi32(out[2], out[1]), _mm256_packs_epi32(out[0], opaque));
+    const __m256i pixels = _mm256_shuffle_epi8(grouped, interleave);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
+                        _mm256_min_epu8(pixels, _mm256_shuffle_epi8(p, alphas)));
+  }
+  ApplyHsbMatrixRowPlain(row + x, n - x, k);
 }
 
 // Relative mode is linear in the colour: a turn of the hue about the grey
@@ -70,7 +117,7 @@ __attribute__((target_clones("avx2", "default"))) void ApplyHsbMatrixRow(uint32_
 // blend towards white. Linear maps commute with premultiplication, so the
 // premultiplied channels are changed directly (the white blend scales with
 // alpha).
-void RelativeHsb(const Surface& s, int hue, int saturation, int brightness) {
+void RelativeHsb(const Surface& s, int hue, int saturation, int brightness, BlendKernelLevel level) {
   const double angle = hue * 3.14159265358979323846 / 180.0;
   const double c = std::cos(angle), sn = std::sin(angle);
   // Rotation about (1,1,1)/sqrt(3).
@@ -102,7 +149,15 @@ void RelativeHsb(const Surface& s, int hue, int saturation, int brightness) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) k.m[i][j] = static_cast<int32_t>(std::lround(ms[i][j] * scale * 65536));
   k.white = static_cast<int32_t>(std::lround(toWhite * 65536));
-  for (int y = 0; y < s.height; ++y) ApplyHsbMatrixRow(s.Row(y), s.width, k);
+  if (level == BlendKernelLevel::Best) level = CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
+  for (int y = 0; y < s.height; ++y) {
+    if (level != BlendKernelLevel::Avx2) {
+      ApplyHsbMatrixRowPlain(s.Row(y), s.width, k);
+    } else {
+      k.white != 0 ? ApplyHsbMatrixRowAvx2<true>(s.Row(y), s.width, k)
+                   : ApplyHsbMatrixRowAvx2<false>(s.Row(y), s.width, k);
+    }
+  }
 }
 
 // Absolute mode: each pixel takes the given hue and keeps its own
@@ -133,12 +188,13 @@ void AbsoluteHsb(const Surface& s, int hue, int saturation, int brightness) {
 
 }  // namespace
 
-void FilterHueSaturationBrightness(const Surface& surface, HueMode mode, int hue, int saturation, int brightness) {
+void FilterHueSaturationBrightness(const Surface& surface, HueMode mode, int hue, int saturation, int brightness,
+                                   BlendKernelLevel level) {
   if (surface.empty()) return;
   if (mode == HueMode::Absolute) {
     AbsoluteHsb(surface, hue, saturation, brightness);
   } else if (hue % 360 != 0 || saturation != 0 || brightness != 0) {
-    RelativeHsb(surface, hue, saturation, brightness);
+    RelativeHsb(surface, hue, saturation, brightness, level);
   }
 }
 

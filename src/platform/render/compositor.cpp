@@ -7,6 +7,7 @@
 
 #include "platform/render/affine_sampler.h"
 #include "platform/render/blend_kernels.h"
+#include "platform/render/rule_weights.h"
 #include "platform/render/triangle_coverage.h"
 
 namespace platform {
@@ -133,22 +134,6 @@ void BlendSurface(const DrawPlan& plan, const Surface& from, const Surface& targ
             area.height());
 }
 
-// Rule value of an ARGB pixel: its grey level (premultiplied, so a
-// transparent pixel counts as black).
-inline uint32_t GreyOf(uint32_t p) {
-  return (77 * ((p >> 16) & 0xFF) + 151 * ((p >> 8) & 0xFF) + 28 * (p & 0xFF) + 128) >> 8;
-}
-
-// All four channels times weight / 255, rounded as Mul255 rounds, two
-// channels per multiply.
-inline uint32_t ScalePixel(uint32_t p, uint32_t weight) {
-  uint32_t even = (p & 0x00FF00FFu) * weight + 0x00800080u;
-  even = ((even + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  uint32_t odd = ((p >> 8) & 0x00FF00FFu) * weight + 0x00800080u;
-  odd = (odd + ((odd >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return even | odd;
-}
-
 }  // namespace
 
 // Keeps the pixels of the area a draw may change, and on leaving puts back
@@ -194,6 +179,11 @@ class Compositor::MaskGuard {
 
 PixelRect Compositor::Footprint(const Surface& target, const Surface& source, const Affine& m) {
   const PixelRect bounds{0, 0, target.width, target.height};
+  if (m.IntegerTranslation() && std::fabs(m.tx) < 1.0e8 && std::fabs(m.ty) < 1.0e8) {
+    // The common case, and the cheap one: the image's own rectangle, moved.
+    const int x = static_cast<int>(m.tx), y = static_cast<int>(m.ty);
+    return PixelRect::FromSize(x, y, source.width, source.height).Intersect(bounds);
+  }
   const double w = source.width, h = source.height;
   const PointF corners[4] = {m.Apply({0, 0}), m.Apply({w, 0}), m.Apply({0, h}), m.Apply({w, h})};
   double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
@@ -228,15 +218,12 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
   if (sourceToTarget.IntegerTranslation()) {
     const int sx = area.left - static_cast<int>(sourceToTarget.tx);
     const int sy = area.top - static_cast<int>(sourceToTarget.ty);
-    if (plan.pixman) {
-      PixmanRef src(WrapSurface(source, plan.opaqueSource));
-      PixmanComposite(plan, src.get(), sx, sy, target, area, true);
-    } else {
-      BlendParams params = plan.params;
-      params.opaqueSource = plan.opaqueSource;
-      BlendRows(params, target.Row(area.top) + area.left, target.stride, source.Row(sy) + sx, source.stride,
-                area.width(), area.height());
-    }
+    // Our own loops for every mode: faster than pixman's with or without
+    // an opacity mask, and with no wrapper images to make per draw.
+    BlendParams params = plan.params;
+    params.opaqueSource = plan.opaqueSource;
+    BlendRows(params, target.Row(area.top) + area.left, target.stride, source.Row(sy) + sx, source.stride,
+              area.width(), area.height());
     return area;
   }
 
@@ -374,32 +361,36 @@ PixelRect Compositor::DrawImageWithRule(const Surface& target, const Surface& so
       PixelRect::FromSize(x, y, source.width, source.height).Intersect({0, 0, target.width, target.height});
   if (area.empty() || plan.nothing) return {};
   MaskGuard guard(*this, target, area);
-  border = std::clamp(border, 0, 255);
-  const int band = std::max(1, bandWidth);
-  // weight(r) = clamp(((r + band) * 255 - border * (255 + band)) / band):
-  // 255 everywhere at border 0, 0 everywhere at border 255.
-  uint8_t weights[256];
-  for (int r = 0; r < 256; ++r) {
-    weights[r] = static_cast<uint8_t>(std::clamp(((r + band) * 255 - border * (255 + band)) / band, 0, 255));
-  }
-  const int w = area.width(), h = area.height();
-  scratch_.resize(static_cast<size_t>(w) * h);
-  const uint32_t forceOpaque = plan.opaqueSource ? 0xFF000000u : 0;
-  // The rule column under each drawn column, worked out once.
-  ruleColumns_.resize(w);
-  for (int col = 0; col < w; ++col) {
-    ruleColumns_[col] = static_cast<int>(static_cast<int64_t>(area.left + col - x) * rule.width / source.width);
-  }
-  for (int row = 0; row < h; ++row) {
-    const int v = area.top + row - y;
-    const uint32_t* in = source.Row(v) + (area.left - x);
-    const uint32_t* ruleRow = rule.Row(static_cast<int>(static_cast<int64_t>(v) * rule.height / source.height));
-    uint32_t* out = scratch_.data() + static_cast<size_t>(row) * w;
+  const RuleWeights weigh(border, bandWidth);
+  const int w = area.width();
+  scratch_.resize(w);
+  weights_.resize(w);
+  BlendParams params = plan.params;
+  params.opaqueSource = false;  // the weighted alpha carries what the rule lets through
+  // A rule as wide as the image lines up column for column; any other is
+  // stretched, each drawn column reading the rule column under it.
+  const bool sameWidth = rule.width == source.width;
+  if (!sameWidth) {
+    ruleWeights_.resize(rule.width);
+    ruleColumns_.resize(w);
     for (int col = 0; col < w; ++col) {
-      out[col] = ScalePixel(in[col] | forceOpaque, weights[GreyOf(ruleRow[ruleColumns_[col]])]);
+      ruleColumns_[col] = static_cast<int>(static_cast<int64_t>(area.left + col - x) * rule.width / source.width);
     }
   }
-  BlendSurface(plan, {scratch_.data(), w, h, w, true}, target, area);
+  int weighedRuleRow = -1;
+  for (int row = area.top; row < area.bottom; ++row) {
+    const int v = row - y;  // the source row
+    const int ruleRow = static_cast<int>(static_cast<int64_t>(v) * rule.height / source.height);
+    if (sameWidth) {
+      weigh.Weigh(rule.Row(ruleRow) + (area.left - x), w, weights_.data());
+    } else {
+      if (ruleRow != weighedRuleRow) weigh.Weigh(rule.Row(ruleRow), rule.width, ruleWeights_.data());
+      weighedRuleRow = ruleRow;
+      for (int col = 0; col < w; ++col) weights_[col] = ruleWeights_[ruleColumns_[col]];
+    }
+    ScaleByWeights(source.Row(v) + (area.left - x), weights_.data(), w, plan.opaqueSource, scratch_.data());
+    BlendRow(params, target.Row(row) + area.left, scratch_.data(), w);
+  }
   return area;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Puts images and flat colour onto a target surface under the draw state:
 // the blend mode with its opacity, the brightness tint and the sampling.
-// Pixman does the plain copies, alpha and additive blends and every
-// resampling; our own loops do the rest. Keeps scratch memory between draws,
-// so one compositor belongs to one renderer.
+// Our own loops (blend_kernels.h) blend every draw at a whole-pixel
+// position, in any mode, and sample turned bilinear draws; pixman does the
+// other resampling (stretched, nearest, tiled), and the blend too where it
+// can. Keeps scratch memory between draws, so one compositor belongs to one
+// renderer.
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +71,8 @@ class Compositor {
   std::vector<uint32_t> scratch2_;
   std::vector<uint32_t> beforeMask_;
   std::vector<int> ruleColumns_;
+  std::vector<uint8_t> weights_;      // the rule's weight under each drawn pixel of a row
+  std::vector<uint8_t> ruleWeights_;  // one rule row's weights, when the rule is stretched
   const MaskPlane* mask_ = nullptr;
 };
 

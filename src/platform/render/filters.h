@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/blend_kernels.h"
 #include "platform/render/surface.h"
 
 namespace platform {
@@ -15,13 +16,18 @@ enum class HueMode { Relative = 0, Absolute = 1 };
 // grey pixels stay grey); saturation and brightness changed by percentages:
 // saturation -100 greys the image, brightness -100 makes it black and +100
 // white. All three at 0 in relative mode leave the pixels as they are.
-void FilterHueSaturationBrightness(const Surface& surface, HueMode mode, int hue, int saturation, int brightness);
+// `level` picks the build of the relative mode's loop (tests check each).
+void FilterHueSaturationBrightness(const Surface& surface, HueMode mode, int hue, int saturation, int brightness,
+                                   BlendKernelLevel level = BlendKernelLevel::Best);
 
-// A Gaussian-like blur (three box blurs each way): `strength` 100 is a
-// spread (sigma) of one pixel; the spread is held to a sixth of
-// `pixelWidth` (8, 16 or 32). Edges repeat their outermost pixels.
-// `scratch` is working memory the caller keeps between calls.
-void FilterBlur(const Surface& surface, int pixelWidth, int strength, std::vector<uint32_t>& scratch);
+// A Gaussian-like blur (three box blurs down, then three across, each
+// rounded): `strength` 100 is a spread (sigma) of one pixel; the spread is
+// held to a sixth of `pixelWidth` (8, 16 or 32), and no box is wider than
+// 255 pixels. Edges repeat their outermost pixels. `scratch` is working
+// memory the caller keeps between calls; `level` picks the build of the
+// loops (tests check each).
+void FilterBlur(const Surface& surface, int pixelWidth, int strength, std::vector<uint32_t>& scratch,
+                BlendKernelLevel level = BlendKernelLevel::Best);
 
 // Every colour channel inverted; alpha stays.
 void FilterInvert(const Surface& surface);

@@ -54,6 +54,11 @@ TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
       std::vector<uint32_t> fast(n), plain(n);
       if (BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) {
         SampleRowBilinear(source, false, m, y, left, n, fast.data(), BlendKernelLevel::Avx2);
+        // Read as opaque, too: both builds force alpha the same way.
+        std::vector<uint32_t> fastOpaque(n), plainOpaque(n);
+        SampleRowBilinear(source, true, m, y, left, n, fastOpaque.data(), BlendKernelLevel::Avx2);
+        SampleRowBilinear(source, true, m, y, left, n, plainOpaque.data(), BlendKernelLevel::Baseline);
+        ASSERT_EQ(fastOpaque, plainOpaque) << "trial " << trial << " row " << y;
       }
       SampleRowBilinear(source, false, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
       for (int i = 0; i < n; ++i) {

@@ -85,6 +85,24 @@ TEST(HsbFilter, ResultsStayValidPremultiplied) {
   EXPECT_TRUE(ValidPremultiplied(f));
 }
 
+// The vector build against the plain loop, on rows of every tail length
+// and on settings that push channels below 0 and above alpha.
+TEST(HsbFilter, BothBuildsOfTheRelativeLoopAgreeBitForBit) {
+  if (!BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) GTEST_SKIP() << "no AVX2 here";
+  const int settings[][3] = {{0, 30, 10}, {73, 80, 30}, {200, -100, -40}, {300, 250, 100}, {45, 0, -100}};
+  for (int width = 1; width <= 19; ++width) {
+    for (const auto& setting : settings) {
+      FrameBuffer plain = RandomImage(width, 3, width);
+      FrameBuffer vector = plain;
+      FilterHueSaturationBrightness(SurfaceOf(plain), HueMode::Relative, setting[0], setting[1], setting[2],
+                                    BlendKernelLevel::Baseline);
+      FilterHueSaturationBrightness(SurfaceOf(vector), HueMode::Relative, setting[0], setting[1], setting[2],
+                                    BlendKernelLevel::Avx2);
+      ASSERT_EQ(FirstDifference(vector.View(), plain.View()), "") << "width " << width << " hue " << setting[0];
+    }
+  }
+}
+
 TEST(InvertFilter, InvertsTheStraightColourAndTwiceIsNothing) {
   FrameBuffer f(2, 1);
   f.pixels = {0xFF102030, 0x80402010};

@@ -1,0 +1,184 @@
+#pragma once
+// The vector operations the drawing loops are written in, for two machines:
+// Sse2Lanes (16-byte vectors, four pixels; every x86-64 CPU has it) and
+// Avx2Lanes (32-byte vectors, eight pixels). A loop written once against
+// a `Lanes` type is compiled for each: the AVX2 copy between
+// VIZU_AVX2_BEGIN and VIZU_AVX2_END, so that only those functions are built
+// for AVX2 and the program still runs on a CPU without it. CpuHasAvx2()
+// picks one at run time.
+//
+// Pixels are 0xAARRGGBB words, bytes B, G, R, A in memory. "16" operations
+// work on 16-bit lanes (one colour channel each once widened), "32" ones on
+// whole pixels, "8" ones on bytes.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#if defined(__clang__)
+#define VIZU_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define VIZU_AVX2_END _Pragma("clang attribute pop")
+#else
+#define VIZU_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define VIZU_AVX2_END _Pragma("GCC pop_options")
+#endif
+
+#define VIZU_LANE inline __attribute__((always_inline))
+
+namespace platform {
+
+// True when the CPU (and the operating system) can run the AVX2 loops.
+inline bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+struct Sse2Lanes {
+  using V = __m128i;
+  static constexpr int kBytes = 16;
+  static constexpr int kPixels = 4;
+
+  static VIZU_LANE V Load(const void* p) { return _mm_loadu_si128(static_cast<const V*>(p)); }
+  static VIZU_LANE void Store(void* p, V v) { _mm_storeu_si128(static_cast<V*>(p), v); }
+  static VIZU_LANE V Zero() { return _mm_setzero_si128(); }
+  static VIZU_LANE V Splat16(uint16_t x) { return _mm_set1_epi16(static_cast<short>(x)); }
+  static VIZU_LANE V Splat32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
+  static VIZU_LANE V Splat64(uint64_t x) { return _mm_set1_epi64x(static_cast<long long>(x)); }
+
+  // Bytes to 16-bit lanes: the low and the high half of the vector.
+  // Narrow(WidenLow(v), WidenHigh(v)) is v again.
+  static VIZU_LANE V WidenLow(V v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+  static VIZU_LANE V WidenHigh(V v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+  // 16-bit lanes back to bytes, each held to 0..255.
+  static VIZU_LANE V Narrow(V low, V high) { return _mm_packus_epi16(low, high); }
+
+  static VIZU_LANE V And(V a, V b) { return _mm_and_si128(a, b); }
+  static VIZU_LANE V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
+  static VIZU_LANE V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static VIZU_LANE V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+
+  static VIZU_LANE V AddSat8(V a, V b) { return _mm_adds_epu8(a, b); }
+  static VIZU_LANE V SubSat8(V a, V b) { return _mm_subs_epu8(a, b); }
+  static VIZU_LANE V Min8(V a, V b) { return _mm_min_epu8(a, b); }
+
+  static VIZU_LANE V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static VIZU_LANE V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static VIZU_LANE V Min16(V a, V b) { return _mm_min_epi16(a, b); }  // signed
+  static VIZU_LANE V MulLow16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static VIZU_LANE V MulHigh16(V a, V b) { return _mm_mulhi_epu16(a, b); }  // unsigned
+  template <int N>
+  static VIZU_LANE V ShiftRight16(V a) {
+    return _mm_srli_epi16(a, N);
+  }
+  template <int N>
+  static VIZU_LANE V ShiftLeft16(V a) {
+    return _mm_slli_epi16(a, N);
+  }
+  // Each pixel's alpha lane copied to its four lanes.
+  static VIZU_LANE V AlphaOf16(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+  // 255 - alpha of each pixel of `bytes`, in the four 16-bit lanes of the
+  // pixels WidenLow and WidenHigh give.
+  static VIZU_LANE void InverseAlpha16(V bytes, V& low, V& high) {
+    low = Xor(AlphaOf16(WidenLow(bytes)), Splat16(255));
+    high = Xor(AlphaOf16(WidenHigh(bytes)), Splat16(255));
+  }
+
+  static VIZU_LANE V Add32(V a, V b) { return _mm_add_epi32(a, b); }
+  template <int N>
+  static VIZU_LANE V ShiftRight32(V a) {
+    return _mm_srli_epi32(a, N);
+  }
+  // True when no bit of a is set.
+  static VIZU_LANE bool AllZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
+
+  // A square of kPixels x kPixels pixels, one row per vector, turned over
+  // its diagonal: row i, pixel j becomes row j, pixel i.
+  static VIZU_LANE void Transpose(V r[4]) {
+    const V t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpackhi_epi32(r[0], r[1]);
+    const V t2 = _mm_unpacklo_epi32(r[2], r[3]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
+    r[0] = _mm_unpacklo_epi64(t0, t2), r[1] = _mm_unpackhi_epi64(t0, t2);
+    r[2] = _mm_unpacklo_epi64(t1, t3), r[3] = _mm_unpackhi_epi64(t1, t3);
+  }
+};
+
+VIZU_AVX2_BEGIN
+
+struct Avx2Lanes {
+  using V = __m256i;
+  static constexpr int kBytes = 32;
+  static constexpr int kPixels = 8;
+
+  static VIZU_LANE V Load(const void* p) { return _mm256_loadu_si256(static_cast<const V*>(p)); }
+  static VIZU_LANE void Store(void* p, V v) { _mm256_storeu_si256(static_cast<V*>(p), v); }
+  static VIZU_LANE V Zero() { return _mm256_setzero_si256(); }
+  static VIZU_LANE V Splat16(uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
+  static VIZU_LANE V Splat32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
+  static VIZU_LANE V Splat64(uint64_t x) { return _mm256_set1_epi64x(static_cast<long long>(x)); }
+
+  // Within each 16-byte half, as the AVX2 unpack and pack instructions
+  // work; the pair still gives the bytes back in order.
+  static VIZU_LANE V WidenLow(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+  static VIZU_LANE V WidenHigh(V v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+  static VIZU_LANE V Narrow(V low, V high) { return _mm256_packus_epi16(low, high); }
+
+  static VIZU_LANE V And(V a, V b) { return _mm256_and_si256(a, b); }
+  static VIZU_LANE V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
+  static VIZU_LANE V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  static VIZU_LANE V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+
+  static VIZU_LANE V AddSat8(V a, V b) { return _mm256_adds_epu8(a, b); }
+  static VIZU_LANE V SubSat8(V a, V b) { return _mm256_subs_epu8(a, b); }
+  static VIZU_LANE V Min8(V a, V b) { return _mm256_min_epu8(a, b); }
+
+  static VIZU_LANE V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+  static VIZU_LANE V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+  static VIZU_LANE V Min16(V a, V b) { return _mm256_min_epi16(a, b); }
+  static VIZU_LANE V MulLow16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  static VIZU_LANE V MulHigh16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+  template <int N>
+  static VIZU_LANE V ShiftRight16(V a) {
+    return _mm256_srli_epi16(a, N);
+  }
+  template <int N>
+  static VIZU_LANE V ShiftLeft16(V a) {
+    return _mm256_slli_epi16(a, N);
+  }
+  static VIZU_LANE V AlphaOf16(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+  static VIZU_LANE void InverseAlpha16(V bytes, V& low, V& high) {
+    const V alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7,
+                                      11, 11, 11, 11, 15, 15, 15, 15);
+    const V inverse = Xor(_mm256_shuffle_epi8(bytes, alphas), _mm256_set1_epi8(-1));
+    low = WidenLow(inverse);
+    high = WidenHigh(inverse);
+  }
+
+  static VIZU_LANE V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
+  template <int N>
+  static VIZU_LANE V ShiftRight32(V a) {
+    return _mm256_srli_epi32(a, N);
+  }
+  static VIZU_LANE bool AllZero(V a) { return _mm256_testz_si256(a, a) != 0; }
+
+  static VIZU_LANE void Transpose(V r[8]) {
+    V t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+      t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
+      t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+      u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+      u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+      u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+      u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    // u[i] (i < 4) holds rows 0-3 of column i in its low half and of
+    // column i + 4 in its high half; u[i + 4] the same for rows 4-7.
+    for (int i = 0; i < 4; ++i) {
+      r[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
+      r[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
+    }
+  }
+};
+
+VIZU_AVX2_END
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// The rule's weights and the weighted source: the AVX2 loops against the
+// plain ones (the definition), bit for bit.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/render/rule_weights.h"
+#include "test_images.h"
+
+namespace platform {
+namespace {
+
+using render_testing::Hex;
+using render_testing::RandomImage;
+
+class RuleWeightLoops : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) GTEST_SKIP() << "no AVX2 here";
+  }
+};
+
+// Every grey level under borders and bands from the extremes to the widest
+// band the vector loop takes and past it, on rows of every tail length.
+// Every band up to 300: the float division is off in its own way for each.
+TEST_F(RuleWeightLoops, WeightsMatchThePlainLoop) {
+  FrameBuffer allGreys(256, 1);
+  for (int g = 0; g < 256; ++g) allGreys.pixels[g] = 0xFF000000u | g * 0x010101u;
+  const FrameBuffer& greys = allGreys;
+  const FrameBuffer random = RandomImage(1000, 1, 5);
+  const int borders[] = {0, 1, 64, 128, 200, 254, 255, -5, 300};
+  std::vector<int> bands = {1000, 4095, 4096, 100000, 0, -3};
+  for (int band = 1; band <= 300; ++band) bands.push_back(band);
+  for (int border : borders) {
+    for (int band : bands) {
+      const RuleWeights weigh(border, band);
+      for (const FrameBuffer* rule : {&greys, &random}) {
+        for (int n : {1, 7, 8, 9, 23, rule->width}) {
+          std::vector<uint8_t> plain(n), vector(n);
+          weigh.Weigh(rule->pixels.data(), n, plain.data(), BlendKernelLevel::Baseline);
+          weigh.Weigh(rule->pixels.data(), n, vector.data(), BlendKernelLevel::Avx2);
+          for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(vector[i], plain[i]) << "border " << border << " band " << band << " rule pixel "
+                                           << Hex(rule->pixels[i]);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(RuleWeightLoops, WeightedPixelsMatchThePlainLoop) {
+  std::mt19937 random(9);
+  for (int n : {1, 5, 8, 13, 64, 301}) {
+    const FrameBuffer src = RandomImage(n, 1, n);
+    std::vector<uint8_t> weights(n);
+    for (auto& w : weights) w = random() % 4 == 0 ? 255 * (random() % 2) : random() % 256;
+    for (bool forceOpaque : {false, true}) {
+      std::vector<uint32_t> plain(n), vector(n);
+      ScaleByWeights(src.pixels.data(), weights.data(), n, forceOpaque, plain.data(), BlendKernelLevel::Baseline);
+      ScaleByWeights(src.pixels.data(), weights.data(), n, forceOpaque, vector.data(), BlendKernelLevel::Avx2);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(Hex(vector[i]), Hex(plain[i])) << "pixel " << Hex(src.pixels[i]) << " weight " << int(weights[i]);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
