@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/map_writer.h"
+#include "builder/bulk_content.h"
+#include "builder/game_writer.h"
 #include "data/map_data.h"
 #include "data/program_exit.h"
 #include "demo_game.h"
@@ -36,14 +37,43 @@ struct ProgramEnded {
   int code;
 };
 
+// The map list of the system database (type 0): one entry per map file.
+constexpr size_t kMapListType = 0;
+
+MapData BigGameMap(int index) {
+  MapData map;
+  map.header.name = "Map " + std::to_string(index);
+  map.header.width = 60;
+  map.header.height = 60;
+  map.ResizeLayers();
+  for (int x = 0; x < 60; ++x) map.layers[0][x][index % 60] = index;
+  return map;
+}
+
+// The demo game grown to a big finished game: `maps` more maps, listed in
+// the system database, and full databases and common events.
+GameDescription BigGame(int maps) {
+  GameDescription game = DemoGameDescription();
+  DbTypeData& mapList = game.systemDb.types[kMapListType];
+  DbTypeDef& mapNames = game.systemDb.typeDefs[kMapListType];
+  for (int i = 0; i < maps; ++i) {
+    const std::string file = "MapData/Map" + std::to_string(i) + ".mps";
+    game.maps[file] = BigGameMap(i);
+    DbDataEntry entry = mapList.entries.front();
+    entry.stringValues[0] = file;
+    mapList.entries.push_back(std::move(entry));
+    mapNames.dataNames.push_back(game.maps[file].header.name);
+  }
+  AddBulkContent(game);
+  return game;
+}
+
 class StartupGame {
  public:
-  explicit StartupGame(int maps) {
+  explicit StartupGame(const GameDescription& game) {
     std::random_device seed;
     root_ = fs::temp_directory_path() / ("vizu-startup-bench-" + std::to_string(seed()));
-    std::string error;
-    if (!WriteDemoGame(root_, error)) throw std::runtime_error(error);
-    for (int i = 0; i < maps; ++i) WriteMap(i);
+    if (!WriteGame(game, root_)) throw std::runtime_error("cannot write the game into " + root_.string());
   }
   ~StartupGame() {
     std::error_code ignored;
@@ -66,19 +96,6 @@ class StartupGame {
   }
 
  private:
-  void WriteMap(int index) const {
-    MapData map;
-    map.header.name = "Map " + std::to_string(index);
-    map.header.width = 60;
-    map.header.height = 60;
-    map.ResizeLayers();
-    for (int x = 0; x < 60; ++x) map.layers[0][x][index % 60] = index;
-    const std::vector<uint8_t> bytes = WriteMapFile(map, DataFileOptions{});
-    const fs::path path = root_ / "Data/MapData" / ("Map" + std::to_string(index) + ".mps");
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-  }
   fs::path root_;
 };
 
@@ -106,9 +123,10 @@ double SecondsOf(const std::function<void()>& work, int passes) {
   return std::chrono::duration<double>(Clock::now() - start).count() / passes;
 }
 
-void StartupToFirstFrame(benchmark::State& state, int maps) {
-  StartupGame game(maps);
+void StartupToFirstFrame(benchmark::State& state, const GameDescription& description) {
+  StartupGame game(description);
   const double readSeconds = SecondsOf([&] { benchmark::DoNotOptimize(game.ReadAll()); }, 5);
+  const int64_t dataBytes = game.ReadAll();
   double startSeconds = 0;
   int64_t starts = 0;
   for (auto _ : state) {
@@ -117,12 +135,13 @@ void StartupToFirstFrame(benchmark::State& state, int maps) {
     startSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     ++starts;
   }
+  state.counters["data_mb"] = static_cast<double>(dataBytes) / 1e6;
   state.counters["read_ms"] = readSeconds * 1000;
   state.counters["x_read"] = starts > 0 ? startSeconds / static_cast<double>(starts) / readSeconds : 0;
 }
 
-void BM_StartupDemoGame(benchmark::State& state) { StartupToFirstFrame(state, 0); }
-void BM_StartupFiveHundredMaps(benchmark::State& state) { StartupToFirstFrame(state, kBigGameMaps); }
+void BM_StartupDemoGame(benchmark::State& state) { StartupToFirstFrame(state, DemoGameDescription()); }
+void BM_StartupFiveHundredMaps(benchmark::State& state) { StartupToFirstFrame(state, BigGame(kBigGameMaps)); }
 
 BENCHMARK(BM_StartupDemoGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFiveHundredMaps)->Unit(benchmark::kMillisecond);
