@@ -42,14 +42,18 @@ void BuildNameMaps(const Vizu_Database& db, DbMapIndex index) {
 }  // namespace
 
 void LinkDatabases() {
+  SetDatabaseLinks();
+  BuildNameMaps(g_variableDb, DbMapIndex::Variable);
+  BuildNameMaps(g_systemDb, DbMapIndex::System);
+  BuildNameMaps(g_userDb, DbMapIndex::User);
+}
+
+void SetDatabaseLinks() {
   for (Vizu_Database* db : {&g_systemDb, &g_userDb, &g_variableDb}) {
     db->links[static_cast<size_t>(DbLink::System)] = &g_systemDb;
     db->links[static_cast<size_t>(DbLink::User)] = &g_userDb;
     db->links[static_cast<size_t>(DbLink::Variable)] = &g_variableDb;
   }
-  BuildNameMaps(g_variableDb, DbMapIndex::Variable);
-  BuildNameMaps(g_systemDb, DbMapIndex::System);
-  BuildNameMaps(g_userDb, DbMapIndex::User);
 }
 
 void ShiftDataNameIndices(DbMapIndex index, int32_t type, int32_t position, int32_t delta) {

@@ -25,6 +25,8 @@ extern std::array<std::vector<DbNameMap>, 3> g_dbItemNameMaps;
 // Links every global database to the three globals and rebuilds the name
 // maps. Among equal names the lowest number wins.
 void LinkDatabases();
+// Only the links of LinkDatabases; the name maps stay as they are.
+void SetDatabaseLinks();
 
 // After `delta` entries were inserted (> 0) or removed (< 0) at `position`
 // of a type, moves the data numbers of its data-name map along; names of

@@ -14,7 +14,10 @@ class DatabaseSeam {
   virtual ~DatabaseSeam() = default;
   // LoadDatabases: the system and user databases (the variable database kept).
   virtual void LoadDatabases(bool keepVariableDb) { (void)keepVariableDb; }
+  // LinkDatabases: the links between the three and their name maps.
   virtual void LinkDatabases() {}
+  // The links alone; the name maps stay as the last LinkDatabases built them.
+  virtual void SetLinks() {}
   // A fresh variable database, loaded from "BasicData/CDataBase".
   virtual void LoadVariableDatabase() {}
   // The data count of a system-database type; -1 when the type is missing.

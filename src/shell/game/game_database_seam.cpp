@@ -14,6 +14,7 @@ class GameDatabaseSeam final : public DatabaseSeam {
  public:
   void LoadDatabases(bool keepVariableDb) override { ::LoadDatabases(keepVariableDb); }
   void LinkDatabases() override { ::LinkDatabases(); }
+  void SetLinks() override { SetDatabaseLinks(); }
   void LoadVariableDatabase() override {
     g_variableDb = Vizu_Database();
     g_variableDb.kind = DbKind::Variable;

@@ -145,5 +145,7 @@ void RunRestartPoint(Vizu_Scene& scene, bool& firstLoad) {
   interpreter.PrepareCommonEvents();
   UpdateWindowCaption(4);
   interpreter.ResetMainInterpreter(true);
-  db.LinkDatabases();
+  // Only the links: the name maps are rebuilt by the start-up, by the reset
+  // of the first frame after a return to the title and, in a test play, above.
+  db.SetLinks();
 }

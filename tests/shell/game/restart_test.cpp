@@ -27,6 +27,8 @@ struct Counts {
   int restarts = 0;
   int resets = 0;
   int databaseLoads = 0;
+  int nameMapBuilds = 0;
+  int linkSettings = 0;
   int frames = 0;
 };
 
@@ -43,6 +45,8 @@ class CountingDatabases : public DatabaseSeam {
  public:
   explicit CountingDatabases(Counts& counts) : counts_(counts) {}
   void LoadDatabases(bool) override { ++counts_.databaseLoads; }
+  void LinkDatabases() override { ++counts_.nameMapBuilds; }
+  void SetLinks() override { ++counts_.linkSettings; }
   int32_t SystemCell(int32_t type, int32_t data, int32_t item) override {
     return type == 7 && data == 0 ? (item == 0 ? 4 : item == 1 ? 3 : 5) : 0;
   }
@@ -92,6 +96,20 @@ TEST_F(RestartTest, RunningGameIsSceneOneAtTheStartPosition) {
   EXPECT_EQ(g_player.x, 6);
   EXPECT_EQ(g_player.y, 10);
   EXPECT_EQ(counts.databaseLoads, 1) << "the first pass outside a test play keeps start-up's databases";
+}
+
+TEST_F(RestartTest, TheNameMapsAreBuiltByTheStartUpAndInATestPlayAgainByTheRestart) {
+  struct Case {
+    std::vector<std::string> tokens;
+    int nameMapBuilds;
+  };
+  for (const Case& c : {Case{{}, 1}, Case{{"Test_Of_Main"}, 2}}) {
+    counts = {};
+    Script({});
+    EXPECT_EQ(Run(3, c.tokens), 0);
+    EXPECT_EQ(counts.nameMapBuilds, c.nameMapBuilds) << c.tokens.size();
+    EXPECT_EQ(counts.linkSettings, 1) << "the restart point ends by linking the databases";
+  }
 }
 
 TEST_F(RestartTest, ReturnToTitleRestartsOnceAndResetsOnceRebuildingTheGlobals) {
