@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -93,9 +94,11 @@ std::string FileCursor::ReadTextBytes(int32_t length) {
 }
 
 std::string FileCursor::ConvertText(std::span<const uint8_t> stored) const {
-  const auto end = std::find(stored.begin(), stored.end(), uint8_t{0});
-  const std::string_view bytes(reinterpret_cast<const char*>(stored.data()),
-                               static_cast<size_t>(end - stored.begin()));
+  // The text ends at its first zero byte (memchr: texts are most of a
+  // database's bytes).
+  const void* zero = std::memchr(stored.data(), 0, stored.size());
+  const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - stored.data()) : stored.size();
+  const std::string_view bytes(reinterpret_cast<const char*>(stored.data()), length);
   if (utf8) return std::string(bytes);
   return AnsiToUtf8(bytes, GameLocaleName());
 }
