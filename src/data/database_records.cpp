@@ -6,6 +6,7 @@
 #include "data/data_host.h"
 #include "data/database.h"
 #include "data/file_cursor.h"
+#include "data/record_list.h"
 #include "data/record_io.h"
 #include "data/save_cursor.h"
 
@@ -90,19 +91,11 @@ bool DbTypeData::ReadFrom(RecordSource& source, bool fromSave) {
   int32_t entryCount = 0;
   if (!ReadCount(source, entryCount, entryBytes == 0 ? DB_MAX_ENTRIES_WITHOUT_CELLS : INT32_MAX, entryBytes))
     return false;
-  // Each entry sizes its own cells as it is read: made without the default
-  // entry's text cell, the entries cost no allocation before that. Entries
-  // a failed read never reached are default ones.
   DbDataEntry blank;
   blank.stringValues.clear();
-  entries.assign(static_cast<size_t>(entryCount), blank);
-  for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-    if (!entry->Read(source, numbers, texts, fromSave)) {
-      std::fill(entry + 1, entries.end(), DbDataEntry{});
-      return false;
-    }
-  }
-  return true;
+  return ReadRecordList(entries, static_cast<size_t>(entryCount), blank, [&](DbDataEntry& entry) {
+    return entry.Read(source, numbers, texts, fromSave);
+  });
 }
 
 void DbTypeData::WriteTo(RecordSink& sink, int32_t marker) {
