@@ -8,13 +8,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "builder/bulk_content.h"
 #include "builder/game_writer.h"
+#include "data/common_events_file.h"
+#include "data/database.h"
+#include "data/database_links.h"
 #include "data/map_data.h"
 #include "data/program_exit.h"
 #include "demo_game.h"
@@ -99,45 +101,78 @@ class StartupGame {
   fs::path root_;
 };
 
-// One whole start to the first presented frame, then the orderly end.
-void StartOnce(const fs::path& game) {
-  platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// What one start came to.
+struct StartOutcome {
+  bool programEnded = false;  // the program ended during the start
+  bool framePresented = false;
+};
+
+// One whole start, from making the kit to the first presented frame.
+StartOutcome StartToFirstFrame(const fs::path& game) {
+  auto backend = std::make_unique<platform::HeadlessBackend>(nullptr);
+  const platform::HeadlessWindow& window = backend->window();
+  platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
   g_dataFolder = "Data/";
   RunOptions options;
   options.gameFolder = game;
   options.cycleLimit = 1;
   InstallDatabaseSeam(MakeGameDatabaseSeam());
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
+  StartOutcome outcome;
   try {
     RunVizu(options);
-    Shutdown();
+  } catch (const ProgramEnded&) {
+    outcome.programEnded = true;
+  }
+  outcome.framePresented = window.PresentedFrames() >= 1;
+  return outcome;
+}
+
+// The orderly end of the run, then the game's data let go, as a process's
+// first start finds none to replace.
+void EndRun(const StartOutcome& outcome) {
+  try {
+    if (!outcome.programEnded) Shutdown();
   } catch (const ProgramEnded&) {
   }
   SetProgramExitHook({});
   platform::RemoveKit();
-}
-
-double SecondsOf(const std::function<void()>& work, int passes) {
-  const auto start = Clock::now();
-  for (int i = 0; i < passes; ++i) work();
-  return std::chrono::duration<double>(Clock::now() - start).count() / passes;
+  g_systemDb = Vizu_Database();
+  g_userDb = Vizu_Database();
+  g_variableDb = Vizu_Database();
+  ClearDatabaseNameMaps();
+  InitCommonEventVector();
 }
 
 void StartupToFirstFrame(benchmark::State& state, const GameDescription& description) {
   StartupGame game(description);
-  const double readSeconds = SecondsOf([&] { benchmark::DoNotOptimize(game.ReadAll()); }, 5);
-  const int64_t dataBytes = game.ReadAll();
-  double startSeconds = 0;
+  const int64_t dataBytes = game.ReadAll();  // also brings the files into the page cache
+  double startSeconds = 0, endSeconds = 0, readSeconds = 0;
   int64_t starts = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    StartOnce(game.root());
-    startSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    const StartOutcome outcome = StartToFirstFrame(game.root());
+    startSeconds += SecondsSince(start);
+    state.PauseTiming();
+    const auto end = Clock::now();
+    EndRun(outcome);
+    endSeconds += SecondsSince(end);
+    // The baseline is taken beside each start, so both meet the same load
+    // of a busy machine.
+    const auto read = Clock::now();
+    benchmark::DoNotOptimize(game.ReadAll());
+    readSeconds += SecondsSince(read);
     ++starts;
+    if (!outcome.framePresented) state.SkipWithError("the start presented no frame");
+    state.ResumeTiming();
   }
+  if (starts == 0) return;
   state.counters["data_mb"] = static_cast<double>(dataBytes) / 1e6;
-  state.counters["read_ms"] = readSeconds * 1000;
-  state.counters["x_read"] = starts > 0 ? startSeconds / static_cast<double>(starts) / readSeconds : 0;
+  state.counters["read_ms"] = readSeconds / static_cast<double>(starts) * 1000;
+  state.counters["end_ms"] = endSeconds / static_cast<double>(starts) * 1000;
+  state.counters["x_read"] = startSeconds / readSeconds;
 }
 
 void BM_StartupDemoGame(benchmark::State& state) { StartupToFirstFrame(state, DemoGameDescription()); }
