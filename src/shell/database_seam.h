@@ -20,6 +20,9 @@ class DatabaseSeam {
   virtual void SetLinks() {}
   // A fresh variable database, loaded from "BasicData/CDataBase".
   virtual void LoadVariableDatabase() {}
+  // Whether the last LoadDatabases loaded the variable database and found
+  // nothing wrong with its files.
+  virtual bool VariableDatabaseLoadedCleanly() { return false; }
   // The data count of a system-database type; -1 when the type is missing.
   virtual int32_t SystemDataCount(int32_t type) {
     (void)type;
