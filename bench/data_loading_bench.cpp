@@ -146,11 +146,16 @@ void BM_ReadDatabaseFilesBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDatabaseFilesBaseline)->Unit(benchmark::kMillisecond);
 
+// The databases a load replaces are let go outside the timing, as at a
+// game's start there are none.
 void BM_LoadDatabases(benchmark::State& state) {
   Data();
   for (auto _ : state) {
     LoadDatabases(false);
     benchmark::DoNotOptimize(g_userDb.types.data());
+    state.PauseTiming();
+    for (Vizu_Database* db : {&g_systemDb, &g_userDb, &g_variableDb}) *db = Vizu_Database();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond);
