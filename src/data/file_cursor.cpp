@@ -22,14 +22,6 @@ void FileCursor::Assign(std::vector<uint8_t> bytes) {
 
 void FileCursor::Release() { Assign({}); }
 
-bool FileCursor::Take(int64_t bytes) {
-  if (failed_ || bytes < 0 || bytes > Remaining()) {
-    failed_ = true;
-    return false;
-  }
-  return true;
-}
-
 bool FileCursor::CanRead(int64_t count, int64_t itemSize) {
   if (count < 0 || itemSize < 0) {
     failed_ = true;
@@ -51,24 +43,11 @@ uint8_t FileCursor::ByteAt(int64_t offset) {
   return buffer[static_cast<size_t>(offset)];
 }
 
-uint8_t FileCursor::ReadByte() {
-  if (!Take(1)) return 0;
-  return buffer[static_cast<size_t>(position++)];
-}
-
 int16_t FileCursor::ReadInt16() {
   if (!Take(2)) return 0;
   const uint8_t* p = buffer.data() + position;
   position += 2;
   return static_cast<int16_t>(p[0] | (p[1] << 8));
-}
-
-int32_t FileCursor::ReadInt32() {
-  if (!Take(4)) return 0;
-  const uint8_t* p = buffer.data() + position;
-  position += 4;
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
 void FileCursor::Skip(int32_t count) {
