@@ -1,8 +1,9 @@
 // Loading game data: a large scrambled map, a large common-event file and
-// the three databases of a big game through the runtime's readers, beside
-// reading the same files whole (the baseline measured in the same run), so
-// the ratio shows what parsing, unscrambling and text conversion cost over
-// the file read itself; and building the databases' name maps.
+// the three databases of a big game (UTF-8 or code-page texts) through the
+// runtime's readers, beside reading the same files whole (the baseline
+// measured in the same run), so the ratio shows what parsing, unscrambling
+// and text conversion cost over the file read itself; and building the
+// databases' name maps.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -71,22 +72,30 @@ struct BenchData {
   }
 
   // The three databases of a big game, each with the types the runtime
-  // reads by number (the four sound types) before the generated ones.
+  // reads by number (the four sound types) before the generated ones; once
+  // with UTF-8 texts and once, below "cp932/", with texts in the Japanese
+  // code page as older games store them.
   void WriteBulkDatabases() {
-    std::mt19937 random(BulkContentShape{}.seed);
-    for (const char* name : {SYSTEM_DB_NAME, USER_DB_NAME, VARIABLE_DB_NAME}) {
-      Vizu_Database db;
-      for (int32_t type = 0; type < 4; ++type) AddDatabaseType(db, "Sound", {{"File", DB_KIND_TEXT, 0}}, 1);
-      AddBulkDatabaseTypes(db, BulkContentShape{}, random);
-      const DatabaseFiles files = WriteDatabaseFiles(db, DataFileOptions{});
-      for (const auto& [extension, bytes] : {std::pair{DB_TYPE_DATA_EXTENSION, &files.dat},
-                                             std::pair{DB_TYPE_DEF_EXTENSION, &files.project}}) {
-        databasePaths.push_back((folder / (std::string(name) + extension)).string());
-        WriteBytesToFile(databasePaths.back(), *bytes);
+    DataFileOptions cp932;
+    cp932.utf8 = false;
+    for (const auto& [subfolder, options] : {std::pair{"", DataFileOptions{}}, std::pair{"cp932/", cp932}}) {
+      std::mt19937 random(BulkContentShape{}.seed);
+      for (const char* name : {SYSTEM_DB_NAME, USER_DB_NAME, VARIABLE_DB_NAME}) {
+        Vizu_Database db;
+        for (int32_t type = 0; type < 4; ++type) AddDatabaseType(db, "Sound", {{"File", DB_KIND_TEXT, 0}}, 1);
+        AddBulkDatabaseTypes(db, BulkContentShape{}, random);
+        const DatabaseFiles files = WriteDatabaseFiles(db, options);
+        for (const auto& [extension, bytes] : {std::pair{DB_TYPE_DATA_EXTENSION, &files.dat},
+                                               std::pair{DB_TYPE_DEF_EXTENSION, &files.project}}) {
+          const std::string path = (folder / subfolder / (std::string(name) + extension)).string();
+          if (subfolder[0] == '\0') databasePaths.push_back(path);
+          WriteBytesToFile(path, *bytes);
+        }
       }
     }
   }
 
+  // The UTF-8 set's files.
   std::vector<std::string> databasePaths;
   ~BenchData() {
     std::error_code error;
@@ -147,9 +156,10 @@ void BM_ReadDatabaseFilesBaseline(benchmark::State& state) {
 BENCHMARK(BM_ReadDatabaseFilesBaseline)->Unit(benchmark::kMillisecond);
 
 // The databases a load replaces are let go outside the timing, as at a
-// game's start there are none.
+// game's start there are none. Argument 1 loads the set with code-page texts.
 void BM_LoadDatabases(benchmark::State& state) {
-  Data();
+  const BenchData& data = Data();
+  if (state.range(0) == 1) g_dataFolder = (data.folder / "cp932").string() + "/";
   for (auto _ : state) {
     LoadDatabases(false);
     benchmark::DoNotOptimize(g_userDb.types.data());
@@ -158,7 +168,7 @@ void BM_LoadDatabases(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDatabases)->ArgName("cp932")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LinkDatabases(benchmark::State& state) {
   Data();
