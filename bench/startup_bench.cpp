@@ -1,9 +1,22 @@
-// Start-up to the first frame, on the demo game and on a built game with 500
-// maps (the demo's databases; larger databases are still to be described), beside reading all of the game's files in the same run. Each
-// benchmark reports "x_read", its time per start over the time of one pass
-// reading every file of the game (goal: below 1.5). The run is headless: the
-// virtual clock makes start-up's waits free, so the figure is the work.
+// Start-up to the first frame, on the demo game and on a built game of 500
+// maps with full databases and a few hundred common events (the demo grown by
+// the builder's bulk content), beside reading all of the game's files in the
+// same run. A benchmark's time is one whole start, from making the kit to the
+// first presented frame; "x_read" is that time over one pass reading every
+// file of the game (goal: below 1.5); "end_ms" is the orderly end after the
+// start, timed apart. The run is headless: the virtual clock makes the
+// start-up's waits free.
+//
+// Every start is made as a program's first start: the game data of the start
+// before was let go and the allocator's free memory given back to the system,
+// so the start touches fresh memory (where page faults are dear, a large part
+// of the figure). The reading pass reads into one buffer kept between passes:
+// it is the file reading alone. The demo game's files are a few kilobytes, so
+// its ratio is the fixed cost of any start (the kit, frames of the screen's
+// size, "Vizu.ini" written twice) over almost nothing; it cannot come near
+// the goal.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -83,15 +96,17 @@ class StartupGame {
   }
   const fs::path& root() const { return root_; }
 
-  // Reads every file of the game once; the bytes read.
-  int64_t ReadAll() const {
+  // Reads every file of the game once; the bytes read. The files are read
+  // into one buffer kept from pass to pass: the figure is the reading, not
+  // the memory it lands in.
+  int64_t ReadAll() {
     int64_t bytes = 0;
-    std::vector<char> buffer;
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "Data")) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
-      buffer.resize(static_cast<size_t>(entry.file_size()));
-      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      const auto size = static_cast<size_t>(entry.file_size());
+      if (buffer_.size() < size) buffer_.resize(size);
+      in.read(buffer_.data(), static_cast<std::streamsize>(size));
       bytes += in.gcount();
     }
     return bytes;
@@ -99,6 +114,7 @@ class StartupGame {
 
  private:
   fs::path root_;
+  std::vector<char> buffer_;
 };
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -151,6 +167,7 @@ void StartupToFirstFrame(benchmark::State& state, const GameDescription& descrip
   const int64_t dataBytes = game.ReadAll();  // also brings the files into the page cache
   double startSeconds = 0, endSeconds = 0, readSeconds = 0;
   int64_t starts = 0;
+  malloc_trim(0);
   for (auto _ : state) {
     const auto start = Clock::now();
     const StartOutcome outcome = StartToFirstFrame(game.root());
@@ -166,6 +183,9 @@ void StartupToFirstFrame(benchmark::State& state, const GameDescription& descrip
     readSeconds += SecondsSince(read);
     ++starts;
     if (!outcome.framePresented) state.SkipWithError("the start presented no frame");
+    // Free memory goes back to the system, so each start touches fresh
+    // memory as a program's start does, whatever the allocator kept.
+    malloc_trim(0);
     state.ResumeTiming();
   }
   if (starts == 0) return;
