@@ -20,7 +20,12 @@ void FileCursor::Assign(std::vector<uint8_t> bytes) {
   failed_ = false;
 }
 
-void FileCursor::Release() { Assign({}); }
+void FileCursor::Release() {
+  buffer.clear();
+  position = 0;
+  utf8 = false;
+  failed_ = false;
+}
 
 bool FileCursor::CanRead(int64_t count, int64_t itemSize) {
   if (count < 0 || itemSize < 0) {
@@ -85,28 +90,37 @@ std::string FileCursor::ConvertText(std::span<const uint8_t> stored) const {
 namespace {
 
 // Without a kit (the command-line tools) the path is read from disk as it is.
-std::optional<std::vector<uint8_t>> ReadFromDisk(std::string_view path) {
+bool ReadFromDiskInto(std::string_view path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
   const std::filesystem::path file{std::string(path)};
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
   const auto size = std::filesystem::file_size(file, error);
-  if (error || size > static_cast<uintmax_t>(INT32_MAX)) return std::nullopt;
+  if (error || size > static_cast<uintmax_t>(INT32_MAX)) return false;
   std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return std::nullopt;
-  return bytes;
+  bytes.resize(static_cast<size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    bytes.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool LoadWholeFile(std::string_view path) {
+  // The file is read into the storage of the file before.
+  std::vector<uint8_t> storage = std::move(g_fileCursor.buffer);
   g_fileCursor.Release();
   const bool kitFiles = platform::HasKit() && platform::TheKit().HasGameFiles();
-  auto bytes = kitFiles ? platform::TheKit().files().ReadWhole(path) : ReadFromDisk(path);
-  if (!bytes) return false;
+  const bool read =
+      kitFiles ? platform::TheKit().files().ReadWholeInto(path, storage) : ReadFromDiskInto(path, storage);
   // Positions are 32-bit, as in the formats; no data file comes near 2 GB.
-  if (bytes->size() > static_cast<size_t>(INT32_MAX)) return false;
-  g_fileCursor.Assign(std::move(*bytes));
+  if (!read || storage.size() > static_cast<size_t>(INT32_MAX)) {
+    storage.clear();
+    g_fileCursor.buffer = std::move(storage);
+    return false;
+  }
+  g_fileCursor.Assign(std::move(storage));
   return true;
 }

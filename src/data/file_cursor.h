@@ -22,7 +22,9 @@ class FileCursor {
 
   // Takes `bytes` as the file, at position 0 with the flags cleared.
   void Assign(std::vector<uint8_t> bytes);
-  // Drops the buffer and clears every field.
+  // Drops the file and clears every field. The buffer's storage stays for
+  // the next file LoadWholeFile reads: a start reads several large files in
+  // a row, and fresh memory is costly to touch.
   void Release();
 
   int32_t Size() const { return static_cast<int32_t>(buffer.size()); }
