@@ -10,13 +10,16 @@
 // Every start is made as a program's first start: the game data of the start
 // before was let go and the allocator's free memory given back to the system,
 // so the start touches fresh memory (where page faults are dear, a large part
-// of the figure). The reading pass reads into one buffer kept between passes:
+// of the figure; "fresh_pages" counts the pages a start touched first). An
+// untimed start before the timed ones meets the allocator as the writing of
+// the game left it. The reading pass reads into one buffer kept between passes:
 // it is the file reading alone. The demo game's files are a few kilobytes, so
 // its ratio is the fixed cost of any start (the kit, frames of the screen's
 // size, "Vizu.ini" written twice) over almost nothing; it cannot come near
 // the goal.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -89,6 +92,9 @@ class StartupGame {
     std::random_device seed;
     root_ = fs::temp_directory_path() / ("vizu-startup-bench-" + std::to_string(seed()));
     if (!WriteGame(game, root_)) throw std::runtime_error("cannot write the game into " + root_.string());
+    // The files just written go to the disk now: a start's own writes
+    // ("Vizu.ini") would otherwise wait for them.
+    sync();
   }
   ~StartupGame() {
     std::error_code ignored;
@@ -118,6 +124,13 @@ class StartupGame {
 };
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Pages this process has touched for the first time so far (minor faults).
+int64_t FreshPagesTouched() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 // What one start came to.
 struct StartOutcome {
@@ -162,16 +175,26 @@ void EndRun(const StartOutcome& outcome) {
   InitCommonEventVector();
 }
 
+// One start, untimed, so that the timed ones do not meet the allocator as
+// the writing of the game left it.
+void WarmUp(const fs::path& game) {
+  EndRun(StartToFirstFrame(game));
+  malloc_trim(0);
+}
+
 void StartupToFirstFrame(benchmark::State& state, const GameDescription& description) {
   StartupGame game(description);
   const int64_t dataBytes = game.ReadAll();  // also brings the files into the page cache
   double startSeconds = 0, endSeconds = 0, readSeconds = 0;
   int64_t starts = 0;
-  malloc_trim(0);
+  WarmUp(game.root());
+  int64_t freshPages = 0;
   for (auto _ : state) {
+    const int64_t pagesBefore = FreshPagesTouched();
     const auto start = Clock::now();
     const StartOutcome outcome = StartToFirstFrame(game.root());
     startSeconds += SecondsSince(start);
+    freshPages += FreshPagesTouched() - pagesBefore;
     state.PauseTiming();
     const auto end = Clock::now();
     EndRun(outcome);
@@ -192,6 +215,7 @@ void StartupToFirstFrame(benchmark::State& state, const GameDescription& descrip
   state.counters["data_mb"] = static_cast<double>(dataBytes) / 1e6;
   state.counters["read_ms"] = readSeconds / static_cast<double>(starts) * 1000;
   state.counters["end_ms"] = endSeconds / static_cast<double>(starts) * 1000;
+  state.counters["fresh_pages"] = static_cast<double>(freshPages) / static_cast<double>(starts);
   state.counters["x_read"] = startSeconds / readSeconds;
 }
 
