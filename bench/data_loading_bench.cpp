@@ -1,17 +1,24 @@
-// Loading game data: a large scrambled map and a large common-event file
-// through the runtime's readers, beside reading the same files whole (the
-// baseline measured in the same run), so the ratio shows what parsing,
-// unscrambling and text conversion cost over the file read itself.
+// Loading game data: a large scrambled map, a large common-event file and
+// the three databases of a big game (UTF-8 or code-page texts) through the
+// runtime's readers, beside reading the same files whole (the baseline
+// measured in the same run), so the ratio shows what parsing, unscrambling
+// and text conversion cost over the file read itself; and building the
+// databases' name maps.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "builder/bulk_content.h"
 #include "builder/common_events_writer.h"
+#include "builder/database_writer.h"
 #include "builder/map_writer.h"
 #include "data/common_events_file.h"
 #include "data/data_paths.h"
+#include "data/database.h"
+#include "data/database_files.h"
+#include "data/database_links.h"
 #include "data/file_cursor.h"
 #include "data/map_data.h"
 #include "runtime/game_folders.h"
@@ -61,17 +68,47 @@ struct BenchData {
     for (CommonEvent& event : events) event.commands = Commands(60);
     commonPath = (folder / "BasicData/CommonEvent.dat").string();
     WriteBytesToFile(commonPath, WriteCommonEventsFile(events, ScrambledWith(9, 8, 7)));
-    g_dataPath = folder.string() + "/";
-    g_dataFolder = folder.string() + "/";
+    WriteBulkDatabases();
   }
+
+  // The three databases of a big game, each with the types the runtime
+  // reads by number (the four sound types) before the generated ones; once
+  // with UTF-8 texts and once, below "cp932/", with texts in the Japanese
+  // code page as older games store them.
+  void WriteBulkDatabases() {
+    DataFileOptions cp932;
+    cp932.utf8 = false;
+    for (const auto& [subfolder, options] : {std::pair{"", DataFileOptions{}}, std::pair{"cp932/", cp932}}) {
+      std::mt19937 random(BulkContentShape{}.seed);
+      for (const char* name : {SYSTEM_DB_NAME, USER_DB_NAME, VARIABLE_DB_NAME}) {
+        Vizu_Database db;
+        for (int32_t type = 0; type < 4; ++type) AddDatabaseType(db, "Sound", {{"File", DB_KIND_TEXT, 0}}, 1);
+        AddBulkDatabaseTypes(db, BulkContentShape{}, random);
+        const DatabaseFiles files = WriteDatabaseFiles(db, options);
+        for (const auto& [extension, bytes] : {std::pair{DB_TYPE_DATA_EXTENSION, &files.dat},
+                                               std::pair{DB_TYPE_DEF_EXTENSION, &files.project}}) {
+          const std::string path = (folder / subfolder / (std::string(name) + extension)).string();
+          if (subfolder[0] == '\0') databasePaths.push_back(path);
+          WriteBytesToFile(path, *bytes);
+        }
+      }
+    }
+  }
+
+  // The UTF-8 set's files.
+  std::vector<std::string> databasePaths;
   ~BenchData() {
     std::error_code error;
     std::filesystem::remove_all(folder, error);
   }
 };
 
+// The data, with the data folder pointed at it (another benchmark of the
+// program may have pointed it elsewhere).
 BenchData& Data() {
   static BenchData data;
+  g_dataPath = data.folder.string() + "/";
+  g_dataFolder = data.folder.string() + "/";
   return data;
 }
 
@@ -105,5 +142,39 @@ void BM_LoadCommonEvents(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadCommonEvents)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDatabaseFilesBaseline(benchmark::State& state) {
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& path : Data().databasePaths) {
+      benchmark::DoNotOptimize(LoadWholeFile(path));
+      bytes += g_fileCursor.Size();
+    }
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_ReadDatabaseFilesBaseline)->Unit(benchmark::kMillisecond);
+
+// The databases a load replaces are let go outside the timing, as at a
+// game's start there are none. Argument 1 loads the set with code-page texts.
+void BM_LoadDatabases(benchmark::State& state) {
+  const BenchData& data = Data();
+  if (state.range(0) == 1) g_dataFolder = (data.folder / "cp932").string() + "/";
+  for (auto _ : state) {
+    LoadDatabases(false);
+    benchmark::DoNotOptimize(g_userDb.types.data());
+    state.PauseTiming();
+    for (Vizu_Database* db : {&g_systemDb, &g_userDb, &g_variableDb}) *db = Vizu_Database();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadDatabases)->ArgName("cp932")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LinkDatabases(benchmark::State& state) {
+  Data();
+  LoadDatabases(false);
+  for (auto _ : state) LinkDatabases();
+}
+BENCHMARK(BM_LinkDatabases)->Unit(benchmark::kMillisecond);
 
 }  // namespace

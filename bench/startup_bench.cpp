@@ -1,19 +1,38 @@
-// Start-up to the first frame, on the demo game and on a built game with 500
-// maps (the demo's databases; larger databases are still to be described), beside reading all of the game's files in the same run. Each
-// benchmark reports "x_read", its time per start over the time of one pass
-// reading every file of the game (goal: below 1.5). The run is headless: the
-// virtual clock makes start-up's waits free, so the figure is the work.
+// Start-up to the first frame, on the demo game and on a built game of 500
+// maps with full databases and a few hundred common events (the demo grown by
+// the builder's bulk content), beside reading all of the game's files in the
+// same run. A benchmark's time is one whole start, from making the kit to the
+// first presented frame; "x_read" is that time over one pass reading every
+// file of the game (goal: below 1.5); "end_ms" is the orderly end after the
+// start, timed apart. The run is headless: the virtual clock makes the
+// start-up's waits free.
+//
+// Every start is made as a program's first start: the game data of the start
+// before was let go and the allocator's free memory given back to the system,
+// so the start touches fresh memory (where page faults are dear, a large part
+// of the figure; "fresh_pages" counts the pages a start touched first). An
+// untimed start before the timed ones meets the allocator as the writing of
+// the game left it. The reading pass reads into one buffer kept between passes:
+// it is the file reading alone. The demo game's files are a few kilobytes, so
+// its ratio is the fixed cost of any start (the kit, frames of the screen's
+// size, "Vizu.ini" written twice) over almost nothing; it cannot come near
+// the goal.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "builder/map_writer.h"
+#include "builder/bulk_content.h"
+#include "builder/game_writer.h"
+#include "data/common_events_file.h"
+#include "data/database.h"
+#include "data/database_links.h"
 #include "data/map_data.h"
 #include "data/program_exit.h"
 #include "demo_game.h"
@@ -37,14 +56,46 @@ struct ProgramEnded {
   int code;
 };
 
+// The map list of the system database (type 0): one entry per map file.
+constexpr size_t kMapListType = 0;
+
+MapData BigGameMap(int index) {
+  MapData map;
+  map.header.name = "Map " + std::to_string(index);
+  map.header.width = 60;
+  map.header.height = 60;
+  map.ResizeLayers();
+  for (int x = 0; x < 60; ++x) map.layers[0][x][index % 60] = index;
+  return map;
+}
+
+// The demo game grown to a big finished game: `maps` more maps, listed in
+// the system database, and full databases and common events.
+GameDescription BigGame(int maps) {
+  GameDescription game = DemoGameDescription();
+  DbTypeData& mapList = game.systemDb.types[kMapListType];
+  DbTypeDef& mapNames = game.systemDb.typeDefs[kMapListType];
+  for (int i = 0; i < maps; ++i) {
+    const std::string file = "MapData/Map" + std::to_string(i) + ".mps";
+    game.maps[file] = BigGameMap(i);
+    DbDataEntry entry = mapList.entries.front();
+    entry.stringValues[0] = file;
+    mapList.entries.push_back(std::move(entry));
+    mapNames.dataNames.push_back(game.maps[file].header.name);
+  }
+  AddBulkContent(game);
+  return game;
+}
+
 class StartupGame {
  public:
-  explicit StartupGame(int maps) {
+  explicit StartupGame(const GameDescription& game) {
     std::random_device seed;
     root_ = fs::temp_directory_path() / ("vizu-startup-bench-" + std::to_string(seed()));
-    std::string error;
-    if (!WriteDemoGame(root_, error)) throw std::runtime_error(error);
-    for (int i = 0; i < maps; ++i) WriteMap(i);
+    if (!WriteGame(game, root_)) throw std::runtime_error("cannot write the game into " + root_.string());
+    // The files just written go to the disk now: a start's own writes
+    // ("Vizu.ini") would otherwise wait for them.
+    sync();
   }
   ~StartupGame() {
     std::error_code ignored;
@@ -52,79 +103,126 @@ class StartupGame {
   }
   const fs::path& root() const { return root_; }
 
-  // Reads every file of the game once; the bytes read.
-  int64_t ReadAll() const {
+  // Reads every file of the game once; the bytes read. The files are read
+  // into one buffer kept from pass to pass: the figure is the reading, not
+  // the memory it lands in.
+  int64_t ReadAll() {
     int64_t bytes = 0;
-    std::vector<char> buffer;
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "Data")) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
-      buffer.resize(static_cast<size_t>(entry.file_size()));
-      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      const auto size = static_cast<size_t>(entry.file_size());
+      if (buffer_.size() < size) buffer_.resize(size);
+      in.read(buffer_.data(), static_cast<std::streamsize>(size));
       bytes += in.gcount();
     }
     return bytes;
   }
 
  private:
-  void WriteMap(int index) const {
-    MapData map;
-    map.header.name = "Map " + std::to_string(index);
-    map.header.width = 60;
-    map.header.height = 60;
-    map.ResizeLayers();
-    for (int x = 0; x < 60; ++x) map.layers[0][x][index % 60] = index;
-    const std::vector<uint8_t> bytes = WriteMapFile(map, DataFileOptions{});
-    const fs::path path = root_ / "Data/MapData" / ("Map" + std::to_string(index) + ".mps");
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-  }
   fs::path root_;
+  std::vector<char> buffer_;
 };
 
-// One whole start to the first presented frame, then the orderly end.
-void StartOnce(const fs::path& game) {
-  platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Pages this process has touched for the first time so far (minor faults).
+int64_t FreshPagesTouched() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// What one start came to.
+struct StartOutcome {
+  bool programEnded = false;  // the program ended during the start
+  bool framePresented = false;
+};
+
+// One whole start, from making the kit to the first presented frame.
+StartOutcome StartToFirstFrame(const fs::path& game) {
+  auto backend = std::make_unique<platform::HeadlessBackend>(nullptr);
+  const platform::HeadlessWindow& window = backend->window();
+  platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
   g_dataFolder = "Data/";
   RunOptions options;
   options.gameFolder = game;
   options.cycleLimit = 1;
   InstallDatabaseSeam(MakeGameDatabaseSeam());
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
+  StartOutcome outcome;
   try {
     RunVizu(options);
-    Shutdown();
+  } catch (const ProgramEnded&) {
+    outcome.programEnded = true;
+  }
+  outcome.framePresented = window.PresentedFrames() >= 1;
+  return outcome;
+}
+
+// The orderly end of the run, then the game's data let go, as a process's
+// first start finds none to replace.
+void EndRun(const StartOutcome& outcome) {
+  try {
+    if (!outcome.programEnded) Shutdown();
   } catch (const ProgramEnded&) {
   }
   SetProgramExitHook({});
   RemoveGameHosts();
   platform::RemoveKit();
+  g_systemDb = Vizu_Database();
+  g_userDb = Vizu_Database();
+  g_variableDb = Vizu_Database();
+  ClearDatabaseNameMaps();
+  InitCommonEventVector();
 }
 
-double SecondsOf(const std::function<void()>& work, int passes) {
-  const auto start = Clock::now();
-  for (int i = 0; i < passes; ++i) work();
-  return std::chrono::duration<double>(Clock::now() - start).count() / passes;
+// One start, untimed, so that the timed ones do not meet the allocator as
+// the writing of the game left it.
+void WarmUp(const fs::path& game) {
+  EndRun(StartToFirstFrame(game));
+  malloc_trim(0);
 }
 
-void StartupToFirstFrame(benchmark::State& state, int maps) {
-  StartupGame game(maps);
-  const double readSeconds = SecondsOf([&] { benchmark::DoNotOptimize(game.ReadAll()); }, 5);
-  double startSeconds = 0;
+void StartupToFirstFrame(benchmark::State& state, const GameDescription& description) {
+  StartupGame game(description);
+  const int64_t dataBytes = game.ReadAll();  // also brings the files into the page cache
+  double startSeconds = 0, endSeconds = 0, readSeconds = 0;
   int64_t starts = 0;
+  WarmUp(game.root());
+  int64_t freshPages = 0;
   for (auto _ : state) {
+    const int64_t pagesBefore = FreshPagesTouched();
     const auto start = Clock::now();
-    StartOnce(game.root());
-    startSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    const StartOutcome outcome = StartToFirstFrame(game.root());
+    startSeconds += SecondsSince(start);
+    freshPages += FreshPagesTouched() - pagesBefore;
+    state.PauseTiming();
+    const auto end = Clock::now();
+    EndRun(outcome);
+    endSeconds += SecondsSince(end);
+    // The baseline is taken beside each start, so both meet the same load
+    // of a busy machine.
+    const auto read = Clock::now();
+    benchmark::DoNotOptimize(game.ReadAll());
+    readSeconds += SecondsSince(read);
     ++starts;
+    if (!outcome.framePresented) state.SkipWithError("the start presented no frame");
+    // Free memory goes back to the system, so each start touches fresh
+    // memory as a program's start does, whatever the allocator kept.
+    malloc_trim(0);
+    state.ResumeTiming();
   }
-  state.counters["read_ms"] = readSeconds * 1000;
-  state.counters["x_read"] = starts > 0 ? startSeconds / static_cast<double>(starts) / readSeconds : 0;
+  if (starts == 0) return;
+  state.counters["data_mb"] = static_cast<double>(dataBytes) / 1e6;
+  state.counters["read_ms"] = readSeconds / static_cast<double>(starts) * 1000;
+  state.counters["end_ms"] = endSeconds / static_cast<double>(starts) * 1000;
+  state.counters["fresh_pages"] = static_cast<double>(freshPages) / static_cast<double>(starts);
+  state.counters["x_read"] = startSeconds / readSeconds;
 }
 
-void BM_StartupDemoGame(benchmark::State& state) { StartupToFirstFrame(state, 0); }
-void BM_StartupFiveHundredMaps(benchmark::State& state) { StartupToFirstFrame(state, kBigGameMaps); }
+void BM_StartupDemoGame(benchmark::State& state) { StartupToFirstFrame(state, DemoGameDescription()); }
+void BM_StartupFiveHundredMaps(benchmark::State& state) { StartupToFirstFrame(state, BigGame(kBigGameMaps)); }
 
 BENCHMARK(BM_StartupDemoGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFiveHundredMaps)->Unit(benchmark::kMillisecond);

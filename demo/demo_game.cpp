@@ -85,7 +85,7 @@ VizuBasicSettings DemoBasicSettings() {
   return settings;
 }
 
-bool WriteDemoGame(const fs::path& folder, std::string& error) {
+GameDescription DemoGameDescription() {
   GameDescription game;
   game.settings = DemoBasicSettings();
   game.commonEvents = DemoCommonEvents();
@@ -94,7 +94,11 @@ bool WriteDemoGame(const fs::path& folder, std::string& error) {
   game.systemDb = DemoSystemDatabase();
   game.userDb = DemoUserDatabase();
   game.variableDb = DemoVariableDatabase();
-  if (WriteGame(game, folder)) return true;
+  return game;
+}
+
+bool WriteDemoGame(const fs::path& folder, std::string& error) {
+  if (WriteGame(DemoGameDescription(), folder)) return true;
   error = "cannot write the demo game into " + folder.string();
   return false;
 }

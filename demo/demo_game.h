@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "builder/game_writer.h"
 #include "data/basic_settings.h"
 
 inline constexpr const char* DEMO_TITLE = "Vizu Demo";
@@ -13,6 +14,10 @@ inline constexpr const char* DEMO_TITLE_ADDITION = " - a first step";
 
 // The demo's basic settings.
 VizuBasicSettings DemoBasicSettings();
+
+// The whole demo game as the builder writes it; a benchmark grows it into a
+// bigger game.
+GameDescription DemoGameDescription();
 
 // Writes the game folder below `folder` ("Data/BasicData/..." and the map).
 // False, with the reason in `error`, when a file cannot be written.

@@ -3,6 +3,7 @@
 #include "catalogue/message_catalog.h"
 #include "data/data_message_box.h"
 #include "data/file_cursor.h"
+#include "data/record_list.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ bool CommonEvent::ReadPartOne() {
 
   const int32_t commandCount = cursor.ReadInt32();
   if (cursor.Failed() || commandCount < 1 || !cursor.CanRead(commandCount, 4)) return false;
-  commands.assign(static_cast<size_t>(commandCount), EventCommand{});
-  for (EventCommand& command : commands)
-    if (!command.Read()) return false;
+  if (!ReadRecordList(commands, static_cast<size_t>(commandCount), BlankEventCommand(),
+                      [](EventCommand& command) { return command.Read(); }))
+    return false;
   commands.back().SetCode(CMD_END);
 
   int32_t byteCount = 0;

@@ -146,7 +146,7 @@ void ResetDatabases() {
   g_variableDbFileVersion = DB_VERSION_DEFAULT;
 }
 
-void LoadDatabases(bool skipVariable) {
+bool LoadDatabases(bool skipVariable) {
   g_systemDb = Vizu_Database();
   g_userDb = Vizu_Database();
   g_userDb.kind = DbKind::User;
@@ -156,12 +156,13 @@ void LoadDatabases(bool skipVariable) {
   // The sound types 1 to 3; a missing one is reported by SetDataCount.
   for (int32_t type = 1; type <= 3; ++type)
     g_systemDb.SetDataCount(type, g_systemDb.GetDataCount(type) + SYSTEM_DB_SPARE_SOUND_ENTRIES);
-  if (skipVariable) return;
+  if (skipVariable) return false;
   g_variableDb = Vizu_Database();
   g_variableDb.kind = DbKind::Variable;
-  g_variableDb.Load(VARIABLE_DB_NAME);
+  const bool loaded = g_variableDb.Load(VARIABLE_DB_NAME) == 1;
   g_variableDbFileVersion = g_dbVersion;
   RecordVariableDbInitialLayout();
+  return loaded;
 }
 
 void Vizu_Database::WriteToSave() {

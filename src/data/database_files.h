@@ -30,8 +30,9 @@ extern int32_t g_variableDbFileVersion;
 
 // Replaces and loads the system and user databases (and, unless
 // `skipVariable`, the variable database, recording its initial layout);
-// gives the system database's sound types their spare entries.
-void LoadDatabases(bool skipVariable);
+// gives the system database's sound types their spare entries. True when
+// the variable database was loaded and its load found nothing wrong.
+bool LoadDatabases(bool skipVariable);
 
 // Records the layout of g_variableDb as it stands.
 void RecordVariableDbInitialLayout();

@@ -26,30 +26,39 @@ void BuildNameMaps(const Vizu_Database& db, DbMapIndex index) {
   std::vector<DbNameMap>& dataNames = g_dbDataNameMaps[Slot(index)];
   std::vector<DbNameMap>& itemNames = g_dbItemNameMaps[Slot(index)];
   typeNames.clear();
+  typeNames.reserve(db.types.size());
   dataNames.assign(db.types.size(), {});
   itemNames.assign(db.types.size(), {});
-  // From the last number to the first, each overwriting: the lowest wins.
-  for (int32_t type = static_cast<int32_t>(db.types.size()) - 1; type >= 0; --type) {
-    typeNames.insert_or_assign(db.GetTypeName(type), type);
+  // From the first number to the last, a name already in the map staying:
+  // the lowest number wins.
+  for (int32_t type = 0; type < static_cast<int32_t>(db.types.size()); ++type) {
+    typeNames.try_emplace(db.GetTypeName(type), type);
     const DbTypeData& typeData = db.types[static_cast<size_t>(type)];
-    for (int32_t data = static_cast<int32_t>(typeData.entries.size()) - 1; data >= 0; --data)
-      dataNames[static_cast<size_t>(type)].insert_or_assign(db.GetDataName(type, data, 0), data);
-    for (int32_t item = static_cast<int32_t>(typeData.itemIds.size()) - 1; item >= 0; --item)
-      itemNames[static_cast<size_t>(type)].insert_or_assign(db.GetItemName(type, item), item);
+    DbNameMap& typeDataNames = dataNames[static_cast<size_t>(type)];
+    typeDataNames.reserve(typeData.entries.size());
+    for (int32_t data = 0; data < static_cast<int32_t>(typeData.entries.size()); ++data)
+      typeDataNames.try_emplace(db.GetDataName(type, data, 0), data);
+    DbNameMap& typeItemNames = itemNames[static_cast<size_t>(type)];
+    for (int32_t item = 0; item < static_cast<int32_t>(typeData.itemIds.size()); ++item)
+      typeItemNames.try_emplace(db.GetItemName(type, item), item);
   }
 }
 
 }  // namespace
 
 void LinkDatabases() {
+  SetDatabaseLinks();
+  BuildNameMaps(g_variableDb, DbMapIndex::Variable);
+  BuildNameMaps(g_systemDb, DbMapIndex::System);
+  BuildNameMaps(g_userDb, DbMapIndex::User);
+}
+
+void SetDatabaseLinks() {
   for (Vizu_Database* db : {&g_systemDb, &g_userDb, &g_variableDb}) {
     db->links[static_cast<size_t>(DbLink::System)] = &g_systemDb;
     db->links[static_cast<size_t>(DbLink::User)] = &g_userDb;
     db->links[static_cast<size_t>(DbLink::Variable)] = &g_variableDb;
   }
-  BuildNameMaps(g_variableDb, DbMapIndex::Variable);
-  BuildNameMaps(g_systemDb, DbMapIndex::System);
-  BuildNameMaps(g_userDb, DbMapIndex::User);
 }
 
 void ShiftDataNameIndices(DbMapIndex index, int32_t type, int32_t position, int32_t delta) {

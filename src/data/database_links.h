@@ -6,14 +6,19 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/database_numbering.h"
 
-using DbNameMap = std::map<std::string, int32_t, std::less<>>;
+// Hashes names and views of names alike, so a look-up by a view makes no string.
+struct DbNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using DbNameMap = std::unordered_map<std::string, int32_t, DbNameHash, std::equal_to<>>;
 
 // Type name -> type, per database.
 extern std::array<DbNameMap, 3> g_dbTypeNameMaps;
@@ -25,6 +30,8 @@ extern std::array<std::vector<DbNameMap>, 3> g_dbItemNameMaps;
 // Links every global database to the three globals and rebuilds the name
 // maps. Among equal names the lowest number wins.
 void LinkDatabases();
+// Only the links of LinkDatabases; the name maps stay as they are.
+void SetDatabaseLinks();
 
 // After `delta` entries were inserted (> 0) or removed (< 0) at `position`
 // of a type, moves the data numbers of its data-name map along; names of

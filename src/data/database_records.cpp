@@ -6,6 +6,7 @@
 #include "data/data_host.h"
 #include "data/database.h"
 #include "data/file_cursor.h"
+#include "data/record_list.h"
 #include "data/record_io.h"
 #include "data/save_cursor.h"
 
@@ -19,36 +20,79 @@ constexpr int32_t DB_MAX_ENTRIES_WITHOUT_CELLS = 100000;
 // The per-item byte list holds room for this many items whatever the count.
 constexpr int32_t DB_ITEM_FLAG_ROOM = 100;
 
+// The readers below are templates over the source: called with the final
+// file-cursor source they make direct, inlined reads (the database files are
+// mostly these records), with RecordSource they serve any source.
+
 // Marks the source as failed (a count beyond the format's limits) and gives false.
-bool Refuse(RecordSource& source) {
+template <typename Source>
+bool Refuse(Source& source) {
   source.CanRead(-1, 1);
   return false;
 }
 
-bool ReadText(RecordSource& source, std::string& out, bool fromSave) {
-  if (!source.LengthText(out)) return false;
+template <typename Source>
+bool ReadText(Source& source, std::string& out, bool fromSave) {
+  if (!ReadLengthText(source, out)) return false;
   if (fromSave && g_saveVersion < SAVE_VERSION_CURRENT_TOKENS) out = TheDataHost().UpgradeOldTokens(out);
   return true;
 }
 
 // An int32 count of at most `limit` followed by that many items of at
 // least `itemSize` bytes each.
-bool ReadCount(RecordSource& source, int32_t& count, int32_t limit, int64_t itemSize) {
+template <typename Source>
+bool ReadCount(Source& source, int32_t& count, int32_t limit, int64_t itemSize) {
   if (!source.Int32(count)) return false;
   if (count < 0 || count > limit) return Refuse(source);
   return source.CanRead(count, itemSize);
 }
 
+template <typename Source>
+bool ReadEntry(DbDataEntry& entry, Source& source, int32_t numberCount, int32_t textCount, bool fromSave) {
+  entry.intValues.assign(static_cast<size_t>(numberCount), 0);
+  entry.stringValues.assign(static_cast<size_t>(textCount), std::string());
+  for (int32_t& value : entry.intValues)
+    if (!source.Int32(value)) return false;
+  for (std::string& text : entry.stringValues)
+    if (!ReadText(source, text, fromSave)) return false;
+  return true;
+}
+
+template <typename Source>
+bool ReadTypeData(DbTypeData& typeData, Source& source, bool fromSave) {
+  typeData.generation.Advance();
+  int32_t first = 0;
+  if (!source.Int32(first)) return false;
+  int32_t itemCount = first;
+  typeData.formatMarker = DB_MARKER_WITH_SOURCE;
+  typeData.dataNameSource = DB_NAMES_FROM_DEFINITION;
+  if (first < 0) {
+    typeData.formatMarker = first;
+    if (first <= DB_MARKER_WITH_SOURCE && !source.Int32(typeData.dataNameSource)) return false;
+    if (!source.Int32(itemCount)) return false;
+  }
+  if (itemCount < 0 || itemCount > DB_MAX_ITEMS) return Refuse(source);
+  typeData.itemIds.assign(static_cast<size_t>(itemCount), 0);
+  for (int32_t& id : typeData.itemIds)
+    if (!source.Int32(id)) return false;
+
+  const int32_t numbers = typeData.NumberItemCount();
+  const int32_t texts = typeData.TextItemCount();
+  const int64_t entryBytes = 4 * static_cast<int64_t>(numbers) + 5 * static_cast<int64_t>(texts);
+  int32_t entryCount = 0;
+  if (!ReadCount(source, entryCount, entryBytes == 0 ? DB_MAX_ENTRIES_WITHOUT_CELLS : INT32_MAX, entryBytes))
+    return false;
+  DbDataEntry blank;
+  blank.stringValues.clear();
+  return ReadRecordList(typeData.entries, static_cast<size_t>(entryCount), blank, [&](DbDataEntry& entry) {
+    return ReadEntry(entry, source, numbers, texts, fromSave);
+  });
+}
+
 }  // namespace
 
 bool DbDataEntry::Read(RecordSource& source, int32_t numberCount, int32_t textCount, bool fromSave) {
-  intValues.assign(static_cast<size_t>(numberCount), 0);
-  stringValues.assign(static_cast<size_t>(textCount), std::string());
-  for (int32_t& value : intValues)
-    if (!source.Int32(value)) return false;
-  for (std::string& text : stringValues)
-    if (!ReadText(source, text, fromSave)) return false;
-  return true;
+  return ReadEntry(*this, source, numberCount, textCount, fromSave);
 }
 
 void DbDataEntry::Write(RecordSink& sink, int32_t numberCount, int32_t textCount) {
@@ -61,40 +105,13 @@ void DbDataEntry::Write(RecordSink& sink, int32_t numberCount, int32_t textCount
 bool DbTypeData::Read() {
   if (g_saveDbMode) {
     SaveCursorSource source(g_saveCursor);
-    return ReadFrom(source, true);
+    return ReadTypeData(*this, source, true);
   }
   FileCursorSource source(g_fileCursor);
-  return ReadFrom(source, false);
+  return ReadTypeData(*this, source, false);
 }
 
-bool DbTypeData::ReadFrom(RecordSource& source, bool fromSave) {
-  generation.Advance();
-  int32_t first = 0;
-  if (!source.Int32(first)) return false;
-  int32_t itemCount = first;
-  formatMarker = DB_MARKER_WITH_SOURCE;
-  dataNameSource = DB_NAMES_FROM_DEFINITION;
-  if (first < 0) {
-    formatMarker = first;
-    if (first <= DB_MARKER_WITH_SOURCE && !source.Int32(dataNameSource)) return false;
-    if (!source.Int32(itemCount)) return false;
-  }
-  if (itemCount < 0 || itemCount > DB_MAX_ITEMS) return Refuse(source);
-  itemIds.assign(static_cast<size_t>(itemCount), 0);
-  for (int32_t& id : itemIds)
-    if (!source.Int32(id)) return false;
-
-  const int32_t numbers = NumberItemCount();
-  const int32_t texts = TextItemCount();
-  const int64_t entryBytes = 4 * static_cast<int64_t>(numbers) + 5 * static_cast<int64_t>(texts);
-  int32_t entryCount = 0;
-  if (!ReadCount(source, entryCount, entryBytes == 0 ? DB_MAX_ENTRIES_WITHOUT_CELLS : INT32_MAX, entryBytes))
-    return false;
-  entries.assign(static_cast<size_t>(entryCount), DbDataEntry{});
-  for (DbDataEntry& entry : entries)
-    if (!entry.Read(source, numbers, texts, fromSave)) return false;
-  return true;
-}
+bool DbTypeData::ReadFrom(RecordSource& source, bool fromSave) { return ReadTypeData(*this, source, fromSave); }
 
 void DbTypeData::WriteTo(RecordSink& sink, int32_t marker) {
   if (marker < 0) {
@@ -119,18 +136,18 @@ bool DbTypeDef::Read() {
   FileCursorSource source(g_fileCursor);
   // The smallest text is its length and a terminator.
   constexpr int64_t TEXT_BYTES = 5;
-  if (!source.LengthText(typeName)) return false;
+  if (!ReadLengthText(source, typeName)) return false;
   int32_t itemCount = 0;
   if (!ReadCount(source, itemCount, DB_MAX_ITEMS, TEXT_BYTES)) return false;
   itemNames.assign(static_cast<size_t>(itemCount), std::string());
   for (std::string& name : itemNames)
-    if (!source.LengthText(name)) return false;
+    if (!ReadLengthText(source, name)) return false;
   int32_t dataCount = 0;
   if (!ReadCount(source, dataCount, INT32_MAX, TEXT_BYTES)) return false;
   dataNames.assign(static_cast<size_t>(dataCount), std::string());
   for (std::string& name : dataNames)
-    if (!source.LengthText(name)) return false;
-  if (!source.LengthText(typeNote)) return false;
+    if (!ReadLengthText(source, name)) return false;
+  if (!ReadLengthText(source, typeNote)) return false;
 
   const size_t items = static_cast<size_t>(itemCount);
   itemFlags.assign(std::max<size_t>(items, DB_ITEM_FLAG_ROOM), 0);
@@ -146,7 +163,7 @@ bool DbTypeDef::Read() {
     if (!source.Byte(itemFlags[static_cast<size_t>(i)])) return false;
   if (!ReadCount(source, count, itemCount, TEXT_BYTES)) return false;
   for (int32_t i = 0; i < count; ++i)
-    if (!source.LengthText(itemTexts[static_cast<size_t>(i)])) return false;
+    if (!ReadLengthText(source, itemTexts[static_cast<size_t>(i)])) return false;
   if (!ReadCount(source, count, itemCount, 4)) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t listCount = 0;
@@ -154,7 +171,7 @@ bool DbTypeDef::Read() {
     std::vector<std::string>& list = itemTextLists[static_cast<size_t>(i)];
     list.assign(static_cast<size_t>(listCount), std::string());
     for (std::string& text : list)
-      if (!source.LengthText(text)) return false;
+      if (!ReadLengthText(source, text)) return false;
   }
   if (!ReadCount(source, count, itemCount, 4)) return false;
   for (int32_t i = 0; i < count; ++i) {

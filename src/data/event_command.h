@@ -43,5 +43,13 @@ struct EventCommand {
   void Write(RecordSink& sink) const;
 };
 
+// A command without arguments: lists of commands are sized with it before
+// their commands are read (ReadRecordList).
+inline EventCommand BlankEventCommand() {
+  EventCommand command;
+  command.arguments.clear();
+  return command;
+}
+
 // The largest count a signed count byte can hold.
 inline constexpr size_t MAX_COMMAND_LIST_COUNT = 127;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,14 +20,11 @@ void FileCursor::Assign(std::vector<uint8_t> bytes) {
   failed_ = false;
 }
 
-void FileCursor::Release() { Assign({}); }
-
-bool FileCursor::Take(int64_t bytes) {
-  if (failed_ || bytes < 0 || bytes > Remaining()) {
-    failed_ = true;
-    return false;
-  }
-  return true;
+void FileCursor::Release() {
+  buffer.clear();
+  position = 0;
+  utf8 = false;
+  failed_ = false;
 }
 
 bool FileCursor::CanRead(int64_t count, int64_t itemSize) {
@@ -50,24 +48,11 @@ uint8_t FileCursor::ByteAt(int64_t offset) {
   return buffer[static_cast<size_t>(offset)];
 }
 
-uint8_t FileCursor::ReadByte() {
-  if (!Take(1)) return 0;
-  return buffer[static_cast<size_t>(position++)];
-}
-
 int16_t FileCursor::ReadInt16() {
   if (!Take(2)) return 0;
   const uint8_t* p = buffer.data() + position;
   position += 2;
   return static_cast<int16_t>(p[0] | (p[1] << 8));
-}
-
-int32_t FileCursor::ReadInt32() {
-  if (!Take(4)) return 0;
-  const uint8_t* p = buffer.data() + position;
-  position += 4;
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
 void FileCursor::Skip(int32_t count) {
@@ -93,9 +78,11 @@ std::string FileCursor::ReadTextBytes(int32_t length) {
 }
 
 std::string FileCursor::ConvertText(std::span<const uint8_t> stored) const {
-  const auto end = std::find(stored.begin(), stored.end(), uint8_t{0});
-  const std::string_view bytes(reinterpret_cast<const char*>(stored.data()),
-                               static_cast<size_t>(end - stored.begin()));
+  // The text ends at its first zero byte (memchr: texts are most of a
+  // database's bytes).
+  const void* zero = std::memchr(stored.data(), 0, stored.size());
+  const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - stored.data()) : stored.size();
+  const std::string_view bytes(reinterpret_cast<const char*>(stored.data()), length);
   if (utf8) return std::string(bytes);
   return AnsiToUtf8(bytes, GameLocaleName());
 }
@@ -103,28 +90,37 @@ std::string FileCursor::ConvertText(std::span<const uint8_t> stored) const {
 namespace {
 
 // Without a kit (the command-line tools) the path is read from disk as it is.
-std::optional<std::vector<uint8_t>> ReadFromDisk(std::string_view path) {
+bool ReadFromDiskInto(std::string_view path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
   const std::filesystem::path file{std::string(path)};
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
   const auto size = std::filesystem::file_size(file, error);
-  if (error || size > static_cast<uintmax_t>(INT32_MAX)) return std::nullopt;
+  if (error || size > static_cast<uintmax_t>(INT32_MAX)) return false;
   std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return std::nullopt;
-  return bytes;
+  bytes.resize(static_cast<size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    bytes.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool LoadWholeFile(std::string_view path) {
+  // The file is read into the storage of the file before.
+  std::vector<uint8_t> storage = std::move(g_fileCursor.buffer);
   g_fileCursor.Release();
   const bool kitFiles = platform::HasKit() && platform::TheKit().HasGameFiles();
-  auto bytes = kitFiles ? platform::TheKit().files().ReadWhole(path) : ReadFromDisk(path);
-  if (!bytes) return false;
+  const bool read =
+      kitFiles ? platform::TheKit().files().ReadWholeInto(path, storage) : ReadFromDiskInto(path, storage);
   // Positions are 32-bit, as in the formats; no data file comes near 2 GB.
-  if (bytes->size() > static_cast<size_t>(INT32_MAX)) return false;
-  g_fileCursor.Assign(std::move(*bytes));
+  if (!read || storage.size() > static_cast<size_t>(INT32_MAX)) {
+    storage.clear();
+    g_fileCursor.buffer = std::move(storage);
+    return false;
+  }
+  g_fileCursor.Assign(std::move(storage));
   return true;
 }

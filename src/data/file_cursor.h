@@ -22,7 +22,9 @@ class FileCursor {
 
   // Takes `bytes` as the file, at position 0 with the flags cleared.
   void Assign(std::vector<uint8_t> bytes);
-  // Drops the buffer and clears every field.
+  // Drops the file and clears every field. The buffer's storage stays for
+  // the next file LoadWholeFile reads: a start reads several large files in
+  // a row, and fresh memory is costly to touch.
   void Release();
 
   int32_t Size() const { return static_cast<int32_t>(buffer.size()); }
@@ -32,10 +34,20 @@ class FileCursor {
   // Marks the file as damaged (a reader's own check failed).
   void Fail() { failed_ = true; }
 
-  uint8_t ReadByte();
+  // The reads every reader makes most, defined here to be inlined.
+  uint8_t ReadByte() {
+    if (!Take(1)) return 0;
+    return buffer[static_cast<size_t>(position++)];
+  }
   int8_t ReadSignedByte() { return static_cast<int8_t>(ReadByte()); }
   int16_t ReadInt16();
-  int32_t ReadInt32();
+  int32_t ReadInt32() {
+    if (!Take(4)) return 0;
+    const uint8_t* p = buffer.data() + position;
+    position += 4;
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+  }
   // An int32 length L that counts the terminating zero, then L bytes; the
   // text is the bytes before the first zero, converted to UTF-8 from the
   // game's code page unless the file is UTF-8. A length below 1 or beyond
@@ -58,7 +70,13 @@ class FileCursor {
 
  private:
   // True when `bytes` more can be read; otherwise fails the cursor.
-  bool Take(int64_t bytes);
+  bool Take(int64_t bytes) {
+    if (failed_ || bytes < 0 || bytes > Remaining()) {
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
 
   bool failed_ = false;
 };

@@ -10,6 +10,7 @@
 #include "data/data_message_box.h"
 #include "data/data_paths.h"
 #include "data/file_cursor.h"
+#include "data/record_list.h"
 #include "runtime/error_reporter.h"
 
 namespace {
@@ -51,9 +52,9 @@ bool ReadPage(MapEventPage& page) {
   page.commandCount = cursor.ReadInt32();
   // A page always ends with at least its end command.
   if (page.commandCount < 1 || !cursor.CanRead(page.commandCount, 4)) return false;
-  page.commands.assign(static_cast<size_t>(page.commandCount), EventCommand{});
-  for (EventCommand& command : page.commands)
-    if (!command.Read()) return false;
+  if (!ReadRecordList(page.commands, static_cast<size_t>(page.commandCount), BlankEventCommand(),
+                      [](EventCommand& command) { return command.Read(); }))
+    return false;
   page.commands.back().SetCode(CMD_END);
   if (!ReadByteList(page.keptBytes)) return false;
   cursor.Skip(1);

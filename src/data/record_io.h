@@ -9,9 +9,33 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
-class FileCursor;
+#include "data/file_cursor.h"
+
 class SaveCursor;
+
+// Reads made of a source's own reads, for any source; templates so that a
+// reader written for one final source class makes direct calls.
+template <typename Source>
+bool ReadSignedByte(Source& source, int8_t& out) {
+  uint8_t value = 0;
+  if (!source.Byte(value)) return false;
+  out = static_cast<int8_t>(value);
+  return true;
+}
+
+// An int32 length (terminator included, at least 1) and the text.
+template <typename Source>
+bool ReadLengthText(Source& source, std::string& out) {
+  int32_t length = 0;
+  if (!source.Int32(length)) return false;
+  if (length < 1) {
+    source.MarkFailed();
+    return false;
+  }
+  return source.Text(out, length);
+}
 
 class RecordSource {
  public:
@@ -31,14 +55,32 @@ class RecordSource {
   bool LengthText(std::string& out);
 };
 
+// Defined here, so that readers of data files that name this class inline
+// its reads: database and command files are mostly these calls.
 class FileCursorSource final : public RecordSource {
  public:
   explicit FileCursorSource(FileCursor& cursor) : cursor_(cursor) {}
-  bool Byte(uint8_t& out) override;
-  bool Int32(int32_t& out) override;
-  bool Text(std::string& out, int32_t length) override;
-  bool CanRead(int64_t count, int64_t itemSize) override;
-  void MarkFailed() override;
+  // On failure `out` is left as it was.
+  bool Byte(uint8_t& out) override {
+    const uint8_t value = cursor_.ReadByte();
+    if (cursor_.Failed()) return false;
+    out = value;
+    return true;
+  }
+  bool Int32(int32_t& out) override {
+    const int32_t value = cursor_.ReadInt32();
+    if (cursor_.Failed()) return false;
+    out = value;
+    return true;
+  }
+  bool Text(std::string& out, int32_t length) override {
+    std::string text = cursor_.ReadTextBytes(length);
+    if (cursor_.Failed()) return false;
+    out = std::move(text);
+    return true;
+  }
+  bool CanRead(int64_t count, int64_t itemSize) override { return cursor_.CanRead(count, itemSize); }
+  void MarkFailed() override { cursor_.Fail(); }
 
  private:
   FileCursor& cursor_;

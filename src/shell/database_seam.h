@@ -14,9 +14,15 @@ class DatabaseSeam {
   virtual ~DatabaseSeam() = default;
   // LoadDatabases: the system and user databases (the variable database kept).
   virtual void LoadDatabases(bool keepVariableDb) { (void)keepVariableDb; }
+  // LinkDatabases: the links between the three and their name maps.
   virtual void LinkDatabases() {}
+  // The links alone; the name maps stay as the last LinkDatabases built them.
+  virtual void SetLinks() {}
   // A fresh variable database, loaded from "BasicData/CDataBase".
   virtual void LoadVariableDatabase() {}
+  // Whether the last LoadDatabases loaded the variable database and found
+  // nothing wrong with its files.
+  virtual bool VariableDatabaseLoadedCleanly() { return false; }
   // The data count of a system-database type; -1 when the type is missing.
   virtual int32_t SystemDataCount(int32_t type) {
     (void)type;

@@ -301,12 +301,24 @@ TEST_F(DatabaseTest, NameMapsGiveTheLowestNumberAndShiftWithInserts) {
 }
 
 TEST_F(DatabaseTest, LinksPointEveryDatabaseAtTheThreeGlobals) {
-  LinkDatabases();
-  for (const Vizu_Database* db : {&g_userDb, &g_systemDb, &g_variableDb}) {
-    EXPECT_EQ(db->links[static_cast<size_t>(DbLink::System)], &g_systemDb);
-    EXPECT_EQ(db->links[static_cast<size_t>(DbLink::User)], &g_userDb);
-    EXPECT_EQ(db->links[static_cast<size_t>(DbLink::Variable)], &g_variableDb);
+  for (void (*link)() : {&LinkDatabases, &SetDatabaseLinks}) {
+    for (Vizu_Database* db : {&g_userDb, &g_systemDb, &g_variableDb}) db->links = {};
+    link();
+    for (const Vizu_Database* db : {&g_userDb, &g_systemDb, &g_variableDb}) {
+      EXPECT_EQ(db->links[static_cast<size_t>(DbLink::System)], &g_systemDb);
+      EXPECT_EQ(db->links[static_cast<size_t>(DbLink::User)], &g_userDb);
+      EXPECT_EQ(db->links[static_cast<size_t>(DbLink::Variable)], &g_variableDb);
+    }
   }
+}
+
+TEST_F(DatabaseTest, SettingTheLinksAloneLeavesTheNameMapsAsTheyWere) {
+  AddDatabaseType(g_userDb, "Items", {{"Price", DB_KIND_NUMBER, 0}}, 2);
+  LinkDatabases();
+  g_userDb.typeDefs[0].typeName = "Renamed";
+  SetDatabaseLinks();
+  EXPECT_EQ(FindTypeByName(DbMapIndex::User, "Items"), 0);
+  EXPECT_EQ(FindTypeByName(DbMapIndex::User, "Renamed"), -1);
 }
 
 }  // namespace

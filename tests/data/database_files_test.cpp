@@ -255,6 +255,21 @@ TEST_F(LoadingTest, MissingSoundTypesAreReported) {
   EXPECT_EQ(BoxesWith("このDBにタイプ3は存在しません"), 1);
 }
 
+TEST_F(LoadingTest, SaysWhetherItLoadedTheVariableDatabaseWithoutFault) {
+  Vizu_Database system;
+  for (int type = 0; type < 4; ++type) AddDatabaseType(system, "S", {{"File", DB_KIND_TEXT, 0}}, 1);
+  PutGame(system);
+  EXPECT_TRUE(LoadDatabases(false));
+  EXPECT_FALSE(LoadDatabases(true)) << "not loaded at all";
+  Vizu_Database variable;
+  AddDatabaseType(variable, "Store", {{"Count", DB_KIND_NUMBER, 5}}, 2);
+  DatabaseFileShape badEnd;
+  badEnd.endByte = 0x00;
+  PutDatabase(VARIABLE_DB_NAME, variable, {}, badEnd);
+  EXPECT_FALSE(LoadDatabases(false));
+  EXPECT_EQ(BoxesWith("CDataBase"), 1);
+}
+
 TEST_F(LoadingTest, SkippingTheVariableDatabaseKeepsIt) {
   Vizu_Database system;
   for (int type = 0; type < 4; ++type) AddDatabaseType(system, "S", {{"File", DB_KIND_TEXT, 0}}, 1);

@@ -136,5 +136,17 @@ TEST_F(GameFilesHandles, ReadWholeGivesEveryByte) {
   EXPECT_EQ(Text("DATA/BIG.BIN"), binary);
 }
 
+TEST_F(GameFilesHandles, ReadingIntoAnEarlierFilesBytesLeavesOnlyTheNewFile) {
+  Write("Data/big.bin", std::string(5000, 'b'));
+  Write("Data/small.txt", "small");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(files->ReadWholeInto("Data/big.bin", bytes));
+  EXPECT_EQ(bytes.size(), 5000u);
+  ASSERT_TRUE(files->ReadWholeInto("data/SMALL.TXT", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "small");
+  EXPECT_FALSE(files->ReadWholeInto("Data/missing.bin", bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
 }  // namespace
 }  // namespace platform::test

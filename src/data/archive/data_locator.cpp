@@ -21,11 +21,12 @@ constexpr const char* kExtensions[] = {".tesk", ".data", ".pak", ".bin", ".asset
 
 constexpr size_t kLongestListFile = kScrambledHeaderSize + kMaxScrambledBody;
 
+// The folder is listed once for all forty candidate names.
 std::optional<fs::path> FindListFile(const fs::path& folder) {
+  const platform::FolderNameIndex names(folder);
   for (const char* base : kBaseNames) {
     for (const char* extension : kExtensions) {
-      const auto name =
-          platform::FindEntryIgnoringCase(folder, std::string(base) + extension, platform::EntryKind::File);
+      const auto name = names.Find(std::string(base) + extension, platform::EntryKind::File);
       if (name && ProbeArchiveFile(folder / *name) == kProbeNotArchive) return folder / *name;
     }
   }

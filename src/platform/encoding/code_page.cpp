@@ -45,6 +45,18 @@ std::optional<unsigned char> FallbackForCodePoint(int codePage, char32_t codePoi
 
 bool IsUtf8CodePage(int codePage) { return codePage == kCodePageSystem || codePage == kCodePageUtf8; }
 
+// Windows' ANSI code pages, UTF-8 among them, hold ASCII as it is: text of
+// ASCII bytes alone converts to itself either way, without the C library
+// (names, numbers and file names are much of a game's text).
+bool KeepsAscii(int codePage) {
+  return IsUtf8CodePage(codePage) || codePage == 874 || codePage == 932 || codePage == 936 || codePage == 949 ||
+         codePage == 950 || (codePage >= 1250 && codePage <= 1258);
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 constexpr size_t kChunkBytes = 1024;
 const size_t kIconvFailed = static_cast<size_t>(-1);
 
@@ -102,6 +114,7 @@ bool IsCodePageAvailable(int codePage) {
 }
 
 std::string CodePageToUtf8(int codePage, std::string_view bytes) {
+  if (KeepsAscii(codePage) && IsAscii(bytes)) return std::string(bytes);
   if (IsUtf8CodePage(codePage)) return SanitizeUtf8(bytes);
   const auto& converters = ConvertersFor(codePage);
   if (!converters.Available()) return SanitizeUtf8(bytes);
@@ -118,6 +131,7 @@ std::string CodePageToUtf8(int codePage, std::string_view bytes) {
 }
 
 std::string Utf8ToCodePage(int codePage, std::string_view utf8) {
+  if (KeepsAscii(codePage) && IsAscii(utf8)) return std::string(utf8);
   if (IsUtf8CodePage(codePage)) return SanitizeUtf8(utf8);
   const auto& converters = ConvertersFor(codePage);
   if (!converters.Available()) return SanitizeUtf8(utf8);

@@ -129,25 +129,38 @@ std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
 }
 
 std::optional<std::vector<uint8_t>> GameFiles::ReadWhole(std::string_view gamePath) {
-  const auto found = FindFile(gamePath);
-  if (!found) return std::nullopt;
-  if (found->archived) return ReadArchived(*found->archived, gamePath);
-  const auto stream = OpenOnDisk(*found->disk, gamePath);
-  if (!stream) return std::nullopt;
   std::vector<uint8_t> bytes;
+  if (!ReadWholeInto(gamePath, bytes)) return std::nullopt;
+  return bytes;
+}
+
+bool GameFiles::ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const auto found = FindFile(gamePath);
+  if (!found) return false;
+  if (found->archived) {
+    auto archived = ReadArchived(*found->archived, gamePath);
+    if (!archived) return false;
+    bytes = std::move(*archived);
+    return true;
+  }
+  const auto stream = OpenOnDisk(*found->disk, gamePath);
+  if (!stream) return false;
   try {
     bytes.resize(static_cast<size_t>(stream->Size()));
   } catch (const std::exception&) {  // out of memory, or longer than a vector may be
+    bytes.clear();
     Fail("file too large to read whole", gamePath);
-    return std::nullopt;
+    return false;
   }
   const int64_t got = stream->Read(bytes.data(), stream->Size());
   if (got < 0) {
+    bytes.clear();
     Fail("cannot read", gamePath);
-    return std::nullopt;
+    return false;
   }
   bytes.resize(static_cast<size_t>(got));  // the file may have got shorter since it was opened
-  return bytes;
+  return true;
 }
 
 int GameFiles::Open(std::string_view gamePath) {

@@ -50,6 +50,10 @@ class GameFiles : public HandleOwner {
   // that file lookups prefer wins (see SetArchiveReading).
   std::vector<FolderEntry> List(std::string_view gameFolderPath);
   std::optional<std::vector<uint8_t>> ReadWhole(std::string_view gamePath);
+  // The whole file into `bytes`, reusing their storage, so that a reader of
+  // many files in a row takes fresh memory once; false (with `bytes` empty)
+  // where ReadWhole gives nothing.
+  bool ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& bytes);
 
   // Handle-based reading. Open gives a handle of the kit's registry, -1 when
   // the file is missing; the handle is released by Close or by the registry.

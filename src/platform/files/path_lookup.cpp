@@ -1,5 +1,7 @@
 #include "platform/files/path_lookup.h"
 
+#include <algorithm>
+
 #include "platform/files/name_case.h"
 
 namespace platform {
@@ -21,22 +23,55 @@ bool IsEntryOfKind(const fs::path& path, EntryKind kind) {
   return false;
 }
 
+namespace {
+
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == name.npos;
+}
+
+// Calls `visit` with each name of `folder` as on disk.
+template <typename Visit>
+void VisitFolderNames(const fs::path& folder, Visit&& visit) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    visit(it->path().filename().native());
+}
+
+// Keeps in `best` the name that matches `wanted` (folded) and is of `kind`,
+// the first in byte order among them; `entry` is one name of the folder.
+void KeepBestFoldedMatch(const fs::path& folder, const std::string& entry, const std::string& wanted, EntryKind kind,
+                         std::optional<std::string>& best) {
+  if (entry.size() != wanted.size() || (best && *best <= entry)) return;
+  if (FoldNameCase(entry) != wanted || !IsEntryOfKind(folder / entry, kind)) return;
+  best = entry;
+}
+
+}  // namespace
+
 std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::string_view name, EntryKind kind) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != name.npos) {
-    return std::nullopt;
-  }
+  if (!IsPlainName(name)) return std::nullopt;
   const std::string exact(name);
   if (IsEntryOfKind(folder / exact, kind)) return exact;
 
   const std::string wanted = FoldNameCase(name);
   std::optional<std::string> best;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string entry = it->path().filename().native();
-    if (entry.size() != wanted.size() || (best && *best <= entry)) continue;
-    if (FoldNameCase(entry) != wanted || !IsEntryOfKind(it->path(), kind)) continue;
-    best = std::move(entry);
-  }
+  VisitFolderNames(folder, [&](const std::string& entry) { KeepBestFoldedMatch(folder, entry, wanted, kind, best); });
+  return best;
+}
+
+FolderNameIndex::FolderNameIndex(fs::path folder) : folder_(std::move(folder)) {
+  VisitFolderNames(folder_, [&](const std::string& entry) { names_.push_back(entry); });
+}
+
+std::optional<std::string> FolderNameIndex::Find(std::string_view name, EntryKind kind) const {
+  if (!IsPlainName(name)) return std::nullopt;
+  const std::string exact(name);
+  if (std::find(names_.begin(), names_.end(), exact) != names_.end() && IsEntryOfKind(folder_ / exact, kind))
+    return exact;
+
+  const std::string wanted = FoldNameCase(name);
+  std::optional<std::string> best;
+  for (const std::string& entry : names_) KeepBestFoldedMatch(folder_, entry, wanted, kind, best);
   return best;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/game_path.h"
 
@@ -19,6 +20,20 @@ bool IsEntryOfKind(const std::filesystem::path& path, EntryKind kind);
 // The name on disk in `folder` that matches `name`, of the given kind.
 std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name,
                                                  EntryKind kind);
+
+// A folder's names, read from disk once, for a search of many candidate
+// names in the same folder: each look-up finds what FindEntryIgnoringCase
+// finds, without listing the folder again. A folder that cannot be read
+// holds no names.
+class FolderNameIndex {
+ public:
+  explicit FolderNameIndex(std::filesystem::path folder);
+  std::optional<std::string> Find(std::string_view name, EntryKind kind) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<std::string> names_;
+};
 
 // The disk path of `parts` below `base`: every part but the last must be a
 // folder, the last must be of `kind`.

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/font/face_aliases.h"
@@ -64,20 +63,26 @@ bool HasCharacter(FcPattern* pattern, char32_t c) {
 
 }  // namespace
 
-InstalledFaces::InstalledFaces() : config_(FcInitLoadConfigAndFonts()) {
-  if (!config_) throw std::runtime_error("fontconfig could not be started");
+InstalledFaces::~InstalledFaces() {
+  if (config_) FcConfigDestroy(config_);
 }
 
-InstalledFaces::~InstalledFaces() { FcConfigDestroy(config_); }
+FcConfig* InstalledFaces::Config() const {
+  if (!loaded_) {
+    loaded_ = true;
+    config_ = FcInitLoadConfigAndFonts();
+  }
+  return config_;
+}
 
 bool InstalledFaces::HasFamily(std::string_view family) const {
-  if (family.empty()) return false;
+  if (family.empty() || !Config()) return false;
   const FontSetPtr set = ListFamily(config_, family);
   return set && set->nfont > 0;
 }
 
 std::optional<FaceSource> InstalledFaces::FindFamily(std::string_view family) const {
-  if (family.empty()) return std::nullopt;
+  if (family.empty() || !Config()) return std::nullopt;
   const FontSetPtr set = ListFamily(config_, family);
   if (!set) return std::nullopt;
   FcPattern* best = nullptr;
@@ -90,6 +95,7 @@ std::optional<FaceSource> InstalledFaces::FindFamily(std::string_view family) co
 }
 
 std::optional<FaceSource> InstalledFaces::MatchScript(FontScript script, FaceStyle style) const {
+  if (!Config()) return std::nullopt;
   std::string query = style == FaceStyle::Serif ? "serif" : style == FaceStyle::Mono ? "monospace" : "sans-serif";
   const std::string_view language = ScriptLanguage(script);
   if (!language.empty()) query += ":lang=" + std::string(language);

@@ -3,6 +3,11 @@
 // family names count as installed: fontconfig's own substitution (which turns
 // any unknown name into some face, often one without the script's glyphs) is
 // never used to answer whether a face is installed.
+//
+// Fontconfig's configuration and font list are loaded at the first question,
+// not with the object: reading them (its configuration files and the caches
+// of every font folder) and releasing them again is the largest cost of
+// making a kit, and a game whose first frames draw no text never asks.
 #include <optional>
 #include <string_view>
 
@@ -15,13 +20,16 @@ namespace platform {
 
 class InstalledFaces {
  public:
-  // Loads fontconfig's configuration and font list for this object alone,
-  // so that nothing of it outlives the object.
-  InstalledFaces();
+  // The configuration, once loaded, belongs to this object alone, so that
+  // nothing of it outlives the object.
+  InstalledFaces() = default;
   ~InstalledFaces();
   InstalledFaces(const InstalledFaces&) = delete;
   InstalledFaces& operator=(const InstalledFaces&) = delete;
 
+  // When fontconfig cannot be started no face is installed: every question
+  // answers none.
+  //
   // A face whose family (in any of its languages) is `family`, compared as
   // fontconfig compares names: without regard to case and blanks.
   bool HasFamily(std::string_view family) const;
@@ -32,7 +40,11 @@ class InstalledFaces {
   std::optional<FaceSource> MatchScript(FontScript script, FaceStyle style) const;
 
  private:
-  FcConfig* config_ = nullptr;
+  // The configuration, loaded at the first call; null when it cannot be.
+  FcConfig* Config() const;
+
+  mutable FcConfig* config_ = nullptr;
+  mutable bool loaded_ = false;
 };
 
 }  // namespace platform

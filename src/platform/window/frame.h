@@ -27,18 +27,23 @@ struct FrameBuffer {
   FrameBuffer(int w, int h, uint32_t fill = 0xFF000000u)
       : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
   FrameView View() const { return {pixels.data(), width, height, width}; }
-  // Copies `view` in, reusing this buffer's storage.
+  // Copies `view` in, reusing this buffer's storage; the view must not show
+  // this buffer's own pixels.
   void Assign(const FrameView& view);
   static FrameBuffer CopyOf(const FrameView& view);
 };
 
+// The rows are appended rather than copied over a resized buffer: new
+// storage is then written once, not cleared first (a first frame's copy is
+// mostly the cost of touching fresh memory).
 inline void FrameBuffer::Assign(const FrameView& view) {
   width = view.width;
   height = view.height;
-  pixels.resize(static_cast<size_t>(view.width) * view.height);
+  pixels.clear();
+  pixels.reserve(static_cast<size_t>(view.width) * view.height);
   for (int y = 0; y < view.height; ++y) {
     const uint32_t* row = view.pixels + static_cast<size_t>(y) * view.stridePixels;
-    std::copy(row, row + view.width, pixels.begin() + static_cast<ptrdiff_t>(y) * view.width);
+    pixels.insert(pixels.end(), row, row + view.width);
   }
 }
 

@@ -12,13 +12,15 @@ constexpr const char* VARIABLE_DATABASE = "BasicData/CDataBase";
 
 class GameDatabaseSeam final : public DatabaseSeam {
  public:
-  void LoadDatabases(bool keepVariableDb) override { ::LoadDatabases(keepVariableDb); }
+  void LoadDatabases(bool keepVariableDb) override { variableDbClean_ = ::LoadDatabases(keepVariableDb); }
   void LinkDatabases() override { ::LinkDatabases(); }
+  void SetLinks() override { SetDatabaseLinks(); }
   void LoadVariableDatabase() override {
     g_variableDb = Vizu_Database();
     g_variableDb.kind = DbKind::Variable;
     g_variableDb.Load(VARIABLE_DATABASE);
   }
+  bool VariableDatabaseLoadedCleanly() override { return variableDbClean_; }
   int32_t SystemDataCount(int32_t type) override { return g_systemDb.GetDataCount(type); }
   int32_t SystemCell(int32_t type, int32_t data, int32_t item) override { return g_systemDb.GetInt(type, data, item); }
   void EnterSoundEntry(int32_t type, int32_t id, const std::string& name, int32_t a, int32_t b, int32_t c) override {
@@ -27,6 +29,9 @@ class GameDatabaseSeam final : public DatabaseSeam {
     g_systemDb.SetInt(type, id, 2, b);
     g_systemDb.SetInt(type, id, 3, c);
   }
+
+ private:
+  bool variableDbClean_ = false;
 };
 
 }  // namespace

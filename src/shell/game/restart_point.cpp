@@ -114,7 +114,11 @@ void RunRestartPoint(Vizu_Scene& scene, bool& firstLoad) {
   SelectDefaultFonts();
   LoadTextIcons();
   RebuildRunState();
-  db.LoadVariableDatabase();
+  // A fresh load of the variable database. The load above, or the start-up's
+  // on the first pass, has just made one and nothing has run on it since;
+  // only when that load found fault with the files is it made again (and
+  // the fault shown again).
+  if (!db.VariableDatabaseLoadedCleanly()) db.LoadVariableDatabase();
 
   interpreter.RebuildVariables();
   ResetSystemState();
@@ -142,5 +146,7 @@ void RunRestartPoint(Vizu_Scene& scene, bool& firstLoad) {
   interpreter.PrepareCommonEvents();
   UpdateWindowCaption(4);
   interpreter.ResetMainInterpreter(true);
-  db.LinkDatabases();
+  // Only the links: the name maps are rebuilt by the start-up, by the reset
+  // of the first frame after a return to the title and, in a test play, above.
+  db.SetLinks();
 }

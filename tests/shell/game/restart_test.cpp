@@ -27,6 +27,9 @@ struct Counts {
   int restarts = 0;
   int resets = 0;
   int databaseLoads = 0;
+  int nameMapBuilds = 0;
+  int linkSettings = 0;
+  int variableLoads = 0;
   int frames = 0;
 };
 
@@ -41,14 +44,20 @@ class CountingInterpreter : public InterpreterSeam {
 
 class CountingDatabases : public DatabaseSeam {
  public:
-  explicit CountingDatabases(Counts& counts) : counts_(counts) {}
+  explicit CountingDatabases(Counts& counts, bool variableLoadsClean = false)
+      : counts_(counts), variableLoadsClean_(variableLoadsClean) {}
   void LoadDatabases(bool) override { ++counts_.databaseLoads; }
+  void LinkDatabases() override { ++counts_.nameMapBuilds; }
+  void SetLinks() override { ++counts_.linkSettings; }
+  void LoadVariableDatabase() override { ++counts_.variableLoads; }
+  bool VariableDatabaseLoadedCleanly() override { return variableLoadsClean_; }
   int32_t SystemCell(int32_t type, int32_t data, int32_t item) override {
     return type == 7 && data == 0 ? (item == 0 ? 4 : item == 1 ? 3 : 5) : 0;
   }
 
  private:
   Counts& counts_;
+  bool variableLoadsClean_;
 };
 
 // Sets the scene number given for frame n (counted over the whole run).
@@ -74,9 +83,9 @@ class ScriptedScenes : public FrameSteps {
 
 class RestartTest : public GameRunTest {
  protected:
-  void Script(std::vector<std::pair<int, int32_t>> script) {
+  void Script(std::vector<std::pair<int, int32_t>> script, bool variableLoadsClean = false) {
     InstallInterpreterSeam(std::make_unique<CountingInterpreter>(counts));
-    InstallDatabaseSeam(std::make_unique<CountingDatabases>(counts));
+    InstallDatabaseSeam(std::make_unique<CountingDatabases>(counts, variableLoadsClean));
     InstallFrameSteps(std::make_unique<ScriptedScenes>(counts, std::move(script)));
   }
   Counts counts;
@@ -93,6 +102,27 @@ TEST_F(RestartTest, RunningGameIsSceneOneAtTheStartPosition) {
   EXPECT_EQ(g_player.y, 10);
   EXPECT_EQ(counts.databaseLoads, 1) << "the first pass outside a test play keeps start-up's databases";
 }
+
+class RestartPassTest : public RestartTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestartPassTest, TheNameMapsAreBuiltByTheStartUpAndInATestPlayAgainByTheRestart) {
+  const bool testPlay = GetParam();
+  Script({});
+  EXPECT_EQ(Run(3, testPlay ? std::vector<std::string>{"Test_Of_Main"} : std::vector<std::string>{}), 0);
+  EXPECT_EQ(counts.nameMapBuilds, testPlay ? 2 : 1);
+  EXPECT_EQ(counts.linkSettings, 1) << "the restart point ends by linking the databases";
+}
+
+TEST_P(RestartPassTest, TheVariableDatabaseIsLoadedAgainOnlyWhenItsLastLoadFoundFault) {
+  const bool clean = GetParam();
+  Script({{3, SCENE_RESTART}}, clean);
+  EXPECT_EQ(Run(8), 0);
+  EXPECT_EQ(counts.restarts, 2);
+  EXPECT_EQ(counts.databaseLoads, 2) << "the start-up's, and the second pass's";
+  EXPECT_EQ(counts.variableLoads, clean ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, RestartPassTest, ::testing::Bool());
 
 TEST_F(RestartTest, ReturnToTitleRestartsOnceAndResetsOnceRebuildingTheGlobals) {
   Script({{3, SCENE_RESTART}});
