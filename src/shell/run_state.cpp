@@ -21,15 +21,27 @@ void WorkGraphSize(int32_t& width, int32_t& height) {
 }
 
 void Vizu_RunState::MakeWorkGraphs() {
-  for (int32_t& graph : workGraphs) {
-    if (graph > 0 && platform::HasKit()) platform::TheKit().ReleaseHandle(graph);
-    graph = 0;
-  }
   startingEventMark = -1;
   int32_t width = 0, height = 0;
   WorkGraphSize(width, height);
   for (int32_t& graph : workGraphs) {
-    graph = platform::HasKit() ? platform::TheKit().renderer().MakeImage(width, height, false) : -1;
+    if (!platform::HasKit()) {
+      graph = -1;
+      continue;
+    }
+    platform::Renderer& renderer = platform::TheKit().renderer();
+    // A work image of the right size is cleared and kept: a restart makes
+    // them several times, and fresh screen-sized images cost page faults.
+    int oldWidth = 0, oldHeight = 0;
+    const int target = renderer.DrawTarget();
+    if (graph > 0 && renderer.ImageSize(graph, oldWidth, oldHeight) && oldWidth == width && oldHeight == height &&
+        renderer.SetDrawTarget(graph)) {
+      renderer.Clear();
+      renderer.SetDrawTarget(target);
+      continue;
+    }
+    if (graph > 0) platform::TheKit().ReleaseHandle(graph);
+    graph = renderer.MakeImage(width, height, false);
   }
 }
 

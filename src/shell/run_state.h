@@ -45,8 +45,9 @@ class Vizu_RunState {
   Vizu_RunState(const Vizu_RunState&) = delete;
   Vizu_RunState& operator=(const Vizu_RunState&) = delete;
 
-  // Releases both work graphics and makes two new ones of the screen size
-  // rounded down to a multiple of the screen scale, without alpha.
+  // Gives both work graphics the screen size rounded down to a multiple of
+  // the screen scale, without alpha, cleared to black: one of that size is
+  // kept, any other is released and made again.
   void MakeWorkGraphs();
   // Stores `setting` clamped to 0..1 unless it is -1; the cursor is never
   // confined (mouseClipEnable stays 0).

@@ -50,6 +50,18 @@ TEST_P(WorkGraphs, AreTheScreenRoundedDownToTheScale) {
     EXPECT_EQ(height, c.graphHeight);
   }
   EXPECT_EQ(g_runState.startingEventMark, -1);
+
+  // Made again at the same size: the images are kept and cleared.
+  ASSERT_TRUE(renderer.SetDrawTarget(first));
+  renderer.DrawBox(0, 0, 4, 4, platform::Renderer::Colour(255, 255, 255), true);
+  renderer.SetDrawTarget(platform::Renderer::kScreen);
+  g_runState.MakeWorkGraphs();
+  EXPECT_EQ(g_runState.workGraphs[0], first);
+  EXPECT_EQ(renderer.PixelsOf(first).Row(0)[0], 0xFF000000u) << "a kept work image is cleared";
+  EXPECT_EQ(renderer.DrawTarget(), platform::Renderer::kScreen);
+
+  // At another size the old ones go.
+  g_screenWidth = c.width / 2;
   g_runState.MakeWorkGraphs();
   int width = 0, height = 0;
   EXPECT_FALSE(renderer.ImageSize(first, width, height)) << "the old work graphics are released";
