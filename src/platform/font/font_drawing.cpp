@@ -105,32 +105,34 @@ bool FontSystem::DrawString(Renderer& renderer, int x, int y, std::string_view t
   return renderer.DrawImageRegion(x + inkX, y + inkY, 0, 0, run_.ink.width(), run_.ink.height(), image, true);
 }
 
-bool FontSystem::DrawStringScaled(Renderer& renderer, double x, double y, double scaleX, double scaleY,
-                                  std::string_view text, uint32_t colour, int font, uint32_t outlineColour) {
+bool FontSystem::DrawInk(Renderer& renderer, std::string_view text, uint32_t colour, int font, uint32_t outlineColour,
+                         const std::function<bool(int view, int inkX, int inkY, int width, int height)>& draw) {
   const Font* laidOut = nullptr;
   if (!LayOut(font, text, laidOut)) return false;
   if (run_.ink.empty()) return true;
   int inkX = 0, inkY = 0;
   const int image = PaintToScratch(renderer, *laidOut, colour, outlineColour, inkX, inkY);
   if (image < 0) return false;
-  const ImageView view(renderer, renderer.DeriveImage(image, 0, 0, run_.ink.width(), run_.ink.height()));
+  const int width = run_.ink.width(), height = run_.ink.height();
+  const ImageView view(renderer, renderer.DeriveImage(image, 0, 0, width, height));
   if (view.get() < 0) return Fail(renderer.LastError());
-  return renderer.StretchImageF(x + inkX * scaleX, y + inkY * scaleY, x + (inkX + run_.ink.width()) * scaleX,
-                                y + (inkY + run_.ink.height()) * scaleY, view.get(), true);
+  return draw(view.get(), inkX, inkY, width, height);
+}
+
+bool FontSystem::DrawStringScaled(Renderer& renderer, double x, double y, double scaleX, double scaleY,
+                                  std::string_view text, uint32_t colour, int font, uint32_t outlineColour) {
+  return DrawInk(renderer, text, colour, font, outlineColour, [&](int view, int inkX, int inkY, int width, int height) {
+    return renderer.StretchImageF(x + inkX * scaleX, y + inkY * scaleY, x + (inkX + width) * scaleX,
+                                  y + (inkY + height) * scaleY, view, true);
+  });
 }
 
 bool FontSystem::DrawStringRotated(Renderer& renderer, double x, double y, double pivotX, double pivotY, double scaleX,
                                    double scaleY, double angle, std::string_view text, uint32_t colour, int font,
                                    uint32_t outlineColour) {
-  const Font* laidOut = nullptr;
-  if (!LayOut(font, text, laidOut)) return false;
-  if (run_.ink.empty()) return true;
-  int inkX = 0, inkY = 0;
-  const int image = PaintToScratch(renderer, *laidOut, colour, outlineColour, inkX, inkY);
-  if (image < 0) return false;
-  const ImageView view(renderer, renderer.DeriveImage(image, 0, 0, run_.ink.width(), run_.ink.height()));
-  if (view.get() < 0) return Fail(renderer.LastError());
-  return renderer.DrawRotatedAbout(x, y, pivotX - inkX, pivotY - inkY, scaleX, scaleY, angle, view.get(), true);
+  return DrawInk(renderer, text, colour, font, outlineColour, [&](int view, int inkX, int inkY, int, int) {
+    return renderer.DrawRotatedAbout(x, y, pivotX - inkX, pivotY - inkY, scaleX, scaleY, angle, view, true);
+  });
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // and drawing of UTF-8 strings onto the renderer's images.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,6 +113,11 @@ class FontSystem final : public HandleOwner {
   // the ink's position relative to the line's top-left in (inkX, inkY).
   int PaintToScratch(Renderer& renderer, const Font& font, uint32_t colour, uint32_t outlineColour, int& inkX,
                      int& inkY);
+  // Lays out and paints `text`, then hands `draw` a view of just its ink
+  // (handle, ink position, ink size); the view is released after the call.
+  // True for an empty text, which draws nothing.
+  bool DrawInk(Renderer& renderer, std::string_view text, uint32_t colour, int font, uint32_t outlineColour,
+               const std::function<bool(int view, int inkX, int inkY, int width, int height)>& draw);
   bool Fail(std::string reason);
 
   HandleRegistry& handles_;
