@@ -4,6 +4,7 @@
 #include "platform/kit.h"
 #include "runtime/error_box_host.h"
 #include "runtime/input_replay.h"
+#include "shell/game/game_screen.h"
 #include "shell/game/system_keys.h"
 #include "shell/startup_globals.h"
 #include "shell/system_state.h"
@@ -36,10 +37,7 @@ class GameErrorBoxHost final : public ErrorBoxHost {
  public:
   platform::Renderer* Screen() override { return &platform::TheKit().renderer(); }
   platform::FontSystem* Fonts() override { return &platform::TheKit().fonts(); }
-  void Present() override {
-    platform::Kit& kit = platform::TheKit();
-    kit.window().Present(kit.renderer().Screen());
-  }
+  void Present() override { PresentGameScreen(); }
   ErrorBoxInput PollInput() override {
     // A replay that has run out no longer feeds the game's input: the
     // player at the keyboard acknowledges its last box.
