@@ -79,7 +79,7 @@ GameDescription BigGame(int maps) {
     const std::string file = "MapData/Map" + std::to_string(i) + ".mps";
     game.maps[file] = BigGameMap(i);
     DbDataEntry entry = mapList.entries.front();
-    entry.stringValues[0] = file;
+    entry.stringValues.Set(0, file);
     mapList.entries.push_back(std::move(entry));
     mapNames.dataNames.push_back(game.maps[file].header.name);
   }

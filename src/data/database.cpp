@@ -66,7 +66,7 @@ void DbTypeData::FitEntriesToItems() {
   const size_t texts = static_cast<size_t>(TextItemCount());
   for (DbDataEntry& entry : entries) {
     entry.intValues.resize(numbers, 0);
-    entry.stringValues.resize(texts);
+    entry.stringValues.Resize(texts);
   }
 }
 
@@ -173,18 +173,19 @@ std::string Vizu_Database::GetString(int32_t type, int32_t data, int32_t item, s
   if (!IsTextItemId(lookup->itemId)) return DB_ERROR_TEXT;
   const size_t cell = static_cast<size_t>(lookup->itemId - DB_TEXT_ID_BASE);
   if (cell >= lookup->entry->stringValues.size()) return DB_ERROR_TEXT;
-  const std::string& text = lookup->entry->stringValues[cell];
-  if (out && out != &text) *out = text;
+  std::string text(lookup->entry->stringValues[cell]);
+  if (out) *out = text;
   return text;
 }
 
 namespace {
 
-// The cell of `id` in `cells` (ids from `base`), or null when there is none.
-template <typename T>
-T* CellOf(std::vector<T>& cells, int32_t id, int32_t base) {
+// The index of the cell of `id` among `cellCount` cells (ids from `base`),
+// or nothing when there is none.
+std::optional<size_t> CellIndexOf(size_t cellCount, int32_t id, int32_t base) {
   const int64_t index = static_cast<int64_t>(id) - base;
-  return index >= 0 && static_cast<size_t>(index) < cells.size() ? &cells[static_cast<size_t>(index)] : nullptr;
+  if (index < 0 || static_cast<size_t>(index) >= cellCount) return std::nullopt;
+  return static_cast<size_t>(index);
 }
 
 }  // namespace
@@ -210,9 +211,10 @@ bool Vizu_Database::SetString(int32_t type, int32_t data, int32_t item, const st
   if (!InRange(item, typeData.itemIds.size())) return false;
   const int32_t id = typeData.itemIds[static_cast<size_t>(item)];
   if (!IsTextItemId(id)) return false;
-  std::string* cell = CellOf(typeData.entries[static_cast<size_t>(data)].stringValues, id, DB_TEXT_ID_BASE);
+  DbTextCells& cells = typeData.entries[static_cast<size_t>(data)].stringValues;
+  const std::optional<size_t> cell = CellIndexOf(cells.size(), id, DB_TEXT_ID_BASE);
   if (!cell) return false;
-  *cell = text;
+  cells.Set(*cell, text);
   return true;
 }
 
@@ -230,5 +232,7 @@ int32_t* Vizu_Database::FindIntCell(int32_t type, int32_t data, int32_t item) {
   if (!InRange(item, typeData.itemIds.size())) return nullptr;
   const int32_t id = typeData.itemIds[static_cast<size_t>(item)];
   if (!IsNumberItemId(id)) return nullptr;
-  return CellOf(typeData.entries[static_cast<size_t>(data)].intValues, id, DB_NUMBER_ID_BASE);
+  std::vector<int32_t>& cells = typeData.entries[static_cast<size_t>(data)].intValues;
+  const std::optional<size_t> cell = CellIndexOf(cells.size(), id, DB_NUMBER_ID_BASE);
+  return cell ? &cells[*cell] : nullptr;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/database_numbering.h"
+#include "data/db_text_cells.h"
 #include "data/database_type_generation.h"
 
 class RecordSource;
@@ -44,7 +45,7 @@ inline constexpr int32_t DB_MARKER_WITH_SOURCE = -2;
 // runtime's token form).
 struct DbDataEntry {
   std::vector<int32_t> intValues;
-  std::vector<std::string> stringValues = std::vector<std::string>(1);
+  DbTextCells stringValues = DbTextCells(1);
 
   // Reads `numberCount` number cells and `textCount` texts from `source`.
   bool Read(RecordSource& source, int32_t numberCount, int32_t textCount, bool fromSave);

@@ -204,7 +204,7 @@ int32_t Vizu_Database::ReadFromSave() {
     if (type < g_variableDbInitialKinds.size()) {
       added.itemIds.clear();
       added.entries.assign(1, DbDataEntry{});
-      added.entries[0].stringValues.clear();
+      added.entries[0].stringValues.Clear();
     }
     types.push_back(std::move(added));
     SetDataCount(static_cast<int32_t>(type), 1);

@@ -35,7 +35,7 @@ std::string Vizu_Database::GetDataName(int32_t type, int32_t data, int32_t depth
   if (source == DB_NAMES_FROM_DEFINITION) return definition->dataNames[static_cast<size_t>(data)];
   if (source == DB_NAMES_FROM_FIRST_TEXT) {
     const DbDataEntry* entry = FindEntry(type, data);
-    return entry && !entry->stringValues.empty() ? entry->stringValues[0] : std::string();
+    return entry && !entry->stringValues.empty() ? std::string(entry->stringValues[0]) : std::string();
   }
   if (source == DB_NAMES_AS_EARLIER_TYPE) {
     int32_t target = type - 1;

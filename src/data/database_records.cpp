@@ -31,10 +31,17 @@ bool Refuse(Source& source) {
   return false;
 }
 
+// One text cell, appended to the entry's texts being read.
 template <typename Source>
-bool ReadText(Source& source, std::string& out, bool fromSave) {
-  if (!ReadLengthText(source, out)) return false;
-  if (fromSave && g_saveVersion < SAVE_VERSION_CURRENT_TOKENS) out = TheDataHost().UpgradeOldTokens(out);
+bool ReadTextCell(Source& source, DbTextCellsBuilder& texts, bool fromSave) {
+  if (fromSave && g_saveVersion < SAVE_VERSION_CURRENT_TOKENS) {
+    std::string text;
+    if (!ReadLengthText(source, text)) return false;
+    texts.bytes() += TheDataHost().UpgradeOldTokens(text);
+  } else if (!AppendLengthText(source, texts.bytes())) {
+    return false;
+  }
+  texts.EndCell();
   return true;
 }
 
@@ -47,14 +54,18 @@ bool ReadCount(Source& source, int32_t& count, int32_t limit, int64_t itemSize) 
   return source.CanRead(count, itemSize);
 }
 
+// `texts` is scratch kept from entry to entry.
 template <typename Source>
-bool ReadEntry(DbDataEntry& entry, Source& source, int32_t numberCount, int32_t textCount, bool fromSave) {
+bool ReadEntry(DbDataEntry& entry, Source& source, int32_t numberCount, int32_t textCount, bool fromSave,
+               DbTextCellsBuilder& texts) {
   entry.intValues.assign(static_cast<size_t>(numberCount), 0);
-  entry.stringValues.assign(static_cast<size_t>(textCount), std::string());
+  entry.stringValues.AssignEmpty(static_cast<size_t>(textCount));
   for (int32_t& value : entry.intValues)
     if (!source.Int32(value)) return false;
-  for (std::string& text : entry.stringValues)
-    if (!ReadText(source, text, fromSave)) return false;
+  texts.Begin();
+  for (int32_t i = 0; i < textCount; ++i)
+    if (!ReadTextCell(source, texts, fromSave)) return false;
+  texts.FinishInto(entry.stringValues);
   return true;
 }
 
@@ -83,21 +94,23 @@ bool ReadTypeData(DbTypeData& typeData, Source& source, bool fromSave) {
   if (!ReadCount(source, entryCount, entryBytes == 0 ? DB_MAX_ENTRIES_WITHOUT_CELLS : INT32_MAX, entryBytes))
     return false;
   DbDataEntry blank;
-  blank.stringValues.clear();
+  blank.stringValues.Clear();
+  DbTextCellsBuilder entryTexts;
   return ReadRecordList(typeData.entries, static_cast<size_t>(entryCount), blank, [&](DbDataEntry& entry) {
-    return ReadEntry(entry, source, numbers, texts, fromSave);
+    return ReadEntry(entry, source, numbers, texts, fromSave, entryTexts);
   });
 }
 
 }  // namespace
 
 bool DbDataEntry::Read(RecordSource& source, int32_t numberCount, int32_t textCount, bool fromSave) {
-  return ReadEntry(*this, source, numberCount, textCount, fromSave);
+  DbTextCellsBuilder texts;
+  return ReadEntry(*this, source, numberCount, textCount, fromSave, texts);
 }
 
 void DbDataEntry::Write(RecordSink& sink, int32_t numberCount, int32_t textCount) {
   if (intValues.size() < static_cast<size_t>(numberCount)) intValues.resize(static_cast<size_t>(numberCount), 0);
-  if (stringValues.size() < static_cast<size_t>(textCount)) stringValues.resize(static_cast<size_t>(textCount));
+  if (stringValues.size() < static_cast<size_t>(textCount)) stringValues.Resize(static_cast<size_t>(textCount));
   for (int32_t i = 0; i < numberCount; ++i) sink.Int32(intValues[static_cast<size_t>(i)]);
   for (int32_t i = 0; i < textCount; ++i) sink.LengthText(stringValues[static_cast<size_t>(i)]);
 }

@@ -30,7 +30,7 @@ void SetNumberDefaults(Vizu_Database& db, int32_t type, int32_t from, int32_t to
 DbDataEntry BlankEntry(const DbTypeData& typeData) {
   DbDataEntry entry;
   entry.intValues.assign(static_cast<size_t>(typeData.NumberItemCount()), 0);
-  entry.stringValues.assign(static_cast<size_t>(typeData.TextItemCount()), std::string());
+  entry.stringValues.AssignEmpty(static_cast<size_t>(typeData.TextItemCount()));
   return entry;
 }
 
@@ -82,7 +82,7 @@ void Vizu_Database::ApplyItemLayout(int32_t type, const std::vector<int32_t>& ki
     for (size_t item = oldCount; item < newCount; ++item) {
       const int32_t kind = ItemKindOfId(typeData.itemIds[item]);
       if (kind == DB_KIND_NUMBER) entry.intValues.push_back(item < defaults.size() ? defaults[item] : 0);
-      if (kind == DB_KIND_TEXT) entry.stringValues.emplace_back();
+      if (kind == DB_KIND_TEXT) entry.stringValues.Append("");
     }
   // Items whose kind the layout changed would leave the cells out of step.
   typeData.FitEntriesToItems();
@@ -110,7 +110,7 @@ void ResetVariableDbData(int32_t type, int32_t data) {
   } else if (InRange(data, db.types[static_cast<size_t>(type)].entries.size())) {
     DbDataEntry& entry = db.types[static_cast<size_t>(type)].entries[static_cast<size_t>(data)];
     std::fill(entry.intValues.begin(), entry.intValues.end(), 0);
-    std::fill(entry.stringValues.begin(), entry.stringValues.end(), std::string());
+    entry.stringValues.ClearTexts();
     const DbTypeData& typeData = db.types[static_cast<size_t>(type)];
     const DbTypeDef* definition = db.FindTypeDef(type);
     const size_t cells = entry.intValues.size() + entry.stringValues.size();

@@ -71,20 +71,35 @@ std::string FileCursor::ReadString() {
 }
 
 std::string FileCursor::ReadTextBytes(int32_t length) {
-  if (!Take(length)) return {};
+  std::string text;
+  AppendTextBytes(length, text);
+  return text;
+}
+
+bool FileCursor::AppendTextBytes(int32_t length, std::string& out) {
+  if (!Take(length)) return false;
   const std::span<const uint8_t> stored(buffer.data() + position, static_cast<size_t>(length));
   position += length;
-  return ConvertText(stored);
+  AppendConverted(stored, out);
+  return true;
 }
 
 std::string FileCursor::ConvertText(std::span<const uint8_t> stored) const {
+  std::string text;
+  AppendConverted(stored, text);
+  return text;
+}
+
+void FileCursor::AppendConverted(std::span<const uint8_t> stored, std::string& out) const {
   // The text ends at its first zero byte (memchr: texts are most of a
   // database's bytes).
   const void* zero = std::memchr(stored.data(), 0, stored.size());
   const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - stored.data()) : stored.size();
   const std::string_view bytes(reinterpret_cast<const char*>(stored.data()), length);
-  if (utf8) return std::string(bytes);
-  return AnsiToUtf8(bytes, GameLocaleName());
+  if (utf8)
+    out.append(bytes);
+  else
+    out.append(AnsiToUtf8(bytes, GameLocaleName()));
 }
 
 namespace {

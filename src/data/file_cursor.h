@@ -56,11 +56,15 @@ class FileCursor {
   // A text of `length` stored bytes (the terminator among them) without a
   // length field of its own.
   std::string ReadTextBytes(int32_t length);
+  // The same text appended to `out`; false (with `out` as it was) when the
+  // bytes run out.
+  bool AppendTextBytes(int32_t length, std::string& out);
   // Moves past `count` bytes.
   void Skip(int32_t count);
   // The bytes of the text as stored, up to the first zero, converted as
   // ReadString does.
   std::string ConvertText(std::span<const uint8_t> stored) const;
+  void AppendConverted(std::span<const uint8_t> stored, std::string& out) const;
 
   // Whether `count` items of `itemSize` bytes each can still be read; a
   // negative count or one beyond the remaining bytes fails the cursor.

@@ -6,6 +6,13 @@ bool RecordSource::SignedByte(int8_t& out) { return ReadSignedByte(*this, out); 
 
 bool RecordSource::LengthText(std::string& out) { return ReadLengthText(*this, out); }
 
+bool RecordSource::AppendText(std::string& out, int32_t length) {
+  std::string text;
+  if (!Text(text, length)) return false;
+  out += text;
+  return true;
+}
+
 bool SaveCursorSource::Byte(uint8_t& out) { return cursor_.ReadByte(out); }
 bool SaveCursorSource::Int32(int32_t& out) { return cursor_.ReadInt32(out); }
 bool SaveCursorSource::Text(std::string& out, int32_t length) { return cursor_.ReadTextBytes(out, length); }

@@ -37,6 +37,18 @@ bool ReadLengthText(Source& source, std::string& out) {
   return source.Text(out, length);
 }
 
+// The same, the text appended to `out`.
+template <typename Source>
+bool AppendLengthText(Source& source, std::string& out) {
+  int32_t length = 0;
+  if (!source.Int32(length)) return false;
+  if (length < 1) {
+    source.MarkFailed();
+    return false;
+  }
+  return source.AppendText(out, length);
+}
+
 class RecordSource {
  public:
   virtual ~RecordSource() = default;
@@ -45,6 +57,8 @@ class RecordSource {
   virtual bool Int32(int32_t& out) = 0;
   // `length` stored bytes (the terminator among them) as UTF-8 text.
   virtual bool Text(std::string& out, int32_t length) = 0;
+  // The same text appended to `out`.
+  virtual bool AppendText(std::string& out, int32_t length);
   // Whether `count` items of `itemSize` bytes can still be read.
   virtual bool CanRead(int64_t count, int64_t itemSize) = 0;
   // The data is damaged in a way the source cannot see (a bad length).
@@ -79,6 +93,7 @@ class FileCursorSource final : public RecordSource {
     out = std::move(text);
     return true;
   }
+  bool AppendText(std::string& out, int32_t length) override { return cursor_.AppendTextBytes(length, out); }
   bool CanRead(int64_t count, int64_t itemSize) override { return cursor_.CanRead(count, itemSize); }
   void MarkFailed() override { cursor_.Fail(); }
 

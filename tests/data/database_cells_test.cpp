@@ -233,7 +233,7 @@ class DataNamesTest : public DatabaseTest {
     for (int32_t source : sources) {
       AddDatabaseType(g_systemDb, "T" + std::to_string(type), {{"Name", DB_KIND_TEXT, 0}}, 3);
       g_systemDb.types[static_cast<size_t>(type)].dataNameSource = source;
-      g_systemDb.types[static_cast<size_t>(type)].entries[1].stringValues[0] = "cell" + std::to_string(type);
+      g_systemDb.types[static_cast<size_t>(type)].entries[1].stringValues.Set(0, "cell" + std::to_string(type));
       ++type;
     }
     LinkDatabases();

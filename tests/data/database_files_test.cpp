@@ -18,8 +18,8 @@ Vizu_Database SampleDatabase() {
   Vizu_Database db;
   data_testing::DatabaseTest::AddHeroType(db, 2);
   AddDatabaseType(db, "アイテム", {{"名前", DB_KIND_TEXT, 0}, {"値段", DB_KIND_NUMBER, 50}}, 2);
-  db.types[1].entries[0].stringValues[0] = "薬草";
-  db.types[1].entries[1].stringValues[0] = "a\x01\x03\x05z";  // a token of processed text
+  db.types[1].entries[0].stringValues.Set(0, "薬草");
+  db.types[1].entries[1].stringValues.Set(0, "a\x01\x03\x05z");  // a token of processed text
   db.types[1].dataNameSource = DB_NAMES_FROM_FIRST_TEXT;
   db.typeDefs[1].itemTexts[0] = "note";
   db.typeDefs[1].itemTextLists[1] = {"x", "y"};

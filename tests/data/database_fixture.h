@@ -40,7 +40,7 @@ class DatabaseTest : public DataGameTest {
     const int32_t type = AddDatabaseType(
         db, "Hero", {{"HP", DB_KIND_NUMBER, 7}, {"Name", DB_KIND_TEXT, 0}, {"Atk", DB_KIND_NUMBER, -3}}, entries);
     if (entries > 0) db.types[static_cast<size_t>(type)].entries[0].intValues[0] = 100;
-    if (entries > 1) db.types[static_cast<size_t>(type)].entries[1].stringValues[0] = "Bob";
+    if (entries > 1) db.types[static_cast<size_t>(type)].entries[1].stringValues.Set(0, "Bob");
   }
 
  protected:

@@ -118,7 +118,7 @@ TEST_F(VariableDbSaveTest, TypesAndItemsTheGameGainedGetTheirDefaults) {
   Vizu_Database old = Store(2);
   old.types[0].itemIds.resize(1);  // the save knew only "Count"
   old.typeDefs[0].itemNames.resize(1);
-  for (DbDataEntry& entry : old.types[0].entries) entry.stringValues.clear();
+  for (DbDataEntry& entry : old.types[0].entries) entry.stringValues.Clear();
   old.types[0].entries[1].intValues[0] = 12;
   PutGameVariableDb(old);
   const std::vector<uint8_t> section = SectionOf(g_variableDb);
@@ -173,7 +173,7 @@ TEST_F(VariableDbSaveTest, SaveWithoutTypesStaysEmpty) {
 TEST_F(VariableDbSaveTest, TextsOfOldSavesAreUpgradedAndDataFilesNever) {
   InstallDataHost(std::make_unique<MarkingUpgradeHost>());
   Vizu_Database game = Store(1);
-  game.types[0].entries[0].stringValues[0] = "old";
+  game.types[0].entries[0].stringValues.Set(0, "old");
   PutGameVariableDb(game);
   EXPECT_EQ(g_variableDb.GetString(0, 0, 1), "old");
   const std::vector<uint8_t> section = SectionOf(g_variableDb);

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     ++index;
     Vizu_Database db;
     AddDatabaseType(db, "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
-    db.types[0].entries[1].stringValues[0] = "text";
+    db.types[0].entries[1].stringValues.Set(0, "text");
     for (const uint8_t version : {DB_VERSION_OLDEST, DB_VERSION_DEFAULT}) {
       DatabaseFileShape shape;
       shape.versionByte = version;

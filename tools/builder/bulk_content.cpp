@@ -78,8 +78,9 @@ void FillEntry(DbDataEntry& entry, const std::vector<BulkItem>& items, const Bul
     if (item.spec.kind == DB_KIND_NUMBER) {
       entry.intValues[number++] = UniformIn(random, -1000, 99999);
     } else {
-      entry.stringValues[text++] =
+      const std::string value =
           item.longText ? TextOf(random, UniformIn(random, 1, shape.longestText)) : NameText(random);
+      entry.stringValues.Set(text++, value);
     }
   }
 }
@@ -125,7 +126,7 @@ void AddBulkDatabaseTypes(Vizu_Database& db, const BulkContentShape& shape, std:
     definition.typeNote = TextOf(random, shape.longestText);
     for (size_t entry = 0; entry < data.entries.size(); ++entry) {
       FillEntry(data.entries[entry], items, shape, random);
-      definition.dataNames[entry] = data.entries[entry].stringValues[0];
+      definition.dataNames[entry] = std::string(data.entries[entry].stringValues[0]);
     }
   }
 }

@@ -43,7 +43,7 @@ int32_t AddDatabaseType(Vizu_Database& db, const std::string& name, const std::v
   definition.itemNumberLists.assign(items.size(), {});
 
   DbDataEntry entry;
-  entry.stringValues.assign(static_cast<size_t>(texts), std::string());
+  entry.stringValues.AssignEmpty(static_cast<size_t>(texts));
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].kind == DB_KIND_NUMBER) entry.intValues.push_back(items[i].defaultValue);
   typeData.entries.assign(static_cast<size_t>(entryCount), entry);
