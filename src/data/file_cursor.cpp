@@ -13,19 +13,16 @@
 
 FileCursor g_fileCursor;
 
-void FileCursor::Assign(std::vector<uint8_t> bytes) {
+void FileCursor::Assign(std::vector<uint8_t> bytes) { Assign(platform::FileBytes(std::move(bytes))); }
+
+void FileCursor::Assign(platform::FileBytes bytes) {
   buffer = std::move(bytes);
   position = 0;
   utf8 = false;
   failed_ = false;
 }
 
-void FileCursor::Release() {
-  buffer.clear();
-  position = 0;
-  utf8 = false;
-  failed_ = false;
-}
+void FileCursor::Release() { Assign(platform::FileBytes(buffer.TakeStorage())); }
 
 bool FileCursor::CanRead(int64_t count, int64_t itemSize) {
   if (count < 0 || itemSize < 0) {
@@ -124,18 +121,22 @@ bool ReadFromDiskInto(std::string_view path, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 bool LoadWholeFile(std::string_view path) {
-  // The file is read into the storage of the file before.
-  std::vector<uint8_t> storage = std::move(g_fileCursor.buffer);
+  // The file is read into the storage of the file before, or mapped.
+  platform::FileBytes bytes = std::move(g_fileCursor.buffer);
   g_fileCursor.Release();
-  const bool kitFiles = platform::HasKit() && platform::TheKit().HasGameFiles();
-  const bool read =
-      kitFiles ? platform::TheKit().files().ReadWholeInto(path, storage) : ReadFromDiskInto(path, storage);
+  bool read = false;
+  if (platform::HasKit() && platform::TheKit().HasGameFiles()) {
+    read = platform::TheKit().files().ReadWholeInto(path, bytes);
+  } else {
+    std::vector<uint8_t> storage = bytes.TakeStorage();
+    read = ReadFromDiskInto(path, storage);
+    bytes = platform::FileBytes(std::move(storage));
+  }
   // Positions are 32-bit, as in the formats; no data file comes near 2 GB.
-  if (!read || storage.size() > static_cast<size_t>(INT32_MAX)) {
-    storage.clear();
-    g_fileCursor.buffer = std::move(storage);
+  if (!read || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    g_fileCursor.Assign(platform::FileBytes(bytes.TakeStorage()));
     return false;
   }
-  g_fileCursor.Assign(std::move(storage));
+  g_fileCursor.Assign(std::move(bytes));
   return true;
 }

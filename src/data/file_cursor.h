@@ -11,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/file_bytes.h"
+
 class FileCursor {
  public:
-  // The whole file as read; unscrambled in place by the readers.
-  std::vector<uint8_t> buffer;
+  // The whole file as read (large files mapped); unscrambled in place by
+  // the readers.
+  platform::FileBytes buffer;
   // Offset of the next byte to read, from the start of the file.
   int32_t position = 0;
   // The file's texts are UTF-8; otherwise they are in the game's code page.
@@ -22,6 +25,7 @@ class FileCursor {
 
   // Takes `bytes` as the file, at position 0 with the flags cleared.
   void Assign(std::vector<uint8_t> bytes);
+  void Assign(platform::FileBytes bytes);
   // Drops the file and clears every field. The buffer's storage stays for
   // the next file LoadWholeFile reads: a start reads several large files in
   // a row, and fresh memory is costly to touch.

@@ -1,5 +1,6 @@
 // Reading files through kit handles, and the handles' life in the registry.
 #include "game_files_fixture.h"
+#include "platform/files/file_bytes.h"
 
 namespace platform::test {
 namespace {
@@ -145,6 +146,32 @@ TEST_F(GameFilesHandles, ReadingIntoAnEarlierFilesBytesLeavesOnlyTheNewFile) {
   ASSERT_TRUE(files->ReadWholeInto("data/SMALL.TXT", bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "small");
   EXPECT_FALSE(files->ReadWholeInto("Data/missing.bin", bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
+// Large files are mapped, small ones read; either way the reader may write
+// into its bytes (files are unscrambled in place) and the file stays as it was.
+TEST_F(GameFilesHandles, WholeFileBytesAreTheFileAndTheirWritesStayInMemory) {
+  std::string large(300000, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 13);
+  Write("Data/large.dat", large);
+  Write("Data/small.dat", "small");
+  struct Case {
+    const char* path;
+    std::string contents;
+    bool mapped;
+  };
+  FileBytes bytes;
+  for (const Case& c : {Case{"data/LARGE.DAT", large, true}, Case{"Data/small.dat", "small", false}}) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(files->ReadWholeInto(c.path, bytes));
+    EXPECT_EQ(bytes.mapped(), c.mapped);
+    ASSERT_EQ(bytes.size(), c.contents.size());
+    EXPECT_EQ(std::string(bytes.data(), bytes.data() + bytes.size()), c.contents);
+    bytes[0] ^= 0xFF;
+    EXPECT_EQ(Text(c.path), c.contents);
+  }
+  EXPECT_FALSE(files->ReadWholeInto("Data/missing.dat", bytes));
   EXPECT_TRUE(bytes.empty());
 }
 

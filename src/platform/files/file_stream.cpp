@@ -29,6 +29,11 @@ std::unique_ptr<FileStream> FileStream::FromMemory(std::vector<uint8_t> bytes) {
   return stream;
 }
 
+std::optional<FileBytes> FileStream::MapWhole() const {
+  if (descriptor_ < 0 || size_ <= 0) return std::nullopt;
+  return FileBytes::Map(descriptor_, static_cast<size_t>(size_));
+}
+
 FileStream::~FileStream() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/files/file_bytes.h"
 
 namespace platform {
 
@@ -27,6 +30,9 @@ class FileStream {
   bool Seek(int64_t offset);
   // Bytes read (0 at the end), or -1 when the system fails before any byte.
   int64_t Read(void* buffer, int64_t bytes);
+  // The whole file mapped (see FileBytes); nothing for a file in memory or
+  // one the system will not map.
+  std::optional<FileBytes> MapWhole() const;
 
  private:
   FileStream() = default;

@@ -9,6 +9,13 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Below this a file is read: a mapping costs a few system calls of its own.
+constexpr int64_t kSmallestMappedFile = 64 * 1024;
+
+}  // namespace
+
 GameFiles::GameFiles(fs::path gameFolder, HandleRegistry& handles) : handles_(handles) {
   // Made absolute once, against the directory the program started in; from
   // here on every path is built from the game folder.
@@ -135,6 +142,18 @@ std::optional<std::vector<uint8_t>> GameFiles::ReadWhole(std::string_view gamePa
 }
 
 bool GameFiles::ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& bytes) {
+  return ReadWholeFile(gamePath, bytes, nullptr);
+}
+
+bool GameFiles::ReadWholeInto(std::string_view gamePath, FileBytes& bytes) {
+  std::vector<uint8_t> storage = bytes.TakeStorage();
+  FileBytes mapping;
+  const bool read = ReadWholeFile(gamePath, storage, &mapping);
+  bytes = mapping.mapped() ? std::move(mapping) : FileBytes(std::move(storage));
+  return read;
+}
+
+bool GameFiles::ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping) {
   bytes.clear();
   const auto found = FindFile(gamePath);
   if (!found) return false;
@@ -146,6 +165,12 @@ bool GameFiles::ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& b
   }
   const auto stream = OpenOnDisk(*found->disk, gamePath);
   if (!stream) return false;
+  if (mapping && stream->Size() >= kSmallestMappedFile) {
+    if (auto mapped = stream->MapWhole()) {
+      *mapping = std::move(*mapped);
+      return true;
+    }
+  }
   try {
     bytes.resize(static_cast<size_t>(stream->Size()));
   } catch (const std::exception&) {  // out of memory, or longer than a vector may be

@@ -21,6 +21,7 @@
 
 namespace platform {
 
+class FileBytes;
 class FileStream;
 
 class GameFiles : public HandleOwner {
@@ -54,6 +55,9 @@ class GameFiles : public HandleOwner {
   // many files in a row takes fresh memory once; false (with `bytes` empty)
   // where ReadWhole gives nothing.
   bool ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& bytes);
+  // The same, a large file on disk mapped instead of read (see FileBytes);
+  // the in-memory storage of `bytes` is reused for the others.
+  bool ReadWholeInto(std::string_view gamePath, FileBytes& bytes);
 
   // Handle-based reading. Open gives a handle of the kit's registry, -1 when
   // the file is missing; the handle is released by Close or by the registry.
@@ -103,6 +107,9 @@ class GameFiles : public HandleOwner {
   std::unique_ptr<FileStream> OpenStream(std::string_view gamePath);
   std::unique_ptr<FileStream> OpenOnDisk(const std::filesystem::path& file, std::string_view gamePath);
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
+  // ReadWholeInto; with `mapping`, a file on disk of at least
+  // kSmallestMappedFile bytes is mapped into it instead of read into `bytes`.
+  bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping);
   void Fail(std::string_view what, std::string_view gamePath, const std::string& reason = {});
 
   std::filesystem::path gameFolder_;

@@ -1,0 +1,48 @@
+#include "platform/files/file_bytes.h"
+
+#include <sys/mman.h>
+
+#include <utility>
+
+namespace platform {
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : memory_(std::move(other.memory_)),
+      mapped_(std::exchange(other.mapped_, nullptr)),
+      mappedSize_(std::exchange(other.mappedSize_, 0)) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+  if (this != &other) {
+    Unmap();
+    memory_ = std::move(other.memory_);
+    mapped_ = std::exchange(other.mapped_, nullptr);
+    mappedSize_ = std::exchange(other.mappedSize_, 0);
+  }
+  return *this;
+}
+
+std::optional<FileBytes> FileBytes::Map(int descriptor, size_t size) {
+  if (descriptor < 0 || size == 0) return std::nullopt;
+  void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, descriptor, 0);
+  if (pages == MAP_FAILED) return std::nullopt;
+  FileBytes bytes;
+  bytes.mapped_ = static_cast<uint8_t*>(pages);
+  bytes.mappedSize_ = size;
+  return bytes;
+}
+
+std::vector<uint8_t> FileBytes::TakeStorage() {
+  Unmap();
+  std::vector<uint8_t> storage = std::move(memory_);
+  memory_ = {};
+  storage.clear();
+  return storage;
+}
+
+void FileBytes::Unmap() {
+  if (mapped_) ::munmap(mapped_, mappedSize_);
+  mapped_ = nullptr;
+  mappedSize_ = 0;
+}
+
+}  // namespace platform
