@@ -96,7 +96,7 @@ void FileCursor::AppendConverted(std::span<const uint8_t> stored, std::string& o
   if (utf8)
     out.append(bytes);
   else
-    out.append(AnsiToUtf8(bytes, GameLocaleName()));
+    AppendAnsiAsUtf8(bytes, GameLocaleName(), out);
 }
 
 namespace {

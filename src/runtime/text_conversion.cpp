@@ -25,6 +25,10 @@ std::string AnsiToUtf8(std::string_view ansi, std::string_view localeName) {
   return platform::CodePageToUtf8(CodePageOfLocaleName(localeName), ansi);
 }
 
+void AppendAnsiAsUtf8(std::string_view ansi, std::string_view localeName, std::string& out) {
+  platform::AppendCodePageAsUtf8(CodePageOfLocaleName(localeName), ansi, out);
+}
+
 std::string Utf8ToAnsi(std::string_view utf8, std::string_view localeName) {
   return platform::Utf8ToCodePage(CodePageOfLocaleName(localeName), utf8);
 }

@@ -15,6 +15,8 @@ std::string WideToUtf8(std::u16string_view wide);
 // least two characters.
 std::string WideToAnsi(std::u16string_view wide, std::string_view localeName);
 std::string AnsiToUtf8(std::string_view ansi, std::string_view localeName);
+// The same, appended to `out`.
+void AppendAnsiAsUtf8(std::string_view ansi, std::string_view localeName, std::string& out);
 std::string Utf8ToAnsi(std::string_view utf8, std::string_view localeName);
 
 // Like AnsiToUtf8, but the runtime's control tokens (0x01, a length byte and

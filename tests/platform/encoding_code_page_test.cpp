@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/encoding/code_page.h"
+#include "platform/encoding/iconv_cache.h"
 #include "platform/encoding/unicode.h"
 
 namespace platform {
@@ -153,6 +155,48 @@ TEST(CodePageConversion, LongTextsConvertWhole) {
   }
   EXPECT_EQ(CodePageToUtf8(932, ansi), utf8);
   EXPECT_EQ(Utf8ToCodePage(932, utf8), ansi);
+}
+
+// The Hebrew and Vietnamese converters hold each letter back until they see
+// whether a combining mark follows: the last letter of a text, and the one
+// before a bad byte, must still come out.
+TEST(CodePageConversion, LettersHeldBackForACombiningMarkAreNotLost) {
+  struct Case {
+    int codePage;
+    std::string bytes;
+    std::string utf8;
+  };
+  for (const Case& c : {Case{1258, "\xC3", "\u0102"}, Case{1258, "\xC3\xC3", "\u0102\u0102"},
+                        Case{1258, "a\xEC", "\u00E1"}, Case{1255, "\xE0", "\u05D0"},
+                        Case{1255, "\xE0\xFF\xE0", "\u05D0\uFFFD\u05D0"}}) {
+    if (!IsCodePageAvailable(c.codePage)) continue;
+    EXPECT_EQ(CodePageToUtf8(c.codePage, c.bytes), c.utf8) << "code page " << c.codePage << ", bytes "
+                                                            << testing::PrintToString(c.bytes);
+  }
+}
+
+// Texts are decoded from a memo of characters; whatever byte follows which,
+// the result must be the C library converter's over the whole text.
+TEST(CodePageConversion, MixedTextsDecodeAsTheConverterDecodesThemWhole) {
+  std::mt19937 random(20261213);
+  // Bytes that make pairs in one code page or another, ASCII, and the rest.
+  const std::string interesting = Bytes({0x81, 0x82, 0x9F, 0xA0, 0xA1, 0xA4, 0xB0, 0xDF, 0xE0, 0xFC, 0xFD, 0xFF,
+                                         0x40, 0x41, 0x7E, 0x7F, 0x80, 0x00, 'a'});
+  for (int codePage : {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+    if (!IsCodePageAvailable(codePage)) continue;
+    SCOPED_TRACE("code page " + std::to_string(codePage));
+    int mismatches = 0;
+    for (int text = 0; text < 3000 && mismatches < 5; ++text) {
+      std::string bytes(random() % 16, '\0');
+      for (char& byte : bytes) {
+        byte = random() % 2 ? interesting[random() % interesting.size()] : static_cast<char>(random() % 256);
+      }
+      const std::string whole = encoding_detail::ConvertToUtf8(codePage, bytes);
+      if (CodePageToUtf8(codePage, bytes) == whole) continue;
+      ++mismatches;
+      ADD_FAILURE() << "bytes " << testing::PrintToString(bytes);
+    }
+  }
 }
 
 TEST(CodePageConversion, ThreadsConvertAtTheSameTimeWithoutDisturbingEachOther) {

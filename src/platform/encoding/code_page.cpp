@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <unordered_map>
 
+#include "platform/encoding/decode_memo.h"
 #include "platform/encoding/iconv_cache.h"
 #include "platform/encoding/unicode.h"
 
@@ -53,6 +55,13 @@ bool KeepsAscii(int codePage) {
          codePage == 950 || (codePage >= 1250 && codePage <= 1258);
 }
 
+// The code pages whose texts decode character by character (see
+// DecodeMemo): the ANSI ones but Hebrew and Vietnamese, whose converters
+// join a letter and the combining mark after it into one character.
+bool DecodesPieceByPiece(int codePage) {
+  return KeepsAscii(codePage) && !IsUtf8CodePage(codePage) && codePage != 1255 && codePage != 1258;
+}
+
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -77,6 +86,17 @@ bool ConvertsAt(iconv_t converter, const char* at, size_t left) {
   return in != window;
 }
 
+// Appends what the converter still holds back: the Hebrew and Vietnamese
+// converters keep each letter until they see whether a combining mark
+// follows, and a reset would drop it.
+void FlushHeldBack(iconv_t converter, std::string& output) {
+  char chunk[64];
+  char* out = chunk;
+  size_t outLeft = sizeof chunk;
+  iconv(converter, nullptr, nullptr, &out, &outLeft);
+  output.append(chunk, static_cast<size_t>(out - chunk));
+}
+
 // Runs `converter` over `input`, appending its output. At each piece it
 // cannot convert, `onBadPiece(offset, passedOver)` appends a replacement and
 // returns how many bytes to skip. `passedOver` is set when the C library has
@@ -96,6 +116,7 @@ void RunConverter(iconv_t converter, std::string_view input, std::string& output
     output.append(chunk, static_cast<size_t>(out - chunk));
     if (result != kIconvFailed || error == E2BIG) continue;
     // EILSEQ or EINVAL: the piece at `in` is one the converter cannot take.
+    FlushHeldBack(converter, output);
     const size_t offset = static_cast<size_t>(in - input.data());
     const bool passedOver = inLeft == 0 || ConvertsAt(converter, in, inLeft);
     size_t skip = onBadPiece(offset, passedOver);
@@ -105,6 +126,30 @@ void RunConverter(iconv_t converter, std::string_view input, std::string& output
     inLeft -= skip;
     ResetShiftState(converter);
   }
+  FlushHeldBack(converter, output);
+}
+
+// The calling thread's memo of an available code page that decodes piece by
+// piece, or null. Texts come in long runs of one code page, so the last
+// answer is kept at hand.
+encoding_detail::DecodeMemo* MemoFor(int codePage) {
+  thread_local int lastCodePage = kCodePageUtf8;
+  thread_local encoding_detail::DecodeMemo* lastMemo = nullptr;
+  if (codePage == lastCodePage) return lastMemo;
+  encoding_detail::DecodeMemo* memo = nullptr;
+  if (DecodesPieceByPiece(codePage) && ConvertersFor(codePage).Available()) {
+    thread_local std::unordered_map<int, encoding_detail::DecodeMemo> memos;  // nodes stay where they are
+    auto found = memos.find(codePage);
+    if (found == memos.end()) {
+      found = memos.emplace(codePage, [codePage](std::string_view piece) {
+                     return encoding_detail::ConvertToUtf8(codePage, piece);
+                   }).first;
+    }
+    memo = &found->second;
+  }
+  lastCodePage = codePage;
+  lastMemo = memo;
+  return memo;
 }
 
 }  // namespace
@@ -114,11 +159,25 @@ bool IsCodePageAvailable(int codePage) {
 }
 
 std::string CodePageToUtf8(int codePage, std::string_view bytes) {
-  if (KeepsAscii(codePage) && IsAscii(bytes)) return std::string(bytes);
-  if (IsUtf8CodePage(codePage)) return SanitizeUtf8(bytes);
-  const auto& converters = ConvertersFor(codePage);
-  if (!converters.Available()) return SanitizeUtf8(bytes);
+  std::string utf8;
+  AppendCodePageAsUtf8(codePage, bytes, utf8);
+  return utf8;
+}
 
+void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out) {
+  if (encoding_detail::DecodeMemo* memo = MemoFor(codePage)) {
+    memo->AppendDecoded(bytes, out);
+  } else if (KeepsAscii(codePage) && IsAscii(bytes)) {
+    out.append(bytes);
+  } else if (IsUtf8CodePage(codePage) || !ConvertersFor(codePage).Available()) {
+    out += SanitizeUtf8(bytes);
+  } else {
+    out += encoding_detail::ConvertToUtf8(codePage, bytes);
+  }
+}
+
+std::string encoding_detail::ConvertToUtf8(int codePage, std::string_view bytes) {
+  const auto& converters = ConvertersFor(codePage);
   std::string utf8;
   utf8.reserve(bytes.size() * 2);
   RunConverter(converters.toUtf8, bytes, utf8, [&](size_t offset, bool passedOver) -> size_t {

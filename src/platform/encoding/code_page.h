@@ -21,6 +21,8 @@ bool IsCodePageAvailable(int codePage);
 // without its trail byte) becomes U+FFFD and the walk goes on with the next
 // byte. An unavailable code page is read as UTF-8.
 std::string CodePageToUtf8(int codePage, std::string_view bytes);
+// The same, appended to `out`.
+void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out);
 
 // Encodes UTF-8 text. A character the code page cannot hold, and each
 // malformed piece of the input, becomes "?". An unavailable code page gives

@@ -3,6 +3,9 @@
 // by two threads at once) and per code page, closed when the thread ends.
 #include <iconv.h>
 
+#include <string>
+#include <string_view>
+
 namespace platform::encoding_detail {
 
 struct CodePageConverters {
@@ -16,5 +19,9 @@ struct CodePageConverters {
 const CodePageConverters& ConvertersFor(int codePage);
 
 void ResetShiftState(iconv_t converter);
+
+// Decodes `bytes` of an available code page with the C library's converter
+// alone, as CodePageToUtf8 would without its memo.
+std::string ConvertToUtf8(int codePage, std::string_view bytes);
 
 }  // namespace platform::encoding_detail

@@ -1,0 +1,97 @@
+#include "platform/encoding/decode_memo.h"
+
+#include <bit>
+#include <cstring>
+
+#include "platform/encoding/unicode.h"
+
+namespace platform::encoding_detail {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the ASCII scan reads bytes eight at a time");
+
+constexpr uint8_t kFirstHighByte = 0x80;
+constexpr size_t kPairCount = 128 * 256;
+// A byte decodes to at most one character of three bytes (U+FFFD among
+// them), a pair to one of at most four.
+constexpr size_t kMostUtf8PerByte = 3;
+
+// The end of the run of ASCII bytes that starts at `at`, eight bytes a step.
+const uint8_t* AsciiRunEnd(const uint8_t* at, const uint8_t* end) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  while (end - at >= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    // Little-endian: the lowest set high bit is the first byte not ASCII.
+    if (const uint64_t high = word & kHighBits) return at + std::countr_zero(high) / 8;
+    at += 8;
+  }
+  while (at < end && *at < kFirstHighByte) ++at;
+  return at;
+}
+
+}  // namespace
+
+DecodeMemo::DecodeMemo(std::function<std::string(std::string_view)> convert)
+    : convert_(std::move(convert)), pairs_(std::make_unique<Piece[]>(kPairCount)) {}
+
+bool DecodeMemo::Keep(Piece& piece, const std::string& utf8, uint8_t consumed) {
+  const Utf8Step step = DecodeUtf8At(utf8, 0);
+  if (utf8.empty() || step.length != utf8.size() || utf8.size() > sizeof piece.utf8) {
+    usable_ = false;
+    return false;
+  }
+  std::memcpy(piece.utf8, utf8.data(), utf8.size());
+  piece.size = static_cast<uint8_t>(utf8.size());
+  piece.consumed = consumed;
+  return true;
+}
+
+const DecodeMemo::Piece& DecodeMemo::LearnSingle(uint8_t byte) {
+  Piece& piece = singles_[byte - kFirstHighByte];
+  const char text[] = {static_cast<char>(byte)};
+  Keep(piece, convert_(std::string_view(text, 1)), 1);
+  return piece;
+}
+
+const DecodeMemo::Piece& DecodeMemo::LearnPair(uint8_t lead, uint8_t trail) {
+  Piece& piece = pairs_[static_cast<size_t>(lead - kFirstHighByte) * 256 + trail];
+  const char text[] = {static_cast<char>(lead), static_cast<char>(trail)};
+  const std::string both = convert_(std::string_view(text, 2));
+  const Piece& leadAlone = Single(lead);
+  std::string apart(leadAlone.utf8, leadAlone.size);
+  apart += trail < kFirstHighByte ? std::string(1, static_cast<char>(trail)) : convert_(std::string_view(text + 1, 1));
+  // The pair is one character exactly when the converter reads it otherwise
+  // than the two bytes one after the other.
+  if (both == apart)
+    piece = leadAlone;
+  else
+    Keep(piece, both, 2);
+  return piece;
+}
+
+void DecodeMemo::AppendDecoded(std::string_view bytes, std::string& out) {
+  if (scratch_.size() < bytes.size() * kMostUtf8PerByte + sizeof(Piece::utf8))
+    scratch_.resize(bytes.size() * kMostUtf8PerByte + sizeof(Piece::utf8));
+  char* written = scratch_.data();
+  const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint8_t* const end = at + bytes.size();
+  while (usable_) {
+    const uint8_t* asciiEnd = AsciiRunEnd(at, end);
+    std::memcpy(written, at, static_cast<size_t>(asciiEnd - at));
+    written += asciiEnd - at;
+    at = asciiEnd;
+    if (at == end) break;
+    const Piece& piece = at + 1 < end ? Pair(at[0], at[1]) : Single(at[0]);
+    if (piece.consumed == 0) break;  // not learnt: the memo cannot be used
+    std::memcpy(written, piece.utf8, sizeof piece.utf8);
+    written += piece.size;
+    at += piece.consumed;
+  }
+  if (usable_)
+    out.append(scratch_.data(), static_cast<size_t>(written - scratch_.data()));
+  else
+    out += convert_(bytes);
+}
+
+}  // namespace platform::encoding_detail
