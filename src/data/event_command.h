@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/move_route.h"
+#include "data/sparse_list.h"
 
 class RecordSink;
 class RecordSource;
@@ -21,14 +22,14 @@ struct EventCommand {
   int8_t indent = 0;
   std::vector<std::string> strings;
   // Never filled by the file form; kept when a command is copied.
-  std::vector<std::u16string> wideTexts;
+  SparseList<std::u16string> wideTexts;
   // Empty or exactly one route.
-  std::vector<MoveRoute> route;
+  SparseList<MoveRoute> route;
   // Lines and operation numbers of the fast codes (the pre-compiler's).
-  std::vector<int32_t> jumpSlots;
+  SparseList<int32_t> jumpSlots;
   // Pre-resolved operands of the fast codes (the pre-compiler's). A copy
   // points at the same storage as its source.
-  std::vector<int32_t*> cells;
+  SparseList<int32_t*> cells;
 
   int32_t code() const { return arguments.empty() ? 0 : arguments[0]; }
   // Sets argument 0, adding it to a command stored without arguments.
