@@ -1,6 +1,7 @@
 // Start-up to the first frame, on the demo game and on a built game of 500
 // maps with full databases and a few hundred common events (the demo grown by
-// the builder's bulk content), beside reading all of the game's files in the
+// the builder's bulk content, once with UTF-8 texts and once with texts in
+// the Japanese code page), beside reading all of the game's files in the
 // same run. A benchmark's time is one whole start, from making the kit to the
 // first presented frame; "x_read" is that time over one pass reading every
 // file of the game (goal: below 1.5); "end_ms" is the orderly end after the
@@ -70,8 +71,9 @@ MapData BigGameMap(int index) {
 }
 
 // The demo game grown to a big finished game: `maps` more maps, listed in
-// the system database, and full databases and common events.
-GameDescription BigGame(int maps) {
+// the system database, and full databases and common events; its texts in
+// UTF-8, or (`codePage`) in the Japanese code page as most games store them.
+GameDescription BigGame(int maps, bool codePage) {
   GameDescription game = DemoGameDescription();
   DbTypeData& mapList = game.systemDb.types[kMapListType];
   DbTypeDef& mapNames = game.systemDb.typeDefs[kMapListType];
@@ -84,6 +86,7 @@ GameDescription BigGame(int maps) {
     mapNames.dataNames.push_back(game.maps[file].header.name);
   }
   AddBulkContent(game);
+  game.storage.utf8 = !codePage;
   return game;
 }
 
@@ -222,9 +225,11 @@ void StartupToFirstFrame(benchmark::State& state, const GameDescription& descrip
 }
 
 void BM_StartupDemoGame(benchmark::State& state) { StartupToFirstFrame(state, DemoGameDescription()); }
-void BM_StartupFiveHundredMaps(benchmark::State& state) { StartupToFirstFrame(state, BigGame(kBigGameMaps)); }
+void BM_StartupFiveHundredMaps(benchmark::State& state) {
+  StartupToFirstFrame(state, BigGame(kBigGameMaps, state.range(0) == 1));
+}
 
 BENCHMARK(BM_StartupDemoGame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupFiveHundredMaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFiveHundredMaps)->ArgName("cp932")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
