@@ -1,6 +1,7 @@
 #include "platform/midi/midi_synth.h"
 
-#include <fluidsynth.h>
+#include "platform/midi/fluid_library.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +20,20 @@ constexpr double kSynthGain = 0.6;
 constexpr int kPolyphony = 128;
 constexpr float kDecibelsPerVolumeStep = 0.25f;
 
+// The synthesizer library; Create opens it before anything else is made, so
+// every later caller finds it open.
+const FluidLibrary& Fluid() {
+  std::string ignored;
+  return *OpenFluidLibrary(ignored);
+}
+
 void QuietFluidSynthLog() {
   // Warnings about odd files or SoundFonts go nowhere; the kit reports its own errors.
   static const bool done = [] {
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    Fluid().fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    Fluid().fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    Fluid().fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    Fluid().fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
     return true;
   }();
   (void)done;
@@ -41,9 +49,9 @@ struct MidiSynthEngine {
   int keyShift = 0;
 
   ~MidiSynthEngine() {
-    if (player != nullptr) delete_fluid_player(player);
-    if (synth != nullptr) delete_fluid_synth(synth);
-    if (settings != nullptr) delete_fluid_settings(settings);
+    if (player != nullptr) Fluid().delete_fluid_player(player);
+    if (synth != nullptr) Fluid().delete_fluid_synth(synth);
+    if (settings != nullptr) Fluid().delete_fluid_settings(settings);
   }
 };
 
@@ -54,23 +62,24 @@ namespace {
 // everything else goes to the synthesizer as it is.
 int HandlePlayerEvent(void* data, fluid_midi_event_t* event) {
   auto* engine = static_cast<MidiSynthEngine*>(data);
-  const int type = fluid_midi_event_get_type(event);
-  const int channel = fluid_midi_event_get_channel(event);
+  const int type = Fluid().fluid_midi_event_get_type(event);
+  const int channel = Fluid().fluid_midi_event_get_channel(event);
   const bool keyed = type == 0x80 || type == 0x90 || type == 0xA0;
   if (!keyed || engine->keyShift == 0 || channel == kDrumChannel)
-    return fluid_synth_handle_midi_event(engine->synth, event);
-  const int key = fluid_midi_event_get_key(event) + engine->keyShift;
+    return Fluid().fluid_synth_handle_midi_event(engine->synth, event);
+  const int key = Fluid().fluid_midi_event_get_key(event) + engine->keyShift;
   if (key < 0 || key > 127) return FLUID_OK;
-  const int value = fluid_midi_event_get_velocity(event);
-  if (type == 0x80) return fluid_synth_noteoff(engine->synth, channel, key);
-  if (type == 0x90) return fluid_synth_noteon(engine->synth, channel, key, value);
-  return fluid_synth_key_pressure(engine->synth, channel, key, value);
+  const int value = Fluid().fluid_midi_event_get_velocity(event);
+  if (type == 0x80) return Fluid().fluid_synth_noteoff(engine->synth, channel, key);
+  if (type == 0x90) return Fluid().fluid_synth_noteon(engine->synth, channel, key, value);
+  return Fluid().fluid_synth_key_pressure(engine->synth, channel, key, value);
 }
 
 }  // namespace
 
 std::shared_ptr<MidiSynth> MidiSynth::Create(const std::vector<std::filesystem::path>& candidates, int sampleRate,
                                              std::string& error) {
+  if (OpenFluidLibrary(error) == nullptr) return nullptr;
   QuietFluidSynthLog();
   if (candidates.empty()) {
     error = "no SoundFont found";
@@ -80,25 +89,25 @@ std::shared_ptr<MidiSynth> MidiSynth::Create(const std::vector<std::filesystem::
   midi->self_ = midi;
   midi->engine_ = std::make_unique<MidiSynthEngine>();
   MidiSynthEngine& engine = *midi->engine_;
-  engine.settings = new_fluid_settings();
+  engine.settings = Fluid().new_fluid_settings();
   if (engine.settings == nullptr) {
     error = "the MIDI synthesizer could not start";
     return nullptr;
   }
-  fluid_settings_setnum(engine.settings, "synth.sample-rate", sampleRate);
-  fluid_settings_setnum(engine.settings, "synth.gain", kSynthGain);
-  fluid_settings_setint(engine.settings, "synth.polyphony", kPolyphony);
-  fluid_settings_setint(engine.settings, "synth.cpu-cores", 1);
+  Fluid().fluid_settings_setnum(engine.settings, "synth.sample-rate", sampleRate);
+  Fluid().fluid_settings_setnum(engine.settings, "synth.gain", kSynthGain);
+  Fluid().fluid_settings_setint(engine.settings, "synth.polyphony", kPolyphony);
+  Fluid().fluid_settings_setint(engine.settings, "synth.cpu-cores", 1);
   // The player keeps time by the samples rendered, so it follows the mixer
   // (and the headless backend's virtual clock), not the wall clock.
-  fluid_settings_setstr(engine.settings, "player.timing-source", "sample");
-  engine.synth = new_fluid_synth(engine.settings);
+  Fluid().fluid_settings_setstr(engine.settings, "player.timing-source", "sample");
+  engine.synth = Fluid().new_fluid_synth(engine.settings);
   if (engine.synth == nullptr) {
     error = "the MIDI synthesizer could not start";
     return nullptr;
   }
   for (const auto& path : candidates) {
-    if (fluid_synth_sfload(engine.synth, path.c_str(), 1) != FLUID_FAILED) {
+    if (Fluid().fluid_synth_sfload(engine.synth, path.c_str(), 1) != FLUID_FAILED) {
       midi->soundFont_ = path;
       break;
     }
@@ -159,11 +168,11 @@ bool MidiSynth::HasPiece(int number) const {
 
 void MidiSynth::DeletePlayerLocked() {
   if (engine_->player != nullptr) {
-    fluid_player_stop(engine_->player);
-    delete_fluid_player(engine_->player);
+    Fluid().fluid_player_stop(engine_->player);
+    Fluid().delete_fluid_player(engine_->player);
     engine_->player = nullptr;
   }
-  fluid_synth_all_sounds_off(engine_->synth, -1);
+  Fluid().fluid_synth_all_sounds_off(engine_->synth, -1);
 }
 
 bool MidiSynth::Play(int number, int startMs, int keyShift) {
@@ -171,7 +180,7 @@ bool MidiSynth::Play(int number, int startMs, int keyShift) {
   auto it = pieces_.find(number);
   if (it == pieces_.end()) return false;
   DeletePlayerLocked();
-  fluid_synth_system_reset(engine_->synth);  // programs and controllers of the old piece go
+  Fluid().fluid_synth_system_reset(engine_->synth);  // programs and controllers of the old piece go
   engine_->keyShift = std::clamp(keyShift, -24, 24);
   const SmfTiming& timing = it->second->timing;
   const int64_t total = std::max<int64_t>(1, timing.TotalTicks());
@@ -185,20 +194,20 @@ bool MidiSynth::Play(int number, int startMs, int keyShift) {
 }
 
 bool MidiSynth::StartPlayerLocked(const Piece& piece, int64_t startTick) {
-  fluid_player_t* player = new_fluid_player(engine_->synth);
+  fluid_player_t* player = Fluid().new_fluid_player(engine_->synth);
   if (player == nullptr) return false;
-  fluid_player_set_playback_callback(player, HandlePlayerEvent, engine_.get());
-  if (fluid_player_add_mem(player, piece.bytes.data(), piece.bytes.size()) != FLUID_OK) {
-    delete_fluid_player(player);
+  Fluid().fluid_player_set_playback_callback(player, HandlePlayerEvent, engine_.get());
+  if (Fluid().fluid_player_add_mem(player, piece.bytes.data(), piece.bytes.size()) != FLUID_OK) {
+    Fluid().delete_fluid_player(player);
     return false;
   }
   // The player plays the piece once; MixInto starts it again at its end.
   // (The library's own looping can spin without end inside one render call
   // on a piece that ends at once or does not load.)
-  fluid_player_set_loop(player, 0);
-  fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
-  if (startTick > 0) fluid_player_seek(player, static_cast<int>(startTick));
-  fluid_player_play(player);
+  Fluid().fluid_player_set_loop(player, 0);
+  Fluid().fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+  if (startTick > 0) Fluid().fluid_player_seek(player, static_cast<int>(startTick));
+  Fluid().fluid_player_play(player);
   engine_->player = player;
   return true;
 }
@@ -208,17 +217,17 @@ void MidiSynth::LoopIfEndedLocked() {
   // so the piece's end is told by its length in ticks.
   fluid_player_t* player = engine_->player;
   if (player == nullptr) return;
-  const int64_t tick = fluid_player_get_current_tick(player), total = playing_->timing.TotalTicks();
-  const bool done = fluid_player_get_status(player) == FLUID_PLAYER_DONE;
+  const int64_t tick = Fluid().fluid_player_get_current_tick(player), total = playing_->timing.TotalTicks();
+  const bool done = Fluid().fluid_player_get_status(player) == FLUID_PLAYER_DONE;
   if (tick < total && !done) return;
   // A piece with no length, or one the synthesizer gives up on before its
   // end (it cannot read it), would restart every block: stop it instead.
   fruitlessRestarts_ = total == 0 || (done && tick < total) ? fruitlessRestarts_ + 1 : 0;
-  delete_fluid_player(player);
+  Fluid().delete_fluid_player(player);
   engine_->player = nullptr;
-  fluid_synth_all_notes_off(engine_->synth, -1);
+  Fluid().fluid_synth_all_notes_off(engine_->synth, -1);
   if (fruitlessRestarts_ >= kMaxFruitlessRestarts || !StartPlayerLocked(*playing_, 0)) {
-    fluid_synth_all_sounds_off(engine_->synth, -1);
+    Fluid().fluid_synth_all_sounds_off(engine_->synth, -1);
     playing_.reset();
     playingNumber_ = 0;
   }
@@ -247,7 +256,7 @@ void MidiSynth::SetMasterTempo(float factor) {
   std::lock_guard guard(lock_);
   if (!(factor > 0.0f)) return;  // also refuses NaN
   tempo_ = std::clamp(factor, 0.01f, 100.0f);
-  if (engine_->player != nullptr) fluid_player_set_tempo(engine_->player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+  if (engine_->player != nullptr) Fluid().fluid_player_set_tempo(engine_->player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
 }
 
 void MidiSynth::SetMasterVolume(int volume) {
@@ -274,7 +283,7 @@ MidiPlayerStatus MidiSynth::Status() const {
   status.pieceNumber = playingNumber_;
   status.keyShift = keyShift_;
   if (engine_->player != nullptr) {
-    const int64_t tick = std::max(0, fluid_player_get_current_tick(engine_->player));
+    const int64_t tick = std::max(0, Fluid().fluid_player_get_current_tick(engine_->player));
     status.positionMs = static_cast<int32_t>(playing_->timing.TicksToMs(tick));
   }
   return status;
@@ -304,7 +313,7 @@ void MidiSynth::MixInto(float* out, int frames) {
   for (int done = 0; done < frames && playing_;) {
     const int count = std::min(kChunkFrames, frames - done);
     float* buffer = scratch_.data();
-    fluid_synth_write_float(engine_->synth, count, buffer, 0, 2, buffer, 1, 2);
+    Fluid().fluid_synth_write_float(engine_->synth, count, buffer, 0, 2, buffer, 1, 2);
     for (int i = 0; i < count; ++i) {
       gain_ += step;
       out[2 * (done + i)] += buffer[2 * i] * gain_;
