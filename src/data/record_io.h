@@ -25,28 +25,28 @@ bool ReadSignedByte(Source& source, int8_t& out) {
   return true;
 }
 
+// The int32 length before a text (terminator included); a length below 1
+// marks the source failed.
+template <typename Source>
+bool ReadTextLength(Source& source, int32_t& length) {
+  if (!source.Int32(length)) return false;
+  if (length >= 1) return true;
+  source.MarkFailed();
+  return false;
+}
+
 // An int32 length (terminator included, at least 1) and the text.
 template <typename Source>
 bool ReadLengthText(Source& source, std::string& out) {
   int32_t length = 0;
-  if (!source.Int32(length)) return false;
-  if (length < 1) {
-    source.MarkFailed();
-    return false;
-  }
-  return source.Text(out, length);
+  return ReadTextLength(source, length) && source.Text(out, length);
 }
 
 // The same, the text appended to `out`.
 template <typename Source>
 bool AppendLengthText(Source& source, std::string& out) {
   int32_t length = 0;
-  if (!source.Int32(length)) return false;
-  if (length < 1) {
-    source.MarkFailed();
-    return false;
-  }
-  return source.AppendText(out, length);
+  return ReadTextLength(source, length) && source.AppendText(out, length);
 }
 
 class RecordSource {

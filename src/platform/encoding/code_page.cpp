@@ -181,8 +181,9 @@ std::string encoding_detail::ConvertToUtf8(int codePage, std::string_view bytes)
   std::string utf8;
   utf8.reserve(bytes.size() * 2);
   RunConverter(converters.toUtf8, bytes, utf8, [&](size_t offset, bool passedOver) -> size_t {
-    const auto byte = static_cast<unsigned char>(bytes[offset]);
-    const auto fallback = passedOver ? std::nullopt : FallbackForByte(codePage, byte);
+    // Passed over, the offset may be the end of the bytes.
+    const auto fallback =
+        passedOver ? std::nullopt : FallbackForByte(codePage, static_cast<unsigned char>(bytes[offset]));
     AppendUtf8(utf8, fallback.value_or(kReplacementCharacter));
     return 1;
   });
