@@ -1,6 +1,7 @@
 #include "platform/encoding/decode_memo.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/encoding/unicode.h"
@@ -16,18 +17,29 @@ constexpr size_t kPairCount = 128 * 256;
 // them), a pair to one of at most four.
 constexpr size_t kMostUtf8PerByte = 3;
 
-// The end of the run of ASCII bytes that starts at `at`, eight bytes a step.
-const uint8_t* AsciiRunEnd(const uint8_t* at, const uint8_t* end) {
+constexpr size_t kWordBytes = sizeof(uint64_t);
+
+// Copies the run of ASCII bytes at `at` to `written`, moving both past it.
+// Whole words of eight bytes are copied, so up to seven bytes after the run
+// are written too: the caller's buffer has room for them, and they are
+// overwritten next.
+void CopyAsciiRun(const uint8_t*& at, const uint8_t* end, char*& written) {
   constexpr uint64_t kHighBits = 0x8080808080808080u;
-  while (end - at >= 8) {
+  while (end - at >= static_cast<ptrdiff_t>(kWordBytes)) {
     uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
+    std::memcpy(&word, at, kWordBytes);
+    std::memcpy(written, &word, kWordBytes);
     // Little-endian: the lowest set high bit is the first byte not ASCII.
-    if (const uint64_t high = word & kHighBits) return at + std::countr_zero(high) / 8;
-    at += 8;
+    if (const uint64_t high = word & kHighBits) {
+      const int ascii = std::countr_zero(high) / 8;
+      at += ascii;
+      written += ascii;
+      return;
+    }
+    at += kWordBytes;
+    written += kWordBytes;
   }
-  while (at < end && *at < kFirstHighByte) ++at;
-  return at;
+  while (at < end && *at < kFirstHighByte) *written++ = static_cast<char>(*at++);
 }
 
 }  // namespace
@@ -71,16 +83,15 @@ const DecodeMemo::Piece& DecodeMemo::LearnPair(uint8_t lead, uint8_t trail) {
 }
 
 void DecodeMemo::AppendDecoded(std::string_view bytes, std::string& out) {
-  if (scratch_.size() < bytes.size() * kMostUtf8PerByte + sizeof(Piece::utf8))
-    scratch_.resize(bytes.size() * kMostUtf8PerByte + sizeof(Piece::utf8));
+  // Room for the longest result, and for a whole word or character written
+  // past it.
+  const size_t room = bytes.size() * kMostUtf8PerByte + kWordBytes;
+  if (scratch_.size() < room) scratch_.resize(room);
   char* written = scratch_.data();
   const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* const end = at + bytes.size();
   while (usable_) {
-    const uint8_t* asciiEnd = AsciiRunEnd(at, end);
-    std::memcpy(written, at, static_cast<size_t>(asciiEnd - at));
-    written += asciiEnd - at;
-    at = asciiEnd;
+    CopyAsciiRun(at, end, written);
     if (at == end) break;
     const Piece& piece = at + 1 < end ? Pair(at[0], at[1]) : Single(at[0]);
     if (piece.consumed == 0) break;  // not learnt: the memo cannot be used
