@@ -13,11 +13,13 @@
 // so the start touches fresh memory (where page faults are dear, a large part
 // of the figure; "fresh_pages" counts the pages a start touched first). An
 // untimed start before the timed ones meets the allocator as the writing of
-// the game left it. The reading pass reads into one buffer kept between passes:
-// it is the file reading alone. The demo game's files are a few kilobytes, so
-// its ratio is the fixed cost of any start (the kit, frames of the screen's
-// size, "Vizu.ini" written twice) over almost nothing; it cannot come near
-// the goal.
+// the game left it. Two reading passes stand beside each start: "x_read"'s
+// reads into one buffer kept between passes, the file reading alone;
+// "x_held_read"'s reads each file into fresh memory and holds them all, as a
+// program's first reading of the files does (the start's own conditions).
+// The demo game's files are a few kilobytes, so its ratios are the fixed
+// cost of any start (the kit, frames of the screen's size, "Vizu.ini"
+// written twice) over almost nothing; they cannot come near the goal.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,19 +113,36 @@ class StartupGame {
   // into one buffer kept from pass to pass: the figure is the reading, not
   // the memory it lands in.
   int64_t ReadAll() {
+    return ReadEach([this](size_t size) {
+      if (buffer_.size() < size) buffer_.resize(size);
+      return buffer_.data();
+    });
+  }
+
+  // The same, each file read into fresh memory of its own and all of them
+  // held until the pass ends, as a program keeps the data it reads; the
+  // caller lets them go.
+  std::vector<std::unique_ptr<char[]>> ReadAllHeld() {
+    std::vector<std::unique_ptr<char[]>> held;
+    ReadEach([&held](size_t size) { return held.emplace_back(std::make_unique_for_overwrite<char[]>(size)).get(); });
+    return held;
+  }
+
+ private:
+  // `memoryFor(size)` gives the memory a file of `size` bytes is read into.
+  template <typename MemoryFor>
+  int64_t ReadEach(MemoryFor memoryFor) {
     int64_t bytes = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "Data")) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
       const auto size = static_cast<size_t>(entry.file_size());
-      if (buffer_.size() < size) buffer_.resize(size);
-      in.read(buffer_.data(), static_cast<std::streamsize>(size));
+      in.read(memoryFor(size), static_cast<std::streamsize>(size));
       bytes += in.gcount();
     }
     return bytes;
   }
 
- private:
   fs::path root_;
   std::vector<char> buffer_;
 };
@@ -190,7 +210,7 @@ void WarmUp(const fs::path& game) {
 void StartupToFirstFrame(benchmark::State& state, const GameDescription& description) {
   StartupGame game(description);
   const int64_t dataBytes = game.ReadAll();  // also brings the files into the page cache
-  double startSeconds = 0, endSeconds = 0, readSeconds = 0;
+  double startSeconds = 0, endSeconds = 0, readSeconds = 0, heldReadSeconds = 0;
   int64_t starts = 0;
   WarmUp(game.root());
   int64_t freshPages = 0;
@@ -209,6 +229,11 @@ void StartupToFirstFrame(benchmark::State& state, const GameDescription& descrip
     const auto read = Clock::now();
     benchmark::DoNotOptimize(game.ReadAll());
     readSeconds += SecondsSince(read);
+    malloc_trim(0);
+    const auto heldRead = Clock::now();
+    std::vector<std::unique_ptr<char[]>> held = game.ReadAllHeld();
+    heldReadSeconds += SecondsSince(heldRead);
+    held.clear();
     ++starts;
     if (!outcome.framePresented) state.SkipWithError("the start presented no frame");
     // Free memory goes back to the system, so each start touches fresh
@@ -219,9 +244,11 @@ void StartupToFirstFrame(benchmark::State& state, const GameDescription& descrip
   if (starts == 0) return;
   state.counters["data_mb"] = static_cast<double>(dataBytes) / 1e6;
   state.counters["read_ms"] = readSeconds / static_cast<double>(starts) * 1000;
+  state.counters["held_read_ms"] = heldReadSeconds / static_cast<double>(starts) * 1000;
   state.counters["end_ms"] = endSeconds / static_cast<double>(starts) * 1000;
   state.counters["fresh_pages"] = static_cast<double>(freshPages) / static_cast<double>(starts);
   state.counters["x_read"] = startSeconds / readSeconds;
+  state.counters["x_held_read"] = startSeconds / heldReadSeconds;
 }
 
 void BM_StartupDemoGame(benchmark::State& state) { StartupToFirstFrame(state, DemoGameDescription()); }
