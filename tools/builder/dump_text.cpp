@@ -42,7 +42,10 @@ std::string JoinNumbers(std::span<const int32_t> numbers) {
 
 std::string JoinBytes(std::span<const uint8_t> bytes) {
   std::string out;
-  for (size_t i = 0; i < bytes.size(); ++i) out += (i ? " " : "") + std::to_string(bytes[i]);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out += ' ';
+    out += std::to_string(bytes[i]);
+  }
   return out;
 }
 
@@ -66,8 +69,12 @@ std::string DescribeRoute(const MoveRoute& route) {
                      " commands [";
   for (size_t i = 0; i < route.commands.size(); ++i) {
     const MoveRouteCommand& c = route.commands[i];
-    text += (i ? ", " : "") + std::to_string(c.code) + " (" + JoinNumbers(c.arguments) + ")";
-    if (!c.text.empty()) text += " " + Quote(c.text);
+    if (i) text += ", ";
+    text += std::to_string(c.code) + " (" + JoinNumbers(c.arguments) + ")";
+    if (!c.text.empty()) {
+      text += ' ';
+      text += Quote(c.text);
+    }
   }
   return text + "]";
 }

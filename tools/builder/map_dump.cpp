@@ -56,7 +56,10 @@ DumpResult DumpMap(const std::string& path) {
     t += "layer " + std::to_string(layer) + ":\n";
     for (int32_t y = 0; y < map.header.height; ++y) {
       t += "  ";
-      for (int32_t x = 0; x < map.header.width; ++x) t += (x ? " " : "") + std::to_string(map.Cell(layer, x, y));
+      for (int32_t x = 0; x < map.header.width; ++x) {
+        if (x) t += ' ';
+        t += std::to_string(map.Cell(layer, x, y));
+      }
       t += "\n";
     }
   }

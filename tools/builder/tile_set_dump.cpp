@@ -24,7 +24,10 @@ DumpResult DumpTileSets(const std::string& path) {
         t += "  image " + std::to_string(image) + " " + Quote(set.imageNames[image]) + "\n";
     t += "  chip tags (" + std::to_string(set.chipTags.size()) + "): " + JoinBytes(set.chipTags) + "\n";
     t += "  chip flags (" + std::to_string(set.chipFlags.size()) + "):";
-    for (int32_t flag : set.chipFlags) t += " " + Hex(static_cast<uint32_t>(flag));
+    for (int32_t flag : set.chipFlags) {
+      t += ' ';
+      t += Hex(static_cast<uint32_t>(flag));
+    }
     t += "\n";
   }
   return result;

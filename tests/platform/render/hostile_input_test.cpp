@@ -3,6 +3,7 @@
 // also checks that no read strays outside the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/image/image_decoder.h"
@@ -41,9 +42,10 @@ void DecodeMutations(const Bytes& original, int copies, uint32_t seed) {
 }
 
 Bytes Rle8Bmp() {
-  Bytes out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 40, 0, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 1, 0, 8, 0,
-               1, 0, 0, 0};
-  out.resize(54, 0);
+  const Bytes header = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 40, 0, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 1, 0, 8, 0,
+                        1, 0, 0, 0};
+  Bytes out(54, 0);
+  std::copy(header.begin(), header.end(), out.begin());
   out[46] = 4;  // four palette entries
   const Bytes palette = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
   out.insert(out.end(), palette.begin(), palette.end());
