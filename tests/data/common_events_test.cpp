@@ -2,6 +2,8 @@
 // count, the numbering, the damaged cases and their messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,26 @@ INSTANTIATE_TEST_SUITE_P(Files, CommonEventsFiles,
                                                       return o;
                                                     }()}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file large enough to be mapped is unscrambled in the process's own copy
+// of its pages: it reads back every time, and the file keeps its bytes.
+TEST_F(CommonEventsTest, ALargeScrambledFileReadsAgainAndStaysAsItWasOnDisk) {
+  CommonEvent big = SampleEvent("big");
+  big.keptNote = std::string(100000, 'n');
+  const std::vector<uint8_t> file = WriteCommonEventsFile({big, SampleEvent("second")}, ScrambledWith(4, 5, 6));
+  const std::string path = Put("Data/BasicData/CommonEvent.dat", file);
+  ASSERT_TRUE(LoadWholeFile(g_dataFolder + "BasicData/CommonEvent.dat"));
+  EXPECT_TRUE(g_fileCursor.buffer.mapped()) << "a file this large is mapped";
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_EQ(LoadCommonEvents(), 1);
+    ASSERT_EQ(g_commonEvents.size(), 2u);
+    EXPECT_EQ(g_commonEvents[0].keptNote, big.keptNote);
+    EXPECT_EQ(g_commonEvents[1].name, "second");
+  }
+  std::ifstream onDisk(path, std::ios::binary);
+  const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(onDisk), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(stored, file);
+}
 
 TEST_F(CommonEventsTest, RecordEndingAfterPartOneKeepsTheDefaults) {
   CommonEventsFileShape shape;
