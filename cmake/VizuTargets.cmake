@@ -2,6 +2,13 @@
 add_library(vizu_options INTERFACE)
 target_compile_features(vizu_options INTERFACE cxx_std_20)
 target_compile_options(vizu_options INTERFACE -Wall -Wextra)
+# gcc 12 reports overlapping copies and accesses out of bounds inside the
+# standard library's own string and vector code, inlined into ours, where
+# there are none (gcc 13 no longer does); the clang build keeps both checks,
+# and runs every test under AddressSanitizer besides.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(vizu_options INTERFACE -Wno-restrict -Wno-array-bounds)
+endif()
 target_include_directories(vizu_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
 # vizu_library(NAME SOURCES... [DEPS targets...])

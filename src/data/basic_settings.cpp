@@ -1,6 +1,7 @@
 #include "data/basic_settings.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "catalogue/catalog_format.h"
 #include "catalogue/system_language.h"
@@ -24,9 +25,10 @@ constexpr int32_t MIN_SCREEN_HEIGHT = 100;
 constexpr int16_t ANSI_GAME_EDITOR_VERSION = 229;
 
 std::vector<uint8_t> DefaultByteSettings() {
-  std::vector<uint8_t> bytes = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1, 0, 1, 0, 0};
-  bytes.resize(34, 1);  // [22] to [33]: the system keys allowed
-  bytes.push_back(0);   // [34]
+  constexpr uint8_t kFirst[] = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1, 0, 1, 0, 0};
+  std::vector<uint8_t> bytes(35, 1);  // [22] to [33]: the system keys allowed
+  std::copy(std::begin(kFirst), std::end(kFirst), bytes.begin());
+  bytes[34] = 0;
   return bytes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         LzVector{"TwoByteDistance",
                  Stream(4 + 300 + 4, 0xFF,
                         [] {
-                          Bytes codes{'w', 'x', 'y', 'z'};
-                          codes.insert(codes.end(), 300, '.');
+                          Bytes codes(4 + 300 + 4, '.');
+                          const Bytes text = {'w', 'x', 'y', 'z'};
                           // length 4 (code 0), distance 304 = 0x0130 stored as 0x012F in two bytes
-                          codes.insert(codes.end(), {0xFF, 0x01, 0x2F, 0x01});
+                          const Bytes match = {0xFF, 0x01, 0x2F, 0x01};
+                          std::copy(text.begin(), text.end(), codes.begin());
+                          std::copy(match.begin(), match.end(), codes.end() - 4);
                           return codes;
                         }()),
                  "wxyz" + std::string(300, '.') + "wxyz"},
