@@ -72,7 +72,12 @@ const DecodeMemo::Piece& DecodeMemo::LearnPair(uint8_t lead, uint8_t trail) {
   const std::string both = convert_(std::string_view(text, 2));
   const Piece& leadAlone = Single(lead);
   std::string apart(leadAlone.utf8, leadAlone.size);
-  apart += trail < kFirstHighByte ? std::string(1, static_cast<char>(trail)) : convert_(std::string_view(text + 1, 1));
+  if (trail < kFirstHighByte) {
+    apart += static_cast<char>(trail);
+  } else {
+    const Piece& trailAlone = Single(trail);
+    apart.append(trailAlone.utf8, trailAlone.size);
+  }
   // The pair is one character exactly when the converter reads it otherwise
   // than the two bytes one after the other.
   if (both == apart)
