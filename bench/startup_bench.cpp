@@ -43,11 +43,11 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
-#include "shell/database_seam.h"
-#include "shell/game/game_database_seam.h"
-#include "shell/game/game_hosts.h"
-#include "shell/game/run_vizu.h"
-#include "shell/game/shutdown.h"
+#include "state/database_seam.h"
+#include "shell/game_database_seam.h"
+#include "shell/game_hosts.h"
+#include "shell/run_vizu.h"
+#include "shell/shutdown.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/system/process.h"
 #include "shell/launch_options.h"
 #include "data/program_exit.h"
-#include "shell/game/game_database_seam.h"
-#include "shell/game/run_vizu.h"
-#include "shell/game/shutdown.h"
+#include "shell/game_database_seam.h"
+#include "shell/run_vizu.h"
+#include "shell/shutdown.h"
 
 namespace {
 

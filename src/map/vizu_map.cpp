@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 Vizu_Map g_map;
 int32_t g_keepEventAppearance = 0;

@@ -1,6 +1,6 @@
 #include "text/message_windows.h"
 
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 Vizu_MessageWindow* g_messageWindow = nullptr;
 Vizu_ChoiceWindow* g_choiceWindow = nullptr;

@@ -8,7 +8,7 @@
 
 #include "builder/basic_settings_writer.h"
 #include "builder/common_events_writer.h"
-#include "builder/data_dump.h"
+#include "dump/data_dump.h"
 #include "builder/map_writer.h"
 #include "builder/tile_set_writer.h"
 #include "temp_folder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/data_dump.h"
+#include "dump/data_dump.h"
 #include "builder/database_writer.h"
 #include "catalogue/system_language.h"
 #include "temp_folder.h"

@@ -2,7 +2,7 @@
 // same text loose, packed into one archive for the data folder, and packed
 // into one archive per folder; every map is found and the maps come in the
 // order of their paths without regard to case.
-#include "builder/game_dump.h"
+#include "dump/game_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <iostream>
 #include <string>
 
-#include "builder/data_dump.h"
-#include "builder/game_dump.h"
+#include "dump/data_dump.h"
+#include "dump/game_dump.h"
 #include "data/archive/builtin_keys.h"
 
 namespace {

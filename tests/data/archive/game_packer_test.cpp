@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "builder/game_data_reading.h"
+#include "dump/game_data_reading.h"
 #include "platform/files/game_files.h"
 #include "platform/handles/handle_registry.h"
 #include "temp_folder.h"

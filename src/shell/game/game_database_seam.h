@@ -1,7 +1,0 @@
-#pragma once
-// The shell's database seam wired to the game's three databases.
-#include <memory>
-
-#include "shell/database_seam.h"
-
-std::unique_ptr<DatabaseSeam> MakeGameDatabaseSeam();

@@ -1,0 +1,70 @@
+#include "shell/game_hosts.h"
+
+#include "data/basic_settings.h"
+#include "platform/kit.h"
+#include "runtime/error_box_host.h"
+#include "runtime/input_replay.h"
+#include "shell/game_screen.h"
+#include "shell/system_keys.h"
+#include "state/startup_globals.h"
+#include "state/system_state.h"
+#include "state/vizu_input.h"
+#include "text/kit_font_cache_host.h"
+
+namespace {
+
+// The font cache on the kit's fonts, the basic settings' font bytes and
+// faces, and the system state's font fields.
+class GameFontCacheHost final : public KitFontCacheHost {
+ public:
+  GameFontCacheHost() : KitFontCacheHost(platform::TheKit().fonts()) {}
+  int8_t CharCodeType() override { return static_cast<int8_t>(g_vizuSettings.charCodeType()); }
+  int8_t FontSmoothing() override { return static_cast<int8_t>(g_vizuSettings.fontSmoothing()); }
+  std::string SlotFaceName(int32_t slot) override {
+    const std::vector<std::string> faces = g_vizuSettings.slotFaceNames();
+    return slot >= 0 && static_cast<size_t>(slot) < faces.size() ? faces[static_cast<size_t>(slot)] : "";
+  }
+  SystemFontFieldsRef SystemFonts() override {
+    return {g_system.fontFaces, g_system.fontFaceStates, g_system.fifthSlotFace};
+  }
+};
+
+// The error box on the kit's screen and fonts, with the game's own input:
+// action button 1 (after key configuration and replay) or the left mouse
+// button acknowledges; F11 and F12 are only recorded, for the end of the
+// frame, so the box never tears down what its caller is using.
+class GameErrorBoxHost final : public ErrorBoxHost {
+ public:
+  platform::Renderer* Screen() override { return &platform::TheKit().renderer(); }
+  platform::FontSystem* Fonts() override { return &platform::TheKit().fonts(); }
+  void Present() override { PresentGameScreen(); }
+  ErrorBoxInput PollInput() override {
+    // A replay that has run out no longer feeds the game's input: the
+    // player at the keyboard acknowledges its last box.
+    if (g_replayPlaying != 0 && g_replayFinished != 0) return ErrorBoxHost::PollInput();
+    g_input.Poll();
+    ErrorBoxInput input;
+    input.actionPressed = g_input.buttonEffPressed[0] != 0 || g_input.mousePressed[0] != 0;
+    input.actionHeld = g_input.buttonEff[0] != 0 || g_input.mouseDown[0] != 0;
+    input.systemKeyDown = g_input.fkeyDown[FKEY_F11] != 0 || g_input.fkeyDown[FKEY_F12] != 0;
+    return input;
+  }
+  void HandleSystemKeys() override {
+    if (g_input.fkeyDown[FKEY_F11]) RequestSystemKey(11);
+    if (g_input.fkeyDown[FKEY_F12]) RequestSystemKey(12);
+  }
+  int32_t ScreenScale() override { return g_screenScale; }
+  int32_t StandardFontSize() override { return g_system.fontSize; }
+};
+
+}  // namespace
+
+void InstallGameHosts() {
+  InstallFontCacheHost(std::make_unique<GameFontCacheHost>());
+  InstallErrorBoxHost(std::make_unique<GameErrorBoxHost>());
+}
+
+void RemoveGameHosts() {
+  InstallFontCacheHost(nullptr);
+  InstallErrorBoxHost(nullptr);
+}

@@ -1,0 +1,48 @@
+#include "shell/run_vizu.h"
+
+#include "platform/kit.h"
+#include "save/save_manager.h"
+#include "shell/game_error_host.h"
+#include "shell/game_hosts.h"
+#include "shell/restart_point.h"
+#include "shell/startup.h"
+#include "shell/vizu_scene.h"
+#include "state/run_state.h"
+
+namespace {
+
+// The scene loop: the scene function of the scene number, until the window
+// closes or the scene number is -1; 0 goes back to the restart point.
+void RunSceneLoop(Vizu_Scene& scene, bool& firstLoad) {
+  platform::Kit& kit = platform::TheKit();
+  for (;;) {
+    if (!kit.ProcessMessages()) return;
+    const int32_t number = g_runState.sceneNumber;
+    if (number == SCENE_RESTART || number == SCENE_GAME) scene.sceneFunctions[number](scene);
+    if (g_runState.sceneNumber == SCENE_RESTART) {
+      // The restart point builds a fresh run state, so the reset flag is
+      // raised once it is done: the next first frame does the reset work.
+      RunRestartPoint(scene, firstLoad);
+      g_runState.resetInProgress = 1;
+    } else if (g_runState.sceneNumber == SCENE_QUIT) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int RunVizu(const RunOptions& options) {
+  InstallErrorReportHost(MakeGameErrorHost());
+  InstallGameHosts();
+  if (StartUp(options) == StartupResult::Refused) return -1;
+  bool firstLoad = true;
+  {
+    Vizu_Scene scene;
+    scene.cycleLimit = options.cycleLimit;
+    RunRestartPoint(scene, firstLoad);
+    RunSceneLoop(scene, firstLoad);
+  }
+  FlushPendingSaves();
+  return 0;
+}

@@ -1,0 +1,197 @@
+// Start-up, run once: the command line and the runtime's version, the
+// language, the folders, the form of the game data, the basic settings and
+// the screen geometry, "Vizu.ini" with its start mark, the window, the
+// private fonts, archive preloading, the MIDI library and the databases.
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/message_catalog.h"
+#include "catalogue/system_language.h"
+#include "data/basic_settings.h"
+#include "data/data_paths.h"
+#include "data/screen_geometry.h"
+#include "net/download.h"
+#include "platform/kit.h"
+#include "platform/system/system_info.h"
+#include "runtime/game_folders.h"
+#include "runtime/program_folder.h"
+#include "runtime/vizu_ini.h"
+#include "state/database_seam.h"
+#include "shell/run_vizu.h"
+#include "shell/shutdown.h"
+#include "shell/startup.h"
+#include "shell/startup_data.h"
+#include "shell/window_caption.h"
+#include "state/startup_globals.h"
+#include "state/system_state.h"
+#include "sound/midi_library.h"
+#include "sound/midi_startup.h"
+
+namespace {
+
+constexpr size_t kMaxTokens = 50;
+constexpr size_t kExaminedTokens = 40;
+constexpr size_t kMaxTokenBytes = 255;
+constexpr int32_t kStartupWaits = 11;
+
+void ShowBox(const std::string& text, const std::string& caption) {
+  platform::TheKit().dialogs().ShowMessageBox(text, caption, platform::MessageBoxButtons::Ok);
+}
+
+std::string WithSlash(std::string folder) {
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+platform::WindowMode WindowModeOf(int32_t flag) {
+  if (flag == 1) return platform::WindowMode::Windowed;
+  return flag == -1 ? platform::WindowMode::Borderless : platform::WindowMode::DesktopFullscreen;
+}
+
+// Display number n >= 1 is display n - 1; otherwise the monitor under the
+// mouse, whose bounds are kept for the debug window.
+int ChooseMonitor(platform::Window& window) {
+  if (g_displayNumber >= 1) return g_displayNumber - 1;
+  const std::vector<platform::MonitorInfo> monitors = window.Monitors();
+  const int under = window.MonitorUnderMouse();
+  if (under >= 0 && under < static_cast<int>(monitors.size()) && under < 32) {
+    const platform::Rect& r = monitors[under].bounds;
+    g_cursorMonitorRect = {r.x, r.y, r.x + r.w, r.y + r.h};
+  }
+  return -1;
+}
+
+}  // namespace
+
+int32_t RuntimeVersionOf(const std::string& version) {
+  int32_t major = 0, minor = 0;
+  const char* begin = version.data();
+  const char* end = begin + version.size();
+  auto [afterMajor, error] = std::from_chars(begin, end, major);
+  if (error == std::errc() && afterMajor < end && *afterMajor == '.') std::from_chars(afterMajor + 1, end, minor);
+  return major * 100 + minor / 10;
+}
+
+CommandLineTokens ReadCommandLineTokens(const std::vector<std::string>& given) {
+  std::vector<std::string> tokens(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(std::min(given.size(), kMaxTokens)));
+  for (std::string& token : tokens) {
+    if (token.size() > kMaxTokenBytes) token.resize(kMaxTokenBytes);
+  }
+  CommandLineTokens result;
+  for (size_t i = 0; i < std::min(tokens.size(), kExaminedTokens) && !tokens[i].empty(); ++i) {
+    if (tokens[i] == "Test_Of_Main") {
+      result.testPlay = true;
+    } else if (tokens[i] == "-f") {
+      result.dataFolder = (i + 1 < tokens.size() ? tokens[i + 1] : std::string()) + "/";
+      ++i;
+    } else if (tokens[i] == "Use_Debug_Window") {
+      result.useDebugWindow = true;
+    }
+  }
+  return result;
+}
+
+StartupResult StartUp(const RunOptions& options) {
+  platform::Kit& kit = platform::TheKit();
+  // Steps 1 to 5: the command line, the version, the language.
+  g_commandLine.clear();
+  for (const std::string& token : options.tokens) g_commandLine += (g_commandLine.empty() ? "" : " ") + token;
+  g_runtimeVersion = RuntimeVersionOf(options.programVersion);
+  const CommandLineTokens tokens = ReadCommandLineTokens(options.tokens);
+  g_testPlay = tokens.testPlay ? 1 : 0;
+  if (!tokens.dataFolder.empty()) g_dataFolder = tokens.dataFolder;
+  g_midiEnabled = 0;
+  const std::string languageName = platform::SystemLanguageName();
+  SetSystemLanguage(languageName == "Japanese" ? LANGUAGE_JAPANESE : LANGUAGE_ENGLISH);
+  const int desktopDepth = platform::DesktopColourDepth();
+
+  // Steps 9 to 15: the folders and the form of the game data.
+  g_vizuFolder = WithSlash(options.gameFolder.generic_string());
+  g_dataPath = g_vizuFolder + g_dataFolder;
+  SetProgramFolder(g_vizuFolder);
+  kit.SetGameFolder(options.gameFolder);
+  std::error_code error;
+  if (g_testPlay && std::filesystem::exists(g_vizuFolder + "Vizu_PosErrorStop.txt", error))
+    g_testPlayFlags |= TEST_PLAY_FLAG_NO_POSITION_WARNINGS;
+  MergeDownloadFolder();
+  if (!SetUpGameData()) return StartupResult::Refused;
+
+  // Steps 16 to 23: the basic settings and what follows from them.
+  g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", true);
+  g_systemLanguageName = languageName;
+  kit.SetRunWhileInactive(true);
+  g_midiEnabled = 1;
+  for (int32_t index : {15, 16}) {
+    if (static_cast<size_t>(index) < g_vizuSettings.byteSettings.size())
+      g_vizuSettings.byteSettings[index] = std::max<uint8_t>(g_vizuSettings.byteSettings[index], 4);
+  }
+  const ScreenGeometry geometry = DeriveScreenGeometry(g_vizuSettings);
+  g_screenWidth = geometry.width;
+  g_screenHeight = geometry.height;
+  g_screenScale = geometry.scale;
+  g_tileSize = geometry.tileSize;
+  g_frameMultiplier = DeriveFrameMultiplier(g_vizuSettings);
+  g_system.ApplyScreenDefaults();
+
+  // Steps 24 to 31: "Vizu.ini", the window mode and the start mark.
+  int32_t startMark = 0;
+  ReadVizuIni(startMark, g_softModeFlag, g_windowModeFlag, g_seAndBgm, g_frameSkip);
+  if (desktopDepth == 24 && g_windowModeFlag == 1) {
+    g_windowModeFlag = 0;
+    ShowBox(GetCatalogText("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n強制的に全画面で起動します。"),
+            GetCatalogText("画面モード調整"));
+  }
+  platform::WindowConfig config;
+  config.display = ChooseMonitor(kit.window());
+  if (startMark == 1) {
+    g_windowModeFlag = 1;
+    ShowBox(GetCatalogText("前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r\n- または「Vizu.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"),
+            GetCatalogText("起動中です、初期化処理を行っています"));
+  }
+  if (g_softModeFlag != 1) WriteVizuIni(1, 0);
+  config.gameWidth = g_screenWidth;
+  config.gameHeight = g_screenHeight;
+  config.mode = WindowModeOf(g_windowModeFlag);
+  config.filter = g_vizuSettings.Byte(BYTE_DRAW_MODE) == 1 ? platform::ScaleFilter::Smooth : platform::ScaleFilter::Nearest;
+  config.resizable = true;
+  config.sizeRate = 1.0;
+  config.caption = UpdateWindowCaption(-1);
+
+  // Step 32: start the kit's window.
+  if (!kit.window().Open(config)) {
+    ShowBox(GetCatalogText("起動に失敗しました。\r\nすでにVizu.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもVizuを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からVizuプロセスを切ってください。"),
+            GetCatalogText("エラー"));
+    WriteVizuIni(0, 0);
+    Shutdown();
+  }
+  // The window's maximise and restore notices keep g_windowMaximized.
+  kit.SetNoticeListener([](platform::WindowNotice notice) {
+    if (notice == platform::WindowNotice::Maximized) g_windowMaximized = 1;
+    if (notice == platform::WindowNotice::Restored) g_windowMaximized = 0;
+  });
+  UpdateWindowCaption(0);
+  for (int32_t i = 0; i < kStartupWaits; ++i) kit.clock().SleepMillis(16);
+
+  // Steps 34 to 39: fonts, archives, the error log, MIDI, the start mark.
+  AddPrivateFonts();
+  PreloadGameArchives(platform::ReadAvailableMemory());
+  std::filesystem::remove(g_vizuFolder + "Vizu_ErrorLog.txt", error);
+  UpdateWindowCaption(1);
+  // The sound device plays the kit's mixer; MIDI renders into the same mixer
+  // with a SoundFont found in the game folder or installed on the system.
+  kit.StartSound();
+  MidiLibraryHost midiHost;
+  midiHost.mixer = &kit.mixer();
+  midiHost.soundFonts.gameFolder = options.gameFolder;
+  SetMidiLibraryHost(std::move(midiHost));
+  StartMidiLibrary(g_vizuSettings.Byte(3) == 1, g_vizuSettings.Byte(6) != 0, kit.dialogs());
+  WriteVizuIni(0, 0);
+
+  // Step 40: the system and user databases.
+  TheDatabaseSeam().LoadDatabases(false);
+  TheDatabaseSeam().LinkDatabases();
+  return StartupResult::Started;
+}

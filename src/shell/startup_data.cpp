@@ -1,0 +1,170 @@
+#include "shell/startup_data.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <vector>
+
+#include "catalogue/catalog_format.h"
+#include "data/archive/archive_preloads.h"
+#include "data/archive/builtin_keys.h"
+#include "data/archive/data_locator.h"
+#include "data/archive/game_data_form.h"
+#include "data/data_paths.h"
+#include "platform/kit.h"
+#include "runtime/game_folders.h"
+#include "state/startup_globals.h"
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<archive::ArchivePreloads> g_archiveReading;
+
+namespace {
+
+constexpr uint64_t kLargestPreload = 134217728;      // 128 MiB
+constexpr uint64_t kPreloadBudgetCap = 3145728000;
+
+void ShowStartupError(const std::string& text) {
+  platform::TheKit().dialogs().ShowMessageBox(text, "Error!", platform::MessageBoxButtons::Ok);
+}
+
+// The message of a refused data form.
+std::string RefusalMessage(const archive::GameDataForm& form) {
+  using archive::DataFormOutcome;
+  switch (form.outcome) {
+    case DataFormOutcome::Missing:
+      return FormatCatalogText(
+          "以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s",
+          {g_vizuFolder + g_dataFolder});
+    case DataFormOutcome::UnknownVariant:
+      return FormatCatalogText(
+          "以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s", {form.archive});
+    case DataFormOutcome::Mixed:
+      return FormatCatalogText(
+          "以下の2つの暗号化データの種類が異なります。\r\n暗号化のバージョンが統一されていなければデータを読"
+                         "み込むことはできません。\r\n起動を中断します。\r\n\r\n %s\r\n\r\n %s",
+          {form.otherArchive, form.archive});
+    case DataFormOutcome::ScanUnknownVariant:
+      return FormatCatalogText("以下の暗号化データは、現在の Vizu.exe では\r\n動作させられない未知のバー"
+                                              "ジョンのため読み込めません。\r\n起動を中断します。\r\n\r\n %s",
+                               {form.archive});
+    case DataFormOutcome::ScanTooOld:
+      return FormatCatalogText("以下の暗号化データは、古すぎるフォーマットのため\r\n読み込むことができませ"
+                                              "んでした。\r\n起動を中断します。\r\n\r\n %s",
+                               {form.archive});
+    case DataFormOutcome::NotRecognised:
+      return FormatCatalogText("以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認"
+                                              "識できませんでした。起動を中止します。\r\n\r\n %s",
+                               {form.archive});
+    case DataFormOutcome::Ready:
+      break;
+  }
+  return {};
+}
+
+bool HasExtension(const fs::path& file, std::string_view extension) {
+  std::string name = file.extension().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string wanted(extension);
+  std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name == wanted;
+}
+
+// The regular files of `folder` with one of `extensions`, in the order the
+// file system gives them.
+std::vector<fs::path> FilesWithExtension(const fs::path& folder, std::initializer_list<std::string_view> extensions) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    for (std::string_view extension : extensions) {
+      if (HasExtension(it->path(), extension)) {
+        files.push_back(it->path());
+        break;
+      }
+    }
+  }
+  return files;
+}
+
+bool Preload(const fs::path& file) {
+  std::string error;
+  if (!g_archiveReading || !g_archiveReading->PreloadArchive(file, error)) return false;
+  g_preloadedArchives.push_back(file.string());
+  return true;
+}
+
+uint64_t FileSize(const fs::path& file) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(file, error);
+  return error ? 0 : static_cast<uint64_t>(size);
+}
+
+}  // namespace
+
+bool SetUpGameData() {
+  const archive::GameFolders folders{fs::path(g_vizuFolder), g_dataFolder};
+  std::string keyText = archive::LocateVizuData(archive::kLocateInProgramFolder, folders, g_archiveExtension);
+  if (keyText.size() > 63) keyText.resize(63);
+  const archive::GameDataForm form = archive::ProbeGameDataForm(folders, g_archiveExtension);
+  if (form.outcome != archive::DataFormOutcome::Ready) {
+    ShowStartupError(RefusalMessage(form));
+    return false;
+  }
+  std::string error;
+  const archive::BuiltinKeys keys =
+      archive::LoadBuiltinKeys(archive::BuiltinKeysFile(), error).value_or(archive::BuiltinKeys{});
+  const std::string readingKey = archive::ArchiveKeyTextForVariant(form.variant, keyText, keys);
+  g_archiveReading = std::make_unique<archive::ArchivePreloads>(readingKey, keys.paddingText);
+  platform::TheKit().files().SetArchiveReading(g_archiveReading->Opener(), g_archiveExtension, readingKey, true);
+  return true;
+}
+
+void PreloadGameArchives(uint64_t availableMemory) {
+  g_preloadedArchives.clear();
+  uint64_t budget = std::min<uint64_t>(availableMemory / 10 * 6, kPreloadBudgetCap);
+  std::string dataName = g_dataFolder;
+  while (!dataName.empty() && dataName.back() == '/') dataName.pop_back();
+  const fs::path mainArchive = fs::path(g_vizuFolder) / (dataName + g_archiveExtension);
+  std::error_code error;
+  if (fs::is_regular_file(mainArchive, error)) {
+    const uint64_t size = FileSize(mainArchive);
+    if (size != 0 && size < kLargestPreload && size < budget) Preload(mainArchive);
+    return;
+  }
+  for (const fs::path& file : FilesWithExtension(g_dataPath, {g_archiveExtension})) {
+    const uint64_t size = FileSize(file);
+    if (size == 0 || size >= kLargestPreload || size >= budget) continue;
+    budget -= size;
+    Preload(file);
+    platform::TheKit().ProcessMessages();
+  }
+}
+
+void AddPrivateFonts() {
+  g_addedFontFiles.clear();
+  for (const fs::path& file : FilesWithExtension(g_vizuFolder, {".ttf", ".ttc", ".otf", ".fnt"}))
+    g_addedFontFiles.push_back(file.filename().string());
+  for (const fs::path& file : FilesWithExtension(g_dataPath, {".ttf", ".ttc"}))
+    g_addedFontFiles.push_back(g_dataFolder + file.filename().string());
+  platform::FontSystem& fonts = platform::TheKit().fonts();
+  for (const std::string& name : g_addedFontFiles) {
+    if (!fonts.RegisterPrivateFontFile(g_vizuFolder + name)) std::cerr << "vizu: " << fonts.LastError() << '\n';
+  }
+}
+
+void RemovePrivateFonts() {
+  if (platform::HasKit()) {
+    for (const std::string& name : g_addedFontFiles) platform::TheKit().fonts().RemovePrivateFont(g_vizuFolder + name);
+  }
+  g_addedFontFiles.clear();
+}
+
+void ReleaseGameArchives() {
+  if (g_archiveReading) {
+    for (const std::string& path : g_preloadedArchives) g_archiveReading->ReleaseArchive(path);
+  }
+  g_preloadedArchives.clear();
+}

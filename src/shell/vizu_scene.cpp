@@ -1,0 +1,64 @@
+#include "shell/vizu_scene.h"
+
+#include "data/basic_settings.h"
+#include "map/characters.h"
+#include "state/run_state.h"
+#include "state/startup_globals.h"
+#include "state/system_state.h"
+#include "picture/pictures.h"
+
+Vizu_Scene::Vizu_Scene() {
+  pacing.speedAccumulator = g_system.speedFactor;
+  g_system.fogImage = 0;
+  drawLists.bucketHeight = BucketHeightOfTileSize(g_vizuSettings.tileSizeByte());
+  ResetCharacterSlots();
+  messageWindow.LoadWindowImage();
+  choiceWindow.LoadCursorImage();
+  g_choiceWindow = &choiceWindow;
+  g_messageWindow = &messageWindow;
+}
+
+Vizu_Scene::~Vizu_Scene() {
+  choiceWindow.ReleaseGraphics();
+  if (g_choiceWindow == &choiceWindow) g_choiceWindow = nullptr;
+  if (g_messageWindow == &messageWindow) g_messageWindow = nullptr;
+  if (g_runState.panoramaPlane == &panorama) g_runState.panoramaPlane = nullptr;
+  if (g_runState.fogPlane == &fog) g_runState.fogPlane = nullptr;
+}
+
+void Vizu_Scene::ResetCharacterSlots() {
+  playerSprite = Vizu_CharacterSprite(&g_player);
+  playerSprite.Draw();
+  g_player.overlayReload = 1;
+  followerSprites.resize(PARTY_FOLLOWERS);
+  for (int32_t i = 0; i < PARTY_FOLLOWERS; ++i) {
+    followerSprites[i] = Vizu_CharacterSprite(&g_followers[i]);
+    followerSprites[i].Draw();
+    g_followers[i].overlayReload = 1;
+  }
+  eventSprites.clear();
+  eventSprites.reserve(g_mapEvents.size());
+  for (Vizu_Event& event : g_mapEvents) eventSprites.emplace_back(&event);
+  for (Vizu_CharacterSprite& sprite : eventSprites) sprite.Draw();
+  tilemap = Vizu_Tilemap();
+  panorama.Clear();
+  fog.Clear();
+  g_system.fogImage = 0;
+  g_runState.panoramaPlane = &panorama;
+  g_runState.fogPlane = &fog;
+}
+
+void Vizu_Scene::InitWindows() {
+  messageWindow.LoadWindowImage();
+  choiceWindow.LoadCursorImage();
+  g_maskScreen.inUse = 0;
+}
+
+void Vizu_Scene::RunIdleScene(Vizu_Scene& scene) { (void)scene; }
+
+void Vizu_Scene::RunVizuScene(Vizu_Scene& scene) { scene.RunFrameLoop(); }
+
+void Vizu_Scene::CloseWindows() {
+  messageWindow.Close();
+  choiceWindow.Close();
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Whole runs of the shell on a built game: a temporary game folder written
+// by the game builder (the demo game, changed as a test needs), the headless
+// backend installed as the kit, and the program's end caught as an
+// exception so a test sees how and when the run ended.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builder/basic_settings_writer.h"
+#include "data/common_events_file.h"
+#include "data/data_paths.h"
+#include "data/program_exit.h"
+#include "demo_game.h"
+#include "map/characters.h"
+#include "map/vizu_map.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
+#include "runtime/error_report_host.h"
+#include "runtime/game_folders.h"
+#include "runtime/program_folder.h"
+#include "shell/frame_clock.h"
+#include "shell/frame_steps.h"
+#include "shell/run_vizu.h"
+#include "shell/shutdown.h"
+#include "data/archive/archive_preloads.h"
+#include "shell/startup_data.h"
+#include "state/interpreter_seam.h"
+#include "../state/shell_state_fixture.h"
+#include "shell/game_hosts.h"
+#include "sound/midi_library.h"
+#include "temp_folder.h"
+
+namespace game_testing {
+
+struct ProgramEnded {
+  int code;
+};
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAll();
+    std::string error;
+    ASSERT_TRUE(WriteDemoGame(folder_.path(), error)) << error;
+    auto backend = std::make_unique<platform::HeadlessBackend>(nullptr);
+    backend_ = backend.get();
+    platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
+    SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
+  }
+  void TearDown() override {
+    SetProgramExitHook({});
+    RemoveGameHosts();
+    platform::RemoveKit();
+    ResetAll();
+  }
+
+  static void ResetAll() {
+    shell_testing::ResetShellState();
+    g_vizuFolder.clear();
+    g_dataFolder = "Data/";
+    g_archiveExtension = ".tesk";
+    g_dataPath.clear();
+    g_runtimeVersion = 0;
+    SetProgramFolder("");
+    ResetMap();
+    ResetPlayer();
+    InitCommonEventVector();
+    ResetFrameClock();
+    InstallFrameSteps(nullptr);
+    InstallInterpreterSeam(nullptr);
+    g_archiveReading.reset();
+    ResetMidiLibrary();
+    InstallErrorReportHost(nullptr);
+    RemoveGameHosts();
+  }
+
+  // Rewrites "Vizu.dat" with `settings`.
+  void WriteSettings(const VizuBasicSettings& settings) {
+    const auto bytes = WriteBasicSettingsFile(settings, DataFileOptions{});
+    folder_.Write("Data/BasicData/Vizu.dat", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+
+  // RunVizu for `cycles` cycles, then Shutdown, as the program does; the
+  // exit code, or -100 when the run never ended through Shutdown.
+  int Run(int64_t cycles, std::vector<std::string> tokens = {}) {
+    RunOptions options;
+    options.gameFolder = folder_.path();
+    options.tokens = std::move(tokens);
+    options.programVersion = "3.25.0";
+    options.cycleLimit = cycles;
+    try {
+      runResult_ = RunVizu(options);
+      Shutdown();
+    } catch (const ProgramEnded& ended) {
+      return ended.code;
+    }
+    return -100;
+  }
+
+  platform::HeadlessWindow& window() { return backend_->window(); }
+  const std::vector<platform::RecordedMessageBox>& boxes() { return backend_->dialogs().MessageBoxes(); }
+  std::filesystem::path game() const { return folder_.path(); }
+  testing_support::TempFolder& folder() { return folder_; }
+  int runResult() const { return runResult_; }
+
+ private:
+  testing_support::TempFolder folder_;
+  platform::HeadlessBackend* backend_ = nullptr;
+  int runResult_ = -100;
+};
+
+}  // namespace game_testing

@@ -1,0 +1,296 @@
+// Start-up on built games: the command line, the runtime version, the data
+// folder and its refusals, the start-mark guard of "Vizu.ini", and the
+// screen geometry handed to the window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "data/basic_settings.h"
+#include "game_run_fixture.h"
+#include "runtime/game_folders.h"
+#include "runtime/vizu_ini.h"
+#include "shell/game_database_seam.h"
+#include "shell/window_caption.h"
+#include "shell/frame_steps.h"
+#include "state/startup_globals.h"
+#include "state/vizu_input.h"
+#include "test_fonts.h"
+
+namespace {
+
+using game_testing::GameRunTest;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct TokenCase {
+  std::string name;
+  std::vector<std::string> tokens;
+  bool testPlay;
+  std::string dataFolder;
+  bool debugWindow;
+};
+
+class CommandLine : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(CommandLine, Tokens) {
+  const CommandLineTokens read = ReadCommandLineTokens(GetParam().tokens);
+  EXPECT_EQ(read.testPlay, GetParam().testPlay);
+  EXPECT_EQ(read.dataFolder, GetParam().dataFolder);
+  EXPECT_EQ(read.useDebugWindow, GetParam().debugWindow);
+}
+
+std::vector<std::string> FortyFillersThen(const std::string& token) {
+  std::vector<std::string> tokens(40, "x");
+  tokens.push_back(token);
+  return tokens;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLine,
+    ::testing::Values(TokenCase{"Empty", {}, false, "", false},
+                      TokenCase{"TestPlay", {"Test_Of_Main"}, true, "", false},
+                      TokenCase{"DataFolder", {"-f", "MyData"}, false, "MyData/", false},
+                      TokenCase{"DataFolderLast", {"Test_Of_Main", "-f"}, true, "/", false},
+                      TokenCase{"DataFolderTokenNotExamined", {"-f", "Test_Of_Main"}, false, "Test_Of_Main/", false},
+                      TokenCase{"StopsAtEmptyToken", {"", "Test_Of_Main"}, false, "", false},
+                      TokenCase{"DebugWindow", {"Use_Debug_Window"}, false, "", true},
+                      TokenCase{"BeyondTheFortieth", FortyFillersThen("Test_Of_Main"), false, "", false},
+                      TokenCase{"LongTokenCut", {"-f", std::string(300, 'd')}, false, std::string(255, 'd') + "/", false}),
+    [](const ::testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
+
+TEST(RuntimeVersion, MajorTimesHundredAndMinorTenths) {
+  EXPECT_EQ(RuntimeVersionOf("3.25.0"), 302);
+  EXPECT_EQ(RuntimeVersionOf("0.1.0"), 0);
+  EXPECT_EQ(RuntimeVersionOf("2.90"), 209);
+  EXPECT_EQ(RuntimeVersionOf("garbage"), 0);
+}
+
+TEST_F(GameRunTest, DemoStartsRunsAndShutsDownWritingVizuIni) {
+  EXPECT_EQ(Run(20), 0);
+  EXPECT_EQ(runResult(), 0);
+  EXPECT_EQ(window().PresentedFrames(), 20);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(g_runtimeVersion, 302);
+  EXPECT_EQ(window().Config().caption, WindowCaptionText(4)) << "the caption keeps the full start-up gauge";
+  const std::string ini = ReadFile(game() / "Vizu.ini");
+  EXPECT_NE(ini.find("Start=0\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("FrameSkip=0\r\n"), std::string::npos);
+}
+
+TEST_F(GameRunTest, CaptionOfTheGameShowsTitleAndAddition) {
+  EXPECT_EQ(Run(1), 0);
+  const std::string caption = WindowCaptionText(-1);
+  EXPECT_EQ(caption.rfind(std::string(DEMO_TITLE) + DEMO_TITLE_ADDITION, 0), 0u) << caption;
+  EXPECT_EQ(caption.find("<SOFT>"), std::string::npos);
+}
+
+TEST_F(GameRunTest, MissingDataFolderIsRefusedNamingIt) {
+  std::filesystem::remove_all(game() / "Data");
+  EXPECT_EQ(Run(5), 0);
+  EXPECT_EQ(runResult(), -1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].caption, "Error!");
+  EXPECT_NE(boxes()[0].text.find(g_vizuFolder + "Data/"), std::string::npos) << boxes()[0].text;
+  EXPECT_EQ(window().PresentedFrames(), 0);
+}
+
+TEST_F(GameRunTest, UnrecognisedArchiveIsRefused) {
+  std::filesystem::remove_all(game() / "Data");
+  folder().Write("Data.tesk", "this is no archive at all");
+  EXPECT_EQ(Run(5), 0);
+  EXPECT_EQ(runResult(), -1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find("Data.tesk"), std::string::npos) << boxes()[0].text;
+}
+
+TEST_F(GameRunTest, DataFolderOptionReadsAnotherFolder) {
+  std::filesystem::rename(game() / "Data", game() / "MyData");
+  EXPECT_EQ(Run(3, {"-f", "MyData"}), 0);
+  EXPECT_EQ(g_dataFolder, "MyData/");
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(window().PresentedFrames(), 3);
+}
+
+TEST_F(GameRunTest, StartMarkLeftBehindForcesWindowModeAndIsCleared) {
+  folder().Write("Vizu.ini", "[DEFAULT]\r\nStart=1\r\nWindowModeFlag=0\r\n");
+  EXPECT_EQ(Run(2), 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(window().Config().mode, platform::WindowMode::Windowed);
+  const std::string ini = ReadFile(game() / "Vizu.ini");
+  EXPECT_NE(ini.find("Start=0\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("WindowModeFlag=1\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(GameRunTest, FullScreenSettingOpensFullScreen) {
+  folder().Write("Vizu.ini", "[DEFAULT]\r\nStart=0\r\nWindowModeFlag=0\r\n");
+  EXPECT_EQ(Run(2), 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(window().Config().mode, platform::WindowMode::DesktopFullscreen);
+}
+
+struct GeometryCase {
+  std::string name;
+  int16_t width, height;
+  uint8_t snap, tile, rate;
+  int32_t screenWidth, screenHeight, scale, tileSize, multiplier;
+};
+
+class ScreenGeometryTest : public GameRunTest, public ::testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(ScreenGeometryTest, IsHandedToTheWindow) {
+  const GeometryCase& c = GetParam();
+  VizuBasicSettings settings = DemoBasicSettings();
+  settings.shortSettings[SHORT_SCREEN_WIDTH] = c.width;
+  settings.shortSettings[SHORT_SCREEN_HEIGHT] = c.height;
+  settings.byteSettings[BYTE_SCREEN_SIZE_MODE] = c.snap;
+  settings.byteSettings[BYTE_TILE_SIZE] = c.tile;
+  settings.byteSettings[BYTE_FRAME_RATE] = c.rate;
+  WriteSettings(settings);
+  EXPECT_EQ(Run(2), 0);
+  EXPECT_EQ(window().Config().gameWidth, c.screenWidth);
+  EXPECT_EQ(window().Config().gameHeight, c.screenHeight);
+  EXPECT_EQ(g_screenScale, c.scale);
+  EXPECT_EQ(g_tileSize, c.tileSize);
+  EXPECT_EQ(g_frameMultiplier, c.multiplier);
+  EXPECT_EQ(window().LastFrame().width, c.screenWidth);
+}
+
+// Without the snap byte the basic settings make the screen 20 x 15 tiles of
+// the file's tile byte; the screen geometry then keeps 32 for a tile size it
+// does not know.
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ScreenGeometryTest,
+    ::testing::Values(GeometryCase{"Plain", 640, 480, 0, 32, 60, 640, 480, 1, 32, 1},
+                      GeometryCase{"DoubledSmallScreen", 320, 240, 0, 16, 60, 640, 480, 2, 16, 1},
+                      GeometryCase{"SnappedToNearest", 1000, 700, 1, 48, 30, 960, 720, 1, 48, 2},
+                      GeometryCase{"SnappedThenDoubled", 330, 245, 1, 40, 20, 640, 480, 2, 40, 3},
+                      GeometryCase{"OddTileAndRate", 640, 480, 0, 24, 0, 480, 360, 1, 32, 60}),
+    [](const ::testing::TestParamInfo<GeometryCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameRunTest, DemoDatabasesGiveTheStartPositionAndSoundLimits) {
+  InstallDatabaseSeam(MakeGameDatabaseSeam());
+  EXPECT_EQ(Run(3), 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(g_map.mapNumber, 0);
+  EXPECT_EQ(g_player.x, 20) << "X 10 of the start position, in half tiles";
+  EXPECT_EQ(g_player.y, 14);
+  // Two BGM entries and ten spare ones for sounds played by name.
+  EXPECT_EQ(g_runState.soundIdLimits[SOUND_KIND_BGM], 2);
+  EXPECT_EQ(g_runState.soundIdLimits[SOUND_KIND_SE], 2);
+}
+
+}  // namespace
+
+namespace {
+
+class MaximizeAtSecondFrame : public FrameSteps {
+ public:
+  void MainInterpreter() override {
+    if (++frames_ == 2) platform::TheKit().window().Maximize();
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+TEST_F(GameRunTest, MaximisedWindowIsNoted) {
+  InstallFrameSteps(std::make_unique<MaximizeAtSecondFrame>());
+  EXPECT_EQ(Run(4), 0);
+  EXPECT_EQ(g_windowMaximized, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Notes whether the private font's family is found while the game runs.
+class FontWatchingSteps : public FrameSteps {
+ public:
+  explicit FontWatchingSteps(bool& found) : found_(found) {}
+  void MainInterpreter() override {
+    found_ = platform::TheKit().fonts().IsFaceInstalled(testing_support::kPrivateFamily);
+  }
+
+ private:
+  bool& found_;
+};
+
+using game_testing::GameRunTest;
+
+TEST_F(GameRunTest, PrivateFontsOfTheGameAreRegisteredWhileItRunsAndRemovedAtShutdown) {
+  const std::vector<uint8_t> font = testing_support::PrivateFontBytes();
+  folder().Write("GameFont.ttf", std::string_view(reinterpret_cast<const char*>(font.data()), font.size()));
+  folder().Write("Old.fnt", "not a font this system reads");
+  bool foundWhileRunning = false;
+  InstallFrameSteps(std::make_unique<FontWatchingSteps>(foundWhileRunning));
+  EXPECT_EQ(Run(3), 0);
+  EXPECT_TRUE(foundWhileRunning);
+  EXPECT_FALSE(platform::TheKit().fonts().IsFaceInstalled(testing_support::kPrivateFamily));
+  EXPECT_TRUE(g_addedFontFiles.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Notes the hat's trust flag and the direction in one frame (0: the first).
+class HatWatchingSteps : public FrameSteps {
+ public:
+  HatWatchingSteps(int frame, int& trusted, int& direction) : frame_(frame), trusted_(trusted), direction_(direction) {}
+  void MainInterpreter() override {
+    if (frames_++ != frame_) return;
+    trusted_ = g_input.hatTrusted;
+    direction_ = g_input.dir8;
+  }
+
+ private:
+  int frame_;
+  int& trusted_;
+  int& direction_;
+  int frames_ = 0;
+};
+
+struct HatCase {
+  std::string name;
+  std::string input;
+  int frame;
+  int trusted;
+  int direction;
+};
+
+class HatAtTheStart : public game_testing::GameRunTest, public ::testing::WithParamInterface<HatCase> {};
+
+TEST_P(HatAtTheStart, AHatHeldBeforeTheFirstPollIsNotTrusted) {
+  int trusted = -1, direction = -1;
+  InstallFrameSteps(std::make_unique<HatWatchingSteps>(GetParam().frame, trusted, direction));
+  platform::InputScript script;
+  std::string error;
+  ASSERT_TRUE(platform::ParseInputScript(GetParam().input, script, error)) << error;
+  window().SetInputScript(std::move(script));
+  EXPECT_EQ(Run(4), 0);
+  EXPECT_EQ(trusted, GetParam().trusted);
+  EXPECT_EQ(direction, GetParam().direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pads, HatAtTheStart,
+    ::testing::Values(HatCase{"NoPad", "", 0, 1, 0},
+                      HatCase{"CentredHat", "0 pad connect XBOX_360\n", 0, 1, 0},
+                      HatCase{"HeldHat", "0 pad connect XBOX_360\n0 pad down DpadUp\n", 0, 0, 0},
+                      HatCase{"HeldHatStillIgnored", "0 pad connect XBOX_360\n0 pad down DpadUp\n", 2, 0, 0},
+                      HatCase{"HatPressedLater", "0 pad connect XBOX_360\n1 pad down DpadUp\n", 2, 1, 8}),
+    [](const ::testing::TestParamInfo<HatCase>& info) { return info.param.name; });
+
+}  // namespace

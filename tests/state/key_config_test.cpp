@@ -1,0 +1,103 @@
+// Binding the action buttons to keys and pad buttons, and the names shown
+// for them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalogue/system_language.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
+#include "state/key_config.h"
+#include "state/startup_globals.h"
+#include "state/system_state.h"
+#include "shell_state_fixture.h"
+
+namespace {
+
+using shell_testing::ShellStateTest;
+
+TEST_F(ShellStateTest, BindingAValueAnotherButtonHoldsSwapsThem) {
+  g_system.keyCode1 = 144;  // Z
+  g_system.keyCode2 = 145;  // X
+  SetKeyConfig(145, 0, true);
+  EXPECT_EQ(g_system.keyCode1, 145);
+  EXPECT_EQ(g_system.keyCode2, 144);
+  EXPECT_EQ(g_system.keyCode3, 146);
+}
+
+TEST_F(ShellStateTest, PadCodesBecomeMasksAndSwapOnlyWithPads) {
+  SetKeyConfig(318, 1, false);
+  EXPECT_EQ(g_system.padMask2, 0x400) << "318 is the mask of 307";
+  EXPECT_EQ(GetKeyConfigCode(1, false), 307);
+  SetKeyConfig(301, 2, false);  // button 1's mask moves to button 3
+  EXPECT_EQ(g_system.padMask3, 0x10);
+  EXPECT_EQ(g_system.padMask1, 0x40);
+  EXPECT_EQ(g_system.keyCode3, 146) << "a pad binding leaves the keys alone";
+}
+
+TEST_F(ShellStateTest, MasksOfSettableCodes) {
+  struct Case {
+    int32_t code, mask;
+  };
+  for (const Case& c : {Case{301, 0x10}, Case{315, 0x40000}, Case{316, 0x80000}, Case{317, 0x100000},
+                        Case{318, 0x400}, Case{319, 0x2000}, Case{320, 0x400000}, Case{300, 0}, Case{321, 0}})
+    EXPECT_EQ(PadMaskOfCode(c.code), c.mask) << c.code;
+  g_system.padMask1 = 0x400000;
+  EXPECT_EQ(GetKeyConfigCode(0, false), 0) << "a mask beyond button 15 has no code";
+  EXPECT_EQ(GetKeyConfigCode(3, true), 0);
+}
+
+TEST_F(ShellStateTest, OutOfRangeCodesChangeNothingAndAreReportedInATestPlay) {
+  platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+  auto& dialogs = static_cast<platform::HeadlessBackend&>(platform::TheKit().backend()).dialogs();
+  const Vizu_System before = g_system;
+  for (int32_t code : {0, 99, 356}) SetKeyConfig(code, 0, true);
+  SetKeyConfig(321, 0, false);
+  SetKeyConfig(300, 0, false);
+  EXPECT_EQ(g_system.keyCode1, before.keyCode1);
+  EXPECT_EQ(g_system.padMask1, before.padMask1);
+  EXPECT_TRUE(dialogs.MessageBoxes().empty()) << "outside a test play nothing is reported";
+  g_testPlay = 1;
+  SetKeyConfig(356, 0, true);
+  EXPECT_EQ(g_system.keyCode1, before.keyCode1);
+  ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+  EXPECT_NE(dialogs.MessageBoxes()[0].text.find("100"), std::string::npos);
+  platform::RemoveKit();
+}
+
+TEST_F(ShellStateTest, DefaultConfigurationNames) {
+  SetSystemLanguage(LANGUAGE_JAPANESE);
+  EXPECT_EQ(GetKeyConfigName(0, true), "Z");
+  EXPECT_EQ(GetKeyConfigName(1, true), "X");
+  EXPECT_EQ(GetKeyConfigName(2, true), "C");
+  EXPECT_EQ(GetKeyConfigName(0, false), "ボタン1");
+  EXPECT_EQ(GetKeyConfigName(2, false), "ボタン3");
+  g_system.padMask2 = 0x400000;
+  EXPECT_EQ(GetKeyConfigName(1, false), "");
+}
+
+struct KeyNameCase {
+  std::string name;
+  int32_t scanCode;
+  std::string shown;
+};
+
+class KeyNameTest : public ShellStateTest, public ::testing::WithParamInterface<KeyNameCase> {};
+
+TEST_P(KeyNameTest, Shows) {
+  SetSystemLanguage(LANGUAGE_JAPANESE);
+  EXPECT_EQ(GetKeyName(GetParam().scanCode), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyNameTest,
+    ::testing::Values(KeyNameCase{"Digit1", 2, "1"}, KeyNameCase{"Digit9", 10, "9"}, KeyNameCase{"Zero", 11, "0"},
+                      KeyNameCase{"Escape", 1, "ESC"}, KeyNameCase{"LeftCtrl", 29, "左Ctrl"},
+                      KeyNameCase{"Semicolon", 39, ";"}, KeyNameCase{"Backslash", 43, "\\"},
+                      KeyNameCase{"Yen", 125, "\\"}, KeyNameCase{"Caret", 144, "^"}, KeyNameCase{"Colon", 146, ":"},
+                      KeyNameCase{"Up", 200, "↑"}, KeyNameCase{"Delete", 211, "DEL"},
+                      KeyNameCase{"Insert", 210, "???"}, KeyNameCase{"Equals", 13, "???"},
+                      KeyNameCase{"Beyond", 212, "???"}, KeyNameCase{"Negative", -1, "???"}),
+    [](const ::testing::TestParamInfo<KeyNameCase>& info) { return info.param.name; });
+
+}  // namespace
