@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/text_tokens.h"
+
 void ExpansionTail::Prepend(std::string_view bytes) {
   if (bytes.empty()) return;
   if (start_ < bytes.size()) {
@@ -15,10 +17,20 @@ void ExpansionTail::Prepend(std::string_view bytes) {
   }
   start_ -= bytes.size();
   std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
-  for (size_t i = bytes.size(); i-- > 0;) {
-    const size_t fromEnd = buffer_.size() - (start_ + i);
-    if (bytes[i] == ']') brackets_.push_back(fromEnd);
-    if (bytes[i] == ':') colons_.push_back(fromEnd);
+  // The marks outside tokens, found walking the bytes from their start (a
+  // digit byte of a token may be "]" or ":"), then stacked from the last.
+  markScratch_.clear();
+  for (size_t i = 0; i < bytes.size();) {
+    if (const size_t token = TokenLengthAt(bytes, i); token != 0) {
+      i += token;
+      continue;
+    }
+    if (bytes[i] == ']' || bytes[i] == ':') markScratch_.push_back(i);
+    ++i;
+  }
+  for (size_t k = markScratch_.size(); k-- > 0;) {
+    const size_t i = markScratch_[k];
+    (bytes[i] == ']' ? brackets_ : colons_).push_back(buffer_.size() - (start_ + i));
   }
 }
 

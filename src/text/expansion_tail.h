@@ -5,7 +5,9 @@
 // put in front, a worked code is taken off the front). The bytes sit at the
 // end of a buffer with room before them, and the "]" and ":" the expander
 // looks for are kept in two stacks, so that every step costs only the bytes
-// it touches and a whole expansion stays linear in the text.
+// it touches and a whole expansion stays linear in the text. A "]" or ":"
+// inside a token (a digit byte) is no mark: each piece put in front is
+// walked from its start by the token rule of runtime/text_tokens.h.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,4 +44,5 @@ class ExpansionTail {
   // byte); the stacks grow as bytes are put in front, so they are sorted.
   std::vector<size_t> brackets_;
   std::vector<size_t> colons_;
+  std::vector<size_t> markScratch_;
 };
