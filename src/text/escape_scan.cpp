@@ -71,8 +71,6 @@ constexpr std::array<CodePattern, 48> PATTERNS = {{
 // The letters after a backslash that begin codes.
 constexpr std::string_view CODE_LETTERS = "vsbcufmwEN-riaAp><.!^";
 
-bool IsReserveVariable(int32_t kind) { return kind >= ESCAPE_RESERVE_VARIABLE_1 && kind <= ESCAPE_RESERVE_VARIABLE_9; }
-
 // "\v[" and "\pic[" are codes only with one more character after the "[".
 bool NeedsCharacterAfter(int32_t kind) { return kind == ESCAPE_VARIABLE || kind == ESCAPE_PICTURE_NAME; }
 
