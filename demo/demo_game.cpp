@@ -1,5 +1,9 @@
 #include "demo_game.h"
 
+#include <array>
+#include <cmath>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "builder/database_writer.h"
@@ -55,13 +59,70 @@ Vizu_Database DemoSystemDatabase() {
   for (const char* name : {"Graphics", "Fonts", "Words"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 1);
   AddDatabaseType(db, "Start", {{"Map", DB_KIND_NUMBER, 0}, {"X", DB_KIND_NUMBER, 10}, {"Y", DB_KIND_NUMBER, 7}}, 1);
   for (const char* name : {"Values", "Options", "Windows"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
+  AddDatabaseType(db, "Transitions", {{"Rule image", DB_KIND_TEXT, 0}}, 1);
+  // Type 12: the text colours "\c[n]" picks, red, green and blue each.
+  const std::vector<std::array<int32_t, 3>> colours = {
+      {255, 255, 255}, {255, 96, 96},   {96, 255, 96},   {96, 160, 255}, {255, 255, 96}, {255, 96, 255},
+      {96, 255, 255},  {160, 160, 160}, {255, 160, 64},  {64, 64, 64},   {200, 120, 40}, {120, 200, 255},
+      {255, 200, 220}, {255, 220, 150}, {180, 255, 180}, {0, 0, 0}};
+  static_assert(DEMO_TEXT_COLOURS == 16);
+  const int32_t colourType = AddDatabaseType(
+      db, "Text colours", {{"Red", DB_KIND_NUMBER, 0}, {"Green", DB_KIND_NUMBER, 0}, {"Blue", DB_KIND_NUMBER, 0}},
+      DEMO_TEXT_COLOURS);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    std::vector<int32_t>& cells = db.types[static_cast<size_t>(colourType)].entries[i].intValues;
+    cells.assign(colours[i].begin(), colours[i].end());
+  }
+  // Colour 13 is the colour of ruby text.
+  db.typeDefs[static_cast<size_t>(colourType)].dataNames[DEMO_RUBY_COLOUR] = "Ruby";
   return db;
+}
+
+// The text icons the demo's messages show: a coin, a heart, a key and a
+// star (icon001.png to icon004.png), and a four-digit one (icon1000.png).
+platform::FrameBuffer DemoIcon(int32_t number) {
+  constexpr int SIZE = 24;
+  platform::FrameBuffer icon(SIZE, SIZE, 0x00000000u);
+  const auto inside = [number](double x, double y) {
+    const double dx = x - 11.5, dy = y - 11.5;
+    switch (number) {
+      case 1: return dx * dx + dy * dy <= 100.0;                                            // coin
+      case 2: {                                                                              // heart
+        const double hx = dx / 10.0, hy = -dy / 10.0 + 0.2;
+        const double a = hx * hx + hy * hy - 1.0;
+        return a * a * a - hx * hx * hy * hy * hy <= 0.0;
+      }
+      case 3: return (dx + 5) * (dx + 5) + dy * dy <= 25.0 || (dx > -1 && dx < 10 && dy > -1.5 && dy < 1.5) ||
+                     (dx > 6 && dx < 8 && dy >= 1.5 && dy < 5);                            // key
+      case 4: {                                                                              // star
+        const double angle = std::atan2(dy, dx), radius = std::sqrt(dx * dx + dy * dy);
+        return radius <= 5.0 + 6.0 * std::pow(std::abs(std::cos(2.5 * angle)), 3.0);
+      }
+      default: return std::abs(dx) <= 10 && std::abs(dy) <= 10 && (std::abs(dx) >= 8 || std::abs(dy) >= 8);  // frame
+    }
+  };
+  const uint32_t colour = number == 1 ? 0xFFE8C030u : number == 2 ? 0xFFE03050u : number == 3 ? 0xFFB0B0B8u
+                          : number == 4 ? 0xFFF8E040u : 0xFF60A0F0u;
+  for (int y = 0; y < SIZE; ++y)
+    for (int x = 0; x < SIZE; ++x)
+      if (inside(x, y)) icon.pixels[static_cast<size_t>(y * SIZE + x)] = colour;
+  return icon;
 }
 
 Vizu_Database DemoUserDatabase() {
   Vizu_Database db;
   AddDatabaseType(db, "Heroes", {{"Name", DB_KIND_TEXT, 0}, {"Level", DB_KIND_NUMBER, 1}}, 1);
   db.types[0].entries[0].stringValues[0] = "Ari";
+  // Named items with a price and a line of text, for messages to quote
+  // through "\udb[1:n]" (the name) and "\udb[1:n:0]", "\udb[1:n:1]".
+  const int32_t items = AddDatabaseType(db, "Items", {{"Price", DB_KIND_NUMBER, 0}, {"Note", DB_KIND_TEXT, 0}}, 3);
+  const std::vector<std::tuple<const char*, int32_t, const char*>> goods = {
+      {"Herb", 12, "Heals a little."}, {"Old Key", 0, "Opens the \\c[4]north gate\\c[0]."}, {"Star Gem", 500, "It glows."}};
+  for (size_t i = 0; i < goods.size(); ++i) {
+    db.typeDefs[static_cast<size_t>(items)].dataNames[i] = std::get<0>(goods[i]);
+    db.types[static_cast<size_t>(items)].entries[i].intValues[0] = std::get<1>(goods[i]);
+    db.types[static_cast<size_t>(items)].entries[i].stringValues.Set(0, std::get<2>(goods[i]));
+  }
   return db;
 }
 
@@ -94,6 +155,11 @@ GameDescription DemoGameDescription() {
   game.systemDb = DemoSystemDatabase();
   game.userDb = DemoUserDatabase();
   game.variableDb = DemoVariableDatabase();
+  for (int32_t number : DEMO_ICON_NUMBERS) {
+    const std::string digits = std::to_string(number);
+    game.images["BasicData/icon" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits + ".png"] =
+        DemoIcon(number);
+  }
   return game;
 }
 

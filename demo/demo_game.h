@@ -1,8 +1,10 @@
 #pragma once
 // The demo game, described in code and written by the game builder: a game
 // that starts, reads its data, shows its title in the caption, runs at 60
-// frames a second and closes cleanly. It grows with the runtime (a map with
-// a player and events, messages, pictures, music and saving come later).
+// frames a second and closes cleanly, with text icons, text colours and
+// database names ready for its messages. It grows with the runtime (a map
+// with a player and events, messages, pictures, music and saving come later).
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +13,16 @@
 
 inline constexpr const char* DEMO_TITLE = "Vizu Demo";
 inline constexpr const char* DEMO_TITLE_ADDITION = " - a first step";
+// The text icons in "BasicData" (icon001.png .. icon004.png: a coin, a heart,
+// a key, a star; and icon1000.png), 24 x 24 pixels each.
+inline constexpr int32_t DEMO_ICON_NUMBERS[] = {1, 2, 3, 4, 1000};
+inline constexpr int32_t DEMO_ICON_SIZE = 24;
+// System-database type 12: the text colours; colour 13 is ruby text's.
+inline constexpr int32_t DEMO_TEXT_COLOUR_TYPE = 12;
+inline constexpr int32_t DEMO_TEXT_COLOURS = 16;
+inline constexpr int32_t DEMO_RUBY_COLOUR = 13;
+// User-database type 1: items with a name, a price (item 0) and a note (item 1).
+inline constexpr int32_t DEMO_ITEMS_TYPE = 1;
 
 // The demo's basic settings.
 VizuBasicSettings DemoBasicSettings();

@@ -13,6 +13,7 @@
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
 #include "runtime/game_folders.h"
+#include "runtime/leading_number.h"
 #include "runtime/text_conversion.h"
 #include "runtime/utf8_text.h"
 
@@ -32,23 +33,6 @@ std::string QuotedField(std::string_view text) {
   }
   field += "\",";
   return field;
-}
-
-// The number at the start of `text` as atoi reads it (leading blanks, a
-// sign, digits up to the first other byte; none gives 0), held to the
-// 32-bit range instead of overflowing.
-int32_t SaturatingAtoi(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<int64_t>(INT32_MAX) + 1) break;
-  }
-  if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // The bytes of the control token at `position`, or 0 when none starts there.
@@ -142,7 +126,7 @@ class CsvImport {
     if (!write_ || column_ < 0 || static_cast<size_t>(column_) >= kinds_.size()) return;
     const int32_t data = first_ + lines_;
     const int32_t kind = kinds_[static_cast<size_t>(column_)];
-    if (kind == DB_KIND_NUMBER) db_.SetInt(type_, data, column_, SaturatingAtoi(field_));
+    if (kind == DB_KIND_NUMBER) db_.SetInt(type_, data, column_, ReadLeadingNumber(field_));
     if (kind == DB_KIND_TEXT) db_.SetString(type_, data, column_, utf8_ ? field_ : AnsiToUtf8(field_, GameLocaleName()));
   }
 

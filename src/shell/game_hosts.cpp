@@ -1,6 +1,7 @@
 #include "shell/game_hosts.h"
 
 #include "data/basic_settings.h"
+#include "data/data_host.h"
 #include "platform/kit.h"
 #include "runtime/error_box_host.h"
 #include "runtime/input_replay.h"
@@ -10,6 +11,8 @@
 #include "state/system_state.h"
 #include "state/vizu_input.h"
 #include "text/kit_font_cache_host.h"
+#include "text/text_host.h"
+#include "text/token_conversions.h"
 
 namespace {
 
@@ -57,14 +60,56 @@ class GameErrorBoxHost final : public ErrorBoxHost {
   int32_t StandardFontSize() override { return g_system.fontSize; }
 };
 
+// The variable store as the data layer and processed text read and write it.
+// TODO(variables): until the variable store is built every number reads 0,
+// every string reads empty and writes go nowhere; the store's
+// GetNumber/SetNumber/GetString and its selfMapOverride go here, and nowhere
+// else, once it exists.
+int32_t GameVariableNumber(int32_t variableId) {
+  (void)variableId;
+  return 0;
+}
+void SetGameVariableNumber(int32_t variableId, int32_t value) { (void)variableId, (void)value; }
+std::string GameVariableString(int32_t variableId) {
+  (void)variableId;
+  return {};
+}
+void SetGameSelfVariableMap(int32_t mapId) { (void)mapId; }
+
+// The data layer's host: the variable store and the upgrade of texts saved
+// in the token form of older versions. The location of the running command
+// and the parallel runs of common events come with the interpreter.
+class GameDataHost final : public DataHost {
+ public:
+  int32_t GetNumber(int32_t variableId) override { return GameVariableNumber(variableId); }
+  std::string UpgradeOldTokens(std::string_view text) override { return ::UpgradeOldTokens(std::string(text)); }
+};
+
+// Processed text's host: the variable store, and the location of the
+// running command as the data layer's host gives it (one place for the
+// interpreter to fill). Picture names come with the picture list; images
+// load through the kit as the default host loads them.
+class GameTextHost final : public TextHost {
+ public:
+  int32_t GetNumber(int32_t variableId) override { return GameVariableNumber(variableId); }
+  void SetNumber(int32_t variableId, int32_t value) override { SetGameVariableNumber(variableId, value); }
+  std::string GetString(int32_t variableId) override { return GameVariableString(variableId); }
+  void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
+  std::string BuildErrorLocation() override { return TheDataHost().BuildErrorLocation(); }
+};
+
 }  // namespace
 
 void InstallGameHosts() {
   InstallFontCacheHost(std::make_unique<GameFontCacheHost>());
   InstallErrorBoxHost(std::make_unique<GameErrorBoxHost>());
+  InstallDataHost(std::make_unique<GameDataHost>());
+  InstallTextHost(std::make_unique<GameTextHost>());
 }
 
 void RemoveGameHosts() {
   InstallFontCacheHost(nullptr);
   InstallErrorBoxHost(nullptr);
+  InstallDataHost(nullptr);
+  InstallTextHost(nullptr);
 }

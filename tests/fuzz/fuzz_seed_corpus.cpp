@@ -93,5 +93,16 @@ int main(int argc, char** argv) {
   SaveCursorSink sink(g_saveCursor);
   for (const EventCommand& command : SampleEvent().commands) command.Write(sink);
   Put(folder, "save_route_fuzz", 1, g_saveCursor.buffer);
+  using namespace std::string_literals;
+  // Texts with escape codes and tokens; after a zero byte, the strings the
+  // fake variable store answers with.
+  const std::vector<std::string> escapeTexts = {
+      "\\c[300]\\E<C>\\v[\\v[3]]\\f[\\v[3]]", "\\udb[3:4:5]\0\\c[2]\0Herb"s,
+      "\\\\v[1]\\x\\cat\\", "\\f[1]\\sp[0]\\space[-2000]\\mx[-5]\\c[10000]\\i[5",
+      "@12\nHello\r\n\\self[2]\\cself[5]\\sys[3]\\sysS[1]\\pic[2]", "\\udb[3\\font[4]\\-[200]\\v[[5]\\v0[5]",
+      "A\x01\x16\x0E\x0F\x10\x01\x03\x0E\x26\x01x\x01\x02\x01\x01\x05\x16\x0E\x0E\x0E"s,
+      "icon003.png\r\nicon0007.png\n\nicon-12.png"};
+  for (size_t i = 0; i < escapeTexts.size(); ++i)
+    Put(folder, "escape_text_fuzz", static_cast<int>(i), {escapeTexts[i].begin(), escapeTexts[i].end()});
   return 0;
 }

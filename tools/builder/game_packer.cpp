@@ -12,6 +12,7 @@
 #include "data/archive/list_file.h"
 #include "platform/files/name_case.h"
 #include "platform/files/path_lookup.h"
+#include "text/text_icons.h"
 
 namespace builder {
 
@@ -76,6 +77,25 @@ bool AddTree(ArchiveWriter& writer, const fs::path& folder, size_t& count, std::
   return !failure;
 }
 
+// In an archive a folder listing may not show the text icons, so the
+// folder "BasicData" that holds icons gets the list file naming them (unless
+// it has one of its own already). `basicData` is the folder on disk,
+// `inArchive` its path inside the archive ("" when the archive is it).
+void AddIconList(ArchiveWriter& writer, const fs::path& basicData, const std::string& inArchive) {
+  std::error_code failure;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(basicData, failure))
+    if (entry.is_regular_file(failure)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const std::string& name : names) {
+    if (platform::NamesMatchIgnoringCase(name, ICON_LIST_FILE_NAME)) return;
+    if (!PickIconFiles({name}).empty()) list += name + "\n";
+  }
+  if (list.empty()) return;
+  writer.AddFile(inArchive + ICON_LIST_FILE_NAME, std::vector<uint8_t>(list.begin(), list.end()));
+}
+
 }  // namespace
 
 std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions& options,
@@ -112,6 +132,11 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
     const auto pack = [&](const fs::path& folder, const fs::path& target) {
       ArchiveWriter writer;
       if (!AddTree(writer, folder, report.packedFiles, error)) return false;
+      if (platform::NamesMatchIgnoringCase(folder.filename().string(), ICON_FOLDER)) {
+        AddIconList(writer, folder, "");
+      } else if (const auto basicData = platform::FindEntryIgnoringCase(folder, ICON_FOLDER, platform::EntryKind::Folder)) {
+        AddIconList(writer, folder / *basicData, *basicData + "/");
+      }
       if (!writer.WriteTo(target, write, error)) return false;
       report.archives.push_back(target);
       return true;

@@ -7,6 +7,7 @@
 #include "builder/tile_set_writer.h"
 #include "data/common_events_file.h"
 #include "data/database_files.h"
+#include "platform/image/png_writer.h"
 
 bool WriteGame(const GameDescription& game, const std::filesystem::path& gameFolder, const std::string& dataFolder) {
   const std::string data = (gameFolder / dataFolder).string();
@@ -21,6 +22,12 @@ bool WriteGame(const GameDescription& game, const std::filesystem::path& gameFol
     const DatabaseFiles files = WriteDatabaseFiles(*db, storage);
     written &= WriteBytesToFile(data + name + DB_TYPE_DATA_EXTENSION, files.dat);
     written &= WriteBytesToFile(data + name + DB_TYPE_DEF_EXTENSION, files.project);
+  }
+  for (const auto& [fileName, image] : game.images) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(data + fileName).parent_path(), ignored);
+    std::string error;
+    written &= platform::SavePng(image.View(), data + fileName, 6, error);
   }
   return written;
 }

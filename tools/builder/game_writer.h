@@ -1,8 +1,8 @@
 #pragma once
 // Writes a whole small game's data folder from a description in code: the
-// basic settings, the common events, the tilesets, the maps and the three
-// databases, each in its place below the data folder and all stored the
-// same way.
+// basic settings, the common events, the tilesets, the maps, the three
+// databases and any images, each in its place below the data folder and all
+// stored the same way.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,6 +14,7 @@
 #include "data/database.h"
 #include "data/map_data.h"
 #include "data/tile_set.h"
+#include "platform/window/frame.h"
 
 struct GameDescription {
   VizuBasicSettings settings;
@@ -29,6 +30,9 @@ struct GameDescription {
   // How every file is stored. Texts not in UTF-8 are in the code page of
   // the settings' character-code type.
   DataFileOptions storage;
+  // Images drawn by the description, by file name below the data folder
+  // ("BasicData/icon001.png"), written as PNG files.
+  std::map<std::string, platform::FrameBuffer> images;
 };
 
 // Writes the files below `gameFolder` + `dataFolder` ("Data/" unless given).

@@ -1,0 +1,29 @@
+#pragma once
+// Escape-code expansion: turns text as the author typed it into processed
+// text when an event command runs. Value codes ("\v[n]", "\s[n]", "\self[n]",
+// "\cself[n]", "\sys[n]", "\sysS[n]", "\udb[..]", "\cdb[..]", "\sdb[..]",
+// "\pic[n]") become their current text; display codes ("\c[n]", "\f[n]",
+// "\i[n]", "<C>", ...) become tokens (runtime/text_tokens.h). Codes are
+// worked from the last to the first, so a code inside another code's
+// brackets is worked first ("\v[\v[3]]"); text that a database string or
+// data name brought in is expanded in a second pass. Errors are reported
+// through the error reporter and the expansion goes on; there is no failure
+// result. Game thread only: it reads and writes the variable store.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+inline constexpr int32_t ESCAPE_MAX_PASSES = 2;
+// Where a message's first line "@n" puts n.
+inline constexpr int32_t FIRST_LINE_VARIABLE_ID = 9000000;
+
+// `mapEventId`, `commonEventId` and `mapId` are the running event's: the self
+// variables "\self[n]" and "\cself[n]" read are its. With `valuesOnly` only
+// the value codes except "\pic[n]" are expanded and everything else stays as
+// typed. With `addAffixes` the text goes between `prefix` and `suffix` (a
+// missing one adds nothing) before it is expanded. With `readFirstLine` a
+// first line "@n" is taken off and n stored in FIRST_LINE_VARIABLE_ID.
+std::string ExpandEscapeCodes(std::string text, int32_t mapEventId, int32_t commonEventId, int32_t mapId,
+                              bool valuesOnly = false, bool addAffixes = false,
+                              const std::optional<std::string>& prefix = std::nullopt,
+                              const std::optional<std::string>& suffix = std::nullopt, bool readFirstLine = false);

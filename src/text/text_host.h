@@ -1,0 +1,57 @@
+#pragma once
+// What processed text needs of the subsystems built above it: the variable
+// store (numbers, strings and its one-shot map number for map-event self
+// variables), the names of pictures, the location of the running command for
+// error reports, and the uncached image load of the graphics loader. Text
+// reaches them through this one host so that it does not depend on them.
+// The default host answers safely (every number 0, every string empty, no
+// location) and loads images straight through the kit; the game installs a
+// host wired to the real subsystems, tests install fakes.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The variable address that names nothing, for addresses computed outside
+// the 32-bit range: the store refuses it by its own rules.
+inline constexpr int32_t VARIABLE_ID_NOWHERE = INT32_MAX;
+
+class TextHost {
+ public:
+  virtual ~TextHost() = default;
+
+  // --- The variable store.
+  virtual int32_t GetNumber(int32_t variableId) {
+    (void)variableId;
+    return 0;
+  }
+  virtual void SetNumber(int32_t variableId, int32_t value) { (void)variableId, (void)value; }
+  virtual std::string GetString(int32_t variableId) {
+    (void)variableId;
+    return {};
+  }
+  // The map whose self variables the next read of a map-event self variable
+  // names (the store's one-shot override).
+  virtual void SetSelfVariableMap(int32_t mapId) { (void)mapId; }
+
+  // --- Pictures: the name picture `number` was shown with; empty for none.
+  virtual std::string GetPictureName(int32_t number) {
+    (void)number;
+    return {};
+  }
+
+  // --- The interpreter: the location of the running command.
+  virtual std::string BuildErrorLocation() { return {}; }
+
+  // --- Graphics: an image file below the data folder ("BasicData\icon001.png"),
+  // loaded whole and uncached; a kit image handle, or -1.
+  virtual int32_t LoadImageUncached(const std::string& dataRelativePath);
+};
+
+TextHost& TheTextHost();
+// Installs `host`; nullptr goes back to the default host.
+void InstallTextHost(std::unique_ptr<TextHost> host);
+
+// The kit's own load of an image file below the data folder (g_dataPath),
+// through the game files, archives included; -1 when there is no kit or no
+// game folder, or the file does not load.
+int32_t LoadImageThroughKit(const std::string& dataRelativePath);
