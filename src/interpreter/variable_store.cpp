@@ -37,6 +37,21 @@ bool Has(const std::vector<T>& list, int32_t index) {
   return index >= 0 && static_cast<size_t>(index) < list.size();
 }
 
+// The report of a number written to a text cell of database 0 (user), 1
+// (variable) or 2 (system).
+std::string NumberIntoTextCellMessage(int32_t database) {
+  if (database == 0) return GetCatalogText("ユーザDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました");
+  if (database == 1) return GetCatalogText("可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました");
+  return GetCatalogText("システムDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました");
+}
+
+// The report of a text written to a number cell.
+std::string TextIntoNumberCellMessage(int32_t database) {
+  if (database == 0) return GetCatalogText("ユーザDBの「変数」を格納すべき場所に「文字列」を代入しようとしました");
+  if (database == 1) return GetCatalogText("可変DBの「変数」を格納すべき場所に「文字列」を代入しようとしました");
+  return GetCatalogText("システムDBの「変数」を格納すべき場所に「文字列」を代入しようとしました");
+}
+
 void ReportOldCommonSelfRead() {
   ReportError(true, GetCatalogText("読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"), Location(), "");
 }
@@ -220,11 +235,7 @@ void Vizu_Variables::SetNumber(int32_t id, int32_t value, Vizu_Database* variabl
     Vizu_Database& database = DatabaseOfCell(cell, variableDb);
     GrowToCell(database, cell);
     if (database.SetInt(cell.type, cell.data, cell.item, value)) return;
-    static constexpr const char* MESSAGES[] = {
-        "ユーザDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました",
-        "可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました",
-        "システムDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"};
-    ReportError(true, GetCatalogText(MESSAGES[cell.database]), Location(), FormatCatalogText("格納先 %d", {id}));
+    ReportError(true, NumberIntoTextCellMessage(cell.database), Location(), FormatCatalogText("格納先 %d", {id}));
     return;
   }
   const int32_t map = TakeSelfMap();
@@ -368,11 +379,7 @@ void Vizu_Variables::SetString(int32_t id, Vizu_Database* variableDb, const std:
       Vizu_Database& database = DatabaseOfCell(cell, variableDb);
       GrowToCell(database, cell);
       if (database.SetString(cell.type, cell.data, cell.item, text)) return;
-      static constexpr const char* MESSAGES[] = {
-          "ユーザDBの「変数」を格納すべき場所に「文字列」を代入しようとしました",
-          "可変DBの「変数」を格納すべき場所に「文字列」を代入しようとしました",
-          "システムDBの「変数」を格納すべき場所に「文字列」を代入しようとしました"};
-      ReportError(true, GetCatalogText(MESSAGES[cell.database]), Location(), FormatCatalogText("格納先 %d", {id}));
+      ReportError(true, TextIntoNumberCellMessage(cell.database), Location(), FormatCatalogText("格納先 %d", {id}));
       return;
     }
     case VAR_ID_EVENT_INFO:
