@@ -1,5 +1,6 @@
 #include "demo_game.h"
 
+#include <string>
 #include <vector>
 
 #include "builder/database_writer.h"
@@ -55,6 +56,13 @@ Vizu_Database DemoSystemDatabase() {
   for (const char* name : {"Graphics", "Fonts", "Words"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 1);
   AddDatabaseType(db, "Start", {{"Map", DB_KIND_NUMBER, 0}, {"X", DB_KIND_NUMBER, 10}, {"Y", DB_KIND_NUMBER, 7}}, 1);
   for (const char* name : {"Values", "Options", "Windows"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
+  for (const char* name : {"Texts", "Menus", "Effects"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 1);
+  // Types 14 to 23 size the variable sets by their data counts: 100 normal
+  // variables, a small first reserve set, the other reserve sets empty.
+  AddDatabaseType(db, "Variables", {{"Name", DB_KIND_TEXT, 0}}, DEMO_NORMAL_VARIABLES);
+  AddDatabaseType(db, "Reserve 1", {{"Name", DB_KIND_TEXT, 0}}, DEMO_RESERVE_VARIABLES);
+  for (int32_t set = 2; set <= 9; ++set)
+    AddDatabaseType(db, "Reserve " + std::to_string(set), {{"Name", DB_KIND_TEXT, 0}}, 0);
   return db;
 }
 
@@ -82,6 +90,8 @@ VizuBasicSettings DemoBasicSettings() {
   settings.byteSettings[3] = 0;  // no MIDI music
   settings.shortSettings[SHORT_SCREEN_WIDTH] = 640;
   settings.shortSettings[SHORT_SCREEN_HEIGHT] = 480;
+  // A current editor version: the newest rules of the version thresholds apply.
+  settings.shortSettings[SHORT_EDITOR_VERSION] = DEMO_EDITOR_VERSION;
   return settings;
 }
 

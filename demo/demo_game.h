@@ -3,6 +3,7 @@
 // that starts, reads its data, shows its title in the caption, runs at 60
 // frames a second and closes cleanly. It grows with the runtime (a map with
 // a player and events, messages, pictures, music and saving come later).
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,11 @@
 
 inline constexpr const char* DEMO_TITLE = "Vizu Demo";
 inline constexpr const char* DEMO_TITLE_ADDITION = " - a first step";
+// The editor version the demo's data expects, and the sizes of its normal
+// variables and of its first reserve set.
+inline constexpr int16_t DEMO_EDITOR_VERSION = 325;
+inline constexpr int32_t DEMO_NORMAL_VARIABLES = 100;
+inline constexpr int32_t DEMO_RESERVE_VARIABLES = 10;
 
 // The demo's basic settings.
 VizuBasicSettings DemoBasicSettings();
