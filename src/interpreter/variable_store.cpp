@@ -172,7 +172,30 @@ int32_t Vizu_Variables::TakeSelfMap() {
 
 bool Vizu_Variables::IsLiveStore() const { return systemState == &g_system; }
 
+void Vizu_Variables::ReportMissingSetCell(int32_t id) {
+  const int32_t set = (id - VAR_ID_NORMAL_BASE) / 100000, index = id % 100000;
+  const std::string size =
+      set == 0 ? FormatCatalogText(
+                     "エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください",
+                     {index + 1})
+               : FormatCatalogText(
+                     "エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください",
+                     {set, index + 1});
+  ReportError(true, Location(), size, std::to_string(id));
+}
+
+int32_t* Vizu_Variables::SetCell(int32_t id) {
+  const int32_t set = (id - VAR_ID_NORMAL_BASE) / 100000, index = id % 100000;
+  return Has(variableSets, set) && Has(variableSets[set], index) ? &variableSets[set][index] : nullptr;
+}
+
 int32_t Vizu_Variables::GetNumber(int32_t id, Vizu_Database* variableDb) {
+  // Normal and reserve variables first: the commonest reads.
+  if (id >= VAR_ID_NORMAL_BASE && id < VAR_ID_STRING_BASE) {
+    selfMapOverride = -1;
+    const int32_t* cell = SetCell(id);
+    return cell ? *cell : 0;
+  }
   if (id >= VAR_ID_USER_DB_BASE) {
     const DatabaseCellId cell = DecodeDatabaseCellId(id);
     Vizu_Database* database = DatabaseForRead(cell, variableDb);
@@ -198,11 +221,6 @@ int32_t Vizu_Variables::GetNumber(int32_t id, Vizu_Database* variableDb) {
         return 0;
       return commonSelfNumbers[common][slot];
     }
-    case VAR_ID_NORMAL:
-    case VAR_ID_RESERVE: {
-      const int32_t set = (id - VAR_ID_NORMAL_BASE) / 100000, index = id % 100000;
-      return Has(variableSets, set) && Has(variableSets[set], index) ? variableSets[set][index] : 0;
-    }
     case VAR_ID_STRING:
       ReportError(true, FormatCatalogText("「変数」呼び出し時の呼び出しIDが不適切です => ID %d", {id}), Location(), "");
       return -1;
@@ -225,6 +243,15 @@ int32_t Vizu_Variables::GetNumber(int32_t id, Vizu_Database* variableDb) {
 }
 
 void Vizu_Variables::SetNumber(int32_t id, int32_t value, Vizu_Database* variableDb) {
+  if (id >= VAR_ID_NORMAL_BASE && id < VAR_ID_STRING_BASE) {
+    selfMapOverride = -1;
+    if (int32_t* cell = SetCell(id)) {
+      *cell = value;
+      return;
+    }
+    ReportMissingSetCell(id);
+    return;
+  }
   if (id >= VAR_ID_USER_DB_BASE) {
     const DatabaseCellId cell = DecodeDatabaseCellId(id);
     if (cell.database < 0) {
@@ -260,23 +287,6 @@ void Vizu_Variables::SetNumber(int32_t id, int32_t value, Vizu_Database* variabl
       } else if (Has(commonSelfNumbers, common) && Has(commonSelfNumbers[common], slot)) {
         commonSelfNumbers[common][slot] = value;
       }
-      return;
-    }
-    case VAR_ID_NORMAL:
-    case VAR_ID_RESERVE: {
-      const int32_t set = (id - VAR_ID_NORMAL_BASE) / 100000, index = id % 100000;
-      if (Has(variableSets, set) && Has(variableSets[set], index)) {
-        variableSets[set][index] = value;
-        return;
-      }
-      const std::string size =
-          set == 0 ? FormatCatalogText(
-                         "エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください",
-                         {index + 1})
-                   : FormatCatalogText(
-                         "エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください",
-                         {set, index + 1});
-      ReportError(true, Location(), size, std::to_string(id));
       return;
     }
     case VAR_ID_SYSTEM: SetSystemValue(id % 1000000, value); return;
@@ -433,10 +443,7 @@ int32_t* Vizu_Variables::FindNumberCell(int32_t id, int32_t commonEventNumber) {
     return DatabaseOfCell(cell, nullptr).FindIntCell(cell.type, cell.data, cell.item);
   }
   const VariableIdKind kind = KindOfVariableId(id);
-  if (kind == VAR_ID_NORMAL || kind == VAR_ID_RESERVE) {
-    const int32_t set = (id - VAR_ID_NORMAL_BASE) / 100000, index = id % 100000;
-    return Has(variableSets, set) && Has(variableSets[set], index) ? &variableSets[set][index] : nullptr;
-  }
+  if (kind == VAR_ID_NORMAL || kind == VAR_ID_RESERVE) return SetCell(id);
   if (commonEventNumber < 0 || (id >= 1600005 && id <= 1600009)) return nullptr;
   int32_t common = -1, slot = id % 100;
   if (id >= VAR_ID_THIS_COMMON_SELF_BASE && id <= 1600099) {

@@ -96,6 +96,10 @@ class Vizu_Variables {
   // the override back to -1.
   int32_t TakeSelfMap();
   bool IsLiveStore() const;
+  // The cell of a normal or reserve variable, or null beyond its set.
+  int32_t* SetCell(int32_t id);
+  // The report of a write beyond a set: the size the set would need.
+  void ReportMissingSetCell(int32_t id);
   StoreGeneration generation_;
 };
 
