@@ -75,6 +75,13 @@ Vizu_Database DemoSystemDatabase() {
   }
   // Colour 13 is the colour of ruby text.
   db.typeDefs[static_cast<size_t>(colourType)].dataNames[DEMO_RUBY_COLOUR] = "Ruby";
+  AddDatabaseType(db, "Effects", {{"Text", DB_KIND_TEXT, 0}}, 1);
+  // Types 14 to 23 size the variable sets by their data counts: 100 normal
+  // variables, a small first reserve set, the other reserve sets empty.
+  AddDatabaseType(db, "Variables", {{"Name", DB_KIND_TEXT, 0}}, DEMO_NORMAL_VARIABLES);
+  AddDatabaseType(db, "Reserve 1", {{"Name", DB_KIND_TEXT, 0}}, DEMO_RESERVE_VARIABLES);
+  for (int32_t set = 2; set <= 9; ++set)
+    AddDatabaseType(db, "Reserve " + std::to_string(set), {{"Name", DB_KIND_TEXT, 0}}, 0);
   return db;
 }
 
@@ -143,6 +150,8 @@ VizuBasicSettings DemoBasicSettings() {
   settings.byteSettings[3] = 0;  // no MIDI music
   settings.shortSettings[SHORT_SCREEN_WIDTH] = 640;
   settings.shortSettings[SHORT_SCREEN_HEIGHT] = 480;
+  // A current editor version: the newest rules of the version thresholds apply.
+  settings.shortSettings[SHORT_EDITOR_VERSION] = DEMO_EDITOR_VERSION;
   return settings;
 }
 

@@ -23,6 +23,11 @@ inline constexpr int32_t DEMO_TEXT_COLOURS = 16;
 inline constexpr int32_t DEMO_RUBY_COLOUR = 13;
 // User-database type 1: items with a name, a price (item 0) and a note (item 1).
 inline constexpr int32_t DEMO_ITEMS_TYPE = 1;
+// The editor version the demo's data expects, and the sizes of its normal
+// variables and of its first reserve set.
+inline constexpr int16_t DEMO_EDITOR_VERSION = 325;
+inline constexpr int32_t DEMO_NORMAL_VARIABLES = 100;
+inline constexpr int32_t DEMO_RESERVE_VARIABLES = 10;
 
 // The demo's basic settings.
 VizuBasicSettings DemoBasicSettings();

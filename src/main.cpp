@@ -14,6 +14,7 @@
 #include "shell/launch_options.h"
 #include "data/program_exit.h"
 #include "shell/game_database_seam.h"
+#include "shell/game_interpreter_seam.h"
 #include "shell/run_vizu.h"
 #include "shell/shutdown.h"
 
@@ -38,6 +39,7 @@ int PlayGame(const shell::LaunchOptions& options) {
   run.programVersion = VIZU_VERSION;
   run.cycleLimit = options.frameLimit;
   InstallDatabaseSeam(MakeGameDatabaseSeam());
+  InstallGameInterpreter();
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
   int exitCode = kExitOk;
   try {

@@ -16,6 +16,11 @@ void Vizu_Character::SetGraphicName(const std::string& name) {
   graphicsChanged = 1;
 }
 
+void Vizu_Character::SlideBy(int32_t dx, int32_t dy) {
+  shiftX += dx;
+  shiftY += dy;
+}
+
 void Vizu_Player::Update(int32_t inputPhase, int32_t motionPhase) {
   (void)inputPhase;
   (void)motionPhase;

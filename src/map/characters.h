@@ -20,9 +20,21 @@ class Vizu_Character {
   void SetGraphicName(const std::string& name);
   // Takes the values that depend on the basic settings again.
   void ApplyVizuSettings() {}
+  // Slides the character by dx, dy pixels. Until movement is built the
+  // pixel shift takes the whole distance.
+  void SlideBy(int32_t dx, int32_t dy);
 
   int32_t id = 0;
   int32_t x = 0, y = 0;  // half tiles
+  int32_t realX = 0, realY = 0;  // fine position, quarter pixels
+  uint8_t offGrid = 0;           // the fine position is off the half-tile grid
+  int16_t direction = 2;         // facing, keypad digits
+  uint8_t eightDirFacing = 0;    // may face diagonally
+  int32_t height = 0;            // pixels drawn above the position
+  int32_t shiftX = 0, shiftY = 0;  // pixel shift
+  // The current page's trigger-range bytes; element 0 is the page byte that
+  // names the companion graphic (255 none).
+  std::vector<uint8_t> triggerRange = std::vector<uint8_t>(1, 0);
   std::string graphicName;
   uint8_t graphicsChanged = 0;
   uint8_t overlayReload = 0;

@@ -38,6 +38,10 @@ struct ScrollPlane {
   int32_t scrollX = 0, scrollY = 0;
   void Clear() { *this = ScrollPlane(); }
   void Update() {}
+  // Loads the image the system state names again. Until the planes are
+  // drawn only the requests are counted.
+  void Reload() { ++reloads; }
+  int32_t reloads = 0;
 };
 class Vizu_Panorama : public ScrollPlane {};
 class Vizu_Fog : public ScrollPlane {};

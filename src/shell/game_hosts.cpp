@@ -2,6 +2,7 @@
 
 #include "data/basic_settings.h"
 #include "data/data_host.h"
+#include "interpreter/variable_store.h"
 #include "platform/kit.h"
 #include "runtime/error_box_host.h"
 #include "runtime/input_replay.h"
@@ -61,20 +62,10 @@ class GameErrorBoxHost final : public ErrorBoxHost {
 };
 
 // The variable store as the data layer and processed text read and write it.
-// TODO(variables): until the variable store is built every number reads 0,
-// every string reads empty and writes go nowhere; the store's
-// GetNumber/SetNumber/GetString and its selfMapOverride go here, and nowhere
-// else, once it exists.
-int32_t GameVariableNumber(int32_t variableId) {
-  (void)variableId;
-  return 0;
-}
-void SetGameVariableNumber(int32_t variableId, int32_t value) { (void)variableId, (void)value; }
-std::string GameVariableString(int32_t variableId) {
-  (void)variableId;
-  return {};
-}
-void SetGameSelfVariableMap(int32_t mapId) { (void)mapId; }
+int32_t GameVariableNumber(int32_t variableId) { return g_variables.GetNumber(variableId); }
+void SetGameVariableNumber(int32_t variableId, int32_t value) { g_variables.SetNumber(variableId, value); }
+std::string GameVariableString(int32_t variableId) { return g_variables.GetString(variableId); }
+void SetGameSelfVariableMap(int32_t mapId) { g_variables.selfMapOverride = mapId; }
 
 // The data layer's host: the variable store and the upgrade of texts saved
 // in the token form of older versions. The location of the running command

@@ -4,6 +4,7 @@
 #include "picture/pictures.h"
 #include "runtime/vizu_ini.h"
 #include "state/run_state.h"
+#include "state/startup_globals.h"
 #include "state/vizu_input.h"
 #include "text/font_cache.h"
 
@@ -18,6 +19,7 @@ void HandleSystemKeys() {
   const bool f12 = g_systemKeyRequests.f12 != 0 || g_input.fkeyPressed[FKEY_F12] != 0;
   g_systemKeyRequests = SystemKeyRequests();
   if (f12 && g_f12Reset != 0 && g_runState.sceneNumber == SCENE_GAME) {
+    g_returnToTitleCause = 1;
     g_download.Stop();
     ReleaseGraphCache();
     g_fontCache.Clear();

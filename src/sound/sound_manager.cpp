@@ -25,3 +25,29 @@ void ResetSoundManager() {
   Vizu_SoundManager fresh;
   g_soundManager = std::move(fresh);
 }
+
+void Vizu_SoundManager::ChangeVolume(int32_t kind, int32_t volume) {
+  const bool bgm = kind == SOUND_BGM;
+  int32_t& fadeLeft = bgm ? bgmFadeLeft : bgsFadeLeft;
+  int32_t& current = bgm ? bgmVolume : bgsVolume;
+  if (fadeLeft < 0) {
+    fadeLeft = 3;
+    (bgm ? bgmFadeFrames : bgsFadeFrames) = 3;
+  }
+  (bgm ? bgmFadeFromVolume : bgsFadeFromVolume) = current;
+  current = volume;
+}
+
+void Vizu_SoundManager::ApplyOwnVolume(int32_t kind, int32_t volume) {
+  const bool bgm = kind == SOUND_BGM;
+  int32_t& fadeLeft = bgm ? bgmFadeLeft : bgsFadeLeft;
+  if (fadeLeft < 0) {
+    fadeLeft = 0;
+    (bgm ? bgmFadeFrames : bgsFadeFrames) = 1;
+  }
+  (bgm ? bgmVolume : bgsVolume) = volume;
+}
+
+void Vizu_SoundManager::SetTempo(int32_t kind, int32_t percent) {
+  (kind == SOUND_BGM ? bgmTempo : bgsTempo) = percent;
+}

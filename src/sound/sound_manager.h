@@ -21,7 +21,24 @@ class Vizu_SoundManager {
   // Loads a sound file by name into the sound file cache; its handle or -1.
   int32_t LoadFile(int32_t flag, int32_t id, const std::string& name);
 
+  // A new volume for the current BGM or BGS (kind SOUND_BGM or SOUND_BGS):
+  // while no fade runs a 3-frame fade starts, from the volume it has now.
+  void ChangeVolume(int32_t kind, int32_t volume);
+  // A new volume after a change of the kind's own (master) volume: while no
+  // fade runs the next update applies it.
+  void ApplyOwnVolume(int32_t kind, int32_t volume);
+  // The playback tempo in percent of the current BGM or BGS. Until playback
+  // is built only the value is kept.
+  void SetTempo(int32_t kind, int32_t percent);
+
   int32_t currentBgm = -1, currentBgs = -1;
+  // Frames left of the running fade (-1 idle) and its length, per BGM and BGS.
+  int32_t bgmFadeLeft = -1, bgsFadeLeft = -1;
+  int32_t bgmFadeFrames = -1, bgsFadeFrames = -1;
+  // The volume in percent the current sound fades to, and from.
+  int32_t bgmVolume = 100, bgsVolume = 100;
+  int32_t bgmFadeFromVolume = 0, bgsFadeFromVolume = 0;
+  int32_t bgmTempo = 100, bgsTempo = 100;
 };
 
 extern Vizu_SoundManager g_soundManager;

@@ -129,6 +129,10 @@ class Vizu_RunState {
   Vizu_Fog* fogPlane = nullptr;
   uint8_t panoramaTextPending = 0, fogTextPending = 0;
   int32_t messageValue2 = 0;
+  // How the game's date and time values read the clock (system values 75
+  // and 83): 1 in UTC, and an offset in seconds added to the time.
+  int32_t timeInUtc = 0;
+  int32_t timeOffsetSeconds = 0;
 };
 
 extern Vizu_RunState g_runState;

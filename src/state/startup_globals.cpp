@@ -16,6 +16,7 @@ MonitorRect g_cursorMonitorRect;
 std::vector<std::string> g_addedFontFiles;
 std::vector<std::string> g_preloadedArchives;
 uint8_t g_stopFrame = 0;
+int32_t g_returnToTitleCause = 0;
 
 void ResetStartupGlobals() {
   g_commandLine.clear();
@@ -34,4 +35,5 @@ void ResetStartupGlobals() {
   g_addedFontFiles.clear();
   g_preloadedArchives.clear();
   g_stopFrame = 0;
+  g_returnToTitleCause = 0;
 }

@@ -29,6 +29,9 @@ extern std::vector<std::string> g_addedFontFiles;     // private fonts registere
 extern std::vector<std::string> g_preloadedArchives;  // archives held in memory
 // Set by a load command that succeeded: the rest of the frame stands still.
 extern uint8_t g_stopFrame;
+// Why the game last went back to its title (system value 120): 0 none, 1
+// the reset key, 2 the interpreter's return-to-title command.
+extern int32_t g_returnToTitleCause;
 
 inline constexpr int32_t TEST_PLAY_FLAG_NO_POSITION_WARNINGS = 1;
 

@@ -23,6 +23,8 @@ class FakeWindow final : public Window {
   void SetMode(WindowMode m) override { mode_ = m; }
   WindowMode Mode() const override { return mode_; }
   void SetSizeRate(double) override {}
+  double SizeRate() const override { return 1.0; }
+  void SetClientSize(int, int) override {}
   void SetScaleFilter(ScaleFilter) override {}
   void Maximize() override {}
   void Restore() override {}

@@ -16,6 +16,8 @@ class FakeWindow final : public platform::Window {
   void SetMode(platform::WindowMode mode) override { mode_ = mode; }
   platform::WindowMode Mode() const override { return mode_; }
   void SetSizeRate(double) override {}
+  double SizeRate() const override { return 1.0; }
+  void SetClientSize(int, int) override {}
   void SetScaleFilter(platform::ScaleFilter) override {}
   void Maximize() override {}
   void Restore() override {}

@@ -12,9 +12,11 @@
 
 #include "builder/basic_settings_writer.h"
 #include "data/common_events_file.h"
+#include "data/data_host.h"
 #include "data/data_paths.h"
 #include "data/program_exit.h"
 #include "demo_game.h"
+#include "interpreter/variable_store.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -72,6 +74,8 @@ class GameRunTest : public ::testing::Test {
     ResetFrameClock();
     InstallFrameSteps(nullptr);
     InstallInterpreterSeam(nullptr);
+    InstallDataHost(nullptr);
+    ResetVariables();
     g_archiveReading.reset();
     ResetMidiLibrary();
     InstallErrorReportHost(nullptr);

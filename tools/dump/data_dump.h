@@ -4,8 +4,11 @@
 // makes of it. The kind of file is told by its name: "Vizu.dat",
 // "CommonEvent.dat", "TileSetData.dat", ".common" and ".mps" files, and the
 // databases ("DataBase", "CDataBase", "SysDataBase": ".dat" or ".project").
+#include <array>
 #include <cstdint>
 #include <string>
+
+class Vizu_Database;
 
 struct DumpResult {
   bool ok = false;   // the reader took the file as valid
@@ -30,4 +33,11 @@ DumpResult DumpCommonImport(const std::string& path);
 DumpResult DumpMap(const std::string& path);
 DumpResult DumpTileSets(const std::string& path);
 // Both files of the database `path` names (by its ".dat" or ".project").
+// Alone it has no other database to link to: data names drawn from another
+// database show as "".
 DumpResult DumpDatabase(const std::string& path);
+// A database's links to the system, user and variable database (DbLink order).
+using DatabaseLinks = std::array<Vizu_Database*, 3>;
+// The same, read into `db` and, with `links`, linked to the game's other
+// databases as start-up links them.
+DumpResult DumpDatabaseInto(const std::string& path, Vizu_Database& db, const DatabaseLinks* links);

@@ -48,24 +48,35 @@ void DescribeType(const Vizu_Database& db, int32_t type, std::string& t) {
 }  // namespace
 
 DumpResult DumpDatabase(const std::string& path) {
+  Vizu_Database db;
+  return DumpDatabaseInto(path, db, nullptr);
+}
+
+DumpResult DumpDatabaseInto(const std::string& path, Vizu_Database& db, const DatabaseLinks* links) {
   std::filesystem::path file(path);
   std::string stem = file.stem().string();
   for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string base = (file.parent_path() / file.stem()).string();
   DumpResult result{false, "file: " + file.stem().string() + " (.dat and .project)\n"};
+  result.text += links ? "links: the game's three databases, as the game links them\n"
+                       : "links: none, a database dumped alone has no other database to take data names from\n";
   if (LoadWholeFile(base + ".dat")) result.text += "header: " + DescribeHeader(g_fileCursor.buffer, DATABASE_HEADER) + "\n";
 
-  Vizu_Database db;
+  db = Vizu_Database();
   db.kind = KindOfFileName(stem);
   if (db.LoadFiles(base + ".dat", base + ".project") != 1) {
     result.text += "damaged: not readable as a database (version byte " + Hex(static_cast<uint32_t>(g_dbVersion)) + ")\n";
     return result;
   }
-  // Data names taken from this database itself; links to the others stay empty.
-  const DbLink self = db.kind == DbKind::User     ? DbLink::User
-                      : db.kind == DbKind::System ? DbLink::System
-                                                  : DbLink::Variable;
-  db.links[static_cast<size_t>(self)] = &db;
+  if (links) {
+    db.links = *links;
+  } else {
+    // Data names taken from this database itself; links to the others stay empty.
+    const DbLink self = db.kind == DbKind::User     ? DbLink::User
+                        : db.kind == DbKind::System ? DbLink::System
+                                                    : DbLink::Variable;
+    db.links[static_cast<size_t>(self)] = &db;
+  }
   result.ok = true;
   std::string& t = result.text;
   t += DatabaseDisplayName(db.kind) + ", version " + Hex(static_cast<uint32_t>(g_dbVersion)) + ", types " +

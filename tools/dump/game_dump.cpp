@@ -1,11 +1,17 @@
 #include "dump/game_dump.h"
 
+#include <array>
+#include <cctype>
+#include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "dump/dump_surroundings.h"
 #include "dump/game_data_reading.h"
 #include "dump/map_file_search.h"
 #include "data/common_events_file.h"
+#include "data/database.h"
+#include "dump/data_dump.h"
 #include "data/tile_set.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
@@ -47,13 +53,56 @@ std::string AsFolder(std::string folder) {
 
 // Dumps one file under its heading. When the file could not be read at all,
 // the game file system tells why.
-void DumpUnderHeading(const std::string& gamePath, platform::GameFiles& files, DumpResult& whole) {
-  const DumpResult part = DumpKnownKind(gamePath);
+void AddUnderHeading(const std::string& gamePath, const DumpResult& part, platform::GameFiles& files,
+                     DumpResult& whole) {
   whole.text += "== " + gamePath + " ==\n" + part.text;
   if (!part.ok && !files.ReadWhole(gamePath)) whole.text += "read error: " + files.LastError() + "\n";
   whole.text += "\n";
   whole.ok = whole.ok && part.ok;
 }
+
+void DumpUnderHeading(const std::string& gamePath, platform::GameFiles& files, DumpResult& whole) {
+  AddUnderHeading(gamePath, DumpKnownKind(gamePath), files, whole);
+}
+
+// The game's three databases, linked to each other as start-up links them,
+// so that data names drawn from another database show in the dump.
+class LinkedDatabases {
+ public:
+  explicit LinkedDatabases(const std::string& dataFolder) {
+    for (size_t i = 0; i < 3; ++i) links_[i] = &databases_[i];
+    for (const auto& [link, kind, name] : {std::tuple{DbLink::System, DbKind::System, "BasicData/SysDataBase"},
+                                           std::tuple{DbLink::User, DbKind::User, "BasicData/DataBase"},
+                                           std::tuple{DbLink::Variable, DbKind::Variable, "BasicData/CDataBase"}}) {
+      Vizu_Database& db = databases_[static_cast<size_t>(link)];
+      db.kind = kind;
+      const std::string base = dataFolder + name;
+      try {
+        if (db.LoadFiles(base + ".dat", base + ".project") != 1) db = Vizu_Database();
+      } catch (const DumpStopped&) {
+        db = Vizu_Database();  // its own heading tells why
+      }
+    }
+  }
+  LinkedDatabases(const LinkedDatabases&) = delete;
+  LinkedDatabases& operator=(const LinkedDatabases&) = delete;
+
+  DumpResult Dump(const std::string& gamePath) {
+    std::string lower = std::filesystem::path(gamePath).stem().string();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const DbLink link = lower == "sysdatabase" ? DbLink::System : lower == "cdatabase" ? DbLink::Variable : DbLink::User;
+    try {
+      return DumpDatabaseInto(gamePath, databases_[static_cast<size_t>(link)], &links_);
+    } catch (const DumpStopped& stopped) {
+      return {false, "file: " + std::filesystem::path(gamePath).filename().string() + "\ndamaged: " + stopped.what() +
+                         "\n"};
+    }
+  }
+
+ private:
+  std::array<Vizu_Database, 3> databases_;
+  DatabaseLinks links_;
+};
 
 }  // namespace
 
@@ -71,9 +120,10 @@ DumpResult DumpGameFolder(const std::filesystem::path& gameFolder, const std::st
   // texts of the other files are in.
   for (const char* fileName : {kBasicSettingsFileName, COMMON_EVENTS_FILE_NAME, TILESET_FILE_NAME})
     DumpUnderHeading(folders.dataFolder + fileName, kit.files(), whole);
+  LinkedDatabases databases(folders.dataFolder);
   for (const char* fileName : kDatabaseFileNames) {
-    if (kit.files().FileExists(folders.dataFolder + fileName))
-      DumpUnderHeading(folders.dataFolder + fileName, kit.files(), whole);
+    const std::string path = folders.dataFolder + fileName;
+    if (kit.files().FileExists(path)) AddUnderHeading(path, databases.Dump(path), kit.files(), whole);
   }
   for (const std::string& map : builder::FindMapFiles(kit.files(), folders.dataFolder, reading.extension))
     DumpUnderHeading(map, kit.files(), whole);

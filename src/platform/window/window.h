@@ -42,6 +42,11 @@ class Window {
   virtual void SetMode(WindowMode mode) = 0;
   virtual WindowMode Mode() const = 0;
   virtual void SetSizeRate(double rate) = 0;
+  virtual double SizeRate() const = 0;
+  // Sets the client area of the window (not maximised, not full screen) to
+  // width x height pixels; sizes below 1 are refused. A later size rate
+  // takes its place again.
+  virtual void SetClientSize(int width, int height) = 0;
   virtual void SetScaleFilter(ScaleFilter filter) = 0;
   virtual void Maximize() = 0;
   virtual void Restore() = 0;

@@ -18,7 +18,15 @@ bool HeadlessWindow::Open(const WindowConfig& config) {
 }
 
 void HeadlessWindow::SetSizeRate(double rate) {
-  if (rate > 0.0) config_.sizeRate = rate;
+  if (!(rate > 0.0)) return;
+  config_.sizeRate = rate;
+  fixedWidth_ = fixedHeight_ = 0;
+}
+
+void HeadlessWindow::SetClientSize(int width, int height) {
+  if (width < 1 || height < 1) return;
+  fixedWidth_ = width;
+  fixedHeight_ = height;
 }
 
 void HeadlessWindow::Maximize() {
@@ -40,6 +48,9 @@ void HeadlessWindow::ClientSize(int& width, int& height) const {
   } else if (maximized_) {
     width = kMonitor.usable.w;
     height = kMonitor.usable.h;
+  } else if (fixedWidth_ > 0) {
+    width = fixedWidth_;
+    height = fixedHeight_;
   } else {
     width = std::max(1, static_cast<int>(std::lround(config_.gameWidth * config_.sizeRate)));
     height = std::max(1, static_cast<int>(std::lround(config_.gameHeight * config_.sizeRate)));

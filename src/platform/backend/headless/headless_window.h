@@ -33,6 +33,8 @@ class HeadlessWindow final : public Window {
   void SetMode(WindowMode mode) override { config_.mode = mode; }
   WindowMode Mode() const override { return config_.mode; }
   void SetSizeRate(double rate) override;
+  double SizeRate() const override { return config_.sizeRate; }
+  void SetClientSize(int width, int height) override;
   void SetScaleFilter(ScaleFilter filter) override { config_.filter = filter; }
   void Maximize() override;
   void Restore() override;
@@ -78,6 +80,8 @@ class HeadlessWindow final : public Window {
   WindowConfig config_;
   bool open_ = false;
   bool maximized_ = false;
+  // A client size set in pixels; 0 while the size rate gives it.
+  int fixedWidth_ = 0, fixedHeight_ = 0;
   bool cursorVisible_ = true;
   FrameBuffer icon_;
   std::vector<WindowNotice> notices_;  // reported at the next pump

@@ -113,6 +113,17 @@ void SdlWindow::SetSizeRate(double rate) {
   }
 }
 
+void SdlWindow::SetClientSize(int width, int height) {
+  if (width < 1 || height < 1) return;
+  if (config_.mode == WindowMode::DesktopFullscreen || !window_) {
+    // Kept for the return to a window.
+    windowedWidth_ = width;
+    windowedHeight_ = height;
+  } else {
+    SDL_SetWindowSize(window_.get(), width, height);
+  }
+}
+
 void SdlWindow::SetScaleFilter(ScaleFilter filter) {
   config_.filter = filter;
   presenter_.SetFilter(filter);

@@ -31,6 +31,8 @@ class SdlWindow final : public Window {
   void SetMode(WindowMode mode) override;
   WindowMode Mode() const override { return config_.mode; }
   void SetSizeRate(double rate) override;
+  double SizeRate() const override { return config_.sizeRate; }
+  void SetClientSize(int width, int height) override;
   void SetScaleFilter(ScaleFilter filter) override;
   void Maximize() override;
   void Restore() override;
