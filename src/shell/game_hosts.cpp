@@ -1,6 +1,8 @@
 #include "shell/game_hosts.h"
 
 #include "data/basic_settings.h"
+#include "map/vizu_map.h"
+#include "picture/picture_host.h"
 #include "platform/kit.h"
 #include "runtime/error_box_host.h"
 #include "runtime/input_replay.h"
@@ -57,14 +59,24 @@ class GameErrorBoxHost final : public ErrorBoxHost {
   int32_t StandardFontSize() override { return g_system.fontSize; }
 };
 
+// The pictures on the kit, with the current map's number and display origin.
+class GamePictureHost final : public PictureHost {
+ public:
+  int32_t MapNumber() override { return g_map.mapNumber; }
+  int32_t DisplayOriginX() override { return g_map.displayOriginX; }
+  int32_t DisplayOriginY() override { return g_map.displayOriginY; }
+};
+
 }  // namespace
 
 void InstallGameHosts() {
+  InstallPictureHost(std::make_unique<GamePictureHost>());
   InstallFontCacheHost(std::make_unique<GameFontCacheHost>());
   InstallErrorBoxHost(std::make_unique<GameErrorBoxHost>());
 }
 
 void RemoveGameHosts() {
+  InstallPictureHost(nullptr);
   InstallFontCacheHost(nullptr);
   InstallErrorBoxHost(nullptr);
 }
