@@ -1,5 +1,6 @@
 #include "picture/picture_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "picture/picture_files.h"
@@ -34,7 +35,13 @@ void FindPictureIndex(const int32_t& number, int32_t& position) {
   // start the scan past its end.
   const int32_t size = static_cast<int32_t>(list.pictures.size());
   if (position > size) position = size;
-  while (position < size && list.pictures[static_cast<size_t>(position)].number < number) ++position;
+  // The list is sorted, so a binary search from the bucket's start ends
+  // where a scan from there would.
+  const auto begin = list.pictures.begin() + position;
+  position += static_cast<int32_t>(
+      std::lower_bound(begin, list.pictures.end(), number,
+                       [](const Vizu_Picture& picture, int32_t sought) { return picture.number < sought; }) -
+      begin);
 }
 
 std::string GetPictureName(int32_t number) {
