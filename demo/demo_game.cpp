@@ -94,6 +94,7 @@ GameDescription DemoGameDescription() {
   game.systemDb = DemoSystemDatabase();
   game.userDb = DemoUserDatabase();
   game.variableDb = DemoVariableDatabase();
+  AddDemoPictures(game);
   return game;
 }
 

@@ -22,5 +22,6 @@ bool WriteGame(const GameDescription& game, const std::filesystem::path& gameFol
     written &= WriteBytesToFile(data + name + DB_TYPE_DATA_EXTENSION, files.dat);
     written &= WriteBytesToFile(data + name + DB_TYPE_DEF_EXTENSION, files.project);
   }
+  for (const auto& [fileName, bytes] : game.plainFiles) written &= WriteBytesToFile(data + fileName, bytes);
   return written;
 }
