@@ -166,9 +166,10 @@ GameDescription DemoGameDescription() {
   game.variableDb = DemoVariableDatabase();
   for (int32_t number : DEMO_ICON_NUMBERS) {
     const std::string digits = std::to_string(number);
-    game.images["BasicData/icon" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits + ".png"] =
-        DemoIcon(number);
+    AddPngFile(game, "BasicData/icon" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits + ".png",
+               DemoIcon(number).View());
   }
+  AddDemoPictures(game);
   return game;
 }
 

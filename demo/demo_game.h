@@ -36,6 +36,13 @@ VizuBasicSettings DemoBasicSettings();
 // bigger game.
 GameDescription DemoGameDescription();
 
+// The images of the coming title screen, drawn here, under "Picture/":
+// DEMO_PICTURE_FILES names them.
+void AddDemoPictures(GameDescription& game);
+inline constexpr const char* DEMO_PICTURE_FILES[] = {"Picture/TitleBack.png", "Picture/TitleLogo.png",
+                                                     "Picture/WindowSkin.png", "Picture/Sprites.png",
+                                                     "Picture/RuleFade.png"};
+
 // Writes the game folder below `folder` ("Data/BasicData/..." and the map).
 // False, with the reason in `error`, when a file cannot be written.
 bool WriteDemoGame(const std::filesystem::path& folder, std::string& error);

@@ -1,29 +1,24 @@
 #pragma once
-// The picture list (g_pictureList), the graphics cache and the mask screen.
-// Until the picture subsystem is built there are no pictures and nothing is
-// cached or masked.
+// The picture subsystem as the shell sees it: the picture list
+// (g_pictureList) with its per-frame update, the picture file cache, the
+// graphics cache, the shows, and the mask screen. Picture drawing and the
+// mask screen are least bodies until they are built.
 #include <cstdint>
 #include <string>
 
-class Vizu_PictureList {
- public:
-  // Destroys every picture; with true also empties the picture file cache.
-  void Clear(bool withFiles) { (void)withFiles; }
-  int32_t count = 0;
-};
+#include "picture/graph_cache.h"
+#include "picture/picture_files.h"
+#include "picture/picture_host.h"
+#include "picture/picture_list.h"
+#include "picture/picture_record.h"
+#include "picture/picture_shows.h"
 
 struct Vizu_MaskScreen {
   int32_t inUse = 0;
 };
 
-extern Vizu_PictureList g_pictureList;
 extern Vizu_MaskScreen g_maskScreen;
 
-void ReleaseGraphCache();
-void UpdatePictures();
 // Draws the pictures of one number range: 0 up to 99,999, 1 above.
 void DrawPictureLayer(int32_t layer);
-void RefreshPicturesOfFile(const std::string& name);
 void ClearMaskScreen();
-// Replaces g_pictureList by a fresh one, as the restart point does.
-void ResetPictureList();

@@ -3,6 +3,10 @@
 #include "data/basic_settings.h"
 #include "data/data_host.h"
 #include "interpreter/variable_store.h"
+#include "map/vizu_map.h"
+#include "picture/graph_cache.h"
+#include "picture/picture_host.h"
+#include "picture/picture_list.h"
 #include "platform/kit.h"
 #include "runtime/error_box_host.h"
 #include "runtime/input_replay.h"
@@ -78,8 +82,8 @@ class GameDataHost final : public DataHost {
 
 // Processed text's host: the variable store, and the location of the
 // running command as the data layer's host gives it (one place for the
-// interpreter to fill). Picture names come with the picture list; images
-// load through the kit as the default host loads them.
+// interpreter to fill); picture names from the picture list; images through
+// the graphics loader (uncached, a missing file left to the caller).
 class GameTextHost final : public TextHost {
  public:
   int32_t GetNumber(int32_t variableId) override { return GameVariableNumber(variableId); }
@@ -87,11 +91,24 @@ class GameTextHost final : public TextHost {
   std::string GetString(int32_t variableId) override { return GameVariableString(variableId); }
   void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
   std::string BuildErrorLocation() override { return TheDataHost().BuildErrorLocation(); }
+  std::string GetPictureName(int32_t number) override { return ::GetPictureName(number); }
+  int32_t LoadImageUncached(const std::string& dataRelativePath) override {
+    return LoadGraphDivided(1, 1, nullptr, 1, dataRelativePath);
+  }
+};
+
+// The pictures on the kit, with the current map's number and display origin.
+class GamePictureHost final : public PictureHost {
+ public:
+  int32_t MapNumber() override { return g_map.mapNumber; }
+  int32_t DisplayOriginX() override { return g_map.displayOriginX; }
+  int32_t DisplayOriginY() override { return g_map.displayOriginY; }
 };
 
 }  // namespace
 
 void InstallGameHosts() {
+  InstallPictureHost(std::make_unique<GamePictureHost>());
   InstallFontCacheHost(std::make_unique<GameFontCacheHost>());
   InstallErrorBoxHost(std::make_unique<GameErrorBoxHost>());
   InstallDataHost(std::make_unique<GameDataHost>());
@@ -99,6 +116,7 @@ void InstallGameHosts() {
 }
 
 void RemoveGameHosts() {
+  InstallPictureHost(nullptr);
   InstallFontCacheHost(nullptr);
   InstallErrorBoxHost(nullptr);
   InstallDataHost(nullptr);

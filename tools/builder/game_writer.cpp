@@ -23,11 +23,11 @@ bool WriteGame(const GameDescription& game, const std::filesystem::path& gameFol
     written &= WriteBytesToFile(data + name + DB_TYPE_DATA_EXTENSION, files.dat);
     written &= WriteBytesToFile(data + name + DB_TYPE_DEF_EXTENSION, files.project);
   }
-  for (const auto& [fileName, image] : game.images) {
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(data + fileName).parent_path(), ignored);
-    std::string error;
-    written &= platform::SavePng(image.View(), data + fileName, 6, error);
-  }
+  for (const auto& [fileName, bytes] : game.plainFiles) written &= WriteBytesToFile(data + fileName, bytes);
   return written;
+}
+
+void AddPngFile(GameDescription& game, const std::string& fileName, const platform::FrameView& image) {
+  std::string error;
+  game.plainFiles[fileName] = platform::EncodePngBytes(image, 9, error);
 }

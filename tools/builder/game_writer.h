@@ -27,15 +27,19 @@ struct GameDescription {
   Vizu_Database userDb;
   Vizu_Database systemDb;
   Vizu_Database variableDb;
+  // Plain files (images, movies) by path below the data folder
+  // ("Picture/Title.png"), written as they are.
+  std::map<std::string, std::vector<uint8_t>> plainFiles;
   // How every file is stored. Texts not in UTF-8 are in the code page of
   // the settings' character-code type.
   DataFileOptions storage;
-  // Images drawn by the description, by file name below the data folder
-  // ("BasicData/icon001.png"), written as PNG files.
-  std::map<std::string, platform::FrameBuffer> images;
 };
 
 // Writes the files below `gameFolder` + `dataFolder` ("Data/" unless given).
 // False when a file could not be written.
 bool WriteGame(const GameDescription& game, const std::filesystem::path& gameFolder,
                const std::string& dataFolder = "Data/");
+
+// Adds an image drawn by the description as a PNG file below the data folder
+// ("BasicData/icon001.png").
+void AddPngFile(GameDescription& game, const std::string& fileName, const platform::FrameView& image);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/image/premultiplied.h"
@@ -89,6 +90,32 @@ bool SavePng(const FrameView& image, const std::filesystem::path& file, int comp
         return false;
       },
       error);
+}
+
+std::vector<uint8_t> EncodePngBytes(const FrameView& image, int compressionLevel, std::string& error) {
+  if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 || image.stridePixels < image.width) {
+    error = "cannot encode an empty image";
+    return {};
+  }
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) {
+    error = "out of memory";
+    return {};
+  }
+  std::vector<uint8_t> row(static_cast<size_t>(image.width) * 4);
+  PngErrorState state;
+  const bool written = WritePngStream(out, image, std::clamp(compressionLevel, 0, 9), row.data(), state);
+  std::fclose(out);
+  std::vector<uint8_t> bytes;
+  if (written) {
+    bytes.assign(reinterpret_cast<uint8_t*>(buffer), reinterpret_cast<uint8_t*>(buffer) + size);
+  } else {
+    error = state.message;
+  }
+  std::free(buffer);
+  return bytes;
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // Writes a finished frame as a PNG file.
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window/frame.h"
 
@@ -16,5 +18,9 @@ namespace platform {
 // be written.
 bool SavePng(const FrameView& image, const std::filesystem::path& file, int compressionLevel,
              std::string& error);
+
+// The same PNG as bytes in memory; empty, with a reason in `error`, when the
+// image is empty or cannot be encoded.
+std::vector<uint8_t> EncodePngBytes(const FrameView& image, int compressionLevel, std::string& error);
 
 }  // namespace platform

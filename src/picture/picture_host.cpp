@@ -1,0 +1,97 @@
+#include "picture/picture_host.h"
+
+#include "platform/kit.h"
+#include "platform/movie/media_loader.h"
+
+namespace {
+
+std::unique_ptr<PictureHost>& InstalledHost() {
+  static std::unique_ptr<PictureHost> host = std::make_unique<PictureHost>();
+  return host;
+}
+
+bool HasFiles() { return platform::HasKit() && platform::TheKit().HasGameFiles(); }
+
+}  // namespace
+
+PictureHost& ThePictureHost() { return *InstalledHost(); }
+
+void InstallPictureHost(std::unique_ptr<PictureHost> host) {
+  InstalledHost() = host ? std::move(host) : std::make_unique<PictureHost>();
+}
+
+std::optional<std::vector<uint8_t>> PictureHost::ReadFile(const std::string& path) {
+  if (!HasFiles() || path.empty()) return std::nullopt;
+  return platform::TheKit().files().ReadWhole(path);
+}
+
+int32_t PictureHost::MakeImage(std::span<const uint8_t> bytes) {
+  if (!platform::HasKit()) return -1;
+  return platform::TheKit().renderer().LoadImage(bytes);
+}
+
+int32_t PictureHost::LoadMedia(std::span<const uint8_t> bytes, std::string& reason) {
+  if (!platform::HasKit()) {
+    reason = "no kit";
+    return -1;
+  }
+  platform::Kit& kit = platform::TheKit();
+  return platform::LoadImageOrMovie(kit.renderer(), kit.movies(), bytes, reason);
+}
+
+bool PictureHost::RemakeImage(int32_t image, std::span<const uint8_t> bytes) {
+  return platform::HasKit() && platform::TheKit().renderer().RemakeImage(image, bytes);
+}
+
+bool PictureHost::ImageSize(int32_t image, int32_t& width, int32_t& height) {
+  int w = 0, h = 0;
+  const bool known = platform::HasKit() && platform::TheKit().renderer().ImageSize(image, w, h);
+  width = w;
+  height = h;
+  return known;
+}
+
+int32_t PictureHost::DeriveImage(int32_t source, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!platform::HasKit()) return -1;
+  return platform::TheKit().renderer().DeriveImage(source, x, y, width, height);
+}
+
+void PictureHost::Release(int32_t handle) {
+  if (handle != -1 && handle != 0 && platform::HasKit()) platform::TheKit().ReleaseHandle(handle);
+}
+
+int32_t PictureHost::ImageFromSoftImage(int32_t softImage) {
+  return platform::HasKit() ? platform::TheKit().renderer().ImageFromSoftImage(softImage) : -1;
+}
+
+int64_t PictureHost::LiveImageCount() {
+  return platform::HasKit() ? static_cast<int64_t>(platform::TheKit().renderer().ImageCount()) : 0;
+}
+
+bool PictureHost::PlayMovie(int32_t image) { return platform::HasKit() && platform::TheKit().movies().Play(image, false); }
+
+void PictureHost::PauseMovie(int32_t image) {
+  if (platform::HasKit()) platform::TheKit().movies().Pause(image);
+}
+
+void PictureHost::SeekMovie(int32_t image, int64_t positionMillis) {
+  if (platform::HasKit()) platform::TheKit().movies().Seek(image, positionMillis);
+}
+
+void PictureHost::SetMovieRate(int32_t image, double rate) {
+  if (platform::HasKit()) platform::TheKit().movies().SetRate(image, rate);
+}
+
+void PictureHost::SetMovieVolume(int32_t image, int32_t volume) {
+  if (platform::HasKit()) platform::TheKit().movies().SetVolume(image, volume);
+}
+
+int64_t PictureHost::MoviePosition(int32_t image) {
+  return platform::HasKit() ? platform::TheKit().movies().PositionMillis(image) : -1;
+}
+
+bool PictureHost::MovieIsPlaying(int32_t image) { return platform::HasKit() && platform::TheKit().movies().IsPlaying(image); }
+
+void PictureHost::UpdateMovies() {
+  if (platform::HasKit()) platform::TheKit().movies().Update();
+}

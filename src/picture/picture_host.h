@@ -1,0 +1,60 @@
+#pragma once
+// What the pictures and the graphics cache need of the world around them:
+// the game's files, the kit's images and movies, and the current map's
+// number and display origin. They reach all of it through this one host.
+// The default host works on the installed kit (and fails every load while
+// there is none) and knows no map; the game installs a host wired to the
+// current map, tests install hosts that count or fake.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class PictureHost {
+ public:
+  virtual ~PictureHost() = default;
+
+  // --- Files (game paths: folders and archives alike).
+  // The whole file, or nullopt when it cannot be opened.
+  virtual std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
+
+  // --- Images. Makers give a new handle or -1.
+  virtual int32_t MakeImage(std::span<const uint8_t> bytes);
+  // The kit's own loader: an image or a movie, chosen by the bytes. On -1,
+  // `reason` says why.
+  virtual int32_t LoadMedia(std::span<const uint8_t> bytes, std::string& reason);
+  // Re-decodes the bytes into an existing image; its views follow.
+  virtual bool RemakeImage(int32_t image, std::span<const uint8_t> bytes);
+  virtual bool ImageSize(int32_t image, int32_t& width, int32_t& height);
+  virtual int32_t DeriveImage(int32_t source, int32_t x, int32_t y, int32_t width, int32_t height);
+  virtual void Release(int32_t handle);
+  // A new image made from a kept soft image.
+  virtual int32_t ImageFromSoftImage(int32_t softImage);
+  // Live images of the kit, views included.
+  virtual int64_t LiveImageCount();
+
+  // --- Movies on images. PlayMovie is false when the image is no movie.
+  virtual bool PlayMovie(int32_t image);
+  virtual void PauseMovie(int32_t image);
+  virtual void SeekMovie(int32_t image, int64_t positionMillis);
+  virtual void SetMovieRate(int32_t image, double rate);
+  virtual void SetMovieVolume(int32_t image, int32_t volume);  // 0..10000
+  virtual int64_t MoviePosition(int32_t image);
+  virtual bool MovieIsPlaying(int32_t image);
+  // Brings every movie's image to its current frame.
+  virtual void UpdateMovies();
+
+  // --- The current map.
+  virtual int32_t MapNumber() { return -1; }
+  virtual int32_t DisplayOriginX() { return 0; }  // quarter pixels
+  virtual int32_t DisplayOriginY() { return 0; }
+  // Whether the debug window is open (delayed commands then carry their
+  // watch texts).
+  virtual bool DebugWindowOpen() { return false; }
+};
+
+PictureHost& ThePictureHost();
+// Installs `host`; nullptr goes back to the default host.
+void InstallPictureHost(std::unique_ptr<PictureHost> host);

@@ -1,0 +1,211 @@
+#pragma once
+// One numbered picture: an image cut into cells, a window from a 3 x 3 skin,
+// a drawn shape, a screenshot, a movie or a text. Every value that commands
+// change over time is a target with an origin, shown in between as
+//   target + (origin - target) x framesLeft / max(framesTotal, 1).
+// The record holds no graphic of its own: graph and cells belong to the
+// picture file cache (or the screenshot state), so copying or destroying a
+// record releases nothing; only the colour-filter copy is the record's.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "text/text_block.h"
+
+enum PictureBlend : int32_t {
+  PICTURE_BLEND_NORMAL = 0,
+  PICTURE_BLEND_ADD = 1,
+  PICTURE_BLEND_SUBTRACT = 2,
+  PICTURE_BLEND_MULTIPLY = 3,
+  PICTURE_BLEND_INVERT = 4,
+};
+inline constexpr int32_t PICTURE_BLEND_KEEP = 15;
+
+enum PictureAnchor : uint16_t {
+  PICTURE_ANCHOR_TOP_LEFT = 0,
+  PICTURE_ANCHOR_CENTER = 1,
+  PICTURE_ANCHOR_BOTTOM_LEFT = 2,
+  PICTURE_ANCHOR_TOP_RIGHT = 3,
+  PICTURE_ANCHOR_BOTTOM_RIGHT = 4,
+  PICTURE_ANCHOR_TOP_CENTER = 5,
+  PICTURE_ANCHOR_BOTTOM_CENTER = 6,
+};
+
+enum PictureShape : int32_t {
+  PICTURE_SHAPE_NONE = -1,
+  PICTURE_SHAPE_SQUARE = 0,
+  PICTURE_SHAPE_LINE = 1,
+  PICTURE_SHAPE_CIRCLE = 2,
+  PICTURE_SHAPE_TRIANGLE = 3,
+  PICTURE_SHAPE_GRADIENT_X = 4,
+  PICTURE_SHAPE_GRADIENT_Y = 5,
+};
+
+enum PictureCommandKind : int32_t {
+  PICTURE_CMD_SHOW = 0,
+  PICTURE_CMD_SHOW_TEXT = 1,
+  PICTURE_CMD_MOVE = 2,
+  PICTURE_CMD_ERASE = 3,
+  PICTURE_CMD_SHOW_WINDOW = 4,
+  PICTURE_CMD_SHOW_FREE_TRANSFORM = 5,
+  PICTURE_CMD_MOVE_FREE_TRANSFORM = 6,
+};
+
+// A numeric command parameter of this value leaves the current value alone.
+inline constexpr int32_t PICTURE_KEEP = -1000000;
+// A colour word with this bit keeps the colours.
+inline constexpr int32_t PICTURE_COLOR_KEEP_BIT = 0x1000000;
+// Show flags beside the blend in bits 0..3.
+inline constexpr int32_t PICTURE_FLAG_FOLLOWS_SCROLL = 0x100;
+inline constexpr int32_t PICTURE_FLAG_WINDOW_DRAW_MODE = 0x200;
+
+// The offset of an anchor point from the top-left corner of a w x h box;
+// anchors 7 and above count as the top-left corner.
+void PictureAnchorOffset(int32_t anchor, double w, double h, double& dx, double& dy);
+// The three colour offsets -255..255 of a packed colour word of percentages.
+std::array<int32_t, 3> DecodePictureColor(int32_t colorWord);
+
+// The parameters of a show, in the order of the command.
+struct PictureShowArgs {
+  int32_t divX = 1, divY = 1;
+  int32_t x = 0, y = 0;
+  int32_t pattern = 1, opacity = 255, flags = 0, frames = 0;
+  int32_t zoomX = 100, zoomY = 100, angle = 0, anchor = 0;
+  int32_t color = 0x646464;
+  int32_t delay = 0;
+  bool relative = false;
+  int32_t kind = PICTURE_CMD_SHOW;
+};
+
+class Vizu_Picture {
+ public:
+  // --- Graphics (picture_graphics.cpp).
+  // Takes the graphic of `name` cut divX x divY from the picture file
+  // cache, loading it there first. False after a reported failure.
+  bool LoadGraphic(int32_t divX, int32_t divY, const std::string& name);
+  // Loads a private, uncached copy of the image (the filter copy's source).
+  bool LoadSourceGraphic(int32_t divX, int32_t divY, const std::string& name);
+
+  // --- Showing (picture_show.cpp).
+  void Show(const PictureShowArgs& args, const std::string& name);
+  // The in-between values become the origins, for a change that starts now
+  // with `left` frames still to run of the old one.
+  void TakeCurrentAsOrigins(int32_t left);
+
+  // --- The per-frame step (picture_update.cpp); UpdatePictures calls it.
+  void Update();
+  // The kit volume of the movie for the music volume of the game.
+  int32_t MovieKitVolume() const;
+
+  // --- Moving and erasing.
+  void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX,
+            int32_t zoomY, int32_t angle, int32_t color, int32_t delay, bool relative);
+  void MoveFreeTransform(const std::array<int32_t, 8>& corners, int32_t pattern, int32_t opacity, int32_t flags,
+                         int32_t frames, int32_t zoomX, int32_t zoomY, int32_t angle, int32_t color, int32_t delay,
+                         bool relative);
+  void Erase(int32_t frames, int32_t delay, int32_t color);
+  // The end of a fade-out: erased and hidden, the file noted for the trim.
+  void MarkErased();
+  // --- Free-transform and text pictures.
+  void ShowText(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX,
+                int32_t zoomY, int32_t angle, int32_t anchor, int32_t color, int32_t delay, bool relative,
+                const std::string& text);
+  void ShowFreeTransform(int32_t divX, int32_t divY, const std::array<int32_t, 8>& corners, int32_t pattern,
+                         int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX, int32_t zoomY, int32_t angle,
+                         int32_t anchor, int32_t color, int32_t delay, bool relative, int32_t kind,
+                         const std::string& name);
+  // --- Colour filters.
+  void ApplyFilter(const std::vector<int32_t>& entry);
+  void PrepareFilterCopy();
+  // Drops the filter copy and its kept filters, back to the loaded graphic.
+  void RestoreUnfilteredGraphic();
+  // The text of a command of `kind` on this picture for the picture watch.
+  std::string DescribeForWatch(int32_t kind) const;
+
+  int32_t graph = 0;
+  int32_t previousGraph = 0;
+  Vizu_TextBlock text;
+  std::vector<int32_t> cells;
+  std::string lastFileName;
+  std::string fileName;
+  double x = 0, xFrom = 0, y = 0, yFrom = 0;
+  int32_t pattern = 1;
+  int32_t opacity = 0, opacityFrom = 0;
+  int32_t blend = PICTURE_BLEND_NORMAL;
+  int32_t framesLeft = 0, framesTotal = 0;
+  int32_t angle = 0, angleFrom = 0;
+  int32_t cellWidth = 0, cellWidthFrom = 0, cellHeight = 0, cellHeightFrom = 0;
+  double zoomX = 100.0, zoomXFrom = 100.0, zoomY = 100.0, zoomYFrom = 100.0;
+  std::array<int32_t, 3> color = {0, 0, 0};
+  std::array<int32_t, 3> colorFrom = {0, 0, 0};
+  int32_t drawOffsetX = 0, drawOffsetY = 0;
+  std::array<double, 4> cornerX = {0, 0, 0, 0};
+  std::array<double, 4> cornerXFrom = {0, 0, 0, 0};
+  std::array<double, 4> cornerY = {0, 0, 0, 0};
+  std::array<double, 4> cornerYFrom = {0, 0, 0, 0};
+  bool freeTransform = false;
+  std::vector<std::vector<std::string>> delayTexts;
+  std::vector<std::vector<int32_t>> delayQueue;
+  bool isText = false;
+  bool isWindow = false;
+  bool followsScroll = false;
+  bool windowDrawMode = false;
+  uint16_t anchor = PICTURE_ANCHOR_TOP_LEFT;
+  int16_t anchorFrom = 0;
+  int32_t number = -1;
+  int32_t divX = 1, divY = 1;
+  bool erasing = false;
+  bool erased = false;
+  bool hidden = true;
+  std::array<double, 4> drawnBounds = {-100.0, -100.0, -100.0, -100.0};
+  std::array<double, 8> drawnCorners = {0, 0, 0, 0, 0, 0, 0, 0};
+  // Effect state, stepped once a frame by the update.
+  int32_t fx0Value = 0, fx0Total = 0, fx0Left = 0;
+  int32_t fx17Value = 0, fx17Total = 0, fx17Left = 0;
+  int32_t fx1Target = 0x646464, fx1Origin = 0x646464, fx1Total = 0, fx1Left = 0;
+  int32_t fx2TargetA = 0, fx2OriginA = 0, fx2TargetB = 0, fx2OriginB = 0, fx2Total = 0, fx2Left = 0;
+  int32_t fx3ParamA = 0, fx3ParamB = 0, fx3State = 0, fx3Period = 0, fx3Counter = 0;
+  int32_t fx4TargetA = 0, fx4OriginA = 0, fx4TargetB = 0, fx4OriginB = 0, fx4TargetC = 100, fx4OriginC = 100,
+          fx4Total = 0, fx4Left = 0;
+  int32_t fx5Value = 0, fx5Period = 0, fx5Phase = 0, fx5Mode = 0;
+  int32_t fx7ParamA = 0, fx7ParamB = 0, fx7Counter = 0, fx7Period = 0, fx7ParamC = 0;
+  int32_t fx8From = 0, fx8To = 0, fx8Counter = 0, fx8Period = 0, fx8Mode = 0, fx8Current = 0;
+  int32_t fx11TargetA = 0, fx11OriginA = 0, fx11TargetB = 0, fx11OriginB = 0, fx11Total = 0, fx11Left = 0;
+  int32_t fx12TargetA = 100, fx12OriginA = 100, fx12TargetB = 100, fx12OriginB = 100, fx12Total = 0, fx12Left = 0;
+  int32_t fx13Target = 0, fx13Origin = 0, fx13Total = 0, fx13Left = 0;
+  int32_t fx14Target = 0, fx14Origin = 0, fx14Total = 0, fx14Left = 0;
+  int32_t shownByMap = -1, shownByEvent = -1, shownByCommonEvent = -1, shownAtLine = -1;
+  std::array<int32_t, 3> reservedSaveValues = {-1, -1, -1};
+  int32_t shape = PICTURE_SHAPE_NONE;
+  int32_t shapeParam = -1;
+  int32_t shapeFilled = 1;
+  int32_t nearestSampling = 0;
+  int32_t moviePosition = -1;
+  int32_t moviePlaying = -1;
+  int32_t movieLoop = 0;
+  int32_t movieVolume = 100;
+  int32_t movieSpeed = 100;
+  int32_t movieRestorePending = 0;
+  bool fx12Active = false, fx13Active = false, fx11Active = false;
+  std::vector<std::vector<int32_t>> filterOps;
+  int32_t filterGraph = -1;
+  int32_t unfilteredGraph = -1;
+  std::vector<int32_t> unfilteredCells;
+  int32_t useMask = 0;
+  int32_t screenshotKind = 0;
+  int32_t cutEnabled = 0, cutX = 0, cutWidth = 0, cutY = 0, cutHeight = 0;
+  int32_t imageWidth = 0, imageHeight = 0;
+  int32_t isMovie = 0;
+  int32_t lastDrawOpacity = -1;
+
+ private:
+  void QueueShow(const PictureShowArgs& args, const std::string& name);
+  bool CheckLimits(PictureShowArgs& args);
+  bool LoadForShow(const PictureShowArgs& args, std::string& shownName);
+  void LeaveFreeTransform();
+  void StepPattern();
+  void StepEffects();
+  void StepMovie();
+  void RunDueCommands();
+};

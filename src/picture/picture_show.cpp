@@ -1,0 +1,333 @@
+// Showing pictures: the range show that creates the records a range lacks,
+// and Vizu_Picture::Show, which queues a delayed show or shows at once.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "catalogue/catalog_format.h"
+#include "data/data_host.h"
+#include "picture/graph_cache.h"
+#include "picture/picture_files.h"
+#include "picture/picture_host.h"
+#include "picture/picture_list.h"
+#include "picture/picture_name_forms.h"
+#include "picture/picture_shows.h"
+#include "runtime/error_report_host.h"
+#include "runtime/error_reporter.h"
+#include "state/startup_globals.h"
+#include "state/system_state.h"
+
+namespace {
+
+std::string Location() { return TheDataHost().BuildErrorLocation(); }
+
+int32_t InBetweenInt(int32_t target, int32_t origin, int32_t left, int32_t total) {
+  return static_cast<int32_t>(target + int64_t{origin - int64_t{target}} * left / std::max(total, 1));
+}
+
+double InBetween(double target, double origin, int32_t left, int32_t total) {
+  return target + (origin - target) * left / std::max(total, 1);
+}
+
+// Marks `picture` with the map and the command that showed it.
+void StampShownBy(Vizu_Picture& picture) {
+  const RunningLocation location = TheErrorReportHost().Location();
+  picture.shownByMap = ThePictureHost().MapNumber();
+  picture.shownByEvent = location.mapEventId;
+  picture.shownByCommonEvent = location.commonEventId;
+  picture.shownAtLine = location.line;
+}
+
+}  // namespace
+
+void PictureAnchorOffset(int32_t anchor, double w, double h, double& dx, double& dy) {
+  const double halfW = std::trunc(w / 2), halfH = std::trunc(h / 2);
+  switch (anchor) {
+    case PICTURE_ANCHOR_CENTER: dx = halfW, dy = halfH; return;
+    case PICTURE_ANCHOR_BOTTOM_LEFT: dx = 0, dy = h; return;
+    case PICTURE_ANCHOR_TOP_RIGHT: dx = w, dy = 0; return;
+    case PICTURE_ANCHOR_BOTTOM_RIGHT: dx = w, dy = h; return;
+    case PICTURE_ANCHOR_TOP_CENTER: dx = halfW, dy = 0; return;
+    case PICTURE_ANCHOR_BOTTOM_CENTER: dx = halfW, dy = h; return;
+    default: dx = 0, dy = 0; return;
+  }
+}
+
+std::array<int32_t, 3> DecodePictureColor(int32_t c) {
+  const int32_t percents[3] = {c / 65536, (c % 65536) / 256, c % 256};
+  std::array<int32_t, 3> offsets{};
+  for (size_t i = 0; i < 3; ++i) offsets[i] = static_cast<int32_t>((percents[i] - 100) * 2.55);
+  return offsets;
+}
+
+void Vizu_Picture::TakeCurrentAsOrigins(int32_t left) {
+  if (left < 1) {
+    xFrom = x;
+    yFrom = y;
+    opacityFrom = opacity;
+    zoomXFrom = zoomX;
+    zoomYFrom = zoomY;
+    angleFrom = angle;
+    colorFrom = color;
+    return;
+  }
+  xFrom = std::trunc(InBetween(x, xFrom, left, framesTotal));
+  yFrom = std::trunc(InBetween(y, yFrom, left, framesTotal));
+  zoomXFrom = InBetween(zoomX, zoomXFrom, left, framesTotal);
+  zoomYFrom = InBetween(zoomY, zoomYFrom, left, framesTotal);
+  angleFrom = angle + static_cast<int32_t>(std::trunc(double(angleFrom - angle) * left / std::max(framesTotal, 1)));
+  for (size_t i = 0; i < 3; ++i) colorFrom[i] = InBetweenInt(color[i], colorFrom[i], left, framesTotal);
+}
+
+void Vizu_Picture::QueueShow(const PictureShowArgs& a, const std::string& name) {
+  delayQueue.push_back({a.delay, a.kind, a.divX, a.divY, a.x, a.y, a.pattern, a.opacity, a.flags, a.frames, a.zoomX,
+                        a.zoomY, a.angle, a.anchor, a.color, a.relative ? 1 : 0});
+  std::vector<std::string> texts{name};
+  if (g_testPlay == 1 && ThePictureHost().DebugWindowOpen()) texts.push_back(DescribeForWatch(a.kind));
+  delayTexts.push_back(std::move(texts));
+}
+
+bool Vizu_Picture::CheckLimits(PictureShowArgs& a) {
+  if (a.divX < 1 || a.divY < 1) {
+    if (g_testPlay == 1) {
+      ReportError(true,
+                  FormatCatalogText("[ﾃｽﾄ時専用ｴﾗｰ] ﾋﾟｸﾁｬ %d が分割数(ｻｲｽﾞ)0以下です！ > 横%d 縦%d", {number, a.divX, a.divY}),
+                  GetCatalogText("ディレイを使用していた場合は↓と位置が変わることがあります"), Location());
+    }
+    a.divX = std::max(a.divX, 1);
+    a.divY = std::max(a.divY, 1);
+  }
+  const int64_t divisions = int64_t{a.divX} * a.divY;
+  if (divisions >= 10000) {
+    ReportError(true, FormatCatalogText("【エラー】ﾋﾟｸﾁｬ %d の分割数が10000個以上です！ > 横%d 縦%d", {number, a.divX, a.divY}),
+                GetCatalogText("このピクチャは表示されません。分割数は1万個以内にしてください！"), Location());
+    erased = true;
+    return false;
+  }
+  if (divisions + ThePictureHost().LiveImageCount() >= 32000) {
+    ReportError(true,
+                GetCatalogText("総スプライト数が32000を超えました！　これ以上は正常に表示されません。"
+                               "表示中のピクチャや、ピクチャの分割数を減らしてください"),
+                Location(), "");
+    erased = true;
+    return false;
+  }
+  return true;
+}
+
+bool Vizu_Picture::LoadForShow(const PictureShowArgs& a, std::string& shown) {
+  if (a.kind == PICTURE_CMD_SHOW_WINDOW) {
+    freeTransform = false;
+    if (!shown.empty() && shown[0] == '<') {
+      if (!ReadShapeSpec(*this, shown)) return false;
+    } else if (!LoadGraphic(3, 3, shown)) {
+      return false;
+    }
+    divX = a.divX;
+    divY = a.divY;
+    return true;
+  }
+  if (IsCutForm(shown)) {
+    shown = ReadCutForm(*this, shown);
+    if (shown.empty() || shown[0] != '<') {
+      if (!LoadGraphic(a.divX, a.divY, shown)) return false;
+      cellWidth = std::min(cellWidth, cutWidth);
+      cellHeight = std::min(cellHeight, cutHeight);
+    }
+  }
+  if (shown.size() >= 12 && shown.rfind("<SCREENSHOT>", 0) == 0) {
+    screenshotKind = 2;
+    g_system.screenshotGraph.screenRequested = 1;
+    if (g_system.TakeScreenshot(2) == 1) RefreshPicturesOfFile(shown);
+    LoadGraphic(a.divX, a.divY, shown);
+  } else if (!LoadGraphic(a.divX, a.divY, shown)) {
+    return false;
+  }
+  if (cutEnabled == 1) ClampCutToCell(*this);
+  return true;
+}
+
+void Vizu_Picture::LeaveFreeTransform() {
+  freeTransform = false;
+  double sumX = 0, sumY = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (framesLeft < 1) {
+      cornerXFrom[i] = cornerX[i];
+      cornerYFrom[i] = cornerY[i];
+    } else {
+      cornerXFrom[i] = std::trunc(InBetween(cornerX[i], cornerXFrom[i], framesLeft, framesTotal));
+      cornerYFrom[i] = std::trunc(InBetween(cornerY[i], cornerYFrom[i], framesLeft, framesTotal));
+    }
+    sumX += cornerXFrom[i];
+    sumY += cornerYFrom[i];
+  }
+  x = xFrom = sumX / 4;
+  y = yFrom = sumY / 4;
+}
+
+void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
+  if (given.delay >= 1) {
+    QueueShow(given, name);
+    return;
+  }
+  PictureShowArgs a = given;
+  erased = hidden = erasing = false;
+  isText = false;
+  isWindow = a.kind == PICTURE_CMD_SHOW_WINDOW;
+  shapeFilled = 1;
+  screenshotKind = -1;
+  cutEnabled = 0;
+  RestoreUnfilteredGraphic();
+  nearestSampling = g_system.systemValue123;
+  if (!isWindow && !CheckLimits(a)) return;
+
+  PictureHost& host = ThePictureHost();
+  double px = a.x, py = a.y;
+  const int32_t scrollX = host.DisplayOriginX() / 4, scrollY = host.DisplayOriginY() / 4;
+  if ((a.flags & PICTURE_FLAG_FOLLOWS_SCROLL) != 0) {
+    if (!(a.relative && followsScroll)) {
+      px += scrollX;
+      py += scrollY;
+    }
+    followsScroll = true;
+  } else if (followsScroll) {
+    followsScroll = false;
+    if (a.relative) {
+      px -= scrollX;
+      py -= scrollY;
+    }
+  }
+  const int32_t blendArg = a.flags & 15;
+  windowDrawMode = (a.flags & PICTURE_FLAG_WINDOW_DRAW_MODE) != 0;
+  previousGraph = graph;
+
+  std::string shown = name;
+  if (!LoadForShow(a, shown)) {
+    erased = true;
+    return;
+  }
+  if (host.PlayMovie(graph)) {
+    host.SeekMovie(graph, 0);
+    host.PlayMovie(graph);
+  }
+  if (fileName != shown) {
+    if (!lastFileName.empty()) {
+      g_erasedPictureFiles[lastFileName] = 1;
+      g_pictureFileOwners[lastFileName] = number;
+    }
+    if (freeTransform) LeaveFreeTransform();
+  }
+  fileName = shown;
+  lastFileName = fileName;
+  g_erasedPictureFiles.erase(fileName);
+
+  const int32_t left = std::max(framesLeft - g_frameMultiplier, -1);
+  framesLeft = left;
+  const bool keepColor = (a.color & PICTURE_COLOR_KEEP_BIT) != 0;
+  if (freeTransform) {
+    if (left < 1) {
+      cornerXFrom = cornerX;
+      cornerYFrom = cornerY;
+    } else {
+      for (size_t i = 0; i < 4; ++i) {
+        cornerXFrom[i] = std::trunc(InBetween(cornerX[i], cornerXFrom[i], left, framesTotal));
+        cornerYFrom[i] = std::trunc(InBetween(cornerY[i], cornerYFrom[i], left, framesTotal));
+      }
+    }
+    const int32_t opacityBefore = opacityFrom;
+    TakeCurrentAsOrigins(left);
+    if (left >= 1) opacityFrom = opacityBefore;
+    anchorFrom = static_cast<int16_t>(anchor);
+    if (a.relative) {
+      for (size_t i = 0; i < 4; ++i) {
+        cornerX[i] = cornerXFrom[i] + px;
+        cornerY[i] = cornerYFrom[i] + py;
+      }
+    } else {
+      const double dx = px - std::trunc((cornerXFrom[0] + cornerXFrom[1] + cornerXFrom[2] + cornerXFrom[3]) / 4);
+      const double dy = py - std::trunc((cornerYFrom[0] + cornerYFrom[1] + cornerYFrom[2] + cornerYFrom[3]) / 4);
+      for (size_t i = 0; i < 4; ++i) {
+        cornerX[i] = cornerXFrom[i] + dx;
+        cornerY[i] = cornerYFrom[i] + dy;
+      }
+    }
+  } else {
+    const int32_t opacityBefore = opacityFrom;
+    TakeCurrentAsOrigins(left);
+    if (left >= 1) opacityFrom = opacityBefore;
+    anchorFrom = static_cast<int16_t>(anchor);
+    x = px + (a.relative ? xFrom : 0);
+    y = py + (a.relative ? yFrom : 0);
+    if (previousGraph != 0) {
+      double oldX = 0, oldY = 0, newX = 0, newY = 0;
+      PictureAnchorOffset(anchor, cellWidth, cellHeight, oldX, oldY);
+      PictureAnchorOffset(a.anchor, cellWidth, cellHeight, newX, newY);
+      xFrom -= std::trunc(zoomXFrom / 100 * (oldX - newX));
+      yFrom -= std::trunc(zoomYFrom / 100 * (oldY - newY));
+    }
+  }
+  if (a.pattern != PICTURE_KEEP) pattern = a.pattern;
+  if (a.opacity != PICTURE_KEEP) opacity = a.opacity;
+  if (a.zoomX != PICTURE_KEEP) zoomX = a.zoomX;
+  if (a.zoomY != PICTURE_KEEP) zoomY = a.zoomY;
+  if (a.angle != PICTURE_KEEP) angle = a.angle;
+  if (blendArg != PICTURE_BLEND_KEEP) blend = blendArg;
+  anchor = static_cast<uint16_t>(a.anchor);
+  if (!keepColor) color = DecodePictureColor(a.color);
+
+  if (previousGraph != 0) {
+    anchorFrom = static_cast<int16_t>(anchor);
+    cellWidthFrom = cellWidth;
+    cellHeightFrom = cellHeight;
+  } else {
+    angleFrom = angle;
+    cellWidthFrom = cellWidth;
+    cellHeightFrom = cellHeight;
+    opacityFrom = 0;
+    xFrom = px;
+    yFrom = py;
+    zoomXFrom = zoomX;
+    zoomYFrom = zoomY;
+    anchorFrom = static_cast<int16_t>(anchor);
+    if (!keepColor) colorFrom = color;
+  }
+  if (!isText && !isWindow && !cells.empty() && pattern > static_cast<int32_t>(cells.size())) {
+    ReportError(true,
+                FormatCatalogText("ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID%d パターン%d(Max%d)",
+                                  {number, pattern, static_cast<int32_t>(cells.size())}),
+                GetCatalogText("※ディレイが設定されていた場合は、↓の位置とは異なります"), Location());
+    return;
+  }
+  drawOffsetX = drawOffsetY = 0;
+  framesLeft = framesTotal = a.frames;
+}
+
+void ShowPictures(int32_t first, int32_t last, const std::string& name, const PictureShowArgs& args, bool windowKind) {
+  PictureShowArgs passed = args;
+  passed.kind = windowKind ? PICTURE_CMD_SHOW_WINDOW : PICTURE_CMD_SHOW;
+  ForEachPictureOfRange(first, last, [&](Vizu_Picture& picture) { picture.Show(passed, name); });
+}
+
+void ForEachPictureOfRange(int32_t first, int32_t last, const std::function<void(Vizu_Picture&)>& show) {
+  if (std::abs(int64_t{first} - last) > 9999) {
+    ReportError(true,
+                GetCatalogText("[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　"
+                               "クラッシュの危険性があります！"),
+                std::to_string(first) + " - " + std::to_string(last), Location());
+  }
+  int32_t position = 0;
+  FindPictureIndex(first, position);
+  std::vector<Vizu_Picture>& pictures = g_pictureList.pictures;
+  for (int64_t k = 0; k <= int64_t{last} - first; ++k) {
+    const int32_t wanted = static_cast<int32_t>(first + k);
+    const size_t at = static_cast<size_t>(position + k);
+    if (at >= pictures.size() || pictures[at].number != wanted) {
+      Vizu_Picture fresh;
+      fresh.number = wanted;
+      pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(at), std::move(fresh));
+    }
+    show(pictures[at]);
+    StampShownBy(pictures[at]);
+  }
+  g_pictureList.RebuildIndex();
+}

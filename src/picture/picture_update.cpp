@@ -1,0 +1,221 @@
+// The per-frame step of the picture list: each picture once (delayed
+// commands, text reveal, effect counters, movies, fades), then the removal
+// of erased pictures with nothing queued and the trim of unused files.
+#include <algorithm>
+
+#include "picture/picture_files.h"
+#include "picture/picture_host.h"
+#include "picture/picture_list.h"
+#include "runtime/char_code_types.h"
+#include "runtime/error_log.h"
+#include "runtime/error_report_host.h"
+#include "runtime/text_conversion.h"
+#include "state/startup_globals.h"
+
+namespace {
+
+constexpr size_t kShowEntrySize = 16;
+constexpr size_t kShowTextEntrySize = 14;
+constexpr size_t kMoveEntrySize = 13;
+constexpr size_t kEraseEntrySize = 4;
+constexpr size_t kShowFreeEntrySize = 24;
+constexpr size_t kMoveFreeEntrySize = 19;
+
+// Steps a counter of frames left once; true when it just ran out.
+bool CountDown(int32_t& left) {
+  if (left <= 0) return false;
+  --left;
+  return left <= 0;
+}
+
+std::array<int32_t, 8> Corners(const std::vector<int32_t>& e, size_t from) {
+  std::array<int32_t, 8> corners{};
+  for (size_t i = 0; i < 8; ++i) corners[i] = e[from + i];
+  return corners;
+}
+
+}  // namespace
+
+void Vizu_Picture::RunDueCommands() {
+  for (size_t i = 0; i < delayQueue.size();) {
+    if (delayQueue[i][0] > 0) {
+      delayQueue[i][0] -= g_frameMultiplier;
+      ++i;
+      continue;
+    }
+    const std::vector<int32_t> e = std::move(delayQueue[i]);
+    const std::vector<std::string> texts = i < delayTexts.size() ? std::move(delayTexts[i]) : std::vector<std::string>{};
+    delayQueue.erase(delayQueue.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < delayTexts.size()) delayTexts.erase(delayTexts.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::string name = texts.empty() ? std::string() : texts[0];
+    const int32_t kind = e.size() >= 2 ? e[1] : -1;
+    if ((kind == PICTURE_CMD_SHOW || kind == PICTURE_CMD_SHOW_WINDOW) && e.size() >= kShowEntrySize) {
+      PictureShowArgs a;
+      a.divX = e[2], a.divY = e[3], a.x = e[4], a.y = e[5], a.pattern = e[6], a.opacity = e[7], a.flags = e[8];
+      a.frames = e[9], a.zoomX = e[10], a.zoomY = e[11], a.angle = e[12], a.anchor = e[13], a.color = e[14];
+      a.relative = e[15] != 0;
+      a.delay = 0;
+      a.kind = kind;
+      Show(a, name);
+    } else if (kind == PICTURE_CMD_SHOW_TEXT && e.size() >= kShowTextEntrySize) {
+      ShowText(e[2], e[3], e[4], e[5], e[6], e[7], e[8], e[9], e[10], e[11], e[12], 0, e[13] != 0, name);
+    } else if (kind == PICTURE_CMD_MOVE && e.size() >= kMoveEntrySize) {
+      Move(e[2], e[3], e[4], e[5], e[6], e[7], e[8], e[9], e[10], e[11], 0, e[12] != 0);
+    } else if (kind == PICTURE_CMD_ERASE && e.size() >= kEraseEntrySize) {
+      Erase(e[2], 0, e[3]);
+    } else if (kind == PICTURE_CMD_SHOW_FREE_TRANSFORM && e.size() >= kShowFreeEntrySize) {
+      ShowFreeTransform(e[2], e[3], Corners(e, 4), e[12], e[13], e[14], e[15], e[16], e[17], e[18], e[19], e[20], 0,
+                        e[21] != 0, kind, name);
+    } else if (kind == PICTURE_CMD_MOVE_FREE_TRANSFORM && e.size() >= kMoveFreeEntrySize) {
+      MoveFreeTransform(Corners(e, 2), e[10], e[11], e[12], e[13], e[14], e[15], e[16], e[17], 0, e[18] != 0);
+    }
+    if (g_testPlay == 1 && ThePictureHost().DebugWindowOpen() && texts.size() >= 2 && !texts[1].empty()) {
+      g_errorLogText += Utf8ToAnsi(texts[1], GameLocaleName()) + "\r\n";
+      TheErrorReportHost().RefreshDebugWindow();
+    }
+  }
+}
+
+void Vizu_Picture::StepPattern() {
+  const int32_t d = fx8To - fx8From;
+  const int32_t unit = d / std::max(1, std::abs(d));
+  switch (fx8Mode) {
+    case 0:
+      if (fx8Current == fx8To) {
+        fx8Period = 0;
+      } else {
+        fx8Counter = fx8Period;
+        fx8Current += unit;
+        pattern = fx8Current;
+      }
+      break;
+    case 1:
+      fx8Counter = fx8Period;
+      fx8Current = fx8Current == fx8To ? fx8From : fx8Current + unit;
+      break;
+    case 2:
+      fx8Counter = fx8Period;
+      if (fx8Current == fx8To) {
+        fx8Mode = -2;
+        fx8Current -= unit;
+      } else {
+        fx8Current += unit;
+      }
+      break;
+    case -2:
+      fx8Counter = fx8Period;
+      if (fx8Current == fx8From) {
+        fx8Mode = 2;
+        fx8Current += unit;
+      } else {
+        fx8Current -= unit;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Vizu_Picture::StepEffects() {
+  CountDown(fx0Left);
+  CountDown(fx17Left);
+  CountDown(fx1Left);
+  CountDown(fx2Left);
+  if (fx3State > 0) {
+    if (--fx3Counter <= 0) {
+      fx3State = fx3State >= 100000 && fx3State % 2 == 0 ? fx3State + 1 : fx3State - 1;
+      fx3Counter = 2 * fx3Period;
+    }
+  }
+  if (CountDown(fx4Left)) fx4OriginC = fx4TargetC;
+  if (fx5Period > 0) {
+    const int64_t period = fx5Mode == 0 ? int64_t{2} * fx5Period : fx5Period;
+    fx5Phase = static_cast<int32_t>((int64_t{fx5Phase} + 1) % period);
+  }
+  if (fx7Period > 0) {
+    if (--fx7Counter <= -fx7ParamC) fx7Counter = 2 * fx7Period;
+  }
+  if (fx8Period > 0) {
+    if (--fx8Counter == 0) StepPattern();
+  }
+  fx11Active = true;
+  if (fx11Left > 0) {
+    if (CountDown(fx11Left)) {
+      fx11OriginA = fx11TargetA;
+      fx11OriginB = fx11TargetB;
+    }
+  } else if (fx11TargetA == 0 && fx11TargetB == 0) {
+    fx11Active = false;
+  }
+  fx12Active = true;
+  if (fx12Left > 0) {
+    if (CountDown(fx12Left)) {
+      fx12OriginA = fx12TargetA;
+      fx12OriginB = fx12TargetB;
+    }
+  } else if (fx12TargetA == 100 && fx12TargetB == 100) {
+    fx12Active = false;
+  }
+  fx13Active = true;
+  if (CountDown(fx13Left)) fx13Origin = fx13Target;
+  if (CountDown(fx14Left)) fx14Origin = fx14Target;
+  if (fx13Left == 0 && fx14Left == 0 && fx13Target == 0 && fx14Target == 0) fx13Active = false;
+}
+
+void Vizu_Picture::StepMovie() {
+  PictureHost& host = ThePictureHost();
+  if (movieRestorePending == 1) {
+    movieRestorePending = 0;
+    host.SeekMovie(graph, moviePosition);
+    host.SetMovieRate(graph, movieSpeed * 0.01);
+    host.SetMovieVolume(graph, MovieKitVolume());
+    if (moviePlaying == 1) {
+      host.PlayMovie(graph);
+    } else {
+      host.PauseMovie(graph);
+    }
+  }
+  if (isMovie != 1) return;
+  const int32_t wasPlaying = moviePlaying;
+  moviePosition = static_cast<int32_t>(std::clamp<int64_t>(host.MoviePosition(graph), INT32_MIN, INT32_MAX));
+  moviePlaying = host.MovieIsPlaying(graph) ? 1 : 0;
+  if (movieLoop == 1 && wasPlaying == 1 && moviePlaying == 0) {
+    host.SeekMovie(graph, 0);
+    moviePosition = 0;
+    host.PlayMovie(graph);
+    moviePlaying = 1;
+  }
+}
+
+void Vizu_Picture::Update() {
+  RunDueCommands();
+  if (isText && text.waitingForKey == 0 && text.pauseFrames <= 0) {
+    text.revealPos = std::min(text.revealPos + g_frameMultiplier * text.speed / 30, 50000000.0);
+  }
+  if (isText && text.pauseFrames >= 1) text.pauseFrames -= g_frameMultiplier;
+  StepEffects();
+  StepMovie();
+  const int64_t left = int64_t{framesLeft} - g_frameMultiplier;
+  if (erasing) {
+    framesLeft = static_cast<int32_t>(std::max<int64_t>(left, INT32_MIN));
+    if (framesLeft <= 0) MarkErased();
+  } else {
+    framesLeft = static_cast<int32_t>(std::max<int64_t>(left, -1));
+  }
+}
+
+void UpdatePictures() {
+  ThePictureHost().UpdateMovies();
+  std::vector<Vizu_Picture>& pictures = g_pictureList.pictures;
+  size_t kept = 0;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    pictures[i].Update();
+    const bool removable = pictures[i].erased && pictures[i].delayQueue.empty();
+    if (removable) continue;
+    if (kept != i) pictures[kept] = std::move(pictures[i]);
+    ++kept;
+  }
+  pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(kept), pictures.end());
+  g_pictureList.RebuildIndex();
+  ReleaseUnusedPictureFiles();
+}

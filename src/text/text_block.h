@@ -1,0 +1,51 @@
+#pragma once
+// One text to be shown with its layout and gradual reveal state: the working
+// and source texts, the current style, the layout cursor, the metrics of the
+// laid-out lines, the reveal position and speed, the pause and key-wait
+// marks and the colour table. Message windows, choice windows and text
+// pictures each hold one. The layout engine that fills and draws it comes
+// with the text drawing; until then Measure gives an empty size and Render
+// draws nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Vizu_TextBlock {
+ public:
+  // Starts showing sourceText from its beginning.
+  void BeginText();
+  // The size of the whole text laid out at scale 1 (0 x 0 without lines).
+  void Measure(int32_t& width, int32_t& height);
+  void Render(double scaleX, double scaleY, bool draw, double angle);
+
+  std::string text;
+  std::string sourceText;
+  std::string begunText;
+  float originX = 0, originY = 0;
+  int32_t cursorX = 0, cursorY = 0;
+  int32_t lineIndex = 0;
+  int32_t scanPos = 0;
+  int32_t colorIndex = 0;
+  int32_t fontSize = 24;
+  int32_t edgeWidth = 0;
+  double speed = 240.0;
+  double revealPos = 0.0;
+  uint8_t showAtOnce = 0;
+  std::vector<int32_t> lineWidths, lineTops, lineHeights, lineLayoutWidths;
+  int32_t fontSlot = 0;
+  uint8_t choiceListMode = 0;
+  uint8_t waitingForKey = 0;
+  uint8_t autoClose = 0;
+  int32_t pausePos = 0;
+  int32_t pauseFrames = 0;
+  int32_t waitPos = 0;
+  int32_t maxLineWidth = 0, maxLineLayoutWidth = 0;
+  int32_t uncountedBytes = 0;
+  int32_t pixelFactor = 1;
+  uint8_t colorTableDirty = 1;
+  int32_t edgeColorIndex = -1, shadowColorIndex = -1;
+  std::vector<int32_t> colorTable;
+  int32_t keepNearestSampling = 0;
+  int32_t rubySize = 10;
+  int32_t sourceMapEventId = -1, sourceCommonEventId = -1, sourceLine = -1;
+};

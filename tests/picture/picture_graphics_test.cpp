@@ -1,0 +1,196 @@
+// The picture record's in-between values, and how a picture gets its
+// graphics: shared rows of the picture file cache, the division check,
+// screenshot names, movies (loop flag, volume, restarts) and refused files.
+#include <gtest/gtest.h>
+
+#include "picture_fixture.h"
+#include "theora_fixture.h"
+
+namespace {
+
+using picture_testing::PictureTest;
+
+class PictureGraphicsTest : public PictureTest {
+ protected:
+  void WriteMovie(const std::string& name, int frames = 10) {
+    render_testing::MovieLayout layout;
+    layout.width = 32;
+    layout.height = 16;
+    layout.framesPerSecond = 10;
+    for (int i = 0; i < frames; ++i) layout.frameColours.push_back(0x102030u * static_cast<uint32_t>(i + 1));
+    WriteFile("Data/" + name, render_testing::EncodeTheoraMovie(layout));
+  }
+};
+
+// --- In-between values ----------------------------------------------------
+
+TEST(PictureRecordTest, ANewRecordHasItsDefaults) {
+  const Vizu_Picture p;
+  EXPECT_EQ(p.pattern, 1);
+  EXPECT_EQ(p.zoomX, 100.0);
+  EXPECT_EQ(p.divX, 1);
+  EXPECT_TRUE(p.hidden);
+  EXPECT_EQ(p.number, -1);
+  EXPECT_EQ(p.shape, PICTURE_SHAPE_NONE);
+  EXPECT_EQ(p.filterGraph, -1);
+  EXPECT_EQ(p.drawnBounds[0], -100.0);
+  EXPECT_EQ(p.movieVolume, 100);
+  EXPECT_EQ(p.movieSpeed, 100);
+  EXPECT_EQ(p.cornerXFrom[3], 0.0);
+}
+
+TEST(PictureRecordTest, InBetweenValuesFollowTheirValueType) {
+  struct Case {
+    double target, origin;
+    int32_t left, total;
+    double x, zoom;
+    int32_t color, angle;
+  };
+  const Case cases[] = {
+      {100, 0, 1, 3, 66, 100 - 100.0 / 3, 67, 67},      // x truncated, zoom exact, colour and angle in integers
+      {-100, 0, 1, 3, -66, -100 + 100.0 / 3, -67, -67},  // truncation toward zero
+      {100, 0, 1, 0, 0, 0, 0, 0},                        // a total of 0 counts as 1
+      {100, 0, 0, 5, 100, 100, 100, 100},                // nothing left: the target
+  };
+  for (const Case& c : cases) {
+    Vizu_Picture p;
+    p.x = p.zoomX = c.target;
+    p.xFrom = p.zoomXFrom = c.origin;
+    p.color[0] = static_cast<int32_t>(c.target);
+    p.colorFrom[0] = static_cast<int32_t>(c.origin);
+    p.angle = static_cast<int32_t>(c.target);
+    p.angleFrom = static_cast<int32_t>(c.origin);
+    p.framesTotal = c.total;
+    p.TakeCurrentAsOrigins(c.left);
+    EXPECT_EQ(p.xFrom, c.x) << c.target << " " << c.total;
+    EXPECT_DOUBLE_EQ(p.zoomXFrom, c.zoom) << c.target << " " << c.total;
+    EXPECT_EQ(p.colorFrom[0], c.color) << c.target << " " << c.total;
+    EXPECT_EQ(p.angleFrom, c.angle) << c.target << " " << c.total;
+  }
+}
+
+TEST(PictureRecordTest, CopiesShareHandlesOnly) {
+  Vizu_Picture p;
+  p.graph = 12;
+  p.cells = {13, 14};
+  const Vizu_Picture copy = p;
+  EXPECT_EQ(copy.graph, 12);
+  EXPECT_EQ(copy.cells, p.cells);
+}
+
+// --- The picture file cache -------------------------------------------------
+
+TEST_F(PictureGraphicsTest, PicturesShowingOneFileWithOneDivisionShareARow) {
+  WritePng("a.png", 40, 20);
+  Vizu_Picture first, second, third;
+  ASSERT_TRUE(first.LoadGraphic(2, 2, "a.png"));
+  ASSERT_TRUE(second.LoadGraphic(2, 2, "a.png"));
+  EXPECT_EQ(ReadsOf("a.png"), 1);
+  EXPECT_EQ(first.graph, second.graph);
+  EXPECT_EQ(first.cells, second.cells);
+  EXPECT_EQ(first.cellWidth, 20);
+  EXPECT_EQ(first.cellHeight, 10);
+  ASSERT_TRUE(third.LoadGraphic(4, 1, "a.png"));
+  EXPECT_EQ(ReadsOf("a.png"), 2);
+  EXPECT_EQ(g_pictureFiles.size(), 2u);
+  EXPECT_EQ(third.cells.size(), 4u);
+}
+
+TEST_F(PictureGraphicsTest, MoreDivisionsThanPixelsGiveOneCellButTheRowKeepsTheAsk) {
+  WritePng("strip.png", 100, 50);
+  Vizu_Picture p;
+  ASSERT_TRUE(p.LoadGraphic(200, 1, "strip.png"));
+  EXPECT_EQ(reports_.size(), 1u);
+  ASSERT_EQ(p.cells.size(), 1u);
+  EXPECT_EQ(p.cellWidth, 100);
+  EXPECT_EQ(p.cellHeight, 50);
+  EXPECT_EQ(p.divX, 1);
+  ASSERT_EQ(g_pictureFiles.size(), 1u);
+  EXPECT_EQ(g_pictureFiles[0].across, 200);
+  EXPECT_EQ(g_pictureFiles[0].down, 1);
+
+  Vizu_Picture again;
+  ASSERT_TRUE(again.LoadGraphic(200, 1, "strip.png"));
+  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(again.divX, 200);
+  EXPECT_EQ(again.cells, p.cells);
+}
+
+TEST_F(PictureGraphicsTest, ScreenshotNamesOpenNoFileAndShareTheirRow) {
+  g_system.screenshotGraph.screenImage.Adopt(Kit().renderer().MakeImage(64, 48, false));
+  g_system.screenshotGraph.mapImage.Adopt(Kit().renderer().MakeImage(64, 48, false));
+  Vizu_Picture a, b, c;
+  ASSERT_TRUE(a.LoadGraphic(1, 1, "<SCREENSHOT>"));
+  ASSERT_TRUE(b.LoadGraphic(1, 1, "<SCREENSHOT>"));
+  ASSERT_TRUE(c.LoadGraphic(1, 1, "<MAP_SCREENSHOT>"));
+  EXPECT_TRUE(host_->reads.empty());
+  EXPECT_EQ(a.graph, g_system.screenshotGraph.screenImage.handle());
+  EXPECT_EQ(a.cells, b.cells);
+  EXPECT_EQ(c.graph, g_system.screenshotGraph.mapImage.handle());
+  EXPECT_EQ(g_pictureFiles.size(), 2u);
+  // Any other name beginning with "<" loads nothing and opens nothing.
+  Vizu_Picture d;
+  EXPECT_FALSE(d.LoadGraphic(1, 1, "<SCREENSHOT>x"));
+  EXPECT_TRUE(host_->reads.empty());
+  // Clearing the cache leaves the system state's images alone.
+  g_pictureList.Clear(true);
+  int w = 0, h = 0;
+  EXPECT_TRUE(Kit().renderer().ImageSize(g_system.screenshotGraph.screenImage.handle(), w, h));
+}
+
+TEST_F(PictureGraphicsTest, MovieVolumeFollowsTheMusicVolume) {
+  const struct {
+    int32_t music, kit;
+  } cases[] = {{50, 8750}, {100, 10000}, {0, 0}};
+  for (const auto& c : cases) {
+    g_system.bgmMasterVolume = c.music;
+    Vizu_Picture p;
+    p.movieVolume = 100;
+    EXPECT_EQ(p.MovieKitVolume(), c.kit) << c.music;
+  }
+}
+
+TEST_F(PictureGraphicsTest, AMovieGetsItsLoopFlagFromItsName) {
+  const struct {
+    const char* name;
+    int32_t loop;
+  } cases[] = {{"intro_loop.ogv", 1}, {"INTRO_LOOP.OGV", 1}, {"intro.ogv", 0}, {"intro_Loop.ogv", 0}};
+  for (const auto& c : cases) {
+    WriteMovie(c.name);
+    Vizu_Picture p;
+    ASSERT_TRUE(p.LoadGraphic(1, 1, c.name)) << c.name;
+    EXPECT_EQ(p.isMovie, 1) << c.name;
+    EXPECT_EQ(p.movieLoop, c.loop) << c.name;
+    EXPECT_TRUE(Kit().movies().IsPlaying(p.graph)) << c.name;
+  }
+}
+
+TEST_F(PictureGraphicsTest, ACachedMovieIsNotRestartedByALoadButByEveryShow) {
+  WriteMovie("clip.ogv", 30);
+  Vizu_Picture first;
+  ASSERT_TRUE(first.LoadGraphic(1, 1, "clip.ogv"));
+  Kit().clock().SleepMillis(1500);
+  Kit().movies().Update();
+  const int64_t along = Kit().movies().PositionMillis(first.graph);
+  ASSERT_GT(along, 1000);
+  Vizu_Picture second;
+  ASSERT_TRUE(second.LoadGraphic(1, 1, "clip.ogv"));
+  EXPECT_GE(Kit().movies().PositionMillis(first.graph), along);
+
+  PictureShowArgs args;
+  ShowPictures(1, 1, "clip.ogv", args, false);
+  EXPECT_EQ(Kit().movies().PositionMillis(first.graph), 0);
+}
+
+TEST_F(PictureGraphicsTest, AnotherMovieFormatIsRefusedWithTheKitsReason) {
+  std::vector<uint8_t> mp4 = {0, 0, 0, 0x18, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0};
+  WriteFile("Data/intro.mp4", mp4);
+  ShowPictures(3, 3, "intro.mp4", PictureShowArgs{}, false);
+  ASSERT_EQ(g_pictureList.pictures.size(), 1u);
+  EXPECT_TRUE(g_pictureList.pictures[0].erased);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("Data/intro.mp4"), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find("only Ogg Theora"), std::string::npos) << reports_[0];
+}
+
+}  // namespace

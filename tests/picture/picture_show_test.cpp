@@ -1,0 +1,209 @@
+// Showing pictures: the range show and its records, the limits, the delay
+// queue, fades, relative positions, anchor changes and the pattern check.
+#include <gtest/gtest.h>
+
+#include "picture_fixture.h"
+
+namespace {
+
+using picture_testing::PictureTest;
+
+class PictureShowTest : public PictureTest {
+ protected:
+  std::vector<int32_t> Numbers() {
+    std::vector<int32_t> numbers;
+    for (const Vizu_Picture& p : g_pictureList.pictures) numbers.push_back(p.number);
+    return numbers;
+  }
+  Vizu_Picture& Picture(int32_t number) {
+    int32_t position = 0;
+    FindPictureIndex(number, position);
+    return g_pictureList.pictures.at(static_cast<size_t>(position));
+  }
+  static PictureShowArgs Args(int32_t divX = 1, int32_t divY = 1) {
+    PictureShowArgs args;
+    args.divX = divX;
+    args.divY = divY;
+    return args;
+  }
+};
+
+TEST_F(PictureShowTest, ABackwardRangeShowsNothing) {
+  ShowPictures(5, 3, "<SQUARE>", Args(), true);
+  EXPECT_TRUE(g_pictureList.pictures.empty());
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(PictureShowTest, AVeryWideRangeIsWarnedAboutOnceAndShown) {
+  ShowPictures(1, 10001, "<SQUARE>", Args(10, 10), true);
+  ASSERT_EQ(reports_.size(), 1u);
+  const std::string second = reports_[0].substr(reports_[0].find('\n') + 1);
+  EXPECT_EQ(second.substr(0, second.find('\n')), "1 - 10001");
+  ASSERT_EQ(g_pictureList.pictures.size(), 10001u);
+  EXPECT_EQ(g_pictureList.pictures.back().number, 10001);
+  EXPECT_FALSE(g_pictureList.pictures.back().erased);
+}
+
+TEST_F(PictureShowTest, ARangeFillsTheGapsAroundExistingPictures) {
+  for (const int32_t n : {1, 4, 9}) ShowPictures(n, n, "<SQUARE>", Args(), true);
+  Picture(4).reservedSaveValues[0] = 77;
+  reportHost_->location = {5, -1, 12};
+  ShowPictures(3, 5, "<SQUARE>", Args(), true);
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 3, 4, 5, 9}));
+  EXPECT_EQ(Picture(4).reservedSaveValues[0], 77);
+  EXPECT_EQ(Picture(5).shownByMap, 7);
+  EXPECT_EQ(Picture(5).shownByEvent, 5);
+  EXPECT_EQ(Picture(5).shownByCommonEvent, -1);
+  EXPECT_EQ(Picture(5).shownAtLine, 12);
+}
+
+TEST_F(PictureShowTest, DivisionLimits) {
+  WritePng("grid.png", 200, 202);
+  const struct {
+    int32_t divX, divY, testPlay;
+    bool erased;
+    size_t reports;
+    int32_t shownDivX;
+  } cases[] = {
+      {100, 100, 0, true, 1, 1},  // 10,000 divisions
+      {99, 101, 0, false, 0, 99},
+      {0, 2, 0, false, 0, 1},  // raised to 1, silently in a played game
+      {0, 2, 1, false, 1, 1},  // reported first in a test play
+  };
+  for (const auto& c : cases) {
+    ResetPictureState();
+    reports_.clear();
+    g_testPlay = c.testPlay;
+    ShowPictures(1, 1, "grid.png", Args(c.divX, c.divY), false);
+    const Vizu_Picture& p = g_pictureList.pictures.at(0);
+    EXPECT_EQ(p.erased, c.erased) << c.divX << "x" << c.divY;
+    EXPECT_EQ(reports_.size(), c.reports) << c.divX << "x" << c.divY;
+    if (!c.erased) EXPECT_EQ(p.divX, c.shownDivX) << c.divX << "x" << c.divY;
+  }
+}
+
+TEST_F(PictureShowTest, AWindowOfNoSizePassesTheLimits) {
+  ShowPictures(1, 1, "<SQUARE>", Args(0, 0), true);
+  const Vizu_Picture& p = Picture(1);
+  EXPECT_FALSE(p.erased);
+  EXPECT_TRUE(p.isWindow);
+  EXPECT_EQ(p.divX, 0);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(PictureShowTest, TheSpriteLimitCountsTheKitsLiveImages) {
+  WritePng("a.png", 8, 8);
+  host_->extraImages = 32000 - static_cast<int64_t>(Kit().renderer().ImageCount()) - 4;
+  ShowPictures(1, 1, "a.png", Args(2, 2), false);
+  EXPECT_TRUE(Picture(1).erased);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_TRUE(host_->reads.empty());
+  host_->extraImages -= 1;
+  ShowPictures(2, 2, "a.png", Args(2, 2), false);
+  EXPECT_FALSE(Picture(2).erased);
+}
+
+TEST_F(PictureShowTest, ADelayedShowOnlyQueuesItself) {
+  PictureShowArgs args = Args();
+  args.delay = 10;
+  ShowPictures(1, 1, "a.png", args, false);
+  const Vizu_Picture& p = Picture(1);
+  ASSERT_EQ(p.delayQueue.size(), 1u);
+  EXPECT_EQ(p.delayQueue[0].size(), 16u);
+  EXPECT_EQ(p.delayQueue[0][0], 10);
+  ASSERT_EQ(p.delayTexts.size(), 1u);
+  EXPECT_EQ(p.delayTexts[0], std::vector<std::string>{"a.png"});
+  EXPECT_TRUE(p.hidden);
+  EXPECT_TRUE(p.fileName.empty());
+  EXPECT_TRUE(host_->reads.empty());
+
+  g_testPlay = 1;
+  host_->debugWindowOpen = true;
+  ShowPictures(1, 1, "a.png", args, false);
+  EXPECT_EQ(Picture(1).delayTexts[1].size(), 2u);
+}
+
+TEST_F(PictureShowTest, AFreshPictureFadesInAndAReShowAtRestDoesNot) {
+  WritePng("a.png", 8, 8);
+  PictureShowArgs args = Args();
+  args.frames = 30;
+  args.opacity = 255;
+  ShowPictures(1, 1, "a.png", args, false);
+  EXPECT_EQ(Picture(1).opacityFrom, 0);
+  EXPECT_EQ(Picture(1).opacity, 255);
+  EXPECT_EQ(Picture(1).framesLeft, 30);
+
+  for (int i = 0; i < 10; ++i) UpdatePictures();
+  ShowPictures(1, 1, "a.png", args, false);  // mid-fade: the fade starts over
+  EXPECT_EQ(Picture(1).opacityFrom, 0);
+  EXPECT_EQ(Picture(1).framesLeft, 30);
+
+  for (int i = 0; i < 31; ++i) UpdatePictures();
+  ShowPictures(1, 1, "a.png", args, false);  // at rest: no fade
+  EXPECT_EQ(Picture(1).opacityFrom, 255);
+}
+
+TEST_F(PictureShowTest, ARelativeShowAddsToWhereThePictureIsNow) {
+  WritePng("a.png", 8, 8);
+  PictureShowArgs args = Args();
+  args.x = 100;
+  ShowPictures(1, 1, "a.png", args, false);
+  UpdatePictures();
+  PictureShowArgs relative = Args();
+  relative.x = 10;
+  relative.relative = true;
+  ShowPictures(1, 1, "a.png", relative, false);
+  EXPECT_EQ(Picture(1).x, 110);
+
+  // In the middle of a move from 0 to 100 over 10 frames.
+  args.x = 0;
+  ShowPictures(2, 2, "a.png", args, false);
+  UpdatePictures();
+  args.x = 100;
+  args.frames = 10;
+  ShowPictures(2, 2, "a.png", args, false);
+  for (int i = 0; i < 5; ++i) UpdatePictures();
+  ShowPictures(2, 2, "a.png", relative, false);
+  // Four frames are left when the show runs: 100 + (0 - 100) x 4 / 10.
+  EXPECT_EQ(Picture(2).xFrom, 60);
+  EXPECT_EQ(Picture(2).x, 70);
+}
+
+TEST_F(PictureShowTest, ChangingTheAnchorOfAReShowMovesTheOrigin) {
+  WritePng("a.png", 64, 32);
+  PictureShowArgs args = Args();
+  args.x = 100;
+  args.y = 100;
+  ShowPictures(1, 1, "a.png", args, false);
+  UpdatePictures();
+  args.anchor = PICTURE_ANCHOR_CENTER;
+  ShowPictures(1, 1, "a.png", args, false);
+  EXPECT_EQ(Picture(1).xFrom, 132);
+  EXPECT_EQ(Picture(1).yFrom, 116);
+}
+
+TEST_F(PictureShowTest, APatternBeyondTheCellsIsReportedAndStartsNoMove) {
+  WritePng("a.png", 8, 8);
+  PictureShowArgs args = Args(2, 2);
+  args.pattern = 7;
+  args.frames = 20;
+  ShowPictures(1, 1, "a.png", args, false);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_FALSE(Picture(1).erased);
+  EXPECT_EQ(Picture(1).framesLeft, -1);
+}
+
+TEST_F(PictureShowTest, ScrollFollowingShowsAddTheDisplayOrigin) {
+  WritePng("a.png", 8, 8);
+  host_->originX = 400;
+  host_->originY = 80;
+  PictureShowArgs args = Args();
+  args.x = 5;
+  args.flags = PICTURE_FLAG_FOLLOWS_SCROLL;
+  ShowPictures(1, 1, "a.png", args, false);
+  EXPECT_TRUE(Picture(1).followsScroll);
+  EXPECT_EQ(Picture(1).x, 105);
+  EXPECT_EQ(Picture(1).y, 20);
+}
+
+}  // namespace
