@@ -30,7 +30,8 @@ struct ProgramEnded {
 };
 
 // Start-up, the scene loop and Shutdown, which ends the program with its
-// exit code (0, or 1 when a data file was found damaged).
+// exit code: 0, or 1 when the start was refused or a data file was found
+// damaged.
 int PlayGame(const shell::LaunchOptions& options) {
   RunOptions run;
   run.gameFolder = options.gameFolder;
@@ -41,8 +42,14 @@ int PlayGame(const shell::LaunchOptions& options) {
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
   int exitCode = kExitOk;
   try {
-    RunVizu(run);
-    Shutdown();
+    if (RunVizu(run) < 0) {
+      // A refused start (its message was shown) still shuts down in order,
+      // and the run fails.
+      ShutdownSteps();
+      exitCode = kExitFailed;
+    } else {
+      Shutdown();
+    }
   } catch (const ProgramEnded& ended) {
     exitCode = ended.code;
   }
@@ -81,14 +88,22 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   shell::LaunchOptions options;
   std::string error;
-  if (!shell::ParseLaunchOptions(arguments, shell::LaunchEnvironment::OfThisProcess(argv[0]), options,
-                                 error)) {
-    std::cerr << "vizu: " << error << "\n\n" << shell::kLaunchUsage;
+  const shell::LaunchEnvironment environment = shell::LaunchEnvironment::OfThisProcess(argv[0]);
+  if (!shell::ParseLaunchOptions(arguments, environment, options, error)) {
+    std::cerr << "vizu: " << error << "\nTry 'vizu --help' for more information.\n";
     return kExitBadOptions;
   }
   if (options.showHelp) {
-    std::cout << "vizu " VIZU_VERSION "\n" << shell::kLaunchUsage;
+    std::cout << shell::kLaunchUsage;
     return kExitOk;
+  }
+  if (options.showVersion) {
+    std::cout << "vizu " VIZU_VERSION "\n";
+    return kExitOk;
+  }
+  if (options.gameFolder.empty()) {
+    std::cerr << "vizu: " << shell::NoGameMessage(environment) << '\n';
+    return kExitFailed;
   }
 
   std::unique_ptr<platform::Backend> backend;
