@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
 
   platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
   int exitCode = PlayGame(options);
+  if (platform::TheKit().ModalWaitCutShort()) {
+    std::cerr << "vizu: the run reached its frame limit while a box still waited for the player\n";
+    exitCode = kExitFailed;
+  }
   if (exitCode == kExitOk && headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) exitCode = kExitFailed;
   platform::RemoveKit();
   return exitCode;
