@@ -80,6 +80,7 @@ VizuBasicSettings DemoBasicSettings() {
   settings.byteSettings[BYTE_TILE_SIZE] = 32;
   settings.byteSettings[BYTE_FRAME_RATE] = 60;
   settings.byteSettings[3] = 0;  // no MIDI music
+  settings.byteSettings[BYTE_MESSAGE_LANGUAGE] = 1;  // the runtime's own messages in English
   settings.shortSettings[SHORT_SCREEN_WIDTH] = 640;
   settings.shortSettings[SHORT_SCREEN_HEIGHT] = 480;
   return settings;
