@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   } else {
     backend = platform::MakeSdlBackend(error);
     if (!backend) {
-      std::cerr << "vizu: cannot start the window system: " << error << '\n';
+      std::cerr << "vizu: cannot open a window: " << error << " (use --headless to run without one)\n";
       return kExitFailed;
     }
   }
