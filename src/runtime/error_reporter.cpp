@@ -49,21 +49,21 @@ void LogReport(const ErrorBoxText& text) {
 
 }  // namespace
 
-void ReportFatalError(std::string message) {
+void ReportErrorAtAnyStage(std::string message, std::string line2) {
   ErrorReportHost& host = TheErrorReportHost();
   if (!host.ResetInProgress() && host.SceneNumber() > 0) {
-    ReportError(true, std::move(message), "", "");
+    ReportError(true, std::move(message), std::move(line2), "");
     return;
   }
   host.FlushPendingSaves();
-  ErrorBoxText text{std::move(message), "", ""};
+  ErrorBoxText text{std::move(message), std::move(line2), ""};
   CutGameFolder(text);
   LogReport(text);
+  const std::string shown = text.line2.empty() ? text.message : text.message + "\n" + text.line2;
   if (platform::HasKit()) {
-    platform::TheKit().dialogs().ShowMessageBox(text.message, GetCatalogText("エラー"),
-                                                platform::MessageBoxButtons::Ok);
+    platform::TheKit().dialogs().ShowMessageBox(shown, GetCatalogText("エラー"), platform::MessageBoxButtons::Ok);
   } else {
-    std::cerr << "vizu: " << text.message << '\n';
+    std::cerr << "vizu: " << shown << '\n';
   }
 }
 

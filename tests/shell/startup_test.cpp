@@ -298,6 +298,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HatCase>& info) { return info.param.name; });
 
 
+// A damaged "Vizu.dat" is reported once, by the name of the file that was
+// read and as damaged, never as a missing copy in the game folder; the game
+// then plays on the defaults.
+struct DamagedSettingsCase {
+  const char* name;
+  std::string bytes;  // empty: the file is emptied; else replaces it
+  size_t keep;        // > 0: the file is cut to this many bytes
+};
+void PrintTo(const DamagedSettingsCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedBasicSettings : public GameRunTest, public testing::WithParamInterface<DamagedSettingsCase> {};
+
+TEST_P(DamagedBasicSettings, AreReportedByTheirOwnNameAsDamaged) {
+  const std::filesystem::path file = game() / "Data/BasicData/Vizu.dat";
+  std::string bytes = GetParam().keep > 0 ? ReadFile(file).substr(0, GetParam().keep) : GetParam().bytes;
+  folder().Write("Data/BasicData/Vizu.dat", bytes);
+  EXPECT_EQ(Run(3), 0);
+  ASSERT_EQ(boxes().size(), 1u) << boxes().back().text;
+  EXPECT_NE(boxes()[0].text.find("Data/BasicData/Vizu.dat"), std::string::npos) << boxes()[0].text;
+  const std::string damaged =
+      GetCatalogText("基本情報データ Vizu.dat が破損しているか、この実行ファイルが古くて読み込めません");
+  EXPECT_EQ(boxes()[0].text.rfind(damaged, 0), 0u) << boxes()[0].text;
+  EXPECT_EQ(window().PresentedFrames(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedBasicSettings,
+                         testing::Values(DamagedSettingsCase{"Truncated", "", 40}, DamagedSettingsCase{"Empty", "", 0},
+                                         DamagedSettingsCase{"Random", std::string(300, '\x5A') + "\x01\x02", 0}),
+                         [](const testing::TestParamInfo<DamagedSettingsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // The runtime's own messages follow the system's language, whatever the
 // game's basic settings ask for, unless that language is Japanese; the plain
 // C locale counts as English. A "Vizu.ini" that cannot be written (here a
