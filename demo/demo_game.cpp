@@ -98,8 +98,10 @@ GameDescription DemoGameDescription() {
   return game;
 }
 
-bool WriteDemoGame(const fs::path& folder, std::string& error) {
-  if (WriteGame(DemoGameDescription(), folder)) return true;
+bool WriteDemoGame(const fs::path& folder, std::string& error, bool scrambled) {
+  GameDescription game = DemoGameDescription();
+  if (scrambled) game.storage = ScrambledWith(11, 22, 33);
+  if (WriteGame(game, folder)) return true;
   error = "cannot write the demo game into " + folder.string();
   return false;
 }

@@ -19,6 +19,8 @@ VizuBasicSettings DemoBasicSettings();
 // bigger game.
 GameDescription DemoGameDescription();
 
-// Writes the game folder below `folder` ("Data/BasicData/..." and the map).
-// False, with the reason in `error`, when a file cannot be written.
-bool WriteDemoGame(const std::filesystem::path& folder, std::string& error);
+// Writes the game folder below `folder` ("Data/BasicData/..." and the map),
+// with `scrambled` every data file scrambled and checked as released games
+// store them. False, with the reason in `error`, when a file cannot be
+// written.
+bool WriteDemoGame(const std::filesystem::path& folder, std::string& error, bool scrambled = false);

@@ -54,8 +54,15 @@ head -c 5000 /dev/urandom >"$tmp/random_archive/Data.tesk"
 demo unpackable
 mkdir "$tmp/unpackable/Data.tesk.vizu-pack-part"
 
+# A packed game, and a copy of the program without its keys file beside it.
+demo packed
+"$pack" "$tmp/packed" >/dev/null || fail "the demo did not pack"
+rm -rf "$tmp/packed/Data"
+mkdir "$tmp/bare_program"
+cp "$vizu" "$tmp/bare_program/vizu"
+
 # ---- the table ---------------------------------------------------------------
-# name | status | pattern on stderr (or stdout for "out:") | command...
+# name | status | pattern on stderr (or stdout for "out:"; "-" for none) | command...
 run_case() {
   local name="$1" want="$2" pattern="$3"
   shift 3
@@ -64,7 +71,7 @@ run_case() {
   (cd "$tmp/nowhere" && timeout 60 "$@" >"$tmp/$name.out" 2>"$tmp/$name.err")
   local status=$?
   [ "$status" -eq "$want" ] || fail "$name: exit $status, wanted $want: $(head -c 600 "$tmp/$name.err")"
-  grep -qE -- "$pattern" "$tmp/$name.$stream" || fail "$name: no \"$pattern\" in std$stream: $(head -c 600 "$tmp/$name.$stream")"
+  [ "$pattern" = "-" ] || grep -qE -- "$pattern" "$tmp/$name.$stream" || fail "$name: no \"$pattern\" in std$stream: $(head -c 600 "$tmp/$name.$stream")"
 }
 
 run_case damaged_common_events 1 "CommonEvent.dat.*(corrupted|damaged)" "$vizu" "$tmp/scrambled" --headless --frames 30
@@ -78,6 +85,8 @@ run_case random_archive 1 "Data.tesk" "$vizu" "$tmp/random_archive" --headless -
 run_case data_option_names_nothing 1 "Nope/" "$vizu" "$tmp/scrambled" -f Nope --headless --frames 5
 run_case truncated_basic_settings 0 "Vizu.dat is corrupted" "$vizu" "$tmp/truncated" --headless --frames 5
 run_case unwritable_vizu_ini 0 "Vizu.ini" "$vizu" "$tmp/unwritable_ini" --headless --frames 5
+run_case packed_game_plays 0 - "$vizu" "$tmp/packed" --headless --frames 5
+run_case keys_file_missing 1 "vizu-keys.conf" "$tmp/bare_program/vizu" "$tmp/packed" --headless --frames 5
 run_case pack_cannot_write 1 "Data.tesk.*(directory|denied)" "$pack" "$tmp/unpackable"
 run_case dump_bad_number 2 "--charcode needs" "$dump" --charcode abc "$tmp/truncated/Data/BasicData/Vizu.dat"
 run_case dump_no_such_file 1 "no such file" "$dump" "$tmp/none.dat"
@@ -101,6 +110,7 @@ grep -q "frame limit" "$tmp/error_box_at_frame_limit.err" || fail "the open box 
 grep -q "truncated/\|Data/BasicData/Vizu.dat" "$tmp/truncated_basic_settings.err" || fail "the truncated Vizu.dat is not named"
 grep -q "Cannot locate" "$tmp/truncated_basic_settings.err" && fail "the truncated Vizu.dat was reported missing"
 LC_ALL= LANG=C grep -qP '[^\x00-\x7F]' "$tmp/unwritable_vizu_ini.err" && fail "messages are not in English under the C locale"
+[ -s "$tmp/packed_game_plays.err" ] && fail "the packed game printed: $(cat "$tmp/packed_game_plays.err")"
 ls "$tmp/unpackable"/*.tesk >/dev/null 2>&1 && fail "a failed packing left an archive"
 
 # ---- no display: a message and exit 1 at once --------------------------------
