@@ -2,7 +2,8 @@
 // run: random bytes (as images and music are: they do not compress) and a
 // typical mix of text, noise as in PNG data, and zeros. Each benchmark
 // reports "x_copy", its time per pass over the time of one copy of the
-// bytes (goal for random bytes: below 20).
+// bytes into memory in use (goal for random bytes: below 20), and
+// "x_fresh_copy", the same over a copy into fresh memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,14 +44,22 @@ std::vector<uint8_t> MixedBytes(size_t size) {
   return bytes;
 }
 
-// The median time of copying the bytes, over a few passes.
-double CopySeconds(const std::vector<uint8_t>& bytes) {
+// The median time of copying the bytes, over a few passes: into memory
+// already in use, or into fresh memory as a copy of a file lands (the
+// packer's output is fresh memory too, and on some machines a fresh page
+// costs far more than its copy).
+double CopySeconds(const std::vector<uint8_t>& bytes, bool fresh) {
   std::vector<uint8_t> target(bytes.size());
   std::vector<double> passes;
   for (int pass = 0; pass < 9; ++pass) {
     const auto start = Clock::now();
-    std::memcpy(target.data(), bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(target.data());
+    if (fresh) {
+      std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+      benchmark::DoNotOptimize(copy.data());
+    } else {
+      std::memcpy(target.data(), bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(target.data());
+    }
     benchmark::ClobberMemory();
     passes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
@@ -59,7 +68,8 @@ double CopySeconds(const std::vector<uint8_t>& bytes) {
 }
 
 void PackBytes(benchmark::State& state, const std::vector<uint8_t>& bytes) {
-  const double copy = CopySeconds(bytes);
+  const double copy = CopySeconds(bytes, false);
+  const double freshCopy = CopySeconds(bytes, true);
   builder::ArchiveWriteOptions options;
   options.paddingText = "BenchPad";
   double total = 0;
@@ -74,6 +84,7 @@ void PackBytes(benchmark::State& state, const std::vector<uint8_t>& bytes) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
   state.counters["x_copy"] = total / static_cast<double>(state.iterations()) / copy;
+  state.counters["x_fresh_copy"] = total / static_cast<double>(state.iterations()) / freshCopy;
   state.counters["stored_ratio"] = static_cast<double>(archiveSize) / static_cast<double>(bytes.size());
 }
 

@@ -27,6 +27,11 @@ constexpr int kMaxHashBits = 18;
 // the search is back to every position at the next match.
 constexpr size_t kMissesBeforeSkipping = 64;
 constexpr int kSkipGrowthShift = 5;
+// Inputs from this size on are sampled before they are compressed: three
+// slices (start, middle, end), any of which must shrink below the percentage.
+constexpr size_t kSampledInputBytes = size_t{1} << 20;
+constexpr size_t kSampleSliceBytes = size_t{64} << 10;
+constexpr size_t kWorthwhilePercent = 97;
 
 uint8_t LeastFrequentByte(std::span<const uint8_t> input) {
   std::array<uint64_t, 256> counts{};
@@ -101,13 +106,14 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
   // Small inputs get small tables: the builder packs many small files.
   const int hashBits = std::clamp(static_cast<int>(std::bit_width(size)) - 2, 8, kMaxHashBits);
   const size_t window = std::bit_ceil(std::clamp(size, size_t{1}, kMaxWindow));
-  std::vector<int64_t> head(size_t{1} << hashBits, -1);
-  std::vector<int64_t> previous(window, -1);  // chain links, by position modulo the window
+  // Positions fit 32 bits: inputs are below 2 GiB.
+  std::vector<int32_t> head(size_t{1} << hashBits, -1);
+  std::vector<int32_t> previous(window, -1);  // chain links, by position modulo the window
   const auto insert = [&](size_t at) {
     if (at + kMinMatch > size) return;
     const uint32_t hash = HashAt(bytes + at, hashBits);
     previous[at & (window - 1)] = head[hash];
-    head[hash] = static_cast<int64_t>(at);
+    head[hash] = static_cast<int32_t>(at);
   };
   size_t at = 0;
   size_t literalsFrom = 0;  // the literals not yet written start here
@@ -151,6 +157,16 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
   }
   writer.Literals(bytes + literalsFrom, bytes + size);
   return writer.Finish(size);
+}
+
+bool LzWorthTrying(std::span<const uint8_t> input) {
+  if (input.size() < kSampledInputBytes) return true;
+  const size_t slice = kSampleSliceBytes;
+  for (const size_t start : {size_t{0}, (input.size() - slice) / 2, input.size() - slice}) {
+    const std::span<const uint8_t> sample = input.subspan(start, slice);
+    if (EncodeArchiveLz(sample).size() * 100 < sample.size() * kWorthwhilePercent) return true;
+  }
+  return false;
 }
 
 }  // namespace builder
