@@ -1,16 +1,18 @@
-// Writes the demo game into the folder given as the only argument.
+// Writes the demo game into the folder given as the last argument;
+// "--scrambled" before it stores every data file scrambled and checked.
 #include <iostream>
 #include <string>
 
 #include "demo_game.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: vizu-demo-builder GAME_FOLDER\n";
+  const bool scrambled = argc == 3 && std::string(argv[1]) == "--scrambled";
+  if (argc != 2 && !scrambled) {
+    std::cerr << "usage: vizu-demo-builder [--scrambled] GAME_FOLDER\n";
     return 2;
   }
   std::string error;
-  if (!WriteDemoGame(argv[1], error)) {
+  if (!WriteDemoGame(argv[argc - 1], error, scrambled)) {
     std::cerr << "vizu-demo-builder: " << error << '\n';
     return 1;
   }

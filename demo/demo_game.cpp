@@ -148,6 +148,7 @@ VizuBasicSettings DemoBasicSettings() {
   settings.byteSettings[BYTE_TILE_SIZE] = 32;
   settings.byteSettings[BYTE_FRAME_RATE] = 60;
   settings.byteSettings[3] = 0;  // no MIDI music
+  settings.byteSettings[BYTE_MESSAGE_LANGUAGE] = 1;  // the runtime's own messages in English
   settings.shortSettings[SHORT_SCREEN_WIDTH] = 640;
   settings.shortSettings[SHORT_SCREEN_HEIGHT] = 480;
   // A current editor version: the newest rules of the version thresholds apply.
@@ -173,8 +174,10 @@ GameDescription DemoGameDescription() {
   return game;
 }
 
-bool WriteDemoGame(const fs::path& folder, std::string& error) {
-  if (WriteGame(DemoGameDescription(), folder)) return true;
+bool WriteDemoGame(const fs::path& folder, std::string& error, bool scrambled) {
+  GameDescription game = DemoGameDescription();
+  if (scrambled) game.storage = ScrambledWith(11, 22, 33);
+  if (WriteGame(game, folder)) return true;
   error = "cannot write the demo game into " + folder.string();
   return false;
 }

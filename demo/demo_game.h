@@ -43,6 +43,8 @@ inline constexpr const char* DEMO_PICTURE_FILES[] = {"Picture/TitleBack.png", "P
                                                      "Picture/WindowSkin.png", "Picture/Sprites.png",
                                                      "Picture/RuleFade.png"};
 
-// Writes the game folder below `folder` ("Data/BasicData/..." and the map).
-// False, with the reason in `error`, when a file cannot be written.
-bool WriteDemoGame(const std::filesystem::path& folder, std::string& error);
+// Writes the game folder below `folder` ("Data/BasicData/..." and the map),
+// with `scrambled` every data file scrambled and checked as released games
+// store them. False, with the reason in `error`, when a file cannot be
+// written.
+bool WriteDemoGame(const std::filesystem::path& folder, std::string& error, bool scrambled = false);

@@ -31,7 +31,8 @@ struct ProgramEnded {
 };
 
 // Start-up, the scene loop and Shutdown, which ends the program with its
-// exit code (0, or 1 when a data file was found damaged).
+// exit code: 0, or 1 when the start was refused or a data file was found
+// damaged.
 int PlayGame(const shell::LaunchOptions& options) {
   RunOptions run;
   run.gameFolder = options.gameFolder;
@@ -43,8 +44,14 @@ int PlayGame(const shell::LaunchOptions& options) {
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
   int exitCode = kExitOk;
   try {
-    RunVizu(run);
-    Shutdown();
+    if (RunVizu(run) < 0) {
+      // A refused start (its message was shown) still shuts down in order,
+      // and the run fails.
+      ShutdownSteps();
+      exitCode = kExitFailed;
+    } else {
+      Shutdown();
+    }
   } catch (const ProgramEnded& ended) {
     exitCode = ended.code;
   }
@@ -83,14 +90,22 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   shell::LaunchOptions options;
   std::string error;
-  if (!shell::ParseLaunchOptions(arguments, shell::LaunchEnvironment::OfThisProcess(argv[0]), options,
-                                 error)) {
-    std::cerr << "vizu: " << error << "\n\n" << shell::kLaunchUsage;
+  const shell::LaunchEnvironment environment = shell::LaunchEnvironment::OfThisProcess(argv[0]);
+  if (!shell::ParseLaunchOptions(arguments, environment, options, error)) {
+    std::cerr << "vizu: " << error << "\nTry 'vizu --help' for more information.\n";
     return kExitBadOptions;
   }
   if (options.showHelp) {
-    std::cout << "vizu " VIZU_VERSION "\n" << shell::kLaunchUsage;
+    std::cout << shell::kLaunchUsage;
     return kExitOk;
+  }
+  if (options.showVersion) {
+    std::cout << "vizu " VIZU_VERSION "\n";
+    return kExitOk;
+  }
+  if (options.gameFolder.empty()) {
+    std::cerr << "vizu: " << shell::NoGameMessage(environment) << '\n';
+    return kExitFailed;
   }
 
   std::unique_ptr<platform::Backend> backend;
@@ -106,13 +121,17 @@ int main(int argc, char** argv) {
   } else {
     backend = platform::MakeSdlBackend(error);
     if (!backend) {
-      std::cerr << "vizu: cannot start the window system: " << error << '\n';
+      std::cerr << "vizu: cannot open a window: " << error << " (use --headless to run without one)\n";
       return kExitFailed;
     }
   }
 
   platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
   int exitCode = PlayGame(options);
+  if (platform::TheKit().ModalWaitCutShort()) {
+    std::cerr << "vizu: the run reached its frame limit while a box still waited for the player\n";
+    exitCode = kExitFailed;
+  }
   if (exitCode == kExitOk && headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) exitCode = kExitFailed;
   platform::RemoveKit();
   return exitCode;

@@ -9,6 +9,7 @@
 #include "data/data_message_box.h"
 #include "data/data_paths.h"
 #include "data/file_cursor.h"
+#include "platform/kit.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
 
@@ -48,9 +49,21 @@ void GrowTo(std::vector<T>& list, int32_t count) {
 
 std::string VersionText(int32_t version) { return FormatText("%d.%02d", {version / 100, version % 100}); }
 
-void ReportDamaged() {
-  ReportError(true, GetCatalogText("基本情報データ Vizu.dat が破損しているか、この実行ファイルが古くて読み込めません"),
-              "", "");
+// With `anyStage` (the load at start-up) the report reaches the player even
+// before the game runs; the loads at the restart point report through the
+// error reporter alone, so one damaged file is not reported at every pass.
+void ReportDamaged(const std::string& path, bool anyStage) {
+  std::string message = GetCatalogText("基本情報データ Vizu.dat が破損しているか、この実行ファイルが古くて読み込めません");
+  if (anyStage) {
+    ReportErrorAtAnyStage(std::move(message), path);
+  } else {
+    ReportError(true, std::move(message), path, "");
+  }
+}
+
+// A file that exists (on disk or in an archive) but could not be read.
+bool IsPresent(const std::string& path) {
+  return platform::HasKit() && platform::TheKit().HasGameFiles() && platform::TheKit().files().FileExists(path);
 }
 
 }  // namespace
@@ -136,6 +149,16 @@ void VizuBasicSettings::ApplyLimits() {
 int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
   FileCursor& cursor = g_fileCursor;
   if (!LoadWholeFile(path)) {
+    if (IsPresent(path)) {
+      // The file is there: saying it cannot be found would send the player
+      // looking for the wrong fault. The system's reason is shown as it is.
+      lastRead = BasicSettingsRead::Unreadable;
+      if (showMessages)
+        ShowDataMessageBox(platform::TheKit().files().LastError(), GetCatalogText("読み込みエラー"),
+                           platform::MessageBoxButtons::Ok);
+      return 0;
+    }
+    lastRead = BasicSettingsRead::Missing;
     if (showMessages)
       ShowDataMessageBox(FormatCatalogText("基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。"
                                            "\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとVizu.exeのバージョンが"
@@ -174,9 +197,11 @@ int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
   }
   cursor.Release();
   if (!readable) {
-    ReportDamaged();
+    lastRead = BasicSettingsRead::Damaged;
+    ReportDamaged(path, showMessages);
     return 0;
   }
+  lastRead = BasicSettingsRead::Read;
   ApplyLimits();
   g_editorVersion = editorVersion();
   return 1;

@@ -44,6 +44,9 @@ inline constexpr int32_t DEFAULT_SHORT_SETTING_COUNT = 22;
 inline constexpr uint8_t BASIC_SETTINGS_END_BYTE = 0xC2;
 inline constexpr uint8_t BASIC_SETTINGS_END_BYTE_ALT = 0xC3;
 
+// How the last load of "Vizu.dat" went.
+enum class BasicSettingsRead { NotYet, Read, Missing, Unreadable, Damaged };
+
 class VizuBasicSettings {
  public:
   // The defaults (the title from the catalogue).
@@ -51,9 +54,13 @@ class VizuBasicSettings {
 
   // Reads "Vizu.dat" at `path` (see the .cpp for the steps). 1 when the file
   // was read and its end byte is valid, 0 when it is missing or damaged.
-  // `showMessages` allows the boxes for a missing file and for data of a
-  // newer version; the damage report is made either way.
+  // `showMessages` allows the boxes for a missing or unreadable file (the
+  // latter with the system's reason) and for data of a newer version; the
+  // damage report, naming the file, is made either way (with `showMessages`
+  // it reaches the player even before the game runs). `lastRead` tells which
+  // of these it was.
   int32_t Load(const std::string& path, bool showMessages);
+  BasicSettingsRead lastRead = BasicSettingsRead::NotYet;
 
   std::vector<uint8_t> byteSettings;
   std::vector<std::string> textSettings;

@@ -38,12 +38,12 @@ std::optional<std::filesystem::path> RenameToBroken(const std::filesystem::path&
 }
 
 void HandleBrokenFile(const std::string& fileName) {
+  // The player hears of it first, whatever the stage of the run: a file
+  // renamed without a word looks like a lost file.
+  ReportErrorAtAnyStage(FormatCatalogText("ファイル %s が改竄されたか、破損している可能性があります。\n"
+                                     "ファイル名を変更しました。",
+                                     {fileName}));
   if (const auto disk = DiskFileOf(fileName)) RenameToBroken(*disk);
-  ReportError(true,
-              FormatCatalogText("ファイル %s が改竄されたか、破損している可能性があります。\n"
-                                "ファイル名を変更しました。",
-                                {fileName}),
-              "", "");
   EndProgram(1);
 }
 

@@ -86,8 +86,9 @@ int32_t Vizu_Database::ParseTypeDataFile(const std::string& datPath) {
   if (!OpenDataFileBody(DATABASE_HEADER, datPath)) return ReportDamagedFile(datPath);
   const uint8_t version = cursor.ReadByte();
   if (cursor.Failed()) return ReportDamagedFile(datPath);
-  // A version this runtime does not know is left alone, without a word.
-  if (!IsDatabaseVersionByte(version)) return 0;
+  // A version byte this runtime does not know: the file is no database it
+  // can read, which is what the data dumper says of it too.
+  if (!IsDatabaseVersionByte(version)) return ReportDamagedFile(datPath);
   g_dbVersion = version;
 
   const int32_t typeCount = cursor.ReadInt32();
@@ -151,8 +152,9 @@ bool LoadDatabases(bool skipVariable) {
   g_userDb = Vizu_Database();
   g_userDb.kind = DbKind::User;
   g_systemDb.kind = DbKind::System;
-  g_systemDb.Load(SYSTEM_DB_NAME);
-  g_userDb.Load(USER_DB_NAME);
+  // A damaged database has been reported by the loader; playing on with an
+  // empty one would only bury that under errors of its own.
+  if (g_systemDb.Load(SYSTEM_DB_NAME) != 1 || g_userDb.Load(USER_DB_NAME) != 1) EndProgram(1);
   // The sound types 1 to 3; a missing one is reported by SetDataCount.
   for (int32_t type = 1; type <= 3; ++type)
     g_systemDb.SetDataCount(type, g_systemDb.GetDataCount(type) + SYSTEM_DB_SPARE_SOUND_ENTRIES);

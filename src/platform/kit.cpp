@@ -13,6 +13,7 @@ std::unique_ptr<Kit>& InstalledKit() {
 }
 
 constexpr int64_t kInactiveWaitMicros = 16000;
+constexpr int64_t kModalPassMicros = 16000;
 
 }  // namespace
 
@@ -37,6 +38,18 @@ bool Kit::ProcessMessages() {
     if (active_ || runWhileInactive_) return true;
     clock().SleepMicros(kInactiveWaitMicros);
   }
+}
+
+bool Kit::ModalWaitPass() {
+  clock().SleepMicros(kModalPassMicros);
+  CountFrame();
+  if (FrameLimitReached()) {
+    modalCutShort_ = true;
+    return false;
+  }
+  ProcessMessages();
+  ProcessMessages();
+  return !closing_;
 }
 
 void Kit::OnWindowNotice(WindowNotice notice) {

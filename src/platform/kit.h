@@ -57,6 +57,20 @@ class Kit final : public EventSink {
   bool WindowActive() const { return active_; }
   void SetRunWhileInactive(bool run) { runWhileInactive_ = run; }
   bool RunWhileInactive() const { return runWhileInactive_; }
+  // The frame limit of a harness run (0: none). The frame loop counts each of
+  // its cycles and every modal wait (a box waiting for the player) each of
+  // its passes, so a run ends at its limit wherever it waits.
+  void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
+  void CountFrame() { ++framesCounted_; }
+  bool FrameLimitReached() const { return frameLimit_ > 0 && framesCounted_ >= frameLimit_; }
+
+  // One pass of a modal wait: 16 ms of the clock, one frame counted, the
+  // message pump run twice. False when the wait must end: the window is
+  // closing, or the frame limit was reached (the box is then noted as left
+  // open).
+  bool ModalWaitPass();
+  bool ModalWaitCutShort() const { return modalCutShort_; }
+
   // Called on maximise, restore and the other window notices.
   void SetNoticeListener(std::function<void(WindowNotice)> listener) { noticeListener_ = std::move(listener); }
 
@@ -99,6 +113,9 @@ class Kit final : public EventSink {
   bool closing_ = false;
   bool active_ = true;
   bool runWhileInactive_ = false;
+  int64_t frameLimit_ = 0;
+  int64_t framesCounted_ = 0;
+  bool modalCutShort_ = false;
 };
 
 // The installed kit. Installing replaces (and destroys) the previous one.

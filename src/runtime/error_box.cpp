@@ -13,7 +13,6 @@ namespace {
 constexpr int32_t ERROR_BOX_HALF_WIDTH_PIXELS = 6;
 // Passes of the wait loop that a held button needs to close the box.
 constexpr int32_t ERROR_BOX_HELD_PASSES = 10;
-constexpr int64_t ERROR_BOX_WAIT_MICROS = 16000;
 
 int32_t EstimatedWidth(std::string_view text) { return Utf8DisplayWidth(text) * ERROR_BOX_HALF_WIDTH_PIXELS; }
 
@@ -35,7 +34,9 @@ ErrorBoxOutcome ShowAsMessageBox(platform::Kit& kit, const ErrorBoxText& text, i
 
 // Waits for action button 1 or a click: a new press closes the box, and so
 // does a button held through more than ERROR_BOX_HELD_PASSES passes (the
-// button that caused the error may still be down).
+// button that caused the error may still be down). Each pass shows the
+// screen again, so a run without a window counts its frames and delivers its
+// scripted input while the box waits.
 ErrorBoxOutcome WaitForThePlayer(platform::Kit& kit, ErrorBoxHost& host) {
   int32_t held = 0;
   for (;;) {
@@ -50,8 +51,8 @@ ErrorBoxOutcome WaitForThePlayer(platform::Kit& kit, ErrorBoxHost& host) {
     } else {
       held = 0;
     }
-    kit.clock().SleepMicros(ERROR_BOX_WAIT_MICROS);
-    if (!PumpTwice(kit)) return ErrorBoxOutcome::WindowClosed;
+    if (!kit.ModalWaitPass()) return ErrorBoxOutcome::WindowClosed;
+    host.Present();
   }
 }
 
@@ -79,6 +80,11 @@ ErrorBoxOutcome ShowErrorBox(const ErrorBoxText& text, int32_t screenWidth) {
 
   DrawErrorBox(*screen, *fonts, text, screenWidth, host.ScreenScale());
   host.Present();
+  std::string shown;
+  for (const std::string& line : {text.message, text.line2, text.line3}) {
+    if (!line.empty()) shown += (shown.empty() ? "" : "\n") + line;
+  }
+  kit.dialogs().NoteModalText(shown, GetCatalogText("エラー"));
   const ErrorBoxOutcome outcome = PumpTwice(kit) ? WaitForThePlayer(kit, host) : ErrorBoxOutcome::WindowClosed;
   fonts->SetDefaultFontSize(host.StandardFontSize());
   return outcome;

@@ -1,5 +1,7 @@
 #include "runtime/error_reporter.h"
 
+#include <iostream>
+
 #include "catalogue/message_catalog.h"
 #include "platform/kit.h"
 #include "catalogue/catalog_format.h"
@@ -36,6 +38,35 @@ std::string ErrorLocationSuffix(const RunningLocation& location) {
   return suffix;
 }
 
+namespace {
+
+void LogReport(const ErrorBoxText& text) {
+  AppendErrorLog(text.message);
+  AppendErrorLog(text.line2);
+  AppendErrorLog(text.line3);
+  AppendErrorLog(ERROR_LOG_SEPARATOR);
+}
+
+}  // namespace
+
+void ReportErrorAtAnyStage(std::string message, std::string line2) {
+  ErrorReportHost& host = TheErrorReportHost();
+  if (!host.ResetInProgress() && host.SceneNumber() > 0) {
+    ReportError(true, std::move(message), std::move(line2), "");
+    return;
+  }
+  host.FlushPendingSaves();
+  ErrorBoxText text{std::move(message), std::move(line2), ""};
+  CutGameFolder(text);
+  LogReport(text);
+  const std::string shown = text.line2.empty() ? text.message : text.message + "\n" + text.line2;
+  if (platform::HasKit()) {
+    platform::TheKit().dialogs().ShowMessageBox(shown, GetCatalogText("エラー"), platform::MessageBoxButtons::Ok);
+  } else {
+    std::cerr << "vizu: " << shown << '\n';
+  }
+}
+
 void ReportError(bool flushPendingSaves, std::string message, std::string line2, std::string line3) {
   ErrorReportHost& host = TheErrorReportHost();
   if (host.ResetInProgress() || host.SceneNumber() <= 0) return;
@@ -44,10 +75,7 @@ void ReportError(bool flushPendingSaves, std::string message, std::string line2,
 
   ErrorBoxText text{std::move(message), std::move(line2), std::move(line3)};
   CutGameFolder(text);
-  AppendErrorLog(text.message);
-  AppendErrorLog(text.line2);
-  AppendErrorLog(text.line3);
-  AppendErrorLog(ERROR_LOG_SEPARATOR);
+  LogReport(text);
 
   if (WindowClosing() || host.SceneNumber() == -1) {
     host.StopRun();

@@ -13,6 +13,13 @@
 // `flushPendingSaves` the pending save files are written first.
 void ReportError(bool flushPendingSaves, std::string message, std::string line2, std::string line3);
 
+// A damaged data file, which the player must hear of whatever the stage of
+// the run: reported as ReportError does while the game runs. Before that
+// (the scene number is 0 or less, or a return to the title is under way),
+// where ReportError stays silent, the lines still go to "Vizu_ErrorLog.txt"
+// and to the kit's message box (printed on stderr when there is no window).
+void ReportErrorAtAnyStage(std::string message, std::string line2 = {});
+
 // " -->[MapEv 3/Common5/12line]": the location of the running command as the
 // running log shows it after each report; the parts of events that are not
 // running (-1) are left out.

@@ -110,7 +110,17 @@ std::string ReadSettingsText() {
 
 }  // namespace
 
+namespace {
+bool& WriteWarningShown() {
+  static bool shown = false;
+  return shown;
+}
+}  // namespace
+
+void ResetVizuIniWriteWarning() { WriteWarningShown() = false; }
+
 void ResetVizuIniSettings() {
+  ResetVizuIniWriteWarning();
   g_softModeFlag = SOFT_MODE.defaultValue;
   g_windowModeFlag = WINDOW_MODE.defaultValue;
   g_seAndBgm = SE_AND_BGM.defaultValue;
@@ -153,7 +163,8 @@ bool WriteVizuIni(int32_t start, int32_t frameSkip) {
        g_selectedTextToClipBoardF2});
   const std::string path = GetProgramFolder() + std::string(VIZU_INI_FILE_NAME);
   if (WriteFileReplacing(path, ToCrLfLineEnds(text))) return true;
-  if (platform::HasKit()) {
+  if (platform::HasKit() && !WriteWarningShown()) {
+    WriteWarningShown() = true;
     platform::TheKit().dialogs().ShowMessageBox(
         GetCatalogText("Vizu.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
         GetCatalogText("書き込みエラー"), platform::MessageBoxButtons::Ok);

@@ -41,5 +41,10 @@ int ReadVizuIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t&
 
 // Writes the whole file with the start mark `start` and FrameSkip
 // `frameSkip`, every other value from its global, each line ending in CR LF.
-// On failure shows the write-error message box and returns false.
+// On failure shows the write-error message box and returns false; the box
+// is shown once a start (start-up writes the file twice and shutdown once),
+// the failures after it are only returned.
 bool WriteVizuIni(int32_t start, int32_t frameSkip);
+
+// A new start: the next failed write shows its box again.
+void ResetVizuIniWriteWarning();

@@ -18,7 +18,8 @@ namespace {
 
 // The cycle limit of a test run acts as the player closing the window.
 bool LimitReached(Vizu_Scene& scene, platform::Kit& kit) {
-  if (scene.cycleLimit <= 0 || scene.cyclesRun < scene.cycleLimit) return false;
+  const bool sceneLimit = scene.cycleLimit > 0 && scene.cyclesRun >= scene.cycleLimit;
+  if (!sceneLimit && !kit.FrameLimitReached()) return false;
   if (scene.pacing.lastDrawn) PresentGameScreen();
   scene.pacing.lastDrawn = 0;
   kit.OnWindowNotice(platform::WindowNotice::CloseRequested);
@@ -56,6 +57,7 @@ void Vizu_Scene::RunFrameLoop() {
     pacing.Cycle(clock, g_system.speedFactor, g_system.measuredFps, g_runState.latenessCarry, pump);
     if (pacing.lastDrawn) PresentGameScreen();
     ++cyclesRun;
+    kit.CountFrame();
 
     g_runState.cycleCounter = 0;
     g_input.Poll();

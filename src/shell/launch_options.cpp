@@ -6,6 +6,9 @@
 #include <optional>
 #include <system_error>
 
+#include "data/archive/data_locator.h"
+#include "data/archive/game_folders.h"
+#include "platform/files/path_lookup.h"
 #include "platform/system/process.h"
 
 namespace shell {
@@ -38,6 +41,19 @@ std::filesystem::path Absolute(const std::filesystem::path& path, const std::fil
   return plain;
 }
 
+// The names of a relative path, either separator.
+platform::PathParts PartsOf(std::string_view path) {
+  return platform::AbsoluteGamePath(path, {}).value_or(platform::PathParts{});
+}
+
+bool HoldsFileWithExtension(const std::filesystem::path& folder, std::string_view extension) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (EqualsIgnoringCase(it->path().extension().string(), extension) && it->is_regular_file(ec)) return true;
+  }
+  return false;
+}
+
 // Tokens of the game that name no folder, whatever the current folder holds.
 bool IsGameKeyword(std::string_view token) { return token == "Test_Of_Main" || token == "Use_Debug_Window"; }
 
@@ -55,16 +71,21 @@ class ArgumentParser {
       if (token == "-f") {
         // The game's data-folder option: its value belongs to the game and
         // is never read as anything else.
+        if (next_ >= arguments_.size()) return "-f needs the name of the game's data folder";
         options_.gameTokens.push_back(token);
-        if (next_ < arguments_.size()) {
-          dataFolder = arguments_[next_];
-          options_.gameTokens.push_back(arguments_[next_++]);
-        }
+        dataFolder = arguments_[next_];
+        options_.gameTokens.push_back(arguments_[next_++]);
+      } else if (token == "-h") {
+        options_.showHelp = true;
       } else if (token.starts_with("--")) {
         if (std::string reason = ParseHarnessOption(token); !reason.empty()) return reason;
       } else if (!haveFolder && !IsGameKeyword(token) && IsFolder(token)) {
         options_.gameFolder = Absolute(token, environment_.currentFolder);
         haveFolder = true;
+      } else if (!haveFolder && !IsGameKeyword(token) && LooksLikeAPath(token)) {
+        // A path that names no folder is a mistyped game folder, not a
+        // token for the game.
+        return "no such game folder: " + token;
       } else {
         options_.gameTokens.push_back(token);
       }
@@ -74,9 +95,14 @@ class ArgumentParser {
     if (!options_.screenshots.empty() && !options_.headless)
       return "--screenshot needs --headless: only the headless backend keeps its frames";
     if (!haveFolder) {
-      options_.gameFolder = HoldsGameData(environment_.programFolder, dataFolder)
-                                ? Absolute(environment_.programFolder, "/")
-                                : Absolute(environment_.currentFolder, "/");
+      // The program's own folder first, then the current one; neither
+      // holding a game leaves the game folder empty.
+      for (const std::filesystem::path& folder : {environment_.programFolder, environment_.currentFolder}) {
+        if (!folder.empty() && HoldsGameData(folder, dataFolder)) {
+          options_.gameFolder = Absolute(folder, "/");
+          break;
+        }
+      }
     }
     return {};
   }
@@ -87,6 +113,8 @@ class ArgumentParser {
       options_.headless = true;
     } else if (option == "--help") {
       options_.showHelp = true;
+    } else if (option == "--version") {
+      options_.showVersion = true;
     } else if (option == "--frames") {
       if (sawFrames_) return "--frames is given twice";
       sawFrames_ = true;
@@ -124,6 +152,13 @@ class ArgumentParser {
     return value ? ", found " + Quoted(*value) : std::string(", found nothing");
   }
 
+  // A token with a separator, or one that names an existing file.
+  bool LooksLikeAPath(const std::string& token) const {
+    if (token.find_first_of("/\\") != std::string::npos) return true;
+    std::error_code ec;
+    return !token.empty() && std::filesystem::exists(Absolute(token, environment_.currentFolder), ec);
+  }
+
   bool IsFolder(const std::string& token) const {
     std::error_code ec;
     return !token.empty() && std::filesystem::is_directory(Absolute(token, environment_.currentFolder), ec);
@@ -156,21 +191,24 @@ LaunchEnvironment LaunchEnvironment::OfThisProcess(const char* argv0) {
 bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFolder) {
   while (!dataFolder.empty() && (dataFolder.back() == '/' || dataFolder.back() == '\\'))
     dataFolder.remove_suffix(1);
-  if (dataFolder.empty()) return false;
-  std::error_code ec;
-  if (dataFolder.find_first_of("/\\") != std::string_view::npos) {
-    // A data folder further down is looked for as written, either separator.
-    std::string relative(dataFolder);
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return std::filesystem::is_directory(folder / relative, ec);
-  }
-  const std::string archiveName = std::string(dataFolder) + std::string(kArchiveExtension);
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (EqualsIgnoringCase(name, dataFolder) && it->is_directory(ec)) return true;
-    if (EqualsIgnoringCase(name, archiveName) && it->is_regular_file(ec)) return true;
-  }
-  return false;
+  if (dataFolder.empty() || !platform::IsEntryOfKind(folder, platform::EntryKind::Folder)) return false;
+  const archive::GameFolders folders{folder, std::string(dataFolder) + "/"};
+  const std::string extension = archive::ListedArchiveExtension(folders, std::string(kArchiveExtension));
+  const platform::PathParts dataParts = PartsOf(dataFolder);
+  platform::PathParts archiveParts = dataParts;
+  if (!archiveParts.empty()) archiveParts.back() += extension;
+  if (platform::ResolveIgnoringCase(folder, archiveParts, platform::EntryKind::File)) return true;
+  const auto data = platform::ResolveIgnoringCase(folder, dataParts, platform::EntryKind::Folder);
+  if (!data) return false;
+  return platform::ResolveIgnoringCase(*data, PartsOf("BasicData/Vizu.dat"), platform::EntryKind::File) ||
+         HoldsFileWithExtension(*data, extension);
+}
+
+std::string NoGameMessage(const LaunchEnvironment& environment) {
+  std::string tried = environment.programFolder.string();
+  if (environment.currentFolder != environment.programFolder) tried += " nor in " + environment.currentFolder.string();
+  return "no game found in " + tried +
+         " (a game's folder holds its Data folder or its .tesk archives); give the game's folder: vizu GAME_FOLDER";
 }
 
 bool ParseLaunchOptions(const std::vector<std::string>& arguments, const LaunchEnvironment& environment,

@@ -3,12 +3,14 @@
 //
 //   vizu [GAME_FOLDER] [GAME TOKENS] [HARNESS OPTIONS]
 //
-// The game folder is the first argument that names an existing folder.
-// Without one it is the program's own folder when that holds the game data,
-// else the current folder. The game's own tokens ("Test_Of_Main", "-f" DATA,
-// "Use_Debug_Window" and anything else) are kept in order, as they were
-// given, for the game to read. The harness options are for tests and
-// benchmarks only and are taken out of the game's tokens.
+// The game folder is the first argument that names an existing folder; an
+// argument that looks like a path (it holds a separator or names a file) but
+// is no folder is refused. Without one it is the program's own folder when
+// that holds a game, else the current folder when that does; else there is
+// none. The game's own tokens ("Test_Of_Main", "-f" DATA and anything else)
+// are kept in order, as they were given, for the game to read. The harness
+// options are for tests and benchmarks only and are taken out of the game's
+// tokens.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,19 +22,31 @@ namespace shell {
 inline constexpr std::string_view kLaunchUsage =
     "usage: vizu [GAME_FOLDER] [GAME OPTIONS] [HARNESS OPTIONS]\n"
     "\n"
+    "Plays a game made with the Tesk RPG Editor: GAME_FOLDER holds the game's Data\n"
+    "folder or its .tesk archives. Without it, vizu plays the game beside the\n"
+    "program, or else the one in the current folder.\n"
+    "\n"
     "Game options, handed to the game as they are:\n"
-    "  Test_Of_Main             test play\n"
+    "  Test_Of_Main             test play: script errors are shown on the screen\n"
     "  -f DATA_FOLDER           the game data is in DATA_FOLDER, not in Data\n"
-    "  Use_Debug_Window         open the debug window in a test play\n"
     "\n"
     "Harness options, for tests and benchmarks:\n"
-    "  --headless               no window: frames stay in memory, time is virtual\n"
-    "  --frames N               stop after N frames\n"
+    "  --headless               no window: frames stay in memory, time is virtual;\n"
+    "                           message boxes are printed on stderr\n"
+    "  --frames N               stop after N frames (a box still open then: exit 1)\n"
     "  --screenshot FRAME:FILE  write frame FRAME (1 is the first) to the PNG file FILE;\n"
     "                           headless only, may be given more than once\n"
-    "  --input FILE             scripted input (the line format is in\n"
-    "                           platform/backend/headless/input_script.h); headless only\n"
-    "  --help                   show this text\n";
+    "  --input FILE             scripted input, headless only: one event a line,\n"
+    "                           such as \"10 key press Z\" or \"30 mouse click left\"\n"
+    "                           (see \"Scripted input\" in the README)\n"
+    "  -h, --help               show this text\n"
+    "  --version                show the program's version\n"
+    "\n"
+    "Files: the settings file Vizu.ini and the error log Vizu_ErrorLog.txt are\n"
+    "written in the game folder.\n"
+    "\n"
+    "Exit status: 0 when the game ended, 1 when it could not start or ended on an\n"
+    "error (a damaged data file, no game found), 2 for a wrong command line.\n";
 
 struct ScreenshotRequest {
   int64_t frame = 0;  // 1 is the first frame presented
@@ -41,13 +55,14 @@ struct ScreenshotRequest {
 };
 
 struct LaunchOptions {
-  std::filesystem::path gameFolder;     // absolute
+  std::filesystem::path gameFolder;     // absolute; empty when no game was found
   std::vector<std::string> gameTokens;  // the game's own tokens, in order
   bool headless = false;
   int64_t frameLimit = 0;  // 0: until the window closes
   std::vector<ScreenshotRequest> screenshots;
   std::filesystem::path inputScript;  // empty: none
   bool showHelp = false;
+  bool showVersion = false;
 };
 
 // Where the program was started from; passed in so tests can choose.
@@ -64,9 +79,14 @@ struct LaunchEnvironment {
 bool ParseLaunchOptions(const std::vector<std::string>& arguments, const LaunchEnvironment& environment,
                         LaunchOptions& options, std::string& error);
 
-// True when `folder` holds the game data named `dataFolder`: a folder of that
-// name or an archive of that name with ".tesk", either matched without
-// regard to case.
+// True when `folder` holds the game data named `dataFolder`, names matched
+// without regard to case: an archive of that name with the archive extension
+// (".tesk", or the one the game's list file names), or a folder of that name
+// holding "BasicData/Vizu.dat" or archives.
 bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFolder = "Data");
+
+// What the user is told when no folder was given and neither the program's
+// folder nor the current one holds a game.
+std::string NoGameMessage(const LaunchEnvironment& environment);
 
 }  // namespace shell

@@ -43,7 +43,10 @@ void ReleaseGraphics(Vizu_Scene& scene) {
 }
 
 void ReadBasicSettingsAgain() {
-  if (g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", false) == 0)
+  // The copy in the game folder stands in only for a missing file: a damaged
+  // or unreadable one has been reported by its own name.
+  if (g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", false) == 0 &&
+      g_vizuSettings.lastRead == BasicSettingsRead::Missing)
     g_vizuSettings.Load(g_vizuFolder + "Vizu.dat", true);
   if (!g_systemLanguageName.empty() && g_systemLanguageName != "Japanese") SetSystemLanguage(LANGUAGE_ENGLISH);
   g_drawMode = g_vizuSettings.Byte(BYTE_DRAW_MODE);

@@ -35,6 +35,7 @@ void RunSceneLoop(Vizu_Scene& scene, bool& firstLoad) {
 int RunVizu(const RunOptions& options) {
   InstallErrorReportHost(MakeGameErrorHost());
   InstallGameHosts();
+  platform::TheKit().SetFrameLimit(options.cycleLimit);
   if (StartUp(options) == StartupResult::Refused) return -1;
   bool firstLoad = true;
   {

@@ -104,6 +104,7 @@ StartupResult StartUp(const RunOptions& options) {
   g_testPlay = tokens.testPlay ? 1 : 0;
   if (!tokens.dataFolder.empty()) g_dataFolder = tokens.dataFolder;
   g_midiEnabled = 0;
+  ResetVizuIniWriteWarning();
   const std::string languageName = platform::SystemLanguageName();
   SetSystemLanguage(languageName == "Japanese" ? LANGUAGE_JAPANESE : LANGUAGE_ENGLISH);
   const int desktopDepth = platform::DesktopColourDepth();
@@ -122,6 +123,9 @@ StartupResult StartUp(const RunOptions& options) {
   // Steps 16 to 23: the basic settings and what follows from them.
   g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", true);
   g_systemLanguageName = languageName;
+  // The basic settings may have chosen Japanese messages; a system whose
+  // language is another gets English ones all the same.
+  if (!languageName.empty() && languageName != "Japanese") SetSystemLanguage(LANGUAGE_ENGLISH);
   kit.SetRunWhileInactive(true);
   g_midiEnabled = 1;
   for (int32_t index : {15, 16}) {

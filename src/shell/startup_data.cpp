@@ -114,8 +114,15 @@ bool SetUpGameData() {
     return false;
   }
   std::string error;
-  const archive::BuiltinKeys keys =
-      archive::LoadBuiltinKeys(archive::BuiltinKeysFile(), error).value_or(archive::BuiltinKeys{});
+  const std::filesystem::path keysFile = archive::BuiltinKeysFile();
+  const std::optional<archive::BuiltinKeys> loadedKeys = archive::LoadBuiltinKeys(keysFile, error);
+  if (!loadedKeys && form.variant != 0) {
+    // Archives cannot be read without the keys the program ships with.
+    ShowStartupError("The game's archives need the file of built-in keys " + keysFile.string() +
+                     ", which cannot be read (" + error + "). It belongs beside the vizu program.");
+    return false;
+  }
+  const archive::BuiltinKeys keys = loadedKeys.value_or(archive::BuiltinKeys{});
   const std::string readingKey = archive::ArchiveKeyTextForVariant(form.variant, keyText, keys);
   g_archiveReading = std::make_unique<archive::ArchivePreloads>(readingKey, keys.paddingText);
   platform::TheKit().files().SetArchiveReading(g_archiveReading->Opener(), g_archiveExtension, readingKey, true);

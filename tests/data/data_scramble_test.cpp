@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/broken_file.h"
+#include "runtime/error_log.h"
+#include "runtime/error_report_host.h"
 #include "data/data_scramble.h"
 #include "data/scramble_stream.h"
 #include "data_game_fixture.h"
@@ -108,6 +110,54 @@ TEST_F(BrokenFileTest, FailedCheckRenamesAndExitsWithCodeOne) {
   ASSERT_EQ(Boxes().size(), 1u) << "the error box reports the damage";
   EXPECT_NE(Boxes()[0].text.find("x.dat"), std::string::npos);
 }
+
+// Start-up, a return to the title and the end of the run: stages where the
+// error reporter shows nothing. A damaged file must still be reported, in a
+// box and in the error log, before it is renamed and the program ends.
+class StageHost final : public ErrorReportHost {
+ public:
+  StageHost(int32_t scene, bool reset) : scene_(scene), reset_(reset) {}
+  bool ResetInProgress() override { return reset_; }
+  int32_t SceneNumber() override { return scene_; }
+
+ private:
+  int32_t scene_;
+  bool reset_;
+};
+
+struct Stage {
+  const char* name;
+  int32_t scene;
+  bool reset;
+};
+
+void PrintTo(const Stage& stage, std::ostream* out) { *out << stage.name; }
+
+class BrokenFileAtEveryStage : public DataGameTest, public testing::WithParamInterface<Stage> {
+ protected:
+  void TearDown() override {
+    InstallErrorReportHost(nullptr);
+    DataGameTest::TearDown();
+  }
+};
+
+TEST_P(BrokenFileAtEveryStage, IsReportedInABoxAndTheLogBeforeTheRename) {
+  InstallErrorReportHost(std::make_unique<StageHost>(GetParam().scene, GetParam().reset));
+  const std::vector<uint8_t> body = {1, 2, 3, 4};
+  const std::string path = Put("Data/BasicData/CommonEvent.dat", body);
+  std::vector<uint8_t> bytes = {0, 0, 99, 5, 6};
+  EXPECT_THROW(ApplyDataScramble(bytes, 3, 5, {}, CHECK_VERIFY, 2, path), ProgramExited);
+  EXPECT_TRUE(std::filesystem::exists(path + ".broken"));
+  ASSERT_EQ(Boxes().size(), 1u) << "the damage must reach the player";
+  EXPECT_NE(Boxes()[0].text.find("Data/BasicData/CommonEvent.dat"), std::string::npos) << Boxes()[0].text;
+  const std::string log = game_.Read(std::string(ERROR_LOG_FILE_NAME));
+  EXPECT_NE(log.find("Data/BasicData/CommonEvent.dat"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, BrokenFileAtEveryStage,
+                         testing::Values(Stage{"StartUp", 0, false}, Stage{"ReturnToTitle", 1, true},
+                                         Stage{"Quitting", -1, false}, Stage{"RunningGame", 1, false}),
+                         [](const testing::TestParamInfo<Stage>& info) { return std::string(info.param.name); });
 
 TEST_F(BrokenFileTest, TakenNamesGetOneMoreXEach) {
   const std::vector<uint8_t> body = {1};

@@ -105,13 +105,14 @@ TEST_F(DatabaseTest, NewestVersionWithOldestEndByteLoads) {
   EXPECT_EQ(g_dbVersion, DB_VERSION_NEWEST);
 }
 
-TEST_F(DatabaseTest, UnknownVersionIsRefusedSilently) {
+TEST_F(DatabaseTest, UnknownVersionIsRefusedAsDamaged) {
   DatabaseFileShape shape;
   shape.versionByte = 0xC3;
   PutDatabase(USER_DB_NAME, SampleDatabase(), {}, shape);
   EXPECT_EQ(g_userDb.Load(USER_DB_NAME), 0);
   EXPECT_TRUE(g_userDb.types.empty());
-  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Boxes().size(), 1u) << "the same verdict as the data dumper's";
+  EXPECT_NE(Boxes()[0].text.find("DataBase.dat"), std::string::npos) << Boxes()[0].text;
 }
 
 TEST_F(DatabaseTest, WrongEndByteKeepsTheTypesWithoutDefinitions) {
@@ -268,6 +269,26 @@ TEST_F(LoadingTest, SaysWhetherItLoadedTheVariableDatabaseWithoutFault) {
   PutDatabase(VARIABLE_DB_NAME, variable, {}, badEnd);
   EXPECT_FALSE(LoadDatabases(false));
   EXPECT_EQ(BoxesWith("CDataBase"), 1);
+}
+
+TEST_F(LoadingTest, ADamagedSystemOrUserDatabaseEndsTheProgramAfterItsMessage) {
+  for (const char* damaged : {SYSTEM_DB_NAME, USER_DB_NAME}) {
+    Vizu_Database system;
+    for (int type = 0; type < 4; ++type) AddDatabaseType(system, "S", {{"File", DB_KIND_TEXT, 0}}, 1);
+    PutGame(system);
+    DatabaseFileShape shape;
+    shape.versionByte = 0x17;
+    PutDatabase(damaged, SampleDatabase(), {}, shape);
+    const size_t before = Boxes().size();
+    try {
+      LoadDatabases(false);
+      ADD_FAILURE() << damaged << ": a damaged database must end the program";
+    } catch (const ProgramExited& exited) {
+      EXPECT_EQ(exited.code, 1);
+    }
+    ASSERT_EQ(Boxes().size(), before + 1) << damaged;
+    EXPECT_NE(Boxes().back().text.find(std::string(damaged) + ".dat"), std::string::npos) << Boxes().back().text;
+  }
 }
 
 TEST_F(LoadingTest, SkippingTheVariableDatabaseKeepsIt) {

@@ -77,15 +77,19 @@ TEST_P(SystemLanguageFromEnvironment, FollowsTheLocalePrecedence) {
 INSTANTIATE_TEST_SUITE_P(
     Precedence, SystemLanguageFromEnvironment,
     testing::Values(
-        EnvironmentCase{"NothingSet", {}, ""},
+        EnvironmentCase{"NothingSet", {}, "English"},
+        EnvironmentCase{"PlainLocaleIsEnglish", {{"LANG", "C"}}, "English"},
+        EnvironmentCase{"PlainLocaleWithCodesetIsEnglish", {{"LANG", "C.UTF-8"}}, "English"},
+        EnvironmentCase{"PosixLocaleIsEnglish", {{"LC_MESSAGES", "POSIX"}, {"LANG", "ja_JP.UTF-8"}}, "English"},
+        EnvironmentCase{"UnknownLanguageStaysUnnamed", {{"LANG", "xx_YY.UTF-8"}}, ""},
         EnvironmentCase{"LangAlone", {{"LANG", "ja_JP.UTF-8"}}, "Japanese"},
         EnvironmentCase{"MessagesBeatsLang", {{"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, "French"},
         EnvironmentCase{"AllBeatsEverything",
                         {{"LC_ALL", "ja_JP.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "en_US"}},
                         "Japanese"},
         EnvironmentCase{"EmptyAllCountsAsUnset", {{"LC_ALL", ""}, {"LC_MESSAGES", "ko_KR"}}, "Korean"},
-        EnvironmentCase{"EmptyEverywhere", {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", ""}}, ""},
-        EnvironmentCase{"AllSetToC", {{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}}, ""},
+        EnvironmentCase{"EmptyEverywhere", {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", ""}}, "English"},
+        EnvironmentCase{"AllSetToC", {{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}}, "English"},
         EnvironmentCase{"LanguageListIgnored", {{"LANGUAGE", "ja:en"}, {"LANG", "de_DE.UTF-8"}}, "German"},
         EnvironmentCase{"OtherCategoryIgnored", {{"LC_CTYPE", "ja_JP.UTF-8"}, {"LANG", "en_GB"}}, "English"}),
     [](const testing::TestParamInfo<EnvironmentCase>& info) { return std::string(info.param.name); });

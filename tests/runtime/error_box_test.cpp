@@ -10,6 +10,7 @@
 #include "fake_kit.h"
 #include "golden.h"
 #include "platform/font/font_system.h"
+#include "platform/kit.h"
 #include "platform/render/renderer.h"
 #include "runtime/error_box.h"
 #include "runtime/error_box_drawing.h"
@@ -148,6 +149,24 @@ TEST_F(ErrorBoxTest, EachPassWaitsSixteenMilliseconds) {
   const int64_t before = kit_.clock().NowMicros();
   Show();
   EXPECT_EQ(kit_.clock().NowMicros() - before, 3 * 16000);
+}
+
+TEST_F(ErrorBoxTest, AFrameLimitEndsTheWaitCountingEachPassAsAFrame) {
+  record_.inputs = {kNothing};
+  platform::Kit& kit = platform::TheKit();
+  kit.SetFrameLimit(30);
+  for (int i = 0; i < 10; ++i) kit.CountFrame();  // frames the game ran before the box
+  EXPECT_EQ(Show(), ErrorBoxOutcome::WindowClosed);
+  EXPECT_EQ(record_.polls, 20);
+  EXPECT_EQ(record_.presents, 20) << "the box is shown again on each frame it waits";
+  EXPECT_TRUE(kit.ModalWaitCutShort());
+}
+
+TEST_F(ErrorBoxTest, APressBeforeTheFrameLimitClosesTheBoxAsUsual) {
+  record_.inputs = {kNothing, kNothing, kPressed};
+  platform::TheKit().SetFrameLimit(30);
+  EXPECT_EQ(Show(), ErrorBoxOutcome::Acknowledged);
+  EXPECT_FALSE(platform::TheKit().ModalWaitCutShort());
 }
 
 TEST_F(ErrorBoxTest, WithoutAScreenTheKitsMessageBoxStandsIn) {

@@ -133,6 +133,18 @@ TEST_F(VizuIniTest, AFileThatCannotBeWrittenIsReportedAndLeftAlone) {
   EXPECT_NE(kit.messageBoxes()[0].text.find("Vizu.ini"), std::string::npos);
 }
 
+TEST_F(VizuIniTest, AFailingFileIsReportedOnceAStart) {
+  runtime_testing::ScopedFakeKit kit;
+  SetProgramFolder(folder_ + "missing/");
+  ResetVizuIniWriteWarning();
+  // Start-up writes twice and shutdown once.
+  for (int write = 0; write < 3; ++write) EXPECT_FALSE(WriteVizuIni(write == 0 ? 1 : 0, 0));
+  EXPECT_EQ(kit.messageBoxes().size(), 1u);
+  ResetVizuIniWriteWarning();
+  EXPECT_FALSE(WriteVizuIni(0, 0));
+  EXPECT_EQ(kit.messageBoxes().size(), 2u) << "the next start tells the player again";
+}
+
 TEST_F(VizuIniTest, WritingReplacesTheOldFile) {
   game_.Write("Vizu.ini", std::string(6000, 'x'));
   ASSERT_TRUE(WriteVizuIni(0, 0));

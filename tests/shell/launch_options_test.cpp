@@ -19,13 +19,18 @@ class LaunchFolders {
     root_.Write("with-data/Data/BasicData/Vizu.dat", "");
     root_.Write("with-archive/DATA.Tesk", "archive");
     root_.Write("with-data-file/Data", "a file, not a folder");
-    root_.Write("with-other-data/mydata/x", "");
-    std::filesystem::create_directories(root_.path() / "bare");
+    root_.Write("with-other-data/mydata/basicdata/VIZU.DAT", "");
+    root_.Write("with-archives-in-data/Data/map.tesk", "archive");
+    // A build tree: CMake's own "data" folder holds no game.
+    root_.Write("build-tree/data/CMakeFiles/x", "");
+    root_.Write("build-tree/data/BasicData/other.dat", "");
+    root_.Write("bare/a-file", "");
+    root_.Write("cwd/Data/BasicData/Vizu.dat", "");
     std::filesystem::create_directories(root_.path() / "cwd" / "Game");
     std::filesystem::create_directories(root_.path() / "cwd" / "Other");
   }
-  LaunchEnvironment Environment(const std::string& programFolder) const {
-    return {root_.path() / programFolder, root_.path() / "cwd"};
+  LaunchEnvironment Environment(const std::string& programFolder, const std::string& currentFolder = "cwd") const {
+    return {root_.path() / programFolder, root_.path() / currentFolder};
   }
   std::filesystem::path Path(const std::string& relative) const { return root_.path() / relative; }
 
@@ -73,9 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "cwd/Game",
                    {"Test_Of_Main", "Use_Debug_Window"}},
         FolderCase{"OnlyTheFirstFolderCounts", "bare", {"Game", "Other"}, "cwd/Game", {"Other"}},
-        FolderCase{"MissingFolderIsAGameToken", "bare", {"Missing", "Game"}, "cwd/Game", {"Missing"}},
+        FolderCase{"WordThatNamesNothingIsAGameToken", "bare", {"Missing", "Game"}, "cwd/Game", {"Missing"}},
+        FolderCase{"ProgramFolderWithArchivesInItsDataFolder", "with-archives-in-data", {}, "with-archives-in-data", {}},
+        FolderCase{"BuildTreeDataFolderIsNoGame", "build-tree", {}, "cwd", {}},
         FolderCase{"DottedFolderPathIsMadePlain", "bare", {"../cwd/./Other/"}, "cwd/Other", {}},
-        FolderCase{"DataFolderOptionIsNeverTheGameFolder", "bare", {"-f", "Game"}, "cwd", {"-f", "Game"}},
+        FolderCase{"DataFolderOptionIsNeverTheGameFolder", "bare", {"-f", "Game", "Other"}, "cwd/Other", {"-f", "Game"}},
         FolderCase{"DataFolderOptionNamesTheDataBesideTheProgram",
                    "with-other-data",
                    {"-f", "MyData", "Other"},
@@ -86,10 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-f", "MyData"},
                    "with-other-data",
                    {"-f", "MyData"}},
-        FolderCase{
-            "DataFolderOptionHidesTheDefaultData", "with-data", {"-f", "MyData"}, "cwd", {"-f", "MyData"}},
-        FolderCase{"DataFolderOptionLast", "bare", {"Game", "-f"}, "cwd/Game", {"-f"}},
-        FolderCase{"DataFolderValueIsNotAnOption", "bare", {"-f", "--headless"}, "cwd", {"-f", "--headless"}},
+        FolderCase{"DataFolderOptionHidesTheDefaultData", "with-data", {"-f", "MyData", "Game"}, "cwd/Game", {"-f", "MyData"}},
+        FolderCase{"DataFolderValueIsNotAnOption", "bare", {"-f", "--headless", "Game"}, "cwd/Game", {"-f", "--headless"}},
         FolderCase{"GameKeywordIsNeverAFolder", "bare", {"Test_Of_Main"}, "cwd", {"Test_Of_Main"}}),
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
@@ -193,15 +198,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"InputNeedsHeadless",
                 {"--input", "a.txt"},
                 "--input needs --headless: scripted input drives the headless backend only"},
-        BadCase{"UnknownOption", {"Game", "--headles"}, "unknown option \"--headles\""}),
+        BadCase{"UnknownOption", {"Game", "--headles"}, "unknown option \"--headles\""},
+        BadCase{"DataFolderOptionWithoutValue", {"Game", "-f"}, "-f needs the name of the game's data folder"},
+        BadCase{"MissingFolderPath", {"/no/such/game"}, "no such game folder: /no/such/game"},
+        BadCase{"MissingRelativeFolderPath", {"Test_Of_Main", "games/Nope"}, "no such game folder: games/Nope"},
+        BadCase{"BackslashPath", {"Nope\\Game"}, "no such game folder: Nope\\Game"},
+        BadCase{"FileInPlaceOfAFolder", {"../bare/a-file"}, "no such game folder: ../bare/a-file"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST(LaunchOptions, WithNoGameAnywhereThereIsNoGameFolder) {
+  LaunchFolders folders;
+  LaunchOptions options;
+  std::string error;
+  const LaunchEnvironment environment = folders.Environment("build-tree", "bare");
+  ASSERT_TRUE(ParseLaunchOptions({"Test_Of_Main"}, environment, options, error)) << error;
+  EXPECT_TRUE(options.gameFolder.empty());
+  const std::string message = NoGameMessage(environment);
+  EXPECT_NE(message.find(folders.Path("build-tree").string()), std::string::npos) << message;
+  EXPECT_NE(message.find(folders.Path("bare").string()), std::string::npos) << message;
+  EXPECT_NE(message.find("vizu GAME_FOLDER"), std::string::npos) << message;
+}
 
 TEST(LaunchOptions, HelpIsAnOption) {
   LaunchFolders folders;
   LaunchOptions options;
   std::string error;
-  ASSERT_TRUE(ParseLaunchOptions({"--help"}, folders.Environment("bare"), options, error)) << error;
-  EXPECT_TRUE(options.showHelp);
+  for (const char* help : {"--help", "-h"}) {
+    LaunchOptions options;
+    ASSERT_TRUE(ParseLaunchOptions({help}, folders.Environment("bare"), options, error)) << error;
+    EXPECT_TRUE(options.showHelp) << help;
+    EXPECT_FALSE(options.showVersion) << help;
+  }
+  ASSERT_TRUE(ParseLaunchOptions({"--version"}, folders.Environment("bare"), options, error)) << error;
+  EXPECT_TRUE(options.showVersion);
 }
 
 TEST(LaunchOptions, ThisProcessKnowsItsProgramFolder) {

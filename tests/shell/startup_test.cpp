@@ -3,12 +3,16 @@
 // screen geometry handed to the window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "catalogue/message_catalog.h"
+#include "catalogue/system_language.h"
 #include "data/basic_settings.h"
+#include "demo_game.h"
 #include "game_run_fixture.h"
 #include "runtime/game_folders.h"
 #include "runtime/vizu_ini.h"
@@ -292,5 +296,89 @@ INSTANTIATE_TEST_SUITE_P(
                       HatCase{"HeldHatStillIgnored", "0 pad connect XBOX_360\n0 pad down DpadUp\n", 2, 0, 0},
                       HatCase{"HatPressedLater", "0 pad connect XBOX_360\n1 pad down DpadUp\n", 2, 1, 8}),
     [](const ::testing::TestParamInfo<HatCase>& info) { return info.param.name; });
+
+
+// A damaged "Vizu.dat" is reported once, by the name of the file that was
+// read and as damaged, never as a missing copy in the game folder; the game
+// then plays on the defaults.
+struct DamagedSettingsCase {
+  const char* name;
+  std::string bytes;  // empty: the file is emptied; else replaces it
+  size_t keep;        // > 0: the file is cut to this many bytes
+};
+void PrintTo(const DamagedSettingsCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedBasicSettings : public GameRunTest, public testing::WithParamInterface<DamagedSettingsCase> {};
+
+TEST_P(DamagedBasicSettings, AreReportedByTheirOwnNameAsDamaged) {
+  const std::filesystem::path file = game() / "Data/BasicData/Vizu.dat";
+  std::string bytes = GetParam().keep > 0 ? ReadFile(file).substr(0, GetParam().keep) : GetParam().bytes;
+  folder().Write("Data/BasicData/Vizu.dat", bytes);
+  EXPECT_EQ(Run(3), 0);
+  ASSERT_EQ(boxes().size(), 1u) << boxes().back().text;
+  EXPECT_NE(boxes()[0].text.find("Data/BasicData/Vizu.dat"), std::string::npos) << boxes()[0].text;
+  const std::string damaged =
+      GetCatalogText("基本情報データ Vizu.dat が破損しているか、この実行ファイルが古くて読み込めません");
+  EXPECT_EQ(boxes()[0].text.rfind(damaged, 0), 0u) << boxes()[0].text;
+  EXPECT_EQ(window().PresentedFrames(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedBasicSettings,
+                         testing::Values(DamagedSettingsCase{"Truncated", "", 40}, DamagedSettingsCase{"Empty", "", 0},
+                                         DamagedSettingsCase{"Random", std::string(300, '\x5A') + "\x01\x02", 0}),
+                         [](const testing::TestParamInfo<DamagedSettingsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The runtime's own messages follow the system's language, whatever the
+// game's basic settings ask for, unless that language is Japanese; the plain
+// C locale counts as English. A "Vizu.ini" that cannot be written (here a
+// folder stands in its place) is reported once a start.
+struct LocaleCase {
+  const char* name;
+  const char* locale;
+  int32_t language;
+};
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupLanguage : public GameRunTest, public testing::WithParamInterface<LocaleCase> {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      if (const char* value = std::getenv(variable)) saved_.emplace_back(variable, value);
+      unsetenv(variable);
+    }
+  }
+  void TearDown() override {
+    unsetenv("LC_ALL");
+    for (const auto& [variable, value] : saved_) setenv(variable.c_str(), value.c_str(), 1);
+    SetSystemLanguage(LANGUAGE_ENGLISH);
+    GameRunTest::TearDown();
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_P(StartupLanguage, MessagesFollowTheSystemAndVizuIniIsReportedOnce) {
+  setenv("LC_ALL", GetParam().locale, 1);
+  VizuBasicSettings settings = DemoBasicSettings();
+  settings.byteSettings[BYTE_MESSAGE_LANGUAGE] = 0;  // the game asks for Japanese
+  WriteSettings(settings);
+  std::filesystem::create_directory(game() / "Vizu.ini");
+  EXPECT_EQ(Run(3), 0);
+  EXPECT_EQ(g_systemLanguage, GetParam().language);
+  ASSERT_EQ(boxes().size(), 1u) << "one start, one report of the unwritable Vizu.ini";
+  SetSystemLanguage(GetParam().language);
+  EXPECT_EQ(boxes()[0].text, GetCatalogText("Vizu.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, StartupLanguage,
+                         testing::Values(LocaleCase{"PlainC", "C.UTF-8", LANGUAGE_ENGLISH},
+                                         LocaleCase{"English", "en_US.UTF-8", LANGUAGE_ENGLISH},
+                                         LocaleCase{"French", "fr_FR.UTF-8", LANGUAGE_ENGLISH},
+                                         LocaleCase{"Japanese", "ja_JP.UTF-8", LANGUAGE_JAPANESE}),
+                         [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -55,7 +55,7 @@ struct StoredFile {
 StoredFile StoreContents(const std::vector<uint8_t>& contents, const ArchiveWriteOptions& options) {
   StoredFile stored;
   stored.run = contents;
-  if (options.lz && !contents.empty()) {
+  if (options.lz && !contents.empty() && LzWorthTrying(contents)) {
     auto stream = EncodeArchiveLz(contents);
     if (stream.size() < contents.size()) {
       stored.lzSize = stream.size();

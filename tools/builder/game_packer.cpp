@@ -1,6 +1,8 @@
 #include "builder/game_packer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -44,11 +46,68 @@ bool ReadWholeFile(const fs::path& file, std::vector<uint8_t>& bytes) {
   return !in.bad();
 }
 
-bool WriteWholeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
+bool WriteWholeFile(const fs::path& file, const std::vector<uint8_t>& bytes, std::string& error) {
+  errno = 0;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (out) out.close();
+  if (out) return true;
+  error = "cannot write " + file.string() + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+  return false;
 }
+
+// The files of one packing: each is written under a temporary name beside
+// its place and renamed there only once every file has been written, so a
+// failure leaves the game folder as it was.
+class PendingFiles {
+ public:
+  ~PendingFiles() { Discard(); }
+
+  bool Write(const fs::path& target, const std::vector<uint8_t>& bytes, std::string& error) {
+    fs::path temporary = target;
+    temporary += ".vizu-pack-part";
+    if (!WriteWholeFile(temporary, bytes, error)) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return false;
+    }
+    files_.push_back({temporary, target});
+    return true;
+  }
+
+  // Renames every file to its place; false, with the reason, at the first
+  // that cannot be renamed (the others stay under their temporary names and
+  // are removed).
+  bool Commit(std::string& error) {
+    for (size_t i = 0; i < files_.size(); ++i) {
+      std::error_code failure;
+      fs::rename(files_[i].temporary, files_[i].target, failure);
+      if (failure) {
+        error = "cannot rename " + files_[i].temporary.string() + " to " + files_[i].target.string() + ": " +
+                failure.message();
+        files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
+        return false;
+      }
+    }
+    files_.clear();
+    return true;
+  }
+
+  void Discard() {
+    for (const auto& file : files_) {
+      std::error_code ignored;
+      fs::remove(file.temporary, ignored);
+    }
+    files_.clear();
+  }
+
+ private:
+  struct File {
+    fs::path temporary;
+    fs::path target;
+  };
+  std::vector<File> files_;
+};
 
 bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
   return name.size() > ending.size() &&
@@ -128,6 +187,7 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
   write.variantWord = *variantWord;
 
   PackReport report;
+  PendingFiles pending;
   try {
     const auto pack = [&](const fs::path& folder, const fs::path& target) {
       ArchiveWriter writer;
@@ -137,7 +197,7 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
       } else if (const auto basicData = platform::FindEntryIgnoringCase(folder, ICON_FOLDER, platform::EntryKind::Folder)) {
         AddIconList(writer, folder / *basicData, *basicData + "/");
       }
-      if (!writer.WriteTo(target, write, error)) return false;
+      if (!pending.Write(target, writer.Build(write), error)) return false;
       report.archives.push_back(target);
       return true;
     };
@@ -145,7 +205,13 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
       if (!pack(data, gameFolder / (*dataName + options.extension))) return std::nullopt;
     } else {
       std::error_code failure;
-      std::vector<fs::directory_entry> entries(fs::directory_iterator(data, failure), fs::directory_iterator());
+      std::vector<fs::directory_entry> entries;
+      for (fs::directory_iterator it(data, failure), end; !failure && it != end; it.increment(failure))
+        entries.push_back(*it);
+      if (failure) {
+        error = "cannot list " + data.string() + ": " + failure.message();
+        return std::nullopt;
+      }
       std::sort(entries.begin(), entries.end());
       for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
@@ -157,27 +223,39 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
         }
       }
     }
+
+    const bool needsList = options.variant == 1000 || options.extension != kDefaultExtension;
+    const fs::path listPath = gameFolder / kPackListFileName;
+    bool removeOldList = false;
+    if (!needsList) {
+      // A list file of an earlier packing would now send the runtime astray.
+      std::vector<uint8_t> old;
+      removeOldList = ReadWholeFile(listPath, old) && archive::DecodeListFile(old).has_value();
+    } else {
+      archive::ListFile list;
+      list.extension = options.extension == kDefaultExtension ? "" : options.extension;
+      list.keyText = options.variant == 1000 ? options.keyText : "";
+      std::random_device random;
+      if (!pending.Write(listPath, archive::EncodeListFile(list, static_cast<uint8_t>(1 + random() % 255)), error))
+        return std::nullopt;
+      report.listFile = listPath;
+    }
+    if (!pending.Commit(error)) return std::nullopt;
+    if (removeOldList) {
+      std::error_code failure;
+      fs::remove(listPath, failure);
+      if (failure) {
+        error = "cannot remove the old " + listPath.string() + ": " + failure.message();
+        return std::nullopt;
+      }
+    }
   } catch (const std::invalid_argument& refused) {
     error = refused.what();
     return std::nullopt;
-  }
-
-  const bool needsList = options.variant == 1000 || options.extension != kDefaultExtension;
-  const fs::path listPath = gameFolder / kPackListFileName;
-  if (!needsList) {
-    // A list file of an earlier packing would now send the runtime astray.
-    std::vector<uint8_t> old;
-    if (ReadWholeFile(listPath, old) && archive::DecodeListFile(old)) fs::remove(listPath);
-  } else {
-    archive::ListFile list;
-    list.extension = options.extension == kDefaultExtension ? "" : options.extension;
-    list.keyText = options.variant == 1000 ? options.keyText : "";
-    std::random_device random;
-    if (!WriteWholeFile(listPath, archive::EncodeListFile(list, static_cast<uint8_t>(1 + random() % 255)))) {
-      error = "cannot write " + listPath.string();
-      return std::nullopt;
-    }
-    report.listFile = listPath;
+  } catch (const std::exception& failure) {
+    // The file system's errors (filesystem_error) and running out of memory.
+    error = failure.what();
+    return std::nullopt;
   }
   return report;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "data/archive/byte_order.h"
@@ -18,6 +19,19 @@ constexpr size_t kMaxMatch = 8191 + kMinMatch;
 // Matches are looked for within the last 4 MiB (the format allows 16 MiB),
 // which keeps the chains' memory at 16 MiB for inputs of any size.
 constexpr size_t kMaxWindow = size_t{1} << 22;
+// Up to 2^18 chains: about 16 positions each for the largest window.
+constexpr int kMaxHashBits = 18;
+// After this many positions in a row without a match the search steps over
+// more and more of them (one more for every 32 further misses), so bytes
+// that do not compress (images, music) cost little more than a copy, and
+// the search is back to every position at the next match.
+constexpr size_t kMissesBeforeSkipping = 64;
+constexpr int kSkipGrowthShift = 5;
+// Inputs from this size on are sampled before they are compressed: three
+// slices (start, middle, end), any of which must shrink below the percentage.
+constexpr size_t kSampledInputBytes = size_t{1} << 20;
+constexpr size_t kSampleSliceBytes = size_t{64} << 10;
+constexpr size_t kWorthwhilePercent = 97;
 
 uint8_t LeastFrequentByte(std::span<const uint8_t> input) {
   std::array<uint64_t, 256> counts{};
@@ -44,9 +58,16 @@ class LzWriter {
  public:
   explicit LzWriter(uint8_t escape) : escape_(escape) { out_.resize(archive::kLzHeaderSize); }
 
-  void Literal(uint8_t byte) {
-    out_.push_back(byte);
-    if (byte == escape_) out_.push_back(escape_);
+  // The bytes of [from, to) as literals; each escape byte among them is
+  // doubled. Runs without an escape are copied whole.
+  void Literals(const uint8_t* from, const uint8_t* to) {
+    while (from < to) {
+      const void* found = std::memchr(from, escape_, static_cast<size_t>(to - from));
+      const uint8_t* stop = found ? static_cast<const uint8_t*>(found) + 1 : to;
+      out_.insert(out_.end(), from, stop);
+      if (found) out_.push_back(escape_);
+      from = stop;
+    }
   }
 
   void Match(size_t length, size_t distance) {
@@ -83,17 +104,20 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
   const size_t size = input.size();
   const uint8_t* bytes = input.data();
   // Small inputs get small tables: the builder packs many small files.
-  const int hashBits = std::clamp(static_cast<int>(std::bit_width(size)), 8, 16);
+  const int hashBits = std::clamp(static_cast<int>(std::bit_width(size)) - 2, 8, kMaxHashBits);
   const size_t window = std::bit_ceil(std::clamp(size, size_t{1}, kMaxWindow));
-  std::vector<int64_t> head(size_t{1} << hashBits, -1);
-  std::vector<int64_t> previous(window, -1);  // chain links, by position modulo the window
+  // Positions fit 32 bits: inputs are below 2 GiB.
+  std::vector<int32_t> head(size_t{1} << hashBits, -1);
+  std::vector<int32_t> previous(window, -1);  // chain links, by position modulo the window
   const auto insert = [&](size_t at) {
     if (at + kMinMatch > size) return;
     const uint32_t hash = HashAt(bytes + at, hashBits);
     previous[at & (window - 1)] = head[hash];
-    head[hash] = static_cast<int64_t>(at);
+    head[hash] = static_cast<int32_t>(at);
   };
   size_t at = 0;
+  size_t literalsFrom = 0;  // the literals not yet written start here
+  size_t misses = 0;
   while (at < size) {
     size_t bestLength = 0;
     size_t bestDistance = 0;
@@ -103,27 +127,46 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
       for (int tries = 0; candidate >= 0 && tries < options.chainDepth; ++tries) {
         const size_t distance = at - static_cast<size_t>(candidate);
         if (distance >= window) break;  // its link has been overwritten
-        size_t length = 0;
-        while (length < limit && bytes[candidate + length] == bytes[at + length]) ++length;
-        if (length > bestLength) {
-          bestLength = length;
-          bestDistance = distance;
-          if (length == limit) break;
+        // A candidate can only do better where it agrees at the best length.
+        if (bytes[candidate + bestLength] == bytes[at + bestLength]) {
+          size_t length = 0;
+          while (length < limit && bytes[candidate + length] == bytes[at + length]) ++length;
+          if (length > bestLength) {
+            bestLength = length;
+            bestDistance = distance;
+            if (length == limit) break;
+          }
         }
         candidate = previous[static_cast<size_t>(candidate) & (window - 1)];
       }
     }
     if (bestLength >= kMinMatch && MatchCost(bestLength, bestDistance) < bestLength) {
+      writer.Literals(bytes + literalsFrom, bytes + at);
       writer.Match(bestLength, bestDistance);
       for (size_t i = 0; i < bestLength; ++i) insert(at + i);
       at += bestLength;
+      literalsFrom = at;
+      misses = 0;
     } else {
-      writer.Literal(bytes[at]);
       insert(at);
-      ++at;
+      ++misses;
+      const size_t step =
+          misses < kMissesBeforeSkipping ? 1 : 1 + ((misses - kMissesBeforeSkipping) >> kSkipGrowthShift);
+      at = std::min(size, at + step);
     }
   }
+  writer.Literals(bytes + literalsFrom, bytes + size);
   return writer.Finish(size);
+}
+
+bool LzWorthTrying(std::span<const uint8_t> input) {
+  if (input.size() < kSampledInputBytes) return true;
+  const size_t slice = kSampleSliceBytes;
+  for (const size_t start : {size_t{0}, (input.size() - slice) / 2, input.size() - slice}) {
+    const std::span<const uint8_t> sample = input.subspan(start, slice);
+    if (EncodeArchiveLz(sample).size() * 100 < sample.size() * kWorthwhilePercent) return true;
+  }
+  return false;
 }
 
 }  // namespace builder

@@ -16,4 +16,9 @@ struct LzEncoderOptions {
 // Inputs must be shorter than 4 GiB, the limit of the stream's size fields.
 std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEncoderOptions& options = {});
 
+// False when slices of a large input (1 MiB or more) do not shrink: bytes
+// like images and music, which are then stored as they are without the cost
+// of compressing them whole.
+bool LzWorthTrying(std::span<const uint8_t> input);
+
 }  // namespace builder

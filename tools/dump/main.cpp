@@ -2,30 +2,57 @@
 // vizu-dump GAME_FOLDER [--data-folder NAME] [--keys FILE]: prints every data
 // file of the game, loose or packed alike.
 // Exit code 0 when everything was read as valid, 1 when something is damaged,
-// missing or of an unknown kind, 2 for a wrong command line.
+// missing or of an unknown kind, 2 for a wrong command line. What was read
+// goes to stdout, the faults found to stderr.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 
+#include "command_line/whole_number.h"
 #include "dump/data_dump.h"
 #include "dump/game_dump.h"
 #include "data/archive/builtin_keys.h"
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: vizu-dump PATH [--charcode N]\n"
-               "       vizu-dump GAME_FOLDER [--data-folder NAME] [--keys FILE]\n"
-               "  PATH: Vizu.dat, CommonEvent.dat, TileSetData.dat, a .common or a .mps file,\n"
-               "        or a database's .dat or .project (DataBase, CDataBase, SysDataBase)\n"
-               "  N: character-code type of texts not in UTF-8 (default: from Vizu.dat near PATH, else 1)\n"
-               "  GAME_FOLDER: prints the basic settings, common events, tilesets, databases and every map\n"
-               "    of the game,\n"
-               "    read from its data folder or from its archives\n"
-               "  NAME: the data folder (default Data)\n"
-               "  FILE: the built-in keys (default: vizu-keys.conf beside this program)\n";
-  return 2;
+constexpr int kExitBadOptions = 2;
+
+constexpr const char* kUsage =
+    "usage: vizu-dump PATH [--charcode N]\n"
+    "       vizu-dump GAME_FOLDER [--data-folder NAME] [--keys FILE]\n"
+    "  PATH: Vizu.dat, CommonEvent.dat, TileSetData.dat, a .common or a .mps file,\n"
+    "        or a database's .dat or .project (DataBase, CDataBase, SysDataBase)\n"
+    "  N: character-code type of texts not in UTF-8 (default: from Vizu.dat near PATH, else 1)\n"
+    "  GAME_FOLDER: prints the basic settings, common events, tilesets, databases and every\n"
+    "    map of the game, read from its data folder or from its archives\n"
+    "  NAME: the data folder (default Data)\n"
+    "  FILE: the built-in keys (default: vizu-keys.conf beside this program)\n"
+    "  -h, --help: show this text; --version: show the program's version\n"
+    "Exit status: 0 when everything was read as valid, 1 when something is damaged,\n"
+    "missing or of an unknown kind, 2 for a wrong command line.\n";
+
+int Usage(const std::string& message) {
+  std::cerr << "vizu-dump: " << message << "\nTry 'vizu-dump --help' for more information.\n";
+  return kExitBadOptions;
+}
+
+// What was read to stdout; the lines that tell of a fault to stderr.
+int Print(const DumpResult& result) {
+  size_t start = 0;
+  while (start < result.text.size()) {
+    size_t end = result.text.find('\n', start);
+    if (end == std::string::npos) end = result.text.size();
+    const std::string_view line(result.text.data() + start, end - start);
+    if (line.starts_with("damaged:") || line.starts_with("unknown kind of file:")) {
+      std::cerr << "vizu-dump: " << line << '\n';
+    } else {
+      std::cout << line << '\n';
+    }
+    start = end + 1;
+  }
+  return result.ok ? 0 : 1;
 }
 
 struct DumpCommand {
@@ -33,26 +60,38 @@ struct DumpCommand {
   int charCode = -1;
   std::string dataFolder;
   std::string keysFile;
+  std::string show;  // "--help", "-h" or "--version"
 };
 
-bool ParseCommand(int argc, char** argv, DumpCommand& command) {
+// Empty when the command line is good, else what is wrong with it.
+std::string ParseCommand(int argc, char** argv, DumpCommand& command) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (argument == "--charcode" && hasValue) {
-      command.charCode = std::atoi(argv[++i]);
-      if (command.charCode < 0 || command.charCode > 9) return false;
-    } else if (argument == "--data-folder" && hasValue) {
-      command.dataFolder = argv[++i];
-    } else if (argument == "--keys" && hasValue) {
-      command.keysFile = argv[++i];
-    } else if (command.path.empty() && !argument.starts_with("--")) {
+    if (argument == "--help" || argument == "-h" || argument == "--version") {
+      command.show = argument;
+    } else if (argument == "--charcode" || argument == "--data-folder" || argument == "--keys") {
+      if (!hasValue) return argument + " needs a value";
+      const std::string value = argv[++i];
+      if (argument == "--charcode") {
+        const auto charCode = command_line::WholeNumber(value, 0, 9);
+        if (!charCode) return "--charcode needs a character-code type from 0 to 9, found \"" + value + "\"";
+        command.charCode = *charCode;
+      } else if (argument == "--data-folder") {
+        command.dataFolder = value;
+      } else {
+        command.keysFile = value;
+      }
+    } else if (argument.starts_with("-")) {
+      return "unknown option \"" + argument + "\"";
+    } else if (command.path.empty()) {
       command.path = argument;
     } else {
-      return false;
+      return "one file or game folder only";
     }
   }
-  return !command.path.empty();
+  if (command.path.empty() && command.show.empty()) return "no file or game folder given";
+  return {};
 }
 
 int DumpGame(const DumpCommand& command) {
@@ -64,24 +103,32 @@ int DumpGame(const DumpCommand& command) {
     std::cerr << "vizu-dump: " << error << '\n';
     return 1;
   }
-  const DumpResult result =
-      DumpGameFolder(command.path, command.dataFolder.empty() ? "Data" : command.dataFolder, *keys);
-  std::cout << result.text;
-  return result.ok ? 0 : 1;
+  return Print(DumpGameFolder(command.path, command.dataFolder.empty() ? "Data" : command.dataFolder, *keys));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   DumpCommand command;
-  if (!ParseCommand(argc, argv, command)) return Usage();
+  if (const std::string problem = ParseCommand(argc, argv, command); !problem.empty()) return Usage(problem);
+  if (command.show == "--version") {
+    std::cout << "vizu-dump " VIZU_VERSION "\n";
+    return 0;
+  }
+  if (!command.show.empty()) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::error_code error;
   if (std::filesystem::is_directory(command.path, error)) {
-    if (command.charCode >= 0) return Usage();  // a game's code page is its own
+    if (command.charCode >= 0) return Usage("--charcode is for single files: a game's code page is its own");
     return DumpGame(command);
   }
-  if (!command.dataFolder.empty() || !command.keysFile.empty()) return Usage();
-  const DumpResult result = DumpDataFile(command.path, command.charCode);
-  std::cout << result.text;
-  return result.ok ? 0 : 1;
+  if (!command.dataFolder.empty() || !command.keysFile.empty())
+    return Usage("--data-folder and --keys are for game folders");
+  if (!std::filesystem::exists(command.path, error)) {
+    std::cerr << "vizu-dump: no such file: " << command.path << '\n';
+    return 1;
+  }
+  return Print(DumpDataFile(command.path, command.charCode));
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "builder/game_packer.h"
+#include "command_line/whole_number.h"
 #include "data/archive/builtin_keys.h"
 
 namespace {
@@ -21,11 +22,23 @@ constexpr const char* kUsage =
     "  --huffman           Huffman-code files where that makes them smaller\n"
     "  --huffman-extent N  Huffman-code only N KiB at each end of a file (1..254)\n"
     "  --no-compress       store files as they are\n"
-    "  --keys FILE         the built-in keys (default: vizu-keys.conf beside this program)\n";
+    "  --keys FILE         the built-in keys (default: vizu-keys.conf beside this program)\n"
+    "  -h, --help          show this text\n"
+    "  --version           show the program's version\n"
+    "Archives are written under temporary names and renamed when complete, so a\n"
+    "failed run leaves nothing half-written.\n"
+    "Exit status: 0 when packed, 1 when packing failed, 2 for a wrong command line.\n";
+
+constexpr int kExitBadOptions = 2;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vizu-pack: %s\n", message.c_str());
   return EXIT_FAILURE;
+}
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "vizu-pack: %s\nTry 'vizu-pack --help' for more information.\n", message.c_str());
+  return kExitBadOptions;
 }
 
 }  // namespace
@@ -40,6 +53,9 @@ int main(int argc, char** argv) {
     if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stdout);
       return EXIT_SUCCESS;
+    } else if (argument == "--version") {
+      std::puts("vizu-pack " VIZU_VERSION);
+      return EXIT_SUCCESS;
     } else if (argument == "--per-folder") {
       options.perFolder = true;
     } else if (argument == "--huffman") {
@@ -50,29 +66,34 @@ int main(int argc, char** argv) {
     } else if (argument == "--variant" || argument == "--key" || argument == "--extension" ||
                argument == "--data-folder" || argument == "--keys" || argument == "--huffman-extent") {
       const char* text = value();
-      if (!text) return Fail(std::string(argument) + " needs a value");
-      if (argument == "--variant") options.variant = std::atoi(text);
+      if (!text) return Usage(std::string(argument) + " needs a value");
+      if (argument == "--variant") {
+        const auto variant = command_line::WholeNumber(text, 0, 1000);
+        if (!variant || (*variant != 10 && *variant != 11 && *variant != 12 && *variant != 1000))
+          return Usage(std::string("--variant must be 10, 11, 12 or 1000, found \"") + text + "\"");
+        options.variant = *variant;
+      }
       if (argument == "--key") options.keyText = text;
       if (argument == "--extension") options.extension = text;
       if (argument == "--data-folder") options.dataFolder = text;
       if (argument == "--keys") keysFile = text;
       if (argument == "--huffman-extent") {
-        const int extent = std::atoi(text);
-        if (extent < 1 || extent > 254) return Fail("--huffman-extent must be 1 to 254");
+        const auto extent = command_line::WholeNumber(text, 1, 254);
+        if (!extent) return Usage(std::string("--huffman-extent must be 1 to 254, found \"") + text + "\"");
         options.huffman = true;
-        options.huffmanExtent = static_cast<uint8_t>(extent);
+        options.huffmanExtent = static_cast<uint8_t>(*extent);
       }
     } else if (!argument.empty() && argument.front() == '-') {
-      return Fail("unknown option " + std::string(argument) + "\n" + kUsage);
+      return Usage("unknown option " + std::string(argument));
     } else if (gameFolder.empty()) {
       gameFolder = argument;
     } else {
-      return Fail(std::string("one game folder only\n") + kUsage);
+      return Usage("one game folder only");
     }
   }
-  if (gameFolder.empty()) return Fail(std::string("no game folder given\n") + kUsage);
-  if (options.variant == 1000 && options.keyText.empty()) return Fail("variant 1000 needs --key");
-  if (options.variant != 1000 && !options.keyText.empty()) return Fail("--key is for variant 1000 only");
+  if (gameFolder.empty()) return Usage("no game folder given");
+  if (options.variant == 1000 && options.keyText.empty()) return Usage("variant 1000 needs --key");
+  if (options.variant != 1000 && !options.keyText.empty()) return Usage("--key is for variant 1000 only");
 
   std::string error;
   const auto keys = archive::LoadBuiltinKeys(keysFile, error);

@@ -29,7 +29,15 @@ bool IsPrintableAscii(std::string_view text) {
 }  // namespace
 
 std::filesystem::path BuiltinKeysFile() {
-  return std::filesystem::path(platform::ProgramFolder()) / std::string(kBuiltinKeysFileName);
+  const std::filesystem::path programFolder(platform::ProgramFolder());
+  const std::filesystem::path beside = programFolder / std::string(kBuiltinKeysFileName);
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  // An installed program (PREFIX/bin) finds its files in PREFIX/share/vizu.
+  const std::filesystem::path installed =
+      (programFolder / ".." / "share" / "vizu" / std::string(kBuiltinKeysFileName)).lexically_normal();
+  if (std::filesystem::exists(installed, error)) return installed;
+  return beside;
 }
 
 std::optional<BuiltinKeys> ParseBuiltinKeys(std::string_view text, std::string& error) {

@@ -26,7 +26,8 @@ struct BuiltinKeys {
   std::array<std::string, 3> variantSecrets;  // variants 10, 11, 12
 };
 
-// "vizu-keys.conf" in the program's folder.
+// "vizu-keys.conf" in the program's folder, or else in "../share/vizu" from
+// it where an installed program finds it; the first when neither exists.
 std::filesystem::path BuiltinKeysFile();
 
 // nullopt, with a reason naming the line but not its value, when the file is

@@ -74,4 +74,10 @@ std::string LocateVizuData(int mode, const GameFolders& folders, std::string& ar
   return {};
 }
 
+std::string ListedArchiveExtension(const GameFolders& folders, const std::string& fallback) {
+  const auto path = FindListFile(folders.programFolder);
+  const auto list = path ? ReadListFile(*path) : std::nullopt;
+  return list && !list->extension.empty() ? list->extension : fallback;
+}
+
 }  // namespace archive

@@ -18,4 +18,8 @@ inline constexpr int kLocateInDataFolder = 0;      // during the archive scan of
 // missing or damaged list file leaves everything as it was.
 std::string LocateVizuData(int mode, const GameFolders& folders, std::string& archiveExtension);
 
+// The archive extension that the list file in the program folder names, or
+// `fallback`. Reads only: unlike LocateVizuData it never writes a file.
+std::string ListedArchiveExtension(const GameFolders& folders, const std::string& fallback);
+
 }  // namespace archive

@@ -13,6 +13,12 @@ class Dialogs {
   // Texts are UTF-8. Blocks until answered (the headless backend never blocks).
   virtual MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
                                           MessageBoxButtons buttons) = 0;
+  // A box the game draws itself and waits on (the error box): a window shows
+  // it, so nothing more is done; the headless backend prints it once.
+  virtual void NoteModalText(const std::string& text, const std::string& caption) {
+    (void)text;
+    (void)caption;
+  }
   virtual std::string ClipboardText() = 0;
   virtual bool SetClipboardText(const std::string& utf8) = 0;
 };

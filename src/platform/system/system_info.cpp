@@ -130,7 +130,10 @@ std::string LanguageNameOfLocale(std::string_view locale) {
 }
 
 std::string SystemLanguageName(const EnvironmentLookup& environment) {
-  return LanguageNameOfLocale(MessageLocale(environment));
+  const std::string locale = MessageLocale(environment);
+  const std::string_view name = std::string_view(locale).substr(0, locale.find_first_of(".@"));
+  if (name.empty() || name == "C" || name == "POSIX") return "English";
+  return LanguageNameOfLocale(locale);
 }
 
 std::string SystemLanguageName() { return SystemLanguageName(RealEnvironment()); }

@@ -32,7 +32,9 @@ std::string MessageLocale(const EnvironmentLookup& environment);
 // language this table does not know.
 std::string LanguageNameOfLocale(std::string_view locale);
 
-// The English name of the user's language: the two above together.
+// The English name of the user's language: the two above together. The C
+// and POSIX locales (also with a codeset, such as "C.UTF-8") and no locale
+// at all are the system's plain locale, whose messages are English.
 std::string SystemLanguageName(const EnvironmentLookup& environment);
 std::string SystemLanguageName();
 

@@ -143,6 +143,26 @@ TEST_F(PackedGame, ThePreloadedGameReadsTheSame) {
   ExpectEveryFileAsLoose();
 }
 
+// A place that cannot be written (a folder stands where the second archive's
+// file must go): the packing fails with the system's reason and leaves no
+// archive behind, neither the one written before nor a piece of the other.
+TEST_F(PackedGame, AFailedWriteLeavesNothingHalfWritten) {
+  fs::create_directories(game() / "Data/Sound.tesk.vizu-pack-part");
+  temp.Write("game/List.data", "an old list");
+  builder::PackOptions options;
+  options.perFolder = true;
+  std::string error;
+  EXPECT_FALSE(builder::PackGame(game(), options, TestKeys(), error));
+  EXPECT_NE(error.find("Sound.tesk"), std::string::npos) << error;
+  EXPECT_NE(error.find("directory"), std::string::npos) << "the system's reason: " << error;
+  for (const auto& entry : fs::recursive_directory_iterator(game())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".tesk")) << entry.path();
+    EXPECT_FALSE(name.ends_with(".vizu-pack-part") && !entry.is_directory()) << entry.path();
+  }
+  EXPECT_TRUE(fs::exists(game() / "List.data"));
+}
+
 TEST(GamePacker, RefusesBadOptions) {
   testing_support::TempFolder temp;
   std::string error;

@@ -107,6 +107,16 @@ TEST(HeadlessDialogs, MessageBoxesAreRecordedEchoedAndAnsweredOk) {
   EXPECT_EQ(echo.str(), "vizu: message box [エラー] 起動に失敗しました。\nvizu: message box [Init] MIDI?\n");
 }
 
+TEST(HeadlessDialogs, ABoxTheGameDrawsIsPrintedOnceAndKeptApart) {
+  std::ostringstream echo;
+  HeadlessBackend backend(&echo);
+  backend.dialogs().NoteModalText("line one\nline two", "Error");
+  EXPECT_TRUE(backend.dialogs().MessageBoxes().empty());
+  EXPECT_EQ(backend.dialogs().ModalTexts(),
+            (std::vector<RecordedMessageBox>{{"line one\nline two", "Error", MessageBoxButtons::Ok}}));
+  EXPECT_EQ(echo.str(), "vizu: waiting box [Error] line one\nline two\n");
+}
+
 TEST(HeadlessDialogs, ClipboardKeepsItsText) {
   HeadlessBackend backend(nullptr);
   EXPECT_EQ(backend.dialogs().ClipboardText(), "");

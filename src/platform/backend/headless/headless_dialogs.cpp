@@ -11,6 +11,11 @@ MessageBoxAnswer HeadlessDialogs::ShowMessageBox(const std::string& text, const 
   return MessageBoxAnswer::Ok;
 }
 
+void HeadlessDialogs::NoteModalText(const std::string& text, const std::string& caption) {
+  modalTexts_.push_back({text, caption, MessageBoxButtons::Ok});
+  if (echo_ != nullptr) *echo_ << "vizu: waiting box [" << caption << "] " << text << '\n' << std::flush;
+}
+
 bool HeadlessDialogs::SetClipboardText(const std::string& utf8) {
   clipboard_ = utf8;
   return true;

@@ -25,15 +25,19 @@ class HeadlessDialogs final : public Dialogs {
 
   MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
                                   MessageBoxButtons buttons) override;
+  // Printed like a message box, and kept apart from them.
+  void NoteModalText(const std::string& text, const std::string& caption) override;
   std::string ClipboardText() override { return clipboard_; }
   bool SetClipboardText(const std::string& utf8) override;
 
   const std::vector<RecordedMessageBox>& MessageBoxes() const { return messageBoxes_; }
+  const std::vector<RecordedMessageBox>& ModalTexts() const { return modalTexts_; }
   void SetEcho(std::ostream* echo) { echo_ = echo; }
 
  private:
   std::ostream* echo_;
   std::vector<RecordedMessageBox> messageBoxes_;
+  std::vector<RecordedMessageBox> modalTexts_;
   std::string clipboard_;
 };
 

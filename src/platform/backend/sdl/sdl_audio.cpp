@@ -1,5 +1,8 @@
 #include "platform/backend/sdl/sdl_audio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +24,32 @@ bool DriverIsSilent() {
   return driver && std::strcmp(driver, kSilentDriver) == 0;
 }
 
+// While SDL probes the sound drivers, the libraries beneath it print their
+// own complaints (ALSA's eight lines when there is no sound card). They are
+// kept off stderr; the one line that matters is printed by Open.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 bool SdlAudio::Open(const AudioSpec& spec, AudioCallback callback) {
@@ -28,9 +57,19 @@ bool SdlAudio::Open(const AudioSpec& spec, AudioCallback callback) {
   if (spec.sampleRate <= 0 || !callback) return false;
   callback_ = std::move(callback);
 
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  bool started = false;
+  bool opened = false;
+  {
+    QuietStderr quiet;
+    started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    opened = started && OpenDevice(spec);
+  }
+  if (opened) {
     hold_ = DriverHold::Subsystem;
-    if (OpenDevice(spec)) return true;
+    return true;
+  }
+  if (started) {
+    hold_ = DriverHold::Subsystem;
     std::fprintf(stderr, "vizu: no sound device (%s); sound is silent\n", SDL_GetError());
     // The subsystem count stays; quitting it later stops whichever driver runs then.
     SDL_AudioQuit();

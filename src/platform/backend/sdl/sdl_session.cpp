@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/sdl_session.h"
 
+#include <cstdlib>
+
 namespace platform::sdl {
 namespace {
 
@@ -15,10 +17,23 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 }
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Without a display named and without a driver asked for by name, SDL falls
+// back to a driver that shows nothing, and the program would run unseen.
+bool DisplayAvailable() { return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+
 }  // namespace
 
 bool SdlSession::Start(std::string& error) {
   Stop();
+  if (!DisplayAvailable()) {
+    error = "no display";
+    return false;
+  }
   SetHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();

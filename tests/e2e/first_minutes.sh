@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# A new user's first minutes, as a table: damaged and missing games, wrong
+# command lines, a box left open in a headless run, no display, a packing
+# that cannot write, and the three tools' --help and --version. Each case
+# names its setup, the command, the exit status it must end with, and a
+# pattern its output must hold; some cases check files afterwards.
+# $1 is the vizu program; VIZU_DEMO_GAME is the built demo game. The tools
+# and the demo builder are found in the build tree beside the program.
+set -uo pipefail
+vizu="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+build="$(cd "$(dirname "$vizu")/.." && pwd)"
+dump="$build/tools/vizu-dump"
+pack="$build/tools/vizu-pack"
+demo_builder="$build/demo/vizu-demo-builder"
+tmp="$(mktemp -d)"
+trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+for tool in "$dump" "$pack" "$demo_builder"; do [ -x "$tool" ] || { echo "no $tool"; exit 1; }; done
+# Messages in English, whatever the machine's locale.
+export LC_ALL=C.UTF-8
+
+demo() { rm -rf "$tmp/$1"; cp -r "$VIZU_DEMO_GAME" "$tmp/$1"; rm -f "$tmp/$1/Vizu.ini"; }
+
+# ---- the games the cases play ----------------------------------------------
+# A scrambled common-events file with one byte flipped: its check fails.
+"$demo_builder" --scrambled "$tmp/scrambled" >/dev/null || fail "the demo builder did not write a scrambled game"
+python3 - "$tmp/scrambled/Data/BasicData/CommonEvent.dat" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+data[20] ^= 0xFF
+open(path, 'wb').write(data)
+PY
+# A system database of random bytes.
+demo random_db
+head -c 442 /dev/urandom >"$tmp/random_db/Data/BasicData/SysDataBase.dat"
+# A readable system database without the start position: an error box at the
+# first frame.
+demo error_box
+for ext in dat project; do cp "$tmp/error_box/Data/BasicData/DataBase.$ext" "$tmp/error_box/Data/BasicData/SysDataBase.$ext"; done
+# A truncated basic settings file.
+demo truncated
+head -c 40 "$VIZU_DEMO_GAME/Data/BasicData/Vizu.dat" >"$tmp/truncated/Data/BasicData/Vizu.dat"
+# "Vizu.ini" cannot be written: a folder stands in its place (a read-only
+# folder does not stop root).
+demo unwritable_ini
+mkdir "$tmp/unwritable_ini/Vizu.ini"
+# An empty folder, and a game whose only data is a random "Data.tesk".
+mkdir "$tmp/empty" "$tmp/random_archive" "$tmp/nowhere"
+head -c 5000 /dev/urandom >"$tmp/random_archive/Data.tesk"
+# A game whose archive cannot be written: a folder stands where it must go.
+demo unpackable
+mkdir "$tmp/unpackable/Data.tesk.vizu-pack-part"
+
+# A packed game, and a copy of the program without its keys file beside it.
+demo packed
+"$pack" "$tmp/packed" >/dev/null || fail "the demo did not pack"
+rm -rf "$tmp/packed/Data"
+mkdir "$tmp/bare_program"
+cp "$vizu" "$tmp/bare_program/vizu"
+
+# ---- the table ---------------------------------------------------------------
+# name | status | pattern on stderr (or stdout for "out:"; "-" for none) | command...
+run_case() {
+  local name="$1" want="$2" pattern="$3"
+  shift 3
+  local stream=err
+  if [[ "$pattern" == out:* ]]; then stream=out; pattern="${pattern#out:}"; fi
+  (cd "$tmp/nowhere" && timeout 60 "$@" >"$tmp/$name.out" 2>"$tmp/$name.err")
+  local status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit $status, wanted $want: $(head -c 600 "$tmp/$name.err")"
+  [ "$pattern" = "-" ] || grep -qE -- "$pattern" "$tmp/$name.$stream" || fail "$name: no \"$pattern\" in std$stream: $(head -c 600 "$tmp/$name.$stream")"
+}
+
+run_case damaged_common_events 1 "CommonEvent.dat.*(corrupted|damaged)" "$vizu" "$tmp/scrambled" --headless --frames 30
+run_case random_system_db 1 "SysDataBase.dat.*corrupted" "$vizu" "$tmp/random_db" --headless --frames 30
+run_case error_box_at_frame_limit 1 "waiting box .*Type" "$vizu" "$tmp/error_box" --headless --frames 30
+run_case no_game_anywhere 1 "no game found in .*vizu GAME_FOLDER" "$vizu" --headless --frames 5
+run_case missing_folder 2 "no such game folder: /no/such" "$vizu" /no/such --headless --frames 5
+run_case data_option_without_value 2 "-f needs" "$vizu" "$tmp/empty" -f
+run_case empty_folder 1 "Data/" "$vizu" "$tmp/empty" --headless --frames 5
+run_case random_archive 1 "Data.tesk" "$vizu" "$tmp/random_archive" --headless --frames 5
+run_case data_option_names_nothing 1 "Nope/" "$vizu" "$tmp/scrambled" -f Nope --headless --frames 5
+run_case truncated_basic_settings 0 "Vizu.dat is corrupted" "$vizu" "$tmp/truncated" --headless --frames 5
+run_case unwritable_vizu_ini 0 "Vizu.ini" "$vizu" "$tmp/unwritable_ini" --headless --frames 5
+run_case packed_game_plays 0 - "$vizu" "$tmp/packed" --headless --frames 5
+run_case keys_file_missing 1 "vizu-keys.conf" "$tmp/bare_program/vizu" "$tmp/packed" --headless --frames 5
+run_case pack_cannot_write 1 "Data.tesk.*(directory|denied)" "$pack" "$tmp/unpackable"
+run_case dump_bad_number 2 "--charcode needs" "$dump" --charcode abc "$tmp/truncated/Data/BasicData/Vizu.dat"
+run_case dump_no_such_file 1 "no such file" "$dump" "$tmp/none.dat"
+for tool in "$vizu" "$dump" "$pack"; do
+  base="$(basename "$tool")"
+  run_case "${base}_help" 0 "out:usage: $base" "$tool" --help
+  run_case "${base}_h" 0 "out:usage: $base" "$tool" -h
+  run_case "${base}_version" 0 "out:^$base [0-9]+\.[0-9]+" "$tool" --version
+  run_case "${base}_unknown_option" 2 "--no-such-option" "$tool" --no-such-option
+done
+
+# ---- what the cases leave behind ----------------------------------------------
+[ -f "$tmp/scrambled/Data/BasicData/CommonEvent.dat.broken" ] || fail "the damaged common events were not renamed"
+grep -q "CommonEvent.dat" "$tmp/scrambled/Vizu_ErrorLog.txt" 2>/dev/null || fail "the damage is not in the error log"
+[ "$(grep -c "CommonEvent.dat" "$tmp/damaged_common_events.err")" -eq 1 ] || fail "the damage was not told once"
+grep -q "frame limit" "$tmp/error_box_at_frame_limit.err" || fail "the open box at the frame limit was not told"
+[ "$(wc -l <"$tmp/no_game_anywhere.err")" -eq 1 ] || fail "no game: more than one line: $(cat "$tmp/no_game_anywhere.err")"
+[ -z "$(ls -A "$tmp/nowhere")" ] || fail "no game: files were written: $(ls -A "$tmp/nowhere")"
+[ ! -e "$(dirname "$vizu")/Vizu.ini" ] || fail "a Vizu.ini was written beside the program"
+[ "$(grep -c "Vizu.ini" "$tmp/unwritable_vizu_ini.err")" -eq 1 ] || fail "Vizu.ini: not one message: $(cat "$tmp/unwritable_vizu_ini.err")"
+grep -q "truncated/\|Data/BasicData/Vizu.dat" "$tmp/truncated_basic_settings.err" || fail "the truncated Vizu.dat is not named"
+grep -q "Cannot locate" "$tmp/truncated_basic_settings.err" && fail "the truncated Vizu.dat was reported missing"
+LC_ALL= LANG=C grep -qP '[^\x00-\x7F]' "$tmp/unwritable_vizu_ini.err" && fail "messages are not in English under the C locale"
+[ -s "$tmp/packed_game_plays.err" ] && fail "the packed game printed: $(cat "$tmp/packed_game_plays.err")"
+ls "$tmp/unpackable"/*.tesk >/dev/null 2>&1 && fail "a failed packing left an archive"
+
+# ---- no display: a message and exit 1 at once --------------------------------
+# At once: no window system is tried. The bound leaves room for a sanitizer
+# build's start on a busy machine; a release build takes a few milliseconds.
+start=$(date +%s%N)
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vizu" "$tmp/truncated" >"$tmp/nodisplay.out" 2>"$tmp/nodisplay.err"
+status=$?
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$status" -eq 1 ] || fail "no display: exit $status"
+grep -q "cannot open a window: no display (use --headless" "$tmp/nodisplay.err" || fail "no display: $(cat "$tmp/nodisplay.err")"
+[ "$elapsed_ms" -lt 3000 ] || fail "no display: took $elapsed_ms ms"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "first minutes: all good"
