@@ -32,6 +32,8 @@ inline constexpr std::string_view kLaunchUsage =
     "                           headless only, may be given more than once\n"
     "  --input FILE             scripted input (the line format is in\n"
     "                           platform/backend/headless/input_script.h); headless only\n"
+    "  --audio-capture FILE.wav write the sound the game plays to a 16-bit stereo WAV file;\n"
+    "                           headless only\n"
     "  --help                   show this text\n";
 
 struct ScreenshotRequest {
@@ -47,6 +49,7 @@ struct LaunchOptions {
   int64_t frameLimit = 0;  // 0: until the window closes
   std::vector<ScreenshotRequest> screenshots;
   std::filesystem::path inputScript;  // empty: none
+  std::filesystem::path audioCapture;  // empty: none
   bool showHelp = false;
 };
 

@@ -193,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"InputNeedsHeadless",
                 {"--input", "a.txt"},
                 "--input needs --headless: scripted input drives the headless backend only"},
+        BadCase{"CaptureNeedsHeadless",
+                {"--audio-capture", "out.wav"},
+                "--audio-capture needs --headless: the headless backend pulls the sound itself"},
+        BadCase{"CaptureNeedsAWavFile",
+                {"--headless", "--audio-capture", "out.mp3"},
+                "--audio-capture needs a WAV file name ending in .wav, found \"out.mp3\""},
         BadCase{"UnknownOption", {"Game", "--headles"}, "unknown option \"--headles\""}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "builder/sound_writer.h"
 #include "runtime/vizu_ini.h"
 #include "sound/midi_library.h"
 #include "sound/sound_entries.h"
@@ -67,6 +68,26 @@ TEST_F(SoundLoadingTest, LoopTagsGiveStartAndEndInSamples) {
   const auto cut = ImageWith("LOOPSTA", 1493, 1500);  // runs off the end
   g_soundManager.ReadOggLoopTags(15, cut.data(), cut.size());
   EXPECT_EQ(g_soundManager.loopStartByHandle.count(15), 0u);
+}
+
+TEST_F(SoundLoadingTest, BuiltOggFilesCarryTheirLoopTagsToTheManagerAndThePlayback) {
+  const std::vector<float> tone = SynthTone({.hz = 400.0, .seconds = 0.5}, kToneRate);
+  const std::vector<uint8_t> ogg = WriteOggVorbis(tone, kToneRate, {.start = 100, .length = 250});
+  ASSERT_FALSE(ogg.empty());
+  g_soundManager.ReadOggLoopTags(21, ogg.data(), ogg.size());
+  EXPECT_EQ(g_soundManager.loopStartByHandle[21], 100);
+  EXPECT_EQ(g_soundManager.loopEndByHandle[21], 350);
+  const std::vector<uint8_t> lengthOnly = WriteOggVorbis(tone, kToneRate, {.start = 0, .length = 4000});
+  g_soundManager.ReadOggLoopTags(22, lengthOnly.data(), lengthOnly.size());
+  EXPECT_EQ(g_soundManager.loopStartByHandle.count(22), 0u);
+  EXPECT_EQ(g_soundManager.loopEndByHandle[22], 4000);
+
+  PutSound("loop.ogg", ogg);
+  Entry(SOUND_BGM, 4, "loop.ogg");
+  ASSERT_TRUE(g_soundManager.LoadById(SOUND_BGM, 4));
+  const int32_t handle = g_soundManager.handleById[SOUND_BGM][4];
+  EXPECT_EQ(g_soundManager.loopEndByHandle[handle], 350);
+  EXPECT_EQ(g_soundManager.baseFrequencyByHandle[handle], kToneRate);
 }
 
 TEST_F(SoundLoadingTest, LoadingByIdStoresTheHandleWithItsFrequencyAndLoadsOnce) {
