@@ -180,7 +180,7 @@ bool Vizu_SoundManager::StopAndRelease(int32_t kind, int32_t id) {
   if (handle == 0 || handle == bgmHandle || handle == bgsHandle) return false;
   sound_kit::Stop(handle);
   sound_kit::Release(handle);
-  baseFrequencyByHandle[handle] = 0;
+  baseFrequencyByHandle.erase(handle);
   slot = 0;
   if (id >= IdLimit(kind)) {
     auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
@@ -194,23 +194,54 @@ bool Vizu_SoundManager::StopAndRelease(int32_t kind, int32_t id) {
 }
 
 void Vizu_SoundManager::ReleaseIfUnused(int32_t kind, int32_t handle) {
-  if (handle == 0 || !ValidKind(kind)) return;
-  if (kind == SOUND_BGM && handle == bgmHandle) return;
-  if (kind == SOUND_BGS && handle == bgsHandle) return;
-  if (kind == SOUND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end()) return;
-  // The first id (in increasing order, below the data count) that holds the
-  // handle; the map is walked in id order, so only loaded ids are visited.
+  const int32_t one[] = {handle};
+  ReleaseIfUnused(kind, one);
+}
+
+void Vizu_SoundManager::ReleaseIfUnused(int32_t kind, std::span<const int32_t> handles) {
+  if (!ValidKind(kind)) return;
+  // The handles still in use (the current music, a queued or playing copy)
+  // are kept; each of the others at most once.
+  std::vector<int32_t> unused;
+  for (int32_t handle : handles) {
+    if (handle == 0) continue;
+    if (kind == SOUND_BGM && handle == bgmHandle) continue;
+    if (kind == SOUND_BGS && handle == bgsHandle) continue;
+    if (kind == SOUND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end()) continue;
+    if (std::find(unused.begin(), unused.end(), handle) == unused.end()) unused.push_back(handle);
+  }
+  if (unused.empty()) return;
+  std::sort(unused.begin(), unused.end());
+  auto pending = [&unused](int32_t handle) { return std::binary_search(unused.begin(), unused.end(), handle); };
+
+  // For each handle the first id (in increasing order, below the data
+  // count) that holds it loses it, and the handle is released; one walk of
+  // the ids in order serves every handle. A handle no id holds is not
+  // released here.
   const int32_t count = DataCount(kind);
+  std::vector<int32_t> found;
   for (auto& [id, held] : handleById[static_cast<size_t>(kind)]) {
     if (id >= count) break;
-    if (id < 0 || held != handle) continue;
-    baseFrequencyByHandle[handle] = 0;
+    if (id < 0 || held == 0 || !pending(held)) continue;
+    if (std::find(found.begin(), found.end(), held) != found.end()) continue;
+    const int32_t handle = held;
+    found.push_back(handle);
+    baseFrequencyByHandle.erase(handle);
     held = 0;
     sound_kit::Stop(handle);
     sound_kit::Release(handle);
-    break;
+    if (found.size() == unused.size()) break;
   }
+  // Found or not, the first cache entry (in key order) of each handle goes.
   auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
-  auto cached = std::find_if(cache.begin(), cache.end(), [handle](const auto& entry) { return entry.second == handle; });
-  if (cached != cache.end()) cache.erase(cached);
+  std::vector<int32_t> erased;
+  for (auto entry = cache.begin(); entry != cache.end() && erased.size() < unused.size();) {
+    const int32_t handle = entry->second;
+    if (pending(handle) && std::find(erased.begin(), erased.end(), handle) == erased.end()) {
+      erased.push_back(handle);
+      entry = cache.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
 }

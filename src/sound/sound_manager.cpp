@@ -60,7 +60,7 @@ bool Vizu_SoundManager::ReleaseSounds(bool all) {
         if (kind == SOUND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end()) continue;
       }
       sound_kit::Release(handle);
-      baseFrequencyByHandle[handle] = 0;
+      baseFrequencyByHandle.erase(handle);
       found->second = 0;
       std::erase_if(cache, [handle](const auto& entry) { return entry.second == handle; });
     }

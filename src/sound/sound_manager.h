@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ inline constexpr int32_t NAMED_SOUND_HANDLED = -10;
 struct SoundManagerFields {
   // Sound id to kit handle, per kind; 0 or absent: not loaded.
   std::array<std::map<int32_t, int32_t>, 3> handleById;
-  // Kit handle to its frequency as loaded (Hz); 0 after release.
+  // Kit handle to its frequency as loaded (Hz); absent (read as 0) after
+  // release, so that released handles leave nothing behind.
   std::map<int32_t, int32_t> baseFrequencyByHandle;
   // Kit handle to the loop start and loop end in samples from the file's tags.
   std::map<int32_t, int32_t> loopStartByHandle;
@@ -105,6 +107,8 @@ class Vizu_SoundManager : public SoundManagerFields {
   bool StopAndRelease(int32_t kind, int32_t id);
   // Releases a handle that is no longer current, with its id and cache entry.
   void ReleaseIfUnused(int32_t kind, int32_t handle);
+  // The same for several handles at once, in one walk of the ids.
+  void ReleaseIfUnused(int32_t kind, std::span<const int32_t> handles);
 
   // Plays (or with id -1 stops) a sound. For a sound effect `fade` is the
   // delay and `tag` groups the copy (0: the loaded handle itself).

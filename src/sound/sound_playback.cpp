@@ -108,7 +108,7 @@ void Vizu_SoundManager::PlayBgm(int32_t id, int32_t fade, int32_t position) {
       if (sys.currentBgmId < IdLimit(SOUND_BGM)) sound_kit::Release(bgmHandle);
       auto current = handleById[SOUND_BGM].find(sys.currentBgmId);
       if (current != handleById[SOUND_BGM].end()) {
-        baseFrequencyByHandle[current->second] = 0;
+        baseFrequencyByHandle.erase(current->second);
         current->second = 0;
       }
     }

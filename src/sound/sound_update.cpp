@@ -2,6 +2,7 @@
 // down while the new one comes up, and releases the old one at the end) and
 // the sound-effect queue (due copies start, finished ones go).
 #include <algorithm>
+#include <vector>
 
 #include "data/basic_settings.h"
 #include "sound/sound_kit.h"
@@ -104,9 +105,10 @@ void Vizu_SoundManager::UpdateBgs() {
 
 void Vizu_SoundManager::UpdateSeQueue() {
   // Due copies start; a due stop request stops its tag and ends the pass.
+  // (A copy the kit reports as not playing needs no stop: the kit has
+  // nothing of it sounding, so none is sent.)
   for (size_t i = 0; i < seHandles.size(); ++i) {
     const int32_t handle = seHandles[i];
-    if (sound_kit::IsPlaying(handle) <= 0) sound_kit::Stop(handle);
     if (seDelays[i] != 0) continue;
     if (handle == -1) {
       StopSe(seTags[i]);
@@ -114,19 +116,32 @@ void Vizu_SoundManager::UpdateSeQueue() {
     }
     sound_kit::PlayOnce(handle);
   }
-  // Finished copies go; the others count down once.
-  for (size_t i = 0; i < seHandles.size();) {
+  // Finished copies go (the lists are compacted in one pass, order kept);
+  // the others count down once. A finished copy's own duplicate is released
+  // (it is not playing, so no stop is needed first); the loaded sounds that
+  // finished copies shared are released together after the pass when no
+  // copy left uses them, as one by one.
+  std::vector<int32_t> finishedShared;
+  size_t kept = 0;
+  for (size_t i = 0; i < seHandles.size(); ++i) {
     const int32_t handle = seHandles[i];
     if (seDelays[i] < 0 && sound_kit::IsPlaying(handle) <= 0) {
       if (seTags[i] != 0) {
-        sound_kit::Stop(handle);
         sound_kit::Release(handle);
+      } else {
+        finishedShared.push_back(handle);
       }
-      RemoveSeCopy(i);
-      ReleaseIfUnused(SOUND_SE, handle);
       continue;
     }
-    seDelays[i] = seDelays[i] > 0 ? std::max(0, seDelays[i] - g_frameMultiplier) : -1;
-    ++i;
+    seHandles[kept] = handle;
+    seDelays[kept] = seDelays[i] > 0 ? std::max(0, seDelays[i] - g_frameMultiplier) : -1;
+    seLoopItems[kept] = seLoopItems[i];
+    seTags[kept] = seTags[i];
+    ++kept;
   }
+  seHandles.resize(kept);
+  seDelays.resize(kept);
+  seLoopItems.resize(kept);
+  seTags.resize(kept);
+  ReleaseIfUnused(SOUND_SE, finishedShared);
 }
