@@ -16,6 +16,7 @@ bool WriteGame(const GameDescription& game, const std::filesystem::path& gameFol
   written &= WriteBytesToFile(data + COMMON_EVENTS_FILE_NAME, WriteCommonEventsFile(game.commonEvents, storage));
   written &= WriteBytesToFile(data + TILESET_FILE_NAME, WriteTileSetFile(game.tileSets, storage));
   for (const auto& [fileName, map] : game.maps) written &= WriteBytesToFile(data + fileName, WriteMapFile(map, storage));
+  for (const auto& [fileName, bytes] : game.files) written &= WriteBytesToFile(data + fileName, bytes);
   for (const auto& [name, db] : {std::pair{USER_DB_NAME, &game.userDb}, std::pair{SYSTEM_DB_NAME, &game.systemDb},
                                  std::pair{VARIABLE_DB_NAME, &game.variableDb}}) {
     const DatabaseFiles files = WriteDatabaseFiles(*db, storage);

@@ -26,6 +26,9 @@ struct GameDescription {
   Vizu_Database userDb;
   Vizu_Database systemDb;
   Vizu_Database variableDb;
+  // Other files below the data folder (sounds, ...), by file name
+  // ("BGM/tune.ogg"), written as they are.
+  std::map<std::string, std::vector<uint8_t>> files;
   // How every file is stored. Texts not in UTF-8 are in the code page of
   // the settings' character-code type.
   DataFileOptions storage;
