@@ -8,6 +8,7 @@
 
 #include "builder/database_writer.h"
 #include "builder/game_writer.h"
+#include "demo_sounds.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -55,7 +56,8 @@ Vizu_Database DemoSystemDatabase() {
   db.types[0].entries[0].stringValues[0] = "MapData/Meadow.mps";
   AddDatabaseType(db, "BGM", sound, 2);
   AddDatabaseType(db, "BGS", sound, 1);
-  AddDatabaseType(db, "SE", sound, 2);
+  AddDatabaseType(db, "SE", sound, 4);
+  AddDemoSoundEntries(db);
   for (const char* name : {"Graphics", "Fonts", "Words"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 1);
   AddDatabaseType(db, "Start", {{"Map", DB_KIND_NUMBER, 0}, {"X", DB_KIND_NUMBER, 10}, {"Y", DB_KIND_NUMBER, 7}}, 1);
   for (const char* name : {"Values", "Options", "Windows"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
@@ -171,6 +173,7 @@ GameDescription DemoGameDescription() {
                DemoIcon(number).View());
   }
   AddDemoPictures(game);
+  game.plainFiles.merge(DemoSoundFiles());
   return game;
 }
 

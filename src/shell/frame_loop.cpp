@@ -77,9 +77,10 @@ void Vizu_Scene::RunFrameLoop() {
     TickFrameClock(true);
     if (g_runState.sceneNumber != SCENE_GAME) {
       CloseWindows();
+      EnsureMidiPlayer();
       if (g_midiApi.stop != nullptr) g_midiApi.stop();
       g_soundManager.StopSe(0);
-      g_soundManager.ReleaseSounds(1);
+      g_soundManager.ReleaseSounds(true);
       return;
     }
     ApplyReplaySpeedKeys(pacing);

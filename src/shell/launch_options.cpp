@@ -94,6 +94,8 @@ class ArgumentParser {
       return "--input needs --headless: scripted input drives the headless backend only";
     if (!options_.screenshots.empty() && !options_.headless)
       return "--screenshot needs --headless: only the headless backend keeps its frames";
+    if (!options_.audioCapture.empty() && !options_.headless)
+      return "--audio-capture needs --headless: the headless backend pulls the sound itself";
     if (!haveFolder) {
       // The program's own folder first, then the current one; neither
       // holding a game leaves the game folder empty.
@@ -140,6 +142,12 @@ class ArgumentParser {
       const std::string* value = TakeValue();
       if (value == nullptr || value->empty()) return "--input needs the file of an input script";
       options_.inputScript = Absolute(*value, environment_.currentFolder);
+    } else if (option == "--audio-capture") {
+      if (!options_.audioCapture.empty()) return "--audio-capture is given twice";
+      const std::string* value = TakeValue();
+      if (value == nullptr || !EqualsIgnoringCase(std::filesystem::path(*value).extension().string(), ".wav"))
+        return "--audio-capture needs a WAV file name ending in .wav" + Found(value);
+      options_.audioCapture = Absolute(*value, environment_.currentFolder);
     } else {
       return "unknown option " + Quoted(option);
     }

@@ -39,6 +39,8 @@ inline constexpr std::string_view kLaunchUsage =
     "  --input FILE             scripted input, headless only: one event a line,\n"
     "                           such as \"10 key press Z\" or \"30 mouse click left\"\n"
     "                           (see \"Scripted input\" in the README)\n"
+    "  --audio-capture FILE.wav write the sound the game plays to a 16-bit stereo WAV file;\n"
+    "                           headless only\n"
     "  -h, --help               show this text\n"
     "  --version                show the program's version\n"
     "\n"
@@ -61,6 +63,7 @@ struct LaunchOptions {
   int64_t frameLimit = 0;  // 0: until the window closes
   std::vector<ScreenshotRequest> screenshots;
   std::filesystem::path inputScript;  // empty: none
+  std::filesystem::path audioCapture;  // empty: none
   bool showHelp = false;
   bool showVersion = false;
 };

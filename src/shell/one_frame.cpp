@@ -40,7 +40,10 @@ int32_t RegisterSoundPlayedByName(int32_t kind, int32_t id) {
   TheDatabaseSeam().EnterSoundEntry(kind + 1, limit, name, bgm ? s.currentBgmVolume : s.currentBgsVolume,
                                     bgm ? s.currentBgmTempo : s.currentBgsTempo,
                                     bgm ? s.currentBgmLoop : s.currentBgsLoop);
-  g_soundManager.LoadFile(0, limit, g_dataFolder + name);
+  // The file goes through the cache of BGM and BGS; the kind's own mark is
+  // kept, so a BGS does not clear the MIDI mark of the BGM of the same slot.
+  g_soundManager.LoadFile(kind, limit, name);
+  g_soundManager.handleById[static_cast<size_t>(kind)][limit] = g_soundCaches[0][g_dataFolder + name];
   ++g_runState.namedSoundRing[kind];
   return limit;
 }
@@ -62,8 +65,8 @@ void ResetAfterRestart(Vizu_Scene& scene) {
   g_system.currentBgmId = g_system.currentBgsId = BGM_ID_NONE;
   const int32_t bgmId = RegisterSoundPlayedByName(SOUND_KIND_BGM, bgm);
   const int32_t bgsId = RegisterSoundPlayedByName(SOUND_KIND_BGS, bgs);
-  g_soundManager.Play(SOUND_BGM, bgmId, 20, 0);
-  g_soundManager.Play(SOUND_BGS, bgsId, 20, 0);
+  g_soundManager.Play(SOUND_BGM, bgmId, 20, 0, -1);
+  g_soundManager.Play(SOUND_BGS, bgsId, 20, 0, -1);
 
   TheDatabaseSeam().LinkDatabases();
   if (g_commonEvents.empty()) ResizeCommonEventVector(1);
@@ -192,7 +195,7 @@ void Vizu_Scene::ExecuteTransfer() {
   run.transferPending = 0;
   const bool mapChanges = run.transferMap != g_map.mapNumber;
   if (mapChanges) {
-    g_soundManager.ReleaseSounds(0);
+    g_soundManager.ReleaseSounds(false);
     g_map.Setup(run.transferMap);
     if (run.sceneNumber == SCENE_QUIT) return;
     g_map.PlayMapAudio();

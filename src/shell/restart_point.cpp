@@ -25,6 +25,7 @@
 #include "state/system_state.h"
 #include "state/vizu_input.h"
 #include "runtime/vizu_ini.h"
+#include "sound/sound_kit.h"
 #include "sound/sound_manager.h"
 #include "text/font_cache.h"
 #include "text/text_icons.h"
@@ -64,9 +65,10 @@ void ReadCommonEvents() {
 }
 
 void ResetSound() {
-  for (int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) g_soundManager.Play(kind, -1, 0, 0);
+  // Tag -1: the stop of the sound effects takes every copy, duplicates too.
+  for (int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) g_soundManager.Play(kind, -1, 0, 0, -1);
   for (int i = 0; i < 3; ++i) g_soundManager.Update();
-  g_soundManager.ReleaseSounds(1);
+  sound_kit::ReleaseAll();
   ResetSoundManager();
   g_soundManager.SizeTables();
   g_soundManager.Update();

@@ -1,29 +1,98 @@
+// The manager's state: construction, sizing, reset, release of loaded
+// sounds and the copy the restart point makes.
 #include "sound/sound_manager.h"
 
-#include <utility>
+#include <algorithm>
+
+#include "sound/sound_entries.h"
+#include "sound/sound_kit.h"
 
 Vizu_SoundManager g_soundManager;
+std::array<std::map<std::string, int32_t>, 2> g_soundCaches;
 
-void Vizu_SoundManager::Play(int32_t kind, int32_t id, int32_t fadeFrames, int32_t startPosition,
-                             int32_t seDuplicate) {
-  (void)fadeFrames;
-  (void)startPosition;
-  (void)seDuplicate;
-  if (id == 0xffff) id = -1;
-  if (kind == SOUND_BGM) currentBgm = id;
-  if (kind == SOUND_BGS) currentBgs = id;
+namespace {
+
+constexpr int32_t MIDI_MARK_SPARE = 20;  // marks beyond the data count of the BGM type
+
+void ClearCaches() {
+  for (auto& cache : g_soundCaches) cache.clear();
 }
 
-int32_t Vizu_SoundManager::LoadFile(int32_t flag, int32_t id, const std::string& name) {
-  (void)flag;
-  (void)id;
-  (void)name;
-  return -1;
+void SizeMidiMarks(std::vector<int32_t>& marks) {
+  marks.assign(static_cast<size_t>(std::max(0, sound_entries::DataCount(SOUND_BGM) + MIDI_MARK_SPARE)), 0);
+}
+
+}  // namespace
+
+Vizu_SoundManager::Vizu_SoundManager() { ClearCaches(); }
+
+Vizu_SoundManager::~Vizu_SoundManager() {
+  sound_kit::ReleaseAll();
+  seHandles.clear();
+  seDelays.clear();
+  seLoopItems.clear();
+  seTags.clear();
+  ClearCaches();
+}
+
+Vizu_SoundManager& Vizu_SoundManager::Assign(const Vizu_SoundManager& other) {
+  static_cast<SoundManagerFields&>(*this) = other;
+  return *this;
+}
+
+int32_t Vizu_SoundManager::SizeTables() {
+  SizeMidiMarks(bgmIsMidiById);
+  volumeFactor = 2.5;
+  return 1;
+}
+
+bool Vizu_SoundManager::ReleaseSounds(bool all) {
+  for (int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) {
+    auto& handles = handleById[static_cast<size_t>(kind)];
+    auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
+    const int32_t count = sound_entries::DataCount(kind);
+    for (int32_t id = 0; id < count; ++id) {
+      auto found = handles.find(id);
+      if (found == handles.end() || found->second == 0) continue;
+      const int32_t handle = found->second;
+      if (!all) {
+        if (sound_kit::IsPlaying(handle) != 0) continue;
+        if (kind == SOUND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end()) continue;
+      }
+      sound_kit::Release(handle);
+      baseFrequencyByHandle.erase(handle);
+      found->second = 0;
+      std::erase_if(cache, [handle](const auto& entry) { return entry.second == handle; });
+    }
+  }
+  if (all) {
+    sound_kit::ReleaseAll();
+    ClearCaches();
+  }
+  return true;
+}
+
+int32_t Vizu_SoundManager::Reset() {
+  SizeMidiMarks(bgmIsMidiById);
+  ReleaseSounds(true);
+  prevBgmHandle = bgmHandle = prevBgsHandle = bgsHandle = 0;
+  bgmFadeLeft = bgsFadeLeft = bgmFadeFrames = bgsFadeFrames = -1;
+  bgmVolume = bgsVolume = bgmTempo = bgsTempo = 100;
+  loadedSeCount = 0;
+  preloaded = 0;
+  bgmIsMidi = 0;
+  ClearCaches();
+  seHandles.clear();
+  seDelays.clear();
+  seLoopItems.clear();
+  seTags.clear();
+  namedSeHandles.clear();
+  return 1;
 }
 
 void ResetSoundManager() {
   Vizu_SoundManager fresh;
-  g_soundManager = std::move(fresh);
+  g_soundManager.Assign(fresh);
 }
 
 void Vizu_SoundManager::ChangeVolume(int32_t kind, int32_t volume) {
@@ -46,8 +115,4 @@ void Vizu_SoundManager::ApplyOwnVolume(int32_t kind, int32_t volume) {
     (bgm ? bgmFadeFrames : bgsFadeFrames) = 1;
   }
   (bgm ? bgmVolume : bgsVolume) = volume;
-}
-
-void Vizu_SoundManager::SetTempo(int32_t kind, int32_t percent) {
-  (kind == SOUND_BGM ? bgmTempo : bgsTempo) = percent;
 }

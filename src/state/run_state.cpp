@@ -56,5 +56,8 @@ void ResetRunState() {
 }
 
 void Vizu_RunState::SetSoundIdLimits() {
-  for (int32_t kind = 0; kind < 3; ++kind) soundIdLimits[kind] = TheDatabaseSeam().SystemDataCount(kind + 1) - 10;
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    soundIdLimits[kind] = TheDatabaseSeam().SystemDataCount(kind + 1) - 10;
+    namedSoundRing[kind] = 0;
+  }
 }

@@ -53,7 +53,8 @@ class Vizu_RunState {
   // confined (mouseClipEnable stays 0).
   void ClipMouseCursor(int32_t setting);
   // The sound id limits: the system database's data counts of the BGM, BGS
-  // and SE types, each less the ten entries kept for sounds played by name.
+  // and SE types, each less the ten entries kept for sounds played by name;
+  // the use of those entries starts again at the first.
   void SetSoundIdLimits();
   // The transition's drawing, once per drawn frame (the pictures side's;
   // least body until it lands: the countdown runs, nothing is drawn).

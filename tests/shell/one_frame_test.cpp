@@ -17,7 +17,14 @@
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
+#include "builder/database_writer.h"
+#include "data/database.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
+#include "runtime/game_folders.h"
+#include "sound/midi_library.h"
 #include "sound/sound_manager.h"
+#include "temp_folder.h"
 #include "../state/shell_state_fixture.h"
 
 namespace {
@@ -139,34 +146,111 @@ TEST_F(OneFrameTest, FrameCounterWraps) {
   EXPECT_EQ(g_system.frameCounter, 0);
 }
 
+// The data counts come from g_systemDb, where the entries of sounds played
+// by name are written too; the entries are also recorded.
 class SoundCounts : public DatabaseSeam {
  public:
-  int32_t SystemDataCount(int32_t type) override { return type == 1 ? 30 : type == 2 ? 25 : 40; }
-  void EnterSoundEntry(int32_t type, int32_t id, const std::string& name, int32_t, int32_t, int32_t) override {
+  int32_t SystemDataCount(int32_t type) override { return g_systemDb.GetDataCount(type); }
+  void EnterSoundEntry(int32_t type, int32_t id, const std::string& name, int32_t a, int32_t b, int32_t c) override {
     entered.push_back(std::to_string(type) + ":" + std::to_string(id) + ":" + name);
+    g_systemDb.SetString(type, id, 0, name);
+    g_systemDb.SetInt(type, id, 1, a);
+    g_systemDb.SetInt(type, id, 2, b);
+    g_systemDb.SetInt(type, id, 3, c);
   }
   std::vector<std::string> entered;
 };
 
-TEST_F(OneFrameTest, ResetReplaysSoundsPlayedByName) {
-  auto seam = std::make_unique<SoundCounts>();
-  SoundCounts* counts = seam.get();
-  InstallDatabaseSeam(std::move(seam));
-  g_runState.SetSoundIdLimits();
+// A MIDI library that records the pieces it is told to forget.
+std::vector<int>& DeletedPieces() {
+  static std::vector<int> deleted;
+  return deleted;
+}
+
+class OneFrameSoundTest : public OneFrameTest {
+ protected:
+  void SetUp() override {
+    OneFrameTest::SetUp();
+    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+    platform::TheKit().SetGameFolder(folder_.path());
+    g_dataFolder = "Data/";
+    g_systemDb = Vizu_Database();
+    g_systemDb.kind = DbKind::System;
+    const std::vector<DbItemSpec> items = {{"File", DB_KIND_TEXT, 0}, {"Volume", DB_KIND_NUMBER, 0},
+                                           {"Tempo", DB_KIND_NUMBER, 0}, {"Extra", DB_KIND_NUMBER, 0}};
+    AddDatabaseType(g_systemDb, "Maps", items, 1);
+    for (int32_t count : {30, 25, 40}) AddDatabaseType(g_systemDb, "Sounds", items, count);
+    auto seam = std::make_unique<SoundCounts>();
+    counts_ = seam.get();
+    InstallDatabaseSeam(std::move(seam));
+    g_runState.SetSoundIdLimits();
+    ResetSoundManager();
+    g_soundManager.SizeTables();
+    DeletedPieces().clear();
+    g_midiApi.deletePiece = [](int list) { DeletedPieces().push_back(list); };
+  }
+  void TearDown() override {
+    ResetSoundManager();
+    ResetMidiLibrary();
+    g_systemDb = Vizu_Database();
+    platform::RemoveKit();
+    OneFrameTest::TearDown();
+  }
+  // A short tone as a WAV file below the data folder.
+  void PutTone(const std::string& name) {
+    std::string wav = "RIFF";
+    const uint32_t frames = 4000;
+    auto le = [&wav](uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    le(36 + frames * 2, 4);
+    wav += "WAVEfmt ";
+    le(16, 4), le(1, 2), le(1, 2), le(22050, 4), le(44100, 4), le(2, 2), le(16, 2);
+    wav += "data";
+    le(frames * 2, 4);
+    for (uint32_t i = 0; i < frames; ++i) le(static_cast<uint16_t>(i % 50 < 25 ? 8000 : -8000), 2);
+    folder_.Write("Data/" + name, wav);
+  }
+
+  testing_support::TempFolder folder_;
+  SoundCounts* counts_ = nullptr;
+};
+
+TEST_F(OneFrameSoundTest, ResetReplaysSoundsPlayedByName) {
+  PutTone("town.ogg");
   g_runState.resetInProgress = 1;
   g_system.currentBgmId = BGM_ID_BY_NAME;
   g_system.currentBgmName = "town.ogg";
   g_system.currentBgsId = 17;  // at the BGS limit: entered by name, but the name is empty
   const Trace trace = RunFrame(false);
   EXPECT_EQ(trace.front(), "map(keep)") << "the reset updates the map once keeping the events' looks";
-  EXPECT_EQ(g_soundManager.currentBgm, 20);
-  EXPECT_EQ(g_soundManager.currentBgs, -1);
-  EXPECT_EQ(counts->entered, (std::vector<std::string>{"1:20:town.ogg"}));
+  EXPECT_EQ(g_system.currentBgmId, 20);
+  EXPECT_EQ(g_system.currentBgsId, -1);
+  EXPECT_EQ(counts_->entered, (std::vector<std::string>{"1:20:town.ogg"}));
   EXPECT_EQ(g_runState.namedSoundRing[SOUND_KIND_BGM], 1);
-  EXPECT_EQ(g_system.currentBgmId, BGM_ID_NONE);
+  const int32_t town = g_soundCaches[0]["Data/town.ogg"];
+  EXPECT_NE(town, 0);
+  EXPECT_EQ(g_soundManager.handleById[SOUND_BGM][20], town) << "the slot takes the cached handle";
+  EXPECT_EQ(g_soundManager.bgmHandle, town);
+  EXPECT_EQ(platform::TheKit().mixer().IsPlaying(town), 1);
   EXPECT_EQ(g_runState.resetInProgress, 0);
   g_runState.resetInProgress = 0;
   EXPECT_NE(RunFrame(false).front(), "map(keep)") << "the reset runs once";
+}
+
+TEST_F(OneFrameSoundTest, ABgsRestoredByNameLeavesTheMidiMarkOfTheBgmWithItsSlotNumber) {
+  PutTone("brook.wav");
+  const int32_t bgsSlot = g_runState.soundIdLimits[SOUND_KIND_BGS];
+  g_soundManager.bgmIsMidiById[static_cast<size_t>(bgsSlot)] = 1;
+  g_runState.resetInProgress = 1;
+  g_system.currentBgsId = BGM_ID_BY_NAME;
+  g_system.currentBgsName = "brook.wav";
+  RunFrame(false);
+  EXPECT_EQ(g_system.currentBgsId, bgsSlot);
+  EXPECT_NE(g_soundManager.bgsHandle, 0);
+  EXPECT_EQ(g_soundManager.bgsHandle, g_soundCaches[0]["Data/brook.wav"]);
+  EXPECT_EQ(g_soundManager.bgmIsMidiById[static_cast<size_t>(bgsSlot)], 1);
+  EXPECT_TRUE(DeletedPieces().empty()) << "no MIDI piece is deleted";
 }
 
 struct TransferCase {

@@ -190,9 +190,9 @@ TEST_F(GameRunTest, DemoDatabasesGiveTheStartPositionAndSoundLimits) {
   EXPECT_EQ(g_map.mapNumber, 0);
   EXPECT_EQ(g_player.x, 20) << "X 10 of the start position, in half tiles";
   EXPECT_EQ(g_player.y, 14);
-  // Two BGM entries and ten spare ones for sounds played by name.
+  // Two BGM and four SE entries, each with ten spare ones for sounds played by name.
   EXPECT_EQ(g_runState.soundIdLimits[SOUND_KIND_BGM], 2);
-  EXPECT_EQ(g_runState.soundIdLimits[SOUND_KIND_SE], 2);
+  EXPECT_EQ(g_runState.soundIdLimits[SOUND_KIND_SE], 4);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct GameDescription {
   Vizu_Database userDb;
   Vizu_Database systemDb;
   Vizu_Database variableDb;
-  // Plain files (images, movies) by path below the data folder
+  // Plain files (images, movies, sounds) by path below the data folder
   // ("Picture/Title.png"), written as they are.
   std::map<std::string, std::vector<uint8_t>> plainFiles;
   // How every file is stored. Texts not in UTF-8 are in the code page of

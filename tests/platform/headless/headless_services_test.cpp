@@ -1,7 +1,12 @@
 // The headless clock, audio pulled by it, message boxes and the clipboard.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
 
@@ -39,6 +44,27 @@ TEST(HeadlessAudio, ClockPullsTheFramesItsTimeCoversInBufferSizedPieces) {
   backend.clock().Advance(100'000);  // 4410 frames
   EXPECT_EQ(recorder.pieces, (std::vector<int>{1024, 1024, 1024, 1024, 314}));
   EXPECT_EQ(backend.audio().FramesPulled(), 4410);
+}
+
+TEST(HeadlessAudio, ACaptureHoldsEveryPulledBufferAsA16BitStereoWav) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vizu_headless_capture_test.wav";
+  {
+    HeadlessBackend backend(nullptr);
+    PullRecorder recorder;
+    ASSERT_TRUE(backend.audio().Open({44100, 1024}, recorder.Callback()));
+    ASSERT_TRUE(backend.audio().CaptureTo(file));
+    backend.clock().Advance(100'000);  // 4410 frames of 0.5
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  ASSERT_EQ(bytes.size(), 44u + 4410u * 4u);
+  auto u32 = [&bytes](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(u32(24), 44100u);
+  EXPECT_EQ(bytes[22], 2) << "stereo";
+  EXPECT_EQ(u32(40), 4410u * 4u);
+  EXPECT_EQ(bytes[44] | bytes[45] << 8, 16384) << "0.5 as a 16-bit sample";
 }
 
 TEST(HeadlessAudio, FrameStepsDoNotDriftFromTheClock) {

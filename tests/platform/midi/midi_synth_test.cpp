@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "smf_writer.h"
+#include "builder/smf_writer.h"
 #include "temp_folder.h"
 
 namespace platform {
 namespace {
 
-using testing::HeldNote;
+using ::HeldNote;
 
 constexpr int kRate = 22050;
 constexpr int kOrgan = 19;  // a steady tone: its pitch is easy to measure
@@ -179,28 +179,28 @@ TEST_F(MidiSynthTest, ADamagedFileIsNotListed) {
 }
 
 TEST_F(MidiSynthTest, APieceWithoutLengthStopsInsteadOfRestartingForever) {
-  testing::SmfTrack empty;
+  ::SmfTrack empty;
   empty.End();
-  ASSERT_TRUE(Add(testing::WriteSmf({empty}), 1));
+  ASSERT_TRUE(Add(::WriteSmf({empty}), 1));
   ASSERT_TRUE(synth->Play(1, 0, 0));
   RenderLeft(mixer, kRate / 10);
   EXPECT_EQ(synth->Status().state, MidiPlayState::Stopped);
 }
 
 TEST_F(MidiSynthTest, AnAbsurdlyFastPieceLoopsWithoutHangingTheRender) {
-  testing::SmfTrack track;
+  ::SmfTrack track;
   track.Tempo(0, 1).NoteOn(0, 0, 60).NoteOff(480, 0, 60).End();  // a beat per microsecond
-  ASSERT_TRUE(Add(testing::WriteSmf({track}), 1));
+  ASSERT_TRUE(Add(::WriteSmf({track}), 1));
   synth->Play(1, 0, 0);
   RenderLeft(mixer, kRate / 2);
   EXPECT_EQ(synth->Status().state, MidiPlayState::Playing);
 }
 
 TEST_F(MidiSynthTest, CorruptedFilesAreRefusedOrPlaySafely) {
-  testing::SmfTrack melody, drums;
+  ::SmfTrack melody, drums;
   melody.Tempo(0, 400000).Program(0, 0, 5).NoteOn(0, 0, 60).NoteOn(100, 0, 64).NoteOff(300, 0, 60).NoteOff(10, 0, 64).End();
   drums.NoteOn(0, 9, 36).NoteOff(240, 9, 36).NoteOn(0, 9, 38).NoteOff(240, 9, 38).End();
-  const std::vector<uint8_t> original = testing::WriteSmf({melody, drums});
+  const std::vector<uint8_t> original = ::WriteSmf({melody, drums});
   uint32_t seed = 777;
   for (int round = 0; round < 40; ++round) {
     std::vector<uint8_t> file = original;

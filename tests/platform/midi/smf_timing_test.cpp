@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "smf_writer.h"
+#include "builder/smf_writer.h"
 
 namespace platform {
 namespace {
 
-using testing::SmfTrack;
-using testing::WriteSmf;
+using ::SmfTrack;
+using ::WriteSmf;
 
 SmfTiming ReadOk(const std::vector<uint8_t>& file) {
   std::string error;

@@ -2,9 +2,12 @@
 // Audio of the headless backend: no device. While open, the callback is
 // called from the virtual clock for exactly the frames the clock's advance
 // covers at the opened sample rate (in pieces of at most one buffer), and the
-// samples are dropped. The callback runs on the thread that advances the
-// clock, inside its sleep.
+// samples are dropped, or written to a WAV file when a capture was asked
+// for. The callback runs on the thread that advances the clock, inside its
+// sleep.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/audio/audio_output.h"
@@ -14,6 +17,14 @@ namespace platform {
 class HeadlessAudio final : public AudioOutput {
  public:
   explicit HeadlessAudio(int64_t nowMicros) : nowMicros_(nowMicros) {}
+  ~HeadlessAudio() override;
+  HeadlessAudio(const HeadlessAudio&) = delete;
+  HeadlessAudio& operator=(const HeadlessAudio&) = delete;
+
+  // Every buffer pulled from now on also goes to `file`, a 16-bit stereo WAV
+  // at the opened rate, complete after each buffer. False when the file
+  // cannot be created.
+  bool CaptureTo(const std::filesystem::path& file);
 
   bool Open(const AudioSpec& spec, AudioCallback callback) override;
   void Close() override;
@@ -29,6 +40,7 @@ class HeadlessAudio final : public AudioOutput {
 
  private:
   int64_t FramesDueAt(int64_t micros) const;
+  void CaptureBuffer(int frames);
 
   AudioSpec spec_;
   AudioCallback callback_;
@@ -38,6 +50,9 @@ class HeadlessAudio final : public AudioOutput {
   int64_t openedMicros_ = 0;
   int64_t pulled_ = 0;
   std::vector<float> buffer_;
+  std::ofstream capture_;
+  uint32_t capturedFrames_ = 0;
+  int captureRate_ = 0;
 };
 
 }  // namespace platform

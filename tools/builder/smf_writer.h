@@ -1,10 +1,9 @@
 #pragma once
-// Writes small Standard MIDI Files for the tests.
+// Writes small Standard MIDI Files: for the demo's music and for the tests.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace platform::testing {
 
 class SmfTrack {
  public:
@@ -68,4 +67,3 @@ inline std::vector<uint8_t> HeldNote(int key, int program, int seconds, int chan
   return WriteSmf({track}, 480, 0);
 }
 
-}  // namespace platform::testing

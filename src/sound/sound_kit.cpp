@@ -1,0 +1,148 @@
+#include "sound/sound_kit.h"
+
+#include "platform/kit.h"
+#include "sound/midi_library.h"
+
+namespace sound_kit {
+
+namespace {
+
+platform::SoundMixer* Mixer() { return platform::HasKit() ? &platform::TheKit().mixer() : nullptr; }
+
+int64_t filesRead = 0;
+
+}  // namespace
+
+void SetOptionsForKind(int32_t kind) {
+  if (platform::SoundMixer* mixer = Mixer()) {
+    if (kind == 2) {
+      mixer->SetLoadOptions(platform::SoundStorage::Decoded, true);
+    } else {
+      mixer->SetLoadOptions(platform::SoundStorage::Streamed, false);
+    }
+  }
+}
+
+int32_t LoadFromMemory(const std::vector<uint8_t>& image) {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer ? mixer->LoadFromMemory(image.data(), image.size()) : -1;
+}
+
+int32_t SourceRate(int32_t handle) {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer ? mixer->SourceRate(handle) : -1;
+}
+
+void SetFrequency(int32_t handle, int32_t hz) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->SetFrequency(handle, hz);
+}
+
+void SetVolume(int32_t handle, int32_t volume) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->SetVolume(handle, volume);
+}
+
+void PlayLooping(int32_t handle, bool fromStart) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->Play(handle, platform::PlayMode::Loop, fromStart);
+}
+
+void PlayOnce(int32_t handle) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->Play(handle, platform::PlayMode::Once, true);
+}
+
+void Stop(int32_t handle) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->Stop(handle);
+}
+
+int32_t IsPlaying(int32_t handle) {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer ? mixer->IsPlaying(handle) : -1;
+}
+
+int32_t Duplicate(int32_t handle) {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer ? mixer->Duplicate(handle) : -1;
+}
+
+void SetPositionMs(int32_t handle, int32_t ms) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->SetPositionMs(handle, ms);
+}
+
+void SetLoopStartMs(int32_t handle, int32_t ms) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->SetLoopStartMs(handle, ms);
+}
+
+void SetLoopStartFrames(int32_t handle, int32_t frame) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->SetLoopStartFrames(handle, frame);
+}
+
+void SetLoopEndFrames(int32_t handle, int32_t frame) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->SetLoopEndFrames(handle, frame);
+}
+
+void Release(int32_t handle) {
+  if (platform::HasKit()) platform::TheKit().ReleaseHandle(handle);
+}
+
+void ReleaseAll() {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->ReleaseAll();
+}
+
+void SelectCurve(bool legacy) {
+  if (platform::SoundMixer* mixer = Mixer())
+    mixer->SetVolumeCurve(legacy ? platform::VolumeCurve::Legacy : platform::VolumeCurve::Loudness);
+}
+
+void SleepMillis(int32_t ms) {
+  if (platform::HasKit()) platform::TheKit().clock().SleepMillis(ms);
+}
+
+int64_t FilesRead() { return filesRead; }
+
+std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
+  ++filesRead;
+  if (!platform::HasKit() || path.empty()) return std::nullopt;
+  return platform::TheKit().files().ReadWhole(path);
+}
+
+void MidiAddPiece(const std::vector<uint8_t>& image, int32_t listNumber) {
+  EnsureMidiPlayer();
+  if (g_midiApi.addPieceFromMemory != nullptr)
+    g_midiApi.addPieceFromMemory(image.data(), static_cast<int>(image.size()), listNumber);
+}
+
+void MidiDeletePiece(int32_t listNumber) {
+  EnsureMidiPlayer();
+  if (g_midiApi.deletePiece != nullptr) g_midiApi.deletePiece(listNumber);
+}
+
+void MidiPlay(int32_t listNumber, int32_t startMs, int32_t keyShift) {
+  EnsureMidiPlayer();
+  if (g_midiApi.play != nullptr) g_midiApi.play(listNumber, startMs, keyShift);
+}
+
+void MidiStop() {
+  EnsureMidiPlayer();
+  if (g_midiApi.stop != nullptr) g_midiApi.stop();
+}
+
+void MidiPause() {
+  EnsureMidiPlayer();
+  if (g_midiApi.pause != nullptr) g_midiApi.pause();
+}
+
+void MidiRestart() {
+  EnsureMidiPlayer();
+  if (g_midiApi.restart != nullptr) g_midiApi.restart();
+}
+
+void MidiSetMasterTempo(float factor) {
+  EnsureMidiPlayer();
+  if (g_midiApi.setMasterTempo != nullptr) g_midiApi.setMasterTempo(factor);
+}
+
+void MidiSetMasterVolume(int32_t volume) {
+  EnsureMidiPlayer();
+  if (g_midiApi.setMasterVolume != nullptr) g_midiApi.setMasterVolume(volume);
+}
+
+}  // namespace sound_kit

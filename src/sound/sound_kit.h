@@ -1,0 +1,54 @@
+#pragma once
+// The kit's sound and file operations and the MIDI library's entry points as
+// the sound manager uses them. Without a kit (start-up before the kit, or a
+// test without one) the kit calls do nothing and answer as for a bad handle;
+// each MIDI call first makes sure the player exists and is skipped when the
+// library lacks its entry point.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sound_kit {
+
+// Load options for the sounds loaded next: music and ambience are streamed
+// and keep their loop tags; sound effects are decoded whole without them.
+void SetOptionsForKind(int32_t kind);
+// A handle, or -1 when the kit cannot play the image.
+int32_t LoadFromMemory(const std::vector<uint8_t>& image);
+int32_t SourceRate(int32_t handle);
+void SetFrequency(int32_t handle, int32_t hz);  // -1: the sound's own
+void SetVolume(int32_t handle, int32_t volume);
+void PlayLooping(int32_t handle, bool fromStart);
+void PlayOnce(int32_t handle);
+void Stop(int32_t handle);
+// 1 playing, 0 not, -1 bad handle (also without a kit).
+int32_t IsPlaying(int32_t handle);
+int32_t Duplicate(int32_t handle);
+void SetPositionMs(int32_t handle, int32_t ms);
+void SetLoopStartMs(int32_t handle, int32_t ms);
+void SetLoopStartFrames(int32_t handle, int32_t frame);
+void SetLoopEndFrames(int32_t handle, int32_t frame);
+void Release(int32_t handle);
+void ReleaseAll();
+// The legacy curve for old data (factor 1.0), the loudness curve otherwise.
+void SelectCurve(bool legacy);
+void SleepMillis(int32_t ms);
+
+// The whole file through the archive-aware file layer; nullopt when missing.
+std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path);
+// How many files ReadWhole has been asked for since the program started.
+int64_t FilesRead();
+
+// The MIDI library.
+void MidiAddPiece(const std::vector<uint8_t>& image, int32_t listNumber);
+void MidiDeletePiece(int32_t listNumber);
+void MidiPlay(int32_t listNumber, int32_t startMs, int32_t keyShift);
+void MidiStop();
+void MidiPause();
+void MidiRestart();
+void MidiSetMasterTempo(float factor);
+void MidiSetMasterVolume(int32_t volume);
+
+}  // namespace sound_kit

@@ -1,0 +1,247 @@
+// Loading sound files into kit handles, by sound id and by file name, the
+// preload that hands MIDI BGM to the MIDI library, the loop tags of a file,
+// and the two releases (by id and by handle).
+#include <algorithm>
+#include <limits>
+
+#include "catalogue/catalog_format.h"
+#include "data/data_host.h"
+#include "data/data_paths.h"
+#include "runtime/error_reporter.h"
+#include "runtime/game_folders.h"
+#include "runtime/vizu_ini.h"
+#include "sound/midi_library.h"
+#include "sound/sound_entries.h"
+#include "sound/sound_kit.h"
+#include "sound/sound_levels.h"
+#include "sound/sound_manager.h"
+
+using namespace sound_entries;
+
+namespace {
+
+constexpr const char* LOAD_ERROR = "音声ファイル読み込みエラー";
+constexpr size_t LOOP_TAG_WINDOW = 1000;  // loop tags are looked for in the first bytes only
+
+bool ValidKind(int32_t kind) { return kind >= SOUND_BGM && kind <= SOUND_SE; }
+
+// The "SEandBGM" setting lets the kind sound.
+bool KindSwitchedOn(int32_t kind) {
+  if (kind == SOUND_SE) return g_seAndBgm == 1 || g_seAndBgm == 3;
+  return g_seAndBgm == 2 || g_seAndBgm == 3;
+}
+
+void Report(std::string_view heading, std::string message, bool withLocation) {
+  ReportError(true, GetCatalogText(heading), std::move(message),
+              withLocation ? TheDataHost().BuildErrorLocation() : std::string());
+}
+
+int32_t MidiMark(const std::vector<int32_t>& marks, int32_t id) {
+  return id >= 0 && static_cast<size_t>(id) < marks.size() ? marks[static_cast<size_t>(id)] : 0;
+}
+
+void SetMidiMark(std::vector<int32_t>& marks, int32_t id, int32_t mark) {
+  if (id >= 0 && static_cast<size_t>(id) < marks.size()) marks[static_cast<size_t>(id)] = mark;
+}
+
+// The decimal digits at `at`, up to the first other byte; 0 without digits.
+// A number too large for 32 bits stays at the largest one.
+int32_t DigitsAt(const uint8_t* image, size_t size, size_t at) {
+  int64_t value = 0;
+  for (; at < size && image[at] >= '0' && image[at] <= '9'; ++at)
+    value = std::min<int64_t>(value * 10 + (image[at] - '0'), std::numeric_limits<int32_t>::max());
+  return static_cast<int32_t>(value);
+}
+
+bool TagAt(const uint8_t* image, size_t size, size_t at, std::string_view tag) {
+  return size - at >= tag.size() && std::equal(tag.begin(), tag.end(), image + at);
+}
+
+}  // namespace
+
+bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
+  if (id == -1) return true;
+  if (!ValidKind(kind)) return false;
+  if (!KindSwitchedOn(kind)) return true;
+  if (kind == SOUND_BGM && MidiMark(bgmIsMidiById, id) == 1) return false;
+  if (id >= IdLimit(kind)) return true;
+  sound_kit::SetOptionsForKind(kind);
+  int32_t& slot = handleById[static_cast<size_t>(kind)][id];
+  if (slot != 0) return true;
+
+  const int32_t type = kind + 1;
+  const std::string name = FileName(kind, id);
+  const std::string path = g_dataPath + name;
+  std::optional<std::vector<uint8_t>> image = name.empty() ? std::nullopt : sound_kit::ReadWhole(path);
+  if (!image) {
+    if (name.empty()) {
+      Report(LOAD_ERROR,
+             FormatCatalogText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",
+                               {type, id}),
+             true);
+    } else {
+      Report(LOAD_ERROR, FormatCatalogText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません", {type, id, path}), true);
+    }
+    return false;
+  }
+  if (kind == SOUND_BGS && HasMidiAnywhere(name)) {
+    Report("音声ファイル読み込みエラー  BGSにMIDIが設定されています", name, true);
+    return false;
+  }
+  if (kind == SOUND_SE && HasMidiAnywhere(name)) {
+    Report("音声ファイル読み込みエラー　SEにMIDIが設定されています", name, true);
+    return false;
+  }
+  const int32_t handle = sound_kit::LoadFromMemory(*image);
+  if (handle == -1) return false;
+  handleById[static_cast<size_t>(kind)][id] = handle;
+  baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
+  if (kind == SOUND_SE) {
+    ++loadedSeCount;
+  } else {
+    ReadOggLoopTags(handle, image->data(), image->size());
+  }
+  return true;
+}
+
+void Vizu_SoundManager::PreloadAll() {
+  if (bgmIsMidiById.empty()) SizeTables();
+  const int32_t limit = IdLimit(SOUND_BGM);
+  for (int32_t id = 0; id < limit; ++id) {
+    const std::string name = FileName(SOUND_BGM, id);
+    const std::string path = g_dataFolder + name;
+    if (!HasMidiEnding(path)) continue;
+    std::optional<std::vector<uint8_t>> image = sound_kit::ReadWhole(path);
+    if (!image) {
+      Report("MIDI読み込みエラー",
+             FormatCatalogText("[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n", {1, id, name}), false);
+      SetMidiMark(bgmIsMidiById, id, -1);
+      continue;
+    }
+    if (g_midiEnabled == 1) sound_kit::MidiAddPiece(*image, id + 1);
+    SetMidiMark(bgmIsMidiById, id, 1);
+  }
+  preloaded = 1;
+}
+
+void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fileName) {
+  if (!ValidKind(kind)) return;
+  const std::string name = g_dataFolder + fileName;
+  auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
+  if (kind == SOUND_SE) {
+    if (cache.count(name) != 0) return;
+  } else if (HasMidiEnding(name)) {
+    if (kind == SOUND_BGM) SetMidiMark(bgmIsMidiById, id, 1);
+  } else {
+    if (kind == SOUND_BGM) SetMidiMark(bgmIsMidiById, id, 0);
+    if (cache.count(name) != 0) return;
+  }
+
+  if (HasImageName(name)) {
+    Report("音声ファイル読み込みエラー　強制終了の可能性があります",
+           FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」は画像ファイルの可能性があります", {name}), true);
+  }
+  std::optional<std::vector<uint8_t>> image = sound_kit::ReadWhole(name);
+  if (!image) {
+    if (!fileName.empty()) Report(LOAD_ERROR, FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n", {name}), false);
+    return;
+  }
+  sound_kit::SetOptionsForKind(kind);
+
+  if (kind == SOUND_BGM && MidiMark(bgmIsMidiById, id) == 1) {
+    sound_kit::MidiAddPiece(*image, id + 1);
+    return;
+  }
+  if (kind == SOUND_BGM) sound_kit::MidiDeletePiece(id + 1);
+  const int32_t handle = sound_kit::LoadFromMemory(*image);
+  if (handle == -1) return;
+  cache[name] = handle;
+  baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
+  if (kind == SOUND_BGM) ReadOggLoopTags(handle, image->data(), image->size());
+}
+
+void Vizu_SoundManager::ReadOggLoopTags(int32_t handle, const uint8_t* image, size_t size) {
+  constexpr std::string_view START = "LOOPSTART=", LENGTH = "LOOPLENGTH=";
+  int32_t start = 0, length = 0;
+  const size_t end = std::min(size, LOOP_TAG_WINDOW);
+  for (size_t at = 0; at < end; ++at) {
+    if (image[at] != 'L') continue;
+    if (TagAt(image, size, at, START)) start = DigitsAt(image, size, at + START.size());
+    if (TagAt(image, size, at, LENGTH)) length = DigitsAt(image, size, at + LENGTH.size());
+  }
+  if (start != 0) loopStartByHandle[handle] = start;
+  if (length != 0) loopEndByHandle[handle] = sound_levels::ClampToInt(int64_t{start} + length);
+}
+
+bool Vizu_SoundManager::StopAndRelease(int32_t kind, int32_t id) {
+  if (id < 0 || !ValidKind(kind)) return false;
+  int32_t& slot = handleById[static_cast<size_t>(kind)][id];
+  const int32_t handle = slot;
+  if (handle == 0 || handle == bgmHandle || handle == bgsHandle) return false;
+  sound_kit::Stop(handle);
+  sound_kit::Release(handle);
+  baseFrequencyByHandle.erase(handle);
+  slot = 0;
+  if (id >= IdLimit(kind)) {
+    auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
+    auto cached = cache.find(g_dataFolder + FileName(kind, id));
+    if (cached != cache.end()) {
+      if (cached->second != handle) sound_kit::Release(cached->second);
+      cache.erase(cached);
+    }
+  }
+  return true;
+}
+
+void Vizu_SoundManager::ReleaseIfUnused(int32_t kind, int32_t handle) {
+  const int32_t one[] = {handle};
+  ReleaseIfUnused(kind, one);
+}
+
+void Vizu_SoundManager::ReleaseIfUnused(int32_t kind, std::span<const int32_t> handles) {
+  if (!ValidKind(kind)) return;
+  // The handles still in use (the current music, a queued or playing copy)
+  // are kept; each of the others at most once.
+  std::vector<int32_t> unused;
+  for (int32_t handle : handles) {
+    if (handle == 0) continue;
+    if (kind == SOUND_BGM && handle == bgmHandle) continue;
+    if (kind == SOUND_BGS && handle == bgsHandle) continue;
+    if (kind == SOUND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end()) continue;
+    if (std::find(unused.begin(), unused.end(), handle) == unused.end()) unused.push_back(handle);
+  }
+  if (unused.empty()) return;
+  std::sort(unused.begin(), unused.end());
+  auto pending = [&unused](int32_t handle) { return std::binary_search(unused.begin(), unused.end(), handle); };
+
+  // For each handle the first id (in increasing order, below the data
+  // count) that holds it loses it, and the handle is released; one walk of
+  // the ids in order serves every handle. A handle no id holds is not
+  // released here.
+  const int32_t count = DataCount(kind);
+  std::vector<int32_t> found;
+  for (auto& [id, held] : handleById[static_cast<size_t>(kind)]) {
+    if (id >= count) break;
+    if (id < 0 || held == 0 || !pending(held)) continue;
+    if (std::find(found.begin(), found.end(), held) != found.end()) continue;
+    const int32_t handle = held;
+    found.push_back(handle);
+    baseFrequencyByHandle.erase(handle);
+    held = 0;
+    sound_kit::Stop(handle);
+    sound_kit::Release(handle);
+    if (found.size() == unused.size()) break;
+  }
+  // Found or not, the first cache entry (in key order) of each handle goes.
+  auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
+  std::vector<int32_t> erased;
+  for (auto entry = cache.begin(); entry != cache.end() && erased.size() < unused.size();) {
+    const int32_t handle = entry->second;
+    if (pending(handle) && std::find(erased.begin(), erased.end(), handle) == erased.end()) {
+      erased.push_back(handle);
+      entry = cache.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}

@@ -1,0 +1,215 @@
+// Loading: the file-name tests, loop tags, the cache of sounds given by
+// name, the "SEandBGM" gate, the refused MIDI entries and the preload.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "builder/sound_writer.h"
+#include "runtime/vizu_ini.h"
+#include "sound/midi_library.h"
+#include "sound/sound_entries.h"
+#include "sound/sound_kit.h"
+#include "sound_manager_fixture.h"
+#include "state/run_state.h"
+
+namespace sound_testing {
+namespace {
+
+struct NameCase {
+  std::string name;
+  bool midiEnding, midiAnywhere;
+};
+
+TEST(SoundFileNames, MidiAndImageNamesAreFoundOnlyInTheirTwoSpellings) {
+  const NameCase cases[] = {
+      {"a.mid", true, true},       {"a.MID", true, true},       {"a.midx", true, true},
+      {"a.mid.ogg", false, true},  {"a.midi.ogg", false, true}, {"a.Mid", false, false},
+      {".mid", false, true},       {"x.mi", false, false},      {"song.ogg", false, false},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(sound_entries::HasMidiEnding(c.name), c.midiEnding) << c.name;
+    EXPECT_EQ(sound_entries::HasMidiAnywhere(c.name), c.midiAnywhere) << c.name;
+  }
+  EXPECT_TRUE(sound_entries::HasImageName("a.PNG.ogg"));
+  EXPECT_TRUE(sound_entries::HasImageName("b.jpg"));
+  EXPECT_FALSE(sound_entries::HasImageName("c.Png"));
+}
+
+class SoundLoadingTest : public SoundManagerTest {
+ protected:
+  // A file image with `text` at byte `at` (spaces before it).
+  static std::vector<uint8_t> ImageWith(const std::string& text, size_t at, size_t size = 1500) {
+    std::vector<uint8_t> image(size, ' ');
+    std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    return image;
+  }
+};
+
+TEST_F(SoundLoadingTest, LoopTagsGiveStartAndEndInSamples) {
+  const auto both = ImageWith("LOOPSTART=100\x01LOOPLENGTH=250\x02", 40);
+  g_soundManager.ReadOggLoopTags(11, both.data(), both.size());
+  EXPECT_EQ(g_soundManager.loopStartByHandle[11], 100);
+  EXPECT_EQ(g_soundManager.loopEndByHandle[11], 350);
+
+  const auto lengthAlone = ImageWith("LOOPLENGTH=4410", 0);
+  g_soundManager.ReadOggLoopTags(12, lengthAlone.data(), lengthAlone.size());
+  EXPECT_EQ(g_soundManager.loopStartByHandle.count(12), 0u);
+  EXPECT_EQ(g_soundManager.loopEndByHandle[12], 4410);
+
+  const auto late = ImageWith("LOOPSTART=7", 1000);
+  const auto edge = ImageWith("LOOPSTART=9", 999);
+  g_soundManager.ReadOggLoopTags(13, late.data(), late.size());
+  g_soundManager.ReadOggLoopTags(14, edge.data(), edge.size());
+  EXPECT_EQ(g_soundManager.loopStartByHandle.count(13), 0u) << "a tag from byte 1000 on is ignored";
+  EXPECT_EQ(g_soundManager.loopStartByHandle[14], 9);
+
+  const auto cut = ImageWith("LOOPSTA", 1493, 1500);  // runs off the end
+  g_soundManager.ReadOggLoopTags(15, cut.data(), cut.size());
+  EXPECT_EQ(g_soundManager.loopStartByHandle.count(15), 0u);
+}
+
+TEST_F(SoundLoadingTest, BuiltOggFilesCarryTheirLoopTagsToTheManagerAndThePlayback) {
+  const std::vector<float> tone = SynthTone({.hz = 400.0, .seconds = 0.5}, kToneRate);
+  const std::vector<uint8_t> ogg = WriteOggVorbis(tone, kToneRate, {.start = 100, .length = 250});
+  ASSERT_FALSE(ogg.empty());
+  g_soundManager.ReadOggLoopTags(21, ogg.data(), ogg.size());
+  EXPECT_EQ(g_soundManager.loopStartByHandle[21], 100);
+  EXPECT_EQ(g_soundManager.loopEndByHandle[21], 350);
+  const std::vector<uint8_t> lengthOnly = WriteOggVorbis(tone, kToneRate, {.start = 0, .length = 4000});
+  g_soundManager.ReadOggLoopTags(22, lengthOnly.data(), lengthOnly.size());
+  EXPECT_EQ(g_soundManager.loopStartByHandle.count(22), 0u);
+  EXPECT_EQ(g_soundManager.loopEndByHandle[22], 4000);
+
+  PutSound("loop.ogg", ogg);
+  Entry(SOUND_BGM, 4, "loop.ogg");
+  ASSERT_TRUE(g_soundManager.LoadById(SOUND_BGM, 4));
+  const int32_t handle = g_soundManager.handleById[SOUND_BGM][4];
+  EXPECT_EQ(g_soundManager.loopEndByHandle[handle], 350);
+  EXPECT_EQ(g_soundManager.baseFrequencyByHandle[handle], kToneRate);
+}
+
+TEST_F(SoundLoadingTest, LoadingByIdStoresTheHandleWithItsFrequencyAndLoadsOnce) {
+  ToneEntry(SOUND_BGS, 3, "wind.wav");
+  const int64_t reads = sound_kit::FilesRead();
+  ASSERT_TRUE(g_soundManager.LoadById(SOUND_BGS, 3));
+  const int32_t handle = g_soundManager.handleById[SOUND_BGS][3];
+  ASSERT_GT(handle, 0);
+  EXPECT_EQ(g_soundManager.baseFrequencyByHandle[handle], kToneRate);
+  EXPECT_TRUE(g_soundManager.LoadById(SOUND_BGS, 3));
+  EXPECT_EQ(sound_kit::FilesRead(), reads + 1) << "a loaded id reads no file";
+  EXPECT_TRUE(g_soundManager.LoadById(SOUND_BGS, 25)) << "a spare slot needs no loading";
+  EXPECT_EQ(g_soundManager.handleById[SOUND_BGS][25], 0);
+  EXPECT_EQ(Reports(), 0);
+}
+
+TEST_F(SoundLoadingTest, MissingAndEmptyFilesAreReportedAndLoadNothing) {
+  Entry(SOUND_SE, 1, "gone.wav");
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_SE, 1));
+  EXPECT_EQ(ReportsWith("ｼｽﾃﾑDBﾀｲﾌﾟ3-1:"), 1);
+  EXPECT_EQ(ReportsWith("gone.wav が見つかりません"), 1);
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_SE, 2));
+  EXPECT_EQ(ReportsWith("ｼｽﾃﾑDBﾀｲﾌﾟ3-2 のファイル名を読み込もうとしましたが空欄です。"), 1);
+  PutSound("noise.wav", std::vector<uint8_t>(64, 7));
+  Entry(SOUND_SE, 3, "noise.wav");
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_SE, 3)) << "a file the kit cannot read";
+  EXPECT_EQ(Reports(), 2) << "is not reported";
+}
+
+struct GateCase {
+  int32_t setting;
+  bool musicLoads, effectsLoad;
+};
+
+TEST_F(SoundLoadingTest, TheSoundSettingGatesLoadingPerKind) {
+  ToneEntry(SOUND_BGM, 1, "tune.wav");
+  ToneEntry(SOUND_SE, 1, "beep.wav");
+  for (const GateCase& c : {GateCase{0, false, false}, GateCase{1, false, true}, GateCase{2, true, false},
+                            GateCase{3, true, true}}) {
+    g_soundManager.ReleaseSounds(true);
+    g_seAndBgm = c.setting;
+    EXPECT_TRUE(g_soundManager.LoadById(SOUND_BGM, 1));
+    EXPECT_TRUE(g_soundManager.LoadById(SOUND_SE, 1));
+    EXPECT_EQ(g_soundManager.handleById[SOUND_BGM][1] != 0, c.musicLoads) << c.setting;
+    EXPECT_EQ(g_soundManager.handleById[SOUND_SE][1] != 0, c.effectsLoad) << c.setting;
+  }
+}
+
+TEST_F(SoundLoadingTest, BgsAndSeNamingMidiAreRefusedWithTheirOwnHeadings) {
+  ToneEntry(SOUND_BGS, 1, "rain.MID");
+  ToneEntry(SOUND_SE, 1, "bell.mid.wav");
+  ToneEntry(SOUND_BGS, 2, "brook.Mid");
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_BGS, 1));
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_SE, 1));
+  EXPECT_EQ(ReportsWith("音声ファイル読み込みエラー  BGSにMIDIが設定されています"), 1);
+  EXPECT_EQ(ReportsWith("音声ファイル読み込みエラー　SEにMIDIが設定されています"), 1);
+  EXPECT_EQ(ReportsWith("rain.MID"), 1);
+  EXPECT_TRUE(g_soundManager.LoadById(SOUND_BGS, 2)) << "mixed case is no MIDI name";
+  EXPECT_NE(g_soundManager.handleById[SOUND_BGS][2], 0);
+}
+
+TEST_F(SoundLoadingTest, AFailedLoadByNameIsCachedWithHandle0AndNotReadAgain) {
+  PutSound("broken.ogg", std::vector<uint8_t>(64, 7));
+  EXPECT_EQ(g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "broken.ogg"), 20);
+  ASSERT_EQ(g_soundCaches[1].count("Data/broken.ogg"), 1u);
+  EXPECT_EQ(g_soundCaches[1]["Data/broken.ogg"], 0);
+  PutSound("broken.ogg", ToneWav(440, 0.2));
+  const int64_t reads = sound_kit::FilesRead();
+  g_soundManager.LoadFile(SOUND_SE, 21, "broken.ogg");
+  EXPECT_EQ(sound_kit::FilesRead(), reads);
+  EXPECT_EQ(g_soundCaches[1]["Data/broken.ogg"], 0);
+  EXPECT_EQ(Reports(), 0);
+}
+
+TEST_F(SoundLoadingTest, LoadingByNameWarnsOfImagesAndReportsMissingFiles) {
+  PutSound("picture.png", ToneWav(440, 0.2));
+  g_soundManager.LoadFile(SOUND_BGS, 20, "picture.png");
+  EXPECT_EQ(ReportsWith("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「Data/picture.png」は画像ファイルの可能性があります"), 1);
+  EXPECT_NE(g_soundCaches[0]["Data/picture.png"], 0) << "and loads it all the same";
+  g_soundManager.LoadFile(SOUND_BGS, 21, "absent.ogg");
+  EXPECT_EQ(ReportsWith("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「Data/absent.ogg」が見つかりません"), 1);
+  EXPECT_EQ(g_soundCaches[0].count("Data/absent.ogg"), 0u);
+  const std::string longName(600, 'n');
+  g_soundManager.LoadFile(SOUND_SE, 21, longName);
+  std::ifstream log(game_.path() / "Vizu_ErrorLog.txt");
+  const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logged.find("Data/" + longName), std::string::npos) << "a long name is reported whole";
+}
+
+TEST_F(SoundLoadingTest, ThePreloadRegistersMidiPiecesAndMarksMissingOnes) {
+  InstallRecordingMidi();
+  PutSound("town.mid", std::vector<uint8_t>(40, 1));
+  Entry(SOUND_BGM, 2, "town.mid");
+  Entry(SOUND_BGM, 5, "lost.MID");
+  ToneEntry(SOUND_BGM, 6, "field.wav");
+  Entry(SOUND_BGM, 25, "spare.mid");  // a spare slot: not preloaded
+  g_soundManager.PreloadAll();
+  EXPECT_EQ(MidiCalls(), (std::vector<std::string>{"add 3 40"}));
+  EXPECT_EQ(g_soundManager.bgmIsMidiById[2], 1);
+  EXPECT_EQ(g_soundManager.bgmIsMidiById[5], -1);
+  EXPECT_EQ(g_soundManager.bgmIsMidiById[6], 0);
+  EXPECT_EQ(ReportsWith("[初期化]MIDIファイル Type1-5:lost.MID が見つかりません"), 1);
+  EXPECT_EQ(Reports(), 1);
+  EXPECT_EQ(g_soundManager.preloaded, 1);
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_BGM, 2)) << "a MIDI entry is not loaded by the kit";
+}
+
+TEST_F(SoundLoadingTest, ReleasingByIdSparesTheCurrentMusicAndDropsASpareSlotsCacheEntry) {
+  ToneEntry(SOUND_BGM, 1, "tune.wav");
+  g_soundManager.Play(SOUND_BGM, 1, 0, 0, 0);
+  EXPECT_FALSE(g_soundManager.StopAndRelease(SOUND_BGM, 1));
+  EXPECT_EQ(Playing(g_soundManager.bgmHandle), 1);
+
+  PutSound("drip.wav", ToneWav(300, 0.2));
+  const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "drip.wav");
+  ASSERT_EQ(slot, 20);
+  EXPECT_TRUE(g_soundManager.StopAndRelease(SOUND_SE, slot));
+  EXPECT_EQ(g_soundCaches[1].count("Data/drip.wav"), 0u);
+  const int64_t reads = sound_kit::FilesRead();
+  g_soundManager.LoadFile(SOUND_SE, slot, "drip.wav");
+  EXPECT_EQ(sound_kit::FilesRead(), reads + 1) << "the next load reads the file again";
+}
+
+}  // namespace
+}  // namespace sound_testing

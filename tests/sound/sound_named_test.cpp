@@ -1,0 +1,146 @@
+// Sounds given by file name: the lines of the name, the ring of ten spare
+// slots, the glide of the music that already sounds, effects of a reused
+// slot, and "INITIALIZE".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/database.h"
+#include "sound_manager_fixture.h"
+#include "state/run_state.h"
+#include "state/system_state.h"
+
+namespace sound_testing {
+namespace {
+
+class SoundNamedTest : public SoundManagerTest {
+ protected:
+  void SetUp() override {
+    SoundManagerTest::SetUp();
+    PutSound("tune.wav", ToneWav(440.0, 2.0));
+    PutSound("fx.wav", ToneWav(1000.0, 1.0));
+  }
+  static int32_t Item(int32_t kind, int32_t id, int32_t item) { return g_systemDb.GetInt(kind + 1, id, item); }
+  static std::string FileOf(int32_t kind, int32_t id) { return g_systemDb.GetString(kind + 1, id, 0); }
+};
+
+struct NameCase {
+  std::string name;
+  int32_t result;  // 20: the first spare slot
+  int32_t volume, tempo, extra;
+};
+
+TEST_F(SoundNamedTest, TheLinesOfANameReplaceTheArguments) {
+  const NameCase cases[] = {
+      {"tune.wav\n80\n120\n5000", 20, 80, 120, 5000},
+      {"tune.wav\n 80", 20, 80, 90, 7},
+      {"tune.wav\r\n-70\r\n+130x", 20, -70, 130, 7},
+      {"tune.wav\nabc", 20, 0, 90, 7},
+      {"a\nx", -1, 0, 0, 0},
+      {"\ntune.wav", -1, 0, 0, 0},
+      {"\r", -1, 0, 0, 0},
+      {"", -1, 0, 0, 0},
+  };
+  for (const NameCase& c : cases) {
+    g_runState.namedSoundRing = {0, 0, 0};
+    EXPECT_EQ(g_soundManager.PlayNamed(SOUND_BGS, 0, 7, 60, 90, 0, c.name), c.result) << c.name;
+    if (c.result < 0) continue;
+    EXPECT_EQ(FileOf(SOUND_BGS, 20), "tune.wav");
+    EXPECT_EQ(Item(SOUND_BGS, 20, 1), c.volume) << c.name;
+    EXPECT_EQ(Item(SOUND_BGS, 20, 2), c.tempo) << c.name;
+    EXPECT_EQ(Item(SOUND_BGS, 20, 3), c.extra) << c.name;
+    EXPECT_EQ(g_runState.namedSoundVolume, c.volume) << c.name;
+    EXPECT_NE(g_soundManager.handleById[SOUND_BGS][20], 0);
+  }
+  EXPECT_EQ(Reports(), 0);
+  g_runState.namedSoundRing = {0, 0, 0};
+  EXPECT_EQ(g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "a"), 20) << "a one-letter name is a file name";
+}
+
+TEST_F(SoundNamedTest, InitializeIsExactAndResetsTheManager) {
+  g_soundManager.Play(SOUND_BGM, g_soundManager.PlayNamed(SOUND_BGM, 0, 0, 100, 100, 0, "tune.wav"), 0, 0, -1);
+  const int32_t tune = g_soundManager.bgmHandle;
+  ASSERT_NE(tune, 0);
+  EXPECT_EQ(g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "INITIALIZE"), NAMED_SOUND_HANDLED);
+  EXPECT_EQ(Playing(tune), -1) << "stopped at once and released";
+  EXPECT_EQ(g_system.currentBgmId, -1);
+  EXPECT_EQ(g_soundManager.preloaded, 0);
+  for (const std::string name : {"initialize", "INITIALIZE\r", "INITIALIZE\n"})
+    EXPECT_GE(g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, name), 20) << "an ordinary name";
+}
+
+TEST_F(SoundNamedTest, TheEleventhNameReusesTheFirstSlotAndEachNameClearsTheSlotBeforeIt) {
+  std::vector<int32_t> slots;
+  for (int i = 0; i < 11; ++i) {
+    PutSound("s" + std::to_string(i) + ".wav", ToneWav(300.0 + i, 0.1));
+    slots.push_back(g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "s" + std::to_string(i) + ".wav"));
+    if (i > 0) EXPECT_EQ(FileOf(SOUND_SE, slots[i - 1]), "") << i;
+  }
+  EXPECT_EQ(slots.front(), 20);
+  EXPECT_EQ(slots[9], 29);
+  EXPECT_EQ(slots.back(), 20);
+  EXPECT_EQ(FileOf(SOUND_SE, 20), "s10.wav");
+  EXPECT_EQ(g_runState.namedSoundRing[SOUND_SE], 1);
+}
+
+TEST_F(SoundNamedTest, NamingTheBgmThatSoundsGlidesItsVolumeWithoutARestart) {
+  const int32_t slot = g_soundManager.PlayNamed(SOUND_BGM, 0, 0, 100, 100, 0, "tune.wav");
+  g_soundManager.Play(SOUND_BGM, slot, 0, 0, -1);
+  Updates(2);
+  const int32_t tune = g_soundManager.bgmHandle;
+  RenderSeconds(0.3);
+  const int64_t at = Mixer().CurrentTimeMs(tune);
+  EXPECT_EQ(g_soundManager.PlayNamed(SOUND_BGM, 10, 0, 50, 120, 0, "tune.wav"), NAMED_SOUND_HANDLED);
+  EXPECT_EQ(g_soundManager.bgmFadeFrames, 11);
+  EXPECT_EQ(Frequency(tune), kToneRate * 120 / 100);
+  EXPECT_EQ(g_system.currentBgmVolume, 50);
+  std::vector<int> volumes;
+  for (int i = 0; i < 12; ++i) {
+    g_soundManager.Update();
+    volumes.push_back(Volume(tune));
+  }
+  EXPECT_EQ(volumes.front(), 250);
+  EXPECT_EQ(volumes[10], 135);  // (trunc(10/11 x 50) + 100 x 1 div 11) x 2.5
+  EXPECT_EQ(volumes.back(), 125);
+  EXPECT_EQ(Mixer().CurrentTimeMs(tune), at) << "not restarted";
+  EXPECT_EQ(g_soundManager.PlayNamed(SOUND_BGM, -9, 0, 60, 100, 0, "tune.wav"), NAMED_SOUND_HANDLED);
+  EXPECT_EQ(g_soundManager.bgmFadeFrames, 1) << "a negative fade glides in one update";
+}
+
+TEST_F(SoundNamedTest, ANamedMidiBgmRestartsOnlyWithAPosition) {
+  InstallRecordingMidi();
+  PutSound("song.mid", std::vector<uint8_t>(20, 1));
+  const int32_t slot = g_soundManager.PlayNamed(SOUND_BGM, 0, 3, 100, 100, 0, "song.mid");
+  EXPECT_EQ(g_soundManager.bgmIsMidiById[static_cast<size_t>(slot)], 1);
+  g_soundManager.Play(SOUND_BGM, slot, 0, 0, -1);
+  EXPECT_EQ(g_system.currentBgmName, "song.mid");
+  MidiCalls().clear();
+  EXPECT_EQ(g_soundManager.PlayNamed(SOUND_BGM, 0, 0, 100, 150, 0, "song.mid"), NAMED_SOUND_HANDLED);
+  EXPECT_EQ(MidiCalls(), (std::vector<std::string>{"add 22 20", "tempo 150"}));
+  MidiCalls().clear();
+  EXPECT_EQ(g_soundManager.PlayNamed(SOUND_BGM, 0, 0, 100, 100, 4000, "song.mid"), NAMED_SOUND_HANDLED);
+  EXPECT_EQ(MidiCalls().back(), "play 21 4000 0");
+}
+
+TEST_F(SoundNamedTest, AnEffectStillPlayingFromAReusedSlotStopsWithTheOthers) {
+  const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "fx.wav");
+  g_soundManager.Play(SOUND_SE, slot, 0, 0, 0);
+  g_soundManager.Update();
+  const int32_t first = g_soundManager.handleById[SOUND_SE][slot];
+  ASSERT_EQ(Playing(first), 1);
+  for (int i = 0; i < 10; ++i) {
+    PutSound("n" + std::to_string(i) + ".wav", ToneWav(500.0, 0.1));
+    g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "n" + std::to_string(i) + ".wav");
+  }
+  EXPECT_EQ(g_soundManager.namedSeHandles, (std::vector<int32_t>{first}));
+  g_soundManager.seHandles.clear();  // the copy list forgot it; the slot's memory has not
+  g_soundManager.seDelays.clear();
+  g_soundManager.seLoopItems.clear();
+  g_soundManager.seTags.clear();
+  g_soundManager.StopSe(0);
+  EXPECT_EQ(Playing(first), 0);
+  EXPECT_TRUE(g_soundManager.namedSeHandles.empty());
+}
+
+}  // namespace
+}  // namespace sound_testing

@@ -1,0 +1,310 @@
+// Play, stop and the frame step: crossfades and their timing, the BGM that
+// is cut or brought back, restarts at a position, the "SEandBGM" gate, the
+// sound-effect queue with its tags, delays and stop requests, MIDI BGM with
+// its master volumes and pause, and the old data's volume scale.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sound/volume_curve.h"
+#include "runtime/vizu_ini.h"
+#include "sound/sound_levels.h"
+#include "sound_manager_fixture.h"
+#include "state/run_state.h"
+#include "state/startup_globals.h"
+#include "state/system_state.h"
+
+namespace sound_testing {
+namespace {
+
+class SoundPlaybackTest : public SoundManagerTest {
+ protected:
+  void SetUp() override {
+    SoundManagerTest::SetUp();
+    ToneEntry(SOUND_BGM, 1, "a.wav", 300.0, 2.0);
+    ToneEntry(SOUND_BGM, 2, "b.wav", 880.0, 2.0);
+    ToneEntry(SOUND_BGM, 3, "c.wav", 500.0, 2.0);
+    ToneEntry(SOUND_BGS, 1, "brook.wav", 200.0, 2.0);
+    ToneEntry(SOUND_SE, 1, "beep.wav", 2000.0, 0.05);
+  }
+  int32_t Bgm(int32_t id) { return g_soundManager.handleById[SOUND_BGM][id]; }
+  // BGM `id` at full volume, its fade over.
+  void StartBgm(int32_t id) {
+    g_soundManager.Play(SOUND_BGM, id, 0, 0, -1);
+    Updates(2);
+  }
+};
+
+TEST_F(SoundPlaybackTest, ACrossfadeEndsInTheUpdateAfterItsLengthAtEitherMultiplier) {
+  for (int32_t multiplier : {1, 2}) {
+    g_frameMultiplier = multiplier;
+    g_soundManager.Play(SOUND_BGM, -1, 0, 0, -1);
+    Updates(2);
+    StartBgm(1);
+    const int32_t a = Bgm(1);
+    ASSERT_EQ(Volume(a), 250);
+    g_soundManager.Play(SOUND_BGM, 2, 30, 0, -1);
+    const int32_t b = Bgm(2);
+    std::vector<int> down, up;
+    while (g_soundManager.bgmFadeLeft != -1 && up.size() < 100) {
+      down.push_back(Volume(a));
+      g_soundManager.Update();
+      up.push_back(Volume(b));
+    }
+    const size_t last = multiplier == 1 ? 32 : 17;
+    ASSERT_EQ(up.size(), last) << multiplier;
+    EXPECT_EQ(up.front(), 0);
+    EXPECT_EQ(up.back(), 250);
+    EXPECT_LT(up[last - 2], 250) << "not before the last update";
+    EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+    EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+    EXPECT_EQ(Playing(a), -1) << "the old BGM is released at the end";
+    EXPECT_EQ(Bgm(1), 0);
+  }
+}
+
+TEST_F(SoundPlaybackTest, AThirdBgmCutsTheFadingOneButTheFadingOneAskedForAgainFadesBackIn) {
+  StartBgm(1);
+  const int32_t a = Bgm(1);
+  g_soundManager.Play(SOUND_BGM, 2, 30, 0, -1);
+  const int32_t b = Bgm(2);
+  Updates(3);
+  g_soundManager.Play(SOUND_BGM, 3, 30, 0, -1);
+  EXPECT_EQ(Playing(a), -1) << "cut and released";
+  EXPECT_EQ(g_soundManager.prevBgmHandle, b);
+
+  Updates(40);
+  g_soundManager.Play(SOUND_BGM, 1, 30, 0, -1);  // c -> a
+  const int32_t c = Bgm(3);
+  Updates(3);
+  const int32_t again = Bgm(1);
+  g_soundManager.Play(SOUND_BGM, 3, 30, 0, -1);  // a fades out, c is asked for again
+  EXPECT_EQ(Playing(c), 1) << "not cut";
+  EXPECT_EQ(Volume(c), 0) << "starts again silent";
+  EXPECT_EQ(Mixer().CurrentTimeMs(c), 0) << "from the beginning";
+  EXPECT_EQ(g_soundManager.prevBgmHandle, again);
+  g_soundManager.Update();
+  EXPECT_GT(Volume(again), 200);
+}
+
+TEST_F(SoundPlaybackTest, TheSameBgmWithAPositionRestartsThereWithoutAFadeAndTheSameBgsDoesNothing) {
+  StartBgm(1);
+  const int32_t a = Bgm(1);
+  g_runState.bgmBaseVolume = 5;
+  g_soundManager.Play(SOUND_BGM, 1, 30, 0, -1);
+  EXPECT_EQ(g_runState.bgmBaseVolume, 100) << "only the base volume changes";
+  EXPECT_EQ(g_soundManager.bgmFadeLeft, -1);
+  g_soundManager.Play(SOUND_BGM, 1, 30, 700, -1);
+  EXPECT_EQ(g_soundManager.bgmFadeLeft, -1);
+  EXPECT_EQ(Volume(a), 250);
+  EXPECT_EQ(Mixer().CurrentTimeMs(a), 700);
+  EXPECT_EQ(Playing(a), 1);
+
+  g_soundManager.Play(SOUND_BGS, 1, 0, 0, -1);
+  Updates(2);
+  const int32_t brook = g_soundManager.bgsHandle;
+  g_soundManager.Play(SOUND_BGS, 1, 30, 900, -1);
+  EXPECT_EQ(g_soundManager.bgsFadeLeft, -1);
+  EXPECT_NE(Mixer().CurrentTimeMs(brook), 900);
+}
+
+TEST_F(SoundPlaybackTest, TheGateRecordsTheIdBeforeItsConversionAndVolumesFollowTheMasters) {
+  g_seAndBgm = 1;
+  g_soundManager.Play(SOUND_BGM, 65535, 0, 0, -1);
+  EXPECT_EQ(g_system.currentBgmId, 65535);
+  g_soundManager.Play(SOUND_BGS, -4, 0, 0, -1);
+  EXPECT_EQ(g_system.currentBgsId, -1) << "ids below -1 are ignored";
+  g_soundManager.Play(SOUND_BGM, 1, 0, 0, -1);
+  EXPECT_EQ(g_system.currentBgmId, 1);
+  EXPECT_EQ(Bgm(1), 0) << "nothing loads";
+
+  g_seAndBgm = 3;
+  g_system.currentBgmId = -1;
+  Entry(SOUND_BGM, 4, "a.wav", 1);
+  Entry(SOUND_BGS, 4, "brook.wav", 1);
+  g_system.bgmMasterVolume = g_system.bgsMasterVolume = 50;
+  g_soundManager.Play(SOUND_BGM, 4, 0, 0, -1);
+  g_soundManager.Play(SOUND_BGS, 4, 0, 0, -1);
+  EXPECT_EQ(g_soundManager.bgmVolume, 0);
+  EXPECT_EQ(g_soundManager.bgsVolume, 1) << "a BGS is at least 1";
+}
+
+TEST_F(SoundPlaybackTest, TempoScalesTheFrequencyAndLargeProductsStayInRange) {
+  Entry(SOUND_BGM, 5, "a.wav", 0, 150);
+  g_soundManager.Play(SOUND_BGM, 5, 0, 0, -1);
+  EXPECT_EQ(Frequency(g_soundManager.bgmHandle), kToneRate * 150 / 100);
+  EXPECT_EQ(g_system.currentBgmTempo, 150);
+  Entry(SOUND_BGM, 6, "b.wav", 2000000000, 2000000000);
+  g_system.bgmMasterVolume = 2000000000;
+  g_soundManager.Play(SOUND_BGM, 6, 0, 0, -1);
+  EXPECT_EQ(g_soundManager.bgmVolume, 2147483647);
+  Updates(2);
+  EXPECT_EQ(Volume(g_soundManager.bgmHandle), 255);
+  EXPECT_GT(Frequency(g_soundManager.bgmHandle), 0);
+}
+
+TEST_F(SoundPlaybackTest, ATempoChangeReachesThePlayingMusicAtOnce) {
+  Entry(SOUND_BGM, 5, "a.wav", 0, 100);
+  Entry(SOUND_BGS, 4, "brook.wav", 0, 100);
+  g_soundManager.Play(SOUND_BGM, 5, 0, 0, -1);
+  g_soundManager.Play(SOUND_BGS, 4, 0, 0, -1);
+  g_soundManager.SetTempo(SOUND_BGM, 50);
+  g_soundManager.SetTempo(SOUND_BGS, 200);
+  EXPECT_EQ(g_soundManager.bgmTempo, 50);
+  EXPECT_EQ(Frequency(g_soundManager.bgmHandle), kToneRate * 50 / 100);
+  EXPECT_EQ(Frequency(g_soundManager.bgsHandle), kToneRate * 200 / 100);
+}
+
+TEST_F(SoundPlaybackTest, Tag0SharesTheLoadedSoundAndOtherTagsPlayDuplicatesTheyRelease) {
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 0);
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 0);
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 7);
+  const int32_t loaded = g_soundManager.handleById[SOUND_SE][1];
+  ASSERT_EQ(g_soundManager.seHandles.size(), 3u);
+  EXPECT_EQ(g_soundManager.seHandles[0], loaded);
+  EXPECT_EQ(g_soundManager.seHandles[1], loaded);
+  const int32_t duplicate = g_soundManager.seHandles[2];
+  EXPECT_NE(duplicate, loaded);
+  g_soundManager.Update();
+  EXPECT_EQ(Playing(loaded), 1);
+  EXPECT_EQ(Playing(duplicate), 1);
+  RenderSeconds(0.2);
+  g_soundManager.Update();
+  EXPECT_TRUE(g_soundManager.seHandles.empty());
+  EXPECT_EQ(Playing(duplicate), -1) << "the copy's own handle is released";
+  EXPECT_EQ(g_soundManager.handleById[SOUND_SE][1], 0) << "the last copy lets the loaded sound go";
+}
+
+TEST_F(SoundPlaybackTest, StoppingByTagLeavesOtherTagsAndStoppingAllStopsLoadedEffects) {
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 5);
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 6);
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 0);
+  g_soundManager.Update();
+  const int32_t tag5 = g_soundManager.seHandles[0], tag6 = g_soundManager.seHandles[1];
+  const int32_t loaded = g_soundManager.seHandles[2];
+  g_soundManager.StopSe(5);
+  EXPECT_EQ(Playing(tag5), -1);
+  EXPECT_EQ(Playing(tag6), 1);
+  EXPECT_EQ(Playing(loaded), 1);
+  EXPECT_EQ(g_soundManager.seTags, (std::vector<int32_t>{6, 0}));
+  g_soundManager.StopSe(0);
+  EXPECT_EQ(Playing(loaded), 0) << "stopped, still loaded";
+  EXPECT_EQ(Playing(tag6), 1);
+  EXPECT_EQ(g_soundManager.seTags, (std::vector<int32_t>{6}));
+  g_soundManager.StopSe(-1);
+  EXPECT_TRUE(g_soundManager.seHandles.empty());
+}
+
+TEST_F(SoundPlaybackTest, DelaysAndStopRequestsWaitTheirFrames) {
+  g_soundManager.Play(SOUND_SE, 1, 10, 0, 3);
+  const int32_t copy = g_soundManager.seHandles[0];
+  Updates(10);
+  EXPECT_EQ(Playing(copy), 0);
+  g_soundManager.Update();
+  EXPECT_EQ(Playing(copy), 1) << "starts in the 11th update, 10 frames after the call";
+
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 3);
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 4);
+  g_soundManager.Update();
+  g_soundManager.Play(SOUND_SE, -1, 10, 0, 3);
+  Updates(10);
+  EXPECT_EQ(g_soundManager.seTags, (std::vector<int32_t>{3, 3, 4, 3}));
+  g_soundManager.Update();
+  EXPECT_EQ(g_soundManager.seTags, (std::vector<int32_t>{4})) << "the request stops tag 3 in the 11th update";
+  g_soundManager.Play(SOUND_SE, -1, 0, 0, 4);
+  EXPECT_TRUE(g_soundManager.seTags.empty()) << "without a delay at once";
+}
+
+TEST_F(SoundPlaybackTest, NegativeFadesCountAs0AndANegativeDelayNeverStarts) {
+  StartBgm(1);
+  g_soundManager.Play(SOUND_BGM, 2, -7, 0, -1);
+  EXPECT_EQ(g_soundManager.bgmFadeFrames, 1);
+  Updates(2);
+  EXPECT_EQ(Volume(g_soundManager.bgmHandle), 250);
+  g_soundManager.Play(SOUND_BGS, 1, -2147483647 - 1, 0, -1);
+  EXPECT_EQ(g_soundManager.bgsFadeFrames, 1);
+  g_soundManager.Play(SOUND_SE, 1, -3, 0, 9);
+  EXPECT_EQ(g_soundManager.seDelays, (std::vector<int32_t>{-3}));
+  const int32_t copy = g_soundManager.seHandles[0];
+  Updates(2);
+  EXPECT_TRUE(g_soundManager.seHandles.empty());
+  EXPECT_EQ(Playing(copy), -1);
+}
+
+TEST_F(SoundPlaybackTest, StoppingWithAFadeSilencesTheBgmWithinItsFrames) {
+  StartBgm(1);
+  const int32_t a = Bgm(1);
+  g_soundManager.Play(SOUND_BGM, -1, 60, 0, -1);
+  EXPECT_EQ(g_system.currentBgmId, -1);
+  EXPECT_EQ(g_system.currentBgmName, "");
+  Updates(60);
+  EXPECT_GT(Volume(a), 0);
+  g_soundManager.Update();
+  EXPECT_LE(Volume(a), 2) << "near silence in update 61";
+  g_soundManager.Update();
+  EXPECT_EQ(Playing(a), -1) << "stopped and released when the counter reaches 0";
+}
+
+TEST_F(SoundPlaybackTest, SystemSoundsPlayEntriesThatNameAFileAsDuplicates) {
+  PlaySystemSound(1);
+  PlaySystemSound(2);    // no file
+  PlaySystemSound(-1);
+  PlaySystemSound(500);  // no such entry
+  EXPECT_EQ(g_soundManager.seTags, (std::vector<int32_t>{-1}));
+  EXPECT_EQ(Reports(), 0);
+}
+
+struct MidiVolumeCase {
+  int32_t percent, current, old;
+};
+
+TEST(SoundLevels, MidiMasterVolumesOfPercentages) {
+  for (const MidiVolumeCase& c : {MidiVolumeCase{100, -12, -6}, MidiVolumeCase{50, -76, -38},
+                                  MidiVolumeCase{0, -125, -69}}) {
+    const double level = sound_levels::MidiLevel(c.percent);
+    EXPECT_EQ(sound_levels::MidiMasterVolume(level, 211), c.current) << c.percent;
+    EXPECT_EQ(sound_levels::MidiMasterVolume(level, 210), c.old) << c.percent;
+  }
+}
+
+TEST_F(SoundPlaybackTest, AMidiBgmStartsSilentFadesInAndPausesAtVolume0) {
+  InstallRecordingMidi();
+  PutSound("town.mid", std::vector<uint8_t>(30, 1));
+  Entry(SOUND_BGM, 7, "town.mid", 0, 0, 40);
+  g_system.bgmMasterVolume = 0;
+  g_soundManager.Play(SOUND_BGM, 7, 0, 0, -1);
+  EXPECT_EQ(MidiCalls(), (std::vector<std::string>{"add 8 30", "volume -127", "tempo 100", "play 8 0 24", "pause"}));
+  EXPECT_EQ(g_runState.midiPaused, 1);
+  EXPECT_EQ(g_system.currentBgmLoop, 0);
+
+  MidiCalls().clear();
+  // A volume written while the piece is paused: a three-frame fade to 100.
+  g_system.bgmMasterVolume = 100;
+  g_soundManager.bgmVolume = 100;
+  g_soundManager.bgmFadeLeft = g_soundManager.bgmFadeFrames = 3;
+  Updates(4);
+  EXPECT_EQ(MidiCalls().front(), "restart") << "goes on where it halted";
+  EXPECT_EQ(MidiCalls().back(), "volume -12");
+  EXPECT_EQ(g_runState.midiPaused, 0);
+
+  MidiCalls().clear();
+  StartBgm(1);  // a kit BGM replaces it: the MIDI piece fades out and stops
+  EXPECT_EQ(MidiCalls().back(), "stop");
+}
+
+TEST_F(SoundPlaybackTest, OldDataPlaysOnTheQuieterScaleAndEveryCurveRises) {
+  g_editorVersion = 210;
+  StartBgm(1);
+  EXPECT_EQ(Volume(g_soundManager.bgmHandle), 100);
+  EXPECT_EQ(Mixer().Curve(), platform::VolumeCurve::Legacy);
+  EXPECT_LT(platform::VolumeToGain(100, platform::VolumeCurve::Legacy),
+            platform::VolumeToGain(250, platform::VolumeCurve::Loudness));
+  g_editorVersion = 211;
+  g_soundManager.Update();
+  EXPECT_EQ(Mixer().Curve(), platform::VolumeCurve::Loudness);
+  for (auto curve : {platform::VolumeCurve::Legacy, platform::VolumeCurve::Loudness})
+    for (int v = 1; v <= 255; ++v) EXPECT_GT(platform::VolumeToGain(v, curve), platform::VolumeToGain(v - 1, curve));
+}
+
+}  // namespace
+}  // namespace sound_testing
