@@ -36,6 +36,15 @@ endfunction()
 
 # vizu_test_folder(NAME FOLDER [DEPS targets...] [LABELS labels...])
 # One GoogleTest program of every .cpp file in FOLDER (relative to tests/).
+#
+# By default the program is one CTest entry that runs every test in it, in
+# one process: starting a sanitizer process per test costs far more than the
+# tests themselves. A failure still names the test (GoogleTest prints it;
+# --gtest_brief=1 keeps the output of a passing program short), and
+# GTEST_SHUFFLE=1 in the environment shuffles the order (CI does). With
+# VIZU_DISCOVER_TESTS=ON every test is its own CTest entry instead, for a
+# developer who wants to pick tests with `ctest -R`.
+option(VIZU_DISCOVER_TESTS "Make each GoogleTest test its own CTest entry" OFF)
 function(vizu_test_folder name folder)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -44,12 +53,23 @@ function(vizu_test_folder name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE vizu_options vizu_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(properties TIMEOUT 120)
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+  if(VIZU_DISCOVER_TESTS)
+    set(properties TIMEOUT 120)
+    if(ARG_LABELS)
+      list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} NO_PRETTY_VALUES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ${properties}
+      DISCOVERY_TIMEOUT 30)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # A whole program under the sanitizers on a loaded machine: generous,
+    # yet a hang still ends the run.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    if(ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
   endif()
-  gtest_discover_tests(${name} NO_PRETTY_VALUES
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ${properties}
-    DISCOVERY_TIMEOUT 30)
 endfunction()

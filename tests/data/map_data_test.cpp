@@ -221,12 +221,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChipNumbers, ConvertToTheLayerNumbering) {
+  // A failed conversion is reported: its "Vizu_ErrorLog.txt" goes into a game
+  // folder of this test's own.
+  testing_support::TempFolder game;
+  const std::string previousFolder = g_vizuFolder;
+  g_vizuFolder = game.path().string() + "/";
   struct Case {
     int32_t in, out;
   };
   for (const Case& c : {Case{0, 0}, Case{7, 7}, Case{8, 32}, Case{-11, 8}, Case{-34, 31}, Case{-5, 0}, Case{-35, 0},
                         Case{INT32_MAX, 0}})
     EXPECT_EQ(ConvertChipNumber(c.in), c.out) << c.in;
+  g_vizuFolder = previousFolder;
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
 // Any bytes as an archive (with no key text): opened or refused, and every
-// entry it lists read back, never out of bounds.
+// entry it lists read back, never out of bounds. And any bytes as a file's
+// contents: the builder's archive of them, in the form the first byte picks,
+// opens and gives the same bytes back.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "builder/archive_writer.h"
 #include "data/archive/archive_handle.h"
 #include "data/archive/archive_storage.h"
 
 namespace {
+
+constexpr const char* kPadding = "FuzzPad!";
 
 void ReadFolder(archive::ArchiveHandle& opened, const std::string& folder, int depth) {
   if (depth > 16) return;
@@ -23,12 +30,34 @@ void ReadFolder(archive::ArchiveHandle& opened, const std::string& folder, int d
   }
 }
 
+void WrittenArchiveReadsBack(const uint8_t* data, size_t size) {
+  const uint8_t form = size > 0 ? data[0] : 0;
+  builder::ArchiveWriteOptions options;
+  options.paddingText = kPadding;
+  options.keyed = (form & 1) != 0;
+  options.compressTable = (form & 2) != 0;
+  options.lz = (form & 4) != 0;
+  options.huffman = (form & 8) != 0;
+  options.huffmanExtent = (form & 16) != 0 ? archive::kHuffmanWhole : 1;
+  if (form & 32) options.keyText = "fuzz key";
+  const std::vector<uint8_t> contents(data, data + size);
+  builder::ArchiveWriter writer;
+  writer.AddFile("Folder/file.dat", contents);
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(writer.Build(options));
+  std::string error;
+  auto opened = archive::ArchiveHandle::Open(archive::ArchiveInMemory(bytes), options.keyText, kPadding, error);
+  if (!opened) std::abort();
+  const auto read = opened->ReadFile("Folder/file.dat");
+  if (!read || *read != contents) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);
   std::string error;
-  auto opened = archive::ArchiveHandle::Open(archive::ArchiveInMemory(bytes), "", "FuzzPad!", error);
+  auto opened = archive::ArchiveHandle::Open(archive::ArchiveInMemory(bytes), "", kPadding, error);
   if (opened) ReadFolder(*opened, "", 0);
+  WrittenArchiveReadsBack(data, size);
   return 0;
 }

@@ -7,12 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "builder/archive_writer.h"
 #include "builder/basic_settings_writer.h"
 #include "builder/common_events_writer.h"
 #include "builder/database_writer.h"
+#include "builder/huffman_encoder.h"
+#include "builder/lz_encoder.h"
 #include "builder/map_writer.h"
 #include "builder/tile_set_writer.h"
+#include "data/archive/installation_file.h"
+#include "data/archive/list_file.h"
+#include "data/common_events_file.h"
 #include "data/save_cursor.h"
+#include "interpreter/variable_store.h"
 
 namespace {
 
@@ -36,6 +43,79 @@ CommonEvent SampleEvent() {
 
 void Put(const std::filesystem::path& folder, const std::string& target, int index, const std::vector<uint8_t>& bytes) {
   WriteBytesToFile((folder / target / ("seed" + std::to_string(index))).string(), bytes);
+}
+
+// Texts the archive's stages code well and badly: repeats, one byte, all bytes.
+std::vector<std::vector<uint8_t>> SampleContents() {
+  std::vector<std::vector<uint8_t>> contents;
+  const std::string text = "abcabcabcabc hello hello hello, a text that repeats itself, repeats itself";
+  contents.emplace_back(text.begin(), text.end());
+  contents.emplace_back(300, uint8_t{7});
+  std::vector<uint8_t> every(512);
+  for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i * 37 + i / 256);
+  contents.push_back(every);
+  contents.emplace_back(1, uint8_t{0});
+  return contents;
+}
+
+// Archives in every form the fuzz target opens: its padding text "FuzzPad!"
+// and no key text, keyed and not, table compressed and not, contents stored,
+// LZ-coded and Huffman-coded (whole and at the ends), names in a code page.
+void PutArchives(const std::filesystem::path& folder) {
+  builder::ArchiveWriter writer;
+  const auto contents = SampleContents();
+  writer.AddFile("Map/first.dat", contents[0]);
+  writer.AddFile("Map/second.dat", contents[1]);
+  writer.AddFile("Picture/every.png", contents[2]);
+  writer.AddFile("zero.txt", contents[3]);
+  writer.AddFile("empty.txt", {});
+  writer.AddFolder("Empty");
+  std::vector<builder::ArchiveWriteOptions> variants;
+  builder::ArchiveWriteOptions base;
+  base.paddingText = "FuzzPad!";
+  variants.push_back(base);
+  builder::ArchiveWriteOptions plain = base;
+  plain.keyed = false;
+  plain.compressTable = false;
+  plain.lz = false;
+  variants.push_back(plain);
+  builder::ArchiveWriteOptions huffman = base;
+  huffman.huffman = true;
+  variants.push_back(huffman);
+  builder::ArchiveWriteOptions ends = base;
+  ends.huffman = true;
+  ends.lz = false;
+  ends.huffmanExtent = 1;
+  ends.codePage = 932;
+  ends.variantWord = 3;
+  variants.push_back(ends);
+  int index = 0;
+  for (const auto& options : variants) Put(folder, "archive_reader_fuzz", ++index, writer.Build(options));
+}
+
+void PutStages(const std::filesystem::path& folder) {
+  int index = 0;
+  for (const auto& contents : SampleContents()) {
+    ++index;
+    Put(folder, "lz_decoder_fuzz", index, builder::EncodeArchiveLz(contents));
+    Put(folder, "huffman_decoder_fuzz", index, builder::EncodeArchiveHuffman(contents));
+  }
+}
+
+void PutListFiles(const std::filesystem::path& folder) {
+  archive::ListFile list;
+  Put(folder, "list_file_fuzz", 1, archive::EncodeListFile(list, 1));
+  list.keySource = archive::ListKeySource::Installation;
+  list.extension = ".pak";
+  list.keyText = std::string(63, 'k');
+  Put(folder, "list_file_fuzz", 2, archive::EncodeListFile(list, 200));
+  list.keySource = archive::ListKeySource::ProgramFolder;
+  list.extension = ".x";
+  list.keyText = "key";
+  Put(folder, "list_file_fuzz", 3, archive::EncodeListFile(list, 17));
+  const std::vector<uint8_t> random(archive::kInstallationRandomBytes, uint8_t{9});
+  Put(folder, "list_file_fuzz", 4, archive::EncodeInstallationFile(random, "OK", 5));
+  Put(folder, "list_file_fuzz", 5, archive::EncodeInstallationFile(random, std::string(255, 't'), 250));
 }
 
 }  // namespace
@@ -104,5 +184,30 @@ int main(int argc, char** argv) {
       "icon003.png\r\nicon0007.png\n\nicon-12.png"};
   for (size_t i = 0; i < escapeTexts.size(); ++i)
     Put(folder, "escape_text_fuzz", static_cast<int>(i), {escapeTexts[i].begin(), escapeTexts[i].end()});
+  PutArchives(folder);
+  PutStages(folder);
+  PutListFiles(folder);
+  // The variable store's record as a save writes it, read as version 142
+  // with UTF-8 texts (the target's first byte 5).
+  ResizeCommonEventVector(3);
+  Vizu_Variables store;
+  store.variableSets.assign(2, std::vector<int32_t>(5, 7));
+  g_saveCursor.StartWriting(false);
+  g_saveCursor.WriteByte(5);
+  if (store.WriteSave()) Put(folder, "variable_record_fuzz", 1, g_saveCursor.buffer);
+  // Picture names with their show parameters (five numbers, then the name):
+  // a file, a cut form and the name forms that open no file.
+  const std::vector<std::pair<std::vector<int32_t>, std::string>> pictureShows = {
+      {{1, 1, 0, 0, 0}, "Picture/Title.png"}, {{4, 2, 3, 5, 10}, "Picture/Sprites.png"},
+      {{1, 1, 0, 0, 0}, "<SQUARE>"}, {{1, 1, 0, 0, 0}, "<SCREENSHOT0>"}, {{2, 2, 1, 9, 30}, "intro.ogv"}};
+  for (size_t i = 0; i < pictureShows.size(); ++i) {
+    std::vector<uint8_t> bytes;
+    for (int32_t number : pictureShows[i].first) {
+      const auto* raw = reinterpret_cast<const uint8_t*>(&number);
+      bytes.insert(bytes.end(), raw, raw + sizeof number);
+    }
+    bytes.insert(bytes.end(), pictureShows[i].second.begin(), pictureShows[i].second.end());
+    Put(folder, "picture_name_fuzz", static_cast<int>(i), bytes);
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,11 @@ const std::filesystem::path& InputFolder() {
   static const std::filesystem::path folder = [] {
     auto path = std::filesystem::temp_directory_path() / ("vizu_fuzz_" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
+    // The folder goes when the target ends (libFuzzer ends its runs through exit).
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(InputFolder(), ignored);
+    });
     InstallErrorReportHost(std::make_unique<SilentReportHost>());
     SetBrokenFileHandler([](const std::string&) { throw ReaderStopped{}; });
     SetProgramExitHook([](int) { throw ReaderStopped{}; });

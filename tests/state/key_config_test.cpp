@@ -7,10 +7,12 @@
 #include "catalogue/system_language.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
+#include "runtime/game_folders.h"
 #include "state/key_config.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 #include "shell_state_fixture.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -48,6 +50,9 @@ TEST_F(ShellStateTest, MasksOfSettableCodes) {
 }
 
 TEST_F(ShellStateTest, OutOfRangeCodesChangeNothingAndAreReportedInATestPlay) {
+  // The report's "Vizu_ErrorLog.txt" goes into a game folder of this test's own.
+  testing_support::TempFolder game;
+  g_vizuFolder = game.path().string() + "/";
   platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
   auto& dialogs = static_cast<platform::HeadlessBackend&>(platform::TheKit().backend()).dialogs();
   const Vizu_System before = g_system;

@@ -48,8 +48,11 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   const std::filesystem::path golden = std::filesystem::path(VIZU_GOLDEN_DIR) / (name + ".png");
   const char* update = std::getenv("VIZU_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
+    // An update never passes: the new image must be looked at and committed
+    // on purpose, with the reason it is right.
     WriteFile(golden, OpaqueFrameAsPng(frame));
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "golden image " << name << " rewritten at " << golden
+                                         << " (VIZU_UPDATE_GOLDEN=1); review it and commit it saying why it is right";
   }
   std::ifstream in(golden, std::ios::binary);
   if (!in) {

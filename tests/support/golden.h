@@ -1,7 +1,9 @@
 #pragma once
 // Golden images: a test renders a scene onto an opaque frame and compares it
 // with tests/golden/<name>.png. With VIZU_UPDATE_GOLDEN=1 in the environment
-// the file is rewritten instead (review the change like code). On a mismatch
+// the file is rewritten instead and the test fails, naming it: a changed
+// golden is always a deliberate commit, whose message says why the new image
+// is right (and so does a changed tolerance). On a mismatch
 // the rendered frame is written to vizu-golden-actual/<name>.png in the
 // system's temporary folder.
 #include <gtest/gtest.h>

@@ -135,23 +135,44 @@ TEST(HostileArchives, EntriesNamedToLeaveTheFolderAreLeftOut) {
   EXPECT_FALSE(archive->FileSize("..").has_value());
 }
 
+// Every cut of an archive is refused at opening (its table runs to the end of
+// the file), with a reason. Flipped bytes are refused or read safely: what
+// opens answers consistently (a file read whole has the size it is listed
+// with), and the flips reach both outcomes. Under the sanitizers, no read
+// strays out of bounds either.
 TEST(HostileArchives, CutAndFlippedArchivesNeverReadOutOfBounds) {
   builder::ArchiveWriter writer = SmallGame();
   builder::ArchiveWriteOptions options = TestOptions();
   options.huffman = true;
   const auto whole = writer.Build(options);
-  const auto readEverything = [](const std::vector<uint8_t>& bytes) {
+  const char* const paths[] = {"BasicData/Vizu.dat", "Map/Town.mps", "Map/Field.mps", "Picture/Title.png", "Empty.txt"};
+  int opened = 0, refused = 0, filesRead = 0;
+  const auto readEverything = [&](const std::vector<uint8_t>& bytes) {
     std::string error;
     const auto archive = OpenInMemory(bytes, "Key Text", error);
-    if (!archive) return;
-    for (const char* path : {"BasicData/Vizu.dat", "Map/Town.mps", "Map/Field.mps", "Picture/Title.png", "Empty.txt"}) {
-      (void)archive->ReadFile(path);
+    if (!archive) {
+      EXPECT_FALSE(error.empty()) << "an archive of " << bytes.size() << " bytes was refused without a reason";
+      ++refused;
+      return;
+    }
+    ++opened;
+    for (const char* path : paths) {
+      const auto contents = archive->ReadFile(path);
+      if (!contents) continue;
+      ++filesRead;
+      const auto size = archive->FileSize(path);
+      ASSERT_TRUE(size.has_value()) << path << " reads but has no size";
+      EXPECT_EQ(static_cast<int64_t>(contents->size()), *size) << path;
     }
     (void)archive->List("Map");
   };
   for (size_t length = 0; length < whole.size(); length += 7) {
+    const int refusedBefore = refused;
     readEverything(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
+    EXPECT_EQ(refused, refusedBefore + 1) << "the archive cut to " << length << " of " << whole.size()
+                                          << " bytes was opened";
   }
+  opened = refused = filesRead = 0;
   std::mt19937 random(2024);
   for (int round = 0; round < 400; ++round) {
     auto bytes = whole;
@@ -160,7 +181,9 @@ TEST(HostileArchives, CutAndFlippedArchivesNeverReadOutOfBounds) {
     }
     readEverything(bytes);
   }
-  SUCCEED();
+  EXPECT_GT(opened, 0) << "no flipped archive opened: the reads were never tried";
+  EXPECT_GT(filesRead, 0);
+  EXPECT_GT(refused, 0) << "no flip was ever noticed";
 }
 
 }  // namespace

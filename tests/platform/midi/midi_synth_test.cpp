@@ -202,17 +202,33 @@ TEST_F(MidiSynthTest, CorruptedFilesAreRefusedOrPlaySafely) {
   drums.NoteOn(0, 9, 36).NoteOff(240, 9, 36).NoteOn(0, 9, 38).NoteOff(240, 9, 38).End();
   const std::vector<uint8_t> original = ::WriteSmf({melody, drums});
   uint32_t seed = 777;
+  int refused = 0, played = 0;
   for (int round = 0; round < 40; ++round) {
     std::vector<uint8_t> file = original;
     for (int flips = 0; flips < 3; ++flips) {
       seed = seed * 1103515245u + 12345u;
       file[14 + seed % (file.size() - 14)] = static_cast<uint8_t>(seed >> 16);
     }
-    if (!Add(file, 1)) continue;
+    synth->DeletePiece(1);
+    if (!Add(file, 1)) {
+      ++refused;
+      EXPECT_FALSE(synth->HasPiece(1)) << "round " << round << ": a refused file was listed";
+      continue;
+    }
+    ++played;
+    ASSERT_TRUE(synth->HasPiece(1));
     synth->Play(1, round * 37, round % 5 - 2);
-    RenderLeft(mixer, kRate / 20);
-    synth->Status();
+    // Whatever the damage, the sound stays a sound: finite and within the mixer's range.
+    for (const float sample : RenderLeft(mixer, kRate / 20)) {
+      ASSERT_TRUE(std::isfinite(sample)) << "round " << round;
+      ASSERT_LE(std::fabs(sample), 1.0f) << "round " << round;
+    }
+    const MidiPlayerStatus status = synth->Status();
+    EXPECT_TRUE(status.state == MidiPlayState::Stopped || status.state == MidiPlayState::Playing)
+        << "round " << round;
   }
+  EXPECT_GT(refused, 0) << "no damage was ever noticed";
+  EXPECT_GT(played, 0) << "no damaged file was ever played";
 }
 
 TEST(MidiSynthCreation, WithoutAUsableSoundFontThereIsNoSynth) {

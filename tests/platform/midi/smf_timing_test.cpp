@@ -94,10 +94,26 @@ TEST(SmfTiming, EveryTruncationIsHandled) {
   tempo.Tempo(0, 400000).Tempo(100, 600000).End();
   notes.Program(0, 0, 5).NoteOn(0, 0, 60).NoteOff(480, 0, 60).End();
   const std::vector<uint8_t> file = WriteSmf({tempo, notes});
+  // A cut inside a chunk leaves it longer than what is left of the file: it
+  // is refused with a reason. A cut that leaves whole tracks and less than a
+  // chunk header after them reads the whole tracks (here the tempo track
+  // alone, 100 ticks long).
+  // No cut is read past its end (the sanitizer build checks that too).
+  const size_t tempoTrackEnd = 14 + 8 + (static_cast<size_t>(file[20]) << 8 | file[21]);
   for (size_t size = 0; size < file.size(); ++size) {
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
     std::string error;
-    SmfTiming::Read(file.data(), size, error);  // refused or read; never past the end (the sanitizer build checks)
+    const auto timing = SmfTiming::Read(cut.data(), cut.size(), error);
+    if (size < tempoTrackEnd || size >= tempoTrackEnd + 8) {
+      EXPECT_FALSE(timing) << "cut to " << size << " bytes";
+      EXPECT_FALSE(error.empty()) << "cut to " << size << " bytes";
+    } else {
+      ASSERT_TRUE(timing) << "cut to " << size << " bytes: " << error;
+      EXPECT_EQ(timing->TotalTicks(), 100) << "cut to " << size << " bytes";
+    }
   }
+  std::string error;
+  EXPECT_TRUE(SmfTiming::Read(file.data(), file.size(), error)) << error;
 }
 
 }  // namespace

@@ -4,15 +4,21 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_session.h"
+#include "temp_folder.h"
 
 namespace platform::sdl {
 namespace {
@@ -86,12 +92,15 @@ TEST_F(SdlAudioTest, DriverThatCannotStartFallsBackToTheSilentOne) {
   EXPECT_EQ(SDL_GetCurrentAudioDriver(), nullptr);
 }
 
-// With no sound card (as on CI) ALSA starts but its device does not open;
-// where a card exists it plays. Either way the game gets a pulled device.
+// A driver that starts but whose device does not open (ALSA pointed at a
+// device that does not exist, so no test plays on the machine's sound card):
+// the game still gets a pulled device, the silent one.
 TEST_F(SdlAudioTest, AlsaOpensOrFallsBack) {
   ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv device("AUDIODEV", "vizu_test_no_such_device");
   SdlAudio audio;
   ASSERT_TRUE(OpenAndWaitForFrames(audio, 2048));
+  EXPECT_TRUE(audio.IsSilentFallback());
   audio.Close();
   EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 }
@@ -111,18 +120,49 @@ TEST_F(SdlAudioTest, RefusesASpecWithoutRateOrCallback) {
   EXPECT_FALSE(audio.IsOpen());
 }
 
+// What the device is handed, through SDL's disk driver, which writes it to a
+// file: `callback` runs until it has been called `calls` times.
+std::vector<uint8_t> DeviceOutput(const testing_support::TempFolder& folder, int calls,
+                                  const std::function<void(float*, int)>& callback) {
+  const std::string file = (folder.path() / "device.raw").string();
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv output("SDL_DISKAUDIOFILE", file.c_str());
+  ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
+  std::atomic<int> made{0};
+  {
+    SdlAudio audio;
+    if (!audio.Open(AudioSpec{22050, 256}, [&](float* samples, int count) {
+          ++made;
+          callback(samples, count);
+        })) {
+      return {};
+    }
+    EXPECT_FALSE(audio.IsSilentFallback()) << "the disk driver did not start";
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (made < calls && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(made.load(), calls);
+  }
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(SdlAudioTest, ThrowingCallbackPlaysSilence) {
-  SdlAudio audio;
-  std::atomic<int> calls{0};
-  ASSERT_TRUE(audio.Open(AudioSpec{22050, 256}, [&](float* samples, int) {
-    samples[0] = 1.0f;
-    ++calls;
+  testing_support::TempFolder folder;
+  // The same buffers from a callback that returns reach the device as sound...
+  const auto played = DeviceOutput(folder, 3, [](float* samples, int count) {
+    std::fill(samples, samples + 2 * count, 0.5f);
+  });
+  ASSERT_FALSE(played.empty());
+  EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](uint8_t b) { return b != 0; }));
+  // ...and from one that throws, having written into its buffer, as silence.
+  const auto thrown = DeviceOutput(folder, 3, [](float* samples, int count) {
+    std::fill(samples, samples + 2 * count, 1.0f);
     throw std::runtime_error("mixer fault");
-  }));
-  const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
-  while (calls < 3 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_GE(calls.load(), 3);
+  });
+  ASSERT_FALSE(thrown.empty()) << "nothing reached the device";
+  EXPECT_TRUE(std::all_of(thrown.begin(), thrown.end(), [](uint8_t b) { return b == 0; }))
+      << "a throwing callback's samples reached the device";
 }
 
 }  // namespace

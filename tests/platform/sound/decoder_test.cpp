@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -153,9 +154,17 @@ void ExerciseIfOpened(const std::vector<uint8_t>& bytes) {
     EXPECT_FALSE(error.empty());
     return;
   }
-  ReadAll(*decoder, 200000);
+  // What opens is a sound: a rate and channels the mixer can take, and
+  // finite samples (damage may make noise, never NaN or infinity).
+  EXPECT_GT(decoder->Info().rate, 0);
+  EXPECT_TRUE(decoder->Info().channels == 1 || decoder->Info().channels == 2) << decoder->Info().channels;
+  EXPECT_GE(decoder->Info().frames, 0);
+  const auto finite = [](const std::vector<float>& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); });
+  };
+  EXPECT_TRUE(finite(ReadAll(*decoder, 200000)));
   decoder->Seek(decoder->Info().frames / 2);
-  ReadAll(*decoder, 200000);
+  EXPECT_TRUE(finite(ReadAll(*decoder, 200000)));
 }
 
 TEST_P(DamagedFormat, TruncatedFilesAreRefusedOrReadSafely) {
@@ -190,7 +199,10 @@ TEST(DamagedInput, GarbageBehindEachMagicIsRefused) {
                                    std::string("ID3"), std::string("\xFF\xFB\x90\x64"), std::string()}) {
     std::vector<uint8_t> bytes(magic.begin(), magic.end());
     for (int i = 0; i < 4000; ++i) bytes.push_back(static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16));
-    ExerciseIfOpened(bytes);
+    std::string error;
+    auto decoder = OpenDecoder(ImageOf(bytes), error);
+    EXPECT_FALSE(decoder) << "garbage behind " << ::testing::PrintToString(magic) << " opened";
+    EXPECT_FALSE(error.empty());
   }
 }
 

@@ -12,7 +12,6 @@
 #include <numbers>
 #include <system_error>
 
-#include <unistd.h>
 
 #include "temp_folder.h"
 
@@ -79,12 +78,15 @@ void MakeFiles(const std::string& dir) {
   WriteMp3(dir + "sweep.mp3", 44100);
 }
 
-// Made files are kept in a folder of the temporary folder, so the many test
-// processes of one run (and later runs) make them once. Each file is moved
-// in whole by a rename, so a process never reads a half-written one.
-std::filesystem::path CacheFolder() {
-  return std::filesystem::temp_directory_path() / ("vizu-sound-fixtures-v1-" + std::to_string(getuid()));
-}
+#ifndef VIZU_SOUND_FIXTURE_CACHE
+#error "VIZU_SOUND_FIXTURE_CACHE must name the build's folder for made sound files"
+#endif
+
+// Made files are kept in a folder of the build, so the test processes of one
+// run (and later runs of the same build) make them once, and a clean build
+// makes them anew. Each file is moved in whole by a rename, so a process
+// never reads a half-written one.
+std::filesystem::path CacheFolder() { return VIZU_SOUND_FIXTURE_CACHE; }
 
 std::map<std::string, SoundFixture> MakeFixtures() {
   const std::filesystem::path cache = CacheFolder();

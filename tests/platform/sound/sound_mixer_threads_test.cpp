@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "mixer_test_support.h"
@@ -17,11 +18,17 @@ TEST(SoundMixerThreads, GameThreadOperationsWhileTheAudioThreadRenders) {
   SoundMixer mixer(handles, 48000);
   std::atomic<bool> running{true};
   std::atomic<long> blocks{0};
+  // A sample out of range is counted on the audio thread and reported here;
+  // the thread keeps rendering, so the game thread never waits on a thread
+  // that has stopped.
+  std::atomic<long> samplesOutOfRange{0};
   std::thread audio([&] {
     std::vector<float> out(2 * 256);
     while (running.load()) {
       mixer.Render(out.data(), 256);
-      for (float v : out) ASSERT_TRUE(v >= -1.0f && v <= 1.0f);
+      for (float v : out) {
+        if (!(v >= -1.0f && v <= 1.0f)) samplesOutOfRange.fetch_add(1);
+      }
       blocks.fetch_add(1);
     }
   });
@@ -68,11 +75,15 @@ TEST(SoundMixerThreads, GameThreadOperationsWhileTheAudioThreadRenders) {
         break;
     }
   }
-  // Let the audio thread catch up with everything, then stop it.
+  // Let the audio thread catch up with everything, then stop it; a thread
+  // that stopped rendering fails the test within seconds instead of hanging it.
   const long seen = blocks.load();
-  while (blocks.load() < seen + 3) std::this_thread::yield();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (blocks.load() < seen + 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_GE(blocks.load(), seen + 3) << "the audio thread stopped rendering";
   running = false;
   audio.join();
+  EXPECT_EQ(samplesOutOfRange.load(), 0);
   mixer.ReleaseAll();
   EXPECT_EQ(handles.LiveCount(), 0u);
 }

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The vizu program itself in a window on a virtual X server, playing the
+# demo game: the window opens at the game's size (640 x 480), a capture of
+# the window matches the frame the headless backend presents, and closing
+# the window ends the program with 0.
+#
+# $1 is the vizu program; VIZU_DEMO_GAME is the built demo game. Exits 77
+# (skipped) when Xvfb or the X tools are missing. With a window manager
+# (openbox) the window is closed by its close key; without one, by the
+# termination signal, which SDL turns into the same quit.
+set -u
+vizu="$1"
+
+for tool in Xvfb xdotool import compare; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "FAIL: no demo game in VIZU_DEMO_GAME"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid="" wm_pid="" vizu_pid=""
+deadline=$((SECONDS + 90))
+
+cleanup() {
+  for pid in $vizu_pid $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/vizu.err" ] && { echo "--- vizu's messages"; cat "$work/vizu.err"; }
+  exit 1
+}
+
+wait_for() {
+  local what=$1
+  shift
+  until "$@"; do
+    if ((SECONDS >= deadline)); then fail "timed out waiting for $what"; fi
+    sleep 0.1
+  done
+}
+
+cp -r "$VIZU_DEMO_GAME" "$work/game"
+
+# The headless frame to compare with: the demo's screen after a second.
+"$vizu" "$work/game" --headless --frames 60 --screenshot "60:$work/headless.png" 2>"$work/headless.err" ||
+  fail "the headless run failed: $(cat "$work/headless.err")"
+
+# A free display; another server may take it between the check and the start.
+for n in $(seq 141 190); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  started=0
+  for _ in $(seq 50); do
+    if xdotool getmouselocation >/dev/null 2>&1; then started=1; break; fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ $started = 1 ] && break
+  kill "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || fail "Xvfb did not start"
+
+have_wm=0
+if command -v openbox >/dev/null 2>&1; then
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  have_wm=1
+  sleep 1
+fi
+
+unset WAYLAND_DISPLAY
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$vizu" "$work/game" >"$work/vizu.out" 2>"$work/vizu.err" &
+vizu_pid=$!
+
+window() { wid=$(xdotool search --onlyvisible --pid "$vizu_pid" 2>/dev/null | head -1); [ -n "$wid" ]; }
+wait_for "vizu's window" window
+geometry() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
+size_is() { geometry && [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; }
+wait_for "the window at 640x480" size_is 640 480
+echo "window $wid open at 640x480"
+
+# The window's picture equals the headless frame (the demo's screen holds
+# still, so any frame after the first second will do).
+matches() {
+  import -window "$wid" "$work/window.png" 2>/dev/null || return 1
+  difference=$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1)
+  [ "$difference" = "0" ]
+}
+sleep 1
+difference="no capture"
+until matches; do
+  ((SECONDS < deadline)) || fail "the window never showed the headless frame (last: $difference pixels differ)"
+  sleep 0.2
+done
+echo "the window shows the headless frame"
+
+if [ $have_wm = 1 ]; then
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wid" >/dev/null 2>&1
+  xdotool key alt+F4
+  closed_by="the window manager's close"
+else
+  kill -TERM "$vizu_pid"
+  closed_by="signal"
+fi
+gone() { ! kill -0 "$vizu_pid" 2>/dev/null; }
+wait_for "vizu to end" gone
+wait "$vizu_pid"
+status=$?
+vizu_pid=""
+[ $status = 0 ] || fail "vizu ended with $status"
+echo "closed by $closed_by, exit 0"
