@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <fstream>
+#include <span>
 #include <stdexcept>
 
 #include "builder/huffman_encoder.h"
@@ -45,25 +46,31 @@ std::vector<std::string> SplitArchivePath(std::string_view path) {
   return parts;
 }
 
-// A file's contents in the smallest stored form the options allow.
+// A file's contents in the smallest stored form the options allow. A file
+// that no coding shrinks is stored as it is, straight from its contents.
 struct StoredFile {
-  std::vector<uint8_t> run;
+  std::vector<uint8_t> coded;  // the coded run, when `isCoded`
+  bool isCoded = false;
   uint64_t lzSize = kNoValue;
   uint64_t huffmanSize = kNoValue;
+
+  std::span<const uint8_t> Run(const std::vector<uint8_t>& contents) const {
+    return isCoded ? std::span<const uint8_t>(coded) : std::span<const uint8_t>(contents);
+  }
 };
 
 StoredFile StoreContents(const std::vector<uint8_t>& contents, const ArchiveWriteOptions& options) {
   StoredFile stored;
-  stored.run = contents;
   if (options.lz && !contents.empty() && LzWorthTrying(contents)) {
     auto stream = EncodeArchiveLz(contents);
     if (stream.size() < contents.size()) {
       stored.lzSize = stream.size();
-      stored.run = std::move(stream);
+      stored.coded = std::move(stream);
+      stored.isCoded = true;
     }
   }
-  if (options.huffman && !stored.run.empty()) {
-    const std::vector<uint8_t>& input = stored.run;
+  const std::span<const uint8_t> input = stored.Run(contents);
+  if (options.huffman && !input.empty()) {
     const size_t edge = size_t{options.huffmanExtent} * 1024;
     const bool partial = options.huffmanExtent != archive::kHuffmanWhole && input.size() > edge * 2;
     std::vector<uint8_t> coded;
@@ -72,14 +79,20 @@ StoredFile StoreContents(const std::vector<uint8_t>& contents, const ArchiveWrit
       edges.insert(edges.end(), input.end() - static_cast<std::ptrdiff_t>(edge), input.end());
       coded = EncodeArchiveHuffman(edges);
       const size_t blockSize = coded.size();
-      coded.insert(coded.end(), input.begin() + static_cast<std::ptrdiff_t>(edge),
-                   input.end() - static_cast<std::ptrdiff_t>(edge));
-      if (coded.size() < input.size()) stored.huffmanSize = blockSize;
+      if (blockSize < edges.size()) {
+        coded.reserve(blockSize + input.size() - edges.size());
+        coded.insert(coded.end(), input.begin() + static_cast<std::ptrdiff_t>(edge),
+                     input.end() - static_cast<std::ptrdiff_t>(edge));
+        stored.huffmanSize = blockSize;
+      }
     } else {
       coded = EncodeArchiveHuffman(input);
       if (coded.size() < input.size()) stored.huffmanSize = coded.size();
     }
-    if (stored.huffmanSize != kNoValue) stored.run = std::move(coded);
+    if (stored.huffmanSize != kNoValue) {
+      stored.coded = std::move(coded);
+      stored.isCoded = true;
+    }
   }
   return stored;
 }
@@ -189,18 +202,20 @@ class ArchiveLayout {
     AppendLittleEndian(files_, folder ? kNoValue : stored.huffmanSize, 8);
   }
 
+  // Stores the file's contents and writes its entry; the stored run is
+  // copied into the archive, and keyed there, only when it is assembled.
   void WriteFileData(size_t node, const std::vector<uint64_t>& parentOf) {
     const auto& contents = nodes_[node].contents;
-    StoredFile stored = StoreContents(contents, options_);
+    PendingFile file{node, StoreContents(contents, options_), {}};
     if (options_.keyed) {
       std::vector<std::string> upper;
       for (size_t at = node; at != 0; at = parentOf[at]) upper.push_back(StoredUpperName(at));
       const std::vector<std::string_view> names(upper.begin(), upper.end());
-      archive::ApplyArchiveKey(stored.run, contents.size(),
-                               archive::CreateFileKey(keyText_, names, options_.paddingText));
+      file.key = archive::CreateFileKey(keyText_, names, options_.paddingText);
     }
-    WriteEntry(node, data_.size(), stored, contents.size());
-    data_.insert(data_.end(), stored.run.begin(), stored.run.end());
+    WriteEntry(node, dataSize_, file.stored, contents.size());
+    dataSize_ += file.stored.Run(contents).size();
+    pending_.push_back(std::move(file));
   }
 
   std::string StoredName(size_t node) const { return InCodePage(nodes_[node].name); }
@@ -222,7 +237,7 @@ class ArchiveLayout {
     table.insert(table.end(), directories_.begin(), directories_.end());
     header.tableSize = static_cast<uint32_t>(table.size());
     header.dataStart = archive::kArchiveHeaderSize;
-    header.tableStart = header.dataStart + data_.size();
+    header.tableStart = header.dataStart + dataSize_;
     header.huffmanExtent = options_.huffmanExtent;
     header.codePage = options_.codePage;
     header.flags = static_cast<uint32_t>(options_.variantWord) << 16;
@@ -233,12 +248,31 @@ class ArchiveLayout {
       header.flags |= archive::kFlagTableNotCompressed;
     }
     if (options_.keyed) archive::ApplyArchiveKey(table, 0, archive::CreateArchiveKey(keyText_, options_.paddingText));
-    std::vector<uint8_t> out(archive::kArchiveHeaderSize);
+    // One buffer of the archive's final size; each run is appended (no
+    // zero-fill first) and keyed where it lands.
+    std::vector<uint8_t> out;
+    out.reserve(archive::kArchiveHeaderSize + dataSize_ + table.size());
+    out.resize(archive::kArchiveHeaderSize);
     archive::WriteArchiveHeader(header, out.data());
-    out.insert(out.end(), data_.begin(), data_.end());
+    for (PendingFile& file : pending_) {
+      const auto& contents = nodes_[file.node].contents;
+      const std::span<const uint8_t> run = file.stored.Run(contents);
+      const size_t at = out.size();
+      out.insert(out.end(), run.begin(), run.end());
+      if (options_.keyed) {
+        archive::ApplyArchiveKey(std::span<uint8_t>(out).subspan(at), contents.size(), file.key);
+      }
+      file.stored.coded = {};  // freed as soon as it is in place
+    }
     out.insert(out.end(), table.begin(), table.end());
     return out;
   }
+
+  struct PendingFile {
+    size_t node;
+    StoredFile stored;
+    archive::ArchiveKey key;
+  };
 
   const std::vector<ArchiveWriter::Node>& nodes_;
   const ArchiveWriteOptions& options_;
@@ -246,7 +280,8 @@ class ArchiveLayout {
   std::vector<uint8_t> names_;
   std::vector<uint8_t> files_;
   std::vector<uint8_t> directories_;
-  std::vector<uint8_t> data_;
+  std::vector<PendingFile> pending_;  // in the order of their data
+  uint64_t dataSize_ = 0;
 };
 
 std::vector<uint8_t> ArchiveWriter::Build(const ArchiveWriteOptions& options) const {

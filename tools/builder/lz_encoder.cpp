@@ -56,7 +56,12 @@ size_t MatchCost(size_t length, size_t distance) {
 
 class LzWriter {
  public:
-  explicit LzWriter(uint8_t escape) : escape_(escape) { out_.resize(archive::kLzHeaderSize); }
+  // Room for the input's size is reserved at once: a stream worth keeping is
+  // smaller, and pages reserved but never written cost no memory.
+  LzWriter(uint8_t escape, size_t inputSize) : escape_(escape) {
+    out_.reserve(archive::kLzHeaderSize + inputSize);
+    out_.resize(archive::kLzHeaderSize);
+  }
 
   // The bytes of [from, to) as literals; each escape byte among them is
   // doubled. Runs without an escape are copied whole.
@@ -100,7 +105,7 @@ class LzWriter {
 
 std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEncoderOptions& options) {
   if (input.size() > 0xFFFFFFFFu / 2) throw std::length_error("input too long for an LZ stream");
-  LzWriter writer(LeastFrequentByte(input));
+  LzWriter writer(LeastFrequentByte(input), input.size());
   const size_t size = input.size();
   const uint8_t* bytes = input.data();
   // Small inputs get small tables: the builder packs many small files.

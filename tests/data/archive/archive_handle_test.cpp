@@ -2,6 +2,8 @@
 // look-ups without regard to case, listings.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "archive_fixture.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/byte_order.h"
@@ -90,6 +92,31 @@ TEST(ArchiveLayout, PartialHuffmanCodesOneKiBAtEachEndAndStoresTheMiddle) {
   EXPECT_TRUE(layout->partial);
   EXPECT_EQ(layout->huffmanEdge, 1024u);
   EXPECT_EQ(layout->storedLength, entry.huffmanSize + 2952);
+}
+
+// Noise (as in images and music) is kept as it is even when every coding is
+// allowed, and the coded files around it still land at the right places.
+TEST(ArchiveLayout, AFileNoCodingShrinksIsStoredAsItIsBetweenCodedFiles) {
+  std::mt19937 random(5);
+  std::vector<uint8_t> noise(3000);
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+  builder::ArchiveWriter writer;
+  writer.AddFile("a.txt", Bytes(Compressible(5000)));
+  writer.AddFile("b.png", noise);
+  writer.AddFile("c.txt", Bytes(Compressible(4000)));
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.lz = true;
+  options.huffman = true;
+  std::string error;
+  const auto archive = OpenInMemory(writer.Build(options), "Key Text", error);
+  ASSERT_TRUE(archive) << error;
+  const ArchiveFileEntry& stored = archive->Index().Entry(archive->Index().Find("b.png"));
+  EXPECT_EQ(stored.lzSize, kNoValue);
+  EXPECT_EQ(stored.huffmanSize, kNoValue);
+  EXPECT_EQ(*archive->ReadFile("b.png"), noise);
+  EXPECT_NE(archive->Index().Entry(archive->Index().Find("a.txt")).lzSize, kNoValue);
+  EXPECT_EQ(Text(*archive->ReadFile("a.txt")), Compressible(5000));
+  EXPECT_EQ(Text(*archive->ReadFile("c.txt")), Compressible(4000));
 }
 
 TEST(ArchiveKeys, KeysFromTextsMatchTheirGoldenBytes) {
