@@ -22,46 +22,13 @@ Part 2: text list, byte list, list of text lists, list of int32 lists, int32
 list; marker 0x8F ends, 0x90 part 3. Part 3: int32, 100 strings; marker 0x90
 ends, 0x91 part 4. Part 4: string; marker 0x91 ends, 0x92 part 5. Part 5:
 string, int32 return slot, marker 0x92.
-String: int32 L (terminator counted), L bytes.
-Command: signed byte n, n int32 (code first), signed byte indent, signed byte
-m, m strings, route flag byte (1: a route follows).
-Route: 6 setting bytes stored in the order 1, 2, 3, 0, 4, 5; int32 c; per
-command: byte code, byte k, k int32, byte T = text length + 1, T bytes.
+Strings, commands and routes: layouts/event_records.py.
 """
 import os
-import struct
 import sys
 
-
-def i32(v):
-    return struct.pack("<i", v)
-
-
-def string(raw):
-    return i32(len(raw) + 1) + raw + b"\0"
-
-
-def route(settings, commands):
-    out = bytearray(bytes(settings[i] for i in (1, 2, 3, 0, 4, 5)))
-    out += i32(len(commands))
-    for code, args, text in commands:
-        out += bytes([code, len(args)]) + b"".join(i32(a) for a in args)
-        out += bytes([len(text) + 1]) + text + b"\0"
-    return bytes(out)
-
-
-def command(args, indent, strings, with_route=None):
-    out = bytearray(struct.pack("<b", len(args)))
-    out += b"".join(i32(a) for a in args)
-    out += struct.pack("<b", indent) + struct.pack("<b", len(strings))
-    for s in strings:
-        out += string(s)
-    if with_route is None:
-        out.append(0)
-    else:
-        out.append(1)
-        out += route(*with_route)
-    return bytes(out)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "layouts"))
+from event_records import command, i32, string  # noqa: E402
 
 
 def part_one(number, trigger, variable, compare, kept, name, commands, byte_list, byte_list_text, marker):
