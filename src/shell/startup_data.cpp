@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalog_format.h"
 #include "data/archive/archive_preloads.h"
 #include "data/archive/builtin_keys.h"
-#include "data/archive/data_locator.h"
 #include "data/archive/game_data_form.h"
+#include "data/archive/game_data_reading.h"
 #include "data/data_paths.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
@@ -106,26 +107,23 @@ uint64_t FileSize(const fs::path& file) {
 
 bool SetUpGameData() {
   const archive::GameFolders folders{fs::path(g_vizuFolder), g_dataFolder};
-  std::string keyText = archive::LocateVizuData(archive::kLocateInProgramFolder, folders, g_archiveExtension);
-  if (keyText.size() > 63) keyText.resize(63);
-  const archive::GameDataForm form = archive::ProbeGameDataForm(folders, g_archiveExtension);
-  if (form.outcome != archive::DataFormOutcome::Ready) {
-    ShowStartupError(RefusalMessage(form));
+  archive::GameDataReading reading = archive::ProbeGameData(folders, g_archiveExtension);
+  g_archiveExtension = reading.extension;
+  if (reading.form.outcome != archive::DataFormOutcome::Ready) {
+    ShowStartupError(RefusalMessage(reading.form));
     return false;
   }
   std::string error;
   const std::filesystem::path keysFile = archive::BuiltinKeysFile();
   const std::optional<archive::BuiltinKeys> loadedKeys = archive::LoadBuiltinKeys(keysFile, error);
-  if (!loadedKeys && form.variant != 0) {
+  if (!loadedKeys && reading.form.variant != 0) {
     // Archives cannot be read without the keys the program ships with.
     ShowStartupError("The game's archives need the file of built-in keys " + keysFile.string() +
                      ", which cannot be read (" + error + "). It belongs beside the vizu program.");
     return false;
   }
-  const archive::BuiltinKeys keys = loadedKeys.value_or(archive::BuiltinKeys{});
-  const std::string readingKey = archive::ArchiveKeyTextForVariant(form.variant, keyText, keys);
-  g_archiveReading = std::make_unique<archive::ArchivePreloads>(readingKey, keys.paddingText);
-  platform::TheKit().files().SetArchiveReading(g_archiveReading->Opener(), g_archiveExtension, readingKey, true);
+  archive::StartArchiveReading(reading, platform::TheKit().files(), loadedKeys.value_or(archive::BuiltinKeys{}));
+  g_archiveReading = std::move(reading.preloads);
   return true;
 }
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The whole program on the demo game: 600 frames headless, a clean exit,
 # the window captioned with the game's title, and "Vizu.ini" written with the
-# start mark cleared. Then the refusals of start-up: a game folder without
+# start mark cleared, the last frame equal to its golden image in
+# tests/golden pixel for pixel. Then the refusals of start-up: a game folder without
 # its data, and a start mark left behind by a start that failed.
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
+. "$(cd "$(dirname "$0")" && pwd)/lib/golden.sh"
 vizu="$1"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -17,6 +19,7 @@ cp -r "$VIZU_DEMO_GAME" "$tmp/game"
 status=$?
 [ "$status" -eq 0 ] || fail "600 frames of the demo exited with $status: $(cat "$tmp/run.err")"
 [ -s "$tmp/last.png" ] || fail "the 600th frame was never presented"
+why=$(matches_golden "$tmp/last.png" demo_frame_600.png) || fail "frame 600: $why"
 [ -f "$tmp/game/Vizu.ini" ] || fail "no Vizu.ini was written"
 grep -q $'^Start=0\r$' "$tmp/game/Vizu.ini" || fail "Vizu.ini does not hold Start=0 with a CR LF line end"
 [ ! -s "$tmp/run.err" ] || fail "the run printed messages: $(cat "$tmp/run.err")"

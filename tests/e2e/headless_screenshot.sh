@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The vizu program under the headless backend, playing a copy of the demo
 # game: a screenshot of a given frame, scripted input that closes the window,
-# and the refusal of bad options. $1 is the vizu program; VIZU_DEMO_GAME is
-# the built demo game.
+# and the refusal of bad options. The screenshots are compared with their
+# golden images in tests/golden pixel for pixel. $1 is the vizu program;
+# VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
+. "$(cd "$(dirname "$0")" && pwd)/lib/golden.sh"
 vizu="$1"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -27,6 +29,7 @@ png_size() {
 status=$?
 [ "$status" -eq 0 ] || fail "a 30-frame run exited with $status: $(cat "$tmp/run1.err")"
 [ "$(png_size "$tmp/shot.png")" = "640 480" ] || fail "the screenshot is not a 640 x 480 PNG file"
+why=$(matches_golden "$tmp/shot.png" demo_frame_10.png) || fail "frame 10: $why"
 
 # A script that holds a key and closes the window after the fifth frame.
 cat >"$tmp/input.txt" <<'SCRIPT'
@@ -38,6 +41,7 @@ SCRIPT
 status=$?
 [ "$status" -eq 0 ] || fail "the closed run exited with $status: $(cat "$tmp/run2.err")"
 [ "$(png_size "$tmp/fifth.png")" = "640 480" ] || fail "no screenshot of the fifth frame"
+why=$(matches_golden "$tmp/fifth.png" demo_frame_5_key_held.png) || fail "frame 5 with Z held: $why"
 
 # The same script with a screenshot after the close: the run ends at frame 5,
 # so that screenshot is missing and the run fails, saying why.

@@ -16,6 +16,7 @@ build="$(cd "$(dirname "$vizu")/.." && pwd)"
 pack="$build/tools/vizu-pack"
 dump="$build/tools/vizu-dump"
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lib/golden.sh"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -37,11 +38,7 @@ play loose
 [ -s "$tmp/loose.png" ] || fail "the loose demo showed no frame 30"
 # Frame 30 pixel for pixel against its golden image (ImageMagick compares;
 # a changed golden is committed saying why the new frame is right).
-golden="$here/../golden/demo_frame_30.png"
-if command -v compare >/dev/null 2>&1; then
-  difference=$(compare -metric AE "$tmp/loose.png" "$golden" null: 2>&1)
-  [ "$difference" = "0" ] || fail "frame 30 differs from tests/golden/demo_frame_30.png in $difference pixels"
-fi
+why=$(matches_golden "$tmp/loose.png" demo_frame_30.png) || fail "frame 30: $why"
 if ! diff -u "$here/demo_dump.txt" "$tmp/loose.txt" >"$tmp/dump.diff"; then
   fail "the demo's dump differs from tests/e2e/demo_dump.txt (a changed demo: commit the new dump saying why):"
   head -40 "$tmp/dump.diff"

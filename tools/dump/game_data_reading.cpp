@@ -1,20 +1,13 @@
 #include "dump/game_data_reading.h"
 
-#include "data/archive/data_locator.h"
 #include "runtime/game_folders.h"
 
 namespace builder {
 
 GameDataReading StartGameDataReading(platform::GameFiles& files, const archive::GameFolders& folders,
                                      const archive::BuiltinKeys& keys) {
-  GameDataReading reading;
-  reading.extension = DEFAULT_ARCHIVE_EXTENSION;
-  const std::string listKey = archive::LocateVizuData(archive::kLocateInProgramFolder, folders, reading.extension);
-  reading.form = archive::ProbeGameDataForm(folders, reading.extension);
-  if (reading.form.outcome != archive::DataFormOutcome::Ready) return reading;
-  const std::string keyText = archive::ArchiveKeyTextForVariant(reading.form.variant, listKey, keys);
-  reading.preloads = std::make_unique<archive::ArchivePreloads>(keyText, keys.paddingText);
-  files.SetArchiveReading(reading.preloads->Opener(), reading.extension, keyText, true);
+  GameDataReading reading = archive::ProbeGameData(folders, std::string(DEFAULT_ARCHIVE_EXTENSION));
+  if (reading.form.outcome == archive::DataFormOutcome::Ready) archive::StartArchiveReading(reading, files, keys);
   return reading;
 }
 

@@ -1,27 +1,18 @@
 #pragma once
-// Sets up a game file system to read the game data the way start-up does:
-// finds the list file, probes the form of the data (loose, one archive for
-// the data folder, or one archive per folder), chooses the key text for the
-// variant and turns archive reading on with archives first. The tools and
-// the tests that start a game from its files share these steps, so a loose
-// game and a packed one are read by the same code.
-#include <memory>
+// The tools' way into a game's files: start-up's own steps (see
+// data/archive/game_data_reading.h) on a game file system of their own, and
+// a line for each refusal in place of start-up's message boxes.
 #include <string>
 
-#include "data/archive/archive_preloads.h"
 #include "data/archive/builtin_keys.h"
 #include "data/archive/game_data_form.h"
+#include "data/archive/game_data_reading.h"
 #include "data/archive/game_folders.h"
 #include "platform/files/game_files.h"
 
 namespace builder {
 
-struct GameDataReading {
-  archive::GameDataForm form;  // archive reading is on only when its outcome is Ready
-  std::string extension;       // the archive extension, as the list file may have changed it
-  // The archives the opener serves from memory once preloaded.
-  std::unique_ptr<archive::ArchivePreloads> preloads;
-};
+using archive::GameDataReading;
 
 // Probes the game below `folders` and, when its data form is Ready, hands the
 // archive reading to `files` (which should be rooted at the same game folder).
