@@ -90,6 +90,7 @@ class GameTextHost final : public TextHost {
   void SetNumber(int32_t variableId, int32_t value) override { SetGameVariableNumber(variableId, value); }
   std::string GetString(int32_t variableId) override { return GameVariableString(variableId); }
   void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
+  int32_t GetSystemValue(int32_t n) override { return g_variables.GetSystemValue(n); }
   std::string BuildErrorLocation() override { return TheDataHost().BuildErrorLocation(); }
   std::string GetPictureName(int32_t number) override { return ::GetPictureName(number); }
   int32_t LoadImageUncached(const std::string& dataRelativePath) override {

@@ -29,6 +29,11 @@ class TextHost {
     (void)variableId;
     return {};
   }
+  // Numeric system value `n` (the store's own rules apply).
+  virtual int32_t GetSystemValue(int32_t n) {
+    (void)n;
+    return 0;
+  }
   // The map whose self variables the next read of a map-event self variable
   // names (the store's one-shot override).
   virtual void SetSelfVariableMap(int32_t mapId) { (void)mapId; }

@@ -1,0 +1,64 @@
+#include "text/text_draw_surface.h"
+
+#include <string>
+
+#include "platform/font/font_system.h"
+#include "platform/kit.h"
+
+namespace {
+
+std::unique_ptr<TextDrawSurface>& InstalledSurface() {
+  static std::unique_ptr<TextDrawSurface> surface;
+  return surface;
+}
+
+uint32_t KitColour(int32_t colour) { return static_cast<uint32_t>(colour) & 0xFFFFFFu; }
+
+}  // namespace
+
+size_t TextDrawSurface::CharacterLength(std::string_view text, size_t position) {
+  const size_t length = platform::FontSystem::CharacterByteLength(text, position);
+  return length == 0 ? 1 : length;
+}
+
+int32_t TextDrawSurface::StringWidth(int32_t font, std::string_view text) {
+  if (!platform::HasKit()) return 0;
+  return platform::TheKit().fonts().StringWidth(font, text);
+}
+
+bool TextDrawSurface::FontUsable(int32_t font) {
+  // The kit keeps every glyph it draws in its glyph cache, so a handle that
+  // exists is one that caches.
+  return platform::HasKit() && platform::TheKit().fonts().Info(font) != nullptr;
+}
+
+bool TextDrawSurface::DrawString(int32_t x, int32_t y, std::string_view text, int32_t colour, int32_t font,
+                                 int32_t edgeColour) {
+  if (!platform::HasKit()) return false;
+  platform::Kit& kit = platform::TheKit();
+  return kit.fonts().DrawString(kit.renderer(), x, y, text, KitColour(colour), font, KitColour(edgeColour));
+}
+
+bool TextDrawSurface::DrawStringScaled(double x, double y, double scaleX, double scaleY, std::string_view text,
+                                       int32_t colour, int32_t font, int32_t edgeColour) {
+  if (!platform::HasKit()) return false;
+  platform::Kit& kit = platform::TheKit();
+  return kit.fonts().DrawStringScaled(kit.renderer(), x, y, scaleX, scaleY, text, KitColour(colour), font,
+                                      KitColour(edgeColour));
+}
+
+bool TextDrawSurface::DrawStringRotated(int32_t x, int32_t y, double scaleX, double scaleY, double angle,
+                                        std::string_view text, int32_t colour, int32_t font, int32_t edgeColour) {
+  if (!platform::HasKit()) return false;
+  platform::Kit& kit = platform::TheKit();
+  return kit.fonts().DrawStringRotated(kit.renderer(), x, y, 0.0, 0.0, scaleX, scaleY, angle, text,
+                                       KitColour(colour), font, KitColour(edgeColour));
+}
+
+TextDrawSurface& TheTextDrawSurface() {
+  static TextDrawSurface kitSurface;
+  const std::unique_ptr<TextDrawSurface>& installed = InstalledSurface();
+  return installed ? *installed : kitSurface;
+}
+
+void InstallTextDrawSurface(std::unique_ptr<TextDrawSurface> surface) { InstalledSurface() = std::move(surface); }
