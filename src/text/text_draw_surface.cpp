@@ -55,6 +55,40 @@ bool TextDrawSurface::DrawStringRotated(int32_t x, int32_t y, double scaleX, dou
                                        KitColour(colour), font, KitColour(edgeColour));
 }
 
+bool TextDrawSurface::ImageSize(int32_t image, int32_t& width, int32_t& height) {
+  width = height = 0;
+  if (!platform::HasKit()) return false;
+  int w = 0, h = 0;
+  if (!platform::TheKit().renderer().ImageSize(image, w, h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+int32_t TextDrawSurface::DeriveImage(int32_t image, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!platform::HasKit()) return -1;
+  return platform::TheKit().renderer().DeriveImage(image, x, y, width, height);
+}
+
+void TextDrawSurface::ReleaseImage(int32_t image) {
+  if (platform::HasKit() && image != -1) platform::TheKit().renderer().ReleaseImage(image);
+}
+
+bool TextDrawSurface::DrawImageRegion(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width,
+                                      int32_t height, int32_t image) {
+  if (!platform::HasKit()) return false;
+  return platform::TheKit().renderer().DrawImageRegion(x, y, sourceX, sourceY, width, height, image, true);
+}
+
+bool TextDrawSurface::StretchImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image) {
+  if (!platform::HasKit()) return false;
+  return platform::TheKit().renderer().StretchImage(x1, y1, x2, y2, image, true);
+}
+
+void TextDrawSurface::SetBlendMode(int32_t mode, int32_t parameter) {
+  if (platform::HasKit()) platform::TheKit().renderer().SetBlendMode(mode, parameter);
+}
+
 TextDrawSurface& TheTextDrawSurface() {
   static TextDrawSurface kitSurface;
   const std::unique_ptr<TextDrawSurface>& installed = InstalledSurface();

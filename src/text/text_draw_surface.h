@@ -24,6 +24,17 @@ class TextDrawSurface {
   // Turned by `angle` radians about the string's top-left corner, which lands at (x, y).
   virtual bool DrawStringRotated(int32_t x, int32_t y, double scaleX, double scaleY, double angle,
                                  std::string_view text, int32_t colour, int32_t font, int32_t edgeColour);
+
+  // --- Images (kit image handles).
+  virtual bool ImageSize(int32_t image, int32_t& width, int32_t& height);
+  // A sub-image that must be released; -1 when the rectangle lies outside.
+  virtual int32_t DeriveImage(int32_t image, int32_t x, int32_t y, int32_t width, int32_t height);
+  virtual void ReleaseImage(int32_t image);
+  virtual bool DrawImageRegion(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width,
+                               int32_t height, int32_t image);
+  virtual bool StretchImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image);
+  // Blend mode number (0 none, 1 alpha) with its parameter.
+  virtual void SetBlendMode(int32_t mode, int32_t parameter);
 };
 
 TextDrawSurface& TheTextDrawSurface();

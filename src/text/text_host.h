@@ -15,6 +15,8 @@
 // the 32-bit range: the store refuses it by its own rules.
 inline constexpr int32_t VARIABLE_ID_NOWHERE = INT32_MAX;
 
+class Vizu_Interpreter;
+
 class TextHost {
  public:
   virtual ~TextHost() = default;
@@ -37,6 +39,10 @@ class TextHost {
   // The map whose self variables the next read of a map-event self variable
   // names (the store's one-shot override).
   virtual void SetSelfVariableMap(int32_t mapId) { (void)mapId; }
+
+  // --- The interpreter that waits for a window: its wait ends (its next
+  // command runs). Nothing for an owner of none.
+  virtual void EndWindowWait(Vizu_Interpreter* owner) { (void)owner; }
 
   // --- Pictures: the name picture `number` was shown with; empty for none.
   virtual std::string GetPictureName(int32_t number) {

@@ -16,6 +16,7 @@ namespace text_testing {
 namespace {
 
 constexpr int32_t TEXT_COLOR_TYPE = 12;
+constexpr int32_t SYSTEM_GRAPHICS_TYPE = 10;
 
 class ReportRecorder final : public ErrorReportHost {
  public:
@@ -68,6 +69,46 @@ bool RecordingSurface::DrawStringRotated(int32_t x, int32_t y, double scaleX, do
   return !log_.failDraws;
 }
 
+bool RecordingSurface::ImageSize(int32_t image, int32_t& width, int32_t& height) {
+  const auto found = log_.imageSizes.find(image);
+  if (found == log_.imageSizes.end()) return false;
+  width = found->second.first;
+  height = found->second.second;
+  return true;
+}
+
+int32_t RecordingSurface::DeriveImage(int32_t image, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const int32_t made = log_.nextImage++;
+  log_.imageSizes[made] = {width, height};
+  log_.imageCalls.push_back("derive " + std::to_string(image) + " " + std::to_string(x) + "," + std::to_string(y) +
+                            " " + std::to_string(width) + "x" + std::to_string(height) + " -> " +
+                            std::to_string(made));
+  return made;
+}
+
+void RecordingSurface::ReleaseImage(int32_t image) {
+  log_.imageSizes.erase(image);
+  log_.imageCalls.push_back("release " + std::to_string(image));
+}
+
+bool RecordingSurface::DrawImageRegion(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width,
+                                       int32_t height, int32_t image) {
+  log_.imageCalls.push_back("region " + std::to_string(image) + " at " + std::to_string(x) + "," +
+                            std::to_string(y) + " from " + std::to_string(sourceX) + "," + std::to_string(sourceY) +
+                            " " + std::to_string(width) + "x" + std::to_string(height));
+  return true;
+}
+
+bool RecordingSurface::StretchImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image) {
+  log_.imageCalls.push_back("stretch " + std::to_string(image) + " " + std::to_string(x1) + "," + std::to_string(y1) +
+                            "-" + std::to_string(x2) + "," + std::to_string(y2));
+  return true;
+}
+
+void RecordingSurface::SetBlendMode(int32_t mode, int32_t parameter) {
+  log_.imageCalls.push_back("blend " + std::to_string(mode) + " " + std::to_string(parameter));
+}
+
 void TextRenderTest::SetUp() {
   g_vizuFolder.clear();
   ResetStartupGlobals();
@@ -83,7 +124,7 @@ void TextRenderTest::SetUp() {
   g_softModeFlag = 0;
   systemValues_ = {{8, 20}, {11, 1000000}, {21, 0}, {23, 10}, {125, 5}};
   InstallFontCacheHost(std::make_unique<FakeFontHost>(fonts_));
-  InstallTextHost(std::make_unique<SystemValueHost>(systemValues_));
+  InstallTextHost(std::make_unique<SystemValueHost>(host_));
   InstallTextDrawSurface(std::make_unique<RecordingSurface>(log_));
   InstallErrorReportHost(std::make_unique<ReportRecorder>(reports_));
   SetColorCount(16);
@@ -105,10 +146,21 @@ void TextRenderTest::TearDown() {
 void TextRenderTest::SetColorCount(int32_t count) {
   g_systemDb = Vizu_Database();
   g_systemDb.kind = DbKind::System;
-  for (int32_t type = 0; type < TEXT_COLOR_TYPE; ++type) AddDatabaseType(g_systemDb, "Filler", {}, 1);
+  for (int32_t type = 0; type < TEXT_COLOR_TYPE; ++type) {
+    if (type == SYSTEM_GRAPHICS_TYPE) {
+      AddDatabaseType(g_systemDb, "Graphics", {{"File", DB_KIND_TEXT, 0}, {"Frames", DB_KIND_NUMBER, 0}}, 1);
+    } else {
+      AddDatabaseType(g_systemDb, "Filler", {}, 1);
+    }
+  }
   AddDatabaseType(g_systemDb, "Colours", {{"R", DB_KIND_NUMBER, 0}, {"G", DB_KIND_NUMBER, 0}, {"B", DB_KIND_NUMBER, 0}},
                   count);
   for (int32_t i = 0; i < count; ++i) g_systemDb.SetInt(TEXT_COLOR_TYPE, i, 0, i + 1);
+}
+
+void TextRenderTest::SetPauseCursor(const std::string& file, int32_t frames) {
+  g_systemDb.SetString(SYSTEM_GRAPHICS_TYPE, 0, 0, file);
+  g_systemDb.SetInt(SYSTEM_GRAPHICS_TYPE, 0, 1, frames);
 }
 
 Vizu_TextBlock TextRenderTest::Block(const std::string& text) {

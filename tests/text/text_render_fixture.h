@@ -27,6 +27,9 @@ struct DrawCall {
 
 struct SurfaceLog {
   std::vector<DrawCall> draws;
+  std::map<int32_t, std::pair<int32_t, int32_t>> imageSizes;  // live images
+  std::vector<std::string> imageCalls;  // "derive 7 0,8 16x8 -> 100", "release 100", "region ...", "stretch ...", "blend 0 255"
+  int32_t nextImage = 100;
   bool failDraws = false;
   bool fontsUsable = true;
   // The texts drawn, in order ("|" between calls).
@@ -47,21 +50,39 @@ class RecordingSurface final : public TextDrawSurface {
                         int32_t font, int32_t edgeColour) override;
   bool DrawStringRotated(int32_t x, int32_t y, double scaleX, double scaleY, double angle, std::string_view text,
                          int32_t colour, int32_t font, int32_t edgeColour) override;
+  bool ImageSize(int32_t image, int32_t& width, int32_t& height) override;
+  int32_t DeriveImage(int32_t image, int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void ReleaseImage(int32_t image) override;
+  bool DrawImageRegion(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
+                       int32_t image) override;
+  bool StretchImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image) override;
+  void SetBlendMode(int32_t mode, int32_t parameter) override;
 
  private:
   SurfaceLog& log_;
 };
 
+struct HostLog {
+  std::map<int32_t, int32_t> systemValues;
+  std::vector<const Vizu_Interpreter*> endedWaits;
+  std::map<std::string, int32_t> images;  // file -> handle given by LoadImageUncached
+};
+
 class SystemValueHost final : public TextHost {
  public:
-  explicit SystemValueHost(std::map<int32_t, int32_t>& values) : values_(values) {}
+  explicit SystemValueHost(HostLog& log) : log_(log) {}
   int32_t GetSystemValue(int32_t n) override {
-    const auto found = values_.find(n);
-    return found == values_.end() ? 0 : found->second;
+    const auto found = log_.systemValues.find(n);
+    return found == log_.systemValues.end() ? 0 : found->second;
+  }
+  void EndWindowWait(Vizu_Interpreter* owner) override { log_.endedWaits.push_back(owner); }
+  int32_t LoadImageUncached(const std::string& path) override {
+    const auto found = log_.images.find(path);
+    return found == log_.images.end() ? -1 : found->second;
   }
 
  private:
-  std::map<int32_t, int32_t>& values_;
+  HostLog& log_;
 };
 
 class TextRenderTest : public ::testing::Test {
@@ -70,6 +91,8 @@ class TextRenderTest : public ::testing::Test {
   void TearDown() override;
   // Type 12 with `count` colours; colour i is 0x010000 * (i + 1).
   void SetColorCount(int32_t count);
+  // Names the pause cursor in system-database type 10.
+  void SetPauseCursor(const std::string& file, int32_t frames);
   // A block holding `text`, default speed, origin (0, 0).
   Vizu_TextBlock Block(const std::string& text);
   // One drawing pass at scale 1 with `revealPos`; returns the texts drawn.
@@ -77,7 +100,8 @@ class TextRenderTest : public ::testing::Test {
 
   SurfaceLog log_;
   FakeFontKit fonts_;
-  std::map<int32_t, int32_t> systemValues_;
+  HostLog host_;
+  std::map<int32_t, int32_t>& systemValues_ = host_.systemValues;
   std::vector<std::string> reports_;
 };
 
