@@ -85,6 +85,16 @@ bool TextDrawSurface::StretchImage(int32_t x1, int32_t y1, int32_t x2, int32_t y
   return platform::TheKit().renderer().StretchImage(x1, y1, x2, y2, image, true);
 }
 
+bool TextDrawSurface::DrawImageRotated(double x, double y, double scaleX, double scaleY, double angle,
+                                       int32_t image) {
+  if (!platform::HasKit()) return false;
+  return platform::TheKit().renderer().DrawRotatedAbout(x, y, 0.0, 0.0, scaleX, scaleY, angle, image, true);
+}
+
+void TextDrawSurface::SetSampling(int32_t mode) {
+  if (platform::HasKit()) platform::TheKit().renderer().SetSampling(mode);
+}
+
 void TextDrawSurface::SetBlendMode(int32_t mode, int32_t parameter) {
   if (platform::HasKit()) platform::TheKit().renderer().SetBlendMode(mode, parameter);
 }

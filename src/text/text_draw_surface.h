@@ -33,6 +33,10 @@ class TextDrawSurface {
   virtual bool DrawImageRegion(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width,
                                int32_t height, int32_t image);
   virtual bool StretchImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image);
+  // Turned by `angle` radians about the image's top-left corner, which lands at (x, y).
+  virtual bool DrawImageRotated(double x, double y, double scaleX, double scaleY, double angle, int32_t image);
+  // Image sampling: 0 nearest neighbour, 1 smooth.
+  virtual void SetSampling(int32_t mode);
   // Blend mode number (0 none, 1 alpha) with its parameter.
   virtual void SetBlendMode(int32_t mode, int32_t parameter);
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/basic_settings.h"
+#include "state/startup_globals.h"
 #include "text/font_cache.h"
 #include "text/text_render_pass.h"
 #include "text/token_numbers.h"
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr int32_t RUBY_COLOR_INDEX = 13;
+
+// The program-wide image sampling mode (basic-settings byte 18).
+int32_t ProgramSampling() { return g_drawMode; }
 
 }  // namespace
 
@@ -95,13 +99,65 @@ void TextRenderPass::RubyGroup() {
 }
 
 void TextRenderPass::Icon(bool nearest) {
-  (void)nearest;
   Vizu_TextBlock& b = block_;
   const size_t line = static_cast<size_t>(std::max(0, b.lineIndex));
   if (b.lineLayoutWidths.size() <= line) b.lineLayoutWidths.resize(line + 1, 0);
   std::string_view args;
   // The icon's three digits count as display units.
   if (!TakeArguments(3, args, false)) return;
+  const int32_t icon = DecodeThreeDigits(args);
+  const auto index = static_cast<size_t>(icon);
+  if (icon > 9999 || index >= g_fontCache.iconHandles.size() || g_fontCache.iconHandles[index] < 1) return;
+  const int32_t width = index < g_fontCache.iconWidths.size() ? g_fontCache.iconWidths[index] : 0;
+  const int32_t height = index < g_fontCache.iconHeights.size() ? g_fontCache.iconHeights[index] : 0;
+  PlaceImage(g_fontCache.iconHandles[index], width * iconPercent_ / 100, height * iconPercent_ / 100, nearest);
+}
+
+void TextRenderPass::PlaceImage(int32_t image, int32_t w, int32_t h, bool nearest) {
+  Vizu_TextBlock& b = block_;
+  if (draw_ && nearest) surface_.SetSampling(0);
+  lineSize_ = std::max(lineSize_, h);
+  const int32_t scale = std::max(1, g_screenScale);
+  const double x = b.cursorX, y = b.cursorY, S = lineSize_, V = std::max(1, verticalFactor_);
+  if (draw_) {
+    const double x0 = AlignmentOffset();
+    const double localTop = renderScale_ == 2 ? ((S - 2.0 * h / V) * V / 2 + y) : (y + S - h);
+    if (angle_ != 0.0) {
+      const double lx = x0 + x * sx_, ly = localTop * sy_;
+      const double c = std::cos(angle_), s = std::sin(angle_);
+      const double factor = scale * iconPercent_ / 100.0;
+      surface_.DrawImageRotated(static_cast<int32_t>(c * lx - s * ly + b.originX),
+                                static_cast<int32_t>(s * lx + c * ly + b.originY), sx_ * factor, sy_ * factor, angle_,
+                                image);
+    } else {
+      const double left = b.originX + std::trunc(x * sx_);
+      const double top = b.originY + std::trunc((y + S - h) * sy_);
+      const bool visible = left > -(std::trunc(w * sx_) + 2 * g_tileSize) * scale &&
+                           left < (g_screenWidth / scale) * scale && top < (g_screenHeight / scale) * scale &&
+                           top > -(std::trunc(h * sy_) + 2 * g_tileSize) * scale;
+      if (visible) {
+        int32_t x1, y1, x2, y2;
+        if (renderScale_ == 2) {
+          x1 = static_cast<int32_t>(b.originX + x0 + x * sx_);
+          y1 = static_cast<int32_t>(((S - 2.0 * h / V) * V / 2 + y) * sy_ + b.originY);
+          x2 = static_cast<int32_t>(b.originX + x0 + (static_cast<double>(w) * V / scale + x) * sx_);
+          y2 = static_cast<int32_t>((V * S / 2 + y) * sy_ + b.originY);
+        } else {
+          x1 = static_cast<int32_t>(b.originX + x0 + std::trunc(x * sx_));
+          y1 = static_cast<int32_t>(b.originY + std::trunc((y + S - h) * sy_));
+          x2 = static_cast<int32_t>(b.originX + x0 + std::trunc((b.pixelFactor * w / 2 + x) * sx_));
+          y2 = static_cast<int32_t>((h * (b.pixelFactor - 2) / 2 + y + S) * sy_ + b.originY);
+        }
+        surface_.StretchImage(x1, y1, x2, y2, image);
+      }
+    }
+  }
+  int32_t advance = w;
+  if (renderScale_ == 2) advance = (2 / scale) * w;
+  b.cursorX += b.pixelFactor * advance / 2 - b.pixelFactor * charShift_ / 2;
+  ++drawnCount_;
+  if (draw_ && nearest) surface_.SetSampling(b.keepNearestSampling == 1 ? 0 : ProgramSampling());
+  if (!draw_) b.FinishLine(lineSize_);
 }
 
 void TextRenderPass::Image(bool nearest) {

@@ -47,6 +47,8 @@ class TextRenderPass {
   void RubyGroup();
   void Icon(bool nearest);
   void Image(bool nearest);
+  // Places an icon or image of w x h unscaled pixels at the cursor and advances.
+  void PlaceImage(int32_t image, int32_t width, int32_t height, bool nearest);
 
   Vizu_TextBlock& block_;
   TextDrawSurface& surface_;

@@ -109,6 +109,17 @@ void RecordingSurface::SetBlendMode(int32_t mode, int32_t parameter) {
   log_.imageCalls.push_back("blend " + std::to_string(mode) + " " + std::to_string(parameter));
 }
 
+bool RecordingSurface::DrawImageRotated(double x, double y, double scaleX, double scaleY, double angle,
+                                        int32_t image) {
+  (void)angle;
+  log_.imageCalls.push_back("rotated " + std::to_string(image) + " at " + std::to_string(int(x)) + "," +
+                            std::to_string(int(y)) + " scale " + std::to_string(scaleX) + "," +
+                            std::to_string(scaleY));
+  return true;
+}
+
+void RecordingSurface::SetSampling(int32_t mode) { log_.imageCalls.push_back("sampling " + std::to_string(mode)); }
+
 void TextRenderTest::SetUp() {
   g_vizuFolder.clear();
   ResetStartupGlobals();

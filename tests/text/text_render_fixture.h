@@ -57,6 +57,8 @@ class RecordingSurface final : public TextDrawSurface {
                        int32_t image) override;
   bool StretchImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image) override;
   void SetBlendMode(int32_t mode, int32_t parameter) override;
+  bool DrawImageRotated(double x, double y, double scaleX, double scaleY, double angle, int32_t image) override;
+  void SetSampling(int32_t mode) override;
 
  private:
   SurfaceLog& log_;

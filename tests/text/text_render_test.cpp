@@ -473,3 +473,68 @@ TEST_F(TextRenderTest, ArbitraryBytesNeverRunPastTheText) {
 
 }  // namespace
 }  // namespace text_testing
+
+namespace text_testing {
+namespace {
+
+class IconTest : public TextRenderTest {
+ protected:
+  void SetUp() override {
+    TextRenderTest::SetUp();
+    g_fontCache.iconHandles = {0, 41, 0};
+    g_fontCache.iconWidths = {0, 24, 0};
+    g_fontCache.iconHeights = {0, 24, 0};
+  }
+};
+
+TEST_F(IconTest, IconsTakeTheirRoomAtTheIconSize) {
+  const auto width = [&](const std::string& text) {
+    Vizu_TextBlock block = Block(text);
+    int32_t w = 0, h = 0;
+    block.Measure(w, h);
+    return std::pair{w, h};
+  };
+  EXPECT_EQ(width("a" + Number(TOKEN_ICON, 1) + "b"), (std::pair{10 + 24 + 10, 24}));
+  EXPECT_EQ(width(Number(TOKEN_ICON_SIZE, 50) + Number(TOKEN_ICON, 1)), (std::pair{12, 12}));
+  EXPECT_EQ(width(Number(TOKEN_ICON_NEAREST, 1)), width(Number(TOKEN_ICON, 1)));
+  // No image, or past the table: no room, no report.
+  EXPECT_EQ(width("a" + Number(TOKEN_ICON, 2) + Number(TOKEN_ICON, 9) + "b"), (std::pair{20, 20}));
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(IconTest, IconsCostThreeUnitsAndAreStretchedIntoPlace) {
+  Vizu_TextBlock block = Block("a" + Number(TOKEN_ICON, 1) + "b");
+  log_.imageCalls.clear();
+  DrawAt(block, 4);
+  EXPECT_EQ(log_.Texts(), "a");
+  EXPECT_EQ(log_.imageCalls, (std::vector<std::string>{"stretch 41 10,0-34,24"}));
+  DrawAt(block, 5);
+  EXPECT_EQ(log_.Texts(), "a|b");
+}
+
+TEST_F(IconTest, SizedIconsSampleNearestAndRestoreTheProgramMode) {
+  g_drawMode = 1;
+  Vizu_TextBlock block = Block(Number(TOKEN_ICON_NEAREST, 1));
+  log_.imageCalls.clear();
+  DrawAt(block, 100);
+  EXPECT_EQ(log_.imageCalls.front(), "sampling 0");
+  EXPECT_EQ(log_.imageCalls.back(), "sampling 1");
+  block.keepNearestSampling = 1;
+  log_.imageCalls.clear();
+  DrawAt(block, 100);
+  EXPECT_EQ(log_.imageCalls.back(), "sampling 0");
+}
+
+TEST_F(IconTest, RotatedIconsTurnAboutTheOrigin) {
+  g_editorVersion = 230;
+  Vizu_TextBlock block = Block("a" + Number(TOKEN_ICON, 1));
+  block.BeginText();
+  block.revealPos = 100;
+  log_.imageCalls.clear();
+  block.Render(1.0, 1.0, true, std::numbers::pi / 2);
+  ASSERT_EQ(log_.imageCalls.size(), 1u);
+  EXPECT_EQ(log_.imageCalls[0].rfind("rotated 41", 0), 0u) << log_.imageCalls[0];
+}
+
+}  // namespace
+}  // namespace text_testing
