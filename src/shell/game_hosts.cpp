@@ -96,6 +96,14 @@ class GameTextHost final : public TextHost {
   int32_t LoadImageUncached(const std::string& dataRelativePath) override {
     return LoadGraphDivided(1, 1, nullptr, 1, dataRelativePath);
   }
+  int32_t LoadImageCached(const std::string& name, bool& loaded) override {
+    loaded = LoadGraphCached(1, 1, 0, name);
+    const auto found = g_graphCacheIndex.find(name);
+    if (found == g_graphCacheIndex.end() || found->second < 0 ||
+        static_cast<size_t>(found->second) >= g_graphCacheCells.size() || g_graphCacheCells[found->second].empty())
+      return -1;
+    return g_graphCacheCells[found->second][0];
+  }
 };
 
 // The pictures on the kit, with the current map's number and display origin.

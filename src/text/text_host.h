@@ -56,6 +56,14 @@ class TextHost {
   // --- Graphics: an image file below the data folder ("BasicData\icon001.png"),
   // loaded whole and uncached; a kit image handle, or -1.
   virtual int32_t LoadImageUncached(const std::string& dataRelativePath);
+  // The graphics cache: loads `name` whole (1 x 1) unless cached; `loaded`
+  // tells whether the file is in the cache, the answer is its image handle
+  // (-1 when there is none).
+  virtual int32_t LoadImageCached(const std::string& name, bool& loaded) {
+    (void)name;
+    loaded = false;
+    return -1;
+  }
 };
 
 TextHost& TheTextHost();

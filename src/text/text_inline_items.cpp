@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalog_format.h"
 #include "data/basic_settings.h"
+#include "runtime/error_reporter.h"
+#include "text/text_host.h"
+#include "text/token_conversions.h"
 #include "state/startup_globals.h"
 #include "text/font_cache.h"
 #include "text/text_render_pass.h"
@@ -14,6 +18,7 @@
 namespace {
 
 constexpr int32_t RUBY_COLOR_INDEX = 13;
+constexpr int32_t SYSTEM_VALUE_FRAME_COUNTER = 28;
 
 // The program-wide image sampling mode (basic-settings byte 18).
 int32_t ProgramSampling() { return g_drawMode; }
@@ -160,16 +165,123 @@ void TextRenderPass::PlaceImage(int32_t image, int32_t w, int32_t h, bool neares
   if (!draw_) b.FinishLine(lineSize_);
 }
 
+namespace {
+
+enum class ImageMode { Plain, Cut, Animation, Division };
+
+struct ImageName {
+  ImageMode mode = ImageMode::Plain;
+  std::string file;
+  int32_t a = 0, b = 0, c = 0, d = 0;  // cut: x1, x2, y1, y2; cells: across, down, time or cell
+};
+
+// The decimal number at `at` (sign and digits; 0 when there is none),
+// saturated to 32 bits; `at` moves past it.
+int32_t ReadNumber(std::string_view text, size_t& at, size_t maxDigits = std::string_view::npos) {
+  const size_t end = maxDigits == std::string_view::npos ? text.size() : std::min(text.size(), at + maxDigits);
+  bool negative = false;
+  if (at < end && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  int64_t value = 0;
+  while (at < end && text[at] >= '0' && text[at] <= '9') value = std::min<int64_t>(value * 10 + (text[at++] - '0'), INT32_MAX);
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+// Skips to just after `marker` from `at`; false when it is missing.
+bool SkipPast(std::string_view text, size_t& at, std::string_view marker) {
+  const size_t found = text.find(marker, at);
+  if (found == std::string_view::npos) return false;
+  at = found + marker.size();
+  return true;
+}
+
+ImageName ParseImageName(const std::string& name) {
+  ImageName parsed;
+  parsed.file = name;
+  const std::string_view text = name;
+  size_t at = 0;
+  if (text.starts_with("<CUT/X") && text.size() >= 14) {
+    at = 6;
+    parsed.a = ReadNumber(text, at);
+    if (SkipPast(text, at, "-")) parsed.b = ReadNumber(text, at);
+    if (SkipPast(text, at, "/Y")) parsed.c = ReadNumber(text, at);
+    if (SkipPast(text, at, "-")) parsed.d = ReadNumber(text, at);
+    parsed.mode = ImageMode::Cut;
+  } else if ((text.starts_with("<ANIME/X") && text.size() >= 14) || (text.starts_with("<DIV/X") && text.size() >= 12)) {
+    const bool animation = text.starts_with("<ANIME/X");
+    at = animation ? 8 : 6;
+    parsed.a = std::max(1, ReadNumber(text, at, 4));
+    if (SkipPast(text, at, "/Y")) parsed.b = ReadNumber(text, at, 4);
+    if (SkipPast(text, at, "/")) parsed.c = ReadNumber(text, at, 4);
+    parsed.b = std::max(1, parsed.b);
+    parsed.c = std::max(1, parsed.c);
+    parsed.mode = animation ? ImageMode::Animation : ImageMode::Division;
+  } else {
+    return parsed;
+  }
+  const size_t close = text.find('>');
+  parsed.file = close == std::string_view::npos ? std::string() : std::string(text.substr(close + 1));
+  return parsed;
+}
+
+std::string ImageErrorLocation(const Vizu_TextBlock& block) {
+  std::string location = GetCatalogText("処理地点:【");
+  if (block.sourceMapEventId != -1) location += FormatCatalogText("マップEv %d ", {block.sourceMapEventId});
+  if (block.sourceCommonEventId != -1) location += FormatCatalogText("コモンEv %d ", {block.sourceCommonEventId});
+  location += FormatCatalogText("行 %d 】", {block.sourceLine});
+  return location;
+}
+
+}  // namespace
+
 void TextRenderPass::Image(bool nearest) {
-  (void)nearest;
   Vizu_TextBlock& b = block_;
   const size_t line = static_cast<size_t>(std::max(0, b.lineIndex));
   if (b.lineLayoutWidths.size() <= line) b.lineLayoutWidths.resize(line + 1, 0);
   // The name runs to "]" or to the character at the last byte; its bytes count as display units.
+  std::string name;
   while (static_cast<size_t>(b.scanPos) < text_.size()) {
     const size_t at = static_cast<size_t>(b.scanPos);
     const size_t n = std::max<size_t>(1, std::min(surface_.CharacterLength(text_, at), text_.size() - at));
     b.scanPos += static_cast<int32_t>(n);
     if (text_[at] == ']' || at + n >= text_.size()) break;
+    name += text_[at] == '\0' ? std::string("\\") : std::string(text_.substr(at, n));
   }
+  if (name.empty()) return;
+  const ImageName parsed = ParseImageName(TokensToEscapeText(name));
+  bool loaded = false;
+  const int32_t image = TheTextHost().LoadImageCached(parsed.file, loaded);
+  if (!loaded) {
+    ReportError(false, GetCatalogText("【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！"), parsed.file,
+                ImageErrorLocation(b));
+    return;
+  }
+  if (image < 1) return;
+  int32_t width = 0, height = 0;
+  surface_.ImageSize(image, width, height);
+  int32_t drawn = image, part = -1, w = width, h = height;
+  if (parsed.mode == ImageMode::Cut) {
+    const int32_t cutWidth = static_cast<int32_t>(std::min<int64_t>(int64_t{parsed.b} - parsed.a, width));
+    const int32_t cutHeight = static_cast<int32_t>(std::min<int64_t>(int64_t{parsed.d} - parsed.c, height));
+    part = surface_.DeriveImage(image, parsed.a, parsed.c, cutWidth, cutHeight);
+    w = cutWidth;
+    h = cutHeight;
+  } else if (parsed.mode != ImageMode::Plain) {
+    const int32_t cellWidth = std::max(1, width / parsed.a), cellHeight = std::max(1, height / parsed.b);
+    const int32_t columns = std::max(1, width / cellWidth);
+    const int32_t cells = std::max(1, columns * (height / cellHeight));
+    int32_t cell;
+    if (parsed.mode == ImageMode::Animation) {
+      const int32_t counter = std::max(0, TheTextHost().GetSystemValue(SYSTEM_VALUE_FRAME_COUNTER));
+      cell = (counter / parsed.c) % cells;
+    } else {
+      cell = std::clamp(parsed.c, 1, cells);  // counted from 1, used from 0: the last lies outside
+    }
+    part = surface_.DeriveImage(image, cellWidth * (cell % columns), (cell / columns) * cellHeight, cellWidth,
+                                cellHeight);
+    w = cellWidth;
+    h = cellHeight;
+  }
+  if (parsed.mode != ImageMode::Plain) drawn = part;
+  if (drawn != -1) PlaceImage(drawn, w * iconPercent_ / 100, h * iconPercent_ / 100, nearest);
+  if (part != -1) surface_.ReleaseImage(part);
 }

@@ -78,6 +78,11 @@ class SystemValueHost final : public TextHost {
     return found == log_.systemValues.end() ? 0 : found->second;
   }
   void EndWindowWait(Vizu_Interpreter* owner) override { log_.endedWaits.push_back(owner); }
+  int32_t LoadImageCached(const std::string& name, bool& loaded) override {
+    const auto found = log_.images.find(name);
+    loaded = found != log_.images.end();
+    return loaded ? found->second : -1;
+  }
   int32_t LoadImageUncached(const std::string& path) override {
     const auto found = log_.images.find(path);
     return found == log_.images.end() ? -1 : found->second;

@@ -538,3 +538,69 @@ TEST_F(IconTest, RotatedIconsTurnAboutTheOrigin) {
 
 }  // namespace
 }  // namespace text_testing
+
+namespace text_testing {
+namespace {
+
+class InlineImageTest : public TextRenderTest {
+ protected:
+  void SetUp() override {
+    TextRenderTest::SetUp();
+    host_.images["Picture/face.png"] = 50;
+    log_.imageSizes[50] = {128, 64};
+  }
+  // The image calls of one drawing pass over `text`.
+  std::vector<std::string> Pass(const std::string& text) {
+    Vizu_TextBlock block = Block(text);
+    block.sourceMapEventId = 3;
+    block.sourceLine = 12;
+    log_.imageCalls.clear();
+    DrawAt(block, 1000);
+    return log_.imageCalls;
+  }
+};
+
+TEST_F(InlineImageTest, PlainCutAnimatedAndDividedImages) {
+  const std::string image = MakeToken(TOKEN_IMAGE);
+  EXPECT_EQ(Pass(image + "Picture/face.png]"), (std::vector<std::string>{"stretch 50 0,0-128,64"}));
+  EXPECT_EQ(Pass(image + "<CUT/X0-32/Y0-32>Picture/face.png]"),
+            (std::vector<std::string>{"derive 50 0,0 32x32 -> 100", "stretch 100 0,0-32,32", "release 100"}));
+  for (const auto& [counter, x] : {std::pair{0, 0}, std::pair{9, 0}, std::pair{10, 32}, std::pair{35, 96},
+                                   std::pair{40, 0}}) {
+    systemValues_[28] = counter;
+    const auto calls = Pass(image + "<ANIME/X4/Y1/10>Picture/face.png]");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].substr(0, calls[0].find(" ->")), "derive 50 " + std::to_string(x) + ",0 32x64") << counter;
+  }
+  const auto divided = Pass(image + "<DIV/X4/Y2/5>Picture/face.png]");
+  ASSERT_FALSE(divided.empty());
+  EXPECT_EQ(divided[0].substr(0, divided[0].find(" ->")), "derive 50 32,32 32x32");
+  // Missing parts read as 0 and are raised to 1: one cell, the whole image.
+  const auto missing = Pass(image + "<ANIME/X/Y/>Picture/face.png]");
+  ASSERT_FALSE(missing.empty());
+  EXPECT_EQ(missing[0].substr(0, missing[0].find(" ->")), "derive 50 0,0 128x64");
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(log_.imageSizes.size(), 1u);  // every sub-image released
+}
+
+TEST_F(InlineImageTest, HalfSizeImagesTakeHalfTheRoom) {
+  Vizu_TextBlock block = Block(Number(TOKEN_ICON_SIZE, 50) + MakeToken(TOKEN_IMAGE) + "Picture/face.png]x");
+  int32_t w = 0, h = 0;
+  block.Measure(w, h);
+  EXPECT_EQ(w, 64 + 10);
+  EXPECT_EQ(h, 32);
+}
+
+TEST_F(InlineImageTest, MissingFilesAreReportedInEveryPass) {
+  const std::string text = "a" + MakeToken(TOKEN_IMAGE) + "Picture/none.png]b";
+  Pass(text);
+  Pass(text);
+  ASSERT_EQ(reports_.size(), 2u);
+  EXPECT_NE(reports_[0].find("Picture/none.png"), std::string::npos);
+  EXPECT_NE(reports_[0].find("3"), std::string::npos);
+  EXPECT_NE(reports_[0].find("12"), std::string::npos);
+  EXPECT_EQ(log_.Texts(), "a|b");
+}
+
+}  // namespace
+}  // namespace text_testing
