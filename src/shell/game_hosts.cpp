@@ -90,10 +90,19 @@ class GameTextHost final : public TextHost {
   void SetNumber(int32_t variableId, int32_t value) override { SetGameVariableNumber(variableId, value); }
   std::string GetString(int32_t variableId) override { return GameVariableString(variableId); }
   void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
+  int32_t GetSystemValue(int32_t n) override { return g_variables.GetSystemValue(n); }
   std::string BuildErrorLocation() override { return TheDataHost().BuildErrorLocation(); }
   std::string GetPictureName(int32_t number) override { return ::GetPictureName(number); }
   int32_t LoadImageUncached(const std::string& dataRelativePath) override {
     return LoadGraphDivided(1, 1, nullptr, 1, dataRelativePath);
+  }
+  int32_t LoadImageCached(const std::string& name, bool& loaded) override {
+    loaded = LoadGraphCached(1, 1, 0, name);
+    const auto found = g_graphCacheIndex.find(name);
+    if (found == g_graphCacheIndex.end() || found->second < 0 ||
+        static_cast<size_t>(found->second) >= g_graphCacheCells.size() || g_graphCacheCells[found->second].empty())
+      return -1;
+    return g_graphCacheCells[found->second][0];
   }
 };
 

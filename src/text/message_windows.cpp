@@ -5,12 +5,6 @@
 Vizu_MessageWindow* g_messageWindow = nullptr;
 Vizu_ChoiceWindow* g_choiceWindow = nullptr;
 
-void Vizu_MessageWindow::Close() {
-  g_runState.messageText.clear();
-  g_runState.messageWait = -1;
-  g_runState.messageOwner = nullptr;
-}
-
 void Vizu_ChoiceWindow::Close() {
   for (auto& row : g_runState.choiceRows) row.clear();
   g_runState.choiceText.clear();

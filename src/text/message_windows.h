@@ -1,19 +1,11 @@
 #pragma once
 // The message window and the choice window, held in the scene object and
-// reached through g_messageWindow and g_choiceWindow. Until the text
-// subsystem is built they show nothing; closing one ends the hand-over it
-// holds in the run state, which is what the shell relies on.
+// reached through g_messageWindow and g_choiceWindow. The choice window is
+// still a stand-in that shows nothing; closing it ends the hand-over it holds
+// in the run state, which is what the shell relies on.
 #include <cstdint>
 
-class Vizu_MessageWindow {
- public:
-  void LoadWindowImage() {}
-  void Update() {}
-  void Draw() {}
-  // Empties the message hand-over of the run state and ends its owner's wait.
-  void Close();
-  int32_t windowImage = -1;
-};
+#include "text/message_window.h"
 
 class Vizu_ChoiceWindow {
  public:

@@ -3,9 +3,8 @@
 // and source texts, the current style, the layout cursor, the metrics of the
 // laid-out lines, the reveal position and speed, the pause and key-wait
 // marks and the colour table. Message windows, choice windows and text
-// pictures each hold one. The layout engine that fills and draws it comes
-// with the text drawing; until then Measure gives an empty size and Render
-// draws nothing.
+// pictures each hold one. Render (text_render.cpp) lays the text out and
+// draws it through the installed TextDrawSurface, or only measures it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +15,14 @@ class Vizu_TextBlock {
   void BeginText();
   // The size of the whole text laid out at scale 1 (0 x 0 without lines).
   void Measure(int32_t& width, int32_t& height);
+  // Lays the text out from its first byte; draws it up to the reveal when
+  // `draw`, else only records the line metrics. `angle` (radians about the
+  // origin) applies from data version 230 on.
   void Render(double scaleX, double scaleY, bool draw, double angle);
+  // Records the metrics of the current line with line height `lineHeight`.
+  void FinishLine(int32_t lineHeight);
+  // The colour table's entry at `index`; black outside the table.
+  int32_t GetTextColor(int32_t index) const;
 
   std::string text;
   std::string sourceText;
@@ -46,6 +52,16 @@ class Vizu_TextBlock {
   int32_t edgeColorIndex = -1, shadowColorIndex = -1;
   std::vector<int32_t> colorTable;
   int32_t keepNearestSampling = 0;
-  int32_t rubySize = 10;
+  int32_t rubySize = 10;  // system value 23, read again by BeginText
   int32_t sourceMapEventId = -1, sourceCommonEventId = -1, sourceLine = -1;
 };
+
+// The font size used for a requested size, by screen scale, data version and
+// platform id. Every size from the data or from tokens passes through it.
+int32_t ClampFontSize(int32_t size);
+// The thickness given to the font cache for every text font (system value 125).
+int32_t GetFontThickness();
+// The kit colour value (0xRRGGBB) of black.
+inline constexpr int32_t TEXT_COLOR_BLACK = 0;
+// Rebuilds a block's colour table from system-database type 12.
+void BuildTextColorTable(std::vector<int32_t>& table);

@@ -15,6 +15,8 @@
 // the 32-bit range: the store refuses it by its own rules.
 inline constexpr int32_t VARIABLE_ID_NOWHERE = INT32_MAX;
 
+class Vizu_Interpreter;
+
 class TextHost {
  public:
   virtual ~TextHost() = default;
@@ -29,9 +31,18 @@ class TextHost {
     (void)variableId;
     return {};
   }
+  // Numeric system value `n` (the store's own rules apply).
+  virtual int32_t GetSystemValue(int32_t n) {
+    (void)n;
+    return 0;
+  }
   // The map whose self variables the next read of a map-event self variable
   // names (the store's one-shot override).
   virtual void SetSelfVariableMap(int32_t mapId) { (void)mapId; }
+
+  // --- The interpreter that waits for a window: its wait ends (its next
+  // command runs). Nothing for an owner of none.
+  virtual void EndWindowWait(Vizu_Interpreter* owner) { (void)owner; }
 
   // --- Pictures: the name picture `number` was shown with; empty for none.
   virtual std::string GetPictureName(int32_t number) {
@@ -45,6 +56,14 @@ class TextHost {
   // --- Graphics: an image file below the data folder ("BasicData\icon001.png"),
   // loaded whole and uncached; a kit image handle, or -1.
   virtual int32_t LoadImageUncached(const std::string& dataRelativePath);
+  // The graphics cache: loads `name` whole (1 x 1) unless cached; `loaded`
+  // tells whether the file is in the cache, the answer is its image handle
+  // (-1 when there is none).
+  virtual int32_t LoadImageCached(const std::string& name, bool& loaded) {
+    (void)name;
+    loaded = false;
+    return -1;
+  }
 };
 
 TextHost& TheTextHost();

@@ -184,6 +184,14 @@ int main(int argc, char** argv) {
       "icon003.png\r\nicon0007.png\n\nicon-12.png"};
   for (size_t i = 0; i < escapeTexts.size(); ++i)
     Put(folder, "escape_text_fuzz", static_cast<int>(i), {escapeTexts[i].begin(), escapeTexts[i].end()});
+  // Processed text for the layout target: a settings byte, then tokens
+  // (colour, size, ruby, icon, image, pause, wait) and text, one cut short.
+  const std::vector<std::string> layoutTexts = {
+      std::string("\x04" "ab" "\x01\x06\x02\x0e\x0e\x10\x01" "cd\n" "\x01\x02\x09" "漢字,かんじ]e"),
+      std::string("\x05" "\x01\x05\x16\x0e\x0e\x0f" "\x01\x02\x17" "<CUT/X0-32/Y0-32>face.png]" "\x01\x02\x0e" "Z"),
+      std::string("\x0a" "\x01\x02\x0f" "\x01\x02\x10" " x" "\x01\x06\x02\x0e")};
+  for (size_t i = 0; i < layoutTexts.size(); ++i)
+    Put(folder, "text_layout_fuzz", static_cast<int>(i), {layoutTexts[i].begin(), layoutTexts[i].end()});
   PutArchives(folder);
   PutStages(folder);
   PutListFiles(folder);
