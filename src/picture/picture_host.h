@@ -50,6 +50,11 @@ class PictureHost {
   virtual int32_t MapNumber() { return -1; }
   virtual int32_t DisplayOriginX() { return 0; }  // quarter pixels
   virtual int32_t DisplayOriginY() { return 0; }
+  // The map's size in tiles and whether it loops across and down.
+  virtual int32_t MapWidthTiles() { return 20; }
+  virtual int32_t MapHeightTiles() { return 15; }
+  virtual bool MapLoopsX() { return false; }
+  virtual bool MapLoopsY() { return false; }
   // Whether the debug window is open (delayed commands then carry their
   // watch texts).
   virtual bool DebugWindowOpen() { return false; }

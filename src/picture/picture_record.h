@@ -98,6 +98,11 @@ class Vizu_Picture {
   // The kit volume of the movie for the music volume of the game.
   int32_t MovieKitVolume() const;
 
+  // --- Drawing (picture_draw.cpp): this frame's geometry, and with `draw`
+  // the kit calls; the geometry is left in drawnBounds, drawnCorners and
+  // drawOffsetX/Y either way.
+  void Draw(bool draw);
+
   // --- Moving and erasing.
   void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX,
             int32_t zoomY, int32_t angle, int32_t color, int32_t delay, bool relative);
