@@ -43,6 +43,9 @@ class PictureHost {
   virtual void SetMovieVolume(int32_t image, int32_t volume);  // 0..10000
   virtual int64_t MoviePosition(int32_t image);
   virtual bool MovieIsPlaying(int32_t image);
+  // The movie's length in frames (-1 when unknown) and one frame's time.
+  virtual int64_t MovieFrameCount(int32_t image);
+  virtual int64_t MovieFrameTimeMicros(int32_t image);
   // Brings every movie's image to its current frame.
   virtual void UpdateMovies();
 

@@ -112,6 +112,9 @@ class Vizu_Picture {
   void Erase(int32_t frames, int32_t delay, int32_t color);
   // The end of a fade-out: erased and hidden, the file noted for the trim.
   void MarkErased();
+  // Property 0..22 for the game's variables and the debug pages; -1 for
+  // any other number.
+  int32_t GetProperty(int32_t property);
   // --- Free-transform and text pictures.
   void ShowText(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX,
                 int32_t zoomY, int32_t angle, int32_t anchor, int32_t color, int32_t delay, bool relative,
@@ -209,6 +212,18 @@ class Vizu_Picture {
   bool CheckLimits(PictureShowArgs& args);
   bool LoadForShow(const PictureShowArgs& args, std::string& shownName);
   void LeaveFreeTransform();
+  // Reports a pattern beyond the cells of an image picture; true then.
+  bool ReportPatternTooLarge() const;
+  // The targets a move sets beside the position.
+  void SetMoveTargets(int32_t pattern, int32_t opacity, int32_t flags, int32_t zoomX, int32_t zoomY, int32_t angle,
+                      int32_t colorWord);
+  // The origins take this frame's in-between values (all of them when no
+  // change is left), for a move that starts now.
+  void TakeMoveOrigins(int32_t left, bool cornersToo);
+  bool MouseOver();
+  // The box on screen now (left, right, top, bottom), for a picture that
+  // becomes a four-corner picture.
+  std::array<double, 4> OnScreenRectangle() const;
   void StepPattern();
   void StepEffects();
   void StepMovie();
