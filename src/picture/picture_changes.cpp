@@ -14,10 +14,6 @@ void Vizu_Picture::ShowFreeTransform(int32_t, int32_t, const std::array<int32_t,
                                      int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, int32_t,
                                      const std::string&) {}
 
-void Vizu_Picture::ApplyFilter(const std::vector<int32_t>&) {}
-
-void Vizu_Picture::PrepareFilterCopy() {}
-
 std::string Vizu_Picture::DescribeForWatch(int32_t kind) const {
   return "Picture " + std::to_string(number) + " command " + std::to_string(kind);
 }

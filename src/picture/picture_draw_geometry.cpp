@@ -21,18 +21,21 @@ double Between(double target, double origin, int32_t left, int32_t total) {
 
 int32_t Percent(int32_t packed, int channel) { return (packed >> (16 - 8 * channel)) & 0xff; }
 
+// Colour effects scale a percentage step of 1 to 2.55 (5.1 doubled); the
+// factors are written as 255 / 100 and 510 / 100 so that whole steps come
+// out exact (100 x 2.55 in floating point falls just below 255).
 void AddColourEffects(const Vizu_Picture& p, PictureGeometry& g) {
   for (int c = 0; c < 3; ++c) {
     double offset = 0;
     if (p.fx0Left > 0) {
       const int32_t k = Percent(p.fx0Value, c) - 100;
-      offset += std::trunc(2 * 2.55 * k * p.fx0Left / std::max(1, p.fx0Total));
+      offset += std::trunc(k * 510.0 * p.fx0Left / (100.0 * std::max(1, p.fx0Total)));
     }
     const int32_t h = p.fx17Total / 2;
     if (p.fx17Left > 0 && h >= 1) {
       const int32_t k = Percent(p.fx17Value, c) - 100;
       const double w = static_cast<double>(h - std::abs(p.fx17Left - h)) / h;
-      offset = std::trunc(2.55 * k * w + offset);
+      offset = std::trunc(k * 255.0 * w / 100 + offset);
     }
     {
       const int32_t cTarget = Percent(p.fx1Target, c);
@@ -40,14 +43,14 @@ void AddColourEffects(const Vizu_Picture& p, PictureGeometry& g) {
       if (p.fx1Left > 0) {
         k -= static_cast<double>(cTarget - Percent(p.fx1Origin, c)) * p.fx1Left / std::max(1, p.fx1Total);
       }
-      offset = std::trunc(2 * 2.55 * k + offset);
+      offset = std::trunc(k * 510.0 / 100 + offset);
     }
     if (p.fx5Period > 0) {
       const int32_t k = Percent(p.fx5Value, c) - 100;
       const double period = p.fx5Period;
       const double q = p.fx5Phase;
       const double w = p.fx5Mode == 0 ? std::abs(q - period) / period : (period - q) / period;
-      offset = std::trunc(2 * 2.55 * k * w + offset);
+      offset = std::trunc(k * 510.0 * w / 100 + offset);
     }
     g.colorOffset[static_cast<size_t>(c)] = static_cast<int32_t>(std::clamp(offset, -1e9, 1e9));
   }

@@ -123,6 +123,8 @@ class Vizu_Picture {
                          int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX, int32_t zoomY, int32_t angle,
                          int32_t anchor, int32_t color, int32_t delay, bool relative, int32_t kind,
                          const std::string& name);
+  // --- Effects (picture_effects.cpp): one effect operation on this picture.
+  void ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, int32_t frames);
   // --- Colour filters.
   void ApplyFilter(const std::vector<int32_t>& entry);
   void PrepareFilterCopy();
