@@ -67,7 +67,7 @@ TEST_F(PictureEffectsTest, ATintChangedInMidChangeStartsWhereTheFirstHadGot) {
   for (int i = 0; i < 5; ++i) p.Update();
   p.ApplyEffect(1, 0x006464, 0, 0, 10);
   EXPECT_EQ((p.fx1Origin >> 16) & 0xff, 150);
-  EXPECT_EQ(Offsets(p)[0], static_cast<int32_t>(2 * 2.55 * 50));
+  EXPECT_EQ(Offsets(p)[0], 255);  // 50 percent steps above neutral, doubled
 }
 
 TEST_F(PictureEffectsTest, APointZoomStartsFromTheNewPointOnlyAtRest) {
