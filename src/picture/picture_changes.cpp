@@ -7,9 +7,6 @@
 #include "picture/picture_shows.h"
 #include "state/startup_globals.h"
 
-void Vizu_Picture::ShowText(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                            int32_t, int32_t, bool, const std::string&) {}
-
 void Vizu_Picture::ShowFreeTransform(int32_t, int32_t, const std::array<int32_t, 8>&, int32_t, int32_t, int32_t,
                                      int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, int32_t,
                                      const std::string&) {}

@@ -216,6 +216,9 @@ class Vizu_Picture {
   void LeaveFreeTransform();
   // Reports a pattern beyond the cells of an image picture; true then.
   bool ReportPatternTooLarge() const;
+  // A show's position in map pixels for a picture that follows the scroll
+  // (or no longer does); sets followsScroll from the flags.
+  void ApplyScrollRule(int32_t flags, bool relative, double& px, double& py);
   // The targets a move sets beside the position.
   void SetMoveTargets(int32_t pattern, int32_t opacity, int32_t flags, int32_t zoomX, int32_t zoomY, int32_t angle,
                       int32_t colorWord);

@@ -185,20 +185,7 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
 
   PictureHost& host = ThePictureHost();
   double px = a.x, py = a.y;
-  const int32_t scrollX = host.DisplayOriginX() / 4, scrollY = host.DisplayOriginY() / 4;
-  if ((a.flags & PICTURE_FLAG_FOLLOWS_SCROLL) != 0) {
-    if (!(a.relative && followsScroll)) {
-      px += scrollX;
-      py += scrollY;
-    }
-    followsScroll = true;
-  } else if (followsScroll) {
-    followsScroll = false;
-    if (a.relative) {
-      px -= scrollX;
-      py -= scrollY;
-    }
-  }
+  ApplyScrollRule(a.flags, a.relative, px, py);
   const int32_t blendArg = a.flags & 15;
   windowDrawMode = (a.flags & PICTURE_FLAG_WINDOW_DRAW_MODE) != 0;
   previousGraph = graph;
@@ -296,6 +283,24 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
   if (ReportPatternTooLarge()) return;
   drawOffsetX = drawOffsetY = 0;
   framesLeft = framesTotal = a.frames;
+}
+
+void Vizu_Picture::ApplyScrollRule(int32_t flags, bool relative, double& px, double& py) {
+  PictureHost& host = ThePictureHost();
+  const int32_t scrollX = host.DisplayOriginX() / 4, scrollY = host.DisplayOriginY() / 4;
+  if ((flags & PICTURE_FLAG_FOLLOWS_SCROLL) != 0) {
+    if (!(relative && followsScroll)) {
+      px += scrollX;
+      py += scrollY;
+    }
+    followsScroll = true;
+  } else if (followsScroll) {
+    followsScroll = false;
+    if (relative) {
+      px -= scrollX;
+      py -= scrollY;
+    }
+  }
 }
 
 bool Vizu_Picture::ReportPatternTooLarge() const {
