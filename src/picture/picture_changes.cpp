@@ -7,10 +7,6 @@
 #include "picture/picture_shows.h"
 #include "state/startup_globals.h"
 
-void Vizu_Picture::ShowFreeTransform(int32_t, int32_t, const std::array<int32_t, 8>&, int32_t, int32_t, int32_t,
-                                     int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, int32_t,
-                                     const std::string&) {}
-
 std::string Vizu_Picture::DescribeForWatch(int32_t kind) const {
   return "Picture " + std::to_string(number) + " command " + std::to_string(kind);
 }

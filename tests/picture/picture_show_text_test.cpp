@@ -2,6 +2,10 @@
 // as text gives up its file, and the size is what the text engine measures.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "data/basic_settings.h"
+
 #include "picture_fixture.h"
 
 namespace {
@@ -67,6 +71,66 @@ TEST_F(PictureShowTextTest, ADelayedTextShowKeepsItsText) {
   for (int i = 0; i < 3; ++i) Picture(1).Update();
   EXPECT_EQ(Picture(1).text.sourceText, "later");
   EXPECT_TRUE(Picture(1).isText);
+}
+
+}  // namespace
+
+namespace {
+
+class PictureShowFreeTest : public picture_testing::PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    WritePng("b.png", 20, 10);
+    g_screenScale = 1;
+  }
+  Vizu_Picture& Only() { return g_pictureList.pictures.back(); }
+  static PictureShowArgs Args(int32_t frames) {
+    PictureShowArgs a;
+    a.frames = frames;
+    a.zoomX = 200;
+    a.angle = 900;
+    return a;
+  }
+};
+
+TEST_F(PictureShowFreeTest, AfterAPlainShowTheCornersMoveFromTheDrawnBox) {
+  g_editorVersion = 320;
+  PictureShowArgs plain;
+  plain.x = 10;
+  plain.y = 20;
+  ShowPictures(1, 1, "b.png", plain, false);
+  Only().framesLeft = -1;
+  Only().Draw(false);
+  ShowFreeTransformPictures(1, 1, "b.png", 1, 1, {100, 100, 200, 100, 100, 200, 200, 200}, Args(30));
+  Vizu_Picture& p = Only();
+  EXPECT_TRUE(p.freeTransform);
+  EXPECT_EQ(p.cornerXFrom, (std::array<double, 4>{10, 30, 10, 30}));
+  EXPECT_EQ(p.cornerYFrom, (std::array<double, 4>{20, 20, 30, 30}));
+  EXPECT_EQ(p.cornerX, (std::array<double, 4>{100, 200, 100, 200}));
+  EXPECT_EQ(p.framesLeft, 30);
+}
+
+TEST_F(PictureShowFreeTest, FromVersion312TheShowNeitherTurnsNorZooms) {
+  for (const auto& [version, zoom, angle] : {std::tuple{312, 100, 0}, std::tuple{311, 200, 900}}) {
+    g_editorVersion = version;
+    ShowFreeTransformPictures(1, 1, "b.png", 1, 1, {0, 0, 10, 0, 0, 10, 10, 10}, Args(0));
+    EXPECT_EQ(Only().zoomX, zoom) << version;
+    EXPECT_EQ(Only().angle, angle) << version;
+    g_pictureList.Clear(true);
+    ResetPictureList();
+  }
+}
+
+TEST_F(PictureShowFreeTest, ARelativeShowShiftsEveryCorner) {
+  g_editorVersion = 320;
+  ShowFreeTransformPictures(1, 1, "b.png", 1, 1, {0, 0, 10, 0, 0, 10, 10, 10}, Args(0));
+  Only().framesLeft = -1;
+  PictureShowArgs a = Args(0);
+  a.relative = true;
+  ShowFreeTransformPictures(1, 1, "b.png", 1, 1, {10, 0, 10, 0, 10, 0, 10, 0}, a);
+  EXPECT_EQ(Only().cornerX, (std::array<double, 4>{10, 20, 10, 20}));
+  EXPECT_EQ(Only().cornerY, (std::array<double, 4>{0, 0, 10, 10}));
 }
 
 }  // namespace
