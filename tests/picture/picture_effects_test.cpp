@@ -133,6 +133,19 @@ TEST_F(PictureEffectsTest, FiltersWorkOnACopyThatIsReleasedAgain) {
   EXPECT_EQ(static_cast<int64_t>(LiveImagesAdded()), before);
 }
 
+TEST_F(PictureEffectsTest, ReloadsReleaseTheOldFilterCopyAndFilterAgain) {
+  const int64_t before = static_cast<int64_t>(LiveImagesAdded());
+  Show(1).ApplyEffect(24, 0, 0, 0, 0);
+  Show(2);
+  ReloadPictureFiles(1);
+  ASSERT_NE(Picture(1).filterGraph, -1);
+  EXPECT_EQ(PixelOf(Picture(1).cells[0], 1, 1) & 0xffffff, 0u);
+  RefreshPicturesOfFile("WHITE.PNG");
+  EXPECT_EQ(PixelOf(Picture(1).cells[0], 1, 1) & 0xffffff, 0u);
+  g_pictureList.Clear(true);
+  EXPECT_EQ(static_cast<int64_t>(LiveImagesAdded()), before);
+}
+
 TEST_F(PictureEffectsTest, FiltersLeaveShapesAndTextsAlone) {
   PictureShowArgs args;
   args.divX = args.divY = 8;
