@@ -39,6 +39,17 @@ void ReapplyFilters(Vizu_Picture& picture) {
   for (const std::vector<int32_t>& op : ops) picture.ApplyFilter(op);
 }
 
+// Lets go of a picture's filter copy and its cells before the picture's
+// graphic is made again; the kept filters are applied anew afterwards.
+bool ReleaseFilterCopy(Vizu_Picture& picture) {
+  if (picture.filterGraph == -1) return false;
+  PictureHost& host = ThePictureHost();
+  for (const int32_t cell : picture.cells) host.Release(cell);
+  host.Release(picture.filterGraph);
+  picture.cells.clear();
+  return true;
+}
+
 }  // namespace
 
 void ReloadPictureGraphic(Vizu_Picture& picture) {
@@ -80,14 +91,9 @@ void RefreshPicturesOfFile(std::string fileName) {
       ++i;
     }
   }
-  PictureHost& host = ThePictureHost();
   for (Vizu_Picture& picture : g_pictureList.pictures) {
     if (Upper(picture.fileName) != wanted) continue;
-    const bool filtered = picture.filterGraph != -1;
-    if (filtered) {
-      for (const int32_t cell : picture.cells) host.Release(cell);
-      host.Release(picture.filterGraph);
-    }
+    const bool filtered = ReleaseFilterCopy(picture);
     ReloadPictureGraphic(picture);
     if (filtered) ReapplyFilters(picture);
   }
@@ -124,6 +130,7 @@ void ReloadPictureFiles(int32_t mode) {
   }
   if (mode != 1) return;
   for (Vizu_Picture& picture : g_pictureList.pictures) {
+    ReleaseFilterCopy(picture);
     if (!picture.fileName.empty() && picture.fileName[0] != '<') ReloadPictureGraphic(picture);
     if (picture.screenshotKind == 1) picture.graph = shots.mapImage.handle();
     if (picture.screenshotKind == 2) picture.graph = shots.screenImage.handle();

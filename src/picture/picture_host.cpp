@@ -90,6 +90,14 @@ int64_t PictureHost::MoviePosition(int32_t image) {
   return platform::HasKit() ? platform::TheKit().movies().PositionMillis(image) : -1;
 }
 
+int64_t PictureHost::MovieFrameCount(int32_t image) {
+  return platform::HasKit() ? platform::TheKit().movies().FrameCount(image) : -1;
+}
+
+int64_t PictureHost::MovieFrameTimeMicros(int32_t image) {
+  return platform::HasKit() ? platform::TheKit().movies().FrameTimeMicros(image) : 0;
+}
+
 bool PictureHost::MovieIsPlaying(int32_t image) { return platform::HasKit() && platform::TheKit().movies().IsPlaying(image); }
 
 void PictureHost::UpdateMovies() {

@@ -43,6 +43,9 @@ class PictureHost {
   virtual void SetMovieVolume(int32_t image, int32_t volume);  // 0..10000
   virtual int64_t MoviePosition(int32_t image);
   virtual bool MovieIsPlaying(int32_t image);
+  // The movie's length in frames (-1 when unknown) and one frame's time.
+  virtual int64_t MovieFrameCount(int32_t image);
+  virtual int64_t MovieFrameTimeMicros(int32_t image);
   // Brings every movie's image to its current frame.
   virtual void UpdateMovies();
 
@@ -50,6 +53,11 @@ class PictureHost {
   virtual int32_t MapNumber() { return -1; }
   virtual int32_t DisplayOriginX() { return 0; }  // quarter pixels
   virtual int32_t DisplayOriginY() { return 0; }
+  // The map's size in tiles and whether it loops across and down.
+  virtual int32_t MapWidthTiles() { return 20; }
+  virtual int32_t MapHeightTiles() { return 15; }
+  virtual bool MapLoopsX() { return false; }
+  virtual bool MapLoopsY() { return false; }
   // Whether the debug window is open (delayed commands then carry their
   // watch texts).
   virtual bool DebugWindowOpen() { return false; }

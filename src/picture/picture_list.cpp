@@ -8,6 +8,11 @@
 Vizu_PictureList g_pictureList;
 
 void Vizu_PictureList::Clear(bool withFiles) {
+  // The live list owns its pictures' filter copies; snapshot lists (cleared
+  // without files) share them and release nothing.
+  if (withFiles) {
+    for (Vizu_Picture& picture : pictures) picture.RestoreUnfilteredGraphic();
+  }
   pictures.clear();
   indexCount = 0;
   thresholds.fill(0);

@@ -98,6 +98,11 @@ class Vizu_Picture {
   // The kit volume of the movie for the music volume of the game.
   int32_t MovieKitVolume() const;
 
+  // --- Drawing (picture_draw.cpp): this frame's geometry, and with `draw`
+  // the kit calls; the geometry is left in drawnBounds, drawnCorners and
+  // drawOffsetX/Y either way.
+  void Draw(bool draw);
+
   // --- Moving and erasing.
   void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX,
             int32_t zoomY, int32_t angle, int32_t color, int32_t delay, bool relative);
@@ -107,6 +112,9 @@ class Vizu_Picture {
   void Erase(int32_t frames, int32_t delay, int32_t color);
   // The end of a fade-out: erased and hidden, the file noted for the trim.
   void MarkErased();
+  // Property 0..22 for the game's variables and the debug pages; -1 for
+  // any other number.
+  int32_t GetProperty(int32_t property);
   // --- Free-transform and text pictures.
   void ShowText(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX,
                 int32_t zoomY, int32_t angle, int32_t anchor, int32_t color, int32_t delay, bool relative,
@@ -115,6 +123,8 @@ class Vizu_Picture {
                          int32_t opacity, int32_t flags, int32_t frames, int32_t zoomX, int32_t zoomY, int32_t angle,
                          int32_t anchor, int32_t color, int32_t delay, bool relative, int32_t kind,
                          const std::string& name);
+  // --- Effects (picture_effects.cpp): one effect operation on this picture.
+  void ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, int32_t frames);
   // --- Colour filters.
   void ApplyFilter(const std::vector<int32_t>& entry);
   void PrepareFilterCopy();
@@ -204,6 +214,21 @@ class Vizu_Picture {
   bool CheckLimits(PictureShowArgs& args);
   bool LoadForShow(const PictureShowArgs& args, std::string& shownName);
   void LeaveFreeTransform();
+  // Reports a pattern beyond the cells of an image picture; true then.
+  bool ReportPatternTooLarge() const;
+  // A show's position in map pixels for a picture that follows the scroll
+  // (or no longer does); sets followsScroll from the flags.
+  void ApplyScrollRule(int32_t flags, bool relative, double& px, double& py);
+  // The targets a move sets beside the position.
+  void SetMoveTargets(int32_t pattern, int32_t opacity, int32_t flags, int32_t zoomX, int32_t zoomY, int32_t angle,
+                      int32_t colorWord);
+  // The origins take this frame's in-between values (all of them when no
+  // change is left), for a move that starts now.
+  void TakeMoveOrigins(int32_t left, bool cornersToo);
+  bool MouseOver();
+  // The box on screen now (left, right, top, bottom), for a picture that
+  // becomes a four-corner picture.
+  std::array<double, 4> OnScreenRectangle() const;
   void StepPattern();
   void StepEffects();
   void StepMovie();

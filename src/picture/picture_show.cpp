@@ -56,7 +56,9 @@ void PictureAnchorOffset(int32_t anchor, double w, double h, double& dx, double&
 std::array<int32_t, 3> DecodePictureColor(int32_t c) {
   const int32_t percents[3] = {c / 65536, (c % 65536) / 256, c % 256};
   std::array<int32_t, 3> offsets{};
-  for (size_t i = 0; i < 3; ++i) offsets[i] = static_cast<int32_t>((percents[i] - 100) * 2.55);
+  // (percent - 100) x 2.55 truncated, in whole numbers: in floating point
+  // 100 x 2.55 comes out just below 255.
+  for (size_t i = 0; i < 3; ++i) offsets[i] = static_cast<int32_t>((int64_t{percents[i]} - 100) * 255 / 100);
   return offsets;
 }
 
@@ -183,20 +185,7 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
 
   PictureHost& host = ThePictureHost();
   double px = a.x, py = a.y;
-  const int32_t scrollX = host.DisplayOriginX() / 4, scrollY = host.DisplayOriginY() / 4;
-  if ((a.flags & PICTURE_FLAG_FOLLOWS_SCROLL) != 0) {
-    if (!(a.relative && followsScroll)) {
-      px += scrollX;
-      py += scrollY;
-    }
-    followsScroll = true;
-  } else if (followsScroll) {
-    followsScroll = false;
-    if (a.relative) {
-      px -= scrollX;
-      py -= scrollY;
-    }
-  }
+  ApplyScrollRule(a.flags, a.relative, px, py);
   const int32_t blendArg = a.flags & 15;
   windowDrawMode = (a.flags & PICTURE_FLAG_WINDOW_DRAW_MODE) != 0;
   previousGraph = graph;
@@ -291,15 +280,36 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
     anchorFrom = static_cast<int16_t>(anchor);
     if (!keepColor) colorFrom = color;
   }
-  if (!isText && !isWindow && !cells.empty() && pattern > static_cast<int32_t>(cells.size())) {
-    ReportError(true,
-                FormatCatalogText("ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID%d パターン%d(Max%d)",
-                                  {number, pattern, static_cast<int32_t>(cells.size())}),
-                GetCatalogText("※ディレイが設定されていた場合は、↓の位置とは異なります"), Location());
-    return;
-  }
+  if (ReportPatternTooLarge()) return;
   drawOffsetX = drawOffsetY = 0;
   framesLeft = framesTotal = a.frames;
+}
+
+void Vizu_Picture::ApplyScrollRule(int32_t flags, bool relative, double& px, double& py) {
+  PictureHost& host = ThePictureHost();
+  const int32_t scrollX = host.DisplayOriginX() / 4, scrollY = host.DisplayOriginY() / 4;
+  if ((flags & PICTURE_FLAG_FOLLOWS_SCROLL) != 0) {
+    if (!(relative && followsScroll)) {
+      px += scrollX;
+      py += scrollY;
+    }
+    followsScroll = true;
+  } else if (followsScroll) {
+    followsScroll = false;
+    if (relative) {
+      px -= scrollX;
+      py -= scrollY;
+    }
+  }
+}
+
+bool Vizu_Picture::ReportPatternTooLarge() const {
+  if (isText || isWindow || cells.empty() || pattern <= static_cast<int32_t>(cells.size())) return false;
+  ReportError(true,
+              FormatCatalogText("ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID%d パターン%d(Max%d)",
+                                {number, pattern, static_cast<int32_t>(cells.size())}),
+              GetCatalogText("※ディレイが設定されていた場合は、↓の位置とは異なります"), Location());
+  return true;
 }
 
 void ShowPictures(int32_t first, int32_t last, const std::string& name, const PictureShowArgs& args, bool windowKind) {

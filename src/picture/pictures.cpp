@@ -2,5 +2,4 @@
 
 Vizu_MaskScreen g_maskScreen;
 
-void DrawPictureLayer(int32_t layer) { (void)layer; }
 void ClearMaskScreen() {}

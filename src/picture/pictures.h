@@ -7,6 +7,7 @@
 #include <string>
 
 #include "picture/graph_cache.h"
+#include "picture/picture_effects.h"
 #include "picture/picture_files.h"
 #include "picture/picture_host.h"
 #include "picture/picture_list.h"

@@ -112,6 +112,10 @@ class GamePictureHost final : public PictureHost {
   int32_t MapNumber() override { return g_map.mapNumber; }
   int32_t DisplayOriginX() override { return g_map.displayOriginX; }
   int32_t DisplayOriginY() override { return g_map.displayOriginY; }
+  int32_t MapWidthTiles() override { return g_map.width; }
+  int32_t MapHeightTiles() override { return g_map.height; }
+  bool MapLoopsX() override { return g_map.loopX != 0; }
+  bool MapLoopsY() override { return g_map.loopY != 0; }
 };
 
 }  // namespace

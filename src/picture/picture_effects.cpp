@@ -1,0 +1,298 @@
+// Picture effects: what each operation stores in the record (the update
+// steps the counters, the drawing reads them), the range walks, copies, and
+// the colour filters on a private copy of the picture's image.
+#include "picture/picture_effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_host.h"
+#include "picture/picture_host.h"
+#include "picture/picture_list.h"
+#include "picture/picture_record.h"
+#include "platform/kit.h"
+#include "runtime/error_report_host.h"
+#include "runtime/vizu_ini.h"
+#include "state/startup_globals.h"
+
+namespace {
+
+constexpr int32_t kNeutralColour = 0x646464;
+
+int32_t Current(int32_t target, int32_t origin, int32_t left, int32_t total) {
+  return static_cast<int32_t>(int64_t{target} - (int64_t{target} - origin) * left / std::max(1, total));
+}
+
+void ResetEffects(Vizu_Picture& p) {
+  p.fx0Value = p.fx0Total = p.fx0Left = 0;
+  p.fx17Value = p.fx17Total = p.fx17Left = 0;
+  p.fx1Target = p.fx1Origin = kNeutralColour;
+  p.fx1Total = p.fx1Left = 0;
+  p.fx2TargetA = p.fx2OriginA = p.fx2TargetB = p.fx2OriginB = p.fx2Total = p.fx2Left = 0;
+  p.fx3ParamA = p.fx3ParamB = p.fx3State = p.fx3Period = p.fx3Counter = 0;
+  p.fx4TargetA = p.fx4OriginA = p.fx4TargetB = p.fx4OriginB = p.fx4Total = p.fx4Left = 0;
+  p.fx4TargetC = p.fx4OriginC = 100;
+  p.fx5Value = p.fx5Period = p.fx5Phase = p.fx5Mode = 0;
+  p.fx7ParamA = p.fx7ParamB = p.fx7Counter = p.fx7Period = p.fx7ParamC = 0;
+  p.fx8From = p.fx8To = p.fx8Counter = p.fx8Period = p.fx8Mode = p.fx8Current = 0;
+  p.fx11TargetA = p.fx11OriginA = p.fx11TargetB = p.fx11OriginB = p.fx11Total = p.fx11Left = 0;
+  p.fx12TargetA = p.fx12OriginA = p.fx12TargetB = p.fx12OriginB = 100;
+  p.fx12Total = p.fx12Left = 0;
+  p.fx13Target = p.fx13Origin = p.fx13Total = p.fx13Left = 0;
+  p.fx14Target = p.fx14Origin = p.fx14Total = p.fx14Left = 0;
+  p.fx11Active = p.fx12Active = p.fx13Active = false;
+}
+
+// Cuts rows x columns cells of the picture's cell size from `graph`.
+void CutCellsFromGraph(Vizu_Picture& p, int32_t columns, int32_t rows) {
+  PictureHost& host = ThePictureHost();
+  p.cells.clear();
+  if (p.cutEnabled == 1) {
+    p.cells.push_back(host.DeriveImage(p.graph, 0, 0, p.imageWidth, p.imageHeight));
+    return;
+  }
+  for (int32_t i = 0; i < rows; ++i) {
+    for (int32_t j = 0; j < columns; ++j) {
+      p.cells.push_back(host.DeriveImage(p.graph, j * p.cellWidth, i * p.cellHeight, p.cellWidth, p.cellHeight));
+    }
+  }
+}
+
+}  // namespace
+
+void Vizu_Picture::PrepareFilterCopy() {
+  if (filterGraph != -1 || !platform::HasKit()) return;
+  const int32_t columns = isWindow ? 3 : divX, rows = isWindow ? 3 : divY;
+  platform::Renderer& kit = platform::TheKit().renderer();
+  const bool software = g_softModeFlag != 0;
+  if (software && screenshotKind < 1 && shape < 0) {
+    unfilteredGraph = graph;
+    unfilteredCells = cells;
+    if (!LoadSourceGraphic(columns, rows, fileName)) {
+      graph = unfilteredGraph;
+      cells = unfilteredCells;
+      unfilteredGraph = -1;
+      unfilteredCells.clear();
+      return;
+    }
+    filterGraph = graph;
+    return;
+  }
+  const int copy = kit.MakeImage(imageWidth, imageHeight, !software);
+  if (copy < 0) return;
+  const platform::DrawState saved = kit.State();
+  const int target = kit.DrawTarget();
+  kit.SetDrawTarget(copy);
+  kit.SetBlendMode(0, 255);
+  kit.SetDrawBrightness(255, 255, 255);
+  kit.DrawImage(0, 0, graph, true);
+  kit.SetDrawTarget(target);
+  kit.SetState(saved);
+  filterGraph = copy;
+  unfilteredGraph = graph;
+  // A software screenshot's cells belong to the screenshot state: they are
+  // kept (not released) and put back when the filter copy goes.
+  unfilteredCells = cells;
+  graph = filterGraph;
+  CutCellsFromGraph(*this, columns, rows);
+}
+
+void Vizu_Picture::ApplyFilter(const std::vector<int32_t>& entry) {
+  if (shape >= 0 || isText || entry.size() < 5) return;
+  PrepareFilterCopy();
+  if (filterGraph == -1 || !platform::HasKit()) return;
+  platform::Renderer& kit = platform::TheKit().renderer();
+  const int32_t p1 = entry[1], p2 = entry[2], p3 = entry[3];
+  switch (entry[0]) {
+    case 0: kit.FilterHsb(graph, 0, ((p1 % 360) + 180) % 360 - 180, p2, p3); break;
+    case 1: kit.FilterHsb(graph, 1, p1, p2, p3); break;
+    case 2: {
+      const int width = p1 <= 7 ? 8 : p1 <= 11 ? 16 : 32;
+      kit.FilterBlur(graph, width, std::clamp(p1, 0, 16) * (p1 + 1) * 10);
+      break;
+    }
+    case 3: kit.FilterInvert(graph); break;
+    case 5:
+      kit.FilterLevels(graph, std::clamp(p1, 0, 255), std::clamp(p2, 0, 255), 100, std::clamp(p3, 0, 255),
+                       std::clamp(entry[4], 0, 255));
+      break;
+    default: break;
+  }
+}
+
+void Vizu_Picture::ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, int32_t frames) {
+  const int32_t d = frames >= 2 ? frames / std::max(1, g_frameMultiplier) : frames;
+  PictureHost& host = ThePictureHost();
+  switch (op) {
+    case 0: fx0Value = p1, fx0Total = fx0Left = d; break;
+    case 1: {
+      int32_t packed = 0;
+      for (int shift = 16; shift >= 0; shift -= 8) {
+        const int32_t now = Current((fx1Target >> shift) & 0xff, (fx1Origin >> shift) & 0xff, fx1Left, fx1Total);
+        packed |= std::clamp(now, 0, 200) << shift;
+      }
+      fx1Origin = packed;
+      fx1Target = p1;
+      fx1Total = fx1Left = d;
+      break;
+    }
+    case 2:
+      fx2OriginA = Current(fx2TargetA, fx2OriginA, fx2Left, fx2Total);
+      fx2OriginB = Current(fx2TargetB, fx2OriginB, fx2Left, fx2Total);
+      fx2TargetA = p1, fx2TargetB = p2, fx2Total = fx2Left = d;
+      break;
+    case 3:
+      fx3ParamA = p1, fx3ParamB = p2, fx3State = p3;
+      fx3Period = std::max(1, d);
+      fx3Counter = 2 * fx3Period;
+      break;
+    case 4: {
+      const int32_t percent = Current(fx4TargetC, fx4OriginC, fx4Left, fx4Total);
+      if (percent == 100) {
+        fx4OriginA = p1, fx4OriginB = p2;
+      } else {
+        fx4OriginA = Current(fx4TargetA, fx4OriginA, fx4Left, fx4Total);
+        fx4OriginB = Current(fx4TargetB, fx4OriginB, fx4Left, fx4Total);
+      }
+      fx4OriginC = percent;
+      fx4TargetA = p1, fx4TargetB = p2, fx4TargetC = p3, fx4Total = fx4Left = d;
+      break;
+    }
+    case 5:
+    case 6: fx5Value = p1, fx5Period = d, fx5Phase = 0, fx5Mode = op - 5; break;
+    case 7: fx7ParamA = p1, fx7ParamB = p2, fx7ParamC = p3, fx7Period = d, fx7Counter = 2 * d; break;
+    case 8:
+    case 9:
+    case 10: fx8From = p1, fx8To = p2, fx8Counter = fx8Period = d, fx8Current = p1, fx8Mode = op - 8; break;
+    case 11:
+      fx11OriginA = Current(fx11TargetA, fx11OriginA, fx11Left, fx11Total);
+      fx11OriginB = Current(fx11TargetB, fx11OriginB, fx11Left, fx11Total);
+      fx11TargetA = p1, fx11TargetB = p2, fx11Total = fx11Left = d;
+      fx11Active = true;
+      break;
+    case 12:
+      fx12OriginA = Current(fx12TargetA, fx12OriginA, fx12Left, fx12Total);
+      fx12OriginB = Current(fx12TargetB, fx12OriginB, fx12Left, fx12Total);
+      fx12TargetA = p1, fx12TargetB = p2, fx12Total = fx12Left = d;
+      fx12Active = true;
+      break;
+    case 13:
+      fx13Origin = Current(fx13Target, fx13Origin, fx13Left, fx13Total);
+      fx13Target = p1, fx13Total = fx13Left = d;
+      fx13Active = true;
+      break;
+    case 14:
+      fx14Origin = Current(fx14Target, fx14Origin, fx14Left, fx14Total);
+      fx14Target = p1, fx14Total = fx14Left = d;
+      fx13Active = true;
+      break;
+    case 17: fx17Value = p1, fx17Total = fx17Left = d; break;
+    case 18:
+      if (p1 > 0) {
+        host.SetMovieRate(graph, p1 * 0.01);
+        host.PlayMovie(graph);
+        movieSpeed = p1;
+        moviePlaying = 1;
+      } else {
+        host.PauseMovie(graph);
+        movieSpeed = 0;
+        moviePlaying = 0;
+      }
+      break;
+    case 19:
+      host.SeekMovie(graph, p1);
+      moviePosition = p1;
+      break;
+    case 20:
+      movieVolume = p1;
+      host.SetMovieVolume(graph, MovieKitVolume());
+      break;
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 26:
+      if (isText || shape >= 0 || isMovie == 1) break;
+      filterOps.push_back({op - 21, p1, p2, p3, d});
+      ApplyFilter(filterOps.back());
+      break;
+    case 25: ResetEffects(*this); break;
+    case 27:
+      if (filterGraph == -1) break;
+      RestoreUnfilteredGraphic();
+      if (cells.empty()) CutCellsFromGraph(*this, divX, divY);
+      break;
+    default: break;
+  }
+}
+
+void ApplyPictureEffect(int32_t first, int32_t last, int32_t op, int32_t p1, int32_t p2, int32_t p3, int32_t frames) {
+  if (op == 15 || op == 16) {
+    CopyPictures(first, last, p1, op == 16);
+    return;
+  }
+  int32_t position = 0;
+  FindPictureIndex(first, position);
+  auto& pictures = g_pictureList.pictures;
+  for (size_t i = static_cast<size_t>(std::max(0, position)); i < pictures.size(); ++i) {
+    Vizu_Picture& p = pictures[i];
+    if (int64_t{p.number} > last) {
+      if (op == 1001 || op == 1002) continue;
+      break;
+    }
+    if (p.number < first) continue;
+    if (op == 1001 || op == 1002) {
+      p.useMask = op == 1001 ? 1 : 0;
+    } else {
+      p.ApplyEffect(op, p1, p2, p3, frames);
+    }
+  }
+}
+
+void CopyPictures(int32_t first, int32_t last, int32_t source, bool move) {
+  auto& pictures = g_pictureList.pictures;
+  if (pictures.empty() || (first == last && last == source)) return;
+  int32_t at = 0;
+  FindPictureIndex(source, at);
+  at = std::clamp<int32_t>(at, 0, static_cast<int32_t>(pictures.size()) - 1);
+  if (pictures[static_cast<size_t>(at)].number != source) return;
+  const Vizu_Picture copy = pictures[static_cast<size_t>(at)];
+  if (move) {
+    pictures[static_cast<size_t>(at)].RestoreUnfilteredGraphic();
+    pictures.erase(pictures.begin() + at);
+    g_pictureList.RebuildIndex();
+  }
+  const int64_t n = (first > last ? int64_t{first} - last : int64_t{last} - first) + 1;
+  const int32_t low = std::min(first, last), high = std::max(first, last);
+  const RunningLocation location = TheErrorReportHost().Location();
+  const int32_t map = ThePictureHost().MapNumber();
+  int32_t start = 0;
+  FindPictureIndex(low, start);
+  size_t i = static_cast<size_t>(std::max(0, start - 1));
+  for (int64_t k = 0; k < n; ++k) {
+    const int32_t number = static_cast<int32_t>(low + k);
+    while (i < pictures.size() && pictures[i].number < number && pictures[i].number <= high) ++i;
+    Vizu_Picture placed = copy;
+    placed.number = number;
+    if (placed.filterGraph != -1) {
+      placed.graph = placed.unfilteredGraph;
+      placed.cells = placed.unfilteredCells;
+      placed.filterGraph = -1;
+      placed.unfilteredGraph = -1;
+      placed.unfilteredCells.clear();
+      for (const auto& entry : placed.filterOps) placed.ApplyFilter(entry);
+    }
+    placed.shownByMap = map;
+    placed.shownByEvent = location.mapEventId;
+    placed.shownByCommonEvent = location.commonEventId;
+    placed.shownAtLine = location.line;
+    if (i < pictures.size() && pictures[i].number == number) {
+      pictures[i].RestoreUnfilteredGraphic();
+      pictures[i] = std::move(placed);
+    } else {
+      pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(i), std::move(placed));
+    }
+    ++i;
+  }
+  g_pictureList.RebuildIndex();
+}

@@ -1,0 +1,249 @@
+// Drawing pictures: the frame fraction, the cell choice, the rotated and
+// unrotated paths, the colour passes and their brightness, the erase fade,
+// culling, the scroll link on a looping map, the layers and the kit state
+// each picture leaves behind.
+#include <gtest/gtest.h>
+
+#include "data/basic_settings.h"
+#include "picture/picture_draw_geometry.h"
+#include "picture_fixture.h"
+#include "runtime/vizu_ini.h"
+
+namespace {
+
+using picture_testing::PictureTest;
+
+class PictureDrawTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    g_screenScale = 1;
+    g_editorVersion = 320;
+    g_softModeFlag = 0;
+    WritePng("white.png", 16, 16, 0xffffffff);
+  }
+  void TearDown() override {
+    g_softModeFlag = 0;
+    PictureTest::TearDown();
+  }
+  Vizu_Picture& Show(int32_t number, int32_t x, int32_t y, int32_t divX = 1, int32_t divY = 1) {
+    PictureShowArgs args;
+    args.divX = divX;
+    args.divY = divY;
+    args.x = x;
+    args.y = y;
+    ShowPictures(number, number, "white.png", args, false);
+    int32_t position = 0;
+    FindPictureIndex(number, position);
+    return g_pictureList.pictures.at(static_cast<size_t>(position));
+  }
+  uint32_t Screen(int x, int y) { return Kit().renderer().Screen().At(x, y); }
+  void ClearScreen() {
+    auto& r = Kit().renderer();
+    r.SetBlendMode(0, 255);
+    r.DrawBox(0, 0, 640, 480, platform::Renderer::Colour(0, 0, 0), true);
+  }
+  static uint32_t Rgb(uint32_t argb) { return argb & 0xffffff; }
+};
+
+TEST_F(PictureDrawTest, AtRestItIsDrawnFromItsTargetsAndTheTotalBecomesOne) {
+  Vizu_Picture& p = Show(1, 10, 20);
+  p.xFrom = 500;
+  p.framesLeft = 0;
+  p.framesTotal = 0;
+  p.Draw(false);
+  EXPECT_EQ(p.framesTotal, 1);
+  EXPECT_EQ(p.drawnBounds, (std::array<double, 4>{10, 26, 20, 36}));
+}
+
+TEST_F(PictureDrawTest, HalfwayThroughAMoveTheBoxIsBetweenOriginAndTarget) {
+  Vizu_Picture& p = Show(1, 100, 0);
+  p.xFrom = 0;
+  p.framesLeft = 10;
+  p.framesTotal = 20;
+  p.Draw(false);
+  EXPECT_DOUBLE_EQ(p.drawnBounds[0], 50);
+}
+
+TEST_F(PictureDrawTest, PatternsChooseTheCell) {
+  struct Case {
+    int32_t divX, pattern;
+    bool drawn;
+  };
+  for (const Case c : {Case{1, 0, false}, Case{4, 9, true}, Case{1, 5, true}}) {
+    ClearScreen();
+    Vizu_Picture& p = Show(1, 0, 0, c.divX, 1);
+    p.pattern = c.pattern;
+    p.Draw(true);
+    EXPECT_EQ(Rgb(Screen(1, 1)), c.drawn ? 0xffffffu : 0u) << c.divX << " " << c.pattern;
+    g_pictureList.Clear(true);
+    ResetPictureList();
+  }
+}
+
+TEST_F(PictureDrawTest, AWholeTurnAtRestIsUnrotatedAndATurningOneIsNot) {
+  Vizu_Picture& p = Show(1, 100, 100);
+  p.angle = 3600;
+  p.angleFrom = 3600;
+  p.Draw(false);
+  EXPECT_EQ(p.drawnBounds, (std::array<double, 4>{100, 116, 100, 116}));
+  p.angleFrom = 0;
+  p.opacity = p.opacityFrom = 255;
+  p.framesLeft = 5;
+  p.framesTotal = 10;
+  ClearScreen();
+  p.Draw(true);
+  // Turned about the box centre (108, 108): the centre stays covered.
+  EXPECT_EQ(Rgb(Screen(108, 108)), 0xffffffu);
+}
+
+TEST_F(PictureDrawTest, ColoursDarkenInOnePassAndBrightenInTwo) {
+  WritePng("grey.png", 16, 16, 0xff808080);
+  struct Case {
+    std::array<int32_t, 3> color;
+    int32_t number, tone, version;
+    uint32_t expected;
+  };
+  // White image: brightness alone decides the colour.
+  for (const auto& [color, number, tone, version, expected] :
+       {Case{{-100, 0, 0}, 1, 0, 320, 0x9bffff}, Case{{-100, 0, 0}, -5, -55, 306, 0x79ffff},
+        Case{{-100, 0, 0}, -5, -55, 305, 0x9bffff}, Case{{0, 0, 0}, 1, 0, 320, 0xffffff}}) {
+    ClearScreen();
+    g_editorVersion = version;
+    g_system.tone = {static_cast<int16_t>(tone), 0, 0};
+    Vizu_Picture& p = Show(number, 0, 0);
+    p.color = color;
+    p.colorFrom = color;
+    p.Draw(true);
+    EXPECT_EQ(Rgb(Screen(2, 2)), expected) << number << " " << version;
+    g_pictureList.Clear(true);
+    ResetPictureList();
+  }
+  // Grey image with red +100: drawn, then added again at brightness (100, 0, 0).
+  ClearScreen();
+  g_system.tone = {0, 0, 0};
+  PictureShowArgs args;
+  ShowPictures(2, 2, "grey.png", args, false);
+  Vizu_Picture& p = g_pictureList.pictures.back();
+  p.color = {100, 0, 0};
+  p.colorFrom = p.color;
+  p.Draw(true);
+  const uint32_t twoPasses = Rgb(Screen(2, 2));
+  ClearScreen();
+  auto& r = Kit().renderer();
+  r.SetBlendMode(1, 255);
+  r.StretchImage(0, 0, 16, 16, p.cells[0], true);
+  r.SetDrawBrightness(100, 0, 0);
+  r.SetBlendMode(2, 255);
+  r.StretchImage(0, 0, 16, 16, p.cells[0], true);
+  EXPECT_EQ(twoPasses, Rgb(Screen(2, 2)));
+  EXPECT_GT((twoPasses >> 16) & 0xff, 0x80u);
+}
+
+TEST_F(PictureDrawTest, AnErasingPictureFadesWithTheFramesLeft) {
+  Vizu_Picture& p = Show(1, 0, 0);
+  p.opacity = p.opacityFrom = 200;
+  p.erasing = true;
+  p.framesLeft = 10;
+  p.framesTotal = 20;
+  p.Draw(true);
+  EXPECT_EQ(p.lastDrawOpacity, 100);
+}
+
+TEST_F(PictureDrawTest, KitStateIsRestoredAfterEachPicture) {
+  Vizu_Picture& p = Show(1, 0, 0);
+  p.color = {100, -50, 0};
+  p.nearestSampling = 1;
+  p.blend = 7;  // past the blend table: plain alpha
+  g_drawMode = 1;
+  p.Draw(true);
+  const platform::DrawState& s = Kit().renderer().State();
+  EXPECT_EQ(s.blend, platform::BlendMode::None);
+  EXPECT_EQ(s.opacity, 255);
+  EXPECT_FALSE(s.Tinted());
+  EXPECT_EQ(s.sampling, platform::Sampling::Bilinear);
+  EXPECT_EQ(Rgb(Screen(2, 2)) & 0xff, 0xffu);
+}
+
+TEST_F(PictureDrawTest, CullingKeepsPicturesThatReachTheScreen) {
+  struct Case {
+    int32_t x, y;
+    bool soft, drawn;
+  };
+  for (const Case c : {Case{-17, 0, false, false}, Case{0, -20, false, true}, Case{0, -27, false, false},
+                       Case{50000, 0, true, false}, Case{0, 0, true, true}}) {
+    g_softModeFlag = c.soft ? 1 : 0;
+    ClearScreen();
+    Vizu_Picture& p = Show(1, c.x, c.y);
+    p.Draw(true);
+    EXPECT_EQ(p.lastDrawOpacity != -1, c.drawn) << c.x << "," << c.y;
+    if (c.soft && c.x > 20000) EXPECT_EQ(p.drawnBounds[0], 50000);
+    g_pictureList.Clear(true);
+    ResetPictureList();
+  }
+}
+
+TEST_F(PictureDrawTest, AScrollLinkedPictureWrapsOnALoopingMap) {
+  class LoopingHost final : public PictureHost {
+   public:
+    bool MapLoopsX() override { return true; }
+    int32_t MapWidthTiles() override { return 20; }
+  };
+  InstallPictureHost(std::make_unique<LoopingHost>());
+  g_tileSize = 32;
+  Vizu_Picture& p = Show(1, -50, 0);
+  p.followsScroll = true;
+  p.Draw(false);
+  EXPECT_EQ(p.drawOffsetX, 640);
+  EXPECT_DOUBLE_EQ(p.drawnBounds[0], 590);
+}
+
+TEST_F(PictureDrawTest, LayersTakeTheirNumberRanges) {
+  struct Case {
+    int32_t number, layer;
+  };
+  for (const Case c : {Case{-100000, -2}, Case{-99999, -1}, Case{-1, -1}, Case{99999, 0}, Case{100000, 1}}) {
+    for (int32_t layer = -2; layer <= 2; ++layer) {
+      EXPECT_EQ(PictureInLayer(c.number, layer), layer == c.layer) << c.number << " in " << layer;
+    }
+  }
+  Show(5, 0, 0);
+  ClearScreen();
+  g_maskScreen.inUse = 1;
+  Kit().renderer().SetMaskUse(true);
+  DrawPictureLayer(2);
+  EXPECT_FALSE(Kit().renderer().State().useMask);
+  EXPECT_EQ(Rgb(Screen(2, 2)), 0u);
+  DrawPictureLayer(0);
+  EXPECT_EQ(Rgb(Screen(2, 2)), 0xffffffu);
+  g_maskScreen.inUse = 0;
+}
+
+TEST_F(PictureDrawTest, EffectSeventeenOfOneFrameAddsNothing) {
+  Vizu_Picture& p = Show(1, 0, 0);
+  p.fx17Value = 0xc86464;
+  p.fx17Total = 1;
+  p.fx17Left = 1;
+  PictureGeometry g;
+  ASSERT_TRUE(ComputePictureGeometry(p, g));
+  EXPECT_EQ(g.colorOffset, (std::array<int32_t, 3>{0, 0, 0}));
+}
+
+TEST_F(PictureDrawTest, ShapesDrawInWhiteThroughTheBrightness) {
+  PictureShowArgs args;
+  args.divX = 10;
+  args.divY = 10;
+  args.x = 4;
+  args.y = 4;
+  ShowPictures(1, 1, "<SQUARE>", args, true);
+  Vizu_Picture& p = g_pictureList.pictures.back();
+  p.color = p.colorFrom = {0, -255, -255};
+  ClearScreen();
+  p.Draw(true);
+  EXPECT_EQ(Rgb(Screen(8, 8)), 0xff0000u);
+  EXPECT_EQ(Rgb(Screen(2, 2)), 0u);
+}
+
+}  // namespace

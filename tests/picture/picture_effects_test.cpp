@@ -1,0 +1,158 @@
+// Picture effects: what the operations store and how the drawing reads it
+// frame by frame, the range walks, copies, and the colour filters with
+// their copies released again.
+#include <gtest/gtest.h>
+
+#include "picture/picture_draw_geometry.h"
+#include "picture_fixture.h"
+
+namespace {
+
+using picture_testing::PictureTest;
+
+class PictureEffectsTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    g_screenScale = 1;
+    WritePng("white.png", 8, 8, 0xffffffff);
+  }
+  Vizu_Picture& Show(int32_t number, const std::string& name = "white.png") {
+    PictureShowArgs args;
+    ShowPictures(number, number, name, args, false);
+    return Picture(number);
+  }
+  Vizu_Picture& Picture(int32_t number) {
+    int32_t position = 0;
+    FindPictureIndex(number, position);
+    return g_pictureList.pictures.at(static_cast<size_t>(position));
+  }
+  std::vector<int32_t> Numbers() {
+    std::vector<int32_t> numbers;
+    for (const Vizu_Picture& p : g_pictureList.pictures) numbers.push_back(p.number);
+    return numbers;
+  }
+  static std::array<int32_t, 3> Offsets(Vizu_Picture& p) {
+    PictureGeometry g;
+    ComputePictureGeometry(p, g);
+    return g.colorOffset;
+  }
+};
+
+TEST_F(PictureEffectsTest, AFlashFadesLinearly) {
+  Vizu_Picture& p = Show(1);
+  ApplyPictureEffect(1, 1, 0, (200 << 16) | (100 << 8) | 0, 0, 0, 20);
+  for (int32_t left = 20; left > 0; --left) {
+    const int32_t full = static_cast<int32_t>(510.0 * left / 20);
+    EXPECT_EQ(Offsets(p), (std::array<int32_t, 3>{full, 0, -full})) << left;
+    p.Update();
+  }
+  EXPECT_EQ(Offsets(p), (std::array<int32_t, 3>{0, 0, 0}));
+}
+
+TEST_F(PictureEffectsTest, LengthsCountGameFrames) {
+  Vizu_Picture& p = Show(1);
+  g_frameMultiplier = 2;
+  for (const auto& [frames, total] : {std::pair{20, 10}, std::pair{1, 1}, std::pair{3, 1}}) {
+    p.ApplyEffect(0, 0xc86464, 0, 0, frames);
+    EXPECT_EQ(p.fx0Total, total) << frames;
+  }
+}
+
+TEST_F(PictureEffectsTest, ATintChangedInMidChangeStartsWhereTheFirstHadGot) {
+  Vizu_Picture& p = Show(1);
+  p.ApplyEffect(1, 0xc86464, 0, 0, 10);  // red 100 -> 200
+  for (int i = 0; i < 5; ++i) p.Update();
+  p.ApplyEffect(1, 0x006464, 0, 0, 10);
+  EXPECT_EQ((p.fx1Origin >> 16) & 0xff, 150);
+  EXPECT_EQ(Offsets(p)[0], 255);  // 50 percent steps above neutral, doubled
+}
+
+TEST_F(PictureEffectsTest, APointZoomStartsFromTheNewPointOnlyAtRest) {
+  Vizu_Picture& p = Show(1);
+  p.ApplyEffect(4, 10, 20, 150, 10);
+  EXPECT_EQ(p.fx4OriginA, 10);
+  EXPECT_EQ(p.fx4OriginC, 100);
+  for (int i = 0; i < 10; ++i) p.Update();
+  p.ApplyEffect(4, 50, 60, 100, 10);
+  EXPECT_EQ(p.fx4OriginA, 10);  // the current point, not the new one
+  EXPECT_EQ(p.fx4OriginC, 150);
+}
+
+TEST_F(PictureEffectsTest, RangesTouchOnlyTheirNumbers) {
+  for (const int32_t n : {0, 3, 10, 11}) Show(n);
+  ApplyPictureEffect(1, 10, 0, 0xc86464, 0, 0, 5);
+  for (const auto& [n, touched] : {std::pair{0, false}, std::pair{3, true}, std::pair{10, true}, std::pair{11, false}}) {
+    EXPECT_EQ(Picture(n).fx0Left > 0, touched) << n;
+  }
+  g_pictureList.Clear(true);
+  ResetPictureList();
+  for (const int32_t n : {1, 3, 7}) Show(n);
+  ApplyPictureEffect(1, 5, 1001, 0, 0, 0, 0);
+  EXPECT_EQ(Picture(1).useMask, 1);
+  EXPECT_EQ(Picture(3).useMask, 1);
+  EXPECT_EQ(Picture(7).useMask, 0);
+}
+
+TEST_F(PictureEffectsTest, CopiesPlaceOneRecordPerNumber) {
+  Show(5);
+  Show(11).x = 999;
+  ApplyPictureEffect(10, 12, 15, 5, 0, 0, 0);
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{5, 10, 11, 12}));
+  EXPECT_EQ(Picture(11).x, 0);
+  ApplyPictureEffect(5, 7, 15, 5, 0, 0, 0);
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{5, 6, 7, 10, 11, 12}));
+  ApplyPictureEffect(20, 21, 16, 5, 0, 0, 0);
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{6, 7, 10, 11, 12, 20, 21}));
+  ApplyPictureEffect(30, 30, 15, 99, 0, 0, 0);  // no such source
+  EXPECT_EQ(Numbers().size(), 7u);
+}
+
+TEST_F(PictureEffectsTest, FiltersWorkOnACopyThatIsReleasedAgain) {
+  const int64_t before = static_cast<int64_t>(LiveImagesAdded());
+  Vizu_Picture& p = Show(1);
+  const int32_t loaded = p.cells[0];
+  p.ApplyEffect(24, 0, 0, 0, 0);  // invert
+  ASSERT_NE(p.filterGraph, -1);
+  EXPECT_EQ(PixelOf(p.cells[0], 1, 1) & 0xffffff, 0u);
+  EXPECT_EQ(PixelOf(loaded, 1, 1) & 0xffffff, 0xffffffu);
+  EXPECT_EQ(p.filterOps.size(), 1u);
+  // A copy gets a filter copy of its own.
+  ApplyPictureEffect(2, 2, 15, 1, 0, 0, 0);
+  EXPECT_NE(Picture(2).filterGraph, Picture(1).filterGraph);
+  EXPECT_EQ(PixelOf(Picture(2).cells[0], 1, 1) & 0xffffff, 0u);
+  // Resetting the effects keeps the filtered look; op 27 drops it.
+  Picture(1).ApplyEffect(25, 0, 0, 0, 0);
+  EXPECT_NE(Picture(1).filterGraph, -1);
+  Picture(1).ApplyEffect(27, 0, 0, 0, 0);
+  EXPECT_EQ(Picture(1).filterGraph, -1);
+  EXPECT_EQ(Picture(1).cells[0], loaded);
+  g_pictureList.Clear(true);
+  EXPECT_EQ(static_cast<int64_t>(LiveImagesAdded()), before);
+}
+
+TEST_F(PictureEffectsTest, ReloadsReleaseTheOldFilterCopyAndFilterAgain) {
+  const int64_t before = static_cast<int64_t>(LiveImagesAdded());
+  Show(1).ApplyEffect(24, 0, 0, 0, 0);
+  Show(2);
+  ReloadPictureFiles(1);
+  ASSERT_NE(Picture(1).filterGraph, -1);
+  EXPECT_EQ(PixelOf(Picture(1).cells[0], 1, 1) & 0xffffff, 0u);
+  RefreshPicturesOfFile("WHITE.PNG");
+  EXPECT_EQ(PixelOf(Picture(1).cells[0], 1, 1) & 0xffffff, 0u);
+  g_pictureList.Clear(true);
+  EXPECT_EQ(static_cast<int64_t>(LiveImagesAdded()), before);
+}
+
+TEST_F(PictureEffectsTest, FiltersLeaveShapesAndTextsAlone) {
+  PictureShowArgs args;
+  args.divX = args.divY = 8;
+  ShowPictures(1, 1, "<SQUARE>", args, true);
+  Picture(1).ApplyEffect(24, 0, 0, 0, 0);
+  EXPECT_TRUE(Picture(1).filterOps.empty());
+  EXPECT_EQ(Picture(1).filterGraph, -1);
+}
+
+}  // namespace
