@@ -8,12 +8,12 @@ Vizu_ChoiceWindow* g_choiceWindow = nullptr;
 void Vizu_MessageWindow::Close() {
   g_runState.messageText.clear();
   g_runState.messageWait = -1;
-  g_runState.messageOwner = nullptr;
+  g_runState.messageOwner.reset();
 }
 
 void Vizu_ChoiceWindow::Close() {
   for (auto& row : g_runState.choiceRows) row.clear();
   g_runState.choiceText.clear();
   g_runState.choiceWait = -1;
-  g_runState.choiceOwner = nullptr;
+  g_runState.choiceOwner.reset();
 }
