@@ -36,8 +36,13 @@ void AppendLogLine(const std::string& text) {
   g_errorLogText += "\r\n";
 }
 
+// " -->[MapEv3/ｺﾓﾝ5/12行]": where a trace was written. Unlike the error
+// reporter's suffix the map-event part has no space.
 std::string LocationSuffix() {
-  return ErrorLocationSuffix({g_runningMapEventId, g_runningCommonEventId, g_runningLine});
+  std::string suffix = " -->[";
+  if (g_runningMapEventId != -1) suffix += "MapEv" + IntToText(g_runningMapEventId) + "/";
+  if (g_runningCommonEventId != -1) suffix += FormatCatalogText("ｺﾓﾝ%d/", {g_runningCommonEventId});
+  return suffix + FormatCatalogText("%d行]", {g_runningLine});
 }
 
 // "ON=" switches a watch on; "OFF=" or nothing at all switches it off.
