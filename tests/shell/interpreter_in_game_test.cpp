@@ -63,8 +63,8 @@ TEST_F(InterpreterInGameTest, TheDemosOpeningRunsOnceAndTheTickerWaits) {
   ASSERT_NE(ticker, nullptr);
   EXPECT_TRUE(ticker->Running());
   ASSERT_NE(ticker->currentCommand(), nullptr);
-  EXPECT_EQ(ticker->currentCommand()->code(), CMD_WAIT) << "the ticker stands at its wait";
-  EXPECT_LE(ticker->waitFrames, DEMO_TICKER_WAIT);
+  EXPECT_EQ(ticker->currentCommand()->code(), CMD_LOOP_END) << "the ticker stands after its wait";
+  EXPECT_LT(ticker->waitFrames, DEMO_TICKER_WAIT);
   Vizu_Interpreter* main = AsInterpreter(g_system.interpreter);
   ASSERT_NE(main, nullptr);
   EXPECT_FALSE(main->Running()) << "the opening ended and does not start again";
