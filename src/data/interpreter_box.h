@@ -11,6 +11,7 @@
 class InterpreterBox {
  public:
   InterpreterBox() = default;
+  InterpreterBox(std::nullptr_t) {}  // NOLINT: an empty box
   InterpreterBox(std::unique_ptr<ParallelRun> run) : run_(std::move(run)) {}  // NOLINT: a box is its run
   InterpreterBox(const InterpreterBox& other) : run_(other.run_ ? other.run_->Clone() : nullptr) {}
   InterpreterBox(InterpreterBox&&) noexcept = default;
