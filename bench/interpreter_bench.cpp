@@ -107,6 +107,7 @@ __attribute__((noinline)) void NativeCall(Slots& slots, int32_t a, int32_t b) {
 void BM_CommonEventCalls(benchmark::State& state) {
   ResizeCommonEventVector(2);
   ResetVariables();
+  g_runState.sceneNumber = SCENE_GAME;  // a running game: nothing holds the interpreter
   g_commonEvents[1].commands = EventScript().Build();
   g_commonEvents[1].returnSlot = 0;
   const std::vector<EventCommand> list =
