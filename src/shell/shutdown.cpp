@@ -1,8 +1,6 @@
 #include "shell/shutdown.h"
 
 #include "data/program_exit.h"
-#include "map/characters.h"
-#include "map/vizu_map.h"
 #include "net/download.h"
 #include "platform/kit.h"
 #include "runtime/vizu_ini.h"
@@ -14,11 +12,6 @@
 
 void ShutdownSteps() {
   g_download.Stop();
-  // Interpreters close their windows and write an open text field as they
-  // end: end them while the state they reach still exists.
-  g_system.interpreter.reset();
-  g_map.parallelEntries.clear();
-  for (Vizu_Event& event : g_mapEvents) event.interpreter.reset();
   ReleaseGameArchives();
   if (platform::HasKit()) platform::TheKit().renderer().ReleaseAllImages();
   ShutdownMidiLibrary();
