@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builder/database_writer.h"
+#include "builder/event_script.h"
 #include "builder/game_writer.h"
 #include "demo_sounds.h"
 #include "data/common_event.h"
@@ -23,7 +24,31 @@ std::vector<CommonEvent> DemoCommonEvents() {
   greeting.number = 0;
   greeting.name = "Greeting";
   greeting.commands = {EventCommand{}};
-  return {greeting};
+
+  constexpr int32_t normalVariable0 = 2'000'000;
+  CommonEvent opening;
+  opening.number = DEMO_OPENING_EVENT;
+  opening.name = "Opening";
+  opening.trigger = COMMON_START_AUTO | (2 << 4);  // variable 0 = 0
+  opening.conditionVariable = normalVariable0;
+  opening.compareValue = 0;
+  opening.commands = EventScript()
+                         .Call(500'000 + DEMO_SETUP_EVENT, {DEMO_SETUP_NUMBERS[0], DEMO_SETUP_NUMBERS[1]},
+                               {DEMO_SETUP_TEXT}, normalVariable0)
+                         .Build();
+
+  CommonEvent setup;
+  setup.number = DEMO_SETUP_EVENT;
+  setup.name = "Setup";
+  setup.returnSlot = 0;
+  setup.commands = EventScript().Build();
+
+  CommonEvent ticker;
+  ticker.number = DEMO_TICKER_EVENT;
+  ticker.name = "Ticker";
+  ticker.trigger = COMMON_START_PARALLEL;
+  ticker.commands = EventScript().Loop().Wait(DEMO_TICKER_WAIT).LoopEnd().Build();
+  return {greeting, opening, setup, ticker};
 }
 
 std::vector<TileSet> DemoTileSets() {

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "data/data_host.h"
+#include "data/interpreter_box.h"
 
 // One parallel common event of the current map: the event's number and the
 // interpreter that runs it while its condition holds.
 struct ParallelCommonEntry {
   int32_t commonEventId = 0;
-  std::unique_ptr<ParallelRun> interpreter;
+  InterpreterBox interpreter;
 };
 
 // The variable a common event's condition reads: its own self variables

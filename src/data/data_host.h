@@ -12,11 +12,27 @@
 #include <string>
 #include <string_view>
 
-// What runs a parallel common event: its interpreter. The data layer only
-// creates and destroys it.
+// The lower layers' view of an interpreter: what the data layer, the state,
+// the map and the shell do with the interpreters they hold (the main one,
+// each map event's, each parallel common event's) without depending on the
+// interpreter. The base class is an interpreter that never runs; the game's
+// host makes real ones.
 class ParallelRun {
  public:
   virtual ~ParallelRun() = default;
+  // One frame's run.
+  virtual void Update() {}
+  // Forgets the run under way (the list, waits, children, loop stacks).
+  virtual void Clear() {}
+  // A fresh start; `main` marks the main interpreter and rebuilds its
+  // auto-start list.
+  virtual void Reset(bool main) { (void)main; }
+  // Whether a command list is running.
+  virtual bool Running() const { return false; }
+  // Draws the key-input field the run has open, if any.
+  virtual void DrawKeyInputField() {}
+  // A copy of the run as it stands.
+  virtual std::unique_ptr<ParallelRun> Clone() const { return std::make_unique<ParallelRun>(*this); }
 };
 
 class DataHost {

@@ -1,5 +1,7 @@
 #include "map/characters.h"
 
+#include <cstdlib>
+
 #include <utility>
 
 Vizu_Player g_player;
@@ -19,6 +21,16 @@ void Vizu_Character::SetGraphicName(const std::string& name) {
 void Vizu_Character::SlideBy(int32_t dx, int32_t dy) {
   shiftX += dx;
   shiftY += dy;
+}
+
+void Vizu_Character::TurnTowardPlayer() {
+  if (directionFix) return;
+  const int32_t dx = g_player.x - x, dy = g_player.y - y;
+  if (dx == 0 && dy == 0) return;
+  if (std::abs(dx) > std::abs(dy))
+    direction = dx > 0 ? 6 : 4;
+  else
+    direction = dy > 0 ? 2 : 8;
 }
 
 void Vizu_Player::Update(int32_t inputPhase, int32_t motionPhase) {

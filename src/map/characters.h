@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "data/event_command.h"
+#include "data/interpreter_box.h"
+#include "data/map_data.h"
+
 class Vizu_CharacterSprite;
 
 class Vizu_Character {
@@ -23,6 +27,8 @@ class Vizu_Character {
   // Slides the character by dx, dy pixels. Until movement is built the
   // pixel shift takes the whole distance.
   void SlideBy(int32_t dx, int32_t dy);
+  // Faces the player (the nearer axis first), unless the direction is fixed.
+  void TurnTowardPlayer();
 
   int32_t id = 0;
   int32_t x = 0, y = 0;  // half tiles
@@ -39,9 +45,26 @@ class Vizu_Character {
   uint8_t graphicsChanged = 0;
   uint8_t overlayReload = 0;
   Vizu_CharacterSprite* sprite = nullptr;
+  uint8_t directionFix = 0;
+  int32_t opacity = 255;
+  uint8_t forcedRouteActive = 0;  // a forced move route is under way
+  int16_t restoreDirection = 0;   // the direction before an event turned to the player
+  uint8_t stopCountAlways = 0;    // an event turned to the player when it started
 };
 
-class Vizu_Event : public Vizu_Character {};
+class Vizu_Event : public Vizu_Character {
+ public:
+  int32_t mapNumber = 0;
+  uint8_t startRequested = 0;
+  int32_t trigger = TRIGGER_ACTION_KEY;
+  std::vector<EventCommand> commands;  // the active page's list
+  int32_t eraseLeft = -1;              // -1: not being erased
+  int32_t eraseTotal = 0;
+  int32_t eraseStartOpacity = 255;
+  // Each page's command list as the map record holds it.
+  std::vector<std::vector<EventCommand>> pageCommands;
+  InterpreterBox interpreter;  // runs the parallel page
+};
 
 class Vizu_Player : public Vizu_Character {
  public:

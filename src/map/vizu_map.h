@@ -6,24 +6,29 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/common_event_start.h"
 #include "data/tile_set.h"
 
-// A parallel common event of the current map: its number and whether an
-// interpreter is running it.
-struct ParallelCommonEntry {
-  int32_t commonEventId = 0;
-  bool running = false;
+// One axis of the screen shake.
+struct MapShake {
+  int32_t power = 0;
+  int32_t speed = 0;
+  int32_t framesLeft = 0;
+  uint8_t active = 0;
 };
 
 class Vizu_Map {
  public:
   // Loads map `mapNumber`; on a failed load sets the scene number to -1.
+  // The parallel common events' list is built when it is empty (so running
+  // ones survive a transfer) and every entry is tested.
   void Setup(int32_t mapNumber);
   // Reloads only the cell layers of map `mapNumber`.
   void ReloadLayers(int32_t mapNumber);
   // The per-frame update: opens the command budget (the run state's command
   // counter back to 0), then a pending refresh.
   void Update();
+  // Chooses the events' pages again and tests every parallel common event.
   void RefreshEvents();
   // Starts the map's BGM and BGS.
   void PlayMapAudio();
@@ -35,6 +40,12 @@ class Vizu_Map {
   uint8_t refreshRequest = 0;
   std::vector<ParallelCommonEntry> parallelEntries;
   std::vector<TileSet> tileSets;  // the tileset list, filled by LoadTileSets
+  int32_t scrollRestX = 0, scrollRestY = 0;  // scroll still to go
+  MapShake shakeX, shakeY;
+  int32_t tileSet = 0;
+  std::vector<int32_t> tileFlags;         // the live chip settings
+  std::vector<int32_t> tileFlagsAtSetup;  // their copy from the map's set-up
+  std::vector<int32_t> terrainTags;
 };
 
 extern Vizu_Map g_map;

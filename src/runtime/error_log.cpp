@@ -7,6 +7,8 @@
 #include "runtime/game_folders.h"
 
 std::string g_errorLogText;
+int g_debugWindowOpen = 0;
+int g_debugWindowDirty = 0;
 
 namespace {
 

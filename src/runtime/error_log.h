@@ -9,6 +9,10 @@ inline constexpr std::string_view ERROR_LOG_SEPARATOR = "--------------------";
 // The running log: every report and trace of the run, in the ANSI code page
 // of the game's character-code type, with CR LF line ends.
 extern std::string g_errorLogText;
+// 1 while the debug window is open; the log's writers that do not refresh
+// the window set g_debugWindowDirty, and the frame refreshes it at its end.
+extern int g_debugWindowOpen;
+extern int g_debugWindowDirty;
 
 // Appends `line` and CR LF (a line feed inside it becomes CR LF too) to
 // "Vizu_ErrorLog.txt" in the game folder. True when the first attempt to open

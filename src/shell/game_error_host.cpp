@@ -1,5 +1,6 @@
 #include "shell/game_error_host.h"
 
+#include "interpreter/vizu_interpreter.h"
 #include "picture/pictures.h"
 #include "save/save_manager.h"
 #include "state/run_state.h"
@@ -25,6 +26,7 @@ class GameErrorHost final : public ErrorReportHost {
   }
   void FlushPendingSaves() override { ::FlushPendingSaves(); }
   int32_t ScreenWidth() override { return g_screenWidth; }
+  RunningLocation Location() override { return {g_runningMapEventId, g_runningCommonEventId, g_runningLine}; }
 };
 
 }  // namespace

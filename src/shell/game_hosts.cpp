@@ -3,6 +3,7 @@
 #include "data/basic_settings.h"
 #include "data/data_host.h"
 #include "interpreter/variable_store.h"
+#include "interpreter/vizu_interpreter.h"
 #include "map/vizu_map.h"
 #include "picture/graph_cache.h"
 #include "picture/picture_host.h"
@@ -71,11 +72,19 @@ void SetGameVariableNumber(int32_t variableId, int32_t value) { g_variables.SetN
 std::string GameVariableString(int32_t variableId) { return g_variables.GetString(variableId); }
 void SetGameSelfVariableMap(int32_t mapId) { g_variables.selfMapOverride = mapId; }
 
-// The data layer's host: the variable store and the upgrade of texts saved
-// in the token form of older versions. The location of the running command
-// and the parallel runs of common events come with the interpreter.
+// The data layer's host: the variable store, the location of the running
+// command, the interpreters of parallel common events and the upgrade of
+// texts saved in the token form of older versions.
 class GameDataHost final : public DataHost {
  public:
+  std::string BuildErrorLocation() override { return ::BuildErrorLocation(); }
+  std::unique_ptr<ParallelRun> CreateParallelRun(int32_t commonEventId) override {
+    auto run = std::make_unique<Vizu_Interpreter>();
+    run->Reset(false);
+    run->isParallel = 1;
+    run->commonEventNumber = commonEventId;
+    return run;
+  }
   int32_t GetNumber(int32_t variableId) override { return GameVariableNumber(variableId); }
   std::string UpgradeOldTokens(std::string_view text) override { return ::UpgradeOldTokens(std::string(text)); }
 };
@@ -93,6 +102,10 @@ class GameTextHost final : public TextHost {
   int32_t GetSystemValue(int32_t n) override { return g_variables.GetSystemValue(n); }
   std::string BuildErrorLocation() override { return TheDataHost().BuildErrorLocation(); }
   std::string GetPictureName(int32_t number) override { return ::GetPictureName(number); }
+  // The message window closed: the interpreter that opened it goes on.
+  void EndWindowWait(Vizu_Interpreter* owner) override {
+    if (owner) owner->waitWindow = false;
+  }
   int32_t LoadImageUncached(const std::string& dataRelativePath) override {
     return LoadGraphDivided(1, 1, nullptr, 1, dataRelativePath);
   }

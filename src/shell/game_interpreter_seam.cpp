@@ -1,6 +1,11 @@
 #include "shell/game_interpreter_seam.h"
 
+#include <algorithm>
+
+#include "data/common_events_file.h"
 #include "interpreter/variable_store.h"
+#include "interpreter/vizu_interpreter.h"
+#include "map/vizu_map.h"
 #include "state/system_state.h"
 
 namespace {
@@ -16,9 +21,49 @@ class GameInterpreterSeam final : public InterpreterSeam {
     g_variables.systemState = &g_system;
     for (int32_t n = FIRST_DEFAULT_VALUE; n <= LAST_DEFAULT_VALUE; ++n) g_variables.SetSystemValue(n, -1);
   }
+  void ResetMainInterpreter(bool rebuildAutoStart) override {
+    Vizu_Interpreter* main = MainInterpreter();
+    if (rebuildAutoStart)
+      main->Reset(true);
+    else
+      main->Clear();
+  }
+  void UpdateMainInterpreter() override { MainInterpreter()->Update(); }
+  void UpdateParallelCommonEvents() override { ::UpdateParallelCommonEvents(); }
+  // The key-input fields are drawn once the key-input command opens them.
+  void DrawKeyInputFields() override {}
+
+ private:
+  static Vizu_Interpreter* MainInterpreter() {
+    if (!AsInterpreter(g_system.interpreter)) {
+      g_system.interpreter = std::make_unique<Vizu_Interpreter>();
+      g_system.interpreter->Reset(true);
+    }
+    return AsInterpreter(g_system.interpreter);
+  }
 };
 
 }  // namespace
+
+void UpdateParallelCommonEvents() {
+  // An entry's interpreter may end the map's list (a transfer); walk by index.
+  for (size_t i = 0; i < g_map.parallelEntries.size(); ++i) {
+    ParallelCommonEntry& entry = g_map.parallelEntries[i];
+    Vizu_Interpreter* run = AsInterpreter(entry.interpreter);
+    if (!run) continue;
+    if (!run->Running()) {
+      run->Clear();
+      run->mapNumber = g_map.mapNumber;
+      run->eventId = -1;
+      run->commonEventNumber = entry.commonEventId;
+      if (entry.commonEventId < 0 || entry.commonEventId >= static_cast<int32_t>(g_commonEvents.size())) continue;
+      run->UseCommonEventCommands(entry.commonEventId);
+      run->line = 0;
+      std::fill(run->branchStates.begin(), run->branchStates.end(), 0);
+    }
+    run->Update();
+  }
+}
 
 std::unique_ptr<InterpreterSeam> MakeGameInterpreterSeam() { return std::make_unique<GameInterpreterSeam>(); }
 

@@ -10,3 +10,7 @@ std::unique_ptr<InterpreterSeam> MakeGameInterpreterSeam();
 // Installs it; RemoveGameInterpreter puts the default back.
 void InstallGameInterpreter();
 void RemoveGameInterpreter();
+
+// One update of every parallel common event of the current map: an entry
+// whose interpreter has no list yet starts its common event from line 0.
+void UpdateParallelCommonEvents();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "state/interpreter_handle.h"
 #include "state/tile_view_range.h"
 
 class Vizu_Interpreter;
@@ -74,8 +75,8 @@ class Vizu_RunState {
   uint8_t transferPending = 0;
   uint8_t transferBusy = 0;
   int32_t transferMap = 0, transferX = 0, transferY = 0;
-  Vizu_Interpreter* messageOwner = nullptr;
-  Vizu_Interpreter* choiceOwner = nullptr;
+  InterpreterHandle messageOwner;
+  InterpreterHandle choiceOwner;
   uint8_t windowState = 0, windowState2 = 0;
   uint8_t screenFrozen = 0;
   uint8_t transitionEnabled = 1;  // 1: a plain fade, no rule image

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/interpreter_box.h"
 #include "state/kit_image_ref.h"
 
 // The map-setting table that the system-operations command fills and the
@@ -140,6 +141,9 @@ class Vizu_System {
   int32_t intAfterFontFaces = -1;
   SavedInputLocks savedInputLocks;
   int32_t systemValue146 = 1;
+  // The main interpreter: events started by triggers, reserved and
+  // auto-start common events. Not part of the save record.
+  InterpreterBox interpreter;
 };
 
 extern Vizu_System g_system;

@@ -126,11 +126,11 @@ void Vizu_MessageWindow::Close() {
   textBlock.sourceText.clear();
   keyWaitShown = 0;
   isOpen = 0;
-  if (g_runState.messageWait == 1) TheTextHost().EndWindowWait(g_runState.messageOwner);
+  if (g_runState.messageWait == 1) TheTextHost().EndWindowWait(g_runState.messageOwner.get());
   g_runState.messageByte2 = 0;
   g_runState.messageText.clear();
   g_runState.messageWait = -1;
-  g_runState.messageOwner = nullptr;
+  g_runState.messageOwner.reset();
   g_runState.windowOpen = 0;
   g_runState.windowState = 0;
   g_runState.windowState2 = 0;

@@ -9,5 +9,5 @@ void Vizu_ChoiceWindow::Close() {
   for (auto& row : g_runState.choiceRows) row.clear();
   g_runState.choiceText.clear();
   g_runState.choiceWait = -1;
-  g_runState.choiceOwner = nullptr;
+  g_runState.choiceOwner.reset();
 }

@@ -157,8 +157,9 @@ TEST_F(MessageWindowTest, OpenDelayByVersion) {
 
 TEST_F(MessageWindowTest, CloseEndsTheOwnersWaitAndClearsTheHandOver) {
   auto* owner = reinterpret_cast<Vizu_Interpreter*>(&host_);
+  const auto slot = std::make_shared<Vizu_Interpreter* const>(owner);
   Say("abc");
-  g_runState.messageOwner = owner;
+  g_runState.messageOwner = InterpreterHandle(slot);
   Frame();
   window_->Close();
   ASSERT_EQ(host_.endedWaits.size(), 1u);

@@ -81,9 +81,9 @@ TEST_P(DataDump, CommonEvents) {
             "common 0 \"宝箱\"\n"
             "  trigger 0x62 (parallel-if, variable & compare) variable 2000000 compare 5 return slot -1\n"
             "  commands (2):\n"
-            "    0: code 101 indent 0 args [101] strings [\"中身は\\\"空\\\"\"] route {type 1 anim 3 speed 3 freq 3 "
+            "    0: code 101 CMD_MESSAGE indent 0 args [101] strings [\"中身は\\\"空\\\"\"] route {type 1 anim 3 speed 3 freq 3 "
             "options 0 route-options 1 commands [14 (2, -1) \"跳\"]}\n"
-            "    1: code -1 indent 0 args [-1]\n");
+            "    1: code -1 CMD_END indent 0 args [-1]\n");
 }
 
 TEST_P(DataDump, Map) {
@@ -116,7 +116,7 @@ TEST_P(DataDump, Map) {
             "    conditions: 2000001 >= 3\n"
             "    route: type 0 anim 3 speed 3 freq 3 options 3 route-options 2 commands []\n"
             "    commands (1):\n"
-            "      0: code -1 indent 0 args [-1]\n");
+            "      0: code -1 CMD_END indent 0 args [-1]\n");
 }
 
 TEST_P(DataDump, TileSets) {

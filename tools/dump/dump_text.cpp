@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "data/event_command_codes.h"
 #include "runtime/utf8_text.h"
 
 std::string Hex(uint32_t value) {
@@ -80,7 +81,9 @@ std::string DescribeRoute(const MoveRoute& route) {
 }
 
 std::string DescribeCommand(const EventCommand& command) {
-  std::string text = "code " + std::to_string(command.code()) + " indent " + std::to_string(command.indent) +
+  const std::string_view name = EventCommandName(command.code());
+  std::string text = "code " + std::to_string(command.code()) + (name.empty() ? "" : " " + std::string(name)) +
+                     " indent " + std::to_string(command.indent) +
                      " args [" + JoinNumbers(command.arguments) + "]";
   if (!command.strings.empty()) {
     text += " strings [";

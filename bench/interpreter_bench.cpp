@@ -1,0 +1,147 @@
+// The event interpreter against native code in the same run:
+// (a) one frame's whole command budget (5,000,000 commands of an endless
+//     loop of loop, label and branch-end codes) beside a native loop that
+//     switches over the same code sequence; goal: "x_native" within 5.
+// (b) 100,000 common-event calls with two number arguments and a return
+//     value beside a native function writing the same slots; "x_native" is
+//     reported.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "builder/event_script.h"
+#include "data/common_events_file.h"
+#include "data/event_command_codes.h"
+#include "interpreter/variable_store.h"
+#include "interpreter/vizu_interpreter.h"
+#include "state/run_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t CALLS = 100000;
+
+double Ratio(Clock::duration a, Clock::duration b) {
+  return std::chrono::duration<double>(a).count() / std::chrono::duration<double>(b).count();
+}
+
+// The native loop: the same codes, the same loop stack and branch states.
+int32_t NativeBudget(const std::vector<int32_t>& codes, const std::vector<int32_t>& indents) {
+  std::vector<int32_t> loopIndents, loopCounts;
+  std::array<int32_t, BRANCH_STATE_COUNT> states{};
+  int32_t counter = 0;
+  int32_t line = -1;
+  const int32_t size = static_cast<int32_t>(codes.size());
+  while (counter < COMMAND_BUDGET) {
+    line = line + 1 < size ? line + 1 : 0;
+    const int32_t indent = indents[static_cast<size_t>(line)];
+    switch (codes[static_cast<size_t>(line)]) {
+      case CMD_LOOP:
+        loopIndents.push_back(indent);
+        loopCounts.push_back(ENDLESS_LOOP_COUNT);
+        break;
+      case CMD_LABEL:
+        break;
+      case CMD_BRANCH_END:
+        states[static_cast<size_t>(indent)] = BRANCH_CLOSED;
+        break;
+      case CMD_LOOP_END:
+        --loopCounts.back();
+        for (int32_t i = line - 1; i >= 0; --i)
+          if (indents[static_cast<size_t>(i)] == indent) {
+            line = i;
+            break;
+          }
+        break;
+      default:
+        break;
+    }
+    benchmark::ClobberMemory();
+    ++counter;
+  }
+  return states[1] + line;
+}
+
+void BM_OneFrameBudget(benchmark::State& state) {
+  const std::vector<EventCommand> list =
+      EventScript().Loop().Label("a").Command(CMD_BRANCH_END).Label("b").Command(CMD_BRANCH_END).LoopEnd().Build();
+  std::vector<int32_t> codes, indents;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    codes.push_back(list[i].code());
+    indents.push_back(list[i].indent);
+  }
+  Clock::duration interpreterTime{}, nativeTime{};
+  for (auto _ : state) {
+    Vizu_Interpreter run;
+    run.Reset(false);
+    run.ownCommands = list;
+    run.UseOwnCommands();
+    run.line = 0;
+    g_runState.commandCounter = 0;
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(run.ExecuteCommands());
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(NativeBudget(codes, indents));
+    const auto end = Clock::now();
+    interpreterTime += middle - start;
+    nativeTime += end - middle;
+  }
+  state.counters["x_native"] = Ratio(interpreterTime, nativeTime);
+}
+
+struct Slots {
+  std::array<int32_t, 100> numbers{};
+  int32_t result = 0;
+};
+
+__attribute__((noinline)) void NativeCall(Slots& slots, int32_t a, int32_t b) {
+  slots.numbers[0] = a;
+  slots.numbers[1] = b;
+  slots.result = slots.numbers[0];
+}
+
+void BM_CommonEventCalls(benchmark::State& state) {
+  ResizeCommonEventVector(2);
+  ResetVariables();
+  g_runState.sceneNumber = SCENE_GAME;  // a running game: nothing holds the interpreter
+  g_commonEvents[1].commands = EventScript().Build();
+  g_commonEvents[1].returnSlot = 0;
+  const std::vector<EventCommand> list =
+      EventScript().LoopCount(CALLS).Call(500'001, {3, 4}, {}, 15'000'010).LoopEnd().Build();
+  Clock::duration interpreterTime{}, nativeTime{};
+  for (auto _ : state) {
+    Vizu_Interpreter run;
+    run.Reset(false);
+    run.ownCommands = list;
+    run.UseOwnCommands();
+    run.commonEventNumber = 0;
+    run.line = 0;
+    const auto start = Clock::now();
+    while (run.Running()) {
+      g_runState.commandCounter = 0;
+      run.Update();
+    }
+    const auto middle = Clock::now();
+    Slots slots;
+    for (int32_t i = 0; i < CALLS; ++i) {
+      NativeCall(slots, 3, 4);
+      benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(slots.result);
+    const auto end = Clock::now();
+    interpreterTime += middle - start;
+    nativeTime += end - middle;
+  }
+  state.counters["x_native"] = Ratio(interpreterTime, nativeTime);
+  InitCommonEventVector();
+  ResetVariables();
+}
+
+BENCHMARK(BM_OneFrameBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommonEventCalls)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,204 @@
+#pragma once
+// The event interpreter: runs one command list (a map event's page or a
+// common event) line by line, many lines a frame, until a command asks it to
+// wait or the list ends. The main interpreter, each map event's, each
+// parallel common event's, and the child of a call are all one of these.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/common_event.h"
+#include "data/data_host.h"
+#include "data/event_command.h"
+#include "interpreter/text_input_field.h"
+#include "state/interpreter_handle.h"
+
+class Vizu_Character;
+class InterpreterBox;
+
+inline constexpr int32_t COMMAND_BUDGET = 5'000'000;
+inline constexpr int32_t BRANCH_STATE_COUNT = 500;
+inline constexpr int32_t BRANCH_CLOSED = -100;
+inline constexpr int32_t ENDLESS_LOOP_COUNT = 2'000'000'000;
+inline constexpr int32_t NO_WAIT_CHARACTER = -1000;
+// Calls nest at most this deep; deeper calls are refused.
+inline constexpr int32_t MAX_CALL_DEPTH = 500;
+
+// Where the running command is, published before every command for error
+// reports and logs.
+extern int32_t g_runningMapEventId;
+extern int32_t g_runningCommonEventId;
+extern int32_t g_runningLine;
+// The value watch and the picture watch of the debug text: the watched
+// numbers, kept for the whole run.
+extern std::map<int32_t, int32_t> g_watchedPictures;
+extern std::map<int32_t, int32_t> g_watchedVariables;
+// The ".common" files loaded this run: file name -> number of its first event.
+extern std::map<std::string, int32_t> g_commonFileCache;
+
+class Vizu_Interpreter final : public ParallelRun {
+ public:
+  Vizu_Interpreter();
+  // A copy runs the same list from the same line on its own: its list, its
+  // children (cloned, pointing back at the copy); it holds no text field,
+  // no window and no download wait.
+  Vizu_Interpreter(const Vizu_Interpreter& other);
+  Vizu_Interpreter& operator=(const Vizu_Interpreter&) = delete;
+  ~Vizu_Interpreter() override;
+
+  // ParallelRun.
+  void Update() override;
+  void Clear() override;
+  void Reset(bool main) override;
+  bool Running() const override { return source_ != ListSource::None; }
+  void DrawKeyInputField() override;
+  std::unique_ptr<ParallelRun> Clone() const override;
+
+  void Terminate();
+  void SetupStartingEvent();
+
+  // The list in use (nullptr when idle) and the command at `line`.
+  const std::vector<EventCommand>* commands() const;
+  const EventCommand* currentCommand() const;
+  // Runs the own copy, common event `number`'s shared list, or nothing.
+  void UseOwnCommands();
+  void UseCommonEventCommands(int32_t number);
+  void StopCommands() { source_ = ListSource::None; }
+
+  int32_t GetValue(int32_t operand);
+  std::string GetStringValue(int32_t operand);
+  Vizu_Character* GetCharacter(int32_t operand);
+  void SkipToSameIndent();
+  bool SetupChoices(const EventCommand& command);
+  // Runs commands from the current line on (the dispatcher): 0 to stop for
+  // this frame and run the same line again, 1 done.
+  uint8_t ExecuteCommands();
+
+  // Flow control.
+  void BreakLoop();
+  uint8_t CommandEraseEvent();
+  void CommandEndVizu();
+  uint8_t CommandJumpToLabel();
+  // Calls.
+  uint8_t CommandCallCommonEvent();
+  uint8_t CommandCallCommonEventByName();
+  // Handlers of the other commands (interpreter_handlers.cpp): each answers
+  // 1 until its command is built.
+  uint8_t CommandMessage();
+  uint8_t CommandBranchNumber();
+  uint8_t CommandBranchString();
+  uint8_t CommandSetVariable();
+  uint8_t CommandSetString();
+  uint8_t CommandKeyInput();
+  uint8_t CommandSetVariablePlus();
+  uint8_t CommandSimulateKeys();
+  uint8_t CommandLockKeys();
+  uint8_t CommandMovePlace();
+  uint8_t CommandSound();
+  uint8_t CommandPicture();
+  uint8_t CommandScreenTone();
+  uint8_t CommandRunTransition();
+  uint8_t CommandMoveRoute();
+  uint8_t CommandSaveLoad();
+  uint8_t CommandReadSaveData();
+  uint8_t CommandWriteSaveData();
+  uint8_t CommandChangeChip();
+  uint8_t CommandDatabase();
+  uint8_t CommandDatabaseCsv();
+  uint8_t CommandDatabaseInsert();
+  uint8_t CommandDownload();
+  uint8_t CommandCharacterOperation();
+  uint8_t CommandScrollScreen();
+  uint8_t CommandEffect();
+  uint8_t CommandSystem();
+  // Debug text and the writers of variables on the running event's behalf.
+  uint8_t CommandDebugText();
+  void SetVariable(int32_t id, int32_t value);
+  void SetVariableString(int32_t id, const std::string& text);
+
+  // A handle that goes empty when this interpreter dies.
+  InterpreterHandle Handle() const { return InterpreterHandle(self_); }
+  Vizu_Interpreter* child() const { return children.empty() ? nullptr : children.front().get(); }
+  // Number of interpreters from the top one down to this one, less one.
+  int32_t ChainDepth() const;
+  // Whether this is the main interpreter's own top level.
+  bool IsMainTop() const { return isMain && depth == 0 && parent == nullptr; }
+
+  bool isMain = false;
+  int32_t depth = 0;
+  int32_t line = 0;
+  bool waitWindow = false;
+  bool waitAllRoutes = false;
+  bool waitKeyInput = false;
+  int32_t mapNumber = 0;
+  int32_t eventId = 0;
+  int32_t commonEventNumber = 0;
+  int32_t waitFrames = 0;
+  std::vector<std::unique_ptr<Vizu_Interpreter>> children;
+  Vizu_Interpreter* parent = nullptr;
+  std::array<int32_t, BRANCH_STATE_COUNT> branchStates{};
+  std::vector<EventCommand> ownCommands;
+  std::vector<CommonEvent> autoStartEvents;
+  std::vector<int32_t> loopIndents;
+  std::vector<int32_t> loopCounts;
+  int32_t keyHeldAtStart = 0;
+  int32_t padHeldAtStart = 0;
+  std::unique_ptr<TextInputField> textField;  // move-only: copies hold none
+  int32_t textFieldTarget = 0;
+  std::string textFieldText;
+  int32_t textFieldNoEscape = 0;
+  int32_t keyTestCode = 0;
+  int32_t waitDownload = 0;
+  int32_t waitCharacter = NO_WAIT_CHARACTER;
+  int32_t isParallel = 0;
+  int32_t returnTarget = 0;
+  int32_t returnSource = 0;
+  bool waitScroll = false;
+
+ private:
+  enum class ListSource { None, Own, CommonEvent };
+
+  // The steps of Update.
+  bool RunChild();
+  bool FinishTextField();
+  bool Waiting();
+  void ReportBudget();
+  void StartRun(int32_t commonEventNumber, int32_t eventIdOfRun);
+  void ClearBranchStatesOfRun();
+  void CloseOwnedWindows();
+  // One dispatch loop's inline cases.
+  void ContinueLoopAt(int32_t indent);
+  uint8_t ReserveEvent();
+  void ChangeChipSetting();
+  void ChangeTileset();
+  void ShakeScreen();
+  void CaseTest(bool withSlots);
+  uint8_t PrepareTransition();
+  void SetTransition();
+  void FreezeMapView();
+  // Calls.
+  void StartCommonEventChild(int32_t number, int32_t flags, const EventCommand& command);
+  uint8_t CallMapEventPage(int32_t target);
+  bool LoadCommonFile(const std::string& name, int32_t& number);
+  // Relative-form rewrite of the writers; false after the missing-event report.
+  bool RewriteWriteAddress(int32_t& id, bool numberForms);
+
+  ListSource source_ = ListSource::None;
+  int32_t sharedCommonEvent_ = -1;
+  std::shared_ptr<Vizu_Interpreter*> self_;
+};
+
+// The interpreter in a box, or nullptr when it holds none or another kind.
+Vizu_Interpreter* AsInterpreter(const InterpreterBox& box);
+
+// The location of the running command for error reports, and the chain of
+// calls that led to an interpreter (upward: from it to the top; downward:
+// from the top to the deepest child).
+std::string BuildErrorLocation();
+std::string BuildCallChainText(const Vizu_Interpreter* interpreter, bool upward);
+
+// Resets the watches and the ".common" table, as a fresh process has them.
+void ResetInterpreterGlobals();

@@ -1,0 +1,155 @@
+// Calls: arguments, nesting limits, page calls, ".common" files, return
+// targets, and copies of interpreters.
+#include "builder/common_events_writer.h"
+#include "interpreter_fixture.h"
+#include "state/common_event_names.h"
+
+namespace interpreter_testing {
+namespace {
+
+using CallsTest = InterpreterTest;
+
+TEST_F(CallsTest, NumbersAndAnExpandedTextFillSlotsZeroOneAndFive) {
+  SetCommon(3, EventScript().Wait(5).Build());
+  std::vector<EventCommand> list = EventScript().Call(500'003, {10, 20}, {"text"}).Build();
+  EXPECT_EQ(list[0].arguments[2], 0x1012);
+  Vizu_Interpreter& run = Run(list, 1);
+  Step(run);
+  EXPECT_EQ(g_variables.GetNumber(COMMON_SELF + 300), 10);
+  EXPECT_EQ(g_variables.GetNumber(COMMON_SELF + 301), 20);
+  EXPECT_EQ(g_variables.GetString(COMMON_SELF + 305), "text");
+  ASSERT_NE(run.child(), nullptr);
+  EXPECT_EQ(run.child()->commonEventNumber, 3);
+  EXPECT_EQ(run.child()->eventId, 1) << "a called common event keeps its caller's event";
+  EXPECT_EQ(run.child()->depth, 1);
+}
+
+TEST_F(CallsTest, FiveHundredAndOneNestedCallsRunAndTheNextIsRefused) {
+  // Common event 1 calls itself; slot 10 counts the levels.
+  SetCommon(1, EventScript().DebugText("level").Call(600'100).DebugText("back").Build());
+  Vizu_Interpreter& run = Run(EventScript().Call(500'001).DebugText("caller goes on").Build(), 1);
+  Step(run);
+  EXPECT_EQ(LogCount("level"), 501);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。");
+  EXPECT_EQ(reports_[0][1], "コモンイベント 1 []");
+  EXPECT_EQ(LogCount("back"), 501);
+  EXPECT_EQ(LogCount("caller goes on"), 1);
+}
+
+TEST_F(CallsTest, APageCallOfMinusOneRunsTheCurrentPage) {
+  Vizu_Event& event = AddMapEvent(4);
+  event.commands = EventScript().DebugText("current page").Build();
+  event.pageCommands = {EventScript().DebugText("page 0").Build()};
+  g_editorVersion = 300;
+  Vizu_Interpreter& run = Run(EventScript().CallPage(4, -1).CallPage(4, 0).Build(), 1);
+  Step(run);
+  EXPECT_EQ(LogCount("current page"), 1);
+  EXPECT_EQ(LogCount("page 0"), 1);
+  g_editorVersion = 0;
+}
+
+TEST_F(CallsTest, APageEqualToTheCountReportsInATestPlayOnly) {
+  Vizu_Event& event = AddMapEvent(4);
+  event.pageCommands = {EventScript().Build()};
+  g_editorVersion = 300;
+  Vizu_Interpreter& run = Run(EventScript().CallPage(4, 1).Build(), 1);
+  Step(run);
+  EXPECT_TRUE(reports_.empty());
+  g_testPlay = 1;
+  Vizu_Interpreter& tested = Run(EventScript().CallPage(4, 1).Build(), 1);
+  Step(tested);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][1], "存在しないマップEv4,ページ1を呼び出そうとしました");
+  g_editorVersion = 0;
+}
+
+TEST_F(CallsTest, AReturnIntoThisEventsSelfVariableWithNoEventReportsAndReturnsNothing) {
+  CommonEvent& called = SetCommon(2, EventScript().Build());
+  called.returnSlot = 1;
+  Vizu_Interpreter& run = Run(EventScript().Call(500'002, {}, {}, 1'100'000).Build(), -1, 0);
+  Step(run);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0],
+            "マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => 1100000");
+  EXPECT_EQ(run.returnTarget, 0);
+}
+
+TEST_F(CallsTest, ACommonFileCalledTwiceIsLoadedOnce) {
+  CommonEvent imported;
+  imported.name = "Imported";
+  imported.commands = EventScript().DebugText("imported runs").Build();
+  const std::vector<uint8_t> bytes = WriteCommonImportFile({imported}, true);
+  folder_.Write("extra.common", std::string(bytes.begin(), bytes.end()));
+  SetCommon(1, EventScript().Build());
+  Vizu_Interpreter& main = Main();
+  main.ownCommands = EventScript().CallByName("extra.common").CallByName("extra.common").Build();
+  main.UseOwnCommands();
+  main.line = 0;
+  Step(main);
+  EXPECT_EQ(g_commonEvents.size(), 3u) << "loaded once";
+  EXPECT_EQ(LogCount("imported runs"), 2);
+  EXPECT_EQ(g_commonFileCache.at("extra.common"), 2);
+  EXPECT_EQ(g_commonEventIdsByName.at("Imported"), 2);
+}
+
+TEST_F(CallsTest, ACommonFileOutsideTheGameFolderIsRefused) {
+  Vizu_Interpreter& main = Main();
+  main.ownCommands = EventScript().CallByName("../evil.common").DebugText("after").Build();
+  main.UseOwnCommands();
+  main.line = 0;
+  Step(main);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
+  EXPECT_EQ(LogCount("after"), 1);
+}
+
+TEST_F(CallsTest, AParallelRunMayNotLoadACommonFile) {
+  Vizu_Interpreter& run = Run(EventScript().CallByName("extra.common").Build(), 1);
+  Step(run);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "【エラー】並列イベント中では.commonファイルの読み込みはできません。");
+}
+
+TEST_F(CallsTest, ARunningChildFindsItsListAfterTheCommonEventsMoved) {
+  SetCommon(1, EventScript().Wait(1).DebugText("child goes on").Build());
+  Vizu_Interpreter& run = Run(EventScript().Call(500'001).Build(), 1);
+  Step(run);
+  ResizeCommonEventVector(400);  // the list moves
+  g_variables.GrowCommonSelfLists();
+  Step(run, 2);
+  EXPECT_EQ(LogCount("child goes on"), 1);
+}
+
+TEST_F(CallsTest, ACopyRunsOnItsOwnWithItsOwnChildAndNoWindowsOrField) {
+  SetCommon(1, EventScript().Wait(1).DebugText("child").Build());
+  Vizu_Interpreter& run = Run(EventScript().Call(500'001).DebugText("after").Build(), 1);
+  Step(run);
+  run.waitDownload = 1;
+  run.waitWindow = true;
+  g_runState.messageOwner = run.Handle();
+  Vizu_Interpreter copy(run);
+  ASSERT_NE(copy.child(), nullptr);
+  EXPECT_EQ(copy.child()->parent, &copy);
+  EXPECT_NE(copy.child(), run.child());
+  EXPECT_EQ(copy.waitDownload, 0);
+  EXPECT_FALSE(copy.waitWindow);
+  EXPECT_EQ(copy.textField, nullptr);
+  run.ownCommands.clear();
+  EXPECT_EQ(copy.commands()->size(), 3u) << "the copy runs its own list";
+  EXPECT_EQ(g_runState.messageOwner.get(), &run);
+}
+
+TEST_F(CallsTest, ADestroyedInterpreterClosesItsWindowAndIsNoLongerCurrent) {
+  auto run = std::make_unique<Vizu_Interpreter>();
+  g_runState.messageOwner = run->Handle();
+  g_runState.messageText = "hello";
+  g_runState.currentInterpreter = run.get();
+  run.reset();
+  EXPECT_EQ(g_runState.messageOwner.get(), nullptr);
+  EXPECT_TRUE(g_runState.messageText.empty());
+  EXPECT_EQ(g_runState.currentInterpreter, nullptr);
+}
+
+}  // namespace
+}  // namespace interpreter_testing
