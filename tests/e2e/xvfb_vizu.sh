@@ -9,6 +9,7 @@
 # (openbox) the window is closed by its close key; without one, by the
 # termination signal, which SDL turns into the same quit.
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/lib/xvfb.sh"
 vizu="$1"
 
 for tool in Xvfb xdotool import compare; do
@@ -52,31 +53,8 @@ cp -r "$VIZU_DEMO_GAME" "$work/game"
 "$vizu" "$work/game" --headless --frames 60 --screenshot "60:$work/headless.png" 2>"$work/headless.err" ||
   fail "the headless run failed: $(cat "$work/headless.err")"
 
-# A free display; another server may take it between the check and the start.
-for n in $(seq 141 190); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  started=0
-  for _ in $(seq 50); do
-    if xdotool getmouselocation >/dev/null 2>&1; then started=1; break; fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ $started = 1 ] && break
-  kill "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "Xvfb did not start"
-
-have_wm=0
-if command -v openbox >/dev/null 2>&1; then
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  have_wm=1
-  sleep 1
-fi
+start_xvfb 141 190
+start_window_manager
 
 unset WAYLAND_DISPLAY
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$vizu" "$work/game" >"$work/vizu.out" 2>"$work/vizu.err" &

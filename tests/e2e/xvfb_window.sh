@@ -10,6 +10,7 @@
 # geometry and the close button are checked on the real window; without one
 # full screen is checked as SDL reports it and the probe is closed by signal.
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/lib/xvfb.sh"
 
 for tool in Xvfb xdotool import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -62,31 +63,8 @@ printed() { grep -qx "$1" "$out"; }
 probe_running() { kill -0 "$probe_pid" 2>/dev/null; }
 probe_gone() { ! probe_running; }
 
-# A free display; another server may take it between the check and the start.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  started=0
-  for _ in $(seq 50); do
-    if xdotool getmouselocation >/dev/null 2>&1; then started=1; break; fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ $started = 1 ] && break
-  kill "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "Xvfb did not start"
-
-have_wm=0
-if command -v openbox >/dev/null 2>&1; then
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  have_wm=1
-  sleep 1
-fi
+start_xvfb 90 140
+start_window_manager
 
 unset WAYLAND_DISPLAY
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$probe" --seconds 90 >"$out" 2>"$work/probe.err" &

@@ -1,0 +1,39 @@
+# Sourced by the window-level e2e scripts: a virtual X server on a free
+# display, and a window manager when one is installed. The caller defines
+# fail and $work, and kills $xvfb_pid and $wm_pid when it ends.
+
+# start_xvfb FIRST LAST: Xvfb on the first free display of FIRST..LAST (each
+# script its own range, so scripts never race for one), DISPLAY set to it.
+# Another server may take a display between the check and the start: the
+# next one is tried.
+start_xvfb() {
+  xvfb_pid=""
+  for n in $(seq "$1" "$2"); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    local started=0
+    for _ in $(seq 50); do
+      if xdotool getmouselocation >/dev/null 2>&1; then started=1; break; fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ $started = 1 ] && break
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  [ -n "$xvfb_pid" ] || fail "Xvfb did not start"
+}
+
+# start_window_manager: openbox when installed (real full screen needs one);
+# have_wm says whether it runs.
+start_window_manager() {
+  have_wm=0
+  if command -v openbox >/dev/null 2>&1; then
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    have_wm=1
+    sleep 1
+  fi
+}
