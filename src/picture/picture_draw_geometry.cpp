@@ -1,6 +1,7 @@
 // A picture's geometry for one frame: effects, anchors, rotation centre,
 // the scroll link with the map's loop, the point zoom and the culling.
 #include "picture/picture_draw_geometry.h"
+#include "picture/picture_interpolation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,6 @@
 #include "state/startup_globals.h"
 
 namespace {
-
-// target + (origin - target) x left / total; a total below 1 counts as 1.
-double Between(double target, double origin, int32_t left, int32_t total) {
-  return target + (origin - target) * left / std::max(1, total);
-}
 
 int32_t Percent(int32_t packed, int channel) { return (packed >> (16 - 8 * channel)) & 0xff; }
 
@@ -104,8 +100,8 @@ void BoxCentre(int32_t a, double x, double y, double w, double h, double& cx, do
 }
 
 double IntegerBetween(double target, double origin, int32_t left, int32_t total) {
-  const int64_t t = static_cast<int64_t>(target), o = static_cast<int64_t>(origin);
-  return static_cast<double>(t + (o - t) * left / std::max(1, total));
+  return static_cast<double>(
+      WholeBetween(static_cast<int64_t>(target), static_cast<int64_t>(origin), left, total));
 }
 
 void ScrollLink(Vizu_Picture& p, PictureGeometry& g) {

@@ -6,18 +6,15 @@
 
 #include "picture/picture_files.h"
 #include "picture/picture_host.h"
+#include "picture/picture_interpolation.h"
 #include "picture/picture_record.h"
 #include "state/startup_globals.h"
 
 namespace {
 
-// target + (origin - target) x left / total in integer arithmetic.
+// A whole-number value between its start and its target.
 int32_t IntegerBetween(int32_t target, int32_t origin, int32_t left, int32_t total) {
-  return static_cast<int32_t>(int64_t{target} + (int64_t{origin} - target) * left / std::max(1, total));
-}
-
-double Between(double target, double origin, int32_t left, int32_t total) {
-  return target + (origin - target) * left / std::max(1, total);
+  return static_cast<int32_t>(WholeBetween(int64_t{target}, int64_t{origin}, left, total));
 }
 
 std::vector<std::string> DelayTexts(const Vizu_Picture& p, int32_t kind) {

@@ -9,6 +9,7 @@
 #include "picture/graph_cache.h"
 #include "picture/picture_files.h"
 #include "picture/picture_host.h"
+#include "picture/picture_interpolation.h"
 #include "picture/picture_list.h"
 #include "picture/picture_name_forms.h"
 #include "picture/picture_shows.h"
@@ -20,14 +21,6 @@
 namespace {
 
 std::string Location() { return TheDataHost().BuildErrorLocation(); }
-
-int32_t InBetweenInt(int32_t target, int32_t origin, int32_t left, int32_t total) {
-  return static_cast<int32_t>(target + int64_t{origin - int64_t{target}} * left / std::max(total, 1));
-}
-
-double InBetween(double target, double origin, int32_t left, int32_t total) {
-  return target + (origin - target) * left / std::max(total, 1);
-}
 
 // Marks `picture` with the map and the command that showed it.
 void StampShownBy(Vizu_Picture& picture) {
@@ -73,12 +66,12 @@ void Vizu_Picture::TakeCurrentAsOrigins(int32_t left) {
     colorFrom = color;
     return;
   }
-  xFrom = std::trunc(InBetween(x, xFrom, left, framesTotal));
-  yFrom = std::trunc(InBetween(y, yFrom, left, framesTotal));
-  zoomXFrom = InBetween(zoomX, zoomXFrom, left, framesTotal);
-  zoomYFrom = InBetween(zoomY, zoomYFrom, left, framesTotal);
+  xFrom = std::trunc(Between(x, xFrom, left, framesTotal));
+  yFrom = std::trunc(Between(y, yFrom, left, framesTotal));
+  zoomXFrom = Between(zoomX, zoomXFrom, left, framesTotal);
+  zoomYFrom = Between(zoomY, zoomYFrom, left, framesTotal);
   angleFrom = angle + static_cast<int32_t>(std::trunc(double(angleFrom - angle) * left / std::max(framesTotal, 1)));
-  for (size_t i = 0; i < 3; ++i) colorFrom[i] = InBetweenInt(color[i], colorFrom[i], left, framesTotal);
+  for (size_t i = 0; i < 3; ++i) colorFrom[i] = static_cast<int32_t>(WholeBetween(color[i], colorFrom[i], left, framesTotal));
 }
 
 void Vizu_Picture::QueueShow(const PictureShowArgs& a, const std::string& name) {
@@ -157,8 +150,8 @@ void Vizu_Picture::LeaveFreeTransform() {
       cornerXFrom[i] = cornerX[i];
       cornerYFrom[i] = cornerY[i];
     } else {
-      cornerXFrom[i] = std::trunc(InBetween(cornerX[i], cornerXFrom[i], framesLeft, framesTotal));
-      cornerYFrom[i] = std::trunc(InBetween(cornerY[i], cornerYFrom[i], framesLeft, framesTotal));
+      cornerXFrom[i] = std::trunc(Between(cornerX[i], cornerXFrom[i], framesLeft, framesTotal));
+      cornerYFrom[i] = std::trunc(Between(cornerY[i], cornerYFrom[i], framesLeft, framesTotal));
     }
     sumX += cornerXFrom[i];
     sumY += cornerYFrom[i];
@@ -219,8 +212,8 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
       cornerYFrom = cornerY;
     } else {
       for (size_t i = 0; i < 4; ++i) {
-        cornerXFrom[i] = std::trunc(InBetween(cornerX[i], cornerXFrom[i], left, framesTotal));
-        cornerYFrom[i] = std::trunc(InBetween(cornerY[i], cornerYFrom[i], left, framesTotal));
+        cornerXFrom[i] = std::trunc(Between(cornerX[i], cornerXFrom[i], left, framesTotal));
+        cornerYFrom[i] = std::trunc(Between(cornerY[i], cornerYFrom[i], left, framesTotal));
       }
     }
     const int32_t opacityBefore = opacityFrom;
