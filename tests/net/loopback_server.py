@@ -139,6 +139,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        pass  # a client that hangs up early (a cancelled download) is no fault
+
 
 def main():
     parser = argparse.ArgumentParser()
