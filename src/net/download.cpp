@@ -139,10 +139,13 @@ void Vizu_Download::Snapshot() {
 }
 
 void Vizu_Download::Poll() {
+  // Whether the worker has ended is read before its values, so the values
+  // of an ended worker are its last ones.
+  const bool ended = job_ && job_->finished.load();
   Snapshot();
   progress = {values_.received, values_.total == DOWNLOAD_UNKNOWN_TOTAL ? -1 : values_.total,
               values_.perSecond, values_.elapsed, values_.remaining, values_.status};
-  if (!running_ || !job_ || !job_->finished.load()) return;
+  if (!running_ || !ended) return;
   if (worker_.joinable()) worker_.join();
   if (values_.status != DOWNLOAD_DONE) {
     Fail(job_->errorText1, job_->errorText2, {});
