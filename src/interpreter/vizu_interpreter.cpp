@@ -140,6 +140,7 @@ Vizu_Interpreter::~Vizu_Interpreter() {
   children.clear();
   if (g_runState.currentInterpreter == this) g_runState.currentInterpreter = nullptr;
   *self_ = nullptr;
+  *downloadWaitCell_ = nullptr;
 }
 
 std::unique_ptr<ParallelRun> Vizu_Interpreter::Clone() const { return std::make_unique<Vizu_Interpreter>(*this); }

@@ -14,6 +14,7 @@
 #include "data/data_host.h"
 #include "data/event_command.h"
 #include "interpreter/text_input_field.h"
+#include "net/download_wait.h"
 #include "state/interpreter_handle.h"
 
 class Vizu_Character;
@@ -121,6 +122,9 @@ class Vizu_Interpreter final : public ParallelRun {
 
   // A handle that goes empty when this interpreter dies.
   InterpreterHandle Handle() const { return InterpreterHandle(self_); }
+  // What the download job holds to end this interpreter's download wait;
+  // revoked when this interpreter dies.
+  DownloadWaitToken DownloadWaitHandle() const { return downloadWaitCell_; }
   Vizu_Interpreter* child() const { return children.empty() ? nullptr : children.front().get(); }
   // Number of interpreters from the top one down to this one, less one.
   int32_t ChainDepth() const;
@@ -189,6 +193,8 @@ class Vizu_Interpreter final : public ParallelRun {
   ListSource source_ = ListSource::None;
   int32_t sharedCommonEvent_ = -1;
   std::shared_ptr<Vizu_Interpreter*> self_;
+  // Points at waitDownload (a copy makes its own).
+  std::shared_ptr<int32_t*> downloadWaitCell_ = std::make_shared<int32_t*>(&waitDownload);
 };
 
 // The interpreter in a box, or nullptr when it holds none or another kind.

@@ -5,6 +5,7 @@
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/vizu_map.h"
+#include "net/download_host.h"
 #include "picture/graph_cache.h"
 #include "picture/picture_host.h"
 #include "picture/picture_list.h"
@@ -16,6 +17,7 @@
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 #include "state/vizu_input.h"
+#include "text/escape_expansion.h"
 #include "text/kit_font_cache_host.h"
 #include "text/text_host.h"
 #include "text/token_conversions.h"
@@ -131,6 +133,17 @@ class GamePictureHost final : public PictureHost {
   bool MapLoopsY() override { return g_map.loopY != 0; }
 };
 
+// The download job's host: a text result is expanded where the download
+// command ran and stored like a string write of an event command.
+class GameDownloadHost final : public DownloadHost {
+ public:
+  void StoreTextResult(int32_t variableId, const std::string& text, const DownloadLocation& location) override {
+    g_variables.SetString(variableId, nullptr,
+                          ExpandEscapeCodes(text, location.mapEventId, location.commonEventId, location.mapId));
+  }
+  std::string BuildErrorLocation() override { return ::BuildErrorLocation(); }
+};
+
 }  // namespace
 
 void InstallGameHosts() {
@@ -139,6 +152,7 @@ void InstallGameHosts() {
   InstallErrorBoxHost(std::make_unique<GameErrorBoxHost>());
   InstallDataHost(std::make_unique<GameDataHost>());
   InstallTextHost(std::make_unique<GameTextHost>());
+  InstallDownloadHost(std::make_unique<GameDownloadHost>());
 }
 
 void RemoveGameHosts() {
@@ -147,4 +161,5 @@ void RemoveGameHosts() {
   InstallErrorBoxHost(nullptr);
   InstallDataHost(nullptr);
   InstallTextHost(nullptr);
+  InstallDownloadHost(nullptr);
 }

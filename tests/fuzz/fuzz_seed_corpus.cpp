@@ -217,5 +217,11 @@ int main(int argc, char** argv) {
     bytes.insert(bytes.end(), pictureShows[i].second.begin(), pictureShows[i].second.end());
     Put(folder, "picture_name_fuzz", static_cast<int>(i), bytes);
   }
+  // URLs and POST texts of the download command.
+  const std::vector<std::string> downloadTexts = {
+      "http://localhost:8080/news/today.txt?from=a/b", "https://host/dir/", "http://host",
+      "<<CONTENT>>application/json\r\nX: 1<<CONTENT_END>>{\"a\":1}", "a=1&b=2"};
+  for (size_t i = 0; i < downloadTexts.size(); ++i)
+    Put(folder, "download_names_fuzz", static_cast<int>(i), {downloadTexts[i].begin(), downloadTexts[i].end()});
   return 0;
 }

@@ -271,8 +271,9 @@ TEST_F(SystemValuesTest, DownloadValuesAndSideEffects) {
   for (int32_t n = 43; n <= 48; ++n) EXPECT_EQ(Get(n), (n - 42) * 10 - (n == 48 ? 59 : 0)) << n;
   Set(48, 5);
   EXPECT_EQ(Get(48), 1);
+  // -1 stops a running download; with none running it changes nothing.
   Set(48, -1);
-  EXPECT_EQ(Get(48), -1);
+  EXPECT_EQ(Get(48), 1);
 
   Vizu_Fog fog;
   Vizu_Panorama panorama;

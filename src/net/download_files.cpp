@@ -1,0 +1,72 @@
+#include "net/download_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "runtime/safe_path.h"
+
+namespace {
+
+constexpr int kTemporaryFileAttempts = 16;
+
+int OpenNoFollow(const std::string& path, int extraFlags) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extraFlags, 0644);
+}
+
+}  // namespace
+
+bool CreateDestinationFolders(const std::string& gameFolder, std::string_view destination) {
+  size_t slash = destination.find('/');
+  while (slash != std::string_view::npos) {
+    const std::string folder = gameFolder + std::string(destination.substr(0, slash));
+    if (!StaysInsideFolder(gameFolder, folder)) return false;
+    std::error_code ignored;
+    std::filesystem::create_directory(folder, ignored);
+    slash = destination.find('/', slash + 1);
+  }
+  return true;
+}
+
+TemporaryFile CreateTemporaryFile(const std::string& gameFolder, const std::string& base) {
+  for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt) {
+    const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
+    if (!StaysInsideFolder(gameFolder, path)) continue;
+    const int fd = OpenNoFollow(path, O_TRUNC);
+    if (fd >= 0) return {fd, path};
+  }
+  return {};
+}
+
+bool WriteAndClose(int fd, std::string_view data) {
+  bool ok = true;
+  while (ok && !data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) ok = false;
+    else data.remove_prefix(static_cast<size_t>(written));
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool ReplaceFileInside(const std::string& gameFolder, const std::string& path, std::string_view data) {
+  const std::filesystem::path target(path);
+  if (!StaysInsideFolder(gameFolder, target.parent_path()) || !StaysInsideFolder(gameFolder, target)) return false;
+  for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt) {
+    const std::string part = path + ".part" + std::to_string(attempt);
+    const int fd = OpenNoFollow(part, O_EXCL);
+    if (fd < 0) continue;
+    if (!WriteAndClose(fd, data) || std::rename(part.c_str(), path.c_str()) != 0) {
+      std::remove(part.c_str());
+      return false;
+    }
+    return true;
+  }
+  return false;
+}

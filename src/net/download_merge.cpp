@@ -1,0 +1,104 @@
+#include "net/download_merge.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "data/data_paths.h"
+#include "net/download.h"
+#include "net/download_files.h"
+#include "runtime/safe_path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool MergeTree(const fs::path& source, const fs::path& target, const fs::path& dataFolder,
+               const MergeFileMover& mover) {
+  std::error_code error;
+  std::vector<fs::directory_entry> entries;
+  for (const auto& entry : fs::directory_iterator(source, error)) entries.push_back(entry);
+  if (error) return false;
+  std::sort(entries.begin(), entries.end());
+  bool whole = true;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with('.') || entry.is_symlink(error)) {
+      whole = false;  // left in place, so the folder stays
+      continue;
+    }
+    const fs::path destination = target / name;
+    if (fs::is_symlink(fs::symlink_status(destination, error)) || !StaysInsideFolder(dataFolder, destination)) {
+      whole = false;  // never written through a link
+      continue;
+    }
+    if (entry.is_directory(error)) {
+      fs::create_directory(destination, error);
+      if (!fs::is_directory(fs::symlink_status(destination, error))) {
+        whole = false;
+        continue;
+      }
+      if (!MergeTree(entry.path(), destination, dataFolder, mover)) return false;
+      fs::remove(entry.path(), error);  // only when emptied
+      if (fs::exists(fs::symlink_status(entry.path(), error))) whole = false;
+      continue;
+    }
+    if (!entry.is_regular_file(error)) {
+      whole = false;
+      continue;
+    }
+    if (fs::is_directory(fs::symlink_status(destination, error)) || !mover(entry.path(), destination)) return false;
+  }
+  return whole;
+}
+
+bool CopyBeside(const fs::path& from, const fs::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path part = to.parent_path() / (".merge" + std::to_string(attempt) + "." + to.filename().string());
+    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) continue;
+    if (!WriteAndClose(fd, data) || std::rename(part.c_str(), to.c_str()) != 0) {
+      std::remove(part.c_str());
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MoveFileWhole(const fs::path& from, const fs::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EXDEV || !CopyBeside(from, to)) return false;
+  std::error_code error;
+  fs::remove(from, error);
+  return true;
+}
+
+bool MergeDownloadFolderInto(const fs::path& dataFolder, const MergeFileMover& mover) {
+  const fs::path source = dataFolder / std::string(DOWNLOAD_FOLDER_NAME);
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(source, error))) return true;
+  const bool whole = MergeTree(source, dataFolder, dataFolder, mover);
+  fs::remove(source, error);  // only when nothing was left behind
+  return whole && !fs::exists(fs::symlink_status(source, error));
+}
+
+void MergeDownloadFolder() {
+  if (g_dataPath.empty()) return;
+  fs::path dataFolder = fs::path(g_dataPath).lexically_normal();
+  if (dataFolder.filename().empty()) dataFolder = dataFolder.parent_path();
+  MergeDownloadFolderInto(dataFolder);
+}

@@ -1,0 +1,188 @@
+// The worker of a download. It touches nothing of the game besides its own
+// DownloadState and the HTTP status of the run state; it never reports,
+// never changes the current folder, and reads no clock of the kit (a
+// headless run's clock is the game thread's to advance).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <thread>
+
+#include "catalogue/message_catalog.h"
+#include "net/download_files.h"
+#include "net/download_names.h"
+#include "net/download_state.h"
+#include "state/run_state.h"
+
+namespace {
+
+constexpr std::string_view kUserAgent = "TESK RPG EDITOR";
+constexpr size_t kFirstReserve = 1 << 20;
+constexpr std::string_view kCopyFailedText =
+    "[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。";
+
+int64_t SteadyMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Waits `ms`, in steps short enough that a cancel ends the wait at once.
+// False when it was cancelled.
+bool WaitUnlessCancelled(DownloadState& job, int32_t ms) {
+  if (job.settings.sleep) {
+    job.settings.sleep(ms);
+    return !job.cancel.load();
+  }
+  const int64_t end = SteadyMillis() + ms;
+  while (!job.cancel.load()) {
+    const int64_t left = end - SteadyMillis();
+    if (left <= 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left, 10)));
+  }
+  return false;
+}
+
+platform::HttpRequestOptions RequestOptions(const DownloadState& job) {
+  platform::HttpRequestOptions options;
+  options.url = job.url;
+  options.userAgent = std::string(kUserAgent);
+  if (job.post) {
+    PostRequest post = SplitPostMarkers(job.requestText);
+    options.post = true;
+    options.contentType = std::move(post.contentType);
+    options.body = std::move(post.body);
+  }
+  if (job.proxy == "NO") {
+    options.proxyMode = platform::HttpProxyMode::Direct;
+  } else if (job.proxy.empty()) {
+    options.proxyMode = platform::HttpProxyMode::System;
+  } else {
+    options.proxyMode = platform::HttpProxyMode::Named;
+    options.proxy = job.proxy + ":" + job.proxyPort;
+  }
+  options.connectTimeoutMs = job.settings.connectTimeoutMs;
+  options.stallTimeoutMs = job.settings.stallTimeoutMs;
+  // An announced length must fit the published 32-bit total; a reply
+  // without one is held to the smaller limit by the sink.
+  options.maxBodyBytes = INT32_MAX;
+  options.caFile = job.settings.caFile;
+  return options;
+}
+
+class Worker {
+ public:
+  explicit Worker(DownloadState& job) : job_(job) {}
+
+  void Run() {
+    Transfer();
+    if (tempFd_ >= 0) close(tempFd_);
+    // A failed, cut or cancelled download leaves no temporary file.
+    if (job_.status.load() != 1 || job_.cancel.load()) RemoveTemporaryFile();
+    job_.finished.store(true);
+  }
+
+ private:
+  void Fail() { job_.status.store(-1); }
+
+  void RemoveTemporaryFile() {
+    if (job_.tempPath.empty()) return;
+    std::remove(job_.tempPath.c_str());
+    job_.tempPath.clear();
+  }
+
+  void Transfer() {
+    const std::string destination = NormaliseSlashes(job_.destination);
+    if (!CreateDestinationFolders(job_.gameFolder, destination)) {
+      job_.errorText1 = GetCatalogText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
+      job_.errorText2 = job_.destination;
+      return Fail();
+    }
+    const std::string targetPath = NormaliseSlashes(job_.gameFolder + destination);
+    if (!job_.keepInMemory) {
+      const std::string base = job_.gameFolder + job_.fileName + "_tmp";
+      const TemporaryFile temp = CreateTemporaryFile(job_.gameFolder, base);
+      if (temp.fd < 0) {
+        job_.errorText1 = GetCatalogText("ネット接続エラー：一時ファイルが作成できませんでした");
+        job_.errorText2 = base;
+        return Fail();
+      }
+      tempFd_ = temp.fd;
+      job_.tempPath = temp.path;
+    }
+    if (job_.cancel.load()) return;
+    g_runState.httpStatus.value.store(-1);
+
+    const platform::HttpResult result = job_.request.Perform(
+        RequestOptions(job_), [this](int32_t status, std::optional<int64_t> length) { return OnHeaders(status, length); },
+        [this](const char* data, size_t size) { return OnBody(data, size); });
+    if (job_.cancel.load()) return;
+    // The last reply's code, also of a redirect that was not followed.
+    if (result.status != 0) g_runState.httpStatus.value.store(result.status);
+    if (!result.ok()) return Fail();
+
+    if (!job_.localUrl && !WaitUnlessCancelled(job_, job_.afterTransferDelayMs)) return;
+    if (job_.resultVariable > 0) job_.textResult = body_.substr(0, body_.find('\0'));
+    if (job_.cancel.load()) return;
+    if (!job_.keepInMemory) {
+      const bool written = WriteAndClose(tempFd_, body_);
+      tempFd_ = -1;
+      if (job_.cancel.load()) return;
+      if (!written) return Fail();
+    }
+    Deliver(targetPath);
+  }
+
+  bool OnHeaders(int32_t status, std::optional<int64_t> length) {
+    if (!job_.cancel.load()) g_runState.httpStatus.value.store(status);
+    if (status != 200) return false;
+    hasLength_ = length.has_value();
+    job_.totalBytes.store(hasLength_ ? static_cast<int32_t>(*length) : DOWNLOAD_UNKNOWN_TOTAL);
+    job_.receivedBytes.store(0);
+    body_.reserve(static_cast<size_t>(std::min<int64_t>(hasLength_ ? *length : 0, kFirstReserve)));
+    job_.status.store(0);
+    return WaitUnlessCancelled(job_, job_.settings.preReadWaitMs);
+  }
+
+  bool OnBody(const char* data, size_t size) {
+    if (job_.cancel.load()) return false;
+    if (!hasLength_ && static_cast<int64_t>(body_.size() + size) > job_.settings.maxUnannouncedBytes) return false;
+    body_.append(data, size);
+    const auto received = static_cast<int32_t>(body_.size());
+    const auto elapsed = static_cast<int32_t>((SteadyMillis() - job_.startSteadyMs) / 1000);
+    const int32_t perSecond = received / std::max(elapsed, 1);
+    job_.receivedBytes.store(received);
+    job_.elapsedSeconds.store(elapsed);
+    job_.bytesPerSecond.store(perSecond);
+    if (hasLength_) job_.remainingSeconds.store((job_.totalBytes.load() - received) / std::max(perSecond, 1));
+    job_.status.store(0);
+    return true;
+  }
+
+  void Deliver(const std::string& targetPath) {
+    if (job_.keepInMemory || job_.resultVariable == -2) {
+      job_.status.store(1);
+      return;
+    }
+    const std::string finalPath = targetPath.ends_with('/') ? targetPath + job_.fileName : targetPath;
+    const bool copied = ReplaceFileInside(job_.gameFolder, finalPath, body_);
+    RemoveTemporaryFile();
+    if (copied) {
+      job_.status.store(1);
+      return;
+    }
+    job_.errorText1 = std::string(kCopyFailedText);
+    job_.errorText2 = finalPath;
+    Fail();
+  }
+
+  DownloadState& job_;
+  int tempFd_ = -1;
+  bool hasLength_ = false;
+  std::string body_;
+};
+
+}  // namespace
+
+void RunDownload(DownloadState& job) { Worker(job).Run(); }

@@ -1,0 +1,253 @@
+// The download job against the loopback server: what each kind of reply
+// leaves in the game folder, the status values, the HTTP status and reports.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "download_fixture.h"
+#include "runtime/vizu_ini.h"
+
+namespace net_testing {
+
+std::unique_ptr<LoopbackServer> DownloadTest::server_;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct JobCase {
+  const char* name;
+  std::string path;
+  std::string destination;
+  int32_t status;
+  int32_t httpStatus;
+  std::map<std::string, uintmax_t> files;
+  std::array<int32_t, 2> receivedAndTotal;
+  size_t reports = 0;
+  int64_t maxUnannouncedBytes = 100'000'000;
+};
+
+class DownloadJobTableTest : public DownloadTest, public ::testing::WithParamInterface<JobCase> {};
+
+TEST_P(DownloadJobTableTest, LeavesTheFilesStatusAndReportsOfItsReply) {
+  const JobCase& row = GetParam();
+  g_download.settings.stallTimeoutMs = 300;
+  g_download.settings.maxUnannouncedBytes = row.maxUnannouncedBytes;
+  g_runState.httpStatus.value = 7;
+  ASSERT_TRUE(Get(row.path, row.destination));
+  EXPECT_FALSE(g_download.Running());
+  EXPECT_EQ(g_download.progress[5], row.status);
+  EXPECT_EQ(g_runState.httpStatus.value.load(), row.httpStatus);
+  EXPECT_EQ(GameFiles(), row.files);
+  EXPECT_EQ(g_download.progress[0], row.receivedAndTotal[0]);
+  EXPECT_EQ(g_download.progress[1], row.receivedAndTotal[1]);
+  EXPECT_EQ(recorded_.reports.size(), row.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, DownloadJobTableTest,
+    ::testing::Values(
+        JobCase{"WithLength", "/file/a.bin?size=5000", "got/", 1, 200, {{"got/a.bin", 5000}}, {5000, 5000}},
+        JobCase{"OwnFileName", "/file/a.bin?size=10", "got/b.dat", 1, 200, {{"got/b.dat", 10}}, {10, 10}},
+        JobCase{"Backslashes", "/file/a.bin?size=10", "one\\two\\", 1, 200, {{"one/two/a.bin", 10}}, {10, 10}},
+        JobCase{"ChunkedWithoutLength", "/chunked/c.bin?size=9000", "", 1, 200, {{"c.bin", 9000}}, {9000, -1}},
+        JobCase{"NotFound", "/status/404", "x/", -1, 404, {}, {-1, -1}},
+        JobCase{"RedirectFollowed", "/redirect?to=/file/r.bin%3Fsize%3D10", "", 1, 200, {{"redirect", 10}}, {10, 10}},
+        JobCase{"RedirectToAnotherScheme", "/redirect?to=ftp://localhost/x", "", -1, 302, {}, {-1, -1}},
+        JobCase{"StallsAfterTheHeaders", "/stall/s.bin", "", -1, 200, {}, {-1, -1}},
+        JobCase{"ClosesEarly", "/short/e.bin", "", -1, 200, {}, {-1, -1}},
+        JobCase{"SendsMoreThanAnnounced", "/long/l.bin", "", -1, 200, {}, {-1, -1}},
+        JobCase{"UnannouncedBeyondTheCap", "/nolength/n.bin?size=50000", "", -1, 200, {}, {-1, -1}, 0, 40'000},
+        JobCase{"UrlEndingInSlash", "/dir/", "", 1, 200, {{"index.htm", 10}}, {10, 10}},
+        JobCase{"NameIsDotDot", "/a/..", "", -1, 7, {}, {-1, -1}, 1},
+        JobCase{"NameHoldsBackslash", "/a\\b", "", -1, 7, {}, {-1, -1}, 1},
+        JobCase{"NameHoldsColon", "/a:b", "", -1, 7, {}, {-1, -1}, 1},
+        JobCase{"DestinationWithDots", "/file/a.bin", "../", -1, 7, {}, {-1, -1}},
+        JobCase{"DestinationWithColon", "/file/a.bin", "C:/x/", -1, 7, {}, {-1, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadTest, AnUnsafeDestinationIsReportedOnlyInATestPlayAndEndsTheWaitAtOnce) {
+  for (const int32_t testPlay : {0, 1}) {
+    g_testPlay = testPlay;
+    recorded_.reports.clear();
+    int32_t wait = 0;
+    auto token = std::make_shared<int32_t*>(&wait);
+    EXPECT_TRUE(g_download.Start(Url("/file/a.bin"), "a/../../", false, 0, token, false, "", false));
+    EXPECT_EQ(wait, 0);
+    EXPECT_FALSE(g_download.Running());
+    ASSERT_EQ(recorded_.reports.size(), static_cast<size_t>(testPlay));
+    if (testPlay) EXPECT_NE(recorded_.reports[0].find("at the command"), std::string::npos);
+  }
+}
+
+TEST_F(DownloadTest, TheWaitFlagReadsOneUntilTheJobEnds) {
+  int32_t wait = 0;
+  auto token = std::make_shared<int32_t*>(&wait);
+  ASSERT_TRUE(g_download.Start(Url("/file/w.bin?size=10"), "", false, 0, token, false, "", false));
+  EXPECT_EQ(wait, 1);
+  PollUntilEnded();
+  EXPECT_EQ(wait, 0);
+}
+
+TEST_F(DownloadTest, ARevokedWaitFlagIsNotWritten) {
+  int32_t wait = 0;
+  auto token = std::make_shared<int32_t*>(&wait);
+  ASSERT_TRUE(g_download.Start(Url("/file/w.bin?size=10"), "", false, 0, token, false, "", false));
+  *token = nullptr;  // the interpreter went away
+  wait = 5;
+  PollUntilEnded();
+  EXPECT_EQ(wait, 5);
+}
+
+TEST_F(DownloadTest, KeptInMemoryTheTextArrivesAndNoFileAppears) {
+  ASSERT_TRUE(Get("/text/news.txt?body=Hello%20there", "news/", 7, true));
+  EXPECT_EQ(g_download.progress[5], 1);
+  ASSERT_EQ(recorded_.texts.size(), 1u);
+  EXPECT_EQ(recorded_.texts[0], (std::pair<int32_t, std::string>{7, "Hello there"}));
+  EXPECT_TRUE(GameFiles().empty());
+}
+
+TEST_F(DownloadTest, TheTextResultIsAlsoDeliveredBesideTheFile) {
+  ASSERT_TRUE(Get("/text/news.txt?body=abc", "", 3));
+  ASSERT_EQ(recorded_.texts.size(), 1u);
+  EXPECT_EQ(recorded_.texts[0].second, "abc");
+  EXPECT_EQ(ReadFile(game_.path() / "news.txt"), "abc");
+}
+
+TEST_F(DownloadTest, ResultVariableMinusTwoKeepsTheTemporaryFileOnly) {
+  ASSERT_TRUE(Get("/file/k.bin?size=10", "out/", -2));
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"k.bin_tmp", 10}}));
+}
+
+TEST_F(DownloadTest, TheSameNameDownloadedTwiceReplacesTheFirst) {
+  ASSERT_TRUE(Get("/text/t.txt?body=first", "d/"));
+  ASSERT_TRUE(Get("/text/t.txt?body=second", "d/"));
+  EXPECT_EQ(ReadFile(game_.path() / "d" / "t.txt"), "second");
+  EXPECT_EQ(GameFiles().size(), 1u);
+}
+
+TEST_F(DownloadTest, PostSendsTheMarkedContentTypeAndOnlyTheBody) {
+  struct PostCase {
+    std::string text;
+    std::string seen;
+  };
+  const PostCase cases[] = {
+      {"skip<<CONTENT>>application/json<<CONTENT_END>>{\"a\":1}", "application/json\n{\"a\":1}"},
+      {"a=1&b=2", "application/x-www-form-urlencoded\na=1&b=2"},
+      {"<<CONTENT>>text/plain\r\nX-Evil: 1<<CONTENT_END>>b", "text/plain\nb"},
+  };
+  for (const PostCase& row : cases) {
+    recorded_.texts.clear();
+    ASSERT_TRUE(g_download.Start(Url("/post/echo.txt"), "", true, 1, nullptr, true, row.text, false));
+    PollUntilEnded();
+    ASSERT_EQ(recorded_.texts.size(), 1u) << row.text;
+    EXPECT_EQ(recorded_.texts[0].second, row.seen);
+  }
+}
+
+TEST_F(DownloadTest, ASecondStartWhileBusyReturnsFalseAndLeavesTheJobAlone) {
+  ASSERT_TRUE(g_download.Start(Url("/drip/one.bin?size=300&ms=20"), "", false, 0, nullptr, false, "", false));
+  EXPECT_FALSE(g_download.Start(Url("/file/two.bin"), "", false, 0, nullptr, false, "", false));
+  PollUntilEnded();
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"one.bin", 300}}));
+}
+
+TEST_F(DownloadTest, StopDuringASlowDripEndsAtOnceAndLeavesNoTemporaryFile) {
+  int32_t wait = 0;
+  auto token = std::make_shared<int32_t*>(&wait);
+  ASSERT_TRUE(g_download.Start(Url("/drip/slow.bin?size=100000&ms=50"), "", false, 0, token, false, "", false));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g_download.progress[0] <= 0 && std::chrono::steady_clock::now() < deadline) {
+    g_download.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_GT(g_download.progress[0], 0);
+  EXPECT_EQ(g_download.progress[1], 100000);
+  const auto start = std::chrono::steady_clock::now();
+  g_download.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(305));
+  EXPECT_EQ(g_download.progress[5], -1);
+  EXPECT_EQ(wait, 0);
+  EXPECT_FALSE(g_download.Running());
+  g_download.Poll();
+  EXPECT_EQ(g_download.progress[0], -1);
+  EXPECT_EQ(g_download.progress[1], -1);
+  EXPECT_TRUE(GameFiles().empty());
+}
+
+TEST_F(DownloadTest, AWorkerThatStopGaveUpOnNeverTouchesTheNextDownload) {
+  // The first worker sleeps through its cancel; Stop leaves it after 305 ms.
+  g_download.settings.preReadWaitMs = 1;
+  g_download.settings.sleep = [](int32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
+  ASSERT_TRUE(g_download.Start(Url("/file/first.bin?size=10"), "", false, 0, nullptr, false, "", false));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const auto start = std::chrono::steady_clock::now();
+  g_download.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_EQ(g_download.progress[5], -1);
+
+  g_download.settings.sleep = nullptr;
+  g_download.settings.preReadWaitMs = 0;
+  ASSERT_TRUE(Get("/file/second.bin?size=20", ""));
+  EXPECT_EQ(g_download.progress[5], 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the first worker has ended by now
+  g_download.Poll();
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_EQ(g_download.progress[0], 20);
+  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"second.bin", 20}}));
+}
+
+TEST_F(DownloadTest, TheProxyStringsChooseTheRoute) {
+  struct ProxyCase {
+    std::string proxy;
+    std::string port;
+    bool environment;
+    bool proxied;
+  };
+  const std::string proxyName = "127.0.0.1";
+  const std::string proxyPort = std::to_string(server_->Port());
+  setenv("http_proxy", ("http://" + server_->HostAndPort()).c_str(), 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  const ProxyCase cases[] = {
+      {"NO", "", true, false},
+      {"", "", true, true},
+      {"", "", false, false},
+      {proxyName, proxyPort, false, true},
+  };
+  for (const ProxyCase& row : cases) {
+    if (row.environment) setenv("http_proxy", ("http://" + server_->HostAndPort()).c_str(), 1);
+    else unsetenv("http_proxy");
+    g_proxy = row.proxy;
+    g_proxyPort = row.port;
+    recorded_.texts.clear();
+    ASSERT_TRUE(Get("/route.txt", "", 1, true));
+    ASSERT_EQ(recorded_.texts.size(), 1u);
+    EXPECT_EQ(recorded_.texts[0].second.starts_with("proxied "), row.proxied) << recorded_.texts[0].second;
+  }
+  unsetenv("http_proxy");
+}
+
+TEST_F(DownloadTest, HttpsNeedsATrustedCertificate) {
+  testing_support::TempFolder certificates;
+  if (!MakeTestCertificates(certificates.path().string())) GTEST_SKIP() << "no openssl program";
+  LoopbackServer tls((certificates.path() / "server.pem").string(), (certificates.path() / "server.key").string());
+  ASSERT_TRUE(tls.Running());
+  ASSERT_TRUE(g_download.Start(tls.Url("/file/s.bin?size=10"), "", false, 0, nullptr, false, "", false));
+  PollUntilEnded();
+  EXPECT_EQ(g_download.progress[5], -1);
+  EXPECT_TRUE(GameFiles().empty());
+  g_download.settings.caFile = (certificates.path() / "ca.pem").string();
+  ASSERT_TRUE(g_download.Start(tls.Url("/file/s.bin?size=10"), "", false, 0, nullptr, false, "", false));
+  PollUntilEnded();
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"s.bin", 10}}));
+}
+
+}  // namespace
+}  // namespace net_testing

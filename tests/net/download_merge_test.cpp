@@ -1,0 +1,128 @@
+// The merge of downloaded data into the data folder at start-up, in
+// temporary game folders.
+#include "net/download_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "data/data_paths.h"
+#include "net/download.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MergeTest : public ::testing::Test {
+ protected:
+  fs::path Data() const { return game_.path() / "Data"; }
+  void Put(const std::string& relative, const std::string& content) { game_.Write(relative, content); }
+  std::string Read(const std::string& relative) const { return game_.Read(relative); }
+  bool Exists(const std::string& relative) const { return fs::exists(fs::symlink_status(game_.path() / relative)); }
+
+  testing_support::TempFolder game_;
+};
+
+TEST_F(MergeTest, WithoutTheFolderNothingHappens) {
+  Put("Data/BasicData/Vizu.dat", "old");
+  EXPECT_TRUE(MergeDownloadFolderInto(Data()));
+  EXPECT_EQ(Read("Data/BasicData/Vizu.dat"), "old");
+}
+
+TEST_F(MergeTest, FilesReplaceOldOnesNewFoldersAppearAndTheFolderGoes) {
+  Put("Data/BasicData/Vizu.dat", "old");
+  Put("Data/BasicData/Other.dat", "untouched");
+  Put("Data/_NetDownloadData/BasicData/Vizu.dat", "new");
+  Put("Data/_NetDownloadData/Fresh/Deep/a.txt", "a");
+  Put("Data/_NetDownloadData/top.txt", "top");
+  EXPECT_TRUE(MergeDownloadFolderInto(Data()));
+  EXPECT_EQ(Read("Data/BasicData/Vizu.dat"), "new");
+  EXPECT_EQ(Read("Data/BasicData/Other.dat"), "untouched");
+  EXPECT_EQ(Read("Data/Fresh/Deep/a.txt"), "a");
+  EXPECT_EQ(Read("Data/top.txt"), "top");
+  EXPECT_FALSE(Exists("Data/_NetDownloadData"));
+}
+
+TEST_F(MergeTest, ADotEntryStaysAndKeepsTheFolder) {
+  Put("Data/_NetDownloadData/.hidden", "h");
+  Put("Data/_NetDownloadData/Sub/.keep", "k");
+  Put("Data/_NetDownloadData/Sub/b.txt", "b");
+  EXPECT_FALSE(MergeDownloadFolderInto(Data()));
+  EXPECT_EQ(Read("Data/Sub/b.txt"), "b");
+  EXPECT_TRUE(Exists("Data/_NetDownloadData/.hidden"));
+  EXPECT_TRUE(Exists("Data/_NetDownloadData/Sub/.keep"));
+  EXPECT_FALSE(Exists("Data/.hidden"));
+}
+
+TEST_F(MergeTest, ALinkedSubfolderIsNotWrittenThrough) {
+  testing_support::TempFolder outside;
+  outside.Write("a.txt", "outside");
+  fs::create_directories(Data());
+  fs::create_directory_symlink(outside.path(), Data() / "Linked");
+  Put("Data/_NetDownloadData/Linked/a.txt", "downloaded");
+  Put("Data/_NetDownloadData/Linked/b.txt", "downloaded");
+  Put("Data/_NetDownloadData/c.txt", "c");
+  EXPECT_FALSE(MergeDownloadFolderInto(Data()));
+  EXPECT_EQ(outside.Read("a.txt"), "outside");
+  EXPECT_FALSE(fs::exists(outside.path() / "b.txt"));
+  EXPECT_EQ(Read("Data/c.txt"), "c");
+  EXPECT_EQ(Read("Data/_NetDownloadData/Linked/a.txt"), "downloaded");
+}
+
+TEST_F(MergeTest, ALinkInsideTheDownloadFolderStaysWhereItIs) {
+  testing_support::TempFolder outside;
+  outside.Write("secret.txt", "s");
+  fs::create_directories(Data() / "_NetDownloadData");
+  fs::create_symlink(outside.path() / "secret.txt", Data() / "_NetDownloadData" / "secret.txt");
+  EXPECT_FALSE(MergeDownloadFolderInto(Data()));
+  EXPECT_FALSE(Exists("Data/secret.txt"));
+  EXPECT_EQ(outside.Read("secret.txt"), "s");
+}
+
+TEST_F(MergeTest, AFailureAfterSomeFilesLeavesEveryTargetWholeAndTheRestForNextTime) {
+  const std::map<std::string, std::string> names = {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d.txt", "D"}};
+  for (int failAfter = 0; failAfter <= 4; ++failAfter) {
+    testing_support::TempFolder game;
+    for (const auto& [name, letter] : names) {
+      game.Write("Data/" + name, "old " + letter);
+      game.Write("Data/_NetDownloadData/" + name, "new " + letter);
+    }
+    int moved = 0;
+    const MergeFileMover failing = [&](const fs::path& from, const fs::path& to) {
+      if (moved == failAfter) return false;
+      ++moved;
+      return MoveFileWhole(from, to);
+    };
+    EXPECT_EQ(MergeDownloadFolderInto(game.path() / "Data", failing), failAfter == 4);
+    int newOnes = 0;
+    for (const auto& [name, letter] : names) {
+      const std::string target = game.Read("Data/" + name);
+      EXPECT_TRUE(target == "old " + letter || target == "new " + letter) << target;
+      if (target == "new " + letter) {
+        ++newOnes;
+        EXPECT_FALSE(fs::exists(game.path() / "Data/_NetDownloadData" / name));
+      } else {
+        EXPECT_EQ(game.Read("Data/_NetDownloadData/" + name), "new " + letter);
+      }
+    }
+    EXPECT_EQ(newOnes, failAfter);
+    // The next start finishes the merge.
+    EXPECT_TRUE(MergeDownloadFolderInto(game.path() / "Data"));
+    for (const auto& [name, letter] : names) EXPECT_EQ(game.Read("Data/" + name), "new " + letter);
+  }
+}
+
+TEST_F(MergeTest, MergeDownloadFolderWorksOnTheDataFolderInUse) {
+  Put("Other/_NetDownloadData/x.txt", "x");
+  Put("Data/_NetDownloadData/y.txt", "y");
+  g_dataPath = (game_.path() / "Other").string() + "/";
+  MergeDownloadFolder();
+  g_dataPath.clear();
+  EXPECT_EQ(Read("Other/x.txt"), "x");
+  EXPECT_FALSE(Exists("Other/_NetDownloadData"));
+  EXPECT_TRUE(Exists("Data/_NetDownloadData/y.txt"));
+}
+
+}  // namespace

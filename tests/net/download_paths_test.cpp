@@ -1,0 +1,115 @@
+// Where a download may write: links planted in the game folder never carry
+// its files outside; and the throttle of quick non-local starts, on the
+// kit's virtual clock.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "download_fixture.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
+#include "state/system_state.h"
+
+namespace net_testing {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DownloadPathTest : public DownloadTest {
+ protected:
+  void SetUp() override {
+    DownloadTest::SetUp();
+    outside_.Write("victim.txt", "keep");
+  }
+  testing_support::TempFolder outside_;
+};
+
+TEST_F(DownloadPathTest, ADestinationThroughALinkedFolderIsRefused) {
+  std::filesystem::create_directory_symlink(outside_.path(), game_.path() / "link");
+  for (const char* destination : {"link/", "link/sub/", "link/a.bin"}) {
+    recorded_.reports.clear();
+    ASSERT_TRUE(Get("/file/a.bin?size=10", destination));
+    EXPECT_EQ(g_download.progress[5], -1) << destination;
+    EXPECT_EQ(recorded_.reports.size(), 1u) << destination;
+    EXPECT_EQ(FilesIn(outside_.path()), (std::map<std::string, uintmax_t>{{"victim.txt", 4}})) << destination;
+    EXPECT_TRUE(GameFiles().empty()) << destination;
+  }
+}
+
+TEST_F(DownloadPathTest, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+  std::filesystem::create_symlink(outside_.path() / "victim.txt", game_.path() / "x.bin_tmp");
+  ASSERT_TRUE(Get("/file/x.bin?size=10", ""));
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_EQ(ReadFile(outside_.path() / "victim.txt"), "keep");
+  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"x.bin", 10}}));
+}
+
+TEST_F(DownloadPathTest, AFinalFileThatLinksOutsideIsNotWrittenThrough) {
+  std::filesystem::create_symlink(outside_.path() / "victim.txt", game_.path() / "f.bin");
+  ASSERT_TRUE(Get("/file/f.bin?size=10", ""));
+  EXPECT_EQ(g_download.progress[5], -1);
+  EXPECT_EQ(recorded_.reports.size(), 1u);
+  EXPECT_EQ(ReadFile(outside_.path() / "victim.txt"), "keep");
+  EXPECT_TRUE(GameFiles().empty());
+}
+
+TEST_F(DownloadPathTest, AReadOnlyDestinationFolderFailsWithTheCopyReport) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
+  std::filesystem::create_directory(game_.path() / "locked");
+  std::filesystem::permissions(game_.path() / "locked", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+  ASSERT_TRUE(Get("/file/a.bin?size=10", "locked/"));
+  std::filesystem::permissions(game_.path() / "locked", std::filesystem::perms::owner_all);
+  EXPECT_EQ(g_download.progress[5], -1);
+  EXPECT_EQ(recorded_.reports.size(), 1u);
+  EXPECT_TRUE(GameFiles().empty());
+}
+
+class DownloadThrottleTest : public DownloadTest {
+ protected:
+  void SetUp() override {
+    DownloadTest::SetUp();
+    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+    g_download.settings.sleep = [](int32_t) {};  // no hold-back after the transfer
+    g_system.playSeconds = 100;
+  }
+  void TearDown() override {
+    DownloadTest::TearDown();
+    platform::RemoveKit();
+    g_system.playSeconds = 0;
+  }
+
+  // The game thread's wait in Start, on the kit's virtual clock.
+  int64_t StartWait(const std::string& url) {
+    const int64_t before = platform::TheKit().clock().NowMillis();
+    EXPECT_TRUE(g_download.Start(url, "", true, 0, nullptr, false, "", false));
+    const int64_t waited = platform::TheKit().clock().NowMillis() - before;
+    PollUntilEnded();
+    EXPECT_EQ(g_download.progress[5], 1);
+    return waited;
+  }
+
+  std::string Remote() const { return "http://" + server_->HostAndPort() + "/file/t.bin?size=1"; }
+};
+
+TEST_F(DownloadThrottleTest, QuickRemoteStartsWaitOnTheKitsClockAndLocalOnesNever) {
+  std::vector<int64_t> waits;
+  for (int i = 0; i < 6; ++i) waits.push_back(StartWait(Remote()));
+  EXPECT_EQ(waits, (std::vector<int64_t>{0, 200, 400, 400, 1400, 2400}));
+  EXPECT_EQ(StartWait(Url("/file/t.bin?size=1")), 0);
+  EXPECT_EQ(g_download.startStamps, (DownloadStamps{100, 100, 100, 100, 100, 100}));
+}
+
+TEST_F(DownloadThrottleTest, PlayTimeGoingBackCountsTheNewerStampsAsRecent) {
+  for (int i = 0; i < 5; ++i) StartWait(Remote());
+  g_system.playSeconds = 5;
+  EXPECT_EQ(StartWait(Remote()), 2400);
+  g_system.playSeconds = 200;
+  EXPECT_EQ(StartWait(Remote()), 0);
+}
+
+}  // namespace
+}  // namespace net_testing
