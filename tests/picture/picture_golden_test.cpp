@@ -360,3 +360,47 @@ TEST_F(PictureGoldenTest, AMovieFrameWholeAndDivided) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map of 10 x 8 tiles of 32 pixels that loops across, its display
+// origin in quarter pixels.
+class ScrolledMapHost final : public PictureHost {
+ public:
+  bool MapLoopsX() override { return true; }
+  int32_t MapWidthTiles() override { return 10; }
+  int32_t MapHeightTiles() override { return 8; }
+  int32_t DisplayOriginX() override { return originX; }
+  int32_t DisplayOriginY() override { return originY; }
+  int32_t originX = 0, originY = 0;
+};
+
+TEST_F(PictureGoldenTest, ScrollLinkedPicturesOnALoopingMap) {
+  auto owned = std::make_unique<ScrolledMapHost>();
+  ScrolledMapHost& host = *owned;
+  InstallPictureHost(std::move(owned));
+  g_tileSize = 32;
+  Background();
+  PictureShowArgs linked = At(150, 60);
+  linked.flags = PICTURE_FLAG_FOLLOWS_SCROLL;
+  linked.divX = 4;
+  Show(1, "cells.png", linked);
+  linked.x = 20;
+  linked.pattern = 2;
+  Show(2, "cells.png", linked);
+  PictureShowArgs still = At(150, 60);
+  still.divX = 4;
+  still.pattern = 3;
+  Show(3, "cells.png", still);
+  linked.pattern = 4;
+  ShowFreeTransformPictures(4, 4, "cells.png", 4, 1, {130, 120, 180, 125, 130, 160, 170, 170}, linked);
+  // The map scrolls 100 pixels right and 20 down: the linked pictures go
+  // 100 left and 20 up (1 to (50, 40), the quad with them), 2 passes the
+  // left edge and comes back the map's 320 pixels further right; 3 stays.
+  host.originX = 100 * 4;
+  host.originY = 20 * 4;
+  DrawPictureLayer(0);
+  EXPECT_TRUE(Sheet("picture_scroll"));
+}
+
+}  // namespace
