@@ -10,6 +10,7 @@
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
 #include "demo_sounds.h"
+#include "demo_title.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -198,6 +199,7 @@ GameDescription DemoGameDescription() {
                DemoIcon(number).View());
   }
   AddDemoPictures(game);
+  AddDemoTitle(game, "MapData/Meadow.mps");
   game.plainFiles.merge(DemoSoundFiles());
   return game;
 }

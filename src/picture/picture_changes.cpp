@@ -1,15 +1,10 @@
-// Moving, erasing, free-transform and text shows and the colour filters.
-// Erasing and dropping the filter copy are complete; the moves, the two
-// other shows and the filters themselves come with the picture drawing.
+// Dropping a picture's filter copy, and the range forms of the
+// free-transform and text shows.
 #include "picture/picture_files.h"
 #include "picture/picture_host.h"
 #include "picture/picture_record.h"
 #include "picture/picture_shows.h"
 #include "state/startup_globals.h"
-
-std::string Vizu_Picture::DescribeForWatch(int32_t kind) const {
-  return "Picture " + std::to_string(number) + " command " + std::to_string(kind);
-}
 
 void Vizu_Picture::RestoreUnfilteredGraphic() {
   if (filterGraph == -1) return;

@@ -2,6 +2,7 @@
 
 #include "platform/kit.h"
 #include "platform/movie/media_loader.h"
+#include "runtime/error_log.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ void PictureHost::Release(int32_t handle) {
 int32_t PictureHost::ImageFromSoftImage(int32_t softImage) {
   return platform::HasKit() ? platform::TheKit().renderer().ImageFromSoftImage(softImage) : -1;
 }
+
+bool PictureHost::DebugWindowOpen() { return g_debugWindowOpen >= 1; }
 
 int64_t PictureHost::LiveImageCount() {
   return platform::HasKit() ? static_cast<int64_t>(platform::TheKit().renderer().ImageCount()) : 0;

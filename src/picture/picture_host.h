@@ -60,7 +60,12 @@ class PictureHost {
   virtual bool MapLoopsY() { return false; }
   // Whether the debug window is open (delayed commands then carry their
   // watch texts).
-  virtual bool DebugWindowOpen() { return false; }
+  virtual bool DebugWindowOpen();
+  // Whether picture `number` is in the picture watch of the debug window.
+  virtual bool PictureWatched(int32_t number) {
+    (void)number;
+    return false;
+  }
 };
 
 PictureHost& ThePictureHost();

@@ -78,7 +78,7 @@ void Vizu_Picture::QueueShow(const PictureShowArgs& a, const std::string& name) 
   delayQueue.push_back({a.delay, a.kind, a.divX, a.divY, a.x, a.y, a.pattern, a.opacity, a.flags, a.frames, a.zoomX,
                         a.zoomY, a.angle, a.anchor, a.color, a.relative ? 1 : 0});
   std::vector<std::string> texts{name};
-  if (g_testPlay == 1 && ThePictureHost().DebugWindowOpen()) texts.push_back(DescribeForWatch(a.kind));
+  if (g_testPlay == 1 && ThePictureHost().DebugWindowOpen()) texts.push_back(DescribeForWatch(0));  // every show kind is a show to the watch
   delayTexts.push_back(std::move(texts));
 }
 

@@ -38,6 +38,13 @@ std::string ErrorLocationSuffix(const RunningLocation& location) {
   return suffix;
 }
 
+std::string TraceLocationSuffix(const RunningLocation& location) {
+  std::string suffix = " -->[";
+  if (location.mapEventId != -1) suffix += "MapEv" + std::to_string(location.mapEventId) + "/";
+  if (location.commonEventId != -1) suffix += FormatCatalogText("ｺﾓﾝ%d/", {location.commonEventId});
+  return suffix + FormatCatalogText("%d行]", {location.line});
+}
+
 namespace {
 
 void LogReport(const ErrorBoxText& text) {

@@ -24,3 +24,6 @@ void ReportErrorAtAnyStage(std::string message, std::string line2 = {});
 // running log shows it after each report; the parts of events that are not
 // running (-1) are left out.
 std::string ErrorLocationSuffix(const RunningLocation& location);
+// " -->[MapEv3/ｺﾓﾝ5/12行]": where a watch or trace line was written; unlike
+// the error suffix, the map-event part has no space.
+std::string TraceLocationSuffix(const RunningLocation& location);

@@ -131,6 +131,7 @@ class GamePictureHost final : public PictureHost {
   int32_t MapHeightTiles() override { return g_map.height; }
   bool MapLoopsX() override { return g_map.loopX != 0; }
   bool MapLoopsY() override { return g_map.loopY != 0; }
+  bool PictureWatched(int32_t number) override { return g_watchedPictures.count(number) != 0; }
 };
 
 // The download job's host: a text result is expanded where the download

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,13 @@ class CountingHost final : public PictureHost {
   int32_t DisplayOriginX() override { return originX; }
   int32_t DisplayOriginY() override { return originY; }
   bool DebugWindowOpen() override { return debugWindowOpen; }
+  bool PictureWatched(int32_t number) override { return watched.count(number) != 0; }
 
   std::map<std::string, int> reads;
   int64_t extraImages = 0;
   int32_t mapNumber = 7, originX = 0, originY = 0;
   bool debugWindowOpen = false;
+  std::set<int32_t> watched;
 };
 
 // A w x h PNG, every pixel `argb`.

@@ -76,7 +76,8 @@ TEST_F(InterpreterInGameTest, ARunawayParallelEventIsReportedWhileTheOthersRun) 
   runaway.trigger = COMMON_START_PARALLEL;
   runaway.commands = EventScript().Loop().LoopEnd().Build();
   AddCommonEvent(runaway);
-  const int32_t runawayNumber = DEMO_TICKER_EVENT + 1;
+  // The demo's events are numbered 0 up; the runaway is the next number.
+  const int32_t runawayNumber = static_cast<int32_t>(g_commonEvents.size());
   std::string script;
   for (int frame = 0; frame < 12; ++frame)
     script += std::to_string(frame) + "+200ms key down Z\n" + std::to_string(frame) + "+300ms key up Z\n";

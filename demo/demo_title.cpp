@@ -1,0 +1,94 @@
+#include "demo_title.h"
+
+#include <string>
+
+#include "builder/event_script.h"
+#include "builder/event_script_pictures.h"
+#include "data/common_event.h"
+#include "data/map_data.h"
+#include "demo_game.h"
+
+namespace {
+
+// Effects the title runs: a saw-tooth colour flash and a looping pattern.
+constexpr int32_t kEffectColourRepeat = 6;
+constexpr int32_t kEffectPatternLoop = 9;
+constexpr int32_t kPromptFlash = 0xC8C864;  // red and green at 200 %: a yellow glint
+constexpr int32_t kPromptFlashPeriod = 40;
+constexpr int32_t kSpriteStepFrames = 8;
+
+PictureCommand ShowFile(int32_t number, const std::string& file, int32_t x, int32_t y) {
+  PictureCommand show;
+  show.number = number;
+  show.text = file;
+  show.x = x;
+  show.y = y;
+  return show;
+}
+
+}  // namespace
+
+std::vector<EventCommand> DemoTitleCommands() {
+  EventScript script;
+  AddPictureCommand(script, ShowFile(DEMO_TITLE_BACK, DEMO_PICTURE_FILES[0], 0, 0));
+
+  // The logo appears at half size a whole turn away, then settles.
+  PictureCommand logo = ShowFile(DEMO_TITLE_LOGO, DEMO_PICTURE_FILES[1], DEMO_TITLE_LOGO_X, DEMO_TITLE_LOGO_Y);
+  logo.anchor = 1;  // its centre
+  logo.zoom = 50;
+  logo.angle = 3600;
+  AddPictureCommand(script, logo);
+  PictureCommand settle = PictureMove(DEMO_TITLE_LOGO, DEMO_TITLE_LOGO_X, DEMO_TITLE_LOGO_Y, DEMO_TITLE_LOGO_FRAMES);
+  settle.zoomMode = PICTURE_ZOOM_BOTH;
+  settle.zoom = 100;
+  settle.angle = 0;
+  AddPictureCommand(script, settle);
+
+  // The panel: a window of the 3 x 3 skin, its edges and centre tiled.
+  PictureCommand panel = ShowFile(DEMO_TITLE_PANEL, DEMO_PICTURE_FILES[2], DEMO_TITLE_PANEL_X, DEMO_TITLE_PANEL_Y);
+  panel.display = PICTURE_DISPLAY_WINDOW;
+  panel.divX = DEMO_TITLE_PANEL_W;
+  panel.divY = DEMO_TITLE_PANEL_H;
+  panel.tiledWindow = true;
+  AddPictureCommand(script, panel);
+
+  // The prompt, centred in the panel right of the sprite, fading in.
+  PictureCommand prompt;
+  prompt.number = DEMO_TITLE_PROMPT;
+  prompt.display = PICTURE_DISPLAY_TEXT;
+  prompt.text = DEMO_TITLE_PROMPT_TEXT;
+  prompt.x = DEMO_TITLE_PANEL_X + 80;
+  prompt.y = DEMO_TITLE_PANEL_Y + 22;
+  prompt.frames = DEMO_TITLE_PROMPT_FRAMES;
+  AddPictureCommand(script, prompt);
+  AddEffectCommand(script, PictureEffectCommand(DEMO_TITLE_PROMPT, DEMO_TITLE_PROMPT, kEffectColourRepeat,
+                                                kPromptFlash, 0, 0, kPromptFlashPeriod));
+
+  // The sprite sheet of four cells, looping through them.
+  PictureCommand sprite = ShowFile(DEMO_TITLE_SPRITE, DEMO_PICTURE_FILES[3], DEMO_TITLE_PANEL_X + 20,
+                                   DEMO_TITLE_PANEL_Y + 20);
+  sprite.divX = 4;
+  AddPictureCommand(script, sprite);
+  AddEffectCommand(script, PictureEffectCommand(DEMO_TITLE_SPRITE, DEMO_TITLE_SPRITE, kEffectPatternLoop, 1, 4, 0,
+                                                kSpriteStepFrames));
+  return script.Build();
+}
+
+void AddDemoTitle(GameDescription& game, const std::string& mapFile) {
+  CommonEvent title;
+  title.number = DEMO_TITLE_EVENT;
+  title.name = DEMO_TITLE_EVENT_NAME;
+  title.commands = DemoTitleCommands();
+  if (game.commonEvents.size() <= static_cast<size_t>(DEMO_TITLE_EVENT)) {
+    game.commonEvents.resize(static_cast<size_t>(DEMO_TITLE_EVENT) + 1);
+  }
+  game.commonEvents[static_cast<size_t>(DEMO_TITLE_EVENT)] = std::move(title);
+
+  MapEvent starter;
+  starter.id = 0;
+  starter.name = "Title start";
+  starter.pages[0].trigger = TRIGGER_AUTO;
+  starter.pages[0].commands = EventScript().Call(500'000 + DEMO_TITLE_EVENT).EraseEvent(-1, 0).Build();
+  MapData& map = game.maps.at(mapFile);
+  map.events.push_back(std::move(starter));
+}
