@@ -1,4 +1,5 @@
 #include "demo_game.h"
+#include "demo_title_effects.h"
 
 #include <array>
 #include <cmath>
@@ -190,6 +191,7 @@ GameDescription DemoGameDescription() {
   game.tileSets = DemoTileSets();
   game.maps["MapData/Meadow.mps"] = DemoMap();
   game.systemDb = DemoSystemDatabase();
+  AddTitleEffectsData(game.systemDb);
   game.userDb = DemoUserDatabase();
   game.variableDb = DemoVariableDatabase();
   for (int32_t number : DEMO_ICON_NUMBERS) {
