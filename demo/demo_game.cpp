@@ -11,6 +11,7 @@
 #include "builder/game_writer.h"
 #include "demo_sounds.h"
 #include "demo_title.h"
+#include "demo_title_effects.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -191,6 +192,7 @@ GameDescription DemoGameDescription() {
   game.tileSets = DemoTileSets();
   game.maps["MapData/Meadow.mps"] = DemoMap();
   game.systemDb = DemoSystemDatabase();
+  AddTitleEffectsData(game.systemDb);
   game.userDb = DemoUserDatabase();
   game.variableDb = DemoVariableDatabase();
   for (int32_t number : DEMO_ICON_NUMBERS) {

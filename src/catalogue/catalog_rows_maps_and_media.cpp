@@ -168,6 +168,8 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　クラッシュの危険性があります！",
      "[Picture Display] Attempting to show 10000 or more pictures at once! There is a risk of a crash!"},
+    {"[セーブ] ピクチャが%d枚あります。セーブできるのは先頭の32767枚までです。",
+     "[Save] There are %d pictures. Only the first 32767 can be saved."},
     {"%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。",
      "Loaded %s but could not convert to image data. Suspect insufficient memory."},
     {"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません",

@@ -159,9 +159,9 @@ void Vizu_Interpreter::SetTransition() {
   const int32_t kind = Argument(command, 1);
   const int32_t time = command.arguments.size() >= 4 ? GetValue(Argument(command, 3)) : (Argument(command, 2) & 0xFFFF);
   const int32_t option = (Argument(command, 2) >> 16) & 1;
-  g_system.commandState1 = kind;
-  g_system.commandState2 = time;
-  g_system.commandState3 = static_cast<uint8_t>(option);
+  g_system.transitionRuleIndex = kind;
+  g_system.transitionTime = time;
+  g_system.transitionWaits = static_cast<uint8_t>(option);
   g_runState.LoadTransitionRule(kind, time, option);
 }
 

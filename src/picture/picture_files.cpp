@@ -3,6 +3,7 @@
 #include "data/data_paths.h"
 #include "picture/graph_cache.h"
 #include "picture/picture_host.h"
+#include "picture/mask_screen.h"
 #include "picture/picture_list.h"
 #include "state/system_state.h"
 
@@ -128,6 +129,7 @@ void ReloadPictureFiles(int32_t mode) {
   if (shots.screenSoftImage.handle() != -1) {
     shots.screenImage.Adopt(host.ImageFromSoftImage(shots.screenSoftImage.handle()));
   }
+  RestoreMasks();
   if (mode != 1) return;
   for (Vizu_Picture& picture : g_pictureList.pictures) {
     ReleaseFilterCopy(picture);

@@ -3,6 +3,7 @@
 #include "platform/kit.h"
 #include "platform/movie/media_loader.h"
 #include "runtime/error_log.h"
+#include "platform/render/file_reader.h"
 
 namespace {
 
@@ -69,6 +70,16 @@ bool PictureHost::DebugWindowOpen() { return g_debugWindowOpen >= 1; }
 
 int64_t PictureHost::LiveImageCount() {
   return platform::HasKit() ? static_cast<int64_t>(platform::TheKit().renderer().ImageCount()) : 0;
+}
+
+int32_t PictureHost::LoadMaskFile(const std::string& path) {
+  if (!platform::HasKit()) return -1;
+  platform::Kit& kit = platform::TheKit();
+  return kit.renderer().LoadMaskFile(platform::GameFileReader(kit.files()), path);
+}
+
+void PictureHost::ReleaseMask(int32_t mask) {
+  if (platform::HasKit()) platform::TheKit().renderer().ReleaseMask(mask);
 }
 
 bool PictureHost::PlayMovie(int32_t image) { return platform::HasKit() && platform::TheKit().movies().Play(image, false); }

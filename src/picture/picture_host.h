@@ -34,6 +34,9 @@ class PictureHost {
   virtual int32_t ImageFromSoftImage(int32_t softImage);
   // Live images of the kit, views included.
   virtual int64_t LiveImageCount();
+  // Mask images (greyscale) for the mask screen: a game path, -1 on failure.
+  virtual int32_t LoadMaskFile(const std::string& path);
+  virtual void ReleaseMask(int32_t mask);
 
   // --- Movies on images. PlayMovie is false when the image is no movie.
   virtual bool PlayMovie(int32_t image);

@@ -20,6 +20,14 @@ class Vizu_PictureList {
   // and empties the picture file cache.
   void Clear(bool withFiles);
   void RebuildIndex();
+  // The picture section of a save (picture_save.cpp): the count, then the
+  // records. At most 32,767 pictures fit; the first 32,767 are written and
+  // the rest reported once. Always true.
+  bool WriteSave();
+  // Reads the section into this list (the live one with `live`): erased and
+  // screenshot pictures are dropped, the index rebuilt. False on a damaged
+  // section, with the cursor's overflow flag set.
+  bool ReadSave(bool live);
 
   std::vector<Vizu_Picture> pictures;
   int32_t indexCount = 0;

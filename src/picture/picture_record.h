@@ -132,6 +132,12 @@ class Vizu_Picture {
   void RestoreUnfilteredGraphic();
   // The text of a command of `kind` on this picture for the picture watch.
   std::string DescribeForWatch(int32_t kind) const;
+  // --- Save records (picture_save.cpp). WriteSave appends this record at
+  // g_saveCursor (always true). ReadSave reads one record of the save
+  // version g_saveVersion; with `live` it also loads the graphic and applies
+  // the kept filters. False when the record ends early (overflow flag set).
+  bool WriteSave();
+  bool ReadSave(bool live);
 
   int32_t graph = 0;
   int32_t previousGraph = 0;

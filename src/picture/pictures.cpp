@@ -1,5 +1,2 @@
 #include "picture/pictures.h"
 
-Vizu_MaskScreen g_maskScreen;
-
-void ClearMaskScreen() {}

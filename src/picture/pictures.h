@@ -1,12 +1,12 @@
 #pragma once
 // The picture subsystem as the shell sees it: the picture list
 // (g_pictureList) with its per-frame update, the picture file cache, the
-// graphics cache, the shows, and the mask screen. Picture drawing and the
-// mask screen are least bodies until they are built.
+// graphics cache, the shows, and the mask screen.
 #include <cstdint>
 #include <string>
 
 #include "picture/graph_cache.h"
+#include "picture/mask_screen.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_files.h"
 #include "picture/picture_host.h"
@@ -14,12 +14,5 @@
 #include "picture/picture_record.h"
 #include "picture/picture_shows.h"
 
-struct Vizu_MaskScreen {
-  int32_t inUse = 0;
-};
-
-extern Vizu_MaskScreen g_maskScreen;
-
 // Draws the pictures of one number range: 0 up to 99,999, 1 above.
 void DrawPictureLayer(int32_t layer);
-void ClearMaskScreen();

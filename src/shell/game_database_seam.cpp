@@ -23,6 +23,9 @@ class GameDatabaseSeam final : public DatabaseSeam {
   bool VariableDatabaseLoadedCleanly() override { return variableDbClean_; }
   int32_t SystemDataCount(int32_t type) override { return g_systemDb.GetDataCount(type); }
   int32_t SystemCell(int32_t type, int32_t data, int32_t item) override { return g_systemDb.GetInt(type, data, item); }
+  std::string SystemString(int32_t type, int32_t data, int32_t item) override {
+    return g_systemDb.GetString(type, data, item);
+  }
   void EnterSoundEntry(int32_t type, int32_t id, const std::string& name, int32_t a, int32_t b, int32_t c) override {
     g_systemDb.SetString(type, id, 0, name);
     g_systemDb.SetInt(type, id, 1, a);

@@ -2,6 +2,7 @@
 
 #include "interpreter/vizu_interpreter.h"
 #include "picture/pictures.h"
+#include "platform/kit.h"
 #include "save/save_manager.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
@@ -21,8 +22,7 @@ class GameErrorHost final : public ErrorReportHost {
   }
   void SetLastErrorText(const std::string& text) override { g_runState.errorText = text; }
   void StopMaskScreenDrawing() override {
-    // Drawing through the mask is the pictures side's; nothing draws
-    // through it until that side exists.
+    if (g_maskScreen.inUse == 1 && platform::HasKit()) platform::TheKit().renderer().SetMaskUse(false);
   }
   void FlushPendingSaves() override { ::FlushPendingSaves(); }
   int32_t ScreenWidth() override { return g_screenWidth; }

@@ -7,10 +7,16 @@
 // Makes the renderer's screen the draw target at the screen size of the
 // start-up globals and clears it to opaque black.
 void ClearGameScreen();
-// Blends a box of `colour` (0xRRGGBB) over the whole screen with `alpha` 0..255.
+// Gives the renderer's screen the screen size of the start-up globals
+// (cleared when it changes); the draw target stays as it is.
+void FitGameScreen();
+// Clears the current draw target (the screen or the filter buffer).
+void ClearDrawTarget();
+// Blends a box of `colour` (0xRRGGBB) over the whole draw target with
+// `alpha` 0..255.
 void BlendGameScreen(uint32_t colour, int alpha);
-// Copies the kit image `image` onto the screen at its top-left corner,
-// opaque; false for an unknown handle.
+// Copies the kit image `image` onto the draw target at its top-left
+// corner, opaque; false for an unknown handle.
 bool ShowImageOnGameScreen(int image);
 // Shows the screen in the window.
 void PresentGameScreen();

@@ -159,20 +159,31 @@ void Vizu_Scene::DrawFrame() {
   FrameSteps& steps = TheFrameSteps();
   pacing.lastDrawn = 1;
   const int64_t start = NowMicros();
-  g_system.ApplyScreenFilter(0);
-  ClearGameScreen();
+  FitGameScreen();
+  g_system.ApplyScreenFilter(FILTER_STAGE_BEGIN);
+  // The target stage 0 chose: the filter buffer while the filters are on.
+  ClearDrawTarget();
   pacing.speedAccumulator = 0;
+  if (platform::HasKit()) platform::TheKit().renderer().SetSampling(0);
   if (g_runState.captureRequest) {
     g_runState.DrawTransition();
   } else {
+    g_system.ApplyColorTone(false, false, nullptr);  // the darkening pass
     if (g_system.mapDisplay) {
       steps.DrawMapScene(*this);
     } else {
       ShowImageOnGameScreen(g_runState.workGraphs[1]);
     }
-    g_system.ApplyColorTone(1, 0, nullptr);
-    g_system.ApplyScreenFilter(1);
-    if (g_system.TakeScreenshot(1) == 1) RefreshPicturesOfFile("<MAP_SCREENSHOT>");
+    g_system.ApplyColorTone(true, false, nullptr);  // the brightening pass
+    if (platform::HasKit()) {
+      // Back to plain drawing: brightness 255, the game's sampling, no blending.
+      platform::Renderer& kit = platform::TheKit().renderer();
+      kit.SetDrawBrightness(255, 255, 255);
+      kit.SetSampling(g_drawMode);
+      kit.SetBlendMode(static_cast<int>(platform::BlendMode::None), 255);
+    }
+    g_system.ApplyScreenFilter(FILTER_STAGE_MAP);
+    if (g_system.TakeScreenshot(SCREENSHOT_MAP) == 1) RefreshPicturesOfFile("<MAP_SCREENSHOT>");
     steps.DrawPictures(0);
     steps.DrawWindows();
     steps.DrawPictures(1);
@@ -185,7 +196,7 @@ void Vizu_Scene::DrawFrame() {
     g_runState.DrawTransition();
     steps.DrawKeyInputFields();
   }
-  g_system.ApplyScreenFilter(2);
+  g_system.ApplyScreenFilter(FILTER_STAGE_SCREEN);
   g_runState.eventGraphicsReload = 0;
   g_runState.drawTime = NowMicros() - start;
 }

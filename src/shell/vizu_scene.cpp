@@ -6,6 +6,7 @@
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 #include "picture/pictures.h"
+#include "platform/kit.h"
 
 Vizu_Scene::Vizu_Scene() {
   pacing.speedAccumulator = g_system.speedFactor;
@@ -51,7 +52,13 @@ void Vizu_Scene::ResetCharacterSlots() {
 void Vizu_Scene::InitWindows() {
   messageWindow.LoadWindowImage();
   choiceWindow.LoadCursorImage();
-  g_maskScreen.inUse = 0;
+  // The kit's mask screen exists from here on, unused until a picture, a
+  // tile or a character asks for it; whether the game has used it (inUse)
+  // is the mask screen's own to keep.
+  if (platform::HasKit()) {
+    platform::TheKit().renderer().CreateMaskScreen();
+    platform::TheKit().renderer().SetMaskUse(false);
+  }
 }
 
 void Vizu_Scene::RunIdleScene(Vizu_Scene& scene) { (void)scene; }

@@ -37,6 +37,11 @@ class DatabaseSeam {
     (void)type, (void)data, (void)item;
     return 0;
   }
+  // A string cell of the system database ("" when there is none).
+  virtual std::string SystemString(int32_t type, int32_t data, int32_t item) {
+    (void)type, (void)data, (void)item;
+    return std::string();
+  }
 };
 
 DatabaseSeam& TheDatabaseSeam();

@@ -57,10 +57,19 @@ class Vizu_RunState {
   // and SE types, each less the ten entries kept for sounds played by name;
   // the use of those entries starts again at the first.
   void SetSoundIdLimits();
-  // The transition's drawing, once per drawn frame (the pictures side's;
-  // least body until it lands: the countdown runs, nothing is drawn).
+  // --- The screen transition (run_state_transition.cpp).
+  // Once per drawn frame, after the pictures, windows and flash: the
+  // captured screen (workGraphs[0]) over the frame, faded or through the
+  // rule image; when the countdown has run out, a pending capture starts a
+  // second run, else the transition ends.
   void DrawTransition();
+  // The settings: index 0 or more loads the rule image named by the system
+  // database (type 11, that entry); -2 loads the kept name again and
+  // changes nothing else; any other negative index is a plain fade.
   void LoadTransitionRule(int32_t index, int32_t time, int32_t waits);
+  // Starts a transition over the screen already captured into
+  // workGraphs[0], with the current settings.
+  void StartTransition();
 
   int32_t sceneNumber = SCENE_RESTART;
   std::string messageText;

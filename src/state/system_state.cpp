@@ -30,8 +30,8 @@ void Vizu_System::ApplyScreenDefaults() {
   systemValue125 = 5;
   smoothMap = 0;
   systemValue129 = systemValue130 = 100;
-  filterValue = filterEnabled = filterValue2 = filterValue3 = 0;
-  for (auto& filter : screenFilters) filter.fill(0);
+  filterValue = filterEnabled = 0;
+  mapFilter = screenFilter = ScreenFilterState();
   const int32_t choiceValue = g_editorVersion < 230 ? -999 : 14 / std::max(1, g_screenScale);
   systemValue26 = systemValue27 = choiceValue;
   intAfterFontFaces = -1;

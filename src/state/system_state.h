@@ -27,10 +27,33 @@ struct MapSettingTable {
 
 // The screenshots the picture side takes of the map layer and of the whole
 // screen: kept soft images and the images made from them.
+// `...Requested` asks for a new capture; `...Taken` says one was made this
+// frame (at most one a frame and kind).
 struct ScreenshotImages {
   KitImageRef mapSoftImage, screenSoftImage;
   KitImageRef mapImage, screenImage;
   int32_t mapRequested = 0, screenRequested = 0;
+  int32_t mapTaken = 0, screenTaken = 0;
+};
+
+// Which screenshot TakeScreenshot takes.
+enum ScreenshotKind : int32_t { SCREENSHOT_MAP = 1, SCREENSHOT_SCREEN = 2 };
+// The points of a drawn frame at which ApplyScreenFilter is called.
+enum ScreenFilterStage : int32_t { FILTER_STAGE_BEGIN = 0, FILTER_STAGE_MAP = 1, FILTER_STAGE_SCREEN = 2 };
+
+// One screen filter (of the map layer or of the whole screen): a hue,
+// saturation and brightness change and a blur level, each moving from its
+// start to its target over a number of frames. hueMode 0 takes the hue as a
+// shift (-180..180), 1 as an absolute hue (0..360). Saved as twelve words in
+// field order without the hue mode.
+struct ScreenFilterState {
+  int32_t hueMode = 0;
+  std::array<int32_t, 3> hsb = {0, 0, 0};
+  std::array<int32_t, 3> hsbFrom = {0, 0, 0};
+  int32_t hsbFramesLeft = 0, hsbFrames = 0;
+  int32_t blur = 0, blurFrom = 0;
+  int32_t blurFramesLeft = 0, blurFrames = 0;
+  bool operator==(const ScreenFilterState&) const = default;
 };
 
 // The input locks the save command keeps with a save: 14 switches, one per
@@ -67,11 +90,23 @@ class Vizu_System {
   // record ends early (the cursor's overflow flag is then set).
   bool ReadSave();
 
-  // The picture side's screen operations (least bodies until it lands).
-  void ApplyScreenFilter(int32_t step);
-  void ApplyColorTone(int32_t additive, int32_t neutral, int32_t* out);
+  // --- The screen effects of a drawn frame (system_screen_ops.cpp).
+  // Sets the kit's draw state for the tone: `reset` gives brightness 255;
+  // the darkening pass (not `additive`) dims each negative channel (also
+  // into brightnessOut when given); the additive pass draws a box of the
+  // positive channels over the screen and leaves the blend additive.
+  void ApplyColorTone(bool additive, bool reset, int32_t* brightnessOut);
+  // Once a frame: the tone change, the flash counter, the filter counters;
+  // clears the screenshot-taken flags.
   void UpdateColorTone();
+  // A ScreenFilterStage: 0 picks the draw target (the filter buffer while
+  // the filters are on), 1 filters the map layer, 2 filters the whole
+  // screen and copies the buffer to the screen.
+  void ApplyScreenFilter(int32_t stage);
+  // A ScreenshotKind: captures the draw target when the kind has no image
+  // yet or a new one was asked for and none was taken this frame; 1 then.
   int32_t TakeScreenshot(int32_t kind);
+  // Makes the filter buffer (screen size, no alpha) when there is none.
   void MakeFilterScreen();
 
   float speedFactor = 1.0f;
@@ -107,8 +142,10 @@ class Vizu_System {
   uint8_t systemValue14 = 1;
   int32_t scrollLocked = 0;
   int32_t systemValue21 = 0, systemValue73 = 0;
-  int32_t commandState1 = -1, commandState2 = 20;
-  uint8_t commandState3 = 0;
+  // The transition settings of the last settings command: rule index (-1 a
+  // plain fade), length in frames, whether the player waits.
+  int32_t transitionRuleIndex = -1, transitionTime = 20;
+  uint8_t transitionWaits = 0;
   std::vector<std::string> storedPartyGraphics;
   std::vector<int32_t> followerCompanionGraphics = std::vector<int32_t>(FOLLOWER_COUNT, -1);
   int32_t systemValue22 = 0, panoramaImage = 0, fogImage = 0, systemValue59 = 0, systemValue60 = 0;
@@ -131,8 +168,8 @@ class Vizu_System {
   int32_t systemValue129 = 100, systemValue130 = 100, cameraOffsetX = 0, cameraOffsetY = 0;
   uint8_t systemValue134 = 1, systemValue135 = 1;
   int32_t filterScreen = -1;
-  int32_t filterValue = 0, filterEnabled = 0, filterValue2 = 0, filterValue3 = 0;
-  std::array<std::array<int32_t, 12>, 2> screenFilters = {};
+  int32_t filterValue = 0, filterEnabled = 0;
+  ScreenFilterState mapFilter, screenFilter;
   ScreenshotImages screenshotGraph;
   int32_t mapMaskUse = 0, systemValue26 = -999, systemValue27 = -999;
   std::string fifthSlotFace;

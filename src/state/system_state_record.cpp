@@ -96,6 +96,16 @@ void Int32s(Io& io, std::span<int32_t> values) {
   for (int32_t& v : values) io.Int32(v);
 }
 
+// A screen filter's twelve saved words, in field order; the hue mode is
+// saved apart.
+template <class Io>
+void FilterWords(Io& io, ScreenFilterState& f) {
+  Int32s(io, f.hsb);
+  Int32s(io, f.hsbFrom);
+  for (int32_t* v : {&f.hsbFramesLeft, &f.hsbFrames, &f.blur, &f.blurFrom, &f.blurFramesLeft, &f.blurFrames})
+    io.Int32(*v);
+}
+
 template <class Io>
 void VisitFixedPart(Vizu_System& s, Io& io) {
   io.Byte(s.reservedByte1);
@@ -152,9 +162,9 @@ void VisitFixedPart(Vizu_System& s, Io& io) {
     io.Int32(s.systemValue73);
   }
   if (io.Has(100)) {
-    io.Int32(s.commandState1);
-    io.Int32(s.commandState2);
-    io.Byte(s.commandState3);
+    io.Int32(s.transitionRuleIndex);
+    io.Int32(s.transitionTime);
+    io.Byte(s.transitionWaits);
   }
 }
 
@@ -231,9 +241,10 @@ void VisitGrowingPart(Vizu_System& s, Io& io) {
   if (io.Has(137)) {
     io.Int32(s.filterValue);
     io.Int32(s.filterEnabled);
-    io.Int32(s.filterValue2);
-    io.Int32(s.filterValue3);
-    for (auto& filter : s.screenFilters) Int32s(io, filter);
+    io.Int32(s.mapFilter.hueMode);
+    io.Int32(s.screenFilter.hueMode);
+    FilterWords(io, s.mapFilter);
+    FilterWords(io, s.screenFilter);
     if constexpr (!Io::kWriting) {
       if (io.ok() && s.filterEnabled != 0 && s.filterScreen == -1) s.MakeFilterScreen();
     }

@@ -20,6 +20,7 @@
 #include "data/common_events_file.h"
 #include "data/save_cursor.h"
 #include "interpreter/variable_store.h"
+#include "picture/pictures.h"
 
 namespace {
 
@@ -116,6 +117,31 @@ void PutListFiles(const std::filesystem::path& folder) {
   const std::vector<uint8_t> random(archive::kInstallationRandomBytes, uint8_t{9});
   Put(folder, "list_file_fuzz", 4, archive::EncodeInstallationFile(random, "OK", 5));
   Put(folder, "list_file_fuzz", 5, archive::EncodeInstallationFile(random, std::string(255, 't'), 250));
+}
+
+// Picture sections as a save writes them: an image, a text and a window
+// picture with kept filters and a cut, read at version 142 snapshot and live.
+void PutPictureSections(const std::filesystem::path& folder) {
+  Vizu_PictureList list;
+  list.pictures.resize(3);
+  list.pictures[0].number = 1;
+  list.pictures[0].fileName = "Picture/Title.png";
+  list.pictures[0].filterOps = {{3, 0, 0, 0, 0}, {1, 120, 50, 10, 0}};
+  list.pictures[0].cutEnabled = 1;
+  list.pictures[0].cutWidth = 16;
+  list.pictures[1].number = 2;
+  list.pictures[1].isText = true;
+  list.pictures[1].text.sourceText = "Hello";
+  list.pictures[2].number = 300;
+  list.pictures[2].isWindow = true;
+  list.pictures[2].fileName = "<SQUARE>";
+  g_saveCursor.StartWriting(false);
+  list.WriteSave();
+  for (const uint8_t mode : {0, 1}) {
+    std::vector<uint8_t> bytes = {142 - 104, mode};
+    bytes.insert(bytes.end(), g_saveCursor.buffer.begin(), g_saveCursor.buffer.end());
+    Put(folder, "picture_save_fuzz", mode, bytes);
+  }
 }
 
 }  // namespace
@@ -223,5 +249,6 @@ int main(int argc, char** argv) {
       "<<CONTENT>>application/json\r\nX: 1<<CONTENT_END>>{\"a\":1}", "a=1&b=2"};
   for (size_t i = 0; i < downloadTexts.size(); ++i)
     Put(folder, "download_names_fuzz", static_cast<int>(i), {downloadTexts[i].begin(), downloadTexts[i].end()});
+  PutPictureSections(folder);
   return 0;
 }

@@ -3,6 +3,7 @@
 // the version's end, and damaged records refused without a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -55,9 +56,9 @@ Vizu_System Unusual() {
   s.scrollLocked = 1;
   s.systemValue21 = 21;
   s.systemValue73 = 73;
-  s.commandState1 = 2;
-  s.commandState2 = 30;
-  s.commandState3 = 1;
+  s.transitionRuleIndex = 2;
+  s.transitionTime = 30;
+  s.transitionWaits = 1;
   s.storedPartyGraphics = {"hero.png", "", "mage.png"};
   s.followerCompanionGraphics = {1, 2, 3, 4, 5, 6};
   s.systemValue22 = 22;
@@ -106,10 +107,12 @@ Vizu_System Unusual() {
   s.systemValue134 = 0;
   s.systemValue135 = 0;
   s.filterValue = 1;
-  s.filterValue2 = 2;
-  s.filterValue3 = 3;
-  s.screenFilters[0].fill(11);
-  s.screenFilters[1].fill(12);
+  s.mapFilter.hueMode = 2;
+  s.screenFilter.hueMode = 3;
+  s.mapFilter.hsb = {11, 12, 13};
+  s.mapFilter.blurFrames = 14;
+  s.screenFilter.hsbFrom = {21, 22, 23};
+  s.screenFilter.blurFrom = 24;
   s.mapMaskUse = 1;
   s.systemValue26 = 26;
   s.systemValue27 = 27;
@@ -164,6 +167,21 @@ TEST_F(SystemRecordTest, CurrentVersionReadsBackByteForByte) {
   EXPECT_EQ(copy.currentBgmName, "town.ogg");
   EXPECT_EQ(copy.fontFaces.size(), 6u) << "a longer list from the save grows the live one";
   EXPECT_EQ(copy.savedInputLocks, source.savedInputLocks);
+  EXPECT_EQ(copy.mapFilter, source.mapFilter);
+  EXPECT_EQ(copy.screenFilter, source.screenFilter);
+}
+
+TEST_F(SystemRecordTest, ScreenFiltersKeepTheirSavedWordOrder) {
+  Vizu_System source = Unusual();
+  const std::vector<uint8_t> bytes = WriteRecord(source);
+  // The two hue modes, then each filter's twelve words in field order.
+  std::vector<int32_t> words = {2, 3, 11, 12, 13, 0, 0, 0, 0, 0, 0, 0, 0, 14,
+                                0, 0, 0, 21, 22, 23, 0, 0, 0, 24, 0, 0};
+  std::vector<uint8_t> expected;
+  for (int32_t w : words) {
+    for (int shift = 0; shift < 32; shift += 8) expected.push_back(static_cast<uint8_t>(w >> shift));
+  }
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), expected.begin(), expected.end()), bytes.end());
 }
 
 TEST_F(SystemRecordTest, FixedPartAndFinalGroupHaveTheirWidths) {
@@ -205,7 +223,7 @@ TEST_F(SystemRecordTest, Version100StopsAfterTheFiveIntsBehindThePartyList) {
   Vizu_System live;
   ASSERT_TRUE(ReadRecord(live, bytes, 100));
   EXPECT_EQ(g_saveCursor.position, static_cast<int32_t>(bytes.size()));
-  EXPECT_EQ(live.commandState2, 30);
+  EXPECT_EQ(live.transitionTime, 30);
   EXPECT_EQ(live.storedPartyGraphics, source.storedPartyGraphics);
   EXPECT_EQ(live.systemValue60, 60);
   EXPECT_EQ(live.keyCode1, 144) << "the key configuration came with version 101";

@@ -1,0 +1,362 @@
+// The picture section of a save: a count, then one record per picture in
+// list order. The writer always writes every field; the reader skips the
+// fields a save of an older version does not hold, so they keep the values
+// the record had. Writer and reader walk the same field lists (the Io
+// templates below), so the two cannot drift apart.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <type_traits>
+
+#include "catalogue/catalog_format.h"
+#include "data/save_cursor.h"
+#include "picture/picture_host.h"
+#include "picture/picture_list.h"
+#include "picture/picture_record.h"
+#include "runtime/error_reporter.h"
+#include "runtime/text_tokens.h"
+#include "state/system_state.h"
+#include "text/token_conversions.h"
+
+namespace {
+
+// The name length is a 16-bit field that counts the terminator; a section
+// holds at most this many pictures.
+constexpr int32_t kMaxSavedNameBytes = INT16_MAX - 1;
+constexpr int32_t kMaxSavedPictures = INT16_MAX;
+// The smallest record the oldest save can hold: fields 1..6, the name
+// length, a one-byte name, and fields 9..15. A count is checked against it
+// before the list grows.
+constexpr int64_t kSmallestRecordBytes = 10 + 2 + 1 + 18 * 4;
+// Kept filters are read back at least this long (a shorter one is padded).
+constexpr size_t kFilterValues = 5;
+
+// Writes the fields: every version gate is met.
+struct RecordWriter {
+  SaveCursor& cursor = g_saveCursor;
+  bool Has(int32_t) const { return true; }
+  void Int(int32_t& v) { cursor.WriteInt32(v); }
+  void Int(std::array<int32_t, 3>& values) {
+    for (int32_t& v : values) Int(v);
+  }
+  // Positions, zooms and corners go as whole numbers, cut toward zero.
+  void Whole(double& v) {
+    const double cut = std::trunc(v);
+    cursor.WriteInt32(std::isnan(cut) ? 0
+                                      : static_cast<int32_t>(std::clamp<double>(cut, INT32_MIN, INT32_MAX)));
+  }
+  void Flag(bool& v) { cursor.WriteByte(v ? 1 : 0); }
+};
+
+// Reads the fields the save's version holds; after the first failed read
+// every later one is skipped (the cursor's overflow flag is set).
+struct RecordReader {
+  SaveCursor& cursor = g_saveCursor;
+  bool ok = true;
+  bool Has(int32_t version) const { return ok && g_saveVersion >= version; }
+  void Int(int32_t& v) {
+    if (ok) ok = cursor.ReadInt32(v);
+  }
+  void Int(std::array<int32_t, 3>& values) {
+    for (int32_t& v : values) Int(v);
+  }
+  void Whole(double& v) {
+    int32_t stored = 0;
+    Int(stored);
+    if (ok) v = stored;
+  }
+  void Flag(bool& v) {
+    uint8_t stored = 0;
+    if (ok) ok = cursor.ReadByte(stored);
+    if (ok) v = stored != 0;
+  }
+};
+
+// Fields 1..6: number, the erase flags, anchor, the two kinds.
+template <typename Io>
+void NumberAndKind(Io& io, Vizu_Picture& p) {
+  io.Int(p.number);
+  io.Flag(p.erasing);
+  io.Flag(p.erased);
+  if constexpr (std::is_same_v<Io, RecordWriter>) {
+    io.cursor.WriteInt16(static_cast<int16_t>(p.anchor));
+  } else {
+    int16_t anchor = 0;
+    if (io.ok) io.ok = io.cursor.ReadInt16(anchor);
+    if (io.ok) p.anchor = static_cast<uint16_t>(anchor);
+  }
+  io.Flag(p.isText);
+  io.Flag(p.isWindow);
+}
+
+// Fields 9 and 10: position and divisions.
+template <typename Io>
+void PositionAndDivisions(Io& io, Vizu_Picture& p) {
+  io.Whole(p.x);
+  io.Whole(p.y);
+  io.Int(p.divX);
+  io.Int(p.divY);
+}
+
+// Fields 11..15: pattern to colour.
+template <typename Io>
+void BaseValues(Io& io, Vizu_Picture& p) {
+  io.Int(p.pattern);
+  io.Int(p.opacity);
+  io.Int(p.blend);
+  io.Int(p.framesLeft);
+  io.Int(p.framesTotal);
+  io.Whole(p.zoomX);
+  io.Whole(p.zoomY);
+  io.Int(p.angle);
+  io.Int(p.color);
+  io.Int(p.colorFrom);
+}
+
+// Fields 16..33, each group under the save version that brought it.
+template <typename Io>
+void EffectsAndMovie(Io& io, Vizu_Picture& p) {
+  if (io.Has(105)) {
+    for (int32_t* v : {&p.fx1Target, &p.fx1Origin, &p.fx1Left, &p.fx1Total}) io.Int(*v);
+    for (int32_t* v : {&p.fx2TargetA, &p.fx2TargetB, &p.fx2OriginA, &p.fx2OriginB, &p.fx2Left, &p.fx2Total}) io.Int(*v);
+    for (int32_t* v : {&p.fx4TargetA, &p.fx4OriginA, &p.fx4TargetB, &p.fx4OriginB, &p.fx4Left, &p.fx4Total,
+                       &p.fx4TargetC, &p.fx4OriginC})
+      io.Int(*v);
+  }
+  if (io.Has(107)) io.Flag(p.followsScroll);
+  if (io.Has(114)) {
+    io.Flag(p.windowDrawMode);
+    io.Flag(p.freeTransform);
+    for (double& v : p.cornerX) io.Whole(v);
+    for (double& v : p.cornerY) io.Whole(v);
+  }
+  if (io.Has(115)) {
+    for (int32_t* v : {&p.fx5Value, &p.fx5Period, &p.fx5Phase, &p.fx5Mode}) io.Int(*v);
+  }
+  if (io.Has(116)) {
+    for (int32_t* v : {&p.fx7ParamA, &p.fx7ParamB, &p.fx7Counter, &p.fx7Period, &p.fx7ParamC}) io.Int(*v);
+  }
+  if (io.Has(117)) {
+    for (int32_t* v : {&p.fx8From, &p.fx8To, &p.fx8Counter, &p.fx8Period, &p.fx8Mode, &p.fx8Current}) io.Int(*v);
+  }
+  if (io.Has(115)) {
+    for (int32_t* v : {&p.shownByEvent, &p.shownByCommonEvent, &p.shownAtLine}) io.Int(*v);
+    io.Int(p.reservedSaveValues);
+  }
+  if (io.Has(118)) {
+    for (int32_t* v : {&p.shape, &p.shapeParam, &p.shapeFilled}) io.Int(*v);
+  }
+  if (io.Has(129)) {
+    for (int32_t* v : {&p.fx11TargetA, &p.fx11OriginA, &p.fx11TargetB, &p.fx11OriginB, &p.fx11Total, &p.fx11Left})
+      io.Int(*v);
+    if constexpr (!std::is_same_v<Io, RecordWriter>) {
+      if (io.ok && p.fx11TargetA != 0) std::printf("%d - %d\n", p.number, p.fx11TargetA);
+    }
+    for (int32_t* v : {&p.fx12TargetA, &p.fx12OriginA, &p.fx12TargetB, &p.fx12OriginB, &p.fx12Total, &p.fx12Left})
+      io.Int(*v);
+    for (int32_t* v : {&p.fx13Target, &p.fx13Origin, &p.fx13Total, &p.fx13Left}) io.Int(*v);
+    io.Int(p.nearestSampling);
+    for (int32_t* v : {&p.fx14Target, &p.fx14Origin, &p.fx14Total, &p.fx14Left}) io.Int(*v);
+  }
+  if (io.Has(135)) {
+    for (int32_t* v : {&p.moviePosition, &p.moviePlaying, &p.movieLoop, &p.movieVolume, &p.movieSpeed}) io.Int(*v);
+    if constexpr (!std::is_same_v<Io, RecordWriter>) {
+      if (io.ok) p.movieRestorePending = 1;
+    }
+  }
+}
+
+// Fields 36 and 37: mask use, screenshot kind and the cut.
+template <typename Io>
+void MaskAndCut(Io& io, Vizu_Picture& p) {
+  io.Int(p.useMask);
+  io.Int(p.screenshotKind);
+  for (int32_t* v : {&p.cutEnabled, &p.cutX, &p.cutWidth, &p.cutY, &p.cutHeight}) io.Int(*v);
+}
+
+void WriteKeptFilters(const Vizu_Picture& p) {
+  SaveCursor& cursor = g_saveCursor;
+  cursor.WriteInt32(static_cast<int32_t>(p.filterOps.size()));
+  for (const std::vector<int32_t>& entry : p.filterOps) {
+    cursor.WriteInt32(static_cast<int32_t>(entry.size()));
+    for (int32_t v : entry) cursor.WriteInt32(v);
+  }
+}
+
+// Fields 34 and 35. Every count is checked against the bytes left before
+// anything grows; a kept filter shorter than five values is padded with 0.
+bool ReadKeptFilters(Vizu_Picture& p, bool live) {
+  SaveCursor& cursor = g_saveCursor;
+  int32_t count = 0;
+  if (!cursor.ReadInt32(count) || !cursor.CanRead(count, 4)) return false;
+  std::vector<std::vector<int32_t>> filters;
+  filters.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t values = 0;
+    if (!cursor.ReadInt32(values) || !cursor.CanRead(values, 4)) return false;
+    std::vector<int32_t> entry(std::max(static_cast<size_t>(values), kFilterValues), 0);
+    for (int32_t k = 0; k < values; ++k) {
+      if (!cursor.ReadInt32(entry[static_cast<size_t>(k)])) return false;
+    }
+    filters.push_back(std::move(entry));
+  }
+  p.filterOps = std::move(filters);
+  if (live && p.graph != 0 && p.graph != -1) {
+    const std::vector<std::vector<int32_t>> kept = p.filterOps;
+    for (const std::vector<int32_t>& entry : kept) p.ApplyFilter(entry);
+  }
+  return true;
+}
+
+// Field 7 and 8: a text picture's source text, else the file name.
+bool ReadName(Vizu_Picture& p) {
+  SaveCursor& cursor = g_saveCursor;
+  int16_t length = 0;
+  if (!cursor.ReadInt16(length)) return false;
+  if (length < 1) {  // no room even for the terminator: damaged data
+    cursor.overflow = true;
+    return false;
+  }
+  std::string name;
+  if (!cursor.ReadTextBytes(name, length)) return false;
+  if (p.isText) {
+    p.text.sourceText = g_saveVersion >= 125 ? std::move(name) : UpgradeOldTokens(std::move(name));
+  } else {
+    p.fileName = std::move(name);
+  }
+  return true;
+}
+
+// Brings the graphic back for a record read into the live list.
+void ReloadGraphic(Vizu_Picture& p) {
+  if (p.isText) {
+    p.hidden = false;
+    p.text.speed = static_cast<double>(g_system.systemValue11);
+    p.text.Measure(p.cellWidth, p.cellHeight);
+    p.cellWidthFrom = p.cellWidth;
+    p.cellHeightFrom = p.cellHeight;
+    return;
+  }
+  if (p.fileName.empty()) return;
+  if (p.isWindow) {
+    if (p.fileName[0] == '<') {
+      p.hidden = false;
+      return;
+    }
+    const int32_t divX = p.divX, divY = p.divY;
+    p.LoadGraphic(3, 3, p.fileName);
+    if (p.graph != 0) p.hidden = false;
+    p.divX = divX;
+    p.divY = divY;
+    return;
+  }
+  p.LoadGraphic(p.divX, p.divY, p.fileName);
+  if (p.graph == 0) return;
+  p.hidden = false;
+  int32_t width = 0, height = 0;
+  ThePictureHost().ImageSize(p.graph, width, height);
+  // A division below 1 (damaged data) counts as 1 instead of dividing by 0.
+  p.cellWidthFrom = width / std::max(1, p.divX);
+  p.cellHeightFrom = height / std::max(1, p.divY);
+}
+
+// The longest start of `name` of at most `maxBytes` bytes that splits
+// neither a character nor a token of processed text.
+std::string_view CutSavedName(std::string_view name, size_t maxBytes) {
+  if (name.size() <= maxBytes) return name;
+  // Walk characters and tokens; the cut falls after the last whole one.
+  size_t end = 0, position = 0;
+  while (position < name.size()) {
+    size_t step = TokenLengthAt(name, position);
+    if (step == 0) {
+      const auto lead = static_cast<unsigned char>(name[position]);
+      step = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    if (position + step > maxBytes) break;
+    position += step;
+    end = position;
+  }
+  return name.substr(0, end);
+}
+
+}  // namespace
+
+bool Vizu_Picture::WriteSave() {
+  RecordWriter io;
+  NumberAndKind(io, *this);
+  const std::string_view name = CutSavedName(isText ? text.sourceText : fileName, kMaxSavedNameBytes);
+  g_saveCursor.WriteText(name, true);
+  PositionAndDivisions(io, *this);
+  BaseValues(io, *this);
+  EffectsAndMovie(io, *this);
+  WriteKeptFilters(*this);
+  MaskAndCut(io, *this);
+  return true;
+}
+
+bool Vizu_Picture::ReadSave(bool live) {
+  RecordReader io;
+  NumberAndKind(io, *this);
+  if (!io.ok || !ReadName(*this)) return false;
+  PositionAndDivisions(io, *this);
+  if (!io.ok) return false;
+  if (live) ReloadGraphic(*this);
+  BaseValues(io, *this);
+  EffectsAndMovie(io, *this);
+  if (!io.ok) return false;
+  if (g_saveVersion >= 137) {
+    if (!ReadKeptFilters(*this, live)) return false;
+    MaskAndCut(io, *this);
+    if (!io.ok) return false;
+    if (cutEnabled != 0) {
+      cellWidth = cellWidthFrom = std::min(cutWidth, cellWidth);
+      cellHeight = cellHeightFrom = std::min(cutHeight, cellHeight);
+    }
+    anchorFrom = static_cast<int16_t>(anchor);
+  }
+  // Screenshots are not kept in save data, and a picture with nothing to
+  // show has no place in the list.
+  if ((!isText && fileName.empty()) || screenshotKind >= 1) {
+    // A snapshot's record only leaves its list; the live files are not
+    // the snapshot's to mark for release.
+    if (live) {
+      MarkErased();
+    } else {
+      erased = hidden = true;
+    }
+  }
+  return true;
+}
+
+bool Vizu_PictureList::WriteSave() {
+  const size_t total = pictures.size();
+  const int32_t count = static_cast<int32_t>(std::min<size_t>(total, kMaxSavedPictures));
+  if (total > static_cast<size_t>(kMaxSavedPictures)) {
+    ReportError(true,
+                FormatCatalogText("[セーブ] ピクチャが%d枚あります。セーブできるのは先頭の32767枚までです。",
+                                  {static_cast<int32_t>(std::min<size_t>(total, INT32_MAX))}),
+                "", "");
+  }
+  g_saveCursor.WriteInt16(static_cast<int16_t>(static_cast<uint16_t>(count)));
+  for (int32_t i = 0; i < count; ++i) pictures[static_cast<size_t>(i)].WriteSave();
+  return true;
+}
+
+bool Vizu_PictureList::ReadSave(bool live) {
+  SaveCursor& cursor = g_saveCursor;
+  int16_t count = 0;
+  if (!cursor.CanRead(1, 2) || !cursor.ReadInt16(count)) return false;
+  if (count < 0) {  // damaged: a failure the save reader must see
+    cursor.overflow = true;
+    return false;
+  }
+  if (!cursor.CanRead(count, kSmallestRecordBytes)) return false;
+  pictures.resize(static_cast<size_t>(count));
+  for (Vizu_Picture& picture : pictures) {
+    if (!picture.ReadSave(live)) break;
+  }
+  std::erase_if(pictures, [](const Vizu_Picture& picture) { return picture.erased; });
+  RebuildIndex();
+  return !cursor.overflow;
+}

@@ -1,0 +1,397 @@
+// The picture section of a save: what is written, what each older version
+// reads back, what a live read brings back to the screen, and damaged
+// sections that must fail without crashing or growing without bound.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "data/save_cursor.h"
+#include "picture_fixture.h"
+#include "text/token_conversions.h"
+
+namespace {
+
+using picture_testing::PictureTest;
+
+class PictureSaveTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    ResetSaveState();
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    g_screenScale = 1;
+    WritePng("white.png", 8, 8, 0xffffffff);
+    WritePng("blue.png", 16, 8, 0xff2040c0);
+  }
+  void TearDown() override {
+    ResetSaveState();
+    PictureTest::TearDown();
+  }
+  Vizu_Picture& Show(int32_t number, const std::string& name = "white.png") {
+    PictureShowArgs args;
+    ShowPictures(number, number, name, args, false);
+    return Picture(number);
+  }
+  static Vizu_Picture& Picture(int32_t number) {
+    int32_t position = 0;
+    FindPictureIndex(number, position);
+    return g_pictureList.pictures.at(static_cast<size_t>(position));
+  }
+  // The section of `list` as the save writer's real pass writes it.
+  static std::vector<uint8_t> Section(Vizu_PictureList& list) {
+    g_saveCursor.StartWriting(false);
+    list.WriteSave();
+    return g_saveCursor.buffer;
+  }
+  static std::vector<uint8_t> Record(Vizu_Picture& p) {
+    g_saveCursor.StartWriting(false);
+    p.WriteSave();
+    return g_saveCursor.buffer;
+  }
+  // Reads `bytes` into g_pictureList after emptying it, as the loader does.
+  static bool LoadLive(std::vector<uint8_t> bytes) {
+    g_pictureList.Clear(true);
+    g_saveCursor.StartReading(std::move(bytes));
+    return g_pictureList.ReadSave(true);
+  }
+  // Gives every saved number of the record a distinct value.
+  static void FillSavedFields(Vizu_Picture& p, int32_t base) {
+    int32_t next = base;
+    for (int32_t* v : {&p.divX, &p.divY, &p.pattern, &p.opacity, &p.blend, &p.framesLeft, &p.framesTotal, &p.angle,
+                       &p.fx1Target, &p.fx1Origin, &p.fx1Left, &p.fx1Total, &p.fx2TargetA, &p.fx2TargetB,
+                       &p.fx2OriginA, &p.fx2OriginB, &p.fx2Left, &p.fx2Total, &p.fx4TargetA, &p.fx4OriginA,
+                       &p.fx4TargetB, &p.fx4OriginB, &p.fx4Left, &p.fx4Total, &p.fx4TargetC, &p.fx4OriginC,
+                       &p.fx5Value, &p.fx5Period, &p.fx5Phase, &p.fx5Mode, &p.fx7ParamA, &p.fx7ParamB,
+                       &p.fx7Counter, &p.fx7Period, &p.fx7ParamC, &p.fx8From, &p.fx8To, &p.fx8Counter,
+                       &p.fx8Period, &p.fx8Mode, &p.fx8Current, &p.shownByEvent, &p.shownByCommonEvent,
+                       &p.shownAtLine, &p.shape, &p.shapeParam, &p.shapeFilled, &p.fx11OriginA,
+                       &p.fx11TargetB, &p.fx11OriginB, &p.fx11Total, &p.fx11Left, &p.fx12TargetA, &p.fx12OriginA,
+                       &p.fx12TargetB, &p.fx12OriginB, &p.fx12Total, &p.fx12Left, &p.fx13Target, &p.fx13Origin,
+                       &p.fx13Total, &p.fx13Left, &p.nearestSampling, &p.fx14Target, &p.fx14Origin,
+                       &p.fx14Total, &p.fx14Left, &p.moviePosition, &p.moviePlaying, &p.movieLoop,
+                       &p.movieVolume, &p.movieSpeed, &p.useMask, &p.cutX, &p.cutY})
+      *v = next++;
+    for (auto* values : {&p.color, &p.colorFrom, &p.reservedSaveValues}) {
+      for (int32_t& v : *values) v = next++;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+      p.cornerX[i] = next++;
+      p.cornerY[i] = next++;
+    }
+    p.zoomX = next++;
+    p.zoomY = next++;
+    p.anchor = 3;
+    p.followsScroll = p.windowDrawMode = p.freeTransform = true;
+    p.filterOps = {{3, 0, 0, 0, 0}, {1, 120, 50, 10, 0, 7}};
+  }
+};
+
+TEST_F(PictureSaveTest, BothWritingPassesAdvanceEquallyAndTheCountComesFirst) {
+  Show(1);
+  Show(5, "blue.png");
+  Show(9);
+  g_saveCursor.StartWriting(true);
+  g_pictureList.WriteSave();
+  const int32_t measured = g_saveCursor.position;
+  EXPECT_TRUE(g_saveCursor.buffer.empty());
+  const std::vector<uint8_t> bytes = Section(g_pictureList);
+  EXPECT_EQ(static_cast<int32_t>(bytes.size()), measured);
+  EXPECT_EQ(bytes[0] | (bytes[1] << 8), 3);
+  // Fields 1..6, the name length, then the name "white.png" and its 0.
+  EXPECT_EQ(bytes[2 + 10] | (bytes[2 + 11] << 8), 10);
+  EXPECT_EQ(std::string(bytes.begin() + 14, bytes.begin() + 24), std::string("white.png") + '\0');
+}
+
+TEST_F(PictureSaveTest, ARecordReadsBackToTheSameBytes) {
+  Vizu_Picture original;
+  original.number = 42;
+  original.fileName = "white.png";
+  FillSavedFields(original, 100);
+  original.x = 10.75;
+  original.y = -3.5;
+  original.cutEnabled = 1;
+  original.cutWidth = 4;
+  original.cutHeight = 5;
+  original.screenshotKind = 0;
+  const std::vector<uint8_t> written = Record(original);
+
+  Vizu_Picture back;
+  g_saveCursor.StartReading(written);
+  ASSERT_TRUE(back.ReadSave(false));
+  EXPECT_EQ(g_saveCursor.position, g_saveCursor.Size());
+  EXPECT_EQ(back.x, 10.0) << "positions are kept as whole numbers, cut toward zero";
+  EXPECT_EQ(back.y, -3.0);
+  EXPECT_EQ(back.anchorFrom, 3);
+  EXPECT_EQ(back.movieRestorePending, 1) << "a movie resumes at its saved position at the next update";
+  EXPECT_EQ(back.moviePosition, original.moviePosition);
+  EXPECT_EQ(back.filterOps, original.filterOps);
+  back.x = 10.75;  // the only value that changes on the way
+  back.y = -3.5;
+  EXPECT_EQ(Record(back), written);
+}
+
+// Each group of the record with the first save version that holds it; the
+// test writes the record of an older save by hand and checks which groups
+// were read.
+struct FieldGroup {
+  int16_t from;
+  std::function<void(SaveCursor&)> write;
+  std::function<bool(const Vizu_Picture&)> wasRead;
+};
+
+void Ints(SaveCursor& c, int32_t first, int count) {
+  for (int i = 0; i < count; ++i) c.WriteInt32(first + i);
+}
+
+std::vector<FieldGroup> RecordGroups() {
+  return {
+      {105, [](SaveCursor& c) { Ints(c, 7000, 18); },
+       [](const Vizu_Picture& p) { return p.fx1Target == 7000 && p.fx4OriginC == 7017; }},
+      {107, [](SaveCursor& c) { c.WriteByte(1); }, [](const Vizu_Picture& p) { return p.followsScroll; }},
+      {114,
+       [](SaveCursor& c) {
+         c.WriteByte(1);
+         c.WriteByte(1);
+         Ints(c, 7100, 8);
+       },
+       [](const Vizu_Picture& p) { return p.freeTransform && p.cornerY[3] == 7107; }},
+      {115, [](SaveCursor& c) { Ints(c, 7200, 4); }, [](const Vizu_Picture& p) { return p.fx5Mode == 7203; }},
+      {116, [](SaveCursor& c) { Ints(c, 7300, 5); }, [](const Vizu_Picture& p) { return p.fx7ParamC == 7304; }},
+      {117, [](SaveCursor& c) { Ints(c, 7400, 6); }, [](const Vizu_Picture& p) { return p.fx8Current == 7405; }},
+      {115, [](SaveCursor& c) { Ints(c, 7500, 6); },
+       [](const Vizu_Picture& p) { return p.shownByEvent == 7500 && p.reservedSaveValues[2] == 7505; }},
+      {118, [](SaveCursor& c) { Ints(c, 7600, 3); }, [](const Vizu_Picture& p) { return p.shapeFilled == 7602; }},
+      {129, [](SaveCursor& c) { Ints(c, 7700, 21); },
+       [](const Vizu_Picture& p) { return p.fx11TargetA == 7700 && p.fx14Left == 7720; }},
+      {135, [](SaveCursor& c) { Ints(c, 7800, 5); },
+       [](const Vizu_Picture& p) { return p.movieSpeed == 7804 && p.movieRestorePending == 1; }},
+      {137,
+       [](SaveCursor& c) {
+         c.WriteInt32(1);  // one kept filter of two values
+         c.WriteInt32(2);
+         Ints(c, 3, 2);
+         Ints(c, 7900, 2);  // mask use, then the screenshot kind
+         c.WriteInt32(0);   // the cut
+         Ints(c, 7910, 4);
+       },
+       [](const Vizu_Picture& p) {
+         return p.useMask == 7900 && p.cutHeight == 7913 &&
+                p.filterOps == std::vector<std::vector<int32_t>>{{3, 4, 0, 0, 0}};
+       }},
+  };
+}
+
+TEST_F(PictureSaveTest, OlderVersionsReadExactlyTheirFields) {
+  for (const int16_t version : {104, 114, 115, 116, 129, 135, 137}) {
+    SCOPED_TRACE(version);
+    SaveCursor& c = g_saveCursor;
+    c.StartWriting(false);
+    c.WriteInt32(8);  // number
+    c.WriteByte(0);
+    c.WriteByte(0);
+    c.WriteInt16(1);
+    c.WriteByte(0);
+    c.WriteByte(0);
+    c.WriteText("a.png", true);
+    Ints(c, 1, 4);   // x, y, divX, divY
+    Ints(c, 1, 14);  // pattern .. colour origins
+    for (const FieldGroup& group : RecordGroups()) {
+      if (group.from <= version) group.write(c);
+    }
+    Vizu_Picture p;
+    g_saveVersion = version;
+    c.StartReading(c.buffer);
+    ASSERT_TRUE(p.ReadSave(false));
+    EXPECT_EQ(c.position, c.Size()) << "every field the version holds, and no more";
+    for (const FieldGroup& group : RecordGroups()) EXPECT_EQ(group.wasRead(p), group.from <= version) << group.from;
+    EXPECT_EQ(p.anchorFrom, version >= 137 ? 1 : 0);
+  }
+}
+
+TEST_F(PictureSaveTest, TextPicturesKeepTheirSourceTextUpgradedBelowVersion125) {
+  Vizu_Picture text;
+  text.number = 3;
+  text.isText = true;
+  text.text.sourceText = "Hi\x01\x0F";  // the older two-byte head of a key wait
+  const std::vector<uint8_t> bytes = Record(text);
+  const size_t length = text.text.sourceText.size() + 1;
+  EXPECT_EQ(static_cast<size_t>(bytes[10] | (bytes[11] << 8)), length);
+  EXPECT_EQ(bytes[12 + length - 1], 0) << "the terminator is written";
+
+  for (const auto& [version, expected] : {std::pair<int16_t, std::string>{124, UpgradeOldTokens(text.text.sourceText)},
+                                          std::pair<int16_t, std::string>{125, text.text.sourceText}}) {
+    ASSERT_NE(UpgradeOldTokens(text.text.sourceText), text.text.sourceText);
+    g_saveVersion = version;
+    g_saveCursor.StartReading(bytes);
+    Vizu_Picture back;
+    back.isText = true;
+    ASSERT_TRUE(back.ReadSave(false));
+    EXPECT_EQ(back.text.sourceText, expected) << version;
+    EXPECT_TRUE(back.fileName.empty());
+  }
+}
+
+TEST_F(PictureSaveTest, NamesOfACodePageSaveAreConverted) {
+  Vizu_Picture p;
+  p.number = 1;
+  p.fileName = "\x82\xA0.png";  // "あ.png" in the game's code page
+  const std::vector<uint8_t> bytes = Record(p);
+  g_saveUtf8 = 0;
+  g_saveCursor.StartReading(bytes);
+  Vizu_Picture back;
+  ASSERT_TRUE(back.ReadSave(false));
+  EXPECT_EQ(back.fileName, "あ.png");
+}
+
+TEST_F(PictureSaveTest, ALongNameIsCutOnACharacterAndNeverInsideAToken) {
+  Vizu_Picture p;
+  p.number = 1;
+  p.isText = true;
+  // A token of five bytes straddles the limit of 32,766 name bytes.
+  p.text.sourceText = std::string(32763, 'a') + "\x01\x04\x16\x10\x10" + "tail";
+  const std::vector<uint8_t> bytes = Record(p);
+  EXPECT_EQ(bytes[10] | (bytes[11] << 8), 32764);
+  g_saveCursor.StartReading(bytes);
+  Vizu_Picture back;
+  ASSERT_TRUE(back.ReadSave(false));
+  EXPECT_EQ(back.text.sourceText, std::string(32763, 'a'));
+
+  p.text.sourceText = std::string(32765, 'a') + "あ";
+  EXPECT_EQ(Record(p)[10] | (Record(p)[11] << 8), 32766) << "the three-byte character does not fit";
+}
+
+TEST_F(PictureSaveTest, ErasedEmptyAndScreenshotPicturesAreDropped) {
+  Vizu_PictureList list;
+  for (int32_t n : {1, 2, 3, 4, 5}) {
+    Vizu_Picture p;
+    p.number = n;
+    p.fileName = "white.png";
+    list.pictures.push_back(p);
+  }
+  list.pictures[1].erased = true;
+  list.pictures[2].screenshotKind = 2;
+  list.pictures[2].fileName = "<SCREENSHOT>";
+  list.pictures[3].fileName.clear();
+  const std::vector<uint8_t> bytes = Section(list);
+  Vizu_PictureList back;
+  g_saveCursor.StartReading(bytes);
+  ASSERT_TRUE(back.ReadSave(false));
+  ASSERT_EQ(back.pictures.size(), 2u);
+  EXPECT_EQ(back.pictures[0].number, 1);
+  EXPECT_EQ(back.pictures[1].number, 5);
+  EXPECT_EQ(back.indexCount, 2) << "the index is rebuilt";
+}
+
+TEST_F(PictureSaveTest, ALiveReadShowsThePicturesAgain) {
+  PictureShowArgs args;
+  args.divX = 2;
+  ShowPictures(4, 4, "blue.png", args, false);
+  const std::vector<uint8_t> bytes = Section(g_pictureList);
+  const int64_t images = Kit().renderer().ImageCount();
+  ASSERT_TRUE(LoadLive(bytes));
+  Vizu_Picture& p = Picture(4);
+  EXPECT_FALSE(p.hidden);
+  EXPECT_NE(p.graph, 0);
+  EXPECT_EQ(p.cellWidthFrom, 8) << "16 pixels in two cells";
+  EXPECT_EQ(ReadsOf("blue.png"), 2);
+  EXPECT_EQ(static_cast<int64_t>(Kit().renderer().ImageCount()), images);
+
+  // A file that is gone leaves the picture in the list, hidden.
+  std::filesystem::remove(game_.path() / "Data/blue.png");
+  ASSERT_TRUE(LoadLive(bytes));
+  EXPECT_TRUE(Picture(4).hidden);
+  EXPECT_EQ(Picture(4).graph, 0);
+}
+
+TEST_F(PictureSaveTest, AFadingPictureGoesOnFading) {
+  Vizu_Picture& p = Show(2);
+  p.Erase(10, 0, 0);
+  for (int i = 0; i < 4; ++i) UpdatePictures();
+  ASSERT_TRUE(Picture(2).erasing);
+  const int32_t left = Picture(2).framesLeft;
+  ASSERT_GT(left, 0);
+  ASSERT_TRUE(LoadLive(Section(g_pictureList)));
+  EXPECT_TRUE(Picture(2).erasing);
+  EXPECT_EQ(Picture(2).framesLeft, left);
+  for (int i = 0; i < left + 2; ++i) UpdatePictures();
+  EXPECT_TRUE(g_pictureList.pictures.empty());
+}
+
+TEST_F(PictureSaveTest, KeptFiltersAreAppliedAgain) {
+  Vizu_Picture& p = Show(6, "blue.png");
+  ApplyPictureEffect(6, 6, 24, 0, 0, 0, 0);  // invert
+  ASSERT_EQ(p.filterOps.size(), 1u);
+  const uint32_t filtered = PixelOf(p.graph, 3, 3);
+  ASSERT_NE(filtered, 0xff2040c0u);
+  const size_t before = LiveImagesAdded();
+  ASSERT_TRUE(LoadLive(Section(g_pictureList)));
+  EXPECT_EQ(PixelOf(Picture(6).graph, 3, 3), filtered);
+  g_pictureList.Clear(true);
+  EXPECT_LE(LiveImagesAdded(), before) << "the filter copy goes with the list";
+}
+
+TEST_F(PictureSaveTest, TheCutIsClampedToTheCell) {
+  Vizu_Picture& p = Show(7, "blue.png");
+  p.cutEnabled = 1;
+  p.cutWidth = 4;
+  p.cutHeight = 100;
+  ASSERT_TRUE(LoadLive(Section(g_pictureList)));
+  EXPECT_EQ(Picture(7).cellWidth, 4);
+  EXPECT_EQ(Picture(7).cellWidthFrom, 4);
+  EXPECT_EQ(Picture(7).cellHeight, 8);
+}
+
+TEST_F(PictureSaveTest, DamagedSectionsFailWithTheOverflowFlag) {
+  Vizu_PictureList list;
+  Vizu_Picture p;
+  p.number = 1;
+  p.fileName = "white.png";
+  list.pictures.push_back(p);
+  const std::vector<uint8_t> good = Section(list);
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"a negative count", [](std::vector<uint8_t>& b) { b[1] = 0xFF; }},
+      {"a count beyond the data", [](std::vector<uint8_t>& b) { b[0] = 0xFF, b[1] = 0x7F; }},
+      {"a section cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); }},
+      {"one byte only", [](std::vector<uint8_t>& b) { b.resize(1); }},
+      {"a name length of 0", [](std::vector<uint8_t>& b) { b[12] = b[13] = 0; }},
+      {"a negative name length", [](std::vector<uint8_t>& b) { b[13] = 0x80; }},
+      {"a huge filter count",
+       [&](std::vector<uint8_t>& b) {
+         const size_t at = b.size() - 28 - 4;
+         b[at] = b[at + 1] = b[at + 2] = 0xFF, b[at + 3] = 0x7F;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    c.damage(bytes);
+    Vizu_PictureList back;
+    g_saveCursor.StartReading(bytes);
+    EXPECT_FALSE(back.ReadSave(false)) << c.what;
+    EXPECT_TRUE(g_saveCursor.overflow) << c.what;
+  }
+}
+
+TEST_F(PictureSaveTest, OnlyTheFirst32767PicturesAreSavedWithOneReport) {
+  Vizu_PictureList list;
+  list.pictures.resize(32768);
+  for (size_t i = 0; i < list.pictures.size(); ++i) {
+    list.pictures[i].number = static_cast<int32_t>(i);
+    list.pictures[i].fileName = "a";
+  }
+  const std::vector<uint8_t> bytes = Section(list);
+  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(bytes[0] | (bytes[1] << 8), 32767);
+  list.pictures.clear();
+  g_saveCursor.StartReading(bytes);
+  ASSERT_TRUE(list.ReadSave(false));
+  EXPECT_EQ(list.pictures.size(), 32767u);
+  EXPECT_EQ(list.pictures.back().number, 32766);
+}
+
+}  // namespace
