@@ -71,12 +71,13 @@ void Vizu_ChoiceWindow::LoadCursorImage() {
   ReleaseGraphics();
   std::string frameFile, cursorFile;
   cursorFrameCount = 1;
+  // A type without these entries or items names no image (as for the pause cursor).
   const int32_t data = g_systemDb.GetDataCount(SYSTEM_GRAPHICS_TYPE);
-  if (data > FRAME_DATA) frameFile = g_systemDb.GetString(SYSTEM_GRAPHICS_TYPE, FRAME_DATA, 0);
-  if (data > CURSOR_DATA) {
-    cursorFile = g_systemDb.GetString(SYSTEM_GRAPHICS_TYPE, CURSOR_DATA, 0);
+  const int32_t items = g_systemDb.GetItemCount(SYSTEM_GRAPHICS_TYPE);
+  if (data > FRAME_DATA && items >= 1) frameFile = g_systemDb.GetString(SYSTEM_GRAPHICS_TYPE, FRAME_DATA, 0);
+  if (data > CURSOR_DATA && items >= 1) cursorFile = g_systemDb.GetString(SYSTEM_GRAPHICS_TYPE, CURSOR_DATA, 0);
+  if (data > CURSOR_DATA && items >= 2)
     cursorFrameCount = std::max(1, g_systemDb.GetInt(SYSTEM_GRAPHICS_TYPE, CURSOR_DATA, 1));
-  }
   // Three cell rows a frame: a count this large has cells of no height anyway.
   cursorFrameCount = std::min(cursorFrameCount, 1 << 20);
 

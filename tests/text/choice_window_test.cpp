@@ -6,7 +6,9 @@
 #include <memory>
 #include <set>
 
+#include "builder/database_writer.h"
 #include "data/basic_settings.h"
+#include "data/database.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/vizu_input.h"
@@ -305,6 +307,19 @@ TEST_F(ChoiceGraphicsTest, AMissingFileLoadsNothing) {
   EXPECT_EQ(window_->frameCellWidth, 0);
   EXPECT_EQ(window_->frameCellHeight, 0);
   EXPECT_EQ(window_->cursorImageLoaded, 1);
+}
+
+TEST_F(ChoiceGraphicsTest, ATypeWithoutTheCursorItemsLoadsNothingAndSaysNothing) {
+  g_systemDb = Vizu_Database();
+  g_systemDb.kind = DbKind::System;
+  for (int32_t type = 0; type < 10; ++type) AddDatabaseType(g_systemDb, "Filler", {}, 1);
+  AddDatabaseType(g_systemDb, "Windows", {{"Text", DB_KIND_TEXT, 0}}, 3);
+  window_->LoadCursorImage();
+  EXPECT_EQ(window_->frameImageLoaded, 0);
+  EXPECT_EQ(window_->cursorImageLoaded, 0);
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_TRUE(window_->frameCells.empty());
+  EXPECT_TRUE(window_->cursorCells.empty());
 }
 
 TEST_F(ChoiceGraphicsTest, CellsOfNoHeightAreReportedAndNotDrawn) {
