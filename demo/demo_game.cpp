@@ -10,6 +10,7 @@
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
 #include "demo_sounds.h"
+#include "demo_text_windows.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -85,7 +86,8 @@ Vizu_Database DemoSystemDatabase() {
   AddDemoSoundEntries(db);
   for (const char* name : {"Graphics", "Fonts", "Words"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 1);
   AddDatabaseType(db, "Start", {{"Map", DB_KIND_NUMBER, 0}, {"X", DB_KIND_NUMBER, 10}, {"Y", DB_KIND_NUMBER, 7}}, 1);
-  for (const char* name : {"Values", "Options", "Windows"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
+  for (const char* name : {"Values", "Options"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
+  AddDemoWindowsType(db);
   AddDatabaseType(db, "Transitions", {{"Rule image", DB_KIND_TEXT, 0}}, 1);
   // Type 12: the text colours "\c[n]" picks, red, green and blue each.
   const std::vector<std::array<int32_t, 3>> colours = {
@@ -198,6 +200,7 @@ GameDescription DemoGameDescription() {
                DemoIcon(number).View());
   }
   AddDemoPictures(game);
+  AddDemoWindowImages(game);
   game.plainFiles.merge(DemoSoundFiles());
   return game;
 }
