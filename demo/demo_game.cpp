@@ -68,6 +68,7 @@ MapData DemoMap() {
   map.header.width = 20;
   map.header.height = 15;
   map.ResizeLayers();
+  AddDemoTalkers(map);
   return map;
 }
 
