@@ -12,6 +12,7 @@
 #include "demo_sounds.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
+#include "demo_text_windows.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -69,6 +70,7 @@ MapData DemoMap() {
   map.header.width = 20;
   map.header.height = 15;
   map.ResizeLayers();
+  AddDemoTalkers(map);
   return map;
 }
 
@@ -87,7 +89,8 @@ Vizu_Database DemoSystemDatabase() {
   AddDemoSoundEntries(db);
   for (const char* name : {"Graphics", "Fonts", "Words"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 1);
   AddDatabaseType(db, "Start", {{"Map", DB_KIND_NUMBER, 0}, {"X", DB_KIND_NUMBER, 10}, {"Y", DB_KIND_NUMBER, 7}}, 1);
-  for (const char* name : {"Values", "Options", "Windows"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
+  for (const char* name : {"Values", "Options"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
+  AddDemoWindowsType(db);
   AddDatabaseType(db, "Transitions", {{"Rule image", DB_KIND_TEXT, 0}}, 1);
   // Type 12: the text colours "\c[n]" picks, red, green and blue each.
   const std::vector<std::array<int32_t, 3>> colours = {
@@ -202,6 +205,7 @@ GameDescription DemoGameDescription() {
   }
   AddDemoPictures(game);
   AddDemoTitle(game, "MapData/Meadow.mps");
+  AddDemoWindowImages(game);
   game.plainFiles.merge(DemoSoundFiles());
   return game;
 }

@@ -85,10 +85,10 @@ void AddDemoTitle(GameDescription& game, const std::string& mapFile) {
   game.commonEvents[static_cast<size_t>(DEMO_TITLE_EVENT)] = std::move(title);
 
   MapEvent starter;
-  starter.id = 0;
+  MapData& map = game.maps.at(mapFile);
+  starter.id = static_cast<int32_t>(map.events.size());
   starter.name = "Title start";
   starter.pages[0].trigger = TRIGGER_AUTO;
   starter.pages[0].commands = EventScript().Call(500'000 + DEMO_TITLE_EVENT).EraseEvent(-1, 0).Build();
-  MapData& map = game.maps.at(mapFile);
   map.events.push_back(std::move(starter));
 }

@@ -14,6 +14,7 @@
 #include "runtime/input_replay.h"
 #include "shell/game_screen.h"
 #include "shell/system_keys.h"
+#include "sound/sound_manager.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 #include "state/vizu_input.h"
@@ -102,12 +103,21 @@ class GameTextHost final : public TextHost {
   std::string GetString(int32_t variableId) override { return GameVariableString(variableId); }
   void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
   int32_t GetSystemValue(int32_t n) override { return g_variables.GetSystemValue(n); }
+  void SetSystemValue(int32_t n, int32_t value) override { g_variables.SetSystemValue(n, value); }
   std::string BuildErrorLocation() override { return TheDataHost().BuildErrorLocation(); }
   std::string GetPictureName(int32_t number) override { return ::GetPictureName(number); }
   // The message window closed: the interpreter that opened it goes on.
   void EndWindowWait(Vizu_Interpreter* owner) override {
     if (owner) owner->waitWindow = false;
   }
+  // The choice window closed: the chosen branch goes to the interpreter that
+  // set the choices up (a slot outside its branch states is dropped), which goes on.
+  void EndChoiceWait(Vizu_Interpreter* owner, int32_t slot, int32_t branchValue) override {
+    if (!owner) return;
+    if (slot >= 0 && slot < BRANCH_STATE_COUNT) owner->branchStates[static_cast<size_t>(slot)] = branchValue;
+    owner->waitWindow = false;
+  }
+  void PlaySystemSound(int32_t soundId) override { ::PlaySystemSound(soundId); }
   int32_t LoadImageUncached(const std::string& dataRelativePath) override {
     return LoadGraphDivided(1, 1, nullptr, 1, dataRelativePath);
   }

@@ -1,7 +1,6 @@
 #include "text/message_window.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "data/basic_settings.h"
 #include "data/database.h"
@@ -18,7 +17,6 @@ constexpr int32_t SYSTEM_GRAPHICS_TYPE = 10;
 constexpr int32_t SV_TEXT_X = 1, SV_TEXT_Y = 2, SV_CURSOR_X = 5, SV_CURSOR_Y_OFFSET = 6;
 constexpr int32_t SV_MESSAGE_SPEED = 9, SV_OPEN_DELAY = 10, SV_MOUSE_FOR_WINDOWS = 73;
 constexpr int32_t CAPTURED_OPEN_DELAY_VERSION = 315;
-constexpr double REVEAL_LIMIT = 50000000.0;
 constexpr int32_t CURSOR_FRAME_TIME = 5;
 constexpr int32_t BLEND_NONE = 0, BLEND_ALPHA = 1;
 
@@ -65,9 +63,7 @@ void Vizu_MessageWindow::Update() {
     return;
   }
   Vizu_TextBlock& block = textBlock;
-  if (block.waitingForKey == 0 && block.pauseFrames <= 0)
-    block.revealPos = std::min(REVEAL_LIMIT, block.revealPos + g_frameMultiplier * block.speed / 30.0);
-  if (block.pauseFrames >= 1) block.pauseFrames -= g_frameMultiplier;
+  block.AdvanceReveal();
 
   if (isOpen != 0) {
     const bool choiceAttached = g_runState.windowState != 0;
@@ -80,9 +76,7 @@ void Vizu_MessageWindow::Update() {
       if (WindowKeyPressed()) block.waitingForKey = 0;
       return;
     }
-    if (static_cast<int64_t>(std::floor(block.revealPos)) + block.uncountedBytes <
-        static_cast<int64_t>(block.text.size()))
-      return;
+    if (!block.RevealedToEnd()) return;
     g_runState.messageByte = 1;
     keyWaitShown = 1;
     if (!choiceAttached) {

@@ -1,6 +1,7 @@
 #include "text/text_block.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/basic_settings.h"
 #include "data/database.h"
@@ -20,6 +21,8 @@ constexpr int32_t TEXT_COLOR_TYPE = 12;
 constexpr int32_t LARGE_FONT_VERSION = 220;
 // Platform ids below this belong to systems whose fonts lack some sizes.
 constexpr int32_t PLATFORM_ID_FULL_SIZES = 2;
+// The reveal stops growing here, far past any text.
+constexpr double REVEAL_LIMIT = 50000000.0;
 
 int32_t FoldSize(int32_t size, const int32_t (*folds)[2], size_t count) {
   for (size_t i = 0; i < count; ++i)
@@ -81,6 +84,16 @@ void Vizu_TextBlock::FinishLine(int32_t lineHeight) {
 int32_t Vizu_TextBlock::GetTextColor(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= colorTable.size()) return TEXT_COLOR_BLACK;
   return colorTable[static_cast<size_t>(index)];
+}
+
+void Vizu_TextBlock::AdvanceReveal() {
+  if (waitingForKey == 0 && pauseFrames <= 0)
+    revealPos = std::min(REVEAL_LIMIT, revealPos + g_frameMultiplier * speed / 30.0);
+  if (pauseFrames >= 1) pauseFrames -= g_frameMultiplier;
+}
+
+bool Vizu_TextBlock::RevealedToEnd() const {
+  return static_cast<int64_t>(std::floor(revealPos)) + uncountedBytes >= static_cast<int64_t>(text.size());
 }
 
 void BuildTextColorTable(std::vector<int32_t>& table) {

@@ -23,6 +23,12 @@ class Vizu_TextBlock {
   void FinishLine(int32_t lineHeight);
   // The colour table's entry at `index`; black outside the table.
   int32_t GetTextColor(int32_t index) const;
+  // One frame of a window's reveal: the text grows by speed x frame
+  // multiplier / 30 units unless it waits for a key or pauses; a pause
+  // counts down by the frame multiplier.
+  void AdvanceReveal();
+  // Whether the reveal has reached the end of the laid-out text.
+  bool RevealedToEnd() const;
 
   std::string text;
   std::string sourceText;

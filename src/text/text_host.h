@@ -1,8 +1,9 @@
 #pragma once
 // What processed text needs of the subsystems built above it: the variable
-// store (numbers, strings and its one-shot map number for map-event self
-// variables), the names of pictures, the location of the running command for
-// error reports, and the uncached image load of the graphics loader. Text
+// store (numbers, strings, system values and its one-shot map number for
+// map-event self variables), the end of a waiting interpreter's wait, the
+// names of pictures, the location of the running command for error reports,
+// the graphics loader's image loads, and the system sound effects. Text
 // reaches them through this one host so that it does not depend on them.
 // The default host answers safely (every number 0, every string empty, no
 // location) and loads images straight through the kit; the game installs a
@@ -36,6 +37,8 @@ class TextHost {
     (void)n;
     return 0;
   }
+  // Writes numeric system value `n` (the store's own rules apply).
+  virtual void SetSystemValue(int32_t n, int32_t value) { (void)n, (void)value; }
   // The map whose self variables the next read of a map-event self variable
   // names (the store's one-shot override).
   virtual void SetSelfVariableMap(int32_t mapId) { (void)mapId; }
@@ -43,6 +46,15 @@ class TextHost {
   // --- The interpreter that waits for a window: its wait ends (its next
   // command runs). Nothing for an owner of none.
   virtual void EndWindowWait(Vizu_Interpreter* owner) { (void)owner; }
+  // The interpreter that waits for the choice window: its branch state at
+  // `slot` takes `branchValue`, then its wait ends. Nothing for an owner of none.
+  virtual void EndChoiceWait(Vizu_Interpreter* owner, int32_t slot, int32_t branchValue) {
+    (void)owner, (void)slot, (void)branchValue;
+  }
+
+  // --- Sound: plays sound effect `soundId` of the system database, when it
+  // names one with a file (the windows' decision, cursor and cancel sounds).
+  virtual void PlaySystemSound(int32_t soundId) { (void)soundId; }
 
   // --- Pictures: the name picture `number` was shown with; empty for none.
   virtual std::string GetPictureName(int32_t number) {

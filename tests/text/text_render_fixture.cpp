@@ -159,7 +159,7 @@ void TextRenderTest::SetColorCount(int32_t count) {
   g_systemDb.kind = DbKind::System;
   for (int32_t type = 0; type < TEXT_COLOR_TYPE; ++type) {
     if (type == SYSTEM_GRAPHICS_TYPE) {
-      AddDatabaseType(g_systemDb, "Graphics", {{"File", DB_KIND_TEXT, 0}, {"Frames", DB_KIND_NUMBER, 0}}, 1);
+      AddDatabaseType(g_systemDb, "Graphics", {{"File", DB_KIND_TEXT, 0}, {"Frames", DB_KIND_NUMBER, 0}}, 3);
     } else {
       AddDatabaseType(g_systemDb, "Filler", {}, 1);
     }
@@ -172,6 +172,13 @@ void TextRenderTest::SetColorCount(int32_t count) {
 void TextRenderTest::SetPauseCursor(const std::string& file, int32_t frames) {
   g_systemDb.SetString(SYSTEM_GRAPHICS_TYPE, 0, 0, file);
   g_systemDb.SetInt(SYSTEM_GRAPHICS_TYPE, 0, 1, frames);
+}
+
+void TextRenderTest::SetChoiceGraphics(const std::string& frameFile, const std::string& cursorFile,
+                                       int32_t cursorFrames) {
+  g_systemDb.SetString(SYSTEM_GRAPHICS_TYPE, 1, 0, frameFile);
+  g_systemDb.SetString(SYSTEM_GRAPHICS_TYPE, 2, 0, cursorFile);
+  g_systemDb.SetInt(SYSTEM_GRAPHICS_TYPE, 2, 1, cursorFrames);
 }
 
 Vizu_TextBlock TextRenderTest::Block(const std::string& text) {

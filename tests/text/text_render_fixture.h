@@ -64,9 +64,17 @@ class RecordingSurface final : public TextDrawSurface {
   SurfaceLog& log_;
 };
 
+// A branch handed to the interpreter that waited for the choice window.
+struct EndedChoice {
+  const Vizu_Interpreter* owner = nullptr;
+  int32_t slot = 0, branch = 0;
+};
+
 struct HostLog {
   std::map<int32_t, int32_t> systemValues;
   std::vector<const Vizu_Interpreter*> endedWaits;
+  std::vector<EndedChoice> endedChoices;
+  std::vector<int32_t> sounds;  // system sound effect ids played
   std::map<std::string, int32_t> images;  // file -> handle given by LoadImageUncached
 };
 
@@ -77,7 +85,12 @@ class SystemValueHost final : public TextHost {
     const auto found = log_.systemValues.find(n);
     return found == log_.systemValues.end() ? 0 : found->second;
   }
+  void SetSystemValue(int32_t n, int32_t value) override { log_.systemValues[n] = value; }
   void EndWindowWait(Vizu_Interpreter* owner) override { log_.endedWaits.push_back(owner); }
+  void EndChoiceWait(Vizu_Interpreter* owner, int32_t slot, int32_t branch) override {
+    log_.endedChoices.push_back({owner, slot, branch});
+  }
+  void PlaySystemSound(int32_t soundId) override { log_.sounds.push_back(soundId); }
   int32_t LoadImageCached(const std::string& name, bool& loaded) override {
     const auto found = log_.images.find(name);
     loaded = found != log_.images.end();
@@ -100,6 +113,8 @@ class TextRenderTest : public ::testing::Test {
   void SetColorCount(int32_t count);
   // Names the pause cursor in system-database type 10.
   void SetPauseCursor(const std::string& file, int32_t frames);
+  // Names the choice frame and the choice cursor in system-database type 10.
+  void SetChoiceGraphics(const std::string& frameFile, const std::string& cursorFile, int32_t cursorFrames);
   // A block holding `text`, default speed, origin (0, 0).
   Vizu_TextBlock Block(const std::string& text);
   // One drawing pass at scale 1 with `revealPos`; returns the texts drawn.

@@ -1,0 +1,35 @@
+#pragma once
+// The demo's window graphics, drawn in code: system-database type 10 names
+// the pause cursor (4 frames), the choice frame and the choice cursor
+// (2 frames), and the game carries the three images under "SystemFile/".
+#include <cstdint>
+
+#include "builder/game_writer.h"
+#include "data/database.h"
+#include "data/map_data.h"
+
+inline constexpr const char* DEMO_PAUSE_CURSOR_FILE = "SystemFile/PauseCursor.png";
+inline constexpr const char* DEMO_CHOICE_FRAME_FILE = "SystemFile/ChoiceFrame.png";
+inline constexpr const char* DEMO_CHOICE_CURSOR_FILE = "SystemFile/ChoiceCursor.png";
+inline constexpr int32_t DEMO_PAUSE_CURSOR_FRAMES = 4;
+inline constexpr int32_t DEMO_CHOICE_CURSOR_FRAMES = 2;
+
+// Adds type 10, "Windows": a file name and a frame count for the pause
+// cursor, the choice frame and the choice cursor.
+void AddDemoWindowsType(Vizu_Database& db);
+// Adds the three images type 10 names, and the elder's face sheet.
+void AddDemoWindowImages(GameDescription& game);
+
+// The talking characters of the meadow, away from the start position:
+// an elder (action key) who greets with a face, a coloured name, ruby, an
+// icon and a key-wait, then offers three choices with cancel whose branches
+// set DEMO_ELDER_ANSWER_VARIABLE and answer differently, and who greets
+// differently once it is set (second page); a traveller who speaks centred,
+// shadowed lines at a slower speed with a pause and closes by himself.
+// The events use the message command (101) and the variable operation
+// (121); they show nothing graphic of their own yet.
+inline constexpr const char* DEMO_FACES_FILE = "Picture/Faces.png";
+inline constexpr int32_t DEMO_ELDER_ANSWER_VARIABLE = 2'000'010;  // normal variable 10
+inline constexpr int32_t DEMO_ELDER_X = 4, DEMO_ELDER_Y = 3;
+inline constexpr int32_t DEMO_TRAVELLER_X = 15, DEMO_TRAVELLER_Y = 3;
+void AddDemoTalkers(MapData& map);
