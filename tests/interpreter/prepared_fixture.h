@@ -8,6 +8,7 @@
 #include "builder/event_script_variables.h"
 #include "dump/prepared_dump.h"
 #include "interpreter/common_event_preparation.h"
+#include "interpreter/condition_layout.h"
 #include "interpreter/variable_arithmetic.h"
 #include "interpreter_fixture.h"
 #include "text/text_host.h"
