@@ -10,6 +10,7 @@
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
 #include "demo_sounds.h"
+#include "demo_variables.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -32,10 +33,12 @@ std::vector<CommonEvent> DemoCommonEvents() {
   opening.trigger = COMMON_START_AUTO | (2 << 4);  // variable 0 = 0
   opening.conditionVariable = normalVariable0;
   opening.compareValue = 0;
-  opening.commands = EventScript()
+  opening.commands = DemoOpeningComputation();
+  const std::vector<EventCommand> call = EventScript()
                          .Call(500'000 + DEMO_SETUP_EVENT, {DEMO_SETUP_NUMBERS[0], DEMO_SETUP_NUMBERS[1]},
                                {DEMO_SETUP_TEXT}, normalVariable0)
                          .Build();
+  opening.commands.insert(opening.commands.end(), call.begin(), call.end());
 
   CommonEvent setup;
   setup.number = DEMO_SETUP_EVENT;
@@ -48,7 +51,7 @@ std::vector<CommonEvent> DemoCommonEvents() {
   ticker.name = "Ticker";
   ticker.trigger = COMMON_START_PARALLEL;
   ticker.commands = EventScript().Loop().Wait(DEMO_TICKER_WAIT).LoopEnd().Build();
-  return {greeting, opening, setup, ticker};
+  return {greeting, opening, setup, ticker, DemoClockEvent()};
 }
 
 std::vector<TileSet> DemoTileSets() {

@@ -63,7 +63,9 @@ TEST_F(InterpreterInGameTest, TheDemosOpeningRunsOnceAndTheTickerWaits) {
   ASSERT_NE(ticker, nullptr);
   EXPECT_TRUE(ticker->Running());
   ASSERT_NE(ticker->currentCommand(), nullptr);
-  EXPECT_EQ(ticker->currentCommand()->code(), CMD_LOOP_END) << "the ticker stands after its wait";
+  // The loop end as loaded, or as the pre-compiler made it.
+  const int32_t code = ticker->currentCommand()->code();
+  EXPECT_TRUE(code == CMD_LOOP_END || code == FAST_LOOP_END) << "the ticker stands after its wait: " << code;
   EXPECT_LT(ticker->waitFrames, DEMO_TICKER_WAIT);
   Vizu_Interpreter* main = AsInterpreter(g_system.interpreter);
   ASSERT_NE(main, nullptr);
@@ -76,7 +78,8 @@ TEST_F(InterpreterInGameTest, ARunawayParallelEventIsReportedWhileTheOthersRun) 
   runaway.trigger = COMMON_START_PARALLEL;
   runaway.commands = EventScript().Loop().LoopEnd().Build();
   AddCommonEvent(runaway);
-  const int32_t runawayNumber = DEMO_TICKER_EVENT + 1;
+  // Added after the demo's own common events, which AddCommonEvent loaded.
+  const int32_t runawayNumber = static_cast<int32_t>(g_commonEvents.size());
   std::string script;
   for (int frame = 0; frame < 12; ++frame)
     script += std::to_string(frame) + "+200ms key down Z\n" + std::to_string(frame) + "+300ms key up Z\n";

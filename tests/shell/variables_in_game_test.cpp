@@ -22,7 +22,8 @@ TEST_F(GameRunTest, TheDemoStartsWithItsVariablesAndDefaultWindowValues) {
   EXPECT_EQ(g_variables.variableSets[0].size(), static_cast<size_t>(DEMO_NORMAL_VARIABLES));
   EXPECT_EQ(g_variables.variableSets[1].size(), static_cast<size_t>(DEMO_RESERVE_VARIABLES));
   EXPECT_TRUE(g_variables.variableSets[2].empty());
-  EXPECT_EQ(g_variables.commonSelfNumbers.size(), static_cast<size_t>(DEMO_TICKER_EVENT + 1));
+  EXPECT_EQ(g_variables.commonSelfNumbers.size(), g_commonEvents.size());
+  EXPECT_GT(g_commonEvents.size(), static_cast<size_t>(DEMO_TICKER_EVENT));
   EXPECT_EQ(g_variables.systemState, &g_system);
   for (const auto& [n, value] : {std::pair{1, 16}, {2, 304}, {3, 320}, {4, 170}})
     EXPECT_EQ(g_variables.GetNumber(9000000 + n), value) << "system value " << n;
