@@ -4,6 +4,7 @@
 // storage; a cell that no longer exists is read and written as the general
 // path would.
 #include "data/database.h"
+#include "data/save_cursor.h"
 #include "interpreter/database_fast_layout.h"
 #include "prepared_fixture.h"
 
@@ -88,6 +89,25 @@ TEST_F(StaleCellsTest, EveryKindOfReplacedStorageIsFoundAgain) {
   g_variableDb = Vizu_Database();
   g_variableDb = copy;
   ExpectRun(3, 3, 3, "a replaced database");
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(StaleCellsTest, AReadSaveRecordThatGrowsTheNormalVariablesIsFollowed) {
+  PrepareList();
+  ExpectRun(4, 5, 6, "as prepared");
+  // A record of a store whose normal variables are three times as many.
+  Vizu_Variables bigger;
+  bigger.variableSets[0].assign(300, 0);
+  bigger.variableSets[0][1] = 8;
+  g_saveCursor.StartWriting(true);
+  ASSERT_TRUE(bigger.WriteSave());
+  g_saveCursor.StartWriting(false);
+  bigger.WriteSave();
+  std::vector<uint8_t> record = g_saveCursor.buffer;
+  g_saveCursor.StartReading(std::move(record));
+  ASSERT_TRUE(g_variables.ReadSave(false));
+  ASSERT_GE(g_variables.variableSets[0].size(), 300u) << "the record grew the set";
+  ExpectRun(9, 1, 4, "a read record");
   EXPECT_TRUE(reports_.empty());
 }
 
