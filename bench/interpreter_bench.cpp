@@ -7,12 +7,14 @@
 //     if v5 > 1,000 then v5 -= 1,000; v7 += 1), prepared and plain, beside a
 //     native loop doing the same 64-bit saturated arithmetic on a vector;
 //     all three must end with the same values. Goal: prepared "x_native"
-//     within 10; "x_native_plain" is reported.
+//     within 10; "x_native_plain" is reported. The ratios are of the best
+//     times of each path.
 // (b) 100,000 common-event calls with two number arguments and a return
 //     value beside a native function writing the same slots; "x_native" is
 //     reported.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -210,18 +212,21 @@ void BM_VariableArithmetic(benchmark::State& state) {
   StartValues();
   g_commonEvents[1].commands = ArithmeticList();
   Vizu_Variables::PrepareCommonEvents();
-  Clock::duration preparedTime{}, plainTime{}, nativeTime{};
+  // The best time of each path: the machine is shared, and the native loop
+  // is short enough for one preemption to double it.
+  Clock::duration preparedTime = Clock::duration::max(), plainTime = Clock::duration::max(),
+                  nativeTime = Clock::duration::max();
   for (auto _ : state) {
-    preparedTime += RunArithmetic(true);
+    preparedTime = std::min(preparedTime, RunArithmetic(true));
     const std::vector<int32_t> prepared(g_variables.variableSets[0].begin(), g_variables.variableSets[0].begin() + 8);
     const int32_t preparedCount = g_runState.commandCounter;
-    plainTime += RunArithmetic(false);
+    plainTime = std::min(plainTime, RunArithmetic(false));
     const std::vector<int32_t> plain(g_variables.variableSets[0].begin(), g_variables.variableSets[0].begin() + 8);
     std::vector<int32_t> native(100, 0);
     native[6] = 7;
     const auto start = Clock::now();
     NativeArithmetic(native);
-    nativeTime += Clock::now() - start;
+    nativeTime = std::min(nativeTime, Clock::now() - start);
     native.resize(8);
     if (prepared != native || plain != native || prepared[7] != ARITHMETIC_PASSES) {
       state.SkipWithError("the interpreter's values differ from the native loop's");
@@ -233,6 +238,7 @@ void BM_VariableArithmetic(benchmark::State& state) {
     }
     state.counters["commands"] = preparedCount;
   }
+  state.counters["prepared_ms"] = std::chrono::duration<double, std::milli>(preparedTime).count();
   state.counters["x_native"] = Ratio(preparedTime, nativeTime);
   state.counters["x_native_plain"] = Ratio(plainTime, nativeTime);
   InitCommonEventVector();

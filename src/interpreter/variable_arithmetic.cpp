@@ -13,8 +13,6 @@ constexpr double ANGLE_PI = 3.1415926535;
 constexpr double HALF_TURN_TENTHS = 1800.0;
 constexpr int32_t FULL_TURN_TENTHS = 3600;
 
-int64_t NonZero(int64_t divisor) { return divisor == 0 ? 1 : divisor; }
-
 // Truncates toward zero and saturates; the double is clamped first, so that
 // no conversion goes out of range.
 int32_t SaturateReal(double value) {
@@ -25,36 +23,19 @@ int32_t SaturateReal(double value) {
 
 }  // namespace
 
-int32_t SaturateValue(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, -VALUE_SATURATION, VALUE_SATURATION));
+
+int32_t RandomBetween(int32_t r1, int32_t r2) {
+  const int64_t a = r1, b = r2;
+  const uint64_t span = static_cast<uint64_t>(a > b ? a - b : b - a) + 1;
+  const uint64_t draw = static_cast<uint32_t>(NextRandom(RANDOM_NEXT));
+  return static_cast<int32_t>(std::min(a, b) + static_cast<int64_t>(draw % span));
 }
 
 int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 int32_t LimitValue(int32_t value) { return std::clamp(value, -VALUE_LIMIT, VALUE_LIMIT); }
 
-int32_t CalculateInteger(int32_t calcKind, int32_t r1, int32_t r2) {
-  const int64_t a = r1, b = r2;
-  switch (calcKind) {
-    case CALC_ADD: return SaturateValue(a + b);
-    case CALC_SUB: return SaturateValue(a - b);
-    case CALC_MUL: return SaturateValue(a * b);
-    case CALC_DIV: return SaturateValue(a / NonZero(b));
-    case CALC_MOD: return SaturateValue(a % NonZero(b));
-    case CALC_AND: return r1 & r2;
-    case CALC_RANDOM: {
-      // The span may exceed 32 bits; the result stays between the two sides.
-      const uint64_t span = static_cast<uint64_t>(a > b ? a - b : b - a) + 1;
-      const uint64_t draw = static_cast<uint32_t>(NextRandom(RANDOM_NEXT));
-      return static_cast<int32_t>(std::min(a, b) + static_cast<int64_t>(draw % span));
-    }
-    default: return 0;
-  }
-}
 
-int32_t AngleY(int32_t calcKind, int32_t r2) {
-  return (calcKind == CALC_DIV || calcKind == CALC_MOD) && r2 == 0 ? 1 : r2;
-}
 
 int32_t AngleOfPoint(int32_t x, int32_t y) {
   const double t = std::trunc(std::atan2(static_cast<double>(y), static_cast<double>(x)) / -ANGLE_PI * HALF_TURN_TENTHS);
@@ -65,24 +46,6 @@ int32_t SineOfAngle(double tenths) { return SaturateReal(std::sin(tenths * ANGLE
 
 int32_t CosineOfAngle(double tenths) { return SaturateReal(std::cos(tenths * ANGLE_PI / HALF_TURN_TENTHS) * 1000.0); }
 
-std::optional<int32_t> AssignInteger(int32_t assignKind, int32_t x, int32_t v, int32_t angleX, int32_t angleY) {
-  const int64_t a = x, b = v;
-  switch (assignKind) {
-    case ASSIGN_SET: return v;
-    case ASSIGN_ADD: return SaturateValue(a + b);
-    case ASSIGN_SUB: return SaturateValue(a - b);
-    case ASSIGN_MUL: return SaturateValue(a * b);
-    case ASSIGN_DIV: return SaturateValue(a / NonZero(b));
-    case ASSIGN_MOD: return SaturateValue(a % NonZero(b));
-    case ASSIGN_LOWER_BOUND: return std::max(x, v);
-    case ASSIGN_UPPER_BOUND: return std::min(x, v);
-    case ASSIGN_ABS: return SaturateValue(b < 0 ? -b : b);
-    case ASSIGN_ANGLE: return AngleOfPoint(angleX, angleY);
-    case ASSIGN_SIN: return SineOfAngle(v);
-    case ASSIGN_COS: return CosineOfAngle(v);
-    default: return std::nullopt;
-  }
-}
 
 double CalculateReal(int32_t calcKind, int32_t r1, int32_t r2) {
   const double a = r1, b = r2;
@@ -107,7 +70,7 @@ std::optional<int32_t> AssignReal(int32_t assignKind, int32_t x, double d, int32
     case ASSIGN_DIV: return SaturateReal(a / (d == 0.0 ? 1.0 : d));
     case ASSIGN_MOD: {
       const double t = std::trunc(std::clamp(d, -1e18, 1e18));
-      return SaturateValue(static_cast<int64_t>(x) % NonZero(static_cast<int64_t>(t)));
+      return SaturateValue(static_cast<int64_t>(x) % NonZeroDivisor(static_cast<int64_t>(t)));
     }
     case ASSIGN_LOWER_BOUND: return d > a ? SaturateReal(d) : x;
     case ASSIGN_UPPER_BOUND: return d < a ? SaturateReal(d) : x;
@@ -119,10 +82,6 @@ std::optional<int32_t> AssignReal(int32_t assignKind, int32_t x, double d, int32
   }
 }
 
-std::optional<int32_t> OperateInteger(int32_t assignKind, int32_t calcKind, int32_t x, int32_t r1, int32_t r2) {
-  const int32_t v = CalculateInteger(calcKind, r1, r2);
-  return AssignInteger(assignKind, x, v, r1, AngleY(calcKind, r2));
-}
 
 std::optional<int32_t> AssignDatabase(int32_t assignKind, int32_t current, int32_t value) {
   const uint32_t c = static_cast<uint32_t>(current), v = static_cast<uint32_t>(value);
