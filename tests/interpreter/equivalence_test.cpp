@@ -1,7 +1,8 @@
 // Preparation is a pure speed-up: a table of lists and seeded random
-// programs over the preparable commands give the same store and the same
-// generator state run prepared (as a common event) and by the general path
-// (as a map event).
+// programs over the preparable commands give the same store, the same
+// generator state and the same lines of state-changing commands, in order,
+// run prepared (as a common event) and by the general path (as a map event).
+// Jumps skip inert lines, so whole line traces differ.
 #include <random>
 
 #include "prepared_fixture.h"
@@ -16,13 +17,34 @@ class EquivalenceTest : public PreparedTest {
   struct Outcome {
     std::vector<int32_t> normals;
     uint32_t random = 0;
+    std::vector<int32_t> changingLines;
   };
+  static bool ChangesState(int32_t code) {
+    return code == CMD_SET_VARIABLE || (code >= FAST_CALC && code <= FAST_CALC + 42) || code == CMD_DATABASE ||
+           code == FAST_DATABASE_WRITE || code == FAST_DATABASE_READ;
+  }
   Outcome RunWay(const std::vector<EventCommand>& list, const std::vector<int32_t>& start, bool prepared) {
     SetValues({});
     for (size_t i = 0; i < start.size(); ++i) g_variables.SetNumber(V(static_cast<int32_t>(i)), start[i]);
     g_randomState = 99991;
-    prepared ? RunPrepared(list) : RunGeneral(list);
     Outcome outcome;
+    Vizu_Interpreter* run = nullptr;
+    if (prepared) {
+      Prepare(list);
+      run = &Run({}, -1, PREPARED_COMMON);
+      run->UseCommonEventCommands(PREPARED_COMMON);
+    } else {
+      run = &Run(list, 1, -1);
+    }
+    // One command a call, as the run loop steps them: the line before the
+    // call is the command that runs.
+    while (run->Running()) {
+      const EventCommand* command = run->currentCommand();
+      if (command && ChangesState(command->code())) outcome.changingLines.push_back(run->line);
+      g_runState.commandCounter = COMMAND_BUDGET - 1;
+      if (run->ExecuteCommands() == 0) break;
+      ++run->line;
+    }
     for (int32_t i = 0; i < VARIABLES; ++i) outcome.normals.push_back(g_variables.GetNumber(V(i)));
     outcome.random = g_randomState;
     return outcome;
@@ -32,6 +54,8 @@ class EquivalenceTest : public PreparedTest {
     const Outcome prepared = RunWay(list, start, true);
     EXPECT_EQ(general.normals, prepared.normals) << name << "\n" << PreparedText();
     EXPECT_EQ(general.random, prepared.random) << name;
+    EXPECT_EQ(general.changingLines, prepared.changingLines) << name;
+    EXPECT_FALSE(general.changingLines.empty()) << name;
   }
 };
 
