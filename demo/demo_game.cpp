@@ -13,6 +13,7 @@
 #include "demo_title.h"
 #include "demo_title_effects.h"
 #include "demo_text_windows.h"
+#include "demo_variables.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -35,10 +36,12 @@ std::vector<CommonEvent> DemoCommonEvents() {
   opening.trigger = COMMON_START_AUTO | (2 << 4);  // variable 0 = 0
   opening.conditionVariable = normalVariable0;
   opening.compareValue = 0;
-  opening.commands = EventScript()
+  opening.commands = DemoOpeningComputation();
+  const std::vector<EventCommand> call = EventScript()
                          .Call(500'000 + DEMO_SETUP_EVENT, {DEMO_SETUP_NUMBERS[0], DEMO_SETUP_NUMBERS[1]},
                                {DEMO_SETUP_TEXT}, normalVariable0)
                          .Build();
+  opening.commands.insert(opening.commands.end(), call.begin(), call.end());
 
   CommonEvent setup;
   setup.number = DEMO_SETUP_EVENT;
@@ -51,7 +54,7 @@ std::vector<CommonEvent> DemoCommonEvents() {
   ticker.name = "Ticker";
   ticker.trigger = COMMON_START_PARALLEL;
   ticker.commands = EventScript().Loop().Wait(DEMO_TICKER_WAIT).LoopEnd().Build();
-  return {greeting, opening, setup, ticker};
+  return {greeting, opening, setup, ticker, DemoClockEvent()};
 }
 
 std::vector<TileSet> DemoTileSets() {

@@ -11,7 +11,7 @@
 #include "builder/game_writer.h"
 #include "data/event_command.h"
 
-inline constexpr int32_t DEMO_TITLE_EVENT = 4;
+inline constexpr int32_t DEMO_TITLE_EVENT = 5;
 inline constexpr const char* DEMO_TITLE_EVENT_NAME = "Title";
 // The title's picture numbers.
 inline constexpr int32_t DEMO_TITLE_BACK = 1;

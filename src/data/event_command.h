@@ -13,6 +13,35 @@
 class RecordSink;
 class RecordSource;
 
+// An operand the common-event pre-compiler bound: a literal kept as its
+// value, a number cell of the variable store or of a database named by its
+// variable address, a database named by its kind, or the default of a
+// database item. The address of a cell is cached with the generation of the
+// storage it was found in (the store's, or the database type's); whoever
+// uses it finds the cell again once that generation changed
+// (interpreter/bound_cells.h), so a copy, a save load or a growing type never
+// leaves it pointing at freed storage.
+struct BoundCell {
+  enum Area : uint8_t { LITERAL, STORE, DATABASE_CELL, DATABASE, ITEM_DEFAULT };
+  Area area = LITERAL;
+  // The literal, or the variable address (common self variables made
+  // absolute); for DATABASE and ITEM_DEFAULT the database kind.
+  int32_t value = 0;
+  // Database cells and item defaults: the database kind (0 user, 1 variable,
+  // 2 system) and the type; ITEM_DEFAULT also the item.
+  int32_t database = -1;
+  int32_t type = 0;
+  int32_t item = 0;
+  // The cache: the cell and the generation it was found under (0: none yet).
+  mutable int32_t* cell = nullptr;
+  mutable uint64_t generation = 0;
+
+  bool operator==(const BoundCell& other) const {
+    return area == other.area && value == other.value && database == other.database && type == other.type &&
+           item == other.item;
+  }
+};
+
 // The code the loaders put on the last command of every list.
 inline constexpr int32_t CMD_END = -1;
 
@@ -27,9 +56,9 @@ struct EventCommand {
   SparseList<MoveRoute> route;
   // Lines and operation numbers of the fast codes (the pre-compiler's).
   SparseList<int32_t> jumpSlots;
-  // Pre-resolved operands of the fast codes (the pre-compiler's). A copy
-  // points at the same storage as its source.
-  SparseList<int32_t*> cells;
+  // Operands of the prepared forms and fast codes (the pre-compiler's),
+  // bound by address, never by a pointer that a copy would share.
+  SparseList<BoundCell> cells;
 
   int32_t code() const { return arguments.empty() ? 0 : arguments[0]; }
   // Sets argument 0, adding it to a command stored without arguments.

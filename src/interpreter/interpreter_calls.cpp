@@ -194,6 +194,8 @@ bool Vizu_Interpreter::LoadCommonFile(const std::string& name, int32_t& number) 
     const int32_t first = static_cast<int32_t>(g_commonEvents.size());
     if (ImportCommonEvents(g_vizuFolder + name, first) == -1) return false;
     g_variables.GrowCommonSelfLists();
+    // The imported lists run prepared like the others.
+    Vizu_Variables::PrepareCommonEvents();
     g_commonFileCache[name] = first;
     for (size_t i = static_cast<size_t>(first); i < g_commonEvents.size(); ++i)
       g_commonEventIdsByName[g_commonEvents[i].name] = static_cast<int32_t>(i);

@@ -208,9 +208,9 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
           g_debugWindowDirty = 1;
         }
         break;
-      case CMD_BRANCH_NUMBER: CommandBranchNumber(); break;
-      case CMD_BRANCH_STRING: CommandBranchString(); break;
-      case CMD_SET_VARIABLE: CommandSetVariable(); break;
+      case CMD_BRANCH_NUMBER: CommandConditionNumber(); break;
+      case CMD_BRANCH_STRING: CommandConditionString(); break;
+      case CMD_SET_VARIABLE: CommandVariable(); break;
       case CMD_SET_STRING: return CommandSetString();
       case CMD_KEY_INPUT: return CommandKeyInput();
       case CMD_SET_VARIABLE_PLUS: CommandSetVariablePlus(); break;
@@ -335,9 +335,26 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
           loopCounts.pop_back();
         }
         break;
+      case FAST_BRANCH_NUMBER + 0:
+      case FAST_BRANCH_NUMBER + 1:
+      case FAST_BRANCH_NUMBER + 2:
+      case FAST_BRANCH_NUMBER + 3:
+      case FAST_BRANCH_NUMBER + 4:
+      case FAST_BRANCH_NUMBER + 5:
+      case FAST_BRANCH_NUMBER + FAST_BRANCH_LAST_OPERATOR: RunFastBranch(command); break;
+      case FAST_CALC + 0: case FAST_CALC + 1: case FAST_CALC + 2:
+      case FAST_CALC + 10: case FAST_CALC + 11: case FAST_CALC + 12:
+      case FAST_CALC + 20: case FAST_CALC + 21: case FAST_CALC + 22:
+      case FAST_CALC + 30: case FAST_CALC + 31: case FAST_CALC + 32:
+      case FAST_CALC + 40: case FAST_CALC + 41: case FAST_CALC + 42: RunFastCalc(command); break;
+      case FAST_ASSIGN + 0: case FAST_ASSIGN + 1: case FAST_ASSIGN + 2: case FAST_ASSIGN + 3:
+        RunFastAssign(command);
+        break;
+      case FAST_DATABASE_WRITE:
+      case FAST_DATABASE_READ: RunFastDatabase(command); break;
       default:
-        // Code 0, 103, 1000, 1001, labels, unknown codes and the fast codes
-        // of the variable and database operations (theirs to run) go on.
+        // Code 0, 103, 1000, 1001, labels, unknown codes and the other
+        // 2501xx codes go on.
         break;
     }
     if (++g_runState.commandCounter >= COMMAND_BUDGET) return 1;

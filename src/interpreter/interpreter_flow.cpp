@@ -5,6 +5,7 @@
 
 #include "catalogue/catalog_format.h"
 #include "data/event_command_codes.h"
+#include "interpreter/label_scan.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
@@ -39,6 +40,58 @@ Vizu_Event* EventOnMap(int32_t id) {
 }
 
 }  // namespace
+
+LabelJump FindLabelJump(const std::vector<EventCommand>& list, int32_t jumpLine,
+                        const std::function<bool(const EventCommand&)>& isTarget) {
+  enum class Scan { Before, After, Backward } state = Scan::Before;
+  std::vector<int32_t> marks;
+  LabelJump found;
+  std::vector<int32_t>& operations = found.operations;
+  for (int32_t i = 0; i < static_cast<int32_t>(list.size()); ++i) {
+    const EventCommand& command = list[static_cast<size_t>(i)];
+    const int32_t code = command.code();
+    if (state == Scan::Before) {
+      if (i == jumpLine) {
+        state = Scan::After;
+        continue;
+      }
+      if (code == CMD_LABEL && isTarget(command)) {
+        state = Scan::Backward;
+        found.labelLine = i;
+        continue;
+      }
+      if (IsLoopStartCode(code)) marks.push_back(LoopMark(command));
+      if (IsLabelScanLoopEnd(code) && !marks.empty()) marks.pop_back();
+    } else if (state == Scan::After) {
+      if (IsLoopStartCode(code)) {
+        marks.push_back(LoopMark(command));
+        operations.push_back(marks.back());
+      }
+      if (IsLabelScanLoopEnd(code)) {
+        if (!marks.empty()) marks.pop_back();
+        operations.push_back(-1);
+      }
+      if (code == CMD_LABEL && isTarget(command)) {
+        found.labelLine = i;
+        break;
+      }
+    } else {
+      if (i == jumpLine) break;
+      if (IsLoopStartCode(code)) {
+        marks.push_back(LoopMark(command));
+        operations.insert(operations.begin(), -1);
+      }
+      if (IsLabelScanLoopEnd(code)) {
+        if (marks.empty()) continue;
+        const int32_t mark = marks.back();
+        marks.pop_back();
+        operations.insert(operations.begin(), mark);
+      }
+    }
+  }
+  if (found.labelLine < 0) found.operations.clear();
+  return found;
+}
 
 void Vizu_Interpreter::BreakLoop() {
   if (loopIndents.empty()) return;
@@ -115,56 +168,12 @@ uint8_t Vizu_Interpreter::CommandJumpToLabel() {
   }
   const std::string target = ExpandEscapeCodes(jump.strings.empty() ? "" : jump.strings[0], eventId,
                                                commonEventNumber, mapNumber);
-  enum class Scan { Before, After, Backward } state = Scan::Before;
-  std::vector<int32_t> marks;
-  std::vector<int32_t> operations;
-  int32_t labelLine = -1;
-  for (int32_t i = 0; i < static_cast<int32_t>(list->size()); ++i) {
-    const EventCommand& command = (*list)[static_cast<size_t>(i)];
-    const int32_t code = command.code();
-    if (state == Scan::Before) {
-      if (i == line) {
-        state = Scan::After;
-        continue;
-      }
-      if (code == CMD_LABEL &&
-          ExpandEscapeCodes(command.strings.empty() ? "" : command.strings[0], eventId, commonEventNumber,
-                            mapNumber) == target) {
-        state = Scan::Backward;
-        labelLine = i;
-        continue;
-      }
-      if (IsLoopStartCode(code)) marks.push_back(LoopMark(command));
-      if (IsLabelScanLoopEnd(code) && !marks.empty()) marks.pop_back();
-    } else if (state == Scan::After) {
-      if (IsLoopStartCode(code)) {
-        marks.push_back(LoopMark(command));
-        operations.push_back(marks.back());
-      }
-      if (IsLabelScanLoopEnd(code)) {
-        if (!marks.empty()) marks.pop_back();
-        operations.push_back(-1);
-      }
-      if (code == CMD_LABEL &&
-          ExpandEscapeCodes(command.strings.empty() ? "" : command.strings[0], eventId, commonEventNumber,
-                            mapNumber) == target) {
-        labelLine = i;
-        break;
-      }
-    } else {
-      if (i == line) break;
-      if (IsLoopStartCode(code)) {
-        marks.push_back(LoopMark(command));
-        operations.insert(operations.begin(), -1);
-      }
-      if (IsLabelScanLoopEnd(code)) {
-        if (marks.empty()) continue;
-        const int32_t mark = marks.back();
-        marks.pop_back();
-        operations.insert(operations.begin(), mark);
-      }
-    }
-  }
+  const LabelJump found = FindLabelJump(*list, line, [&](const EventCommand& command) {
+    return ExpandEscapeCodes(command.strings.empty() ? "" : command.strings[0], eventId, commonEventNumber,
+                             mapNumber) == target;
+  });
+  const int32_t labelLine = found.labelLine;
+  const std::vector<int32_t>& operations = found.operations;
   if (labelLine < 0) return 1;
   for (int32_t op : operations) {
     if (op == -1) {
@@ -174,7 +183,7 @@ uint8_t Vizu_Interpreter::CommandJumpToLabel() {
       }
     } else {
       loopIndents.push_back(op / 10);
-      loopCounts.push_back(op % 10 == 1 ? ENDLESS_LOOP_COUNT : 0);
+      loopCounts.push_back(IsEndlessLoopMark(op) ? ENDLESS_LOOP_COUNT : 0);
     }
   }
   line = labelLine;

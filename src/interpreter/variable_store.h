@@ -60,6 +60,10 @@ class Vizu_Variables {
   // `commonEventNumber` rebases 1,600,000..1,600,099.
   int32_t* FindNumberCell(int32_t id, int32_t commonEventNumber);
 
+  // The common-event pre-compiler (common_event_preparation.h): prepares the
+  // lists of g_commonEvents against the live store and the databases.
+  static void PrepareCommonEvents();
+
   // Grows the common self lists to the number of loaded common events (100
   // number slots, 5 strings each); nothing is shrunk.
   void GrowCommonSelfLists();

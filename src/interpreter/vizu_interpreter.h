@@ -19,6 +19,7 @@
 
 class Vizu_Character;
 class InterpreterBox;
+struct VariableOperation;
 
 inline constexpr int32_t COMMAND_BUDGET = 5'000'000;
 inline constexpr int32_t BRANCH_STATE_COUNT = 500;
@@ -89,9 +90,6 @@ class Vizu_Interpreter final : public ParallelRun {
   // Handlers of the other commands (interpreter_handlers.cpp): each answers
   // 1 until its command is built.
   uint8_t CommandMessage();
-  uint8_t CommandBranchNumber();
-  uint8_t CommandBranchString();
-  uint8_t CommandSetVariable();
   uint8_t CommandSetString();
   uint8_t CommandKeyInput();
   uint8_t CommandSetVariablePlus();
@@ -115,6 +113,21 @@ class Vizu_Interpreter final : public ParallelRun {
   uint8_t CommandScrollScreen();
   uint8_t CommandEffect();
   uint8_t CommandSystem();
+  // Variable operation (121) and branches (111, 112): command_variable.cpp,
+  // command_conditions.cpp. Earlier notes call them CommandSetVariable,
+  // CommandBranchNumber and CommandBranchString.
+  uint8_t CommandVariable();
+  uint8_t CommandConditionNumber();
+  uint8_t CommandConditionString();
+  // The fast codes of the pre-compiler that run a prepared number branch,
+  // calculation or database operation (fast_codes.cpp).
+  void RunFastBranch(const EventCommand& command);
+  void RunFastCalc(const EventCommand& command);
+  void RunFastAssign(const EventCommand& command);
+  void RunFastDatabase(const EventCommand& command);
+  // A number operand of the variable operation: its value, or the leading
+  // integer of the text it names.
+  int32_t NumberOfOperand(int32_t operand);
   // Debug text and the writers of variables on the running event's behalf.
   uint8_t CommandDebugText();
   void SetVariable(int32_t id, int32_t value);
@@ -183,6 +196,12 @@ class Vizu_Interpreter final : public ParallelRun {
   uint8_t PrepareTransition();
   void SetTransition();
   void FreezeMapView();
+  // Parts of the variable operation and the number branch.
+  bool RunPreparedVariable(const EventCommand& command);
+  bool RunVariableStep(const EventCommand& command, const VariableOperation& op, int32_t offset);
+  bool RunVariableStringStep(const EventCommand& command, const VariableOperation& op, int32_t target);
+  void RunPreparedBranch(const EventCommand& command);
+  void SetBranchState(int32_t indent, int32_t state);
   // Calls.
   void StartCommonEventChild(int32_t number, int32_t flags, const EventCommand& command);
   uint8_t CallMapEventPage(int32_t target);

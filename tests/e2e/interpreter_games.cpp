@@ -1,7 +1,13 @@
 // Writes the games of the interpreter's whole-program runs into the folder
 // named by its argument: "calls" is the demo whose auto-start common event 1
 // calls 2, which calls 3, which shows a "MessageBox:" text and runs the
-// removed voice command; event 1 then waits for ever.
+// removed voice command; event 1 then waits for ever. "arithmetic" is the
+// demo whose auto-start common event 1 (run once: it clears its own start
+// condition) computes the sum 1..100 in a counted loop, a saturated product
+// and the angle of (10, -1), and writes each to 1,250,000,000, an address
+// that names nothing, so that the store reports address and value;
+// "arithmetic_watch" is the same with a "ValWatch:" text, which keeps the
+// pre-compiler off in a test play.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +15,7 @@
 
 #include "builder/common_events_writer.h"
 #include "builder/event_script.h"
+#include "builder/event_script_variables.h"
 #include "data/event_command_codes.h"
 #include "demo_game.h"
 
@@ -49,6 +56,48 @@ std::vector<CommonEvent> CallsEvents() {
   return events;
 }
 
+constexpr int32_t NORMAL = 2'000'000;
+constexpr int32_t NOWHERE = 1'250'000'000;
+
+std::vector<CommonEvent> ArithmeticEvents(bool watch) {
+  std::vector<CommonEvent> events(2);
+  for (size_t i = 0; i < events.size(); ++i) {
+    events[i].number = static_cast<int32_t>(i);
+    events[i].name = "Event" + std::to_string(i);
+    events[i].commands = EventScript().Build();
+  }
+  events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
+  events[1].conditionVariable = NORMAL;
+  EventScript script;
+  if (watch) script.DebugText("ValWatch:2000002");
+  const int32_t set = VariableFlags(0, 0), add = VariableFlags(1, 0);
+  SetVariable(script, NORMAL, 1, 0, set);
+  script.LoopCount(100);
+  SetVariable(script, NORMAL + 1, 1, 0, add);
+  SetVariable(script, NORMAL + 2, NORMAL + 1, 0, add);
+  script.LoopEnd();
+  SetVariable(script, NOWHERE, NORMAL + 2, 0, set);
+  SetVariable(script, NORMAL + 3, 100'000, 100'000, VariableFlags(0, 2));
+  SetVariable(script, NOWHERE, NORMAL + 3, 0, set);
+  SetVariable(script, NORMAL + 4, 10, -1, VariableFlags(9, 0));
+  SetVariable(script, NOWHERE, NORMAL + 4, 0, set);
+  events[1].commands = script.Build();
+  return events;
+}
+
+bool WriteGame(const std::filesystem::path& game, const std::vector<CommonEvent>& events) {
+  std::string error;
+  if (!WriteDemoGame(game, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  if (!WriteFile(game / "Data" / COMMON_EVENTS_FILE_NAME, WriteCommonEventsFile(events, DataFileOptions{}))) {
+    std::fprintf(stderr, "cannot write the common events\n");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,15 +105,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path game = std::filesystem::path(argv[1]) / "calls";
-  std::string error;
-  if (!WriteDemoGame(game, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  if (!WriteFile(game / "Data" / COMMON_EVENTS_FILE_NAME, WriteCommonEventsFile(CallsEvents(), DataFileOptions{}))) {
-    std::fprintf(stderr, "cannot write the common events\n");
-    return 1;
-  }
-  return 0;
+  const std::filesystem::path folder(argv[1]);
+  const bool written = WriteGame(folder / "calls", CallsEvents()) &&
+                       WriteGame(folder / "arithmetic", ArithmeticEvents(false)) &&
+                       WriteGame(folder / "arithmetic_watch", ArithmeticEvents(true));
+  return written ? 0 : 1;
 }

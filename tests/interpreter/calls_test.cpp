@@ -76,6 +76,8 @@ TEST_F(CallsTest, AReturnIntoThisEventsSelfVariableWithNoEventReportsAndReturnsN
 }
 
 TEST_F(CallsTest, ACommonFileCalledTwiceIsLoadedOnce) {
+  // The import is prepared; outside a test play its debug text would drop.
+  g_testPlay = 1;
   CommonEvent imported;
   imported.name = "Imported";
   imported.commands = EventScript().DebugText("imported runs").Build();

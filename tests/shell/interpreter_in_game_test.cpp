@@ -63,7 +63,9 @@ TEST_F(InterpreterInGameTest, TheDemosOpeningRunsOnceAndTheTickerWaits) {
   ASSERT_NE(ticker, nullptr);
   EXPECT_TRUE(ticker->Running());
   ASSERT_NE(ticker->currentCommand(), nullptr);
-  EXPECT_EQ(ticker->currentCommand()->code(), CMD_LOOP_END) << "the ticker stands after its wait";
+  // The loop end as loaded, or as the pre-compiler made it.
+  const int32_t code = ticker->currentCommand()->code();
+  EXPECT_TRUE(code == CMD_LOOP_END || code == FAST_LOOP_END) << "the ticker stands after its wait: " << code;
   EXPECT_LT(ticker->waitFrames, DEMO_TICKER_WAIT);
   Vizu_Interpreter* main = AsInterpreter(g_system.interpreter);
   ASSERT_NE(main, nullptr);

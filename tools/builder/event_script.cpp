@@ -46,9 +46,16 @@ EventScript& EventScript::Branch() {
   return Command(CMD_NO_OPERATION);
 }
 
-EventScript& EventScript::Case(int32_t number) {
+EventScript& EventScript::Case(int32_t number) { return CaseMarker(CMD_CASE_PLAIN, number); }
+
+EventScript& EventScript::BranchWith(int32_t code, std::vector<int32_t> arguments, std::vector<std::string> strings) {
+  branchIndents_.push_back(indent_);
+  return Command(code, std::move(arguments), std::move(strings));
+}
+
+EventScript& EventScript::CaseMarker(int32_t code, int32_t number) {
   indent_ = branchIndents_.back();
-  Command(CMD_CASE_PLAIN, {number});
+  Command(code, {number});
   indent_ = branchIndents_.back() + 1;
   return *this;
 }

@@ -24,6 +24,11 @@ class EventScript {
   EventScript& Branch();
   EventScript& Case(int32_t number);
   EventScript& BranchEnd();
+  // A branch opened by a command of its own (a condition or choice command)
+  // and case markers of a given code (401 a numbered case, 420 the else
+  // case, 402 a plain one); BranchEnd closes it.
+  EventScript& BranchWith(int32_t code, std::vector<int32_t> arguments, std::vector<std::string> strings = {});
+  EventScript& CaseMarker(int32_t code, int32_t number);
   EventScript& Wait(int32_t frames);
   EventScript& Label(const std::string& name);
   EventScript& JumpToLabel(const std::string& name);

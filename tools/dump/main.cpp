@@ -13,6 +13,8 @@
 #include "command_line/whole_number.h"
 #include "dump/data_dump.h"
 #include "dump/game_dump.h"
+#include "dump/prepared_dump.h"
+#include "interpreter/variable_store.h"
 #include "data/archive/builtin_keys.h"
 
 namespace {
@@ -22,11 +24,14 @@ constexpr int kExitBadOptions = 2;
 constexpr const char* kUsage =
     "usage: vizu-dump PATH [--charcode N]\n"
     "       vizu-dump GAME_FOLDER [--data-folder NAME] [--keys FILE]\n"
+    "       vizu-dump --prepared GAME_FOLDER [--data-folder NAME] [--keys FILE]\n"
     "  PATH: Vizu.dat, CommonEvent.dat, TileSetData.dat, a .common or a .mps file,\n"
     "        or a database's .dat or .project (DataBase, CDataBase, SysDataBase)\n"
     "  N: character-code type of texts not in UTF-8 (default: from Vizu.dat near PATH, else 1)\n"
     "  GAME_FOLDER: prints the basic settings, common events, tilesets, databases and every\n"
     "    map of the game, read from its data folder or from its archives\n"
+    "  --prepared: prints the common events as the pre-compiler prepares them at start-up:\n"
+    "    per command the fast code, the jump list and the bound operands by name\n"
     "  NAME: the data folder (default Data)\n"
     "  FILE: the built-in keys (default: vizu-keys.conf beside this program)\n"
     "  -h, --help: show this text; --version: show the program's version\n"
@@ -61,6 +66,7 @@ struct DumpCommand {
   std::string dataFolder;
   std::string keysFile;
   std::string show;  // "--help", "-h" or "--version"
+  bool prepared = false;
 };
 
 // Empty when the command line is good, else what is wrong with it.
@@ -70,6 +76,8 @@ std::string ParseCommand(int argc, char** argv, DumpCommand& command) {
     const bool hasValue = i + 1 < argc;
     if (argument == "--help" || argument == "-h" || argument == "--version") {
       command.show = argument;
+    } else if (argument == "--prepared") {
+      command.prepared = true;
     } else if (argument == "--charcode" || argument == "--data-folder" || argument == "--keys") {
       if (!hasValue) return argument + " needs a value";
       const std::string value = argv[++i];
@@ -103,7 +111,13 @@ int DumpGame(const DumpCommand& command) {
     std::cerr << "vizu-dump: " << error << '\n';
     return 1;
   }
-  return Print(DumpGameFolder(command.path, command.dataFolder.empty() ? "Data" : command.dataFolder, *keys));
+  const std::string dataFolder = command.dataFolder.empty() ? "Data" : command.dataFolder;
+  if (command.prepared)
+    return Print(DumpPreparedGameFolder(command.path, dataFolder, *keys, [] {
+      ResetVariables();
+      Vizu_Variables::PrepareCommonEvents();
+    }));
+  return Print(DumpGameFolder(command.path, dataFolder, *keys));
 }
 
 }  // namespace
@@ -124,8 +138,8 @@ int main(int argc, char** argv) {
     if (command.charCode >= 0) return Usage("--charcode is for single files: a game's code page is its own");
     return DumpGame(command);
   }
-  if (!command.dataFolder.empty() || !command.keysFile.empty())
-    return Usage("--data-folder and --keys are for game folders");
+  if (!command.dataFolder.empty() || !command.keysFile.empty() || command.prepared)
+    return Usage("--data-folder, --keys and --prepared are for game folders");
   if (!std::filesystem::exists(command.path, error)) {
     std::cerr << "vizu-dump: no such file: " << command.path << '\n';
     return 1;

@@ -1,0 +1,114 @@
+// The fast forms of the database command against a table of expected
+// results (the general command comes with the database commands): writes
+// and reads, the assignment kinds with wrap-around, zero divisors and the
+// 64-bit quotient, growth of the variable database, defaults past the end,
+// and the negative data number's report.
+#include "data/database.h"
+#include "data/database_links.h"
+#include "prepared_fixture.h"
+
+namespace interpreter_testing {
+namespace {
+
+constexpr int32_t TYPE = 1;
+constexpr int32_t MAP_VARIABLE = 0, MAP_USER = 2;  // the command's database numbering
+constexpr int32_t WRITE = 0, READ = 1;
+
+struct FastDbCase {
+  const char* name;
+  int32_t database;   // command numbering: 0 variable, 1 system, 2 user
+  int32_t direction;  // 0 write, 1 read
+  int32_t assign;
+  int32_t data;       // literal, or V(3) holding `dataValue`
+  int32_t dataValue;
+  int32_t cellBefore, variableBefore;
+  int32_t cellAfter, variableAfter;  // the cell read back at `data` (0 when past the end)
+};
+
+class FastDatabaseTest : public PreparedTest {
+ protected:
+  void SetUp() override {
+    PreparedTest::SetUp();
+    for (Vizu_Database* database : {&g_variableDb, &g_userDb}) {
+      database->types.resize(2);
+      database->typeDefs.resize(2);
+      DbTypeData& type = database->types[TYPE];
+      type.itemIds = {2000, 1000};
+      type.entries.assign(3, DbDataEntry());
+      for (DbDataEntry& entry : type.entries) entry.intValues = {0};
+      database->typeDefs[TYPE].itemNames = {"name", "level"};
+      database->typeDefs[TYPE].itemDefaults = {0, 7};
+    }
+  }
+};
+
+TEST_F(FastDatabaseTest, TheFastFormsGiveTheTableResults) {
+  const std::vector<FastDbCase> cases = {
+      {"write =", MAP_VARIABLE, WRITE, ASSIGN_SET, 1, 0, 3, 9, 9, 9},
+      {"write += wraps", MAP_USER, WRITE, ASSIGN_ADD, 1, 0, 2'000'000'000, 200'000'000, -2'094'967'296, 200'000'000},
+      {"write /= 0 keeps", MAP_USER, WRITE, ASSIGN_DIV, 2, 0, 9, 0, 9, 0},
+      {"write %= 0 gives 0", MAP_USER, WRITE, ASSIGN_MOD, 2, 0, 9, 0, 0, 0},
+      {"write minimum /= -1", MAP_USER, WRITE, ASSIGN_DIV, 2, 0, INT32_MIN, -1, 2'000'000'000, -1},
+      {"write at least", MAP_USER, WRITE, ASSIGN_LOWER_BOUND, 0, 0, 4, 9, 9, 9},
+      {"write kind 8 nothing", MAP_USER, WRITE, 8, 0, 0, 4, 9, 4, 9},
+      {"write grows the variable database", MAP_VARIABLE, WRITE, ASSIGN_SET, 5, 0, 0, 12, 12, 12},
+      {"write by a data variable", MAP_USER, WRITE, ASSIGN_SUB, V(3), 2, 10, 4, 6, 4},
+      {"read =", MAP_USER, READ, ASSIGN_SET, 1, 0, 33, 0, 33, 33},
+      {"read +=", MAP_VARIABLE, READ, ASSIGN_ADD, 1, 0, 33, 2, 33, 35},
+      {"read past the end gives the default", MAP_VARIABLE, READ, ASSIGN_SET, 10, 0, 0, 0, 0, 7},
+      {"read %= 0 gives 0", MAP_USER, READ, ASSIGN_MOD, 0, 0, 0, 9, 0, 0},
+  };
+  for (const FastDbCase& c : cases) {
+    SetUp();
+    reports_.clear();
+    Vizu_Database& database = c.database == MAP_USER ? g_userDb : g_variableDb;
+    const int32_t cellData = c.data == V(3) ? c.dataValue : c.data;
+    if (cellData < 3) database.types[TYPE].entries[static_cast<size_t>(cellData)].intValues[0] = c.cellBefore;
+    g_variables.SetNumber(V(3), c.dataValue);
+    g_variables.SetNumber(V(1), c.variableBefore);
+    EventScript script;
+    const int32_t flags = (c.assign << 4) | (c.database << 8) | (c.direction << 12);
+    script.Command(CMD_DATABASE, {TYPE, c.data, 1, flags, V(1)});
+    Prepare(script.Build());
+    ASSERT_EQ(Line(0).substr(0, 11), "code 25010" + std::to_string(c.direction)) << c.name << ": " << Line(0);
+    RunCommon();
+    const int32_t count = database.GetDataCount(TYPE);
+    EXPECT_EQ(cellData < count ? database.types[TYPE].entries[static_cast<size_t>(cellData)].intValues[0] : 0,
+              c.cellAfter)
+        << c.name;
+    EXPECT_EQ(g_variables.GetNumber(V(1)), c.variableAfter) << c.name;
+    EXPECT_TRUE(reports_.empty()) << c.name;
+  }
+}
+
+TEST_F(FastDatabaseTest, ANegativeDataNumberIsReportedAndNothingChanges) {
+  g_variables.SetNumber(V(3), -1);
+  g_variables.SetNumber(V(1), 5);
+  EventScript script;
+  script.Command(CMD_DATABASE, {TYPE, V(3), 1, (MAP_USER << 8) | (READ << 12), V(1)});
+  Prepare(script.Build());
+  RunCommon();
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "DB操作：データ番号がマイナスです！ => データ -1");
+  EXPECT_EQ(g_variables.GetNumber(V(1)), 5);
+}
+
+TEST_F(FastDatabaseTest, NamesAreResolvedAndATextItemOrANameLeftToResolveStaysGeneral) {
+  g_dbTypeNameMaps[MAP_USER]["Hero"] = TYPE;
+  g_dbItemNameMaps[MAP_USER].resize(2);
+  g_dbItemNameMaps[MAP_USER][TYPE]["level"] = 1;
+  EventScript script;
+  script.Command(CMD_DATABASE, {0, 1, 0, (MAP_USER << 8) | (1 << 16) | (1 << 18), V(1)}, {"", "Hero", "", "level"});
+  script.Command(CMD_DATABASE, {TYPE, 1, 0, MAP_USER << 8, V(1)});
+  script.Command(CMD_DATABASE, {0, 1, 1, (MAP_USER << 8) | (1 << 16), V(1)}, {"", "Nobody", "", ""});
+  Prepare(script.Build());
+  EXPECT_EQ(Line(0).substr(0, 11), "code 250100") << Line(0);
+  EXPECT_EQ(g_commonEvents[PREPARED_COMMON].commands[0].arguments[1], TYPE);
+  EXPECT_EQ(Line(1), "code 250 CMD_DATABASE") << "item 0 holds text";
+  EXPECT_EQ(Line(2), "code 250 CMD_DATABASE") << "the type name is unknown";
+  g_dbTypeNameMaps[MAP_USER].clear();
+  g_dbItemNameMaps[MAP_USER].clear();
+}
+
+}  // namespace
+}  // namespace interpreter_testing

@@ -1,0 +1,179 @@
+// The variable operation command: the table of calculation and assignment
+// kinds, each preparable row run by the general path and prepared; ranges,
+// strings, the leading integer of a text, and the reports.
+#include <set>
+
+#include "prepared_fixture.h"
+
+namespace interpreter_testing {
+namespace {
+
+using VariableCommandTest = PreparedTest;
+
+struct OperationCase {
+  const char* name;
+  std::vector<std::pair<int32_t, int32_t>> before;
+  int32_t target, right1, right2, flags;
+  int32_t expected;
+};
+
+std::vector<OperationCase> OperationCases() {
+  const int32_t limit = 0x1, real = 0x2;
+  return {
+      {"7 / 0 then =", {}, V(0), 7, 0, VariableFlags(ASSIGN_SET, CALC_DIV), 7},
+      {"7 % 0 then =", {}, V(0), 7, 0, VariableFlags(ASSIGN_SET, CALC_MOD), 0},
+      {"5 /= 0", {{V(0), 5}}, V(0), V(1), 0, VariableFlags(ASSIGN_DIV, CALC_ADD), 5},
+      {"5 %= 0", {{V(0), 5}}, V(0), V(1), 0, VariableFlags(ASSIGN_MOD, CALC_ADD), 0},
+      {"saturated +=", {{V(0), 1'900'000'000}, {V(1), 200'000'000}}, V(0), V(1), 0, VariableFlags(ASSIGN_ADD, CALC_ADD),
+       2'000'000'000},
+      {"saturated product", {{V(1), 300'000}, {V(2), 300'000}}, V(0), V(1), V(2), VariableFlags(ASSIGN_SET, CALC_MUL),
+       2'000'000'000},
+      {"limit high", {{V(1), 5'000'000}}, V(0), V(1), 0, VariableFlags(ASSIGN_SET, CALC_ADD, limit), 999'999},
+      {"limit low", {{V(1), -5'000'000}}, V(0), V(1), 0, VariableFlags(ASSIGN_SET, CALC_ADD, limit), -999'999},
+      {"real 3 / 2 *=", {{V(0), 10}}, V(0), 3, 2, VariableFlags(ASSIGN_MUL, CALC_DIV, real), 15},
+      {"integer 3 / 2 *=", {{V(0), 10}}, V(0), 3, 2, VariableFlags(ASSIGN_MUL, CALC_DIV), 10},
+      {"angle (0,10)", {}, V(0), 0, 10, VariableFlags(ASSIGN_ANGLE, CALC_ADD), 900},
+      {"angle (-10,0)", {}, V(0), -10, 0, VariableFlags(ASSIGN_ANGLE, CALC_ADD), 1800},
+      {"angle (0,-10)", {}, V(0), 0, -10, VariableFlags(ASSIGN_ANGLE, CALC_ADD), 2700},
+      {"angle (0,0)", {}, V(0), 0, 0, VariableFlags(ASSIGN_ANGLE, CALC_ADD), 0},
+      {"angle (10,10)", {}, V(0), 10, 10, VariableFlags(ASSIGN_ANGLE, CALC_ADD), 450},
+      {"angle (10,-1)", {}, V(0), 10, -1, VariableFlags(ASSIGN_ANGLE, CALC_ADD), 3543},
+      {"angle with a zero divisor made 1", {}, V(0), -10, 0, VariableFlags(ASSIGN_ANGLE, CALC_DIV), 1742},
+      {"sin 900", {}, V(0), 900, 0, VariableFlags(ASSIGN_SIN, CALC_ADD), 1000},
+      {"cos 900", {}, V(0), 900, 0, VariableFlags(ASSIGN_COS, CALC_ADD), 0},
+      {"cos 0", {}, V(0), 0, 0, VariableFlags(ASSIGN_COS, CALC_ADD), 1000},
+      {"sin 300", {}, V(0), 300, 0, VariableFlags(ASSIGN_SIN, CALC_ADD), 499},
+      {"cos 1200", {}, V(0), 1200, 0, VariableFlags(ASSIGN_COS, CALC_ADD), -499},
+      {"minimum / -1", {{V(1), INT32_MIN}}, V(0), V(1), -1, VariableFlags(ASSIGN_SET, CALC_DIV), 2'000'000'000},
+      {"minimum /= -1", {{V(0), INT32_MIN}}, V(0), -1, 0, VariableFlags(ASSIGN_DIV, CALC_ADD), 2'000'000'000},
+      {"minimum %= -1", {{V(0), INT32_MIN}, {V(1), -1}}, V(0), V(1), 0, VariableFlags(ASSIGN_MOD, CALC_ADD), 0},
+      {"lower bound", {{V(0), 3}}, V(0), 9, 0, VariableFlags(ASSIGN_LOWER_BOUND, CALC_ADD), 9},
+      {"upper bound", {{V(0), 3}}, V(0), 9, 0, VariableFlags(ASSIGN_UPPER_BOUND, CALC_ADD), 3},
+      {"abs", {{V(1), -8}}, V(0), V(1), 0, VariableFlags(ASSIGN_ABS, CALC_ADD), 8},
+      {"kind 12 writes nothing", {{V(0), 4}}, V(0), 9, 0, VariableFlags(12, CALC_ADD), 4},
+      {"calculation 9 gives 0", {{V(0), 4}}, V(0), 9, 3, VariableFlags(ASSIGN_SET, 9), 0},
+      {"constant right side", {}, V(0), 1'500'000, 0, VariableFlags(ASSIGN_SET, CALC_ADD, 0x4), 1'500'000},
+  };
+}
+
+class Operations : public VariableCommandTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Operations, BothPathsGiveTheTableValue) {
+  const OperationCase c = OperationCases()[static_cast<size_t>(GetParam())];
+  EventScript script;
+  SetVariable(script, c.target, c.right1, c.right2, c.flags);
+  const std::vector<EventCommand> list = script.Build();
+  SetValues(c.before);
+  RunGeneral(list);
+  EXPECT_EQ(g_variables.GetNumber(c.target), c.expected) << c.name << " (general)";
+  SetValues(c.before);
+  RunPrepared(list);
+  EXPECT_EQ(g_variables.GetNumber(c.target), c.expected) << c.name << " (prepared: " << Line(0) << ")";
+  EXPECT_TRUE(reports_.empty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Operations, ::testing::Range(0, static_cast<int>(OperationCases().size())));
+
+TEST_F(VariableCommandTest, ARandomRangeGivesEachVariableItsOwnNumber) {
+  g_randomState = 777;
+  EventScript script;
+  SetVariableRange(script, V(0), 9, 0, 999'999, VariableFlags(ASSIGN_SET, CALC_RANDOM));
+  RunGeneral(script.Build());
+  std::set<int32_t> seen;
+  for (int32_t i = 0; i < 10; ++i) seen.insert(g_variables.GetNumber(V(i)));
+  EXPECT_GE(seen.size(), 9u);
+  EXPECT_EQ(g_variables.GetNumber(V(10)), 0);
+}
+
+TEST_F(VariableCommandTest, ANegativeRangeCountChangesOnlyTheLeftSide) {
+  EventScript script;
+  SetVariableRange(script, V(0), -4, 5, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+  RunGeneral(script.Build());
+  EXPECT_EQ(g_variables.GetNumber(V(0)), 5);
+  EXPECT_EQ(g_variables.GetNumber(V(1)), 0);
+}
+
+TEST_F(VariableCommandTest, AStringTargetInARangeIsLeftAlone) {
+  g_variables.SetString(STRING, nullptr, "keep");
+  EventScript script;
+  SetVariableRange(script, STRING, 1, STRING + 1, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+  RunGeneral(script.Build());
+  EXPECT_EQ(g_variables.GetString(STRING), "keep");
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(VariableCommandTest, AnAppendedStringHasItsCodesExpandedAndAnErrorTextAddsNothing) {
+  g_variables.SetString(STRING, nullptr, "gold ");
+  g_variables.SetString(STRING + 1, nullptr, "\\v[3]");
+  g_variables.SetNumber(V(3), 42);
+  EventScript script;
+  // Right side 2 names a number: its text is "<<ERROR>>", which adds nothing.
+  SetVariable(script, STRING, STRING + 1, V(3), VariableFlags(ASSIGN_ADD, CALC_ADD));
+  RunGeneral(script.Build());
+  EXPECT_EQ(g_variables.GetString(STRING), "gold 42");
+}
+
+TEST_F(VariableCommandTest, AStringRightSideGivesItsLeadingInteger) {
+  for (const auto& [text, expected] : std::vector<std::pair<std::string, int32_t>>{
+           {"12ab", 12}, {"ab", 0}, {"  -7x", -7}, {"99999999999", INT32_MAX}}) {
+    g_variables.SetString(STRING + 2, nullptr, text);
+    EventScript script;
+    SetVariable(script, V(0), STRING + 2, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+    RunGeneral(script.Build());
+    EXPECT_EQ(g_variables.GetNumber(V(0)), std::min(expected, 2'000'000'000)) << text;
+  }
+}
+
+TEST_F(VariableCommandTest, AnErrorInARangeKeepsTheEarlierWrites) {
+  SetValues({{V(0), V(10)}, {V(1), 5}, {V(2), V(12)}});
+  EventScript script;
+  SetVariableRange(script, V(0), 2, 7, 0, VariableFlags(ASSIGN_SET, CALC_ADD, 0x10));
+  RunGeneral(script.Build());
+  EXPECT_EQ(g_variables.GetNumber(V(10)), 7);
+  EXPECT_EQ(g_variables.GetNumber(V(12)), 0);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "変数操作エラーD：999999以下の場所に格納しようとしました > 5");
+  EXPECT_EQ(reports_[0][2], "");
+}
+
+TEST_F(VariableCommandTest, TheIndirectRightSidesAndTheStringTargetReport) {
+  struct ReportCase {
+    int32_t target, right1, right2, flags;
+    std::string line1, line2;
+  };
+  const std::vector<ReportCase> cases = {
+      {V(0), 12, 0, VariableFlags(ASSIGN_SET, CALC_ADD, 0x20), "変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > 12", ""},
+      {V(0), 0, 34, VariableFlags(ASSIGN_SET, CALC_ADD, 0x40), "変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > 34", ""},
+      {STRING, V(1), 0, VariableFlags(ASSIGN_SET, CALC_ADD),
+       "エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました",
+       "格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"},
+  };
+  for (const ReportCase& c : cases) {
+    reports_.clear();
+    EventScript script;
+    SetVariable(script, c.target, c.right1, c.right2, c.flags);
+    RunGeneral(script.Build());
+    ASSERT_EQ(reports_.size(), 1u) << c.line1;
+    EXPECT_EQ(reports_[0][0], c.line1);
+    if (!c.line2.empty()) EXPECT_EQ(reports_[0][1], c.line2);
+    else EXPECT_EQ(reports_[0][2], "");
+  }
+}
+
+TEST_F(VariableCommandTest, TheDatabaseFormWritesTheCellOrRefusesAnAddressThatWouldAlias) {
+  g_variableDb.types.resize(3);
+  g_variableDb.types[2].itemIds = {1000, 1001};
+  g_variableDb.types[2].entries.assign(6, DbDataEntry());
+  for (DbDataEntry& entry : g_variableDb.types[2].entries) entry.intValues = {0, 0};
+  g_variableDb.typeDefs.resize(3);
+  EventScript script;
+  SetVariableDbCell(script, 2, 5, 1, 40, 2, VariableFlags(ASSIGN_SET, CALC_ADD));
+  SetVariableDbCell(script, 2, 10'000, 1, 1, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+  RunGeneral(script.Build());
+  EXPECT_EQ(g_variableDb.GetInt(2, 5, 1), 42);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "格納先 1103000001 代入値 1  変数処理:エラー、代入できません");
+}
+
+}  // namespace
+}  // namespace interpreter_testing
