@@ -3,6 +3,7 @@
 #include "data/basic_settings.h"
 #include "data/data_host.h"
 #include "interpreter/variable_store.h"
+#include "interpreter/variable_store_saves.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/vizu_map.h"
 #include "picture/graph_cache.h"
@@ -11,6 +12,7 @@
 #include "platform/kit.h"
 #include "runtime/error_box_host.h"
 #include "runtime/input_replay.h"
+#include "save/save_sections.h"
 #include "shell/game_screen.h"
 #include "shell/system_keys.h"
 #include "state/startup_globals.h"
@@ -139,6 +141,11 @@ void InstallGameHosts() {
   InstallErrorBoxHost(std::make_unique<GameErrorBoxHost>());
   InstallDataHost(std::make_unique<GameDataHost>());
   InstallTextHost(std::make_unique<GameTextHost>());
+  // Snapshots hold variable stores of their own. The map, player and
+  // picture sections join here as their owners provide them.
+  SaveSectionCalls saveCalls;
+  AddVariableStoreSaveCalls(saveCalls);
+  InstallSaveSectionCalls(std::move(saveCalls));
 }
 
 void RemoveGameHosts() {
@@ -147,4 +154,5 @@ void RemoveGameHosts() {
   InstallErrorBoxHost(nullptr);
   InstallDataHost(nullptr);
   InstallTextHost(nullptr);
+  InstallSaveSectionCalls({});
 }
