@@ -60,8 +60,7 @@ TEST_F(SaveLoaderTest, MissingFileIsTriedOnceAndNegativeSlotsNever) {
   EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(SaveLoaderTest, FileNamedWithOtherCapitalsIsFound) {
-  // Without the kit's file layer the path must match; with it, case is free.
+TEST_F(SaveLoaderTest, SlotZeroReadsTheFileOfThatName) {
   EXPECT_TRUE(g_saveManager.LoadSaveFile(0, false, false, "Save/SaveData01.sav"));
 }
 
