@@ -121,8 +121,10 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
 
   if (scratch->variableDb.types.empty()) EndForMissingVariableDb();
   EmptyLiveEvents();
-  ApplySaveToLiveGame(std::move(file), read);
+  // The file read cleanly into the scratch snapshot, so the owners' apply
+  // readers fail only on a fault of their own; the game is half replaced then.
+  const bool applied = ApplySaveToLiveGame(std::move(file), read);
   g_system.lastSaveSlot = slot;
   ClearCache();
-  return true;
+  return applied;
 }

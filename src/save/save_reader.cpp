@@ -1,5 +1,6 @@
 #include "save/save_reader.h"
 
+#include <functional>
 #include <utility>
 
 #include "data/data_scramble.h"
@@ -26,23 +27,33 @@ SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot) {
           &snapshot.followers, &snapshot.pictures, &snapshot.variableDb,     &snapshot.replay};
 }
 
-bool ReadSaveSections(const SaveSectionTargets& targets, bool apply) {
+const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES = {
+    "map", "system", "variables", "player", "pictures", "variable database", "replay"};
+
+bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<int32_t, SAVE_SECTION_COUNT>* ends) {
   SaveCursor& cursor = g_saveCursor;
   const SaveSectionCalls& calls = TheSaveSectionCalls();
-  bool read = true;
-  if (read && calls.readMap) read = calls.readMap(*targets.map, apply);
-  if (read) read = targets.system->ReadSave();
-  if (read && targets.variables) read = targets.variables->ReadSave(apply);
-  if (read && calls.readPlayer) read = calls.readPlayer(*targets.player, *targets.followers);
-  if (read && calls.readPictures) read = calls.readPictures(*targets.pictures, apply);
-  if (read) read = targets.variableDb->ReadFromSave() == 1;
-  if (read) {
-    size_t position = static_cast<size_t>(cursor.position);
-    read = targets.replay->Read(cursor.buffer, position);
-    cursor.position = static_cast<int32_t>(position);
+  const std::array<std::function<bool()>, SAVE_SECTION_COUNT> readers = {
+      [&] { return !calls.readMap || calls.readMap(*targets.map, apply); },
+      [&] { return targets.system->ReadSave(); },
+      [&] { return !targets.variables || targets.variables->ReadSave(apply); },
+      [&] { return !calls.readPlayer || calls.readPlayer(*targets.player, *targets.followers); },
+      [&] { return !calls.readPictures || calls.readPictures(*targets.pictures, apply); },
+      [&] { return targets.variableDb->ReadFromSave() == 1; },
+      [&] {
+        size_t position = static_cast<size_t>(cursor.position);
+        const bool read = targets.replay->Read(cursor.buffer, position);
+        cursor.position = static_cast<int32_t>(position);
+        return read;
+      }};
+  for (size_t section = 0; section < SAVE_SECTION_COUNT; ++section) {
+    if (!readers[section]() || cursor.overflow) {
+      cursor.overflow = true;
+      return false;
+    }
+    if (ends) (*ends)[section] = cursor.position;
   }
-  if (!read) cursor.overflow = true;
-  return read;
+  return true;
 }
 
 namespace {
@@ -63,7 +74,8 @@ bool ReadTitleAndVersion(SaveReadResult& result) {
   return true;
 }
 
-SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot& scratch, SaveReadResult& result) {
+// With no snapshot only the head is read: marker, title and version.
+SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratch, SaveReadResult& result) {
   SaveCursor& cursor = g_saveCursor;
   const std::vector<uint8_t>& file = cursor.buffer;
   cursor.position = SAVE_HEADER_SIZE;
@@ -71,12 +83,13 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot& scratc
   cursor.ReadByte(marker);
   if (marker != SAVE_MARKER) return SaveReadOutcome::BadMarker;
   if (!ReadTitleAndVersion(result)) return SaveReadOutcome::Damaged;
+  result.sectionsStart = cursor.position;
+  if (!scratch) return SaveReadOutcome::Ok;
   if (result.title != gameTitle) return SaveReadOutcome::AnotherGame;
   if (result.version > SAVE_VERSION) return SaveReadOutcome::NewerVersion;
-  result.sectionsStart = cursor.position;
 
-  scratch.ResetPartsKeepingReplay();
-  if (!ReadSaveSections(TargetsOf(scratch), false)) return SaveReadOutcome::Damaged;
+  scratch->ResetPartsKeepingReplay();
+  if (!ReadSaveSections(TargetsOf(*scratch), false, &result.sectionEnds)) return SaveReadOutcome::Damaged;
   if (cursor.overflow || cursor.Size() - cursor.position > SAVE_TAIL_ALLOWANCE) return SaveReadOutcome::Damaged;
   if (!cursor.ReadByte(marker)) return SaveReadOutcome::Damaged;
   if (marker != SAVE_MARKER) return SaveReadOutcome::BadMarker;
@@ -85,16 +98,18 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot& scratc
   const bool seeded = file[SAVE_SEED_A_OFFSET] != 0 || file[SAVE_SEED_B_OFFSET] != 0 || file[SAVE_SEED_C_OFFSET] != 0;
   if (seeded && DataByteSum(file, SAVE_HEADER_SIZE, result.end) != file[SAVE_CHECK_OFFSET])
     return SaveReadOutcome::CheckMismatch;
-  scratch.LinkVariables();
-  scratch.system.hasSaveData = 1;
+  scratch->LinkVariables();
+  scratch->system.hasSaveData = 1;
   return SaveReadOutcome::Ok;
 }
 
 }  // namespace
 
-SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch) {
+namespace {
+
+SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot* scratch) {
   SaveReadResult result;
-  scratch.system.hasSaveData = 0;
+  if (scratch) scratch->system.hasSaveData = 0;
   if (file.size() < static_cast<size_t>(SAVE_SHORTEST_FILE) || file.size() > static_cast<size_t>(INT32_MAX)) {
     result.outcome = SaveReadOutcome::Short;
     return result;
@@ -110,3 +125,11 @@ SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameT
   g_saveCursor.Reset();
   return result;
 }
+
+}  // namespace
+
+SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch) {
+  return ReadSave(file, gameTitle, &scratch);
+}
+
+SaveReadResult ReadSaveHead(std::vector<uint8_t>& file) { return ReadSave(file, {}, nullptr); }

@@ -5,6 +5,7 @@
 // every read of that section is); only the save cursor and its globals.
 // Nothing about the bytes can make it crash or allocate beyond what they
 // hold.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,6 +18,10 @@ class SavedVariableStore;
 class Vizu_Database;
 class Vizu_Replay;
 class Vizu_System;
+
+inline constexpr size_t SAVE_SECTION_COUNT = 7;
+// The sections' names, in file order.
+extern const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES;
 
 enum class SaveReadOutcome {
   Ok,
@@ -39,6 +44,10 @@ struct SaveReadResult {
   // closing marker ends, in the file.
   int32_t sectionsStart = 0;
   int32_t end = 0;
+  // Where each section ends in the file, in file order (map, system,
+  // variables, player, pictures, variable database, replay part), as far
+  // as they were read.
+  std::array<int32_t, SAVE_SECTION_COUNT> sectionEnds{};
 };
 
 // Where the sections of a body go: a snapshot's parts or the live objects.
@@ -58,7 +67,9 @@ SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot);
 // Reads the sections from map to replay at g_saveCursor into `targets`;
 // `apply` tells the owners they read into the live game. False at the
 // first section that fails (the cursor's overflow flag is set then).
-bool ReadSaveSections(const SaveSectionTargets& targets, bool apply);
+// `ends`, when given, receives the position after each section read.
+bool ReadSaveSections(const SaveSectionTargets& targets, bool apply,
+                      std::array<int32_t, SAVE_SECTION_COUNT>* ends = nullptr);
 
 // Reads the save file `file` into `scratch`, whose parts are reset first
 // (its replay record stays unless the file holds one). `file` is
@@ -66,3 +77,8 @@ bool ReadSaveSections(const SaveSectionTargets& targets, bool apply);
 // has save data; otherwise it holds whatever was read and must be reset.
 // `gameTitle` is the title a save of this game carries.
 SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch);
+
+// Only the head of the save file `file` (unscrambled in place): the outcome
+// Ok once the opening marker, the title and the version were read; nothing
+// is checked against the game.
+SaveReadResult ReadSaveHead(std::vector<uint8_t>& file);

@@ -2,6 +2,7 @@
 // header and the frame around the sections, byte-for-byte round trips, and
 // every kind of damage refused without a crash.
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 #include "data/data_scramble.h"
@@ -219,6 +220,28 @@ TEST_F(SaveFileTest, CodePageTitleWithoutTheUtf8MarkIsConvertedBeforeTheCompare)
   EXPECT_EQ(result.title, utf8);
   EXPECT_FALSE(result.utf8);
   EXPECT_EQ(result.outcome, SaveReadOutcome::Ok) << SaveReadOutcomeName(result.outcome);
+}
+
+}  // namespace
+
+namespace {
+
+// The file, checked by a script written from the format's tables alone.
+TEST_F(SaveFileTest, IndependentScriptAcceptsThePlainAndSeededFiles) {
+  MakeLiveGame();
+  UsePlainBodies();
+  ASSERT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));
+  g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(Path(2))] =
+      g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(Path(1))];
+  UseSeeds(5, 0x4321);
+  ASSERT_TRUE(g_saveManager.WriteSaveFile(Path(2), SAVE_WRITE_COMMAND));
+  const std::string command = "python3 " VIZU_SAVE_FILE_CHECK " '" + Path(1) + "' '" + Path(2) + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<uint8_t> cut = Bytes(Path(1));
+  cut.pop_back();
+  PutBytes(Path(3), cut);
+  EXPECT_NE(std::system(("python3 " VIZU_SAVE_FILE_CHECK " '" + Path(3) + "' > /dev/null").c_str()), 0)
+      << "the script catches a cut file";
 }
 
 }  // namespace
