@@ -45,11 +45,13 @@ class LargeGame {
     g_vizuSettings.textSettings[TEXT_TITLE] = "Bench";
     Vizu_Database db;
     std::vector<DbItemSpec> items;
-    for (int item = 0; item < 20; ++item) items.push_back({"i" + std::to_string(item), item % 4 ? DB_KIND_NUMBER : DB_KIND_TEXT, item});
+    for (int item = 0; item < 20; ++item)
+      items.push_back({"i" + std::to_string(item), item % 4 ? DB_KIND_NUMBER : DB_KIND_TEXT, item});
     for (int type = 0; type < 10; ++type) AddDatabaseType(db, "T" + std::to_string(type), items, 1000);
     const DatabaseFiles files = WriteDatabaseFiles(db, {});
     WriteFileReplacing(folder_ / "Data/BasicData/CDataBase.dat", std::string(files.dat.begin(), files.dat.end()));
-    WriteFileReplacing(folder_ / "Data/BasicData/CDataBase.project", std::string(files.project.begin(), files.project.end()));
+    WriteFileReplacing(folder_ / "Data/BasicData/CDataBase.project",
+                       std::string(files.project.begin(), files.project.end()));
     g_variableDb = Vizu_Database();
     g_variableDb.Load(VARIABLE_DB_NAME);
     g_variableDbFileVersion = g_dbVersion;
@@ -64,7 +66,8 @@ class LargeGame {
       for (size_t i = 0; i < set.size(); ++i) set[i] = static_cast<int32_t>(i * 7);
     g_variables.stringVariables.assign(1000, "a string variable of some length");
     g_pictureList.pictures.assign(1000, Vizu_Picture{});
-    for (size_t i = 0; i < g_pictureList.pictures.size(); ++i) g_pictureList.pictures[i].number = static_cast<int32_t>(i);
+    for (size_t i = 0; i < g_pictureList.pictures.size(); ++i)
+      g_pictureList.pictures[i].number = static_cast<int32_t>(i);
 
     SaveSectionCalls calls;
     AddVariableStoreSaveCalls(calls);

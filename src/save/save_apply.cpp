@@ -83,7 +83,8 @@ void CarrySettingsOver() {
   g_map.refreshRequest = 1;
   g_runState.LoadTransitionRule(g_system.commandState1, g_system.commandState2, g_system.commandState3);
   for (size_t slot = 0; slot < g_system.fontFaces.size(); ++slot)
-    if (!g_system.fontFaces[slot].empty()) g_fontCache.SetSlotFace(static_cast<int32_t>(slot), g_system.fontFaces[slot]);
+    if (!g_system.fontFaces[slot].empty())
+      g_fontCache.SetSlotFace(static_cast<int32_t>(slot), g_system.fontFaces[slot]);
 }
 
 }  // namespace

@@ -95,15 +95,17 @@ std::filesystem::path SaveDiskPathForWriting(const std::string& path) {
   return target;
 }
 
-std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path) { return TheSaveFileAccess().read(path); }
+std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path) {
+  return TheSaveFileAccess().read(path);
+}
 
 SaveFileWrite WriteSaveFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   const SaveFileAccess access = TheSaveFileAccess();
   const std::filesystem::path target = SaveDiskPathForWriting(path);
   if (target.empty() || !CreateFoldersOf(target)) return SaveFileWrite::CannotCreate;
   const int64_t needed = static_cast<int64_t>(bytes.size()) - SAVE_TAIL_ALLOWANCE;
-  if (const auto free = access.freeSpace(target.parent_path()); free && needed > 0 && *free < static_cast<uint64_t>(needed))
-    return SaveFileWrite::NoSpace;
+  const auto free = access.freeSpace(target.parent_path());
+  if (free && needed > 0 && *free < static_cast<uint64_t>(needed)) return SaveFileWrite::NoSpace;
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return WriteFileReplacing(target, view, access.writeAll) ? SaveFileWrite::Written : SaveFileWrite::CannotCreate;
 }
