@@ -13,6 +13,7 @@ class VariableStoreInSave final : public SavedVariableStore {
   explicit VariableStoreInSave(Vizu_Variables* live) : store_(live) {}
   explicit VariableStoreInSave(const Vizu_Variables& copy)
       : owned_(std::make_unique<Vizu_Variables>(copy)), store_(owned_.get()) {}
+  explicit VariableStoreInSave(std::unique_ptr<Vizu_Variables> owned) : owned_(std::move(owned)), store_(owned_.get()) {}
 
   std::unique_ptr<SavedVariableStore> Clone() const override {
     return std::make_unique<VariableStoreInSave>(*store_);
@@ -47,7 +48,7 @@ class VariableStoreInSave final : public SavedVariableStore {
 
 void AddVariableStoreSaveCalls(SaveSectionCalls& calls) {
   calls.makeVariableStore = [](Vizu_System* system) -> std::unique_ptr<SavedVariableStore> {
-    auto store = std::make_unique<VariableStoreInSave>(Vizu_Variables());
+    auto store = std::make_unique<VariableStoreInSave>(std::make_unique<Vizu_Variables>());
     store->LinkTo(system);
     return store;
   };

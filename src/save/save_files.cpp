@@ -52,9 +52,14 @@ std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
   }
   const auto disk = DiskFileOf(path);
   if (!disk) return std::nullopt;
-  std::ifstream in(*disk, std::ios::binary);
+  std::ifstream in(*disk, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  return bytes;
 }
 
 std::optional<uint64_t> FreeSpaceOf(const std::filesystem::path& folder) {
