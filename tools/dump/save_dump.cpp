@@ -3,7 +3,6 @@
 // them. The sections are read against the variable database of the game
 // the save lies in (its "Data" folder is looked for beside the save's
 // folder and above it); without one only the frame is shown.
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +10,6 @@
 #include <sstream>
 #include <vector>
 
-#include "data/data_scramble.h"
 #include "data/database_files.h"
 #include "data/save_cursor.h"
 #include "dump/data_dump.h"
