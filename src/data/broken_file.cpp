@@ -6,6 +6,7 @@
 #include "data/program_exit.h"
 #include "platform/kit.h"
 #include "runtime/error_reporter.h"
+#include "runtime/rename_no_replace.h"
 
 namespace {
 
@@ -25,16 +26,7 @@ std::function<void(const std::string&)>& BrokenFileHandler() {
 }  // namespace
 
 std::optional<std::filesystem::path> RenameToBroken(const std::filesystem::path& diskPath) {
-  std::filesystem::path target = diskPath;
-  target += ".broken";
-  std::error_code error;
-  for (int tries = 1; std::filesystem::exists(target, error) || error; ++tries) {
-    if (tries >= BROKEN_RENAME_TRIES) return std::nullopt;
-    target += "x";
-  }
-  std::filesystem::rename(diskPath, target, error);
-  if (error) return std::nullopt;
-  return target;
+  return RenameWithFreeSuffix(diskPath, diskPath, ".broken");
 }
 
 void HandleBrokenFile(const std::string& fileName) {

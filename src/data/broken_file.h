@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "runtime/rename_no_replace.h"
+
 // How often a taken ".broken" name is lengthened by "x" before giving up.
-inline constexpr int BROKEN_RENAME_TRIES = 100;
+inline constexpr int BROKEN_RENAME_TRIES = RENAME_SUFFIX_TRIES;
 
 // Renames the file at `diskPath` to its name + ".broken", with one more "x"
 // for each such name that is already taken, trying at most
-// BROKEN_RENAME_TRIES names. Returns the new path, or nullopt when no free
+// BROKEN_RENAME_TRIES names; a name taken in between is never replaced.
+// Returns the new path, or nullopt when no free
 // name was found or the rename failed.
 std::optional<std::filesystem::path> RenameToBroken(const std::filesystem::path& diskPath);
 

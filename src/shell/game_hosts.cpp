@@ -3,6 +3,7 @@
 #include "data/basic_settings.h"
 #include "data/data_host.h"
 #include "interpreter/variable_store.h"
+#include "interpreter/variable_store_saves.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/vizu_map.h"
 #include "net/download_host.h"
@@ -12,6 +13,7 @@
 #include "platform/kit.h"
 #include "runtime/error_box_host.h"
 #include "runtime/input_replay.h"
+#include "save/save_sections.h"
 #include "shell/game_screen.h"
 #include "shell/system_keys.h"
 #include "sound/sound_manager.h"
@@ -164,6 +166,11 @@ void InstallGameHosts() {
   InstallDataHost(std::make_unique<GameDataHost>());
   InstallTextHost(std::make_unique<GameTextHost>());
   InstallDownloadHost(std::make_unique<GameDownloadHost>());
+  // Snapshots hold variable stores of their own. The map, player and
+  // picture sections join here as their owners provide them.
+  SaveSectionCalls saveCalls;
+  AddVariableStoreSaveCalls(saveCalls);
+  InstallSaveSectionCalls(std::move(saveCalls));
 }
 
 void RemoveGameHosts() {
@@ -173,4 +180,5 @@ void RemoveGameHosts() {
   InstallDataHost(nullptr);
   InstallTextHost(nullptr);
   InstallDownloadHost(nullptr);
+  InstallSaveSectionCalls({});
 }

@@ -14,6 +14,7 @@
 #include "builder/huffman_encoder.h"
 #include "builder/lz_encoder.h"
 #include "builder/map_writer.h"
+#include "builder/save_file_writer.h"
 #include "builder/tile_set_writer.h"
 #include "data/archive/installation_file.h"
 #include "data/archive/list_file.h"
@@ -21,6 +22,8 @@
 #include "data/save_cursor.h"
 #include "interpreter/variable_store.h"
 #include "picture/pictures.h"
+#include "interpreter/variable_store_saves.h"
+#include "save/save_snapshot.h"
 
 namespace {
 
@@ -229,6 +232,31 @@ int main(int argc, char** argv) {
   g_saveCursor.StartWriting(false);
   g_saveCursor.WriteByte(5);
   if (store.WriteSave()) Put(folder, "variable_record_fuzz", 1, g_saveCursor.buffer);
+  // Save files of the game "Fuzz": plain and seeded, with a variable
+  // database of one type, without the UTF-8 mark, with a replay record and
+  // with bytes after the end.
+  {
+    SaveSectionCalls calls;
+    AddVariableStoreSaveCalls(calls);
+    InstallSaveSectionCalls(std::move(calls));
+    Vizu_SaveSnapshot snapshot;
+    AddDatabaseType(snapshot.variableDb, "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
+    snapshot.variables->SetNumber(9000024, 1, &snapshot.variableDb);
+    SaveFileShape shape;
+    shape.title = "Fuzz";
+    shape.sections = SaveSectionsOf(snapshot);
+    Put(folder, "save_file_fuzz", 1, WriteSaveFrame(shape));
+    shape.seeds = {3, 0, 200};
+    Put(folder, "save_file_fuzz", 2, WriteSaveFrame(shape));
+    shape.utf8 = false;
+    shape.withReplay = true;
+    shape.replay = {{250, 12345}, {3, 0x11}, {240, 0}};
+    Put(folder, "save_file_fuzz", 3, WriteSaveFrame(shape));
+    shape.tail.assign(150, 0x55);
+    shape.version = 120;
+    Put(folder, "save_file_fuzz", 4, WriteSaveFrame(shape));
+    InstallSaveSectionCalls({});
+  }
   // Picture names with their show parameters (five numbers, then the name):
   // a file, a cut form and the name forms that open no file.
   const std::vector<std::pair<std::vector<int32_t>, std::string>> pictureShows = {

@@ -46,6 +46,7 @@ DumpResult DumpKnownKind(const std::string& path) {
     if (extension == ".common") return DumpCommonImport(path);
     if (IsDatabaseFileName(name)) return DumpDatabase(path);
     if (extension == ".mps") return DumpMap(path);
+    if (extension == ".sav") return DumpSaveFile(path);
     return {false, "unknown kind of file: " + path + "\n"};
   } catch (const DumpStopped& stopped) {
     return {false, "file: " + file.filename().string() + "\ndamaged: " + stopped.what() + "\n"};

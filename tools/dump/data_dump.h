@@ -26,7 +26,8 @@ DumpResult DumpDataFile(const std::string& path, int32_t charCodeIndex = -1);
 // a whole game dump each file.
 DumpResult DumpKnownKind(const std::string& path);
 
-// The per-kind dumps behind DumpKnownKind.
+// The per-kind dumps behind DumpKnownKind; ".sav" files are saves.
+DumpResult DumpSaveFile(const std::string& path);
 DumpResult DumpBasicSettings(const std::string& path);
 DumpResult DumpCommonEvents(const std::string& path);
 DumpResult DumpCommonImport(const std::string& path);

@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "       vizu-dump GAME_FOLDER [--data-folder NAME] [--keys FILE]\n"
     "       vizu-dump --prepared GAME_FOLDER [--data-folder NAME] [--keys FILE]\n"
     "  PATH: Vizu.dat, CommonEvent.dat, TileSetData.dat, a .common or a .mps file,\n"
-    "        or a database's .dat or .project (DataBase, CDataBase, SysDataBase)\n"
+    "        a database's .dat or .project (DataBase, CDataBase, SysDataBase), or a .sav save\n"
     "  N: character-code type of texts not in UTF-8 (default: from Vizu.dat near PATH, else 1)\n"
     "  GAME_FOLDER: prints the basic settings, common events, tilesets, databases and every\n"
     "    map of the game, read from its data folder or from its archives\n"

@@ -1,0 +1,134 @@
+// Saving and peeking a large game state, each against the plain work of the
+// same byte count in the same run:
+// - capture plus write (SaveVizuToSlot) against a memcpy of the file's bytes
+//   written the same way (temporary file, fsync, rename); goal under 2x;
+// - a peek load (LoadSaveFile without apply) against reading the file;
+//   goal under 2x.
+// The state: ten variable sets of 100,000 variables, 1,000 string
+// variables, 1,000 pictures, a variable database of 10 types of 1,000
+// entries with 20 items each. Each benchmark reports "x_plain".
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder/database_writer.h"
+#include "data/basic_settings.h"
+#include "data/database.h"
+#include "data/database_files.h"
+#include "interpreter/variable_store.h"
+#include "interpreter/variable_store_saves.h"
+#include "picture/picture_list.h"
+#include "runtime/file_writing.h"
+#include "runtime/game_folders.h"
+#include "save/save_files.h"
+#include "save/save_manager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// A game folder with a large state; removed with the object.
+class LargeGame {
+ public:
+  LargeGame() : folder_(std::filesystem::temp_directory_path() / ("vizu-save-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(folder_ / "Data" / "BasicData");
+    g_vizuFolder = folder_.string() + "/";
+    g_dataFolder = g_vizuFolder + "Data/";
+    g_vizuSettings.textSettings.assign(DEFAULT_TEXT_SETTING_COUNT, "");
+    g_vizuSettings.textSettings[TEXT_TITLE] = "Bench";
+    Vizu_Database db;
+    std::vector<DbItemSpec> items;
+    for (int item = 0; item < 20; ++item)
+      items.push_back({"i" + std::to_string(item), item % 4 ? DB_KIND_NUMBER : DB_KIND_TEXT, item});
+    for (int type = 0; type < 10; ++type) AddDatabaseType(db, "T" + std::to_string(type), items, 1000);
+    const DatabaseFiles files = WriteDatabaseFiles(db, {});
+    WriteFileReplacing(folder_ / "Data/BasicData/CDataBase.dat", std::string(files.dat.begin(), files.dat.end()));
+    WriteFileReplacing(folder_ / "Data/BasicData/CDataBase.project",
+                       std::string(files.project.begin(), files.project.end()));
+    g_variableDb = Vizu_Database();
+    g_variableDb.Load(VARIABLE_DB_NAME);
+    g_variableDbFileVersion = g_dbVersion;
+    RecordVariableDbInitialLayout();
+    for (auto& type : g_variableDb.types)
+      for (auto& entry : type.entries) entry.stringValues.Set(0, "a text of a cell");
+
+    g_systemDb.types.resize(24);
+    for (int set = 0; set < 10; ++set) g_systemDb.types[14 + static_cast<size_t>(set)].entries.resize(100000);
+    ResetVariables();
+    for (auto& set : g_variables.variableSets)
+      for (size_t i = 0; i < set.size(); ++i) set[i] = static_cast<int32_t>(i * 7);
+    g_variables.stringVariables.assign(1000, "a string variable of some length");
+    g_pictureList.pictures.assign(1000, Vizu_Picture{});
+    for (size_t i = 0; i < g_pictureList.pictures.size(); ++i)
+      g_pictureList.pictures[i].number = static_cast<int32_t>(i);
+
+    SaveSectionCalls calls;
+    AddVariableStoreSaveCalls(calls);
+    InstallSaveSectionCalls(std::move(calls));
+    ResetSaveManager();
+  }
+  ~LargeGame() {
+    InstallSaveSectionCalls({});
+    ResetSaveManager();
+    g_pictureList = Vizu_PictureList();
+    ResetDatabases();
+    ResetVariables();
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+  std::string SavePath() const { return Vizu_SaveManager::MakeSavePath(1, "Save/SaveData"); }
+  std::filesystem::path PlainPath() const { return folder_ / "Save" / "plain.bin"; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+void BM_CaptureAndWrite(benchmark::State& state) {
+  LargeGame game;
+  SaveVizuToSlot(1, "Save/SaveData");
+  const std::vector<uint8_t> file = *ReadSaveFileBytes(game.SavePath());
+  std::vector<uint8_t> copy(file.size());
+  Clock::duration saveTime{}, plainTime{};
+  for (auto _ : state) {
+    const auto saveStart = Clock::now();
+    SaveVizuToSlot(1, "Save/SaveData");
+    const auto plainStart = Clock::now();
+    std::memcpy(copy.data(), file.data(), file.size());
+    benchmark::ClobberMemory();
+    WriteFileReplacing(game.PlainPath(), std::string_view(reinterpret_cast<const char*>(copy.data()), copy.size()));
+    const auto end = Clock::now();
+    saveTime += plainStart - saveStart;
+    plainTime += end - plainStart;
+  }
+  state.counters["bytes"] = static_cast<double>(file.size());
+  state.counters["x_plain"] = Seconds(saveTime) / Seconds(plainTime);
+}
+
+void BM_PeekLoad(benchmark::State& state) {
+  LargeGame game;
+  SaveVizuToSlot(1, "Save/SaveData");
+  Clock::duration peekTime{}, plainTime{};
+  for (auto _ : state) {
+    ResetSaveManager();
+    const auto peekStart = Clock::now();
+    benchmark::DoNotOptimize(g_saveManager.LoadSaveFile(1, false, false, "Save/SaveData"));
+    const auto plainStart = Clock::now();
+    benchmark::DoNotOptimize(ReadSaveFileBytes(game.SavePath()));
+    const auto end = Clock::now();
+    peekTime += plainStart - peekStart;
+    plainTime += end - plainStart;
+  }
+  state.counters["x_plain"] = Seconds(peekTime) / Seconds(plainTime);
+}
+
+BENCHMARK(BM_CaptureAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeekLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace

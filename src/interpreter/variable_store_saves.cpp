@@ -1,0 +1,59 @@
+#include "interpreter/variable_store_saves.h"
+
+#include <memory>
+
+#include "interpreter/variable_store.h"
+#include "save/saved_variable_store.h"
+
+namespace {
+
+// A store of its own, or (live) the live one.
+class VariableStoreInSave final : public SavedVariableStore {
+ public:
+  explicit VariableStoreInSave(Vizu_Variables* live) : store_(live) {}
+  explicit VariableStoreInSave(const Vizu_Variables& copy)
+      : owned_(std::make_unique<Vizu_Variables>(copy)), store_(owned_.get()) {}
+  explicit VariableStoreInSave(std::unique_ptr<Vizu_Variables> owned) : owned_(std::move(owned)), store_(owned_.get()) {}
+
+  std::unique_ptr<SavedVariableStore> Clone() const override {
+    return std::make_unique<VariableStoreInSave>(*store_);
+  }
+  void CopyLive() override {
+    if (store_ != &g_variables) *store_ = g_variables;
+  }
+  void MakeFresh() override {
+    Vizu_System* system = store_->systemState;
+    *store_ = Vizu_Variables();
+    store_->systemState = system;
+  }
+  void LinkTo(Vizu_System* system) override { store_->systemState = system; }
+  Vizu_System* LinkedSystem() const override { return store_->systemState; }
+  void WriteSave() override { store_->WriteSave(); }
+  bool ReadSave(bool apply) override { return store_->ReadSave(apply); }
+  int32_t GetNumber(int32_t id, Vizu_Database* variableDb) override { return store_->GetNumber(id, variableDb); }
+  void SetNumber(int32_t id, int32_t value, Vizu_Database* variableDb) override {
+    store_->SetNumber(id, value, variableDb);
+  }
+  std::string GetString(int32_t id, Vizu_Database* variableDb) override { return store_->GetString(id, variableDb); }
+  void SetString(int32_t id, const std::string& text, Vizu_Database* variableDb) override {
+    store_->SetString(id, variableDb, text);
+  }
+
+ private:
+  std::unique_ptr<Vizu_Variables> owned_;
+  Vizu_Variables* store_;
+};
+
+}  // namespace
+
+void AddVariableStoreSaveCalls(SaveSectionCalls& calls) {
+  calls.makeVariableStore = [](Vizu_System* system) -> std::unique_ptr<SavedVariableStore> {
+    auto store = std::make_unique<VariableStoreInSave>(std::make_unique<Vizu_Variables>());
+    store->LinkTo(system);
+    return store;
+  };
+  calls.liveVariableStore = []() -> SavedVariableStore* {
+    static VariableStoreInSave live(&g_variables);
+    return &live;
+  };
+}

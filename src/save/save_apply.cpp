@@ -1,0 +1,104 @@
+#include "save/save_apply.h"
+
+#include <utility>
+
+#include "data/common_events_file.h"
+#include "data/database.h"
+#include "data/save_cursor.h"
+#include "picture/graph_cache.h"
+#include "picture/picture_list.h"
+#include "runtime/input_replay.h"
+#include "save/save_sections.h"
+#include "save/saved_variable_store.h"
+#include "sound/sound_manager.h"
+#include "state/common_event_names.h"
+#include "state/database_seam.h"
+#include "state/interpreter_seam.h"
+#include "state/run_state.h"
+#include "state/startup_globals.h"
+#include "state/system_state.h"
+#include "state/vizu_input.h"
+#include "text/font_cache.h"
+#include "text/text_icons.h"
+
+SaveSectionTargets LiveSectionTargets() {
+  const SaveSectionCalls& calls = TheSaveSectionCalls();
+  SavedVariableStore* live = calls.liveVariableStore ? calls.liveVariableStore() : nullptr;
+  return {&g_map, &g_system, live, &g_player, &g_followers, &g_pictureList, &g_variableDb, &g_replay};
+}
+
+void EmptyLiveEvents() {
+  g_mapEvents.clear();
+  g_map.parallelEntries.clear();
+}
+
+namespace {
+
+// The game as a fresh start would have it, before the sections are read.
+void ResetLiveGame() {
+  g_soundManager.Play(SOUND_BGM, -1, 0, 0, -1);
+  g_soundManager.Play(SOUND_BGS, -1, 0, 0, -1);
+  ReleaseGraphCache();
+  g_runState.MakeWorkGraphs();
+  g_runState.resetInProgress = 1;
+  ResetMap();
+  SelectDefaultFonts();
+  g_fontCache.Clear();
+  LoadTextIcons();
+
+  ResetSystemState();
+  TheInterpreterSeam().RebuildVariables();
+  ResetPlayer();
+  g_pictureList.Clear(true);
+  g_variableDb = Vizu_Database();
+
+  if (g_testPlay) {
+    // A test play may have changed the common events since the start.
+    g_commonEventIdsByName.clear();
+    if (g_commonEvents.empty()) ResizeCommonEventVector(1);
+    LoadCommonEvents();
+    BuildCommonEventNameIndex();
+    TheInterpreterSeam().PrepareCommonEvents();
+  }
+  ApplyFrameSkip(g_system.frameSkip);
+  // The sound-effect copies stay playing but are no longer tracked.
+  g_soundManager.seHandles.clear();
+  g_soundManager.seDelays.clear();
+  g_soundManager.seLoopItems.clear();
+  g_soundManager.seTags.clear();
+  TheDatabaseSeam().LoadDatabases(false);
+  TheDatabaseSeam().LinkDatabases();
+}
+
+// The loaded system state's settings that act elsewhere.
+void CarrySettingsOver() {
+  const SavedInputLocks& locks = g_system.savedInputLocks;
+  g_input.keyEnabled = locks.keys;
+  for (int32_t i = 0; i < ENABLE_COUNT; ++i) {
+    g_input.basicEnabled[static_cast<size_t>(i)] = locks.switches[static_cast<size_t>(i)];
+    g_input.playerEnabled[static_cast<size_t>(i)] = locks.switches[static_cast<size_t>(ENABLE_COUNT + i)];
+  }
+  g_input.mouseEnabled = locks.devices[0];
+  g_input.padEnabled = locks.devices[1];
+  g_map.refreshRequest = 1;
+  g_runState.LoadTransitionRule(g_system.commandState1, g_system.commandState2, g_system.commandState3);
+  for (size_t slot = 0; slot < g_system.fontFaces.size(); ++slot)
+    if (!g_system.fontFaces[slot].empty())
+      g_fontCache.SetSlotFace(static_cast<int32_t>(slot), g_system.fontFaces[slot]);
+}
+
+}  // namespace
+
+bool ApplySaveToLiveGame(std::vector<uint8_t> file, const SaveReadResult& read) {
+  ResetLiveGame();
+  g_saveUtf8 = read.utf8 ? 1 : 0;
+  g_saveVersion = read.version;
+  g_saveCursor.StartReading(std::move(file));
+  g_saveCursor.position = read.sectionsStart;
+  SaveSectionTargets live = LiveSectionTargets();
+  const bool applied = ReadSaveSections(live, true);
+  g_saveCursor.Reset();
+  if (live.variables) live.variables->LinkTo(&g_system);
+  CarrySettingsOver();
+  return applied;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The disk side of save files: reading one whole, writing one safely,
+// preparing an empty one, renaming a refused one. Paths are full save paths
+// as the manager builds them (game folder + name); "\" in them separates
+// like "/", and files are found without regard to case through the kit's
+// file layer when the game's files are open. No file outside the game
+// folder is ever created, opened or renamed, symbolic links included.
+//
+// The reading, the free-space query and the writing of the bytes can be
+// replaced, so tests can count opens and make writes fail.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/file_writing.h"
+
+struct SaveFileAccess {
+  // The whole file of a save path; nullopt when it cannot be opened.
+  std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> read;
+  // The bytes free for the user on the file system of `folder`; nullopt
+  // when that cannot be asked (the write then goes on).
+  std::function<std::optional<uint64_t>(const std::filesystem::path& folder)> freeSpace;
+  FileChunkWriter writeAll;
+};
+
+// The installed access with every empty member filled by its default.
+SaveFileAccess TheSaveFileAccess();
+// Installs `access`; members left empty keep their defaults.
+void InstallSaveFileAccess(SaveFileAccess access);
+
+// Where a save path lies on disk for writing (folders matched without
+// regard to case where they exist); empty when it leaves the game folder.
+std::filesystem::path SaveDiskPathForWriting(const std::string& path);
+
+std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path);
+
+enum class SaveFileWrite { Written, NoSpace, CannotCreate };
+// Creates the path's folders, checks that at least size - 200 bytes are
+// free, then writes through a temporary file renamed over the old one.
+SaveFileWrite WriteSaveFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Creates the path's folders and the file, empty, when it does not exist;
+// an existing file keeps its content. False when it cannot be opened.
+bool PrepareSaveFile(const std::string& path);
+
+// Renames the save file of `path` to its name + `suffix`, with "x" added
+// for each taken name and never replacing a file. The new disk path, or
+// nullopt when the file is not on disk or cannot be renamed.
+std::optional<std::filesystem::path> RenameSaveFile(const std::string& path, const std::string& suffix);

@@ -1,0 +1,135 @@
+#include "save/save_reader.h"
+
+#include <functional>
+#include <utility>
+
+#include "data/data_scramble.h"
+#include "data/database.h"
+#include "data/save_cursor.h"
+#include "save/save_format.h"
+#include "save/save_snapshot.h"
+
+const char* SaveReadOutcomeName(SaveReadOutcome outcome) {
+  switch (outcome) {
+    case SaveReadOutcome::Ok: return "ok";
+    case SaveReadOutcome::Short: return "short";
+    case SaveReadOutcome::BadMarker: return "bad marker";
+    case SaveReadOutcome::AnotherGame: return "another game";
+    case SaveReadOutcome::NewerVersion: return "newer version";
+    case SaveReadOutcome::Damaged: return "damaged";
+    case SaveReadOutcome::CheckMismatch: return "check mismatch";
+  }
+  return "?";
+}
+
+SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot) {
+  return {&snapshot.map,      &snapshot.system,   snapshot.variables.get(), &snapshot.player,
+          &snapshot.followers, &snapshot.pictures, &snapshot.variableDb,     &snapshot.replay};
+}
+
+const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES = {
+    "map", "system", "variables", "player", "pictures", "variable database", "replay"};
+
+bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<int32_t, SAVE_SECTION_COUNT>* ends) {
+  SaveCursor& cursor = g_saveCursor;
+  const SaveSectionCalls& calls = TheSaveSectionCalls();
+  const std::array<std::function<bool()>, SAVE_SECTION_COUNT> readers = {
+      [&] { return !calls.readMap || calls.readMap(*targets.map, apply); },
+      [&] { return targets.system->ReadSave(); },
+      [&] { return !targets.variables || targets.variables->ReadSave(apply); },
+      [&] { return !calls.readPlayer || calls.readPlayer(*targets.player, *targets.followers); },
+      [&] { return !calls.readPictures || calls.readPictures(*targets.pictures, apply); },
+      [&] { return targets.variableDb->ReadFromSave() == 1; },
+      [&] {
+        size_t position = static_cast<size_t>(cursor.position);
+        const bool read = targets.replay->Read(cursor.buffer, position);
+        cursor.position = static_cast<int32_t>(position);
+        return read;
+      }};
+  for (size_t section = 0; section < SAVE_SECTION_COUNT; ++section) {
+    if (!readers[section]() || cursor.overflow) {
+      cursor.overflow = true;
+      return false;
+    }
+    if (ends) (*ends)[section] = cursor.position;
+  }
+  return true;
+}
+
+namespace {
+
+// The title and the version after the opening marker. False when either
+// runs past the end.
+bool ReadTitleAndVersion(SaveReadResult& result) {
+  SaveCursor& cursor = g_saveCursor;
+  int16_t length = 0;
+  if (!cursor.ReadInt16(length) || length < 0 || !cursor.CanRead(length, 1)) return false;
+  std::string stored(reinterpret_cast<const char*>(cursor.buffer.data() + cursor.position),
+                     static_cast<size_t>(length));
+  stored.resize(stored.find('\0') == std::string::npos ? stored.size() : stored.find('\0'));
+  result.title = SaveTextToUtf8(stored);
+  cursor.position += length;
+  if (!cursor.ReadInt16(result.version)) return false;
+  g_saveVersion = result.version;
+  return true;
+}
+
+// With no snapshot only the head is read: marker, title and version.
+SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratch, SaveReadResult& result) {
+  SaveCursor& cursor = g_saveCursor;
+  const std::vector<uint8_t>& file = cursor.buffer;
+  cursor.position = SAVE_HEADER_SIZE;
+  uint8_t marker = 0;
+  cursor.ReadByte(marker);
+  if (marker != SAVE_MARKER) return SaveReadOutcome::BadMarker;
+  if (!ReadTitleAndVersion(result)) return SaveReadOutcome::Damaged;
+  result.sectionsStart = cursor.position;
+  if (!scratch) return SaveReadOutcome::Ok;
+  if (result.title != gameTitle) return SaveReadOutcome::AnotherGame;
+  if (result.version > SAVE_VERSION) return SaveReadOutcome::NewerVersion;
+
+  scratch->ResetPartsKeepingReplay();
+  if (!ReadSaveSections(TargetsOf(*scratch), false, &result.sectionEnds)) return SaveReadOutcome::Damaged;
+  if (cursor.overflow || cursor.Size() - cursor.position > SAVE_TAIL_ALLOWANCE) return SaveReadOutcome::Damaged;
+  if (!cursor.ReadByte(marker)) return SaveReadOutcome::Damaged;
+  if (marker != SAVE_MARKER) return SaveReadOutcome::BadMarker;
+  result.end = cursor.position;
+
+  const bool seeded = file[SAVE_SEED_A_OFFSET] != 0 || file[SAVE_SEED_B_OFFSET] != 0 || file[SAVE_SEED_C_OFFSET] != 0;
+  if (seeded && DataByteSum(file, SAVE_HEADER_SIZE, result.end) != file[SAVE_CHECK_OFFSET])
+    return SaveReadOutcome::CheckMismatch;
+  scratch->LinkVariables();
+  scratch->system.hasSaveData = 1;
+  return SaveReadOutcome::Ok;
+}
+
+}  // namespace
+
+namespace {
+
+SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot* scratch) {
+  SaveReadResult result;
+  if (scratch) scratch->system.hasSaveData = 0;
+  if (file.size() < static_cast<size_t>(SAVE_SHORTEST_FILE) || file.size() > static_cast<size_t>(INT32_MAX)) {
+    result.outcome = SaveReadOutcome::Short;
+    return result;
+  }
+  const uint8_t seeds[3] = {file[SAVE_SEED_A_OFFSET], file[SAVE_SEED_B_OFFSET], file[SAVE_SEED_C_OFFSET]};
+  ApplyDataScramble(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, CHECK_NONE, 0, {});
+  result.utf8 = file[SAVE_UTF8_OFFSET] == SAVE_UTF8_MARK;
+  g_saveUtf8 = result.utf8 ? 1 : 0;
+
+  g_saveCursor.StartReading(std::move(file));
+  result.outcome = ReadBody(gameTitle, scratch, result);
+  file = std::move(g_saveCursor.buffer);
+  g_saveCursor.Reset();
+  return result;
+}
+
+}  // namespace
+
+SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch) {
+  return ReadSave(file, gameTitle, &scratch);
+}
+
+SaveReadResult ReadSaveHead(std::vector<uint8_t>& file) { return ReadSave(file, {}, nullptr); }

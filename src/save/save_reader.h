@@ -1,0 +1,84 @@
+#pragma once
+// The pure reader of save files: bytes in, a filled snapshot and an outcome
+// out. It touches no live object of the game and no file of its own (the
+// variable database's section is reconciled with the game's ".project", as
+// every read of that section is); only the save cursor and its globals.
+// Nothing about the bytes can make it crash or allocate beyond what they
+// hold.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "save/save_sections.h"
+
+class Vizu_SaveSnapshot;
+class SavedVariableStore;
+class Vizu_Database;
+class Vizu_Replay;
+class Vizu_System;
+
+inline constexpr size_t SAVE_SECTION_COUNT = 7;
+// The sections' names, in file order.
+extern const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES;
+
+enum class SaveReadOutcome {
+  Ok,
+  Short,          // under 21 bytes: the empty file of a writability probe
+  BadMarker,      // the opening or closing byte is not 0x19
+  AnotherGame,    // the title is not this game's
+  NewerVersion,   // written by a newer runtime
+  Damaged,        // cut short, or more than 200 bytes left after the sections
+  CheckMismatch,  // the check byte does not match the body
+};
+
+const char* SaveReadOutcomeName(SaveReadOutcome outcome);
+
+struct SaveReadResult {
+  SaveReadOutcome outcome = SaveReadOutcome::Short;
+  std::string title;    // as read (converted to UTF-8), when the title was read
+  int16_t version = 0;  // when the version was read
+  bool utf8 = false;
+  // Where the sections begin (just after the version) and where the
+  // closing marker ends, in the file.
+  int32_t sectionsStart = 0;
+  int32_t end = 0;
+  // Where each section ends in the file, in file order (map, system,
+  // variables, player, pictures, variable database, replay part), as far
+  // as they were read.
+  std::array<int32_t, SAVE_SECTION_COUNT> sectionEnds{};
+};
+
+// Where the sections of a body go: a snapshot's parts or the live objects.
+struct SaveSectionTargets {
+  Vizu_Map* map = nullptr;
+  Vizu_System* system = nullptr;
+  SavedVariableStore* variables = nullptr;
+  Vizu_Player* player = nullptr;
+  FollowerList* followers = nullptr;
+  Vizu_PictureList* pictures = nullptr;
+  Vizu_Database* variableDb = nullptr;
+  Vizu_Replay* replay = nullptr;
+};
+
+SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot);
+
+// Reads the sections from map to replay at g_saveCursor into `targets`;
+// `apply` tells the owners they read into the live game. False at the
+// first section that fails (the cursor's overflow flag is set then).
+// `ends`, when given, receives the position after each section read.
+bool ReadSaveSections(const SaveSectionTargets& targets, bool apply,
+                      std::array<int32_t, SAVE_SECTION_COUNT>* ends = nullptr);
+
+// Reads the save file `file` into `scratch`, whose parts are reset first
+// (its replay record stays unless the file holds one). `file` is
+// unscrambled in place. With Ok the scratch snapshot holds the file and
+// has save data; otherwise it holds whatever was read and must be reset.
+// `gameTitle` is the title a save of this game carries.
+SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch);
+
+// Only the head of the save file `file` (unscrambled in place): the outcome
+// Ok once the opening marker, the title and the version were read; nothing
+// is checked against the game.
+SaveReadResult ReadSaveHead(std::vector<uint8_t>& file);

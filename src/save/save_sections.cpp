@@ -1,0 +1,16 @@
+#include "save/save_sections.h"
+
+#include <utility>
+
+namespace {
+
+SaveSectionCalls& Installed() {
+  static SaveSectionCalls calls;
+  return calls;
+}
+
+}  // namespace
+
+const SaveSectionCalls& TheSaveSectionCalls() { return Installed(); }
+
+void InstallSaveSectionCalls(SaveSectionCalls calls) { Installed() = std::move(calls); }

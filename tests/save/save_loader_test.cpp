@@ -1,0 +1,202 @@
+// Loading saves: peeks answered from the marks, refused files renamed and
+// reported, applied loads that validate the whole file before the live
+// game is touched, and replay loads.
+#include "builder/save_file_writer.h"
+#include "save_fixture.h"
+#include "state/run_state.h"
+
+namespace {
+
+using save_testing::GAME_TITLE;
+using save_testing::ProgramEnded;
+using save_testing::SaveTest;
+
+class SaveLoaderTest : public SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    InstrumentFiles();
+    MakeLiveGame();
+    ASSERT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));
+    saved_ = Bytes(Path(1));
+    ResetSaveManager();
+    reads_ = 0;
+  }
+
+  bool Peek(int32_t slot = 1) { return g_saveManager.LoadSaveFile(slot, false, false, "Save/SaveData"); }
+  bool Apply(int32_t slot = 1) { return g_saveManager.LoadSaveFile(slot, true, false, "Save/SaveData"); }
+
+  // The saved game as a frame with the given shape changes.
+  std::vector<uint8_t> Framed(const std::function<void(SaveFileShape&)>& change) {
+    Vizu_SaveSnapshot snapshot;
+    snapshot.CaptureLiveState();
+    SaveFileShape shape;
+    shape.title = GAME_TITLE;
+    shape.sections = SaveSectionsOf(snapshot);
+    change(shape);
+    return WriteSaveFrame(shape);
+  }
+
+  std::vector<uint8_t> saved_;
+};
+
+TEST_F(SaveLoaderTest, PeekReadsTheFileOnceAndThenAnswersFromTheCache) {
+  ASSERT_TRUE(Peek());
+  EXPECT_EQ(reads_, 1);
+  PutBytes(Path(1), {1, 2, 3});
+  EXPECT_TRUE(Peek()) << "a peek of a loaded path does not look at the file";
+  EXPECT_EQ(reads_, 1);
+  EXPECT_EQ(g_saveManager.lastLoadedPath, Vizu_SaveManager::MakeSaveKey(Path(1)));
+}
+
+TEST_F(SaveLoaderTest, MissingFileIsTriedOnceAndNegativeSlotsNever) {
+  EXPECT_FALSE(Peek(5));
+  EXPECT_FALSE(Peek(5));
+  EXPECT_EQ(reads_, 1);
+  EXPECT_EQ(g_saveManager.missingMarks[Vizu_SaveManager::MakeSaveKey(Path(5))], 1);
+  EXPECT_FALSE(Peek(-1));
+  EXPECT_FALSE(Apply(-1));
+  EXPECT_EQ(reads_, 1);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(SaveLoaderTest, SlotZeroReadsTheFileOfThatName) {
+  EXPECT_TRUE(g_saveManager.LoadSaveFile(0, false, false, "Save/SaveData01.sav"));
+}
+
+TEST_F(SaveLoaderTest, EmptyFileFailsWithoutAWord) {
+  PutBytes(Path(1), std::vector<uint8_t>(20, 0));
+  EXPECT_FALSE(Peek());
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_TRUE(Exists(Path(1)));
+}
+
+TEST_F(SaveLoaderTest, DamagedFilesAreRenamedNeverReplacedAndReported) {
+  const std::string key = Vizu_SaveManager::MakeSaveKey(Path(1));
+  PutBytes(Path(1), std::vector<uint8_t>(saved_.begin(), saved_.end() - 5));
+  EXPECT_FALSE(Peek());
+  EXPECT_FALSE(Exists(Path(1)));
+  EXPECT_EQ(Bytes(Path(1) + ".broken"), std::vector<uint8_t>(saved_.begin(), saved_.end() - 5));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "セーブデータが破損しています、.brokenファイルに置き換えました");
+  EXPECT_EQ(g_saveManager.snapshots[key].system.hasSaveData, 0);
+  EXPECT_NE(g_saveManager.loadedMarks[key], 1);
+
+  std::vector<uint8_t> flipped = saved_;
+  flipped[40] ^= 0x40;
+  PutBytes(Path(1), flipped);
+  EXPECT_FALSE(Peek()) << "a check mismatch renames and reports, and the program goes on";
+  EXPECT_EQ(Bytes(Path(1) + ".brokenx"), flipped);
+  EXPECT_EQ(Bytes(Path(1) + ".broken"), std::vector<uint8_t>(saved_.begin(), saved_.end() - 5));
+  EXPECT_EQ(reports_.size(), 2u);
+}
+
+TEST_F(SaveLoaderTest, WrongMarkerIsReportedWithoutTheKey) {
+  PutBytes(Path(1), Framed([](SaveFileShape& shape) { shape.tail = {}; }));
+  std::vector<uint8_t> bad = Bytes(Path(1));
+  bad.back() = 0x18;
+  PutBytes(Path(1), bad);
+  EXPECT_FALSE(Peek());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][1], "");
+  EXPECT_TRUE(Exists(Path(1) + ".broken"));
+}
+
+TEST_F(SaveLoaderTest, AnotherGamesSaveIsRenamedWithOneMoreXEachTime) {
+  const std::vector<uint8_t> other = Framed([](SaveFileShape& shape) { shape.title = "Desert"; });
+  for (const char* suffix : {".anotherVizu", ".anotherVizux"}) {
+    PutBytes(Path(1), other);
+    EXPECT_FALSE(Peek());
+    EXPECT_TRUE(Exists(Path(1) + suffix)) << suffix;
+  }
+  ASSERT_EQ(reports_.size(), 2u);
+  EXPECT_EQ(reports_[0][0], "【セーブエラー】");
+  EXPECT_EQ(reports_[0][1], "異なるゲーム「Desert」のセーブデータをロードしようとしました。セーブファイル名を変更します");
+  EXPECT_NE(reports_[1][2].find("SaveData01.sav.anotherVizux」 を削除して下さい"), std::string::npos) << reports_[1][2];
+}
+
+TEST_F(SaveLoaderTest, NewerVersionIsRefused) {
+  PutBytes(Path(1), Framed([](SaveFileShape& shape) { shape.version = 143; }));
+  EXPECT_FALSE(Peek());
+  EXPECT_TRUE(Exists(Path(1) + ".anotherVizu"));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "【セーブエラー】");
+  EXPECT_EQ(reports_[0][1], "新しい実行ファイルで生成されたセーブデータをロードしようとしました。");
+}
+
+TEST_F(SaveLoaderTest, AppliedLoadPutsTheSaveIntoTheLiveGame) {
+  g_variables.SetNumber(2000003, -1);
+  g_map.mapNumber = 9;
+  g_player.x = 1;
+  g_mapEvents.emplace_back();
+  g_system.lastSaveSlot = 4;
+  ASSERT_TRUE(Peek(1));
+  ASSERT_TRUE(Apply());
+  EXPECT_EQ(g_variables.GetNumber(2000003), 33);
+  EXPECT_EQ(g_variables.GetString(3000001), "saved text");
+  EXPECT_EQ(g_variables.systemState, &g_system);
+  EXPECT_EQ(g_map.mapNumber, 4);
+  EXPECT_EQ(g_player.x, 12);
+  ASSERT_EQ(g_pictureList.pictures.size(), 2u);
+  EXPECT_EQ(g_variableDb.GetInt(0, 1, 0), 77);
+  EXPECT_TRUE(g_mapEvents.empty());
+  EXPECT_EQ(g_system.lastSaveSlot, 1);
+  EXPECT_TRUE(g_saveManager.snapshots.empty()) << "an applied load empties the cache";
+  EXPECT_EQ(g_runState.resetInProgress, 1);
+  EXPECT_EQ(mapReadsApplied_.back(), true);
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(reads_, 2) << "apply always reads the file";
+}
+
+TEST_F(SaveLoaderTest, RefusedAppliedLoadLeavesTheLiveGameAsItWas) {
+  const std::vector<std::vector<uint8_t>> refused = {
+      std::vector<uint8_t>(saved_.begin(), saved_.end() - 1), Framed([](SaveFileShape& s) { s.title = "X"; }),
+      Framed([](SaveFileShape& s) { s.version = 143; })};
+  for (const auto& file : refused) {
+    g_variables.SetNumber(2000003, -7);
+    g_map.mapNumber = 9;
+    g_mapEvents.assign(2, Vizu_Event{});
+    PutBytes(Path(1), file);
+    EXPECT_FALSE(Apply());
+    EXPECT_EQ(g_variables.GetNumber(2000003), -7);
+    EXPECT_EQ(g_map.mapNumber, 9);
+    EXPECT_EQ(g_mapEvents.size(), 2u);
+    EXPECT_EQ(g_runState.resetInProgress, 0);
+  }
+  EXPECT_EQ(reports_.size(), 3u) << "each refusal reported, none swallowed";
+}
+
+TEST_F(SaveLoaderTest, AppliedSaveWithoutVariableDatabaseEndsTheProgram) {
+  g_variableDb = Vizu_Database();
+  ASSERT_TRUE(SaveVizuToSlot(2, "Save/SaveData"));
+  ResetSaveManager();
+  EXPECT_THROW(Apply(2), ProgramEnded);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します");
+}
+
+TEST_F(SaveLoaderTest, ReplayLoadHandsTheRecordOver) {
+  PutBytes(Path(1), Framed([](SaveFileShape& shape) {
+    shape.withReplay = true;
+    shape.replay = {{250, 777}, {12, 0x05}, {3, 0x01}};
+  }));
+  g_system.lastSaveSlot = 6;
+  g_runState.sceneNumber = SCENE_GAME;
+  ASSERT_TRUE(g_saveManager.LoadSaveFile(1, false, true, "Save/SaveData"));
+  EXPECT_EQ(g_runState.sceneNumber, SCENE_RESTART);
+  EXPECT_EQ(g_replayPlaying, 1);
+  EXPECT_EQ(g_replayFinished, 0);
+  ASSERT_EQ(g_replay.codes.size(), 3u);
+  EXPECT_EQ(g_replay.values[0], 777);
+  EXPECT_EQ(g_replay.codes[1], 12);
+  EXPECT_EQ(g_system.lastSaveSlot, 6);
+}
+
+TEST_F(SaveLoaderTest, ReplayLoadOfAFileWithoutRecordKeepsTheSnapshotsOwn) {
+  Vizu_Replay fresh;
+  ASSERT_TRUE(g_saveManager.LoadSaveFile(1, false, true, "Save/SaveData"));
+  EXPECT_EQ(g_replay.codes, fresh.codes);
+  EXPECT_EQ(g_replay.codes.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The dump of a save file: its header, title and version, the length of
+// the body and of each section, as the runtime's pure save reader finds
+// them. The sections are read against the variable database of the game
+// the save lies in (its "Data" folder is looked for beside the save's
+// folder and above it); without one only the frame is shown.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "data/database_files.h"
+#include "data/save_cursor.h"
+#include "dump/data_dump.h"
+#include "dump/dump_surroundings.h"
+#include "interpreter/variable_store_saves.h"
+#include "runtime/game_folders.h"
+#include "save/save_format.h"
+#include "save/save_reader.h"
+#include "save/save_snapshot.h"
+
+namespace {
+
+// The game's data folder near the save, or empty.
+std::string FindDataFolder(const std::filesystem::path& save) {
+  std::error_code error;
+  for (std::filesystem::path folder = std::filesystem::absolute(save, error).parent_path();
+       !folder.empty() && folder != folder.parent_path(); folder = folder.parent_path()) {
+    const std::filesystem::path data = folder / "Data";
+    if (std::filesystem::exists(data / (std::string(VARIABLE_DB_NAME) + ".project"), error))
+      return data.string() + "/";
+  }
+  return {};
+}
+
+std::string Hex(uint8_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+// Puts the data folder and the section calls back when the dump is over.
+class SaveDumpSurroundings {
+ public:
+  explicit SaveDumpSurroundings(const std::string& dataFolder) : dataFolderBefore_(g_dataFolder) {
+    g_dataFolder = dataFolder;
+    SaveSectionCalls calls;
+    AddVariableStoreSaveCalls(calls);
+    InstallSaveSectionCalls(std::move(calls));
+  }
+  ~SaveDumpSurroundings() {
+    InstallSaveSectionCalls({});
+    g_dataFolder = dataFolderBefore_;
+    ResetSaveState();
+  }
+  SaveDumpSurroundings(const SaveDumpSurroundings&) = delete;
+  SaveDumpSurroundings& operator=(const SaveDumpSurroundings&) = delete;
+
+ private:
+  std::string dataFolderBefore_;
+};
+
+}  // namespace
+
+DumpResult DumpSaveFile(const std::string& path) {
+  std::ostringstream out;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  out << "save file: " << std::filesystem::path(path).filename().string() << ", " << file.size() << " bytes\n";
+  if (file.size() < static_cast<size_t>(SAVE_SHORTEST_FILE)) return {false, out.str() + "damaged: shorter than 21 bytes\n"};
+  out << "header: seeds " << Hex(file[SAVE_SEED_A_OFFSET]) << " " << Hex(file[SAVE_SEED_B_OFFSET]) << " "
+      << Hex(file[SAVE_SEED_C_OFFSET]) << ", check byte " << Hex(file[SAVE_CHECK_OFFSET]) << ", texts "
+      << (file[SAVE_UTF8_OFFSET] == SAVE_UTF8_MARK ? "UTF-8" : "in the game's code page") << "\n";
+  out << "body: " << file.size() - SAVE_HEADER_SIZE << " bytes\n";
+
+  std::vector<uint8_t> head = file;
+  const SaveReadResult frame = ReadSaveHead(head);
+  if (frame.outcome != SaveReadOutcome::Ok)
+    return {false, out.str() + "damaged: " + SaveReadOutcomeName(frame.outcome) + " at the head\n"};
+  out << "title: \"" << frame.title << "\"\n";
+  out << "version: " << frame.version << "\n";
+
+  const std::string dataFolder = FindDataFolder(path);
+  if (dataFolder.empty()) return {true, out.str() + "sections: not read (no game data near the file)\n"};
+  SaveDumpSurroundings surroundings(dataFolder);
+  // The save's own title stands for the game's: a dump shows any game's save.
+  std::vector<uint8_t> body = file;
+  Vizu_SaveSnapshot scratch;
+  SaveReadResult read;
+  try {
+    read = ReadSaveFile(body, frame.title, scratch);
+  } catch (const DumpStopped& stopped) {
+    return {false, out.str() + "damaged: " + stopped.what() + "\n"};
+  }
+  if (read.outcome != SaveReadOutcome::Ok)
+    return {false, out.str() + "damaged: " + SaveReadOutcomeName(read.outcome) + "\n"};
+  int32_t start = read.sectionsStart;
+  for (size_t section = 0; section < SAVE_SECTION_COUNT; ++section) {
+    out << "section " << SAVE_SECTION_NAMES[section] << ": " << read.sectionEnds[section] - start << " bytes\n";
+    start = read.sectionEnds[section];
+  }
+  out << "after the closing marker: " << file.size() - static_cast<size_t>(read.end) << " bytes\n";
+  return {true, out.str()};
+}
