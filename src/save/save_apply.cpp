@@ -81,7 +81,7 @@ void CarrySettingsOver() {
   g_input.mouseEnabled = locks.devices[0];
   g_input.padEnabled = locks.devices[1];
   g_map.refreshRequest = 1;
-  g_runState.LoadTransitionRule(g_system.commandState1, g_system.commandState2, g_system.commandState3);
+  g_runState.LoadTransitionRule(g_system.transitionRuleIndex, g_system.transitionTime, g_system.transitionWaits);
   for (size_t slot = 0; slot < g_system.fontFaces.size(); ++slot)
     if (!g_system.fontFaces[slot].empty())
       g_fontCache.SetSlotFace(static_cast<int32_t>(slot), g_system.fontFaces[slot]);

@@ -14,3 +14,8 @@ SaveSectionCalls& Installed() {
 const SaveSectionCalls& TheSaveSectionCalls() { return Installed(); }
 
 void InstallSaveSectionCalls(SaveSectionCalls calls) { Installed() = std::move(calls); }
+
+void AddOwnedSectionCalls(SaveSectionCalls& calls) {
+  calls.writePictures = [](Vizu_PictureList& list) { list.WriteSave(); };
+  calls.readPictures = [](Vizu_PictureList& list, bool live) { return list.ReadSave(live); };
+}

@@ -50,3 +50,7 @@ struct SaveSectionCalls {
 const SaveSectionCalls& TheSaveSectionCalls();
 // Installs `calls`; an empty set (the default) goes back to the defaults.
 void InstallSaveSectionCalls(SaveSectionCalls calls);
+// Fills the calls of the sections whose owners this layer reaches directly:
+// the picture list's. The game and the dumper add them; tests that frame raw
+// sections leave them out.
+void AddOwnedSectionCalls(SaveSectionCalls& calls);

@@ -166,10 +166,12 @@ void InstallGameHosts() {
   InstallDataHost(std::make_unique<GameDataHost>());
   InstallTextHost(std::make_unique<GameTextHost>());
   InstallDownloadHost(std::make_unique<GameDownloadHost>());
-  // Snapshots hold variable stores of their own. The map, player and
-  // picture sections join here as their owners provide them.
+  // Snapshots hold variable stores of their own; the picture list writes
+  // its own section. The map and player sections join as their owners
+  // provide them.
   SaveSectionCalls saveCalls;
   AddVariableStoreSaveCalls(saveCalls);
+  AddOwnedSectionCalls(saveCalls);
   InstallSaveSectionCalls(std::move(saveCalls));
 }
 

@@ -24,6 +24,7 @@ class SaveDump : public ::testing::Test {
   std::vector<uint8_t> Save(SaveFileShape shape) {
     SaveSectionCalls calls;
     AddVariableStoreSaveCalls(calls);
+    AddOwnedSectionCalls(calls);
     InstallSaveSectionCalls(std::move(calls));
     Vizu_SaveSnapshot snapshot;
     AddDatabaseType(snapshot.variableDb, "t", {{"n", DB_KIND_NUMBER, 3}}, 2);

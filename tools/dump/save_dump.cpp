@@ -47,6 +47,7 @@ class SaveDumpSurroundings {
     g_dataFolder = dataFolder;
     SaveSectionCalls calls;
     AddVariableStoreSaveCalls(calls);
+    AddOwnedSectionCalls(calls);
     InstallSaveSectionCalls(std::move(calls));
   }
   ~SaveDumpSurroundings() {
