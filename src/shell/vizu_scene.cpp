@@ -29,12 +29,12 @@ Vizu_Scene::~Vizu_Scene() {
 void Vizu_Scene::ResetCharacterSlots() {
   playerSprite = Vizu_CharacterSprite(&g_player);
   playerSprite.Draw();
-  g_player.overlayReload = 1;
+  g_player.overlayChanged = 1;
   followerSprites.resize(PARTY_FOLLOWERS);
   for (int32_t i = 0; i < PARTY_FOLLOWERS; ++i) {
     followerSprites[i] = Vizu_CharacterSprite(&g_followers[i]);
     followerSprites[i].Draw();
-    g_followers[i].overlayReload = 1;
+    g_followers[i].overlayChanged = 1;
   }
   eventSprites.clear();
   eventSprites.reserve(g_mapEvents.size());

@@ -45,7 +45,7 @@ class InterpreterInGameTest : public GameRunTest {
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   static Vizu_Interpreter* Parallel(int32_t commonEvent) {
-    for (const ParallelCommonEntry& entry : g_map.parallelEntries)
+    for (const ParallelCommonEntry& entry : g_map.parallelCommonEvents)
       if (entry.commonEventId == commonEvent) return AsInterpreter(entry.interpreter);
     return nullptr;
   }

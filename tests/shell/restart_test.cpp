@@ -97,7 +97,7 @@ TEST_F(RestartTest, RunningGameIsSceneOneAtTheStartPosition) {
   EXPECT_EQ(counts.restarts, 1);
   EXPECT_EQ(counts.resets, 0);
   EXPECT_EQ(g_runState.sceneNumber, SCENE_GAME);
-  EXPECT_EQ(g_map.mapNumber, 4) << "the first frame loads the start map";
+  EXPECT_EQ(g_map.mapId, 4) << "the first frame loads the start map";
   EXPECT_EQ(g_player.x, 6);
   EXPECT_EQ(g_player.y, 10);
   EXPECT_EQ(counts.databaseLoads, 1) << "the first pass outside a test play keeps start-up's databases";
