@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "../state/shell_state_fixture.h"
+#include "builder/database_writer.h"
+#include "builder/map_writer.h"
 #include "data/data_host.h"
+#include "data/data_paths.h"
+#include "data/database.h"
 #include "data/save_cursor.h"
 #include "map/characters.h"
 #include "map/map_host.h"
@@ -102,6 +106,8 @@ class MapTest : public ::testing::Test {
   }
   static void ResetAll() {
     shell_testing::ResetShellState();
+    g_systemDb = Vizu_Database();
+    g_dataPath.clear();
     g_tileSize = 32;
     g_frameMultiplier = 1;
     g_runState.sceneNumber = SCENE_GAME;
@@ -131,6 +137,40 @@ class MapTest : public ::testing::Test {
     std::vector<int32_t> flags(FIRST_CHIP_TILE_ID, 0);
     flags.insert(flags.end(), chips.begin(), chips.end());
     return flags;
+  }
+
+  // Writes each map as "MapData/MapN.mps" into the test's data folder and
+  // gives the system database a type 0 with those files and `items` (item 0
+  // the file; numbers and texts after it as given, per map).
+  struct MapEntry {
+    MapData map;
+    std::vector<int32_t> numbers = {-2, -2, 0, -1};  // BGM, BGS, loop, panorama
+    std::vector<std::string> texts = {"", "", ""};   // BGM, BGS names, panorama text
+  };
+  void WriteMaps(const std::vector<MapEntry>& entries, int32_t itemCount = 8) {
+    g_dataPath = folder_.path().string() + "/";
+    g_systemDb = Vizu_Database();
+    g_systemDb.kind = DbKind::System;
+    std::vector<DbItemSpec> items = {{"File", DB_KIND_TEXT, 0},     {"BGM", DB_KIND_NUMBER, 0},
+                                     {"BGS", DB_KIND_NUMBER, 0},    {"Loop", DB_KIND_NUMBER, 0},
+                                     {"Panorama", DB_KIND_NUMBER, 0}, {"BGM name", DB_KIND_TEXT, 0},
+                                     {"BGS name", DB_KIND_TEXT, 0}, {"Panorama text", DB_KIND_TEXT, 0}};
+    items.resize(static_cast<size_t>(itemCount));
+    AddDatabaseType(g_systemDb, "Maps", items, static_cast<int32_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const std::string file = "MapData/Map" + std::to_string(i) + ".mps";
+      const std::vector<uint8_t> bytes = WriteMapFile(entries[i].map, DataFileOptions{});
+      folder_.Write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      DbDataEntry& entry = g_systemDb.types[0].entries[i];
+      entry.stringValues.Set(0, file);
+      int32_t numbers = 0, texts = 1;
+      for (int32_t item = 1; item < itemCount; ++item) {
+        if (items[static_cast<size_t>(item)].kind == DB_KIND_TEXT)
+          entry.stringValues.Set(static_cast<size_t>(texts), entries[i].texts[static_cast<size_t>(texts - 1)]), ++texts;
+        else
+          entry.intValues[static_cast<size_t>(numbers)] = entries[i].numbers[static_cast<size_t>(numbers)], ++numbers;
+      }
+    }
   }
 
   testing_support::TempFolder folder_;
