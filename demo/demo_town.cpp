@@ -114,8 +114,10 @@ std::vector<MapEvent> TownEvents() {
                          {Page("", TRIGGER_PLAYER_TOUCH, Says("into the house"), PASS_THROUGH)}));
   events.push_back(Event(TOWN_SHOP_DOOR, "Shop door", 14, 8,
                          {Page("", TRIGGER_PLAYER_TOUCH, Says("into the shop"), PASS_THROUGH)}));
+  // The intro runs once: it erases itself (its second page waits for the
+  // self variable the variable command will set).
   events.push_back(Event(TOWN_INTRO, "Intro", 0, 29,
-                         {WhenEqual(Page("", TRIGGER_AUTO, EventScript().DebugText("Welcome to town").Build(),
+                         {WhenEqual(Page("", TRIGGER_AUTO, EventScript().DebugText("Welcome to town").EraseEvent(TOWN_INTRO, 0).Build(),
                                          PASS_THROUGH),
                                     SELF_VARIABLE_0, 0),
                           WhenEqual(Page("", TRIGGER_ACTION_KEY, EventScript().Build(), PASS_THROUGH), SELF_VARIABLE_0, 1)}));
