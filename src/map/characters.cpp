@@ -33,7 +33,11 @@ Vizu_Character::Vizu_Character() {
   eightDirFacing = g_vizuSettings.Byte(BYTE_FACING_DIRECTIONS) == 8 ? 1 : 0;
   ApplyVizuSettings();
   pattern = basePattern;
-  SetGraphicName("");
+  // An empty graphic of the normal kind, as SetGraphicName("") gives, without
+  // asking the sprites to reload: the global characters are made before the
+  // run state exists.
+  graphicName.clear();
+  graphicKind = GRAPHIC_KIND_NORMAL;
 }
 
 void Vizu_Character::ApplyVizuSettings() {

@@ -38,7 +38,7 @@ enum GraphicKind : int16_t {
 class Vizu_Character {
  public:
   // The defaults, then the basic settings' values (ApplyVizuSettings) and an
-  // empty graphic name.
+  // empty graphic name of the normal kind.
   Vizu_Character();
   virtual ~Vizu_Character() = default;
   Vizu_Character(const Vizu_Character&) = default;
