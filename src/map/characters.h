@@ -78,6 +78,11 @@ class Vizu_Character {
   // ends early or is damaged (the cursor's overflow flag is then set).
   bool ReadSave();
 
+  // The fine position of half-tile position `halfTiles` with a pixel shift:
+  // halfTiles x g_tileSize x 2 + 4 x shift, kept in the int range (a save may
+  // hold any position).
+  static int32_t FinePosition(int32_t halfTiles, int32_t shift);
+
   // An erased map event: its graphic can no longer be changed.
   bool GraphicLocked() const { return erased != 0 && isPlayer == 0 && isFollower == 0; }
 
