@@ -127,8 +127,11 @@ MapEvent Traveller() {
 }  // namespace
 
 void AddDemoTalkers(MapData& map) {
-  map.events.push_back(Elder());
-  map.events.push_back(Traveller());
+  // Numbered after the events the map already has.
+  for (MapEvent talker : {Elder(), Traveller()}) {
+    talker.id = static_cast<int32_t>(map.events.size());
+    map.events.push_back(std::move(talker));
+  }
   map.header.eventCount = static_cast<int32_t>(map.events.size());
 }
 

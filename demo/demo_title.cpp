@@ -91,4 +91,5 @@ void AddDemoTitle(GameDescription& game, const std::string& mapFile) {
   starter.pages[0].trigger = TRIGGER_AUTO;
   starter.pages[0].commands = EventScript().Call(500'000 + DEMO_TITLE_EVENT).EraseEvent(-1, 0).Build();
   map.events.push_back(std::move(starter));
+  map.header.eventCount = static_cast<int32_t>(map.events.size());
 }

@@ -72,7 +72,7 @@ class OneFrameTest : public shell_testing::ShellStateTest {
     steps_ = steps.get();
     InstallFrameSteps(std::move(steps));
     scene_ = std::make_unique<Vizu_Scene>();
-    g_map.mapNumber = 1;  // a map is loaded: no first transfer
+    g_map.mapId = 1;  // a map is loaded: no first transfer
     g_runState.sceneNumber = SCENE_GAME;
   }
   void TearDown() override {
@@ -265,15 +265,15 @@ class TransferOrigin : public OneFrameTest, public ::testing::WithParamInterface
 
 TEST_P(TransferOrigin, FollowsThePlayerWithinTheMap) {
   const TransferCase& c = GetParam();
-  g_map.width = c.mapWidth;
-  g_map.height = c.mapHeight;
+  g_map.mapData.header.width = c.mapWidth;
+  g_map.mapData.header.height = c.mapHeight;
   g_map.loopX = c.loopX;
   g_runState.transferMap = 1;
   g_runState.transferX = c.x;
   g_runState.transferY = c.y;
   scene_->ExecuteTransfer();
-  EXPECT_EQ(g_map.displayOriginX, c.originX);
-  EXPECT_EQ(g_map.displayOriginY, c.originY);
+  EXPECT_EQ(g_map.displayX, c.originX);
+  EXPECT_EQ(g_map.displayY, c.originY);
   EXPECT_EQ(g_player.x, c.x);
   EXPECT_EQ(g_followers[4].y, c.y) << "the followers gather on the player";
 }
@@ -287,11 +287,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TransferCase{"LoopingMapKeepsNegative", 40, 40, 1, 2, 2, -1088, 0}),
     [](const ::testing::TestParamInfo<TransferCase>& info) { return info.param.name; });
 
+TEST_F(OneFrameTest, EventSpritesAreBoundAgainWhenTheEventListChanges) {
+  const auto bound = [this] {
+    if (scene_->eventSprites.size() != g_mapEvents.size()) return false;
+    for (size_t i = 0; i < g_mapEvents.size(); ++i)
+      if (scene_->eventSprites[i].character() != &g_mapEvents[i] || g_mapEvents[i].sprite != &scene_->eventSprites[i])
+        return false;
+    return true;
+  };
+  g_mapEvents.emplace_back();
+  RunFrame(false);
+  EXPECT_TRUE(bound()) << "a grown list";
+  g_mapEvents.reserve(g_mapEvents.capacity() + 8);  // the events move
+  RunFrame(false);
+  EXPECT_TRUE(bound()) << "a moved list";
+  g_mapEvents.clear();
+  RunFrame(false);
+  EXPECT_TRUE(scene_->eventSprites.empty()) << "an emptied list";
+}
+
 TEST_F(OneFrameTest, FirstFrameLoadsTheStartMap) {
-  g_map.mapNumber = -1;
+  g_map.mapId = -1;
   g_runState.transferMap = 3;
   RunFrame(false);
-  EXPECT_EQ(g_map.mapNumber, 3);
+  EXPECT_EQ(g_map.mapId, 3);
 }
 
 }  // namespace
