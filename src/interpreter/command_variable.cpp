@@ -124,7 +124,7 @@ bool Vizu_Interpreter::RunVariableStep(const EventCommand& command, const Variab
     x = GetValue(x0);
     write = x0;
   }
-  g_map.refreshRequest = 1;
+  g_map.refreshRequested = 1;
   const int32_t angleY = AngleY(op.calc, r2);
   const std::optional<int32_t> value = op.realMode
                                            ? AssignReal(op.assign, x, CalculateReal(op.calc, r1, r2), r1, angleY)

@@ -29,7 +29,7 @@ SaveSectionTargets LiveSectionTargets() {
 
 void EmptyLiveEvents() {
   g_mapEvents.clear();
-  g_map.parallelEntries.clear();
+  g_map.parallelCommonEvents.clear();
 }
 
 namespace {
@@ -80,7 +80,7 @@ void CarrySettingsOver() {
   }
   g_input.mouseEnabled = locks.devices[0];
   g_input.padEnabled = locks.devices[1];
-  g_map.refreshRequest = 1;
+  g_map.refreshRequested = 1;
   g_runState.LoadTransitionRule(g_system.transitionRuleIndex, g_system.transitionTime, g_system.transitionWaits);
   for (size_t slot = 0; slot < g_system.fontFaces.size(); ++slot)
     if (!g_system.fontFaces[slot].empty())

@@ -16,6 +16,8 @@ const SaveSectionCalls& TheSaveSectionCalls() { return Installed(); }
 void InstallSaveSectionCalls(SaveSectionCalls calls) { Installed() = std::move(calls); }
 
 void AddOwnedSectionCalls(SaveSectionCalls& calls) {
+  calls.writeMap = [](Vizu_Map& map) { map.WriteSave(); };
+  calls.readMap = [](Vizu_Map& map, bool apply) { return map.ReadSave(apply); };
   calls.writePictures = [](Vizu_PictureList& list) { list.WriteSave(); };
   calls.readPictures = [](Vizu_PictureList& list, bool live) { return list.ReadSave(live); };
 }

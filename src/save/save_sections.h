@@ -51,6 +51,6 @@ const SaveSectionCalls& TheSaveSectionCalls();
 // Installs `calls`; an empty set (the default) goes back to the defaults.
 void InstallSaveSectionCalls(SaveSectionCalls calls);
 // Fills the calls of the sections whose owners this layer reaches directly:
-// the picture list's. The game and the dumper add them; tests that frame raw
+// the map's and the picture list's. The game and the dumper add them; tests that frame raw
 // sections leave them out.
 void AddOwnedSectionCalls(SaveSectionCalls& calls);

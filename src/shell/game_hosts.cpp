@@ -198,9 +198,9 @@ void InstallGameHosts() {
   InstallDataHost(std::make_unique<GameDataHost>());
   InstallTextHost(std::make_unique<GameTextHost>());
   InstallDownloadHost(std::make_unique<GameDownloadHost>());
-  // Snapshots hold variable stores of their own; the picture list writes
-  // its own section. The map and player sections join as their owners
-  // provide them.
+  // Snapshots hold variable stores of their own; the map and the picture
+  // list write their own sections. The player's joins when its owner
+  // provides it.
   SaveSectionCalls saveCalls;
   AddVariableStoreSaveCalls(saveCalls);
   AddOwnedSectionCalls(saveCalls);

@@ -147,6 +147,8 @@ void PutPictureSections(const std::filesystem::path& folder) {
     bytes.insert(bytes.end(), g_saveCursor.buffer.begin(), g_saveCursor.buffer.end());
     Put(folder, "picture_save_fuzz", mode, bytes);
   }
+}
+
 // The map's save section of a small map with two events (one with a
 // forced route and overlays, one erased), as versions 142 (first byte 11)
 // and, for the code-page form, with bit 7 set; and panorama texts.

@@ -110,7 +110,7 @@ TEST_F(SaveFileTest, ReaderFillsTheSnapshotWithEverySection) {
   EXPECT_EQ(result.title, GAME_TITLE);
   EXPECT_EQ(result.version, SAVE_VERSION);
   EXPECT_EQ(read.system.hasSaveData, 1);
-  EXPECT_EQ(read.map.mapNumber, 4);
+  EXPECT_EQ(read.map.mapId, 4);
   EXPECT_EQ(read.player.x, 12);
   EXPECT_EQ(read.followers[0].x, 11);
   ASSERT_EQ(read.pictures.pictures.size(), 2u);

@@ -96,12 +96,12 @@ class SaveTest : public interpreter_testing::VariablesTest {
     SaveSectionCalls calls;
     AddVariableStoreSaveCalls(calls);
     calls.writeMap = [](Vizu_Map& map) {
-      g_saveCursor.WriteInt32(map.mapNumber);
-      g_saveCursor.WriteInt32(map.width);
+      g_saveCursor.WriteInt32(map.mapId);
+      g_saveCursor.WriteInt32(map.displayX);
     };
     calls.readMap = [this](Vizu_Map& map, bool apply) {
       mapReadsApplied_.push_back(apply);
-      return g_saveCursor.ReadInt32(map.mapNumber) && g_saveCursor.ReadInt32(map.width);
+      return g_saveCursor.ReadInt32(map.mapId) && g_saveCursor.ReadInt32(map.displayX);
     };
     calls.writePlayer = [](Vizu_Player& player, FollowerList& followers) {
       g_saveCursor.WriteInt32(player.x);
@@ -177,8 +177,8 @@ class SaveTest : public interpreter_testing::VariablesTest {
   void MakeLiveGame() {
     g_variables.SetNumber(2000003, 33);
     g_variables.SetString(3000001, nullptr, "saved text");
-    g_map.mapNumber = 4;
-    g_map.width = 40;
+    g_map.mapId = 4;
+    g_map.displayX = 40;
     g_player.x = 12;
     g_player.y = 7;
     g_followers[0].x = 11;

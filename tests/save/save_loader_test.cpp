@@ -126,7 +126,7 @@ TEST_F(SaveLoaderTest, NewerVersionIsRefused) {
 
 TEST_F(SaveLoaderTest, AppliedLoadPutsTheSaveIntoTheLiveGame) {
   g_variables.SetNumber(2000003, -1);
-  g_map.mapNumber = 9;
+  g_map.mapId = 9;
   g_player.x = 1;
   g_mapEvents.emplace_back();
   g_system.lastSaveSlot = 4;
@@ -135,7 +135,7 @@ TEST_F(SaveLoaderTest, AppliedLoadPutsTheSaveIntoTheLiveGame) {
   EXPECT_EQ(g_variables.GetNumber(2000003), 33);
   EXPECT_EQ(g_variables.GetString(3000001), "saved text");
   EXPECT_EQ(g_variables.systemState, &g_system);
-  EXPECT_EQ(g_map.mapNumber, 4);
+  EXPECT_EQ(g_map.mapId, 4);
   EXPECT_EQ(g_player.x, 12);
   ASSERT_EQ(g_pictureList.pictures.size(), 2u);
   EXPECT_EQ(g_variableDb.GetInt(0, 1, 0), 77);
@@ -154,12 +154,12 @@ TEST_F(SaveLoaderTest, RefusedAppliedLoadLeavesTheLiveGameAsItWas) {
       Framed([](SaveFileShape& s) { s.version = 143; })};
   for (const auto& file : refused) {
     g_variables.SetNumber(2000003, -7);
-    g_map.mapNumber = 9;
+    g_map.mapId = 9;
     g_mapEvents.assign(2, Vizu_Event{});
     PutBytes(Path(1), file);
     EXPECT_FALSE(Apply());
     EXPECT_EQ(g_variables.GetNumber(2000003), -7);
-    EXPECT_EQ(g_map.mapNumber, 9);
+    EXPECT_EQ(g_map.mapId, 9);
     EXPECT_EQ(g_mapEvents.size(), 2u);
     EXPECT_EQ(g_runState.resetInProgress, 0);
   }

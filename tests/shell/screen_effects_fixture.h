@@ -58,7 +58,7 @@ class ScreenEffectsTest : public shell_testing::ShellStateTest {
     InstallFrameSteps(std::move(steps));
     ResetMap();
     scene_ = std::make_unique<Vizu_Scene>();
-    g_map.mapNumber = 1;
+    g_map.mapId = 1;
     g_runState.sceneNumber = SCENE_GAME;
     g_runState.MakeWorkGraphs();
     baseImages_ = Kit().ImageCount();
