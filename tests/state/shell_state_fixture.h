@@ -1,11 +1,13 @@
 #pragma once
 // Puts the shell's process-wide state back to its start values before and
 // after each test: the start-up globals, the run and system state, the input
-// state, the replay, the settings of "Vizu.ini" and the save cursor.
+// state, the replay, the settings of "Vizu.ini", the save cursor and the
+// database access flag.
 #include <gtest/gtest.h>
 
 #include "catalogue/system_language.h"
 #include "data/basic_settings.h"
+#include "data/database.h"
 #include "data/save_cursor.h"
 #include "runtime/input_replay.h"
 #include "runtime/vizu_ini.h"
@@ -30,6 +32,7 @@ inline void ResetShellState() {
   ResetSystemState();
   ResetRunState();
   g_input = Vizu_Input();
+  g_dbAccessError = 0;
   SetSystemLanguage(LANGUAGE_ENGLISH);
 }
 
