@@ -3,15 +3,11 @@
 // The handlers of commands whose work comes with their own parts of the
 // interpreter. Until then each does nothing and answers done, so a list
 // that uses them runs on.
-uint8_t Vizu_Interpreter::CommandMessage() { return 1; }
 uint8_t Vizu_Interpreter::CommandBranchNumber() { return 1; }
 uint8_t Vizu_Interpreter::CommandBranchString() { return 1; }
 uint8_t Vizu_Interpreter::CommandSetVariable() { return 1; }
 uint8_t Vizu_Interpreter::CommandSetString() { return 1; }
-uint8_t Vizu_Interpreter::CommandKeyInput() { return 1; }
 uint8_t Vizu_Interpreter::CommandSetVariablePlus() { return 1; }
-uint8_t Vizu_Interpreter::CommandSimulateKeys() { return 1; }
-uint8_t Vizu_Interpreter::CommandLockKeys() { return 1; }
 uint8_t Vizu_Interpreter::CommandMovePlace() { return 1; }
 uint8_t Vizu_Interpreter::CommandSound() { return 1; }
 uint8_t Vizu_Interpreter::CommandPicture() { return 1; }

@@ -93,6 +93,9 @@ class Vizu_Interpreter final : public ParallelRun {
   uint8_t CommandSetVariable();
   uint8_t CommandSetString();
   uint8_t CommandKeyInput();
+  // Reads the key-input command's device into its variable: at once, or
+  // once a frame while waitKeyInput holds.
+  void UpdateKeyInputWait();
   uint8_t CommandSetVariablePlus();
   uint8_t CommandSimulateKeys();
   uint8_t CommandLockKeys();
@@ -199,6 +202,10 @@ Vizu_Interpreter* AsInterpreter(const InterpreterBox& box);
 // from the top to the deepest child).
 std::string BuildErrorLocation();
 std::string BuildCallChainText(const Vizu_Interpreter* interpreter, bool upward);
+
+// How the key-input field is drawn now: the system state's place and font,
+// the system database's colours.
+TextFieldLook CurrentTextFieldLook();
 
 // Resets the watches and the ".common" table, as a fresh process has them.
 void ResetInterpreterGlobals();
