@@ -55,9 +55,10 @@ int32_t ReadAnalog(int32_t subKind) {
     case 9: return in.triggerL;
     case 10: return in.triggerR;
     case 11: return in.stickZ;
-    case 12: return in.axesRaw[0];
-    case 13: return in.axesRaw[1];
-    case 14: return in.axesRaw[2];
+    // axesRaw holds x, y, rx, ry, rz.
+    case 12: return in.axesRaw[2];
+    case 13: return in.axesRaw[3];
+    case 14: return in.axesRaw[4];
     default: return 0;
   }
 }
