@@ -17,7 +17,6 @@ uint8_t Vizu_Interpreter::CommandMoveRoute() { return 1; }
 uint8_t Vizu_Interpreter::CommandSaveLoad() { return 1; }
 uint8_t Vizu_Interpreter::CommandReadSaveData() { return 1; }
 uint8_t Vizu_Interpreter::CommandWriteSaveData() { return 1; }
-uint8_t Vizu_Interpreter::CommandChangeChip() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabase() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseCsv() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseInsert() { return 1; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/common_event_start.h"
+#include "data/map_data.h"
 #include "data/tile_set.h"
 
 // One axis of the screen shake.
@@ -46,6 +47,8 @@ class Vizu_Map {
   std::vector<int32_t> tileFlags;         // the live chip settings
   std::vector<int32_t> tileFlagsAtSetup;  // their copy from the map's set-up
   std::vector<int32_t> terrainTags;
+  // The map record: its three cell layers ([layer][x][y]).
+  MapData mapData;
 };
 
 extern Vizu_Map g_map;
