@@ -8,12 +8,10 @@ uint8_t Vizu_Interpreter::CommandBranchString() { return 1; }
 uint8_t Vizu_Interpreter::CommandSetVariable() { return 1; }
 uint8_t Vizu_Interpreter::CommandSetString() { return 1; }
 uint8_t Vizu_Interpreter::CommandSetVariablePlus() { return 1; }
-uint8_t Vizu_Interpreter::CommandMovePlace() { return 1; }
 uint8_t Vizu_Interpreter::CommandSound() { return 1; }
 uint8_t Vizu_Interpreter::CommandPicture() { return 1; }
 uint8_t Vizu_Interpreter::CommandScreenTone() { return 1; }
 uint8_t Vizu_Interpreter::CommandRunTransition() { return 1; }
-uint8_t Vizu_Interpreter::CommandMoveRoute() { return 1; }
 uint8_t Vizu_Interpreter::CommandSaveLoad() { return 1; }
 uint8_t Vizu_Interpreter::CommandReadSaveData() { return 1; }
 uint8_t Vizu_Interpreter::CommandWriteSaveData() { return 1; }
@@ -21,7 +19,5 @@ uint8_t Vizu_Interpreter::CommandDatabase() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseCsv() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseInsert() { return 1; }
 uint8_t Vizu_Interpreter::CommandDownload() { return 1; }
-uint8_t Vizu_Interpreter::CommandCharacterOperation() { return 1; }
-uint8_t Vizu_Interpreter::CommandScrollScreen() { return 1; }
 uint8_t Vizu_Interpreter::CommandEffect() { return 1; }
 uint8_t Vizu_Interpreter::CommandSystem() { return 1; }

@@ -350,9 +350,9 @@ bool Vizu_Interpreter::Waiting() {
   if (waitWindow) return true;
   if (g_runState.transferBusy && g_runState.captureRequest) return true;
   if (waitCharacter != NO_WAIT_CHARACTER) {
-    const EventCommand* command = currentCommand();
-    Vizu_Character* character =
-        command && command->arguments.size() > 1 ? GetCharacter(command->arguments[1]) : nullptr;
+    // The move-route command's character operand, kept in the wait: the
+    // line has moved past the command by now.
+    Vizu_Character* character = GetCharacter(waitCharacter);
     if (character && character->forcedRouteActive) return true;
     waitCharacter = NO_WAIT_CHARACTER;
   }

@@ -73,6 +73,9 @@ class Vizu_Interpreter final : public ParallelRun {
   Vizu_Character* GetCharacter(int32_t operand);
   void SkipToSameIndent();
   bool SetupChoices(const EventCommand& command);
+  // The move-route command's route with its operands read for the target
+  // character (self-variable references rewritten to the target's).
+  MoveRoute ResolveRouteOperands();
   // Runs commands from the current line on (the dispatcher): 0 to stop for
   // this frame and run the same line again, 1 done.
   uint8_t ExecuteCommands();

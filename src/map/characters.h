@@ -10,6 +10,7 @@
 #include "data/event_command.h"
 #include "data/interpreter_box.h"
 #include "data/map_data.h"
+#include "data/move_route.h"
 
 class Vizu_CharacterSprite;
 
@@ -50,6 +51,13 @@ class Vizu_Character {
   uint8_t forcedRouteActive = 0;  // a forced move route is under way
   int16_t restoreDirection = 0;   // the direction before an event turned to the player
   uint8_t stopCountAlways = 0;    // an event turned to the player when it started
+  // The route under way and the one a forced route put aside, with their
+  // positions, and the frames the route still waits.
+  MoveRoute moveRoute;
+  MoveRoute savedRoute;
+  int16_t routeIndex = 0;
+  int16_t savedRouteIndex = 0;
+  int32_t waitCount = 0;
 };
 
 class Vizu_Event : public Vizu_Character {
@@ -74,6 +82,10 @@ class Vizu_Player : public Vizu_Character {
   void Update(int32_t inputPhase, int32_t motionPhase);
   // Puts every follower on the player's position.
   void GatherFollowers();
+
+  // The player moves in lockstep with the party (and from which slot).
+  uint8_t lockstep = 0;
+  int32_t lockstepSlot = 0;
 };
 
 inline constexpr int32_t PARTY_FOLLOWERS = 5;
