@@ -37,6 +37,34 @@ struct Frame {
   int times = 1;  // the same frame this many times
 };
 
+Frame Keys(std::vector<int> keys, int times = 1) {
+  Frame frame;
+  frame.keys = std::move(keys);
+  frame.times = times;
+  return frame;
+}
+Frame PadButtons(int flags) {
+  Frame frame;
+  frame.padFlags = flags;
+  return frame;
+}
+Frame Stick(int x, int y) {
+  Frame frame;
+  frame.stickX = x;
+  frame.stickY = y;
+  return frame;
+}
+Frame MouseAt(int x) {
+  Frame frame;
+  frame.mouseX = x;
+  return frame;
+}
+Frame Finger(Touch touch) {
+  Frame frame;
+  frame.touches = {touch};
+  return frame;
+}
+
 platform::InputSnapshot SnapshotOf(const Frame& frame) {
   platform::InputSnapshot snapshot;
   for (int key : frame.keys) snapshot.keys[static_cast<size_t>(key)] = 1;
@@ -56,6 +84,28 @@ platform::InputSnapshot SnapshotOf(const Frame& frame) {
 int32_t Flags(int32_t device, int32_t subKind, int32_t bits = 0) { return device << 8 | subKind | bits; }
 
 struct PollCase {
+  PollCase(const char* caseName, int32_t caseFlags, std::vector<Frame> framesBefore, std::vector<Frame> framesAfter,
+           int32_t value)
+      : name(caseName), flags(caseFlags), before(std::move(framesBefore)), after(std::move(framesAfter)),
+        expected(value) {}
+  PollCase& StillWaiting() {
+    stillWaiting = true;
+    return *this;
+  }
+  PollCase& KeyCode(int32_t code) {
+    keyCode = code;
+    return *this;
+  }
+  PollCase& Repeats(int32_t value59, int32_t value60) {
+    repeat1 = value59;
+    repeat2 = value60;
+    return *this;
+  }
+  PollCase& TextFieldOpen() {
+    textFieldState = 1;
+    return *this;
+  }
+
   const char* name;
   int32_t flags;
   std::vector<Frame> before;  // polled before the command runs
@@ -71,47 +121,58 @@ using platform::scan::kUp;
 using platform::scan::kX;
 using platform::scan::kZ;
 
-const Frame Z{{kZ}};
-const Frame None{};
-
 std::vector<PollCase> PollCases() {
+  const Frame z = Keys({kZ});
+  const Frame none;
   return {
-      {"any key: the key held at the start is skipped", Flags(1, 0, WAIT), {Z}, {Z, Z}, NO_WRITE, true},
-      {"any key: another key is taken", Flags(1, 0, WAIT), {Z}, {Frame{{kZ, kX}}}, 145},
-      {"any key: the held key counts once pressed again", Flags(1, 0, WAIT), {Z}, {None, Z}, 144},
-      {"a given key is taken while down", Flags(1, 0, WAIT | KEY_CODE_FOLLOWS), {Z, Z}, {Z}, 144, false, 144},
-      {"a given key not down keeps the wait", Flags(1, 0, WAIT | KEY_CODE_FOLLOWS), {Z}, {Z}, NO_WRITE, true, 145},
-      {"keyboard not waiting writes 0", Flags(1, 0), {None}, {}, 0},
-      {"buttons come before directions", Flags(0, 1, 0x10 | 0x20), {Frame{{kX, kDown}}}, {}, 11},
-      {"nothing held writes 0", Flags(0, 1, 0x10 | 0x20), {None}, {}, 0},
-      {"button 1 held with the gate closed: no 4-way direction", Flags(0, 1, WAIT | 0x10), {Z, Z},
-       {Frame{{kZ, kDown}}}, NO_WRITE, true, 0, 1},
-      {"button 1 held with the gate closed: a new up is taken", Flags(0, 3, WAIT | 0x10), {Z, Z},
-       {Frame{{kZ, kUp}}}, 8, false, 0, 1},
-      {"button 1 held, no repeat switch: the direction is taken", Flags(0, 1, WAIT | 0x10), {Z, Z},
-       {Frame{{kZ, kDown}}}, 2},
-      {"button 1 repeats with system value 59", Flags(0, 0, WAIT | 0x10), {Z, Z}, {Frame{{kZ}, 0, -1, 0, 0, 0, {}, 40}},
-       10, false, 0, 1},
-      {"button 1 held without 59 never repeats", Flags(0, 0, WAIT | 0x10), {Z, Z},
-       {Frame{{kZ}, 0, -1, 0, 0, 0, {}, 40}}, NO_WRITE, true},
-      {"button 2 held with the gate of 60 closed", Flags(0, 1, WAIT | 0x20), {Frame{{kX}}, Frame{{kX}}},
-       {Frame{{kX, kDown}}}, NO_WRITE, true, 0, 0, 1},
-      {"up held from before: nothing until pressed again", Flags(0, 3, WAIT), {Frame{{kUp}}, Frame{{kUp}}},
-       {Frame{{kUp}}, None, Frame{{kUp}}}, 8},
-      {"pad button held at the start is skipped", Flags(2, 0, WAIT), {Frame{{}, 0x10}}, {Frame{{}, 0x10 | 0x20}},
-       NO_WRITE, true},
-      {"pad button pressed again is taken", Flags(2, 0, WAIT), {Frame{{}, 0x10}}, {None, Frame{{}, 0x10}}, 301},
-      {"touch without a finger writes -1 and ends the wait", Flags(6, 1, WAIT), {None}, {None}, -1},
-      {"touch x of a finger", Flags(6, 1), {Frame{{}, 0, -1, 0, 0, 0, {{5, 50, 30}}}}, {}, 25},
-      {"touch x clamped to the screen", Flags(6, 1), {Frame{{}, 0, -1, 0, 0, 0, {{5, 9000, 30}}}}, {}, 320},
-      {"touch id as its absolute value", Flags(6, 3), {Frame{{}, 0, -1, 0, 0, 0, {{-7, 50, 30}}}}, {}, 7},
-      {"mouse x 0 keeps the wait", Flags(3, 1, WAIT), {None}, {None, None}, NO_WRITE, true},
-      {"mouse x taken when not 0", Flags(3, 1, WAIT), {None}, {Frame{{}, 0, -1, 0, 0, 10}}, 5},
-      {"stick angle fully left", Flags(4, 3), {Frame{{}, 0, -1, -1000, 0}}, {}, 1800},
-      {"stick magnitude", Flags(4, 4), {Frame{{}, 0, -1, 707, 707}}, {}, 999},
-      {"an open text field reads nothing", Flags(1, 0), {Z}, {}, NO_WRITE, false, 0, 0, 0, 1},
-      {"an open text field holds the wait", Flags(1, 0, WAIT), {None}, {Z}, NO_WRITE, true, 0, 0, 0, 1},
-      {"an unknown device writes 0", Flags(9, 0), {Z}, {}, 0},
+      PollCase("any key: the key held at the start is skipped", Flags(1, 0, WAIT), {z}, {z, z}, NO_WRITE)
+          .StillWaiting(),
+      PollCase("any key: another key is taken", Flags(1, 0, WAIT), {z}, {Keys({kZ, kX})}, 145),
+      PollCase("any key: the held key counts once pressed again", Flags(1, 0, WAIT), {z}, {none, z}, 144),
+      PollCase("a given key is taken while down", Flags(1, 0, WAIT | KEY_CODE_FOLLOWS), {z, z}, {z}, 144).KeyCode(144),
+      PollCase("a given key not down keeps the wait", Flags(1, 0, WAIT | KEY_CODE_FOLLOWS), {z}, {z}, NO_WRITE)
+          .KeyCode(145)
+          .StillWaiting(),
+      PollCase("keyboard not waiting writes 0", Flags(1, 0), {none}, {}, 0),
+      PollCase("buttons come before directions", Flags(0, 1, 0x10 | 0x20), {Keys({kX, kDown})}, {}, 11),
+      PollCase("nothing held writes 0", Flags(0, 1, 0x10 | 0x20), {none}, {}, 0),
+      PollCase("button 1 held with the gate closed: no 4-way direction", Flags(0, 1, WAIT | 0x10), {z, z},
+               {Keys({kZ, kDown})}, NO_WRITE)
+          .Repeats(1, 0)
+          .StillWaiting(),
+      PollCase("button 1 held with the gate closed: a new up is taken", Flags(0, 3, WAIT | 0x10), {z, z},
+               {Keys({kZ, kUp})}, 8)
+          .Repeats(1, 0),
+      PollCase("button 1 held, no repeat switch: the direction is taken", Flags(0, 1, WAIT | 0x10), {z, z},
+               {Keys({kZ, kDown})}, 2),
+      PollCase("button 1 repeats with system value 59", Flags(0, 0, WAIT | 0x10), {z, z}, {Keys({kZ}, 40)}, 10)
+          .Repeats(1, 0),
+      PollCase("button 1 held without 59 never repeats", Flags(0, 0, WAIT | 0x10), {z, z}, {Keys({kZ}, 40)}, NO_WRITE)
+          .StillWaiting(),
+      PollCase("button 2 held with the gate of 60 closed", Flags(0, 1, WAIT | 0x20), {Keys({kX}), Keys({kX})},
+               {Keys({kX, kDown})}, NO_WRITE)
+          .Repeats(0, 1)
+          .StillWaiting(),
+      PollCase("up held from before: nothing until pressed again", Flags(0, 3, WAIT), {Keys({kUp}), Keys({kUp})},
+               {Keys({kUp}), none, Keys({kUp})}, 8),
+      PollCase("pad button held at the start is skipped", Flags(2, 0, WAIT), {PadButtons(0x10)},
+               {PadButtons(0x10 | 0x20)}, NO_WRITE)
+          .StillWaiting(),
+      PollCase("pad button pressed again is taken", Flags(2, 0, WAIT), {PadButtons(0x10)}, {none, PadButtons(0x10)},
+               301),
+      PollCase("touch without a finger writes -1 and ends the wait", Flags(6, 1, WAIT), {none}, {none}, -1),
+      PollCase("touch x of a finger", Flags(6, 1), {Finger({5, 50, 30})}, {}, 25),
+      PollCase("touch x clamped to the screen", Flags(6, 1), {Finger({5, 9000, 30})}, {}, 320),
+      PollCase("touch id as its absolute value", Flags(6, 3), {Finger({-7, 50, 30})}, {}, 7),
+      PollCase("mouse x 0 keeps the wait", Flags(3, 1, WAIT), {none}, {none, none}, NO_WRITE).StillWaiting(),
+      PollCase("mouse x taken when not 0", Flags(3, 1, WAIT), {none}, {MouseAt(10)}, 5),
+      PollCase("stick angle fully left", Flags(4, 3), {Stick(-1000, 0)}, {}, 1800),
+      PollCase("stick magnitude", Flags(4, 4), {Stick(707, 707)}, {}, 999),
+      PollCase("an open text field reads nothing", Flags(1, 0), {z}, {}, NO_WRITE).TextFieldOpen(),
+      PollCase("an open text field holds the wait", Flags(1, 0, WAIT), {none}, {z}, NO_WRITE)
+          .TextFieldOpen()
+          .StillWaiting(),
+      PollCase("an unknown device writes 0", Flags(9, 0), {z}, {}, 0),
   };
 }
 
@@ -168,7 +229,7 @@ TEST_F(KeyInputPollTest, TheFrameThatEndsTheWaitRunsNoCommand) {
   Vizu_Interpreter& run = Run(script.Build());
   Step(run);
   ASSERT_TRUE(run.waitKeyInput);
-  g_input.PollSnapshot(SnapshotOf(Z));
+  g_input.PollSnapshot(SnapshotOf(Keys({platform::scan::kZ})));
   Step(run);
   EXPECT_EQ(g_variables.GetNumber(NORMAL), 144);
   EXPECT_EQ(g_variables.GetNumber(NORMAL + 1), 0) << "the next command waits for the next frame";
