@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "builder/event_script_map.h"
 #include "interpreter_fixture.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
@@ -78,8 +79,9 @@ TEST_F(MessageCommandTest, AnEmptyExpansionStillOpensTheWindow) {
 }
 
 TEST_F(MessageCommandTest, ChoicesRightAfterTheMessageOpenWithIt) {
-  EventScript script = Message("Cross?");
-  script.Command(CMD_CHOICES, {2 | CHOICES_CANCEL_LAST}, {"Cross", "Stay"});
+  EventScript script;
+  ShowMessage(script, "Cross?");
+  ShowChoices(script, {"Cross", "Stay"}, 1);
   script.Wait(1);
   Vizu_Interpreter& run = Run(script.Build());
   Step(run);

@@ -5,6 +5,7 @@
 
 #include "data/basic_settings.h"
 #include "data/database.h"
+#include "builder/event_script_map.h"
 #include "interpreter_fixture.h"
 #include "recording_services.h"
 #include "runtime/random_generator.h"
@@ -255,9 +256,9 @@ TEST_F(MapCommandsTest, OldDataCopiesTheRouteAsStored) {
 
 TEST_F(MapCommandsTest, ScrollByTilesPixelsAndBackToThePlayer) {
   EventScript script;
-  script.Command(CMD_SCROLL_SCREEN, {0x30, 3, -1});
-  script.Command(CMD_SCROLL_SCREEN, {0x200, 3, 0});
-  script.Command(CMD_SCROLL_SCREEN, {2});
+  ScrollView(script, 3, -1, 3, false);
+  ScrollView(script, 3, 0, 0, false, true);
+  LockView(script, true);
   RunFor4(script);
   auto scrolls = services_.Calls("StartScroll");
   ASSERT_EQ(scrolls.size(), 2u);
@@ -266,7 +267,7 @@ TEST_F(MapCommandsTest, ScrollByTilesPixelsAndBackToThePlayer) {
   EXPECT_EQ(g_system.scrollLocked, 1);
 
   EventScript unlock;
-  unlock.Command(CMD_SCROLL_SCREEN, {3});
+  LockView(unlock, false);
   RunFor4(unlock);
   EXPECT_EQ(g_system.scrollLocked, 0);
 }
@@ -314,9 +315,9 @@ TEST_F(MapCommandsTest, TheDefaultServicesEndWaitsTheMapCannotRunYet) {
   route.settings[ROUTE_OPTIONS] = 0x04;
   route.commands.push_back({1, {}, ""});
   EventScript script;
-  script.Command(CMD_MOVE_ROUTE, {-1}).Command(CMD_SCROLL_SCREEN, {0x100, 2, 1}).Wait(5);
-  std::vector<EventCommand> list = script.Build();
-  list[0].route.push_back(route);
+  ForcedRoute(script, -1, route, true);
+  ScrollView(script, 2, 1, 0, true);
+  std::vector<EventCommand> list = script.Wait(5).Build();
   Vizu_Interpreter& run = Run(list, 4);
   Step(run, 2);
   EXPECT_EQ(run.line, 3) << "both waits ended at once; the wait after them runs";
