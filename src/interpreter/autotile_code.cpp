@@ -2,16 +2,16 @@
 
 namespace {
 
-int32_t QuarterDigit(uint8_t vertical, uint8_t horizontal, uint8_t diagonal) {
-  if (vertical && horizontal) return diagonal ? 4 : 3;
-  if (vertical) return 1;
-  if (horizontal) return 2;
-  return 0;
-}
+constexpr std::array<int32_t, 512> CODES_BY_BITS = [] {
+  std::array<int32_t, 512> codes{};
+  for (uint32_t bits = 0; bits < codes.size(); ++bits) {
+    std::array<uint8_t, 9> mask{};
+    for (size_t k = 0; k < mask.size(); ++k) mask[k] = static_cast<uint8_t>((bits >> k) & 1);
+    codes[bits] = ComputeAutotileCode(mask);
+  }
+  return codes;
+}();
 
 }  // namespace
 
-int32_t ComputeAutotileCode(const std::array<uint8_t, 9>& mask) {
-  return QuarterDigit(mask[1], mask[3], mask[0]) * 1000 + QuarterDigit(mask[1], mask[5], mask[2]) * 100 +
-         QuarterDigit(mask[7], mask[3], mask[6]) * 10 + QuarterDigit(mask[7], mask[5], mask[8]);
-}
+int32_t AutotileCodeOfBits(uint32_t bits) { return CODES_BY_BITS[bits & 511]; }

@@ -22,33 +22,49 @@ constexpr int32_t FULL_CORNERS = 4444;
 constexpr int32_t OLD_CHIP_NUMBERING_VERSION = 230;
 constexpr int32_t TILE_IMAGE_MODE_VALUE = 121;
 
-// The size of a layer that every row and column really holds.
-void UsableSize(const ChipLayer& layer, int32_t& width, int32_t& height) {
-  width = std::min<int64_t>(width, static_cast<int64_t>(layer.size()));
-  for (int32_t i = 0; i < width; ++i)
+// The part of a layer the rectangle's pass may read (columns firstI..lastI
+// - 1) that every one of those columns really holds: `height` cut to the
+// shortest column; `width` cut to the layer's column count.
+void UsableSize(const ChipLayer& layer, int64_t firstI, int64_t lastI, int32_t& width, int32_t& height) {
+  width = static_cast<int32_t>(std::min<int64_t>(width, static_cast<int64_t>(layer.size())));
+  for (int64_t i = std::max<int64_t>(firstI, 0); i < std::min<int64_t>(lastI, width); ++i)
     height = static_cast<int32_t>(std::min<int64_t>(height, static_cast<int64_t>(layer[static_cast<size_t>(i)].size())));
 }
 
 int32_t AutotileSlotOf(int32_t value) { return value / AUTOTILE_UNIT; }
 
-void RecomputeCorners(ChipLayer& layer, int32_t width, int32_t height, int32_t i, int32_t j) {
-  int32_t& cell = layer[static_cast<size_t>(i)][static_cast<size_t>(j)];
+uint32_t SameAutotile(int32_t value, int64_t low) {
+  return static_cast<uint64_t>(static_cast<int64_t>(value) - low) < static_cast<uint64_t>(AUTOTILE_UNIT) ? 1u : 0u;
+}
+
+// The cell (i, j) of an autotile slot gets its corner codes from its eight
+// neighbours; `columns` are the columns i - 1, i, i + 1 (null outside the map).
+void RecomputeCorners(const std::array<int32_t*, 3>& columns, int32_t height, bool innerColumn, int32_t j) {
+  int32_t& cell = columns[1][j];
   const int32_t slot = AutotileSlotOf(cell);
   if (slot < 2) return;
-  const int64_t low = static_cast<int64_t>(slot) * AUTOTILE_UNIT, high = low + AUTOTILE_UNIT;
-  std::array<uint8_t, 9> mask{};
-  for (int32_t dy = -1; dy <= 1; ++dy) {
-    for (int32_t dx = -1; dx <= 1; ++dx) {
-      const int32_t ni = i + dx, nj = j + dy;
-      bool same = true;  // outside the map counts as the same autotile
-      if (ni >= 0 && ni < width && nj >= 0 && nj < height) {
-        const int32_t value = layer[static_cast<size_t>(ni)][static_cast<size_t>(nj)];
-        same = value >= low && value < high;
+  const int64_t low = static_cast<int64_t>(slot) * AUTOTILE_UNIT;
+  uint32_t bits = 0;
+  if (innerColumn && j > 0 && j + 1 < height) {
+    // All eight neighbours inside the map.
+    const int32_t* left = columns[0] + j;
+    const int32_t* middle = columns[1] + j;
+    const int32_t* right = columns[2] + j;
+    bits = SameAutotile(left[-1], low) | SameAutotile(middle[-1], low) << 1 | SameAutotile(right[-1], low) << 2 |
+           SameAutotile(left[0], low) << 3 | SameAutotile(right[0], low) << 5 | SameAutotile(left[1], low) << 6 |
+           SameAutotile(middle[1], low) << 7 | SameAutotile(right[1], low) << 8;
+  } else {
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        const int32_t* column = columns[static_cast<size_t>(dx + 1)];
+        const int32_t nj = j + dy;
+        // Outside the map counts as the same autotile.
+        const bool same = column == nullptr || nj < 0 || nj >= height || SameAutotile(column[nj], low);
+        bits |= (same ? 1u : 0u) << ((dy + 1) * 3 + (dx + 1));
       }
-      mask[static_cast<size_t>((dy + 1) * 3 + (dx + 1))] = same ? 1 : 0;
     }
   }
-  cell = SaturateToInt32(low + ComputeAutotileCode(mask));
+  cell = SaturateToInt32(low + AutotileCodeOfBits(bits));
 }
 
 }  // namespace
@@ -59,7 +75,7 @@ int32_t ChipCellValue(int32_t chip) {
 
 void FillChipRectangle(ChipLayer& layer, int32_t width, int32_t height, int32_t x, int32_t y, int32_t w, int32_t h,
                        int32_t chip) {
-  UsableSize(layer, width, height);
+  UsableSize(layer, static_cast<int64_t>(x) - 2, static_cast<int64_t>(x) + std::max(w, 0) + 2, width, height);
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + w, width);
   const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + h, height);
@@ -73,13 +89,17 @@ void FillChipRectangle(ChipLayer& layer, int32_t width, int32_t height, int32_t 
   const int64_t firstI = std::max<int64_t>(x - 1, 0), lastI = std::min<int64_t>(right + 1, width);
   const int64_t firstJ = std::max<int64_t>(y - 1, 0), lastJ = std::min<int64_t>(bottom + 1, height);
   for (int64_t i = firstI; i < lastI; ++i) {
+    std::array<int32_t*, 3> columns{};
+    for (int64_t c = i - 1; c <= i + 1; ++c)
+      columns[static_cast<size_t>(c - i + 1)] = c >= 0 && c < width ? layer[static_cast<size_t>(c)].data() : nullptr;
+    const bool innerColumn = i > 0 && i + 1 < width;
     const bool interiorColumn = i > x && i < right - 1;
     for (int64_t j = firstJ; j < lastJ; ++j) {
       if (interiorColumn && j > y && j < bottom - 1) {
         j = bottom - 2;  // jump to the bottom edge
         continue;
       }
-      RecomputeCorners(layer, width, height, static_cast<int32_t>(i), static_cast<int32_t>(j));
+      RecomputeCorners(columns, height, innerColumn, static_cast<int32_t>(j));
     }
   }
 }

@@ -29,7 +29,12 @@ TEST(AutotileCode, DigitsFollowTheNeighboursOfEachQuarter) {
       {{0, 1, 0, 1, 0, 1, 0, 0, 0}, 3322},  // above, left and right, no diagonals
       {{0, 0, 0, 0, 0, 1, 0, 1, 1}, 214},   // right, below and bottom-right
   };
-  for (const Case& c : cases) EXPECT_EQ(ComputeAutotileCode(c.mask), c.code);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComputeAutotileCode(c.mask), c.code);
+    uint32_t bits = 0;
+    for (size_t k = 0; k < 9; ++k) bits |= static_cast<uint32_t>(c.mask[k]) << k;
+    EXPECT_EQ(AutotileCodeOfBits(bits), c.code) << "the packed form: bit k is mask byte k";
+  }
 }
 
 class ChipChangeTest : public InterpreterTest {
