@@ -5,6 +5,19 @@
 #include <cstdint>
 #include <string>
 
+// How the key-input field is drawn this frame: its place in screen pixels,
+// the kit's font type (0 normal, 1 anti-aliased, 2 edged, 3 both; -1 leaves
+// the kit's) and its colours as 0xRRGGBB: the typed text and the cursors,
+// the background of the text being converted, its underline and the
+// input-mode text.
+struct TextFieldLook {
+  int32_t x = 0, y = 0;
+  int32_t fontType = -1;
+  uint32_t textColor = 0xFFFFFF;
+  uint32_t conversionBackground = 0;
+  uint32_t underlineColor = 0xFFFFFF;
+};
+
 enum TextFieldState : int32_t { TEXT_FIELD_EDITING = 0, TEXT_FIELD_CONFIRMED = 1, TEXT_FIELD_CANCELLED = 2 };
 
 class TextInputField {
@@ -12,5 +25,5 @@ class TextInputField {
   virtual ~TextInputField() = default;
   virtual int32_t State() = 0;
   virtual std::string Text() = 0;
-  virtual void Draw() {}
+  virtual void Draw(const TextFieldLook& /*look*/) {}
 };

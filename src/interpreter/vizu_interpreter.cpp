@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "data/interpreter_box.h"
 #include "interpreter/interpreter_clock.h"
+#include "interpreter/services/text_services.h"
 #include "interpreter/variable_store.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
@@ -16,7 +17,6 @@
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/vizu_input.h"
-#include "text/escape_expansion.h"
 #include "text/message_windows.h"
 
 int32_t g_runningMapEventId = -1;
@@ -351,9 +351,9 @@ bool Vizu_Interpreter::Waiting() {
   if (waitWindow) return true;
   if (g_runState.transferBusy && g_runState.captureRequest) return true;
   if (waitCharacter != NO_WAIT_CHARACTER) {
-    const EventCommand* command = currentCommand();
-    Vizu_Character* character =
-        command && command->arguments.size() > 1 ? GetCharacter(command->arguments[1]) : nullptr;
+    // The move-route command's character operand, kept in the wait: the
+    // line has moved past the command by now.
+    Vizu_Character* character = GetCharacter(waitCharacter);
     if (character && character->forcedRouteActive) return true;
     waitCharacter = NO_WAIT_CHARACTER;
   }
@@ -366,9 +366,7 @@ bool Vizu_Interpreter::Waiting() {
     waitScroll = false;
   }
   if (waitKeyInput) {
-    // The key-input poll comes with the key-input command; until then the
-    // wait ends at once.
-    waitKeyInput = false;
+    UpdateKeyInputWait();
     return true;
   }
   if (waitFrames > 0) {
@@ -414,10 +412,6 @@ void Vizu_Interpreter::Update() {
     if (g_stopFrame) return;
     ++line;
   }
-}
-
-void Vizu_Interpreter::DrawKeyInputField() {
-  if (textField) textField->Draw();
 }
 
 int32_t Vizu_Interpreter::GetValue(int32_t id) {
@@ -475,7 +469,7 @@ bool Vizu_Interpreter::SetupChoices(const EventCommand& command) {
   bool anyRow = false;
   const size_t rows = std::min(command.strings.size(), static_cast<size_t>(MAX_CHOICE_ROWS));
   for (size_t i = 0; i < rows; ++i) {
-    rs.choiceRows[i] = ExpandEscapeCodes(command.strings[i], eventId, commonEventNumber, mapNumber);
+    rs.choiceRows[i] = TheTextServices().ExpandEscapeCodes(command.strings[i], eventId, commonEventNumber, mapNumber);
     rs.choiceText += rs.choiceRows[i] + "\n";
     anyRow = anyRow || !rs.choiceRows[i].empty();
   }

@@ -75,6 +75,9 @@ class Vizu_Interpreter final : public ParallelRun {
   Vizu_Character* GetCharacter(int32_t operand);
   void SkipToSameIndent();
   bool SetupChoices(const EventCommand& command);
+  // The move-route command's route with its operands read for the target
+  // character (self-variable references rewritten to the target's).
+  MoveRoute ResolveRouteOperands();
   // Runs commands from the current line on (the dispatcher): 0 to stop for
   // this frame and run the same line again, 1 done.
   uint8_t ExecuteCommands();
@@ -92,6 +95,9 @@ class Vizu_Interpreter final : public ParallelRun {
   uint8_t CommandMessage();
   uint8_t CommandSetString();
   uint8_t CommandKeyInput();
+  // Reads the key-input command's device into its variable: at once, or
+  // once a frame while waitKeyInput holds.
+  void UpdateKeyInputWait();
   uint8_t CommandSetVariablePlus();
   uint8_t CommandSimulateKeys();
   uint8_t CommandLockKeys();
@@ -224,6 +230,10 @@ Vizu_Interpreter* AsInterpreter(const InterpreterBox& box);
 // from the top to the deepest child).
 std::string BuildErrorLocation();
 std::string BuildCallChainText(const Vizu_Interpreter* interpreter, bool upward);
+
+// How the key-input field is drawn now: the system state's place and font,
+// the system database's colours.
+TextFieldLook CurrentTextFieldLook();
 
 // Resets the watches and the ".common" table, as a fresh process has them.
 void ResetInterpreterGlobals();

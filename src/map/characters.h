@@ -251,6 +251,10 @@ class Vizu_Player : public Vizu_Character {
   void Update(int32_t inputPhase, int32_t motionPhase);
   // Puts every follower on the player's position.
   void GatherFollowers();
+
+  // The player moves in lockstep with the party (and from which slot).
+  uint8_t lockstep = 0;
+  int32_t lockstepSlot = 0;
 };
 
 inline constexpr int32_t PARTY_FOLLOWERS = 5;

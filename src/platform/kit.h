@@ -92,6 +92,7 @@ class Kit final : public EventSink {
   void OnPadButton(PadButton button, bool down) override { input_.OnPadButton(button, down); }
   void OnPadAxis(PadAxis axis, int value) override { input_.OnPadAxis(axis, value); }
   void OnWindowNotice(WindowNotice notice) override;
+  void OnTouch(TouchPhase phase, int id, int x, int y) override { input_.OnTouch(phase, id, x, y); }
 
  private:
   static constexpr int kDefaultScreenWidth = 640;

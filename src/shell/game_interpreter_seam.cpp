@@ -5,6 +5,7 @@
 #include "data/common_events_file.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
+#include "map/characters.h"
 #include "map/vizu_map.h"
 #include "state/system_state.h"
 
@@ -31,8 +32,15 @@ class GameInterpreterSeam final : public InterpreterSeam {
   }
   void UpdateMainInterpreter() override { MainInterpreter()->Update(); }
   void UpdateParallelCommonEvents() override { ::UpdateParallelCommonEvents(); }
-  // The key-input fields are drawn once the key-input command opens them.
-  void DrawKeyInputFields() override {}
+  // The key-input fields: the main interpreter's, each map event's, each
+  // parallel common event's.
+  void DrawKeyInputFields() override {
+    MainInterpreter()->DrawKeyInputField();
+    for (Vizu_Event& event : g_mapEvents)
+      if (event.interpreter.get()) event.interpreter->DrawKeyInputField();
+    for (ParallelCommonEntry& entry : g_map.parallelEntries)
+      if (entry.interpreter.get()) entry.interpreter->DrawKeyInputField();
+  }
 
  private:
   static Vizu_Interpreter* MainInterpreter() {

@@ -7,6 +7,7 @@
 #include "platform/kit.h"
 #include "runtime/input_replay.h"
 #include "state/startup_globals.h"
+#include "state/stick_geometry.h"
 #include "state/system_state.h"
 #include "state/vizu_input.h"
 
@@ -59,6 +60,8 @@ void Vizu_Input::PollSnapshot(const platform::InputSnapshot& snapshot) {
   ctrlDown = shiftDown = escDown = 0;
   const bool active = snapshot.windowActive;
   ReadPad(snapshot, active);
+  touches = snapshot.touches;
+  touchCount = active ? snapshot.touchCount : 0;
 
   lastKeys = keys;
   rawKeys = snapshot.keys;
@@ -72,10 +75,8 @@ void Vizu_Input::PollSnapshot(const platform::InputSnapshot& snapshot) {
   simEnterKey = simKeys[kScanEnter];
 
   // The left stick as an angle in tenths of a degree clockwise from right.
-  const double radians = std::atan2(static_cast<double>(stickX), static_cast<double>(-stickY));
-  stickAngle_ = static_cast<double>((2700 - static_cast<int32_t>(radians / -3.1415926535 * 1800)) % 3600);
-  stickMagnitude_ = static_cast<int32_t>(std::sqrt(static_cast<double>(stickX) * stickX +
-                                                   static_cast<double>(stickY) * stickY));
+  stickAngle_ = static_cast<double>(StickAngle(stickX, stickY));
+  stickMagnitude_ = StickMagnitude(stickX, stickY);
 
   dir8 = dir4 = 0;
   const bool playback = g_replayPlaying != 0;

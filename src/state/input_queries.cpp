@@ -22,6 +22,7 @@ void ResetInputState() {
   in.simUsed = 0;
   in.simMouseX = in.simMouseY = in.simWheel = NOT_FAKED;
   in.padButtons = 0;
+  in.touchCount = 0;
   in.vertWinner.fill(0);
   in.horzWinner.fill(0);
   in.sysKeyDown = in.sysKeyPressed = 0;

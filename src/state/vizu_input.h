@@ -82,6 +82,9 @@ class Vizu_Input {
   // Switches of the game's input settings: the pad's hat and left stick
   // move the directions.
   uint8_t useHat = 1, useStick = 1;
+  // The fingers on a touch screen at the last poll (kit screen pixels).
+  std::array<platform::TouchPoint, platform::kMaxTouchPoints> touches{};
+  int32_t touchCount = 0;
 
  private:
   friend void ResetInputState();

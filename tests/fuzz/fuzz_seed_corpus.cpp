@@ -51,6 +51,40 @@ void Put(const std::filesystem::path& folder, const std::string& target, int ind
   WriteBytesToFile((folder / target / ("seed" + std::to_string(index))).string(), bytes);
 }
 
+// Commands for the event handlers' target in its input form: the code's
+// index in the target's list, the int arguments, the strings, no route.
+void PutEventHandlerSeeds(const std::filesystem::path& folder) {
+  struct SeedCommand {
+    uint8_t codeIndex;
+    std::vector<int32_t> arguments;
+    std::vector<std::string> strings;
+  };
+  const std::vector<std::vector<SeedCommand>> seeds = {
+      {{0, {}, {"Hello \\v[0]"}}, {1, {2}, {"Yes", "No"}}},          // message with choices
+      {{2, {2000000, 0x180}, {}}, {3, {1 << 28, 50}, {}}, {4, {0x1100, -1}, {}}},  // key input, simulate, lock
+      {{5, {-1, 2, 3, 1, 0x21}, {}}, {5, {-2, 1, 1, 0, 1}, {}}},               // transfer, move
+      {{7, {1, 1, 1, 3, 3, 5}, {}}, {7, {2, 0, 0, 9, 9, 16}, {}}},             // chips
+      {{8, {1, 2}, {"a.png"}}, {8, {0x04}, {}}, {8, {0x74}, {}}},              // party
+      {{9, {0x130, 3, -2}, {}}, {9, {0x201, 0, 0}, {}}, {9, {2}, {}}},             // scroll
+  };
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    std::vector<uint8_t> bytes;
+    for (const SeedCommand& command : seeds[i]) {
+      bytes.push_back(command.codeIndex);
+      bytes.push_back(static_cast<uint8_t>(command.arguments.size()));
+      for (int32_t value : command.arguments)
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+      bytes.push_back(static_cast<uint8_t>(command.strings.size()));
+      for (const std::string& text : command.strings) {
+        bytes.push_back(static_cast<uint8_t>(text.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+      }
+      bytes.push_back(0);
+    }
+    Put(folder, "event_handlers_fuzz", static_cast<int>(i), bytes);
+  }
+}
+
 // Texts the archive's stages code well and badly: repeats, one byte, all bytes.
 std::vector<std::vector<uint8_t>> SampleContents() {
   std::vector<std::vector<uint8_t>> contents;
@@ -313,5 +347,6 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < downloadTexts.size(); ++i)
     Put(folder, "download_names_fuzz", static_cast<int>(i), {downloadTexts[i].begin(), downloadTexts[i].end()});
   PutPictureSections(folder);
+  PutEventHandlerSeeds(folder);
   return 0;
 }

@@ -95,6 +95,26 @@ TEST(InputState, PadEventsReachTheSnapshotOnlyWithAPadConnected) {
   EXPECT_EQ(s.pad.flags, 0);
 }
 
+TEST(InputState, FingersAreFollowedByTheirIds) {
+  InputState input;
+  input.OnTouch(TouchPhase::Move, 1, 5, 5);  // a finger never put down
+  input.OnTouch(TouchPhase::Down, 4, 10, 20);
+  input.OnTouch(TouchPhase::Down, -9, 30, 40);
+  input.OnTouch(TouchPhase::Move, 4, 11, 21);
+  InputSnapshot s = input.TakeSnapshot();
+  ASSERT_EQ(s.touchCount, 2);
+  EXPECT_EQ(s.touches[0].id, 4);
+  EXPECT_EQ(s.touches[0].x, 11);
+  EXPECT_EQ(s.touches[0].y, 21);
+  EXPECT_EQ(s.touches[1].id, -9);
+  input.OnTouch(TouchPhase::Up, 4, 0, 0);
+  s = input.TakeSnapshot();
+  ASSERT_EQ(s.touchCount, 1);
+  EXPECT_EQ(s.touches[0].id, -9);
+  for (int id = 0; id < 2 * kMaxTouchPoints; ++id) input.OnTouch(TouchPhase::Down, 100 + id, id, id);
+  EXPECT_EQ(input.TakeSnapshot().touchCount, kMaxTouchPoints) << "fingers past the limit are not followed";
+}
+
 TEST(InputState, ResetKeepsTheDeadZoneAndClearsTheRest) {
   InputState input;
   input.SetPadDeadZone(0.15);

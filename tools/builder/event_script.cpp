@@ -94,6 +94,14 @@ EventScript& EventScript::CallByName(const std::string& name, std::vector<int32_
   return Command(CMD_CALL_COMMON_EVENT_BY_NAME, std::move(arguments), {name});
 }
 
+EventScript& EventScript::AttachRoute(const MoveRoute& route) {
+  if (!commands_.empty()) {
+    commands_.back().route.clear();
+    commands_.back().route.push_back(route);
+  }
+  return *this;
+}
+
 std::vector<EventCommand> EventScript::Build() const {
   std::vector<EventCommand> list = commands_;
   EventCommand end;

@@ -44,6 +44,9 @@ class EventScript {
   EventScript& CallPage(int32_t event, int32_t page);
   EventScript& CallByName(const std::string& name, std::vector<int32_t> numbers = {});
 
+  // Gives the last command `route` (move-route commands carry one).
+  EventScript& AttachRoute(const MoveRoute& route);
+
   // The list, closed by the end command at indent 0.
   std::vector<EventCommand> Build() const;
   int32_t indent() const { return indent_; }

@@ -7,6 +7,9 @@ namespace platform {
 
 enum class MouseButton { Left, Right, Middle };
 
+// What a finger did on a touch screen.
+enum class TouchPhase { Down, Move, Up };
+
 enum class WindowNotice { CloseRequested, FocusGained, FocusLost, Maximized, Restored, Resized };
 
 class EventSink {
@@ -23,6 +26,8 @@ class EventSink {
   virtual void OnPadButton(PadButton button, bool down) = 0;
   virtual void OnPadAxis(PadAxis axis, int value) = 0;
   virtual void OnWindowNotice(WindowNotice notice) = 0;
+  // A finger `id` at (x, y) in the same pixels as the mouse's game position.
+  virtual void OnTouch(TouchPhase /*phase*/, int /*id*/, int /*x*/, int /*y*/) {}
 };
 
 }  // namespace platform

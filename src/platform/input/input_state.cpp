@@ -63,6 +63,22 @@ void InputState::SetWindowActive(bool active) {
 
 void InputState::SetPadDeadZone(double fraction) { deadZone_ = std::clamp(fraction, 0.0, 1.0); }
 
+void InputState::OnTouch(TouchPhase phase, int id, int x, int y) {
+  int at = 0;
+  while (at < touchCount_ && touches_[static_cast<size_t>(at)].id != id) ++at;
+  if (phase == TouchPhase::Up) {
+    if (at == touchCount_) return;
+    for (int i = at; i + 1 < touchCount_; ++i) touches_[static_cast<size_t>(i)] = touches_[static_cast<size_t>(i) + 1];
+    --touchCount_;
+    return;
+  }
+  if (at == touchCount_) {
+    if (phase == TouchPhase::Move || touchCount_ == kMaxTouchPoints) return;
+    ++touchCount_;
+  }
+  touches_[static_cast<size_t>(at)] = TouchPoint{id, x, y};
+}
+
 InputSnapshot InputState::TakeSnapshot() {
   InputSnapshot s;
   for (int i = 0; i < scan::kCount; ++i) s.keys[i] = keys_[i] | keyLatch_[i];
@@ -75,6 +91,8 @@ InputSnapshot InputState::TakeSnapshot() {
   s.mouseClientY = clientY_;
   s.wheel = wheel_;
   wheel_ = 0;
+  s.touches = touches_;
+  s.touchCount = touchCount_;
 
   PadRaw pad = pad_;
   for (size_t i = 0; i < pad.buttons.size(); ++i) pad.buttons[i] = pad.buttons[i] || padLatch_[i];

@@ -10,6 +10,13 @@
 
 namespace platform {
 
+// One finger on a touch screen, in the mouse's game-screen pixels.
+struct TouchPoint {
+  int id = 0;
+  int x = 0, y = 0;
+};
+inline constexpr int kMaxTouchPoints = 10;
+
 struct InputSnapshot {
   std::array<uint8_t, scan::kCount> keys{};  // by scan code, 1 = down
   int mouseX = 0, mouseY = 0;                // game-screen pixels
@@ -18,6 +25,8 @@ struct InputSnapshot {
   int wheel = 0;                             // steps since the last snapshot
   PadView pad;
   bool windowActive = true;
+  std::array<TouchPoint, kMaxTouchPoints> touches{};  // the first touchCount are on the screen
+  int touchCount = 0;
 
   bool KeyDown(int scanCode) const { return scanCode >= 0 && scanCode < scan::kCount && keys[scanCode]; }
   bool MouseDown(MouseButton b) const { return mouseButtons[static_cast<int>(b)] != 0; }
@@ -31,6 +40,8 @@ class InputState {
   void OnMouseMove(int gameX, int gameY, int clientX, int clientY);
   void OnMouseButton(MouseButton button, bool down);
   void OnMouseWheel(int steps) { wheel_ += steps; }
+  // Fingers beyond kMaxTouchPoints are not followed.
+  void OnTouch(TouchPhase phase, int id, int x, int y);
   void OnPadConnected(PadType type);
   void OnPadDisconnected();
   void OnPadButton(PadButton button, bool down);
@@ -54,6 +65,8 @@ class InputState {
   std::array<uint8_t, 3> mouseLatch_{};
   int mouseX_ = 0, mouseY_ = 0, clientX_ = 0, clientY_ = 0;
   int wheel_ = 0;
+  std::array<TouchPoint, kMaxTouchPoints> touches_{};
+  int touchCount_ = 0;
   PadRaw pad_;
   std::array<bool, static_cast<int>(PadButton::Count)> padLatch_{};
   double deadZone_ = 0.35;

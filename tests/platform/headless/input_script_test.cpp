@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2+40MS key press X",
                  {At(2, ScriptedKey{scan::kX, true}, 40), At(3, ScriptedKey{scan::kX, false})}},
         GoodLine{"Close", "30 close", {At(30, ScriptedClose{})}},
+        GoodLine{"TouchDown", "3 touch down 7 40 -2", {At(3, ScriptedTouch{TouchPhase::Down, 7, 40, -2})}},
+        GoodLine{"TouchMoveAnyCase", "4 TOUCH Move 7 41 0", {At(4, ScriptedTouch{TouchPhase::Move, 7, 41, 0})}},
         GoodLine{"CommentAndSpacing", "  \t12   close   # the user gives up", {At(12, ScriptedClose{})}},
         GoodLine{"OnlyComments", "# nothing\n\n   \n", {}}),
     [](const testing::TestParamInfo<GoodLine>& info) { return std::string(info.param.name); });
@@ -104,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptBadLine,
     testing::Values(
         BadLine{"NoFrame", "key down Z", "line 1: expected a frame number (0 to 1000000000), found \"key\""},
+        BadLine{"TouchWithoutPlace", "1 touch down 3", "line 1: \"touch\" needs: touch down|move|up ID X Y"},
+        BadLine{"TouchTap", "1 touch tap 3 4 5",
+                "line 1: expected down, move or up after \"touch\", found \"tap\""},
         BadLine{"NegativeFrame", "-1 close",
                 "line 1: expected a frame number (0 to 1000000000), found \"-1\""},
         BadLine{"HugeFrame", "99999999999 close",

@@ -104,6 +104,7 @@ class LineParser {
     if (EqualsIgnoringCase(verb, "wheel")) return ParseWheel();
     if (EqualsIgnoringCase(verb, "pad")) return ParsePad();
     if (EqualsIgnoringCase(verb, "focus")) return ParseFocus();
+    if (EqualsIgnoringCase(verb, "touch")) return ParseTouch();
     if (EqualsIgnoringCase(verb, "close")) return Done(2, "close", [&] { Add(ScriptedClose{}); });
     return "unknown event " + Quoted(verb);
   }
@@ -193,6 +194,21 @@ class LineParser {
     if (!button) return "unknown mouse button " + Quoted(words_[3]) + " (left, right or middle)";
     return Done(4, usage,
                 [&] { AddMotion(*motion, ScriptedMouseButton{static_cast<MouseButton>(*button)}); });
+  }
+
+  std::string ParseTouch() {
+    constexpr std::string_view usage = "touch down|move|up ID X Y";
+    if (auto reason = NeedWords(6, usage); !reason.empty()) return reason;
+    std::optional<TouchPhase> phase;
+    if (EqualsIgnoringCase(words_[2], "down")) phase = TouchPhase::Down;
+    if (EqualsIgnoringCase(words_[2], "move")) phase = TouchPhase::Move;
+    if (EqualsIgnoringCase(words_[2], "up")) phase = TouchPhase::Up;
+    if (!phase) return "expected down, move or up after \"touch\", found " + Quoted(words_[2]);
+    const auto id = ParseNumber(words_[3], -1000000, 1000000);
+    const auto x = ParseNumber(words_[4], -100000, 100000), y = ParseNumber(words_[5], -100000, 100000);
+    if (!id || !x || !y)
+      return "expected three whole numbers (finger, x, y) after \"touch " + std::string(words_[2]) + "\"";
+    return Done(6, usage, [&] { Add(ScriptedTouch{*phase, *id, *x, *y}); });
   }
 
   std::string ParseWheel() {
@@ -331,6 +347,7 @@ void DeliverScriptedAction(const ScriptedAction& action, EventSink& sink, const 
             sink.OnWindowNotice(e.gained ? WindowNotice::FocusGained : WindowNotice::FocusLost);
           },
           [&](const ScriptedClose&) { sink.OnWindowNotice(WindowNotice::CloseRequested); },
+          [&](const ScriptedTouch& e) { sink.OnTouch(e.phase, e.id, e.x, e.y); },
       },
       action);
 }

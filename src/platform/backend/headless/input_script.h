@@ -15,6 +15,7 @@
 //                                         DpadRight Misc (any case)
 //   <when> pad axis <axis> <value>        LeftX LeftY RightX RightY TriggerLeft
 //                                         TriggerRight; -32768..32767
+//   <when> touch down|move|up <id> <x> <y>  a finger, in game-screen pixels
 //   <when> focus lost|gained
 //   <when> close                          the user closes the window
 //
@@ -80,10 +81,16 @@ struct ScriptedFocus {
 struct ScriptedClose {
   bool operator==(const ScriptedClose&) const = default;
 };
+struct ScriptedTouch {
+  TouchPhase phase = TouchPhase::Down;
+  int id = 0, x = 0, y = 0;
+  bool operator==(const ScriptedTouch&) const = default;
+};
 
 using ScriptedAction =
     std::variant<ScriptedKey, ScriptedMouseMove, ScriptedMouseButton, ScriptedWheel, ScriptedPadConnect,
-                 ScriptedPadDisconnect, ScriptedPadButton, ScriptedPadAxis, ScriptedFocus, ScriptedClose>;
+                 ScriptedPadDisconnect, ScriptedPadButton, ScriptedPadAxis, ScriptedFocus, ScriptedClose,
+                 ScriptedTouch>;
 
 struct ScriptedEvent {
   int frame = 0;        // applied once this many frames were presented

@@ -46,6 +46,23 @@ bool ReportKeyOrMouseEvent(const SDL_Event& event, const Viewport& mouseViewport
       if (steps != 0) sink.OnMouseWheel(steps);
       return true;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // The finger's place is a fraction of the window: into window pixels,
+      // then into the mouse's game-screen pixels.
+      SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID);
+      int width = 0, height = 0;
+      if (window) SDL_GetWindowSize(window, &width, &height);
+      int gameX = 0, gameY = 0;
+      mouseViewport.ClientToGame(static_cast<int>(event.tfinger.x * static_cast<float>(width)),
+                                 static_cast<int>(event.tfinger.y * static_cast<float>(height)), gameX, gameY);
+      const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Down
+                               : event.type == SDL_FINGERUP ? TouchPhase::Up
+                                                            : TouchPhase::Move;
+      sink.OnTouch(phase, static_cast<int>(event.tfinger.fingerId), gameX, gameY);
+      return true;
+    }
     default:
       return false;
   }

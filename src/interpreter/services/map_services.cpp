@@ -1,0 +1,56 @@
+#include "interpreter/services/map_services.h"
+
+#include "interpreter/command_operands.h"
+#include "map/characters.h"
+#include "map/vizu_map.h"
+
+void MapServices::MoveTo(Vizu_Character& character, int32_t x, int32_t y, int32_t halfTiles) {
+  // Whole tiles are doubled here, without overflow, so the map only sees
+  // half tiles.
+  const auto halves = [&](int32_t v) { return halfTiles == 1 ? v : SaturateToInt32(static_cast<int64_t>(v) * 2); };
+  character.MoveTo(halves(x), halves(y), 1);
+}
+
+void MapServices::Refresh(Vizu_Character& character, int32_t appearanceOnly) { character.Refresh(appearanceOnly); }
+
+// The map does not prepare routes yet: the route is used as given.
+void MapServices::PrepareMoveRoute(Vizu_Character&) {}
+
+// The map does not run routes yet: a forced route ends at once (the route
+// it put aside comes back), so nothing waits on it for ever.
+void MapServices::RunMoveRoute(Vizu_Character& character) {
+  if (!character.forcedRouteActive) return;
+  character.forcedRouteActive = 0;
+  character.moveRoute = std::move(character.savedRoute);
+  character.routeIndex = character.savedRouteIndex;
+  character.savedRoute = MoveRoute();
+  character.savedRouteIndex = 0;
+}
+
+void MapServices::SetGraphicName(Vizu_Character& character, const std::string& name) {
+  character.SetGraphicName(name);
+}
+
+void MapServices::GatherFollowers() { g_player.GatherFollowers(); }
+
+// The map does not scroll step by step yet: the display origin takes the
+// whole distance at once and nothing is left to wait for.
+void MapServices::StartScroll(int32_t dx, int32_t dy, int32_t) {
+  const auto add = [](int32_t base, int32_t delta) { return SaturateToInt32(static_cast<int64_t>(base) + delta); };
+  g_map.displayOriginX = add(g_map.displayOriginX, dx);
+  g_map.displayOriginY = add(g_map.displayOriginY, dy);
+  g_map.scrollRestX = g_map.scrollRestY = 0;
+}
+
+namespace {
+std::unique_ptr<MapServices>& InstalledMapServices() {
+  static std::unique_ptr<MapServices> services = std::make_unique<MapServices>();
+  return services;
+}
+}  // namespace
+
+MapServices& TheMapServices() { return *InstalledMapServices(); }
+
+void InstallMapServices(std::unique_ptr<MapServices> services) {
+  InstalledMapServices() = services ? std::move(services) : std::make_unique<MapServices>();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The operations the event commands call on the map and its characters.
+// The default services call the map subsystem; a test installs its own
+// (usually a recorder) to see the calls and to stand in for operations the
+// map does not offer yet. Fields (the map's layers and sizes, the
+// characters' positions and routes) are used directly, not through here.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Vizu_Character;
+
+class MapServices {
+ public:
+  virtual ~MapServices() = default;
+  // Puts the character on cell (x, y): half tiles with halfTiles 1, whole
+  // tiles otherwise.
+  virtual void MoveTo(Vizu_Character& character, int32_t x, int32_t y, int32_t halfTiles);
+  // A map event chooses its page again (appearanceOnly as the map takes it).
+  virtual void Refresh(Vizu_Character& character, int32_t appearanceOnly);
+  // Readies the operands of the route just given to the character.
+  virtual void PrepareMoveRoute(Vizu_Character& character);
+  // Runs the character's current route as far as it goes this call.
+  virtual void RunMoveRoute(Vizu_Character& character);
+  virtual void SetGraphicName(Vizu_Character& character, const std::string& name);
+  // Puts every follower on the player.
+  virtual void GatherFollowers();
+  // Scrolls the display origin by dx, dy quarter pixels at `speed` (0..15).
+  virtual void StartScroll(int32_t dx, int32_t dy, int32_t speed);
+};
+
+MapServices& TheMapServices();
+// Installs `services`; nullptr goes back to the default ones.
+void InstallMapServices(std::unique_ptr<MapServices> services);

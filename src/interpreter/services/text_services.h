@@ -1,0 +1,23 @@
+#pragma once
+// The operations the event commands call on the text subsystem. The default
+// services call it; a test installs its own to record the calls.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TextServices {
+ public:
+  virtual ~TextServices() = default;
+  // The text with its escape codes replaced in the context of the given map
+  // event, common event and map.
+  virtual std::string ExpandEscapeCodes(const std::string& text, int32_t mapEventId, int32_t commonEventId,
+                                        int32_t mapId, bool valuesOnly = false, bool addAffixes = false,
+                                        const std::optional<std::string>& prefix = std::nullopt,
+                                        const std::optional<std::string>& suffix = std::nullopt,
+                                        bool readFirstLine = false);
+};
+
+TextServices& TheTextServices();
+// Installs `services`; nullptr goes back to the default ones.
+void InstallTextServices(std::unique_ptr<TextServices> services);
