@@ -23,8 +23,8 @@ constexpr int32_t WATER_SLOT = 5;
 constexpr int32_t WATER_CELL = (WATER_SLOT + 1) * 100'000 + 4444;
 
 void SetUpMap() {
-  g_map.width = g_map.mapData.header.width = MAP_SIDE;
-  g_map.height = g_map.mapData.header.height = MAP_SIDE;
+  g_map.mapData.header.width = MAP_SIDE;
+  g_map.mapData.header.height = MAP_SIDE;
   g_map.mapData.ResizeLayers();
   g_map.tileFlags.assign(64, 0);
   g_runState.sceneNumber = SCENE_GAME;

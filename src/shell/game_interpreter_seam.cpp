@@ -37,9 +37,9 @@ class GameInterpreterSeam final : public InterpreterSeam {
   void DrawKeyInputFields() override {
     MainInterpreter()->DrawKeyInputField();
     for (Vizu_Event& event : g_mapEvents)
-      if (event.interpreter.get()) event.interpreter->DrawKeyInputField();
-    for (ParallelCommonEntry& entry : g_map.parallelEntries)
-      if (entry.interpreter.get()) entry.interpreter->DrawKeyInputField();
+      if (Vizu_Interpreter* run = AsInterpreter(event.interpreters)) run->DrawKeyInputField();
+    for (ParallelCommonEntry& entry : g_map.parallelCommonEvents)
+      if (Vizu_Interpreter* run = AsInterpreter(entry.interpreter)) run->DrawKeyInputField();
   }
 
  private:

@@ -88,9 +88,9 @@ void SetUpGame() {
 void SetUpMap() {
   ResetMap();
   ResetPlayer();
-  g_map.mapNumber = 1;
-  g_map.width = g_map.mapData.header.width = 8;
-  g_map.height = g_map.mapData.header.height = 6;
+  g_map.mapId = 1;
+  g_map.mapData.header.width = 8;
+  g_map.mapData.header.height = 6;
   g_map.mapData.ResizeLayers();
   g_map.tileFlags.assign(48, 0);
   g_mapEvents.assign(2, Vizu_Event());

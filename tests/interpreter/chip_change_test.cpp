@@ -52,8 +52,8 @@ class ChipChangeTest : public InterpreterTest {
     InterpreterTest::TearDown();
   }
   static void SetMapSize(int32_t width, int32_t height) {
-    g_map.width = g_map.mapData.header.width = width;
-    g_map.height = g_map.mapData.header.height = height;
+    g_map.mapData.header.width = width;
+    g_map.mapData.header.height = height;
     g_map.mapData.ResizeLayers();
   }
   void Change(int32_t layer, int32_t x, int32_t y, int32_t w, int32_t h, int32_t chip) {

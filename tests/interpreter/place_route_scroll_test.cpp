@@ -21,9 +21,9 @@ class MapCommandsTest : public InterpreterTest {
  protected:
   void SetUp() override {
     InterpreterTest::SetUp();
-    g_map.mapNumber = 3;
-    g_map.width = 30;
-    g_map.height = 20;
+    g_map.mapId = 3;
+    g_map.mapData.header.width = 30;
+    g_map.mapData.header.height = 20;
     g_tileSize = 32;
     g_screenWidth = 640;
     g_screenHeight = 480;
@@ -291,11 +291,11 @@ TEST_F(MapCommandsTest, BackToThePlayerClampsToTheMap) {
   };
   for (const Case& c : cases) {
     services_.mapCalls.clear();
-    g_map.width = c.width;
-    g_map.height = c.height;
+    g_map.mapData.header.width = c.width;
+    g_map.mapData.header.height = c.height;
     g_map.loopX = c.loopX;
-    g_map.displayOriginX = c.originX;
-    g_map.displayOriginY = c.originY;
+    g_map.displayX = c.originX;
+    g_map.displayY = c.originY;
     g_player.x = c.playerX;
     g_player.y = c.playerY;
     g_map.scrollRestX = 1;  // the map's scroll is under way
@@ -321,7 +321,7 @@ TEST_F(MapCommandsTest, TheDefaultServicesEndWaitsTheMapCannotRunYet) {
   Vizu_Interpreter& run = Run(list, 4);
   Step(run, 2);
   EXPECT_EQ(run.line, 3) << "both waits ended at once; the wait after them runs";
-  EXPECT_EQ(g_map.displayOriginX, 256);
+  EXPECT_EQ(g_map.displayX, 256);
   EXPECT_EQ(g_mapEvents[0].forcedRouteActive, 0);
 }
 

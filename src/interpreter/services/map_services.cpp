@@ -37,8 +37,8 @@ void MapServices::GatherFollowers() { g_player.GatherFollowers(); }
 // whole distance at once and nothing is left to wait for.
 void MapServices::StartScroll(int32_t dx, int32_t dy, int32_t) {
   const auto add = [](int32_t base, int32_t delta) { return SaturateToInt32(static_cast<int64_t>(base) + delta); };
-  g_map.displayOriginX = add(g_map.displayOriginX, dx);
-  g_map.displayOriginY = add(g_map.displayOriginY, dy);
+  g_map.displayX = add(g_map.displayX, dx);
+  g_map.displayY = add(g_map.displayY, dy);
   g_map.scrollRestX = g_map.scrollRestY = 0;
 }
 
