@@ -10,6 +10,7 @@
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
 #include "demo_sounds.h"
+#include "demo_town.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -51,34 +52,15 @@ std::vector<CommonEvent> DemoCommonEvents() {
   return {greeting, opening, setup, ticker};
 }
 
-std::vector<TileSet> DemoTileSets() {
-  TileSet grass;
-  grass.name = "Meadow";
-  grass.imageNames[0] = "MapChip/meadow.png";
-  grass.chipTags.assign(8, 0);
-  grass.chipFlags.assign(8, 0);
-  return {grass};
-}
-
-MapData DemoMap() {
-  MapData map;
-  map.header.name = "Meadow";
-  map.header.tileSetNumber = 0;
-  map.header.width = 20;
-  map.header.height = 15;
-  map.ResizeLayers();
-  return map;
-}
-
-// The system database: the types the runtime reads by number. Types 1 to 3
+// The system database: the types the runtime reads by number. Type 0 the
+// maps (demo_town.cpp); types 1 to 3
 // are the sound entries (file name, volume, tempo, loop); type 7 the start
 // position (map, X and Y in tiles).
 Vizu_Database DemoSystemDatabase() {
   Vizu_Database db;
   const std::vector<DbItemSpec> sound = {
       {"File", DB_KIND_TEXT, 0}, {"Volume", DB_KIND_NUMBER, 100}, {"Tempo", DB_KIND_NUMBER, 100}, {"Loop", DB_KIND_NUMBER, 0}};
-  AddDatabaseType(db, "Maps", {{"File", DB_KIND_TEXT, 0}}, 1);
-  db.types[0].entries[0].stringValues[0] = "MapData/Meadow.mps";
+  AddDemoMapEntries(db);
   AddDatabaseType(db, "BGM", sound, 2);
   AddDatabaseType(db, "BGS", sound, 1);
   AddDatabaseType(db, "SE", sound, 4);
@@ -187,8 +169,8 @@ GameDescription DemoGameDescription() {
   GameDescription game;
   game.settings = DemoBasicSettings();
   game.commonEvents = DemoCommonEvents();
-  game.tileSets = DemoTileSets();
-  game.maps["MapData/Meadow.mps"] = DemoMap();
+  game.tileSets = {DemoTownTileSet()};
+  game.maps = DemoMaps();
   game.systemDb = DemoSystemDatabase();
   game.userDb = DemoUserDatabase();
   game.variableDb = DemoVariableDatabase();

@@ -39,6 +39,7 @@ int PlayGame(const shell::LaunchOptions& options) {
   run.tokens = options.gameTokens;
   run.programVersion = VIZU_VERSION;
   run.cycleLimit = options.frameLimit;
+  run.traceFile = options.traceFile;
   InstallDatabaseSeam(MakeGameDatabaseSeam());
   InstallGameInterpreter();
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });

@@ -22,6 +22,12 @@ constexpr CatalogRow kRows[] = {
     {"このままイベントを起動させると、IDズレや強制終了エラーが発生する可能性があります",
      "Starting events as they are may shift IDs or cause a crash"},
     // own wording
+    {"存在しないタイルセット番号 %d が指定されています",
+     "The map names tileset %d, which does not exist"},
+    // own wording
+    {"マップ番号 %d",
+     "Map %d"},
+    // own wording
     {"[動作指定]ではコモンセルフ変数を利用できません。",
      "[Move Route] Common self variables cannot be used."},
     // own wording

@@ -15,12 +15,6 @@
 
 namespace {
 
-// Layers that the file does not fill (their section is -1) are still made;
-// beyond this many cells a layer is taken as damage, not as a map.
-constexpr int64_t MAX_UNFILLED_LAYER_CELLS = 4 * 1024 * 1024;
-// A side longer than this is damage too: a layer is a list of columns, so
-// even a map of no height costs a column per unit of width.
-constexpr int32_t MAX_MAP_SIDE = 65'536;
 // The least bytes an event and a page take, for counts read from the file.
 constexpr int64_t MIN_EVENT_BYTES = 30;
 constexpr int64_t MIN_PAGE_BYTES = 60;
@@ -150,8 +144,8 @@ bool MapData::LoadFile(const std::string& path, const std::string& fileName) {
   header.width = cursor.ReadInt32();
   header.height = cursor.ReadInt32();
   header.eventCount = cursor.ReadInt32();
-  if (cursor.Failed() || header.width < 0 || header.height < 0 || header.width > MAX_MAP_SIDE ||
-      header.height > MAX_MAP_SIDE || header.eventCount < 0)
+  if (cursor.Failed() || header.width < 0 || header.height < 0 || header.width > MAP_MAX_SIDE ||
+      header.height > MAP_MAX_SIDE || header.eventCount < 0)
     return damaged();
   const int64_t cells = static_cast<int64_t>(header.width) * header.height;
 
@@ -159,7 +153,7 @@ bool MapData::LoadFile(const std::string& path, const std::string& fileName) {
   const bool unfilled = cursor.ReadInt32() == -1;
   if (cursor.Failed()) return damaged();
   if (unfilled) {
-    if (cells > MAX_UNFILLED_LAYER_CELLS) return damaged();
+    if (cells > MAP_MAX_UNFILLED_LAYER_CELLS) return damaged();
     ResizeLayers();
   } else {
     cursor.position -= 4;

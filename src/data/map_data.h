@@ -14,6 +14,13 @@
 inline constexpr int32_t EMPTY_MAP_CELL = 100'000;
 inline constexpr int32_t MAP_LAYER_COUNT = 3;
 inline constexpr size_t PAGE_CONDITION_COUNT = 4;
+// Layers that the data does not fill (a map file's or a save's layer
+// section is -1) are still made; beyond this many cells a layer is taken as
+// damage, not as a map.
+inline constexpr int64_t MAP_MAX_UNFILLED_LAYER_CELLS = 4 * 1024 * 1024;
+// A side longer than this is damage too: a layer is a list of columns, so
+// even a map of no height costs a column per unit of width.
+inline constexpr int32_t MAP_MAX_SIDE = 65'536;
 // The version bytes a map file may carry.
 inline constexpr uint8_t MAP_VERSION_E = 'e';
 inline constexpr uint8_t MAP_VERSION_F = 'f';

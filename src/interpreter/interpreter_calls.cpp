@@ -72,7 +72,7 @@ void Vizu_Interpreter::StartCommonEventChild(int32_t n, int32_t flags, const Eve
   }
   auto child = std::make_unique<Vizu_Interpreter>();
   child->Clear();
-  child->mapNumber = g_map.mapNumber;
+  child->mapNumber = g_map.mapId;
   child->commonEventNumber = n;
   child->eventId = eventId;
   child->UseCommonEventCommands(n);
@@ -117,7 +117,7 @@ uint8_t Vizu_Interpreter::CallMapEventPage(int32_t target) {
   else
     page = GetValue(stored);
   Vizu_Event* event = EventOnMap(target);
-  if (!event || page >= static_cast<int32_t>(event->pageCommands.size())) {
+  if (!event || page >= static_cast<int32_t>(event->eventData.pages.size())) {
     if (g_testPlay)
       ReportError(false, CatalogText("【テストプレイ専用エラー】"),
                   FormatCatalogText("存在しないマップEv%d,ページ%dを呼び出そうとしました",
@@ -131,14 +131,14 @@ uint8_t Vizu_Interpreter::CallMapEventPage(int32_t target) {
   }
   auto child = std::make_unique<Vizu_Interpreter>();
   if (page >= 0) {
-    child->ownCommands = event->pageCommands[static_cast<size_t>(page)];
+    child->ownCommands = event->eventData.pages[static_cast<size_t>(page)].commands;
   } else {
     if (g_editorVersion >= PAGE_INDEX_VERSION) event->Refresh(0);
     child->ownCommands = event->commands;
     if (child->ownCommands.empty()) child->ownCommands.emplace_back().SetCode(CMD_END);
   }
   child->Clear();
-  child->mapNumber = g_map.mapNumber;
+  child->mapNumber = g_map.mapId;
   child->eventId = target;
   child->commonEventNumber = -1;
   child->UseOwnCommands();
@@ -207,7 +207,7 @@ bool Vizu_Interpreter::LoadCommonFile(const std::string& name, int32_t& number) 
 uint8_t Vizu_Interpreter::CommandCallCommonEventByName() {
   const EventCommand command = *currentCommand();  // the list may move under a ".common" load
   std::string name = command.strings.empty() ? "" : command.strings[0];
-  if (Argument(command, 1) & NAME_EXPANDED) name = ExpandEscapeCodes(name, eventId, commonEventNumber, g_map.mapNumber);
+  if (Argument(command, 1) & NAME_EXPANDED) name = ExpandEscapeCodes(name, eventId, commonEventNumber, g_map.mapId);
   int32_t n = -1;
   if (name.size() >= MIN_COMMON_FILE_NAME && name.find(".common") != std::string::npos) {
     if (!LoadCommonFile(name, n)) return 1;

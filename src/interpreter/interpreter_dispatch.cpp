@@ -101,7 +101,7 @@ void Vizu_Interpreter::ChangeTileset() {
   const int32_t v = GetValue(Argument(*currentCommand(), 1));
   if (v < 0 || v >= static_cast<int32_t>(g_map.tileSets.size())) return;
   const TileSet& set = g_map.tileSets[static_cast<size_t>(v)];
-  g_map.tileSet = v;
+  g_map.tileSet = set;
   g_map.tileFlags = set.chipFlags;
   g_map.tileFlagsAtSetup = set.chipFlags;
   g_map.terrainTags.assign(set.chipTags.begin(), set.chipTags.end());

@@ -70,7 +70,7 @@ uint8_t Vizu_Interpreter::CommandEraseEvent() {
       return 0;
     }
     Vizu_Event* event = EventOnMap(eventId);
-    if (mapNumber != g_map.mapNumber || !event) {
+    if (mapNumber != g_map.mapId || !event) {
       Terminate();
       return 0;
     }

@@ -173,15 +173,15 @@ int32_t ScreenModeValue() {
 // Values 104 and 105: the live map's view origin in pixels. Nothing without
 // a map of some size (the wrap-around would divide by zero).
 bool MapHasSize(bool vertical) {
-  return g_map.mapNumber >= 0 && (vertical ? g_map.height : g_map.width) > 0 && TileSize() > 0;
+  return g_map.mapId >= 0 && (vertical ? g_map.Height() : g_map.Width()) > 0 && TileSize() > 0;
 }
 
 int32_t ReadViewOrigin(bool vertical) {
   if (!MapHasSize(vertical)) return 0;
   const int64_t tile = TileSize();
-  const int64_t span = (vertical ? g_map.height : g_map.width) * tile;
-  int64_t pixels = ((vertical ? g_map.displayOriginY : g_map.displayOriginX) / 4) % span;
-  const double limit = vertical ? (g_map.height - 7.5) * static_cast<double>(tile) : (g_map.width - 10) * static_cast<double>(tile);
+  const int64_t span = (vertical ? g_map.Height() : g_map.Width()) * tile;
+  int64_t pixels = ((vertical ? g_map.displayY : g_map.displayX) / 4) % span;
+  const double limit = vertical ? (g_map.Height() - 7.5) * static_cast<double>(tile) : (g_map.Width() - 10) * static_cast<double>(tile);
   while (static_cast<double>(pixels) > limit) pixels -= span;
   return static_cast<int32_t>(pixels);
 }
@@ -193,19 +193,19 @@ void WriteViewOrigin(bool vertical, int32_t value) {
   if (!vertical) {
     if (g_map.loopX) {
       low = 1 - 10 * tile;
-      high = (g_map.width - 10) * tile;
+      high = (g_map.Width() - 10) * tile;
     } else {
-      high = std::max<int64_t>(0, (g_map.width - 20) * tile);
+      high = std::max<int64_t>(0, (g_map.Width() - 20) * tile);
     }
   } else if (g_map.loopY) {
     low = -static_cast<int64_t>(7.5 * static_cast<double>(tile)) - 1;
-    high = static_cast<int64_t>((g_map.height - 7.5) * static_cast<double>(tile) + 1);
+    high = static_cast<int64_t>((g_map.Height() - 7.5) * static_cast<double>(tile) + 1);
   } else {
-    high = std::max<int64_t>(0, (g_map.height - 15) * tile + 1);
+    high = std::max<int64_t>(0, (g_map.Height() - 15) * tile + 1);
   }
   const int64_t pixels = std::clamp<int64_t>(value, low, std::max(low, high));
   const int32_t quarter = static_cast<int32_t>(std::clamp<int64_t>(pixels * 4, INT32_MIN, INT32_MAX));
-  (vertical ? g_map.displayOriginY : g_map.displayOriginX) = quarter;
+  (vertical ? g_map.displayY : g_map.displayX) = quarter;
 }
 
 // Values 95 and 97: the volume of the current BGM or BGS, on the live game.

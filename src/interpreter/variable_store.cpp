@@ -165,7 +165,7 @@ void Vizu_Variables::GrowCommonSelfLists() {
 }
 
 int32_t Vizu_Variables::TakeSelfMap() {
-  const int32_t map = selfMapOverride >= 0 ? selfMapOverride : g_map.mapNumber;
+  const int32_t map = selfMapOverride >= 0 ? selfMapOverride : g_map.mapId;
   selfMapOverride = -1;
   return map;
 }

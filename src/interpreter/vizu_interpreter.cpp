@@ -234,7 +234,7 @@ void Vizu_Interpreter::Terminate() {
 }
 
 void Vizu_Interpreter::StartRun(int32_t number, int32_t eventIdOfRun) {
-  mapNumber = g_map.mapNumber;
+  mapNumber = g_map.mapId;
   eventId = eventIdOfRun;
   commonEventNumber = number;
   UseOwnCommands();
@@ -243,7 +243,7 @@ void Vizu_Interpreter::StartRun(int32_t number, int32_t eventIdOfRun) {
 }
 
 void Vizu_Interpreter::SetupStartingEvent() {
-  if (g_map.refreshRequest) g_map.RefreshEvents();
+  if (g_map.refreshRequested) g_map.RefreshEvents();
   const int32_t reserved = g_runState.startingEventMark;
   if (reserved >= 0) {
     g_runState.startingEventMark = -1;
@@ -375,7 +375,7 @@ bool Vizu_Interpreter::Waiting() {
     waitFrames -= g_frameMultiplier;
     return true;
   }
-  if (g_runState.transferPending && g_runState.transferMap != g_map.mapNumber) return true;
+  if (g_runState.transferPending && g_runState.transferMap != g_map.mapId) return true;
   return g_runState.sceneNumber == SCENE_RESTART;
 }
 
@@ -400,7 +400,7 @@ void Vizu_Interpreter::Update() {
     g_runningMapEventId = eventId;
     g_runningCommonEventId = commonEventNumber;
     g_runningLine = line;
-    g_map.refreshRequest = 1;
+    g_map.refreshRequested = 1;
     g_runState.currentInterpreter = this;
     if (ExecuteCommands() == 0) return;
     if (g_runState.sceneNumber <= 0) return;

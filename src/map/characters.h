@@ -1,7 +1,18 @@
 #pragma once
-// The characters on the map: the player with its five followers (g_player,
-// g_followers) and the map events (g_mapEvents). Until the map subsystem is
-// built they are positions and graphic names that the shell can place.
+// The characters on the map: the record every one of them shares
+// (Vizu_Character), the player with its five followers (g_player,
+// g_followers) and the map events (Vizu_Event, held by the map as its
+// `events`, also reachable as g_mapEvents).
+//
+// Units: `x`, `y` are half tiles (a character covers columns x, x + 1 and
+// rows y, y + 1, its feet on row y + 1); `realX`, `realY` are quarter
+// pixels, at rest position x g_tileSize x 2 + 4 x the pixel shift.
+// Directions are keypad digits; 10 - d is the opposite one.
+//
+// The record's operations are split by job: construction, settings,
+// placement and names (characters.cpp), its save section
+// (character_save.cpp), the map events' set-up, page choice and start
+// tests (map_event.cpp).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,65 +21,226 @@
 #include "data/event_command.h"
 #include "data/interpreter_box.h"
 #include "data/map_data.h"
+#include "data/move_route.h"
 
 class Vizu_CharacterSprite;
 
+// Overlay chips a character may carry, numbered 1 to 5.
+inline constexpr int32_t MAX_OVERLAY_NAMES = 5;
+// The kinds of character sheet SetGraphicName derives from a file name.
+enum GraphicKind : int16_t {
+  GRAPHIC_KIND_SINGLE = -1,  // "$.png": one picture, no walk cycle
+  GRAPHIC_KIND_NORMAL = 0,
+  GRAPHIC_KIND_T = 1,   // "T.png"
+  GRAPHIC_KIND_TX = 2,  // "TX.png"
+};
+
 class Vizu_Character {
  public:
+  // The defaults, then the basic settings' values (ApplyVizuSettings) and an
+  // empty graphic name.
+  Vizu_Character();
   virtual ~Vizu_Character() = default;
-  // With 1 a map event chooses its page again; nothing for the others.
-  virtual void Refresh(int32_t) {}
-  // Puts the character on cell (x, y): half tiles with halfTiles 1, else
-  // whole tiles (doubled).
-  void MoveTo(int32_t x, int32_t y, int32_t halfTiles);
+  Vizu_Character(const Vizu_Character&) = default;
+  Vizu_Character(Vizu_Character&&) noexcept = default;
+  Vizu_Character& operator=(const Vizu_Character&) = default;
+  Vizu_Character& operator=(Vizu_Character&&) noexcept = default;
+
+  // A map event chooses its page again with 0, or (1) only applies the
+  // appearance of the page it has; nothing for the player and followers.
+  virtual void Refresh(int32_t appearanceOnly) { (void)appearanceOnly; }
+
+  // Takes the values that depend on the basic settings again: full-tile
+  // collision (byte setting 9), the step size (8: whole tiles) and the
+  // standing frame for the pattern count (7: 3 or 5 frames).
+  void ApplyVizuSettings();
+  // Puts the character on (x, y), in tiles with unit 0, in half tiles with
+  // unit 1. A place beyond the map's size is reported and clamped onto it;
+  // the pixel shift and the facing to restore are cleared.
+  void MoveTo(int32_t x, int32_t y, int32_t unit);
+  // Sets the graphic's file name and derives its kind; ignored for an erased
+  // map event. Makes the sprites reload their graphics.
   void SetGraphicName(const std::string& name);
-  // Takes the values that depend on the basic settings again.
-  void ApplyVizuSettings() {}
+  // Sets overlay chip `number` (clamped to 1..5); trailing empty names are
+  // dropped. Ignored for an erased map event.
+  void SetOverlayGraphicName(const std::string& name, int32_t number);
+  // Checks the move route about to run (the move routes fill it).
+  void PrepareMoveRoute() {}
   // Slides the character by dx, dy pixels. Until movement is built the
   // pixel shift takes the whole distance.
   void SlideBy(int32_t dx, int32_t dy);
   // Faces the player (the nearer axis first), unless the direction is fixed.
   void TurnTowardPlayer();
 
-  int32_t id = 0;
-  int32_t x = 0, y = 0;  // half tiles
-  int32_t realX = 0, realY = 0;  // fine position, quarter pixels
-  uint8_t offGrid = 0;           // the fine position is off the half-tile grid
-  int16_t direction = 2;         // facing, keypad digits
-  uint8_t eightDirFacing = 0;    // may face diagonally
-  int32_t height = 0;            // pixels drawn above the position
-  int32_t shiftX = 0, shiftY = 0;  // pixel shift
-  // The current page's trigger-range bytes; element 0 is the page byte that
-  // names the companion graphic (255 none).
-  std::vector<uint8_t> triggerRange = std::vector<uint8_t>(1, 0);
+  // The character's save section at g_saveCursor (both writing passes).
+  void WriteSave() const;
+  // Reads it for the save version g_saveVersion; false when the section
+  // ends early or is damaged (the cursor's overflow flag is then set).
+  bool ReadSave();
+
+  // An erased map event: its graphic can no longer be changed.
+  bool GraphicLocked() const { return erased != 0 && isPlayer == 0 && isFollower == 0; }
+
   std::string graphicName;
-  uint8_t graphicsChanged = 0;
-  uint8_t overlayReload = 0;
-  Vizu_CharacterSprite* sprite = nullptr;
+  int32_t id = -2;  // >= 0 a map event, -2 the player, -3..-7 the followers
+  int32_t x = 0, y = 0;          // half tiles
+  int32_t realX = 0, realY = 0;  // quarter pixels
+  int32_t tileGraphic = -1;      // a tile chip shown instead of the file; -1 none
+  int16_t opacity = 255;
+  int16_t blendMode = 0;
+  int16_t direction = 2;
+  int16_t pattern = 1;
+  int16_t basePattern = 1;  // the standing frame
+  int16_t pageDirection = 2;  // the facing the event's page set
+  int16_t graphicKind = GRAPHIC_KIND_NORMAL;
+  uint8_t forcedRouteActive = 0;  // a forced route runs; the page's waits in savedRoute
+  uint8_t passThrough = 0;
+  uint8_t isPlayer = 0;
+  uint8_t eightDirFacing = 1;
+  int16_t moveType = 0;  // 0 none, 1 custom route, 2 random, 3 toward the player
+  int16_t speed = 3;
+  int16_t animSpeed = 2;
+  int16_t frequency = 6;
+  int16_t animStep = 0;
+  int16_t animBase = 1;
+  int32_t stopCount = 0;
+  int32_t jumpCount = 0;
+  int32_t jumpPeak = 0;
+  int32_t waitCount = 0;
+  int32_t restoreDirection = 0;  // the facing to give back when the event's run ends; 0 none
+  MoveRoute moveRoute;
+  MoveRoute savedRoute;
+  int16_t routeIndex = 0;
+  int16_t savedRouteIndex = 0;
+  uint8_t walkAnime = 1;
+  uint8_t stepAnime = 0;
   uint8_t directionFix = 0;
-  int32_t opacity = 255;
-  uint8_t forcedRouteActive = 0;  // a forced move route is under way
-  int16_t restoreDirection = 0;   // the direction before an event turned to the player
-  uint8_t stopCountAlways = 0;    // an event turned to the player when it started
+  uint8_t drawOnTop = 0;
+  uint8_t stopCountAlways = 0;  // a run this event's trigger started is going on
+  int32_t stepSize = 1;         // half tiles per step: 1 or 2
+  uint8_t fullTileCollision = 0;
+  uint8_t diagonalFallback = 0;
+  uint8_t approachFallback = 0;
+  int16_t lastShadowNumber = -1;
+  uint8_t erased = 0;
+  uint8_t isFollower = 0;
+  uint8_t playerFlag = 0;
+  uint8_t moving = 0;
+  uint8_t movingLastFrame = 0;
+  int32_t height = 0;  // pixels drawn above the position
+  std::vector<int32_t> reservedInts;
+  int32_t cellWidth = 0, cellHeight = 0;
+  int32_t flashColor = 0;
+  int32_t flashTotal = 1;
+  int32_t flashLeft = 0;
+  int32_t shakeAmpX = 0, shakeAmpY = 0;
+  int32_t shakeCount = 0;
+  int32_t shakePeriod = 1;
+  int32_t shakePhase = 0;
+  int32_t offsetX = 0, offsetY = 0;
+  int32_t cycleColor = 0;
+  int32_t cyclePeriod = 0;
+  int32_t cyclePos = 0;
+  int32_t cycleMode = 0;
+  int32_t lastStepDirection = 0;
+  uint8_t movingTwoFramesAgo = 0;
+  // The current page's trigger-range bytes; element 0 is the companion
+  // graphic (255 none), 1 and 2 (when present) the trigger ranges.
+  std::vector<uint8_t> triggerRange = std::vector<uint8_t>(1, 0);
+  std::vector<int32_t> stepHistory;  // the player's steps, newest first
+  int32_t fadeTarget = 0, fadeStart = 0, fadeLeft = 0, fadeTotal = 0;
+  std::vector<std::string> overlayNames;  // never ends with an empty name
+  int32_t drawValueA = 0;  // a forced frame of the sheet
+  int32_t standAnime = 0;
+  int32_t overlayChanged = 0;  // the sprite reloads the overlays and clears it
+  uint8_t useMaskScreen = 0;
+  Vizu_CharacterSprite* sprite = nullptr;  // not owned
+  int32_t shiftX = 0, shiftY = 0;          // pixel shift
+  int32_t sliding = 0;
+  int32_t slideCrossed = 0;
+  int32_t slideTotalX = 0, slideTotalY = 0;
+  int32_t slidFrameX = 0, slidFrameY = 0;
+  int32_t slidPrevX = 0, slidPrev2X = 0, slidPrevY = 0, slidPrev2Y = 0;
+  std::vector<int32_t> slideHistoryA, slideHistoryB;
+  uint8_t slideRecorded = 0;
+  double animCounter = 0.0;
+  // The fine position is off the half-tile grid (read by system value 112).
+  uint8_t offGrid = 0;
 };
 
+// Page options: settings byte 4 of a page's route.
+enum PageOption : uint8_t {
+  PAGE_OPTION_STEP_ANIME = 0x01,
+  PAGE_OPTION_WALK_ANIME = 0x02,
+  PAGE_OPTION_DIRECTION_FIX = 0x04,
+  PAGE_OPTION_PASS_THROUGH = 0x08,
+  PAGE_OPTION_DRAW_ON_TOP = 0x10,
+  PAGE_OPTION_FULL_TILE = 0x20,
+  PAGE_OPTION_HALF_UP = 0x40,
+  PAGE_OPTION_HALF_LEFT = 0x80,
+};
+
+// One event of the current map: a character that carries a copy of its
+// map-event record, takes its appearance, movement, trigger and commands from
+// the highest page whose conditions hold, and asks the main interpreter to
+// run them (startRequested). A parallel page runs in the event's own
+// interpreter.
 class Vizu_Event : public Vizu_Character {
  public:
-  int32_t mapNumber = 0;
-  uint8_t startRequested = 0;
+  Vizu_Event() : Vizu_Event(-1, MapEvent{}) {}
+  // Builds the event of map `mapNumber` from `record`: placed at the
+  // record's tile position (half a tile up or left by the first page's
+  // options), then its page is chosen.
+  Vizu_Event(int32_t mapNumber, MapEvent record);
+
+  // With 0 chooses the page again by the conditions; with 1 only applies
+  // the appearance of the page it has.
+  void Refresh(int32_t appearanceOnly) override;
+  // The event counts as ground the player stands on: it shows nothing or is
+  // pass-through, and the map lets one stand on its cell.
+  bool AllowsPassage() const;
+  // The event tries to step onto (x, y): a touch-either-way page starts when
+  // the player is there.
+  void CheckTouchAt(int32_t cellX, int32_t cellY);
+  // The event's own start test of each frame: a touch-either-way page with
+  // the player standing inside its area, an auto-start page.
+  void UpdateStartRequest();
+  // The horizontal and vertical trigger ranges of the active page (0 when
+  // the page has fewer than three range bytes or there is no page).
+  int32_t RangeX() const;
+  int32_t RangeY() const;
+
+  int32_t mapNumber = -1;
+  // The event's own interpreter: empty, or one while the page is parallel
+  // (copying the event clones it).
+  InterpreterBox interpreters;
+  int32_t pageIndex = -1;    // the active page; -1 none
+  int32_t appliedPage = -1;  // the page whose appearance was applied last
+  MapEventPage page;
   int32_t trigger = TRIGGER_ACTION_KEY;
+  uint8_t startRequested = 0;
+  MapEvent eventData;
   std::vector<EventCommand> commands;  // the active page's list
-  int32_t eraseLeft = -1;              // -1: not being erased
-  int32_t eraseTotal = 0;
+  int32_t eraseLeft = -1;
+  int32_t eraseTotal = -1;  // -1: no erase under way
   int32_t eraseStartOpacity = 255;
-  // Each page's command list as the map record holds it.
-  std::vector<std::vector<EventCommand>> pageCommands;
-  InterpreterBox interpreter;  // runs the parallel page
+
+ private:
+  void ApplyNoPage();
+  void ApplyPage(const MapEventPage& source);
+  void StartPage();
+  // The player stands inside the trigger area (the standing form of the
+  // touch-either-way test).
+  bool PlayerInsideArea() const;
 };
 
 class Vizu_Player : public Vizu_Character {
  public:
-  Vizu_Player() { id = -2; }
+  Vizu_Player() {
+    id = -2;
+    isPlayer = 1;
+    diagonalFallback = 1;
+  }
   // The per-frame update: the input phase (direction and action input) and
   // the motion phase (the step under way, the followers, the display).
   void Update(int32_t inputPhase, int32_t motionPhase);
@@ -80,7 +252,11 @@ inline constexpr int32_t PARTY_FOLLOWERS = 5;
 
 extern Vizu_Player g_player;
 extern std::array<Vizu_Character, PARTY_FOLLOWERS> g_followers;
-extern std::vector<Vizu_Event> g_mapEvents;
+// The map's events (g_map.events): one list, two names.
+extern std::vector<Vizu_Event>& g_mapEvents;
 
 // Replaces g_player (and its followers) by fresh ones.
 void ResetPlayer();
+
+// Whether the main interpreter has no command list in use.
+bool MainInterpreterIdle();

@@ -16,9 +16,9 @@ Vizu_CharacterSprite& Vizu_CharacterSprite::operator=(const Vizu_CharacterSprite
   return *this;
 }
 
-Vizu_CharacterSprite::~Vizu_CharacterSprite() {
-  if (character_ != nullptr && character_->sprite == this) character_->sprite = nullptr;
-}
+// The character may be gone already (the map's events are rebuilt before
+// the scene binds new sprites), so it is not touched.
+Vizu_CharacterSprite::~Vizu_CharacterSprite() = default;
 
 int32_t BucketHeightOfTileSize(int32_t tileSize) {
   switch (tileSize) {

@@ -13,8 +13,9 @@ class Vizu_CharacterSprite {
   Vizu_CharacterSprite() = default;
   // A sprite bound to `character`, which points back at it.
   explicit Vizu_CharacterSprite(Vizu_Character* character);
-  // A copy takes over the binding: the character points at the copy, so a
-  // destroyed temporary never leaves the character pointing at it.
+  // A copy takes over the binding: the character points at the copy. A
+  // sprite's end leaves its character alone (it may be gone); the scene
+  // binds new sprites whenever the characters moved or were rebuilt.
   Vizu_CharacterSprite(const Vizu_CharacterSprite& other);
   Vizu_CharacterSprite& operator=(const Vizu_CharacterSprite& other);
   ~Vizu_CharacterSprite();

@@ -2,47 +2,50 @@
 
 #include <utility>
 
-#include "data/common_events_file.h"
+#include "map/map_host.h"
 #include "state/run_state.h"
 
 Vizu_Map g_map;
+std::vector<Vizu_Event>& g_mapEvents = g_map.events;
 int32_t g_keepEventAppearance = 0;
 
-namespace {
+Vizu_Map::Vizu_Map() { Reset(); }
 
-bool RunsInParallel(const CommonEvent& event) {
-  return event.startKind() == COMMON_START_PARALLEL || event.startKind() == COMMON_START_PARALLEL_IF;
+void Vizu_Map::Reset() {
+  mapId = -1;
+  displayX = displayY = 0;
+  scrollDirX = scrollDirY = 0;
+  scrollRestX = scrollRestY = 0;
+  scrollSpeedX = scrollSpeedY = 0;
+  zoomTargetX = zoomStartX = zoomTargetY = zoomStartY = 0;
+  zoomTarget = zoomStart = 100;
+  zoomFrames = zoomLeft = 0;
+  zoomX = zoomY = 0;
+  zoom = 100;
+  refreshRequested = 0;
+  frameCounter = 0;
+  shakeOffsetX = shakeOffsetY = 0;
+  shakeX = MapShake();
+  shakeY = MapShake();
+  events.clear();
+  parallelCommonEvents.clear();
+  reservedList.clear();
 }
-
-}  // namespace
-
-void Vizu_Map::Setup(int32_t number) {
-  mapNumber = number;
-  refreshRequest = 1;
-  if (parallelEntries.empty()) {
-    for (const CommonEvent& event : g_commonEvents) {
-      if (!RunsInParallel(event)) continue;
-      ParallelCommonEntry entry;
-      entry.commonEventId = event.number;
-      parallelEntries.push_back(std::move(entry));
-    }
-  }
-  for (ParallelCommonEntry& entry : parallelEntries) StartCommonEventIfTriggered(entry);
-}
-
-void Vizu_Map::ReloadLayers(int32_t number) { mapNumber = number; }
 
 void Vizu_Map::Update() {
   g_runState.commandCounter = 0;
-  if (refreshRequest) RefreshEvents();
+  if (refreshRequested) RefreshEvents();
 }
 
 void Vizu_Map::RefreshEvents() {
-  refreshRequest = 0;
-  for (ParallelCommonEntry& entry : parallelEntries) StartCommonEventIfTriggered(entry);
+  if (mapId >= 0) {
+    TheMapHost().SetSelfVariableMap(mapId);
+    // A refresh may start an interpreter that changes the list; walk by index.
+    for (size_t i = 0; i < events.size(); ++i) events[i].Refresh(0);
+    for (ParallelCommonEntry& entry : parallelCommonEvents) StartCommonEventIfTriggered(entry);
+  }
+  refreshRequested = 0;
 }
-
-void Vizu_Map::PlayMapAudio() {}
 
 void ResetMap() {
   Vizu_Map fresh;

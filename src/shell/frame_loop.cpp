@@ -1,6 +1,7 @@
 // The frame loop of the running game: pacing, the flip of the frame drawn
 // in the cycle before, input, one frame, the system keys and the frame
 // clock, until the scene number leaves 1 or the window closes.
+#include "map/map_trace.h"
 #include "platform/kit.h"
 #include "runtime/input_replay.h"
 #include "shell/frame_clock.h"
@@ -72,6 +73,7 @@ void Vizu_Scene::RunFrameLoop() {
     stamps[0] = clock.NowMicros();
 
     RunOneFrame();
+    if (trace != nullptr) *trace << MapTraceLine(cyclesRun) << '\n';
     if (g_runState.sceneNumber == SCENE_QUIT) return;
     HandleSystemKeys();
     TickFrameClock(true);

@@ -4,6 +4,7 @@
 #include "data/data_host.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
+#include "map/map_host.h"
 #include "map/vizu_map.h"
 #include "net/download_host.h"
 #include "picture/graph_cache.h"
@@ -14,6 +15,7 @@
 #include "runtime/input_replay.h"
 #include "shell/game_screen.h"
 #include "shell/system_keys.h"
+#include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 #include "state/vizu_input.h"
@@ -124,11 +126,11 @@ class GameTextHost final : public TextHost {
 // The pictures on the kit, with the current map's number and display origin.
 class GamePictureHost final : public PictureHost {
  public:
-  int32_t MapNumber() override { return g_map.mapNumber; }
-  int32_t DisplayOriginX() override { return g_map.displayOriginX; }
-  int32_t DisplayOriginY() override { return g_map.displayOriginY; }
-  int32_t MapWidthTiles() override { return g_map.width; }
-  int32_t MapHeightTiles() override { return g_map.height; }
+  int32_t MapNumber() override { return g_map.mapId; }
+  int32_t DisplayOriginX() override { return g_map.displayX; }
+  int32_t DisplayOriginY() override { return g_map.displayY; }
+  int32_t MapWidthTiles() override { return g_map.Width(); }
+  int32_t MapHeightTiles() override { return g_map.Height(); }
   bool MapLoopsX() override { return g_map.loopX != 0; }
   bool MapLoopsY() override { return g_map.loopY != 0; }
 };
@@ -144,9 +146,39 @@ class GameDownloadHost final : public DownloadHost {
   std::string BuildErrorLocation() override { return ::BuildErrorLocation(); }
 };
 
+// The map's view of the interpreter: a parallel page's interpreter, the
+// self-variable map, and the error location while an event's route is checked.
+class GameMapHost final : public MapHost {
+ public:
+  std::unique_ptr<ParallelRun> CreateEventRun() override {
+    auto run = std::make_unique<Vizu_Interpreter>();
+    run->Reset(false);
+    run->isMain = false;
+    run->depth = 0;
+    run->Clear();
+    run->isParallel = 1;
+    return run;
+  }
+  void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
+  void RunAsMapEvent(int32_t eventId, const std::function<void()>& work) override {
+    const int32_t mapEvent = g_runningMapEventId, commonEvent = g_runningCommonEventId, line = g_runningLine;
+    Vizu_Interpreter* const current = g_runState.currentInterpreter;
+    g_runningMapEventId = eventId;
+    g_runningCommonEventId = -1;
+    g_runningLine = -1;
+    g_runState.currentInterpreter = nullptr;
+    work();
+    g_runningMapEventId = mapEvent;
+    g_runningCommonEventId = commonEvent;
+    g_runningLine = line;
+    g_runState.currentInterpreter = current;
+  }
+};
+
 }  // namespace
 
 void InstallGameHosts() {
+  InstallMapHost(std::make_unique<GameMapHost>());
   InstallPictureHost(std::make_unique<GamePictureHost>());
   InstallFontCacheHost(std::make_unique<GameFontCacheHost>());
   InstallErrorBoxHost(std::make_unique<GameErrorBoxHost>());
@@ -156,6 +188,7 @@ void InstallGameHosts() {
 }
 
 void RemoveGameHosts() {
+  InstallMapHost(nullptr);
   InstallPictureHost(nullptr);
   InstallFontCacheHost(nullptr);
   InstallErrorBoxHost(nullptr);

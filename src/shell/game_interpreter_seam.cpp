@@ -47,13 +47,13 @@ class GameInterpreterSeam final : public InterpreterSeam {
 
 void UpdateParallelCommonEvents() {
   // An entry's interpreter may end the map's list (a transfer); walk by index.
-  for (size_t i = 0; i < g_map.parallelEntries.size(); ++i) {
-    ParallelCommonEntry& entry = g_map.parallelEntries[i];
+  for (size_t i = 0; i < g_map.parallelCommonEvents.size(); ++i) {
+    ParallelCommonEntry& entry = g_map.parallelCommonEvents[i];
     Vizu_Interpreter* run = AsInterpreter(entry.interpreter);
     if (!run) continue;
     if (!run->Running()) {
       run->Clear();
-      run->mapNumber = g_map.mapNumber;
+      run->mapNumber = g_map.mapId;
       run->eventId = -1;
       run->commonEventNumber = entry.commonEventId;
       if (entry.commonEventId < 0 || entry.commonEventId >= static_cast<int32_t>(g_commonEvents.size())) continue;

@@ -94,6 +94,8 @@ class ArgumentParser {
       return "--input needs --headless: scripted input drives the headless backend only";
     if (!options_.screenshots.empty() && !options_.headless)
       return "--screenshot needs --headless: only the headless backend keeps its frames";
+    if (!options_.traceFile.empty() && !options_.headless)
+      return "--trace needs --headless: the trace follows the headless frames";
     if (!options_.audioCapture.empty() && !options_.headless)
       return "--audio-capture needs --headless: the headless backend pulls the sound itself";
     if (!haveFolder) {
@@ -148,6 +150,11 @@ class ArgumentParser {
       if (value == nullptr || !EqualsIgnoringCase(std::filesystem::path(*value).extension().string(), ".wav"))
         return "--audio-capture needs a WAV file name ending in .wav" + Found(value);
       options_.audioCapture = Absolute(*value, environment_.currentFolder);
+    } else if (option == "--trace") {
+      if (!options_.traceFile.empty()) return "--trace is given twice";
+      const std::string* value = TakeValue();
+      if (value == nullptr || value->empty()) return "--trace needs the name of the file to write";
+      options_.traceFile = Absolute(*value, environment_.currentFolder);
     } else {
       return "unknown option " + Quoted(option);
     }

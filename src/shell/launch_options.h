@@ -41,6 +41,9 @@ inline constexpr std::string_view kLaunchUsage =
     "                           (see \"Scripted input\" in the README)\n"
     "  --audio-capture FILE.wav write the sound the game plays to a 16-bit stereo WAV file;\n"
     "                           headless only\n"
+    "  --trace FILE             after every frame, a line of the map number, the display\n"
+    "                           origin and where the player, followers and events stand;\n"
+    "                           headless only\n"
     "  -h, --help               show this text\n"
     "  --version                show the program's version\n"
     "\n"
@@ -64,6 +67,7 @@ struct LaunchOptions {
   std::vector<ScreenshotRequest> screenshots;
   std::filesystem::path inputScript;  // empty: none
   std::filesystem::path audioCapture;  // empty: none
+  std::filesystem::path traceFile;     // empty: none
   bool showHelp = false;
   bool showVersion = false;
 };

@@ -72,7 +72,7 @@ void ResetAfterRestart(Vizu_Scene& scene) {
   if (g_commonEvents.empty()) ResizeCommonEventVector(1);
   LoadCommonEvents(COMMON_EVENTS_FILE_NAME);
   TheInterpreterSeam().PrepareCommonEvents();
-  if (g_runState.reloadLayers) g_map.ReloadLayers(g_map.mapNumber);
+  if (g_runState.reloadLayers) g_map.ReloadLayers(g_map.mapId);
   TheInterpreterSeam().ResetMainInterpreter(true);
   g_keepEventAppearance = 1;
   TheFrameSteps().MapUpdate();
@@ -133,7 +133,7 @@ bool RunUpdate(Vizu_Scene& scene) {
 }  // namespace
 
 void Vizu_Scene::RunOneFrame() {
-  if (g_map.mapNumber == -1) ExecuteTransfer();
+  if (g_map.mapId == -1) ExecuteTransfer();
   if (g_runState.sceneNumber == SCENE_QUIT) return;
   if (g_runState.resetInProgress) ResetAfterRestart(*this);
   g_system.frameCounter = (g_system.frameCounter + 1) % FRAME_COUNTER_WRAP;
@@ -146,8 +146,9 @@ void Vizu_Scene::RunOneFrame() {
 
   TheFrameSteps().FlushSaves();
   g_runState.frameStamps[0] = NowMicros() - g_runState.frameStamps[0];
-  displayOriginX = g_map.displayOriginX / 4;
-  displayOriginY = g_map.displayOriginY / 4;
+  displayOriginX = g_map.displayX / 4;
+  displayOriginY = g_map.displayY / 4;
+  KeepEventSpritesBound();
   if (g_runState.eventGraphicsReload) {
     for (Vizu_CharacterSprite& sprite : eventSprites) sprite.LoadGraphics();
   }
@@ -193,7 +194,7 @@ void Vizu_Scene::DrawFrame() {
 void Vizu_Scene::ExecuteTransfer() {
   Vizu_RunState& run = g_runState;
   run.transferPending = 0;
-  const bool mapChanges = run.transferMap != g_map.mapNumber;
+  const bool mapChanges = run.transferMap != g_map.mapId;
   if (mapChanges) {
     g_soundManager.ReleaseSounds(false);
     g_map.Setup(run.transferMap);
@@ -208,16 +209,16 @@ void Vizu_Scene::ExecuteTransfer() {
   int32_t originX = (2 * run.transferX + 2) * tile - 2 * (width + 2 * g_system.cameraOffsetX);
   int32_t originY = (2 * run.transferY + 2) * tile - 2 * (height + 2 * g_system.cameraOffsetY);
   if (!g_map.loopX) {
-    originX = std::min(originX, 4 * (g_map.width * tile - width));
+    originX = std::min(originX, 4 * (g_map.Width() * tile - width));
     if (originX < 0) originX = 0;
   }
   if (!g_map.loopY) {
-    originY = std::min(originY, 4 * (g_map.height * tile - height));
+    originY = std::min(originY, 4 * (g_map.Height() * tile - height));
     if (originY < 0) originY = 0;
   }
-  g_map.displayOriginX = originX;
-  g_map.displayOriginY = originY;
-  g_map.refreshRequest = 1;
+  g_map.displayX = originX;
+  g_map.displayY = originY;
+  g_map.refreshRequested = 1;
   TheFrameSteps().MapUpdate();
   if (mapChanges) {
     ReleaseGraphCache();

@@ -95,7 +95,7 @@ void RebuildRunState() {
 void SetStartPosition() {
   DatabaseSeam& db = TheDatabaseSeam();
   g_runState.sceneNumber = SCENE_GAME;
-  g_map.mapNumber = -1;
+  g_map.mapId = -1;
   g_runState.transferPending = 0;
   g_runState.transferMap = db.SystemCell(START_POSITION_TYPE, 0, 0);
   g_runState.transferX = db.SystemCell(START_POSITION_TYPE, 0, 1) * 2;

@@ -1,5 +1,7 @@
 #include "shell/run_vizu.h"
 
+#include <fstream>
+
 #include "platform/kit.h"
 #include "save/save_manager.h"
 #include "shell/game_error_host.h"
@@ -41,6 +43,11 @@ int RunVizu(const RunOptions& options) {
   {
     Vizu_Scene scene;
     scene.cycleLimit = options.cycleLimit;
+    std::ofstream trace;
+    if (!options.traceFile.empty()) {
+      trace.open(options.traceFile, std::ios::binary);
+      if (trace) scene.trace = &trace;
+    }
     RunRestartPoint(scene, firstLoad);
     RunSceneLoop(scene, firstLoad);
   }

@@ -11,6 +11,7 @@ struct RunOptions {
   std::vector<std::string> tokens;     // the game's command-line tokens
   std::string programVersion = "0.0";  // "major.minor[.patch]"
   int64_t cycleLimit = 0;              // test runs: end after this many cycles (0: none)
+  std::filesystem::path traceFile;     // the harness's map trace (empty: none)
 };
 
 // Start-up, then the restart point and the scene loop. -1 after a start-up

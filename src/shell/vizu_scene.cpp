@@ -19,6 +19,10 @@ Vizu_Scene::Vizu_Scene() {
 }
 
 Vizu_Scene::~Vizu_Scene() {
+  // The characters that outlive the scene point at none of its sprites.
+  g_player.sprite = nullptr;
+  for (Vizu_Character& follower : g_followers) follower.sprite = nullptr;
+  for (Vizu_Event& event : g_mapEvents) event.sprite = nullptr;
   choiceWindow.ReleaseGraphics();
   if (g_choiceWindow == &choiceWindow) g_choiceWindow = nullptr;
   if (g_messageWindow == &messageWindow) g_messageWindow = nullptr;
@@ -26,15 +30,24 @@ Vizu_Scene::~Vizu_Scene() {
   if (g_runState.fogPlane == &fog) g_runState.fogPlane = nullptr;
 }
 
+void Vizu_Scene::KeepEventSpritesBound() {
+  bool bound = eventSprites.size() == g_mapEvents.size();
+  for (size_t i = 0; bound && i < eventSprites.size(); ++i) bound = eventSprites[i].character() == &g_mapEvents[i];
+  if (bound) return;
+  eventSprites.clear();
+  eventSprites.reserve(g_mapEvents.size());
+  for (Vizu_Event& event : g_mapEvents) eventSprites.emplace_back(&event);
+}
+
 void Vizu_Scene::ResetCharacterSlots() {
   playerSprite = Vizu_CharacterSprite(&g_player);
   playerSprite.Draw();
-  g_player.overlayReload = 1;
+  g_player.overlayChanged = 1;
   followerSprites.resize(PARTY_FOLLOWERS);
   for (int32_t i = 0; i < PARTY_FOLLOWERS; ++i) {
     followerSprites[i] = Vizu_CharacterSprite(&g_followers[i]);
     followerSprites[i].Draw();
-    g_followers[i].overlayReload = 1;
+    g_followers[i].overlayChanged = 1;
   }
   eventSprites.clear();
   eventSprites.reserve(g_mapEvents.size());

@@ -7,6 +7,7 @@
 // and g_choiceWindow, the planes through the run state.
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "map/map_drawing.h"
@@ -25,6 +26,9 @@ class Vizu_Scene {
   // Rebuilds every character sprite from the current characters, a fresh
   // tile-map renderer, and clears the planes.
   void ResetCharacterSlots();
+  // Binds a sprite to each map event again when the list was rebuilt, grew
+  // or moved since the sprites were made (none points at a moved event).
+  void KeepEventSpritesBound();
   // The windows' images again, and the mask screen made and left unused.
   void InitWindows();
   // The scene functions: 0 does nothing, 1 runs the frame loop.
@@ -54,6 +58,8 @@ class Vizu_Scene {
   // this many cycles (0: no limit).
   int64_t cycleLimit = 0;
   int64_t cyclesRun = 0;
+  // The harness's trace: a line of MapTraceLine after every frame; null for none.
+  std::ostream* trace = nullptr;
 
  private:
   void DrawFrame();

@@ -144,6 +144,17 @@ class Vizu_System {
   // The main interpreter: events started by triggers, reserved and
   // auto-start common events. Not part of the save record.
   InterpreterBox interpreter;
+  // The parallax divisors of the panorama and the fog; not part of the save
+  // record (a plane set by number takes its parallax again from its entry).
+  int32_t panoramaParallax = 0, fogParallax = 0;
+
+  // The panorama settings under their map-side names: the number (system
+  // value 66; -1 none, -2 from the stored text), the scroll speeds (67, 68)
+  // and the stored text's file name.
+  int32_t& panoramaNumber() { return panoramaValues[0]; }
+  int32_t& panoramaSpeedX() { return panoramaValues[1]; }
+  int32_t& panoramaSpeedY() { return panoramaValues[2]; }
+  std::string& panoramaText() { return panoramaName; }
 };
 
 extern Vizu_System g_system;

@@ -20,6 +20,8 @@
 #include "data/common_events_file.h"
 #include "data/save_cursor.h"
 #include "interpreter/variable_store.h"
+#include "map/vizu_map.h"
+#include "state/system_state.h"
 
 namespace {
 
@@ -118,6 +120,38 @@ void PutListFiles(const std::filesystem::path& folder) {
   Put(folder, "list_file_fuzz", 5, archive::EncodeInstallationFile(random, std::string(255, 't'), 250));
 }
 
+// The map's save section of a small map with two events (one with a
+// forced route and overlays, one erased), as versions 142 (first byte 11)
+// and, for the code-page form, with bit 7 set; and panorama texts.
+void PutMapSections(const std::filesystem::path& folder) {
+  ResetMap();
+  g_map.mapId = 0;
+  g_map.mapData.header.width = 3;
+  g_map.mapData.header.height = 2;
+  g_map.mapData.ResizeLayers();
+  g_map.tileFlags = {0, 15, 0x200};
+  MapEvent record;
+  record.id = 0;
+  g_map.events.emplace_back(0, record);
+  g_map.events.emplace_back(0, record);
+  g_map.events[0].SetOverlayGraphicName("hat.png", 2);
+  g_map.events[0].forcedRouteActive = 1;
+  g_map.events[0].moveRoute.commands = {{1, {2}, "r"}};
+  g_map.events[1].erased = 1;
+  for (const int sentinel : {0, 1}) {
+    g_system.systemValue127 = sentinel;
+    g_saveCursor.StartWriting(false);
+    g_saveCursor.WriteByte(11);
+    g_map.WriteSave();
+    Put(folder, "map_save_fuzz", sentinel, g_saveCursor.buffer);
+  }
+  g_system.systemValue127 = 0;
+  ResetMap();
+  const std::vector<std::string> panoramas = {"Sky.png", "Sky.png\r\n10\r\n\r\n3", "", "\n-4\n+2x\n 7\n9"};
+  for (size_t i = 0; i < panoramas.size(); ++i)
+    Put(folder, "panorama_text_fuzz", static_cast<int>(i), {panoramas[i].begin(), panoramas[i].end()});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +226,7 @@ int main(int argc, char** argv) {
       std::string("\x0a" "\x01\x02\x0f" "\x01\x02\x10" " x" "\x01\x06\x02\x0e")};
   for (size_t i = 0; i < layoutTexts.size(); ++i)
     Put(folder, "text_layout_fuzz", static_cast<int>(i), {layoutTexts[i].begin(), layoutTexts[i].end()});
+  PutMapSections(folder);
   PutArchives(folder);
   PutStages(folder);
   PutListFiles(folder);

@@ -40,7 +40,8 @@ TEST_F(CallsTest, FiveHundredAndOneNestedCallsRunAndTheNextIsRefused) {
 TEST_F(CallsTest, APageCallOfMinusOneRunsTheCurrentPage) {
   Vizu_Event& event = AddMapEvent(4);
   event.commands = EventScript().DebugText("current page").Build();
-  event.pageCommands = {EventScript().DebugText("page 0").Build()};
+  event.eventData.pages.assign(1, MapEventPage{});
+  event.eventData.pages[0].commands = EventScript().DebugText("page 0").Build();
   g_editorVersion = 300;
   Vizu_Interpreter& run = Run(EventScript().CallPage(4, -1).CallPage(4, 0).Build(), 1);
   Step(run);
@@ -51,7 +52,8 @@ TEST_F(CallsTest, APageCallOfMinusOneRunsTheCurrentPage) {
 
 TEST_F(CallsTest, APageEqualToTheCountReportsInATestPlayOnly) {
   Vizu_Event& event = AddMapEvent(4);
-  event.pageCommands = {EventScript().Build()};
+  event.eventData.pages.assign(1, MapEventPage{});
+  event.eventData.pages[0].commands = EventScript().Build();
   g_editorVersion = 300;
   Vizu_Interpreter& run = Run(EventScript().CallPage(4, 1).Build(), 1);
   Step(run);

@@ -30,13 +30,13 @@ class InterpreterTest : public VariablesTest {
     SizeSets(24, {100, 10});
     g_runState.sceneNumber = SCENE_GAME;
     g_frameMultiplier = 1;
-    g_map.mapNumber = 1;
+    g_map.mapId = 1;
     g_debugWindowOpen = 1;
     g_errorLogText.clear();
   }
   void TearDown() override {
     interpreters_.clear();
-    g_map.parallelEntries.clear();
+    g_map.parallelCommonEvents.clear();
     ResetInterpreterGlobals();
     SetInterpreterClock(nullptr);
     g_debugWindowOpen = 0;
@@ -54,7 +54,7 @@ class InterpreterTest : public VariablesTest {
     run.Reset(false);
     run.ownCommands = std::move(list);
     run.UseOwnCommands();
-    run.mapNumber = g_map.mapNumber;
+    run.mapNumber = g_map.mapId;
     run.eventId = eventId;
     run.commonEventNumber = commonEvent;
     run.line = 0;

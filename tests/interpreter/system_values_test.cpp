@@ -124,9 +124,9 @@ TEST_F(SystemValuesTest, PartyGraphicNamesLoseDoubledSlashes) {
 }
 
 TEST_F(SystemValuesTest, TheViewOriginIsClampedToTheMap) {
-  g_map.mapNumber = 1;
-  g_map.width = 40;
-  g_map.height = 30;
+  g_map.mapId = 1;
+  g_map.mapData.header.width = 40;
+  g_map.mapData.header.height = 30;
   struct Case {
     int32_t n;
     uint8_t loop;
@@ -142,25 +142,25 @@ TEST_F(SystemValuesTest, TheViewOriginIsClampedToTheMap) {
     EXPECT_EQ(Get(c.n), c.read) << c.n << " loop " << int(c.loop) << " := " << c.written;
   }
   // 721 is stored; reading wraps what lies beyond 7.5 tiles from the end.
-  EXPECT_EQ(g_map.displayOriginY, 721 * 4);
+  EXPECT_EQ(g_map.displayY, 721 * 4);
   // Reading wraps around the map's width.
-  g_map.displayOriginX = 1200 * 4;
+  g_map.displayX = 1200 * 4;
   EXPECT_EQ(Get(104), -80);
 }
 
 TEST_F(SystemValuesTest, TheViewOriginOfNoMapIsZeroAndStaysAsItIs) {
-  g_map.mapNumber = -1;
+  g_map.mapId = -1;
   Set(104, 10);
   EXPECT_EQ(Get(104), 0);
-  g_map.mapNumber = 2;
-  g_map.width = 0;
-  g_map.height = 0;
+  g_map.mapId = 2;
+  g_map.mapData.header.width = 0;
+  g_map.mapData.header.height = 0;
   Set(104, 10);
   Set(105, 10);
   EXPECT_EQ(Get(104), 0);
   EXPECT_EQ(Get(105), 0);
-  EXPECT_EQ(g_map.displayOriginX, 0);
-  EXPECT_EQ(g_map.displayOriginY, 0);
+  EXPECT_EQ(g_map.displayX, 0);
+  EXPECT_EQ(g_map.displayY, 0);
 }
 
 TEST_F(SystemValuesTest, WindowValuesWorkThroughTheKitsWindow) {
@@ -250,9 +250,9 @@ TEST_F(SystemValuesTest, AStoreOfAnotherSystemStateKeepsToItsFields) {
   EXPECT_EQ(snapshotSystem.bgmMasterVolume, 30);
   EXPECT_EQ(g_system.bgmMasterVolume, 100);
   EXPECT_EQ(g_soundManager.bgmFadeLeft, -1);
-  g_map.mapNumber = 1;
+  g_map.mapId = 1;
   snapshot.SetNumber(SV + 104, 64);
-  EXPECT_EQ(g_map.displayOriginX, 0);
+  EXPECT_EQ(g_map.displayX, 0);
   snapshot.systemState = nullptr;
   EXPECT_EQ(snapshot.GetNumber(SV + 9), 0);
 }

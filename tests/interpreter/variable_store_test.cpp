@@ -23,7 +23,7 @@ TEST_F(StoreTest, LiteralsReadAsThemselvesAndIgnoreWrites) {
 }
 
 TEST_F(StoreTest, MapSelfVariablesAreKeptPerMapEventAndSlot) {
-  g_map.mapNumber = 3;
+  g_map.mapId = 3;
   EXPECT_EQ(g_variables.GetNumber(1234567), 0);  // never written
   g_variables.SetNumber(1234567, 77);
   EXPECT_EQ(g_variables.mapSelfVariables[3][3456][7], 77);
@@ -35,7 +35,7 @@ TEST_F(StoreTest, MapSelfVariablesAreKeptPerMapEventAndSlot) {
 }
 
 TEST_F(StoreTest, TheMapOverrideHoldsForOneAccess) {
-  g_map.mapNumber = 5;
+  g_map.mapId = 5;
   g_variables.selfMapOverride = 12;
   g_variables.SetNumber(1000027, 9);
   EXPECT_EQ(g_variables.selfMapOverride, -1);
@@ -46,7 +46,7 @@ TEST_F(StoreTest, TheMapOverrideHoldsForOneAccess) {
 }
 
 TEST_F(StoreTest, SelfVariablesWithoutAMapReadZeroAndStoreNothing) {
-  g_map.mapNumber = -1;
+  g_map.mapId = -1;
   g_variables.SetNumber(1000027, 9);
   EXPECT_TRUE(g_variables.mapSelfVariables.empty());
   EXPECT_EQ(g_variables.GetNumber(1000027), 0);

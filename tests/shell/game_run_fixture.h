@@ -32,6 +32,7 @@
 #include "shell/startup_data.h"
 #include "state/interpreter_seam.h"
 #include "../state/shell_state_fixture.h"
+#include "shell/game_database_seam.h"
 #include "shell/game_hosts.h"
 #include "sound/midi_library.h"
 #include "temp_folder.h"
@@ -62,6 +63,8 @@ class GameRunTest : public ::testing::Test {
 
   static void ResetAll() {
     shell_testing::ResetShellState();
+    // The game's own databases: a map is set up from its entry.
+    InstallDatabaseSeam(MakeGameDatabaseSeam());
     g_vizuFolder.clear();
     g_dataFolder = "Data/";
     g_archiveExtension = ".tesk";

@@ -45,7 +45,7 @@ class InterpreterInGameTest : public GameRunTest {
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   static Vizu_Interpreter* Parallel(int32_t commonEvent) {
-    for (const ParallelCommonEntry& entry : g_map.parallelEntries)
+    for (const ParallelCommonEntry& entry : g_map.parallelCommonEvents)
       if (entry.commonEventId == commonEvent) return AsInterpreter(entry.interpreter);
     return nullptr;
   }
@@ -53,7 +53,7 @@ class InterpreterInGameTest : public GameRunTest {
 
 TEST_F(InterpreterInGameTest, TheDemosOpeningRunsOnceAndTheTickerWaits) {
   EXPECT_EQ(Run(120), 0);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
   EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
   EXPECT_EQ(g_variables.GetNumber(NORMAL_0), DEMO_SETUP_NUMBERS[0]) << "the set-up's slot 0 came back";
   EXPECT_EQ(g_variables.GetNumber(COMMON_SELF + DEMO_SETUP_EVENT * 100 + 0), DEMO_SETUP_NUMBERS[0]);

@@ -72,7 +72,7 @@ class OneFrameTest : public shell_testing::ShellStateTest {
     steps_ = steps.get();
     InstallFrameSteps(std::move(steps));
     scene_ = std::make_unique<Vizu_Scene>();
-    g_map.mapNumber = 1;  // a map is loaded: no first transfer
+    g_map.mapId = 1;  // a map is loaded: no first transfer
     g_runState.sceneNumber = SCENE_GAME;
   }
   void TearDown() override {
@@ -265,15 +265,15 @@ class TransferOrigin : public OneFrameTest, public ::testing::WithParamInterface
 
 TEST_P(TransferOrigin, FollowsThePlayerWithinTheMap) {
   const TransferCase& c = GetParam();
-  g_map.width = c.mapWidth;
-  g_map.height = c.mapHeight;
+  g_map.mapData.header.width = c.mapWidth;
+  g_map.mapData.header.height = c.mapHeight;
   g_map.loopX = c.loopX;
   g_runState.transferMap = 1;
   g_runState.transferX = c.x;
   g_runState.transferY = c.y;
   scene_->ExecuteTransfer();
-  EXPECT_EQ(g_map.displayOriginX, c.originX);
-  EXPECT_EQ(g_map.displayOriginY, c.originY);
+  EXPECT_EQ(g_map.displayX, c.originX);
+  EXPECT_EQ(g_map.displayY, c.originY);
   EXPECT_EQ(g_player.x, c.x);
   EXPECT_EQ(g_followers[4].y, c.y) << "the followers gather on the player";
 }
@@ -288,10 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TransferCase>& info) { return info.param.name; });
 
 TEST_F(OneFrameTest, FirstFrameLoadsTheStartMap) {
-  g_map.mapNumber = -1;
+  g_map.mapId = -1;
   g_runState.transferMap = 3;
   RunFrame(false);
-  EXPECT_EQ(g_map.mapNumber, 3);
+  EXPECT_EQ(g_map.mapId, 3);
 }
 
 }  // namespace

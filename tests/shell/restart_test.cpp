@@ -46,18 +46,32 @@ class CountingDatabases : public DatabaseSeam {
  public:
   explicit CountingDatabases(Counts& counts, bool variableLoadsClean = false)
       : counts_(counts), variableLoadsClean_(variableLoadsClean) {}
-  void LoadDatabases(bool) override { ++counts_.databaseLoads; }
-  void LinkDatabases() override { ++counts_.nameMapBuilds; }
-  void SetLinks() override { ++counts_.linkSettings; }
-  void LoadVariableDatabase() override { ++counts_.variableLoads; }
+  // The loads are counted and made, so the game's maps can be set up.
+  void LoadDatabases(bool keep) override {
+    ++counts_.databaseLoads;
+    real_->LoadDatabases(keep);
+  }
+  void LinkDatabases() override {
+    ++counts_.nameMapBuilds;
+    real_->LinkDatabases();
+  }
+  void SetLinks() override {
+    ++counts_.linkSettings;
+    real_->SetLinks();
+  }
+  void LoadVariableDatabase() override {
+    ++counts_.variableLoads;
+    real_->LoadVariableDatabase();
+  }
   bool VariableDatabaseLoadedCleanly() override { return variableLoadsClean_; }
   int32_t SystemCell(int32_t type, int32_t data, int32_t item) override {
-    return type == 7 && data == 0 ? (item == 0 ? 4 : item == 1 ? 3 : 5) : 0;
+    return type == 7 && data == 0 ? (item == 0 ? 1 : item == 1 ? 3 : 5) : 0;
   }
 
  private:
   Counts& counts_;
   bool variableLoadsClean_;
+  std::unique_ptr<DatabaseSeam> real_ = MakeGameDatabaseSeam();
 };
 
 // Sets the scene number given for frame n (counted over the whole run).
@@ -97,7 +111,7 @@ TEST_F(RestartTest, RunningGameIsSceneOneAtTheStartPosition) {
   EXPECT_EQ(counts.restarts, 1);
   EXPECT_EQ(counts.resets, 0);
   EXPECT_EQ(g_runState.sceneNumber, SCENE_GAME);
-  EXPECT_EQ(g_map.mapNumber, 4) << "the first frame loads the start map";
+  EXPECT_EQ(g_map.mapId, 1) << "the first frame loads the start map";
   EXPECT_EQ(g_player.x, 6);
   EXPECT_EQ(g_player.y, 10);
   EXPECT_EQ(counts.databaseLoads, 1) << "the first pass outside a test play keeps start-up's databases";

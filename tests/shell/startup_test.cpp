@@ -187,7 +187,7 @@ TEST_F(GameRunTest, DemoDatabasesGiveTheStartPositionAndSoundLimits) {
   InstallDatabaseSeam(MakeGameDatabaseSeam());
   EXPECT_EQ(Run(3), 0);
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(g_map.mapNumber, 0);
+  EXPECT_EQ(g_map.mapId, 0);
   EXPECT_EQ(g_player.x, 20) << "X 10 of the start position, in half tiles";
   EXPECT_EQ(g_player.y, 14);
   // Two BGM and four SE entries, each with ten spare ones for sounds played by name.

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Vizu_Database;
+struct TileSet;
 
 struct DumpResult {
   bool ok = false;   // the reader took the file as valid
@@ -31,6 +33,9 @@ DumpResult DumpBasicSettings(const std::string& path);
 DumpResult DumpCommonEvents(const std::string& path);
 DumpResult DumpCommonImport(const std::string& path);
 DumpResult DumpMap(const std::string& path);
+// A map of a game as the map model sees it with the game's tilesets: tile
+// ids, passability by half tile and each event's page (map_model_dump.cpp).
+DumpResult DumpMapModel(const std::string& path, const std::vector<TileSet>& tileSets);
 DumpResult DumpTileSets(const std::string& path);
 // Both files of the database `path` names (by its ".dat" or ".project").
 // Alone it has no other database to link to: data names drawn from another

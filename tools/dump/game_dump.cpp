@@ -125,7 +125,13 @@ DumpResult DumpGameFolder(const std::filesystem::path& gameFolder, const std::st
     const std::string path = folders.dataFolder + fileName;
     if (kit.files().FileExists(path)) AddUnderHeading(path, databases.Dump(path), kit.files(), whole);
   }
-  for (const std::string& map : builder::FindMapFiles(kit.files(), folders.dataFolder, reading.extension))
+  std::vector<TileSet> tileSets;
+  InitTileSetVector(tileSets);
+  LoadTileSetFile(tileSets, folders.dataFolder + TILESET_FILE_NAME);
+  for (const std::string& map : builder::FindMapFiles(kit.files(), folders.dataFolder, reading.extension)) {
     DumpUnderHeading(map, kit.files(), whole);
+    const DumpResult model = DumpMapModel(map, tileSets);
+    if (model.ok) whole.text += "-- map model of " + map + " --\n" + model.text + "\n";
+  }
   return whole;
 }

@@ -1,0 +1,74 @@
+#pragma once
+// The demo's town and the house interior: their tileset (every flag bit of
+// the passability rules, with terrain tags), the two maps with their events,
+// and the system database's map entries (type 0, items 0 to 7).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+#include "data/map_data.h"
+#include "data/tile_set.h"
+
+inline constexpr const char* DEMO_TOWN_FILE = "MapData/Town.mps";
+inline constexpr const char* DEMO_HOUSE_FILE = "MapData/House.mps";
+inline constexpr int32_t DEMO_TOWN_MAP = 0;
+inline constexpr int32_t DEMO_HOUSE_MAP = 1;
+inline constexpr int32_t DEMO_TOWN_WIDTH = 40;
+inline constexpr int32_t DEMO_TOWN_HEIGHT = 30;
+// The town's panorama, given by its text (item 7): file, speeds, parallax.
+inline constexpr const char* DEMO_PANORAMA_TEXT = "Panorama/Sky.png\r\n1\r\n0\r\n2";
+
+// The basic chips of the town's tileset (tile id = chip + 32).
+enum DemoChip : int32_t {
+  CHIP_GRASS = 0,
+  CHIP_PATH,
+  CHIP_WALL,         // 0xF
+  CHIP_FENCE_DOWN,   // lower edge closed
+  CHIP_FENCE_LEFT,
+  CHIP_FENCE_RIGHT,
+  CHIP_FENCE_UP,
+  CHIP_COUNTER,      // a wall the action key reaches across
+  CHIP_TALL_GRASS,   // bush
+  CHIP_ROOF,         // above the characters, looked through to the wall
+  CHIP_TREE_CROWN,   // in the row pass, looked through
+  CHIP_TREE_TRUNK,   // 0xF
+  CHIP_FLOWERS,      // looked through: over grass open, over a wall closed
+  CHIP_BRIDGE,       // across the river, its sides closed
+  CHIP_DOOR,
+  CHIP_FLOOR,
+  CHIP_ROCK,         // quarter mode: the upper-left quarter blocked
+  DEMO_CHIP_COUNT
+};
+// The autotiles: 2 the lake, 3 the river (tile ids 1 and 2).
+inline constexpr int32_t DEMO_LAKE_AUTOTILE = 2;
+inline constexpr int32_t DEMO_RIVER_AUTOTILE = 3;
+
+// The town's event ids.
+enum DemoTownEvent : int32_t {
+  TOWN_CHEST = 0,
+  TOWN_SIGN,
+  TOWN_VILLAGER_A,
+  TOWN_VILLAGER_B,
+  TOWN_DOG,
+  TOWN_GUARD,
+  TOWN_CAT,
+  TOWN_PLATE,
+  TOWN_GATE,
+  TOWN_HOUSE_DOOR,
+  TOWN_SHOP_DOOR,
+  TOWN_INTRO,
+  TOWN_FOUNTAIN,
+  DEMO_TOWN_EVENT_COUNT
+};
+// The normal variable the pressure plate sets to open the gate.
+inline constexpr int32_t DEMO_GATE_VARIABLE = 1;
+
+TileSet DemoTownTileSet();
+MapData DemoTownMap();
+MapData DemoHouseMap();
+// Adds type 0 (the maps) to a system database that has no types yet.
+void AddDemoMapEntries(Vizu_Database& db);
+// Both maps by file name.
+std::map<std::string, MapData> DemoMaps();

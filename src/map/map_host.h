@@ -1,0 +1,32 @@
+#pragma once
+// What the map needs of the event interpreter and the variable store, which
+// sit beside it: an interpreter for a map event's parallel page, the map the
+// self variables of map events refer to, and the error location while an
+// event's move route is checked. The default host gives an interpreter that
+// never runs and does nothing else; the game installs one wired to the real
+// interpreter, tests install fakes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "data/data_host.h"
+
+class MapHost {
+ public:
+  virtual ~MapHost() = default;
+  // A fresh interpreter for a parallel page: cleared, not the main one, no
+  // key input, marked as a parallel run.
+  virtual std::unique_ptr<ParallelRun> CreateEventRun() { return std::make_unique<ParallelRun>(); }
+  // The variable store's map for map-event self variables.
+  virtual void SetSelfVariableMap(int32_t mapId) { (void)mapId; }
+  // Runs `work` with the error location naming map event `eventId` (no
+  // common event, no line) and no current interpreter; both restored after.
+  virtual void RunAsMapEvent(int32_t eventId, const std::function<void()>& work) {
+    (void)eventId;
+    work();
+  }
+};
+
+MapHost& TheMapHost();
+// Installs `host`; nullptr goes back to the default host.
+void InstallMapHost(std::unique_ptr<MapHost> host);
