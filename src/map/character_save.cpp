@@ -109,8 +109,8 @@ void Vizu_Character::WriteSave() const {
 bool Vizu_Character::ReadSave() {
   SaveCursor& c = Cursor();
   if (!ReadAll(id, x, y, height, erased)) return false;
-  realX = x * g_tileSize * 2;
-  realY = y * g_tileSize * 2;
+  realX = FinePosition(x, 0);
+  realY = FinePosition(y, 0);
 
   std::string name;
   if (!Read(tileGraphic) || !c.ReadText(name, true)) return false;
@@ -148,8 +148,8 @@ bool Vizu_Character::ReadSave() {
     }
     while (!overlayNames.empty() && overlayNames.back().empty()) overlayNames.pop_back();
     if (!ReadAll(drawValueA, useMaskScreen, shiftX, shiftY)) return false;
-    realX += 4 * shiftX;
-    realY += 4 * shiftY;
+    realX = FinePosition(x, shiftX);
+    realY = FinePosition(y, shiftY);
   }
   if (version >= SAVE_STAND_ANIME && !Read(standAnime)) return false;
   if (version >= SAVE_BASE_PATTERN && !ReadAll(basePattern, pageDirection)) return false;

@@ -33,7 +33,16 @@ Vizu_Character::Vizu_Character() {
   eightDirFacing = g_vizuSettings.Byte(BYTE_FACING_DIRECTIONS) == 8 ? 1 : 0;
   ApplyVizuSettings();
   pattern = basePattern;
-  SetGraphicName("");
+  // An empty graphic of the normal kind, as SetGraphicName("") gives, without
+  // asking the sprites to reload: the global characters are made before the
+  // run state exists.
+  graphicName.clear();
+  graphicKind = GRAPHIC_KIND_NORMAL;
+}
+
+int32_t Vizu_Character::FinePosition(int32_t halfTiles, int32_t shift) {
+  const int64_t fine = int64_t{halfTiles} * g_tileSize * 2 + int64_t{4} * shift;
+  return static_cast<int32_t>(std::clamp<int64_t>(fine, INT32_MIN, INT32_MAX));
 }
 
 void Vizu_Character::ApplyVizuSettings() {
@@ -59,8 +68,8 @@ void Vizu_Character::MoveTo(int32_t cellX, int32_t cellY, int32_t unit) {
   y = WrapOnto(cellY, 2 * h) * (2 - unit);
   shiftX = shiftY = 0;
   restoreDirection = 0;
-  realX = x * g_tileSize * 2;
-  realY = y * g_tileSize * 2;
+  realX = FinePosition(x, 0);
+  realY = FinePosition(y, 0);
 }
 
 void Vizu_Character::SetGraphicName(const std::string& name) {

@@ -38,7 +38,7 @@ enum GraphicKind : int16_t {
 class Vizu_Character {
  public:
   // The defaults, then the basic settings' values (ApplyVizuSettings) and an
-  // empty graphic name.
+  // empty graphic name of the normal kind.
   Vizu_Character();
   virtual ~Vizu_Character() = default;
   Vizu_Character(const Vizu_Character&) = default;
@@ -125,6 +125,11 @@ class Vizu_Character {
   // Reads it for the save version g_saveVersion; false when the section
   // ends early or is damaged (the cursor's overflow flag is then set).
   bool ReadSave();
+
+  // The fine position of half-tile position `halfTiles` with a pixel shift:
+  // halfTiles x g_tileSize x 2 + 4 x shift, kept in the int range (a save may
+  // hold any position).
+  static int32_t FinePosition(int32_t halfTiles, int32_t shift);
 
   // An erased map event: its graphic can no longer be changed.
   bool GraphicLocked() const { return erased != 0 && isPlayer == 0 && isFollower == 0; }

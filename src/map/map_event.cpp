@@ -31,13 +31,15 @@ Vizu_Event::Vizu_Event(int32_t number, MapEvent record) : mapNumber(number), eve
   // A record without pages is placed on its tile as it stands.
   if (!eventData.pages.empty()) {
     const uint8_t options = eventData.pages.front().route.settings[ROUTE_CHARACTER_OPTIONS];
+    // Half a tile up or left of the tile MoveTo put it on (2Y - 1 and 2X - 1
+    // for a record on the map).
     if (Has(options, PAGE_OPTION_HALF_UP)) {
-      y = 2 * eventData.y - 1;
-      realY = g_tileSize * y * 2;
+      y -= 1;
+      realY = FinePosition(y, 0);
     }
     if (Has(options, PAGE_OPTION_HALF_LEFT)) {
-      x = 2 * eventData.x - 1;
-      realX = g_tileSize * x * 2;
+      x -= 1;
+      realX = FinePosition(x, 0);
     }
   }
   Refresh(0);

@@ -2,6 +2,14 @@
 
 #include <utility>
 
+#include "sound/sound_manager.h"
+
+int32_t MapHost::PlayNamedSound(int32_t kind, int32_t fade, const std::string& name) {
+  return g_soundManager.PlayNamed(kind, fade, 0, 100, 100, 0, name);
+}
+
+void MapHost::PlaySound(int32_t kind, int32_t id, int32_t fade) { g_soundManager.Play(kind, id, fade, 0, -1); }
+
 namespace {
 
 std::unique_ptr<MapHost>& InstalledHost() {

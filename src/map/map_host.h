@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/data_host.h"
@@ -34,6 +35,11 @@ class MapHost {
     (void)eventId;
     work();
   }
+  // The map's music through the sound manager: a sound given by file name
+  // (its id to play, or -10 for nothing to play) and a sound played by id
+  // (-1 stops the kind).
+  virtual int32_t PlayNamedSound(int32_t kind, int32_t fade, const std::string& name);
+  virtual void PlaySound(int32_t kind, int32_t id, int32_t fade);
 };
 
 MapHost& TheMapHost();

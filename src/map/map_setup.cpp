@@ -11,6 +11,7 @@
 #include "data/common_events_file.h"
 #include "data/database.h"
 #include "runtime/error_reporter.h"
+#include "map/map_host.h"
 #include "map/vizu_map.h"
 #include "sound/sound_manager.h"
 #include "state/common_event_names.h"
@@ -69,12 +70,12 @@ void PlayMapSound(int32_t kind, int32_t value, int32_t nameItem, int32_t itemsFo
   const bool bgm = kind == SOUND_BGM;
   if (value == MAP_VALUE_BY_NAME && MapItemCount() >= itemsForName) {
     const std::string name = g_systemDb.GetString(MAP_DB_TYPE, g_map.mapId, nameItem);
-    const int32_t id = g_soundManager.PlayNamed(kind, MAP_SOUND_FADE, 0, 100, 100, 0, name);
+    const int32_t id = TheMapHost().PlayNamedSound(kind, MAP_SOUND_FADE, name);
     const bool nothing = id == NAMED_SOUND_HANDLED && (bgm || g_system.currentBgsId == MAP_VALUE_BY_NAME);
-    if (!nothing) g_soundManager.Play(kind, id, MAP_SOUND_FADE, 0, -1);
+    if (!nothing) TheMapHost().PlaySound(kind, id, MAP_SOUND_FADE);
     (bgm ? g_runState.bgmBaseVolume : g_runState.bgsBaseVolume) = g_runState.namedSoundVolume;
   } else if (value >= -1) {
-    g_soundManager.Play(kind, value, MAP_SOUND_FADE, 0, -1);
+    TheMapHost().PlaySound(kind, value, MAP_SOUND_FADE);
   }
   // The sound reaches its full volume at the next update, without a fade.
   int32_t& volume = bgm ? g_soundManager.bgmVolume : g_soundManager.bgsVolume;

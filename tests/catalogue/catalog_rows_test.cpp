@@ -39,7 +39,7 @@ std::vector<CatalogRow> AllRows() {
 TEST(CatalogRows, GroupsHoldEveryRow) {
   EXPECT_EQ(ShellAndDataCatalogRows().size(), 157u);
   EXPECT_EQ(InterpreterCatalogRows().size(), 99u);
-  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 115u);
+  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 117u);
 }
 
 TEST(CatalogRows, KeysAreUnique) {

@@ -146,6 +146,18 @@ TEST_F(CharacterSaveTest, DamagedCountsAndLengthsAreRefused) {
   }
 }
 
+TEST_F(CharacterSaveTest, PositionsFarOffTheMapKeepTheFinePositionInRange) {
+  CharacterBytes far;
+  far.x = INT32_MAX;
+  far.y = -1'610'612'346;
+  far.shiftX = INT16_MAX;
+  StartReading(far.Build(SAVE_VERSION_WRITTEN).bytes, SAVE_VERSION_WRITTEN);
+  Vizu_Event event;
+  ASSERT_TRUE(event.ReadSave());
+  EXPECT_EQ(event.realX, INT32_MAX);
+  EXPECT_EQ(event.realY, INT32_MIN);
+}
+
 TEST_F(CharacterSaveTest, NamesAndOverlaysAsStored) {
   CharacterBytes section;
   section.name = "\x83\x54X.png";  // a two-byte character whose second byte is 'T'

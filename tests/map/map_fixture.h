@@ -66,6 +66,10 @@ struct HostLog {
   int32_t runsMade = 0;
   int32_t selfMap = -99;
   std::vector<int32_t> routeEvents;
+  // The sound calls, as "named KIND NAME" and "play KIND ID"; a named sound
+  // answers namedAnswer.
+  std::vector<std::string> sounds;
+  int32_t namedAnswer = 40;
 };
 class RecordingMapHost final : public MapHost {
  public:
@@ -78,6 +82,13 @@ class RecordingMapHost final : public MapHost {
   void RunAsMapEvent(int32_t eventId, const std::function<void()>& work) override {
     log_->routeEvents.push_back(eventId);
     work();
+  }
+  int32_t PlayNamedSound(int32_t kind, int32_t fade, const std::string& name) override {
+    log_->sounds.push_back("named " + std::to_string(kind) + " " + name + " fade " + std::to_string(fade));
+    return log_->namedAnswer;
+  }
+  void PlaySound(int32_t kind, int32_t id, int32_t fade) override {
+    log_->sounds.push_back("play " + std::to_string(kind) + " " + std::to_string(id) + " fade " + std::to_string(fade));
   }
 
  private:

@@ -287,6 +287,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TransferCase{"LoopingMapKeepsNegative", 40, 40, 1, 2, 2, -1088, 0}),
     [](const ::testing::TestParamInfo<TransferCase>& info) { return info.param.name; });
 
+TEST_F(OneFrameTest, EventSpritesAreBoundAgainWhenTheEventListChanges) {
+  const auto bound = [this] {
+    if (scene_->eventSprites.size() != g_mapEvents.size()) return false;
+    for (size_t i = 0; i < g_mapEvents.size(); ++i)
+      if (scene_->eventSprites[i].character() != &g_mapEvents[i] || g_mapEvents[i].sprite != &scene_->eventSprites[i])
+        return false;
+    return true;
+  };
+  g_mapEvents.emplace_back();
+  RunFrame(false);
+  EXPECT_TRUE(bound()) << "a grown list";
+  g_mapEvents.reserve(g_mapEvents.capacity() + 8);  // the events move
+  RunFrame(false);
+  EXPECT_TRUE(bound()) << "a moved list";
+  g_mapEvents.clear();
+  RunFrame(false);
+  EXPECT_TRUE(scene_->eventSprites.empty()) << "an emptied list";
+}
+
 TEST_F(OneFrameTest, FirstFrameLoadsTheStartMap) {
   g_map.mapId = -1;
   g_runState.transferMap = 3;
