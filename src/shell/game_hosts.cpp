@@ -102,17 +102,6 @@ class GameTextHost final : public TextHost {
   int32_t GetNumber(int32_t variableId) override { return GameVariableNumber(variableId); }
   void SetNumber(int32_t variableId, int32_t value) override { SetGameVariableNumber(variableId, value); }
   std::string GetString(int32_t variableId) override { return GameVariableString(variableId); }
-  void StartEventRun(ParallelRun& run, int32_t eventId, const std::vector<EventCommand>& commands) override {
-    auto* interpreter = dynamic_cast<Vizu_Interpreter*>(&run);
-    if (interpreter == nullptr) return;
-    interpreter->Clear();
-    interpreter->ownCommands = commands;
-    interpreter->mapNumber = g_map.mapId;
-    interpreter->eventId = eventId;
-    interpreter->commonEventNumber = -1;
-    interpreter->line = 0;
-    interpreter->UseOwnCommands();
-  }
   void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
   int32_t GetSystemValue(int32_t n) override { return g_variables.GetSystemValue(n); }
   std::string BuildErrorLocation() override { return TheDataHost().BuildErrorLocation(); }
