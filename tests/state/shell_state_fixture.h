@@ -6,6 +6,7 @@
 
 #include "catalogue/system_language.h"
 #include "data/basic_settings.h"
+#include "data/database.h"
 #include "data/save_cursor.h"
 #include "runtime/input_replay.h"
 #include "runtime/vizu_ini.h"
@@ -21,6 +22,8 @@ inline void ResetShellState() {
   ResetStartupGlobals();
   ResetVizuIniSettings();
   g_editorVersion = 10000;
+  // A failed read of one test must not be reported by the next one's interpreter.
+  g_dbAccessError = 0;
   g_vizuSettings = VizuBasicSettings();
   InstallDatabaseSeam(nullptr);
   ResetSaveState();
