@@ -37,10 +37,15 @@ int32_t StepDy(int32_t d, int32_t s) {
 
 bool HasGraphic(const Vizu_Character& c) { return !c.graphicName.empty() || c.tileGraphic != -1; }
 
-// Column cx (already wrapped) lies on nx - 1, nx or nx + 1 around 2W.
-bool ColumnOverlaps(int32_t cx, int32_t nx, int32_t span) {
-  return cx == WrapInto(nx - 1, span) || cx == WrapInto(nx, span) || cx == WrapInto(nx + 1, span);
-}
+// The three columns nx - 1, nx, nx + 1 around 2W, and whether a wrapped
+// column lies on one of them.
+struct ColumnSpan {
+  int32_t left, middle, right;
+  ColumnSpan(int32_t nx, int32_t span)
+      : left(WrapInto(nx - 1, span)), middle(WrapInto(nx, span)), right(WrapInto(nx + 1, span)) {}
+  bool Holds(int32_t cx) const { return cx == left || cx == middle || cx == right; }
+};
+bool ColumnOverlaps(int32_t cx, int32_t nx, int32_t span) { return ColumnSpan(nx, span).Holds(cx); }
 
 int32_t ScreenPixelsWide() { return g_screenWidth / std::max(g_screenScale, 1); }
 int32_t ScreenPixelsHigh() { return g_screenHeight / std::max(g_screenScale, 1); }
@@ -88,9 +93,9 @@ bool CanMoveOnce(const Vizu_Character& mover, int32_t x, int32_t y, int32_t d) {
   const bool moverInParty = mover.isPlayer || mover.isFollower;
   const bool moverWholeFull = s == 2 && full;
   const int32_t rowHere = WrapInto(ny, spanY), rowBelow = WrapInto(ny + 1, spanY), rowAbove = WrapInto(ny - 1, spanY);
+  const ColumnSpan columns(nx, spanX);
   for (const Vizu_Event& e : g_map.events) {
-    if (e.id == mover.id || e.passThrough) continue;
-    if (!ColumnOverlaps(WrapInto(e.x, spanX), nx, spanX)) continue;
+    if (!columns.Holds(WrapInto(e.x, spanX)) || e.id == mover.id || e.passThrough) continue;
     const int32_t ey = WrapInto(e.y, spanY);
     const bool rowOverlaps =
         ey == ny ||

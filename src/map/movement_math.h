@@ -22,7 +22,7 @@ constexpr bool IsOdd(int64_t v) { return (v & 1) != 0; }
 
 // The value wrapped into 0 .. span - 1; unchanged for a span of 0 or less.
 constexpr int32_t WrapInto(int32_t value, int32_t span) {
-  if (span <= 0) return value;
+  if (span <= 0 || (value >= 0 && value < span)) return value;
   const int32_t r = value % span;
   return r < 0 ? r + span : r;
 }
