@@ -91,21 +91,6 @@ void Vizu_Character::SetOverlayGraphicName(const std::string& name, int32_t numb
   while (!overlayNames.empty() && overlayNames.back().empty()) overlayNames.pop_back();
 }
 
-void Vizu_Character::SlideBy(int32_t dx, int32_t dy) {
-  shiftX += dx;
-  shiftY += dy;
-}
-
-void Vizu_Character::TurnTowardPlayer() {
-  if (directionFix) return;
-  const int32_t dx = g_player.x - x, dy = g_player.y - y;
-  if (dx == 0 && dy == 0) return;
-  if (std::abs(dx) > std::abs(dy))
-    direction = dx > 0 ? 6 : 4;
-  else
-    direction = dy > 0 ? 2 : 8;
-}
-
 void Vizu_Player::Update(int32_t inputPhase, int32_t motionPhase) {
   (void)inputPhase;
   (void)motionPhase;

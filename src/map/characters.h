@@ -66,11 +66,59 @@ class Vizu_Character {
   void SetOverlayGraphicName(const std::string& name, int32_t number);
   // Checks the move route about to run (the move routes fill it).
   void PrepareMoveRoute() {}
-  // Slides the character by dx, dy pixels. Until movement is built the
-  // pixel shift takes the whole distance.
+  // Slides the character by dx, dy pixels as far as walls and characters
+  // allow; the display origin follows the player.
   void SlideBy(int32_t dx, int32_t dy);
-  // Faces the player (the nearer axis first), unless the direction is fixed.
+  // Faces the player (diagonally when neither axis is more than three times
+  // the other), unless the direction is fixed.
   void TurnTowardPlayer();
+
+  // Movement (character_motion.cpp): the fine position is off its resting
+  // place; sets `moving`.
+  bool IsMoving();
+  // The per-frame motion: jump, walk toward the resting place, animation,
+  // the effect counters and the forced route's next step.
+  void UpdateMovement();
+  // One frame of the walk of the fine position toward its resting place.
+  void MoveTowardTarget();
+  // Runs the character's forced route (filled by the move routes).
+  void RunMoveRoute() {}
+
+  // Steps and turns (character_steps.cpp). Whether a step of `stepSize`
+  // may leave half-tile cell (x, y) in direction d.
+  bool CanMove(int32_t cellX, int32_t cellY, int32_t d) const;
+  // Straight and diagonal steps; `turn` faces the direction even when the
+  // step is blocked.
+  void StepDown(bool turn);
+  void StepLeft(bool turn);
+  void StepRight(bool turn);
+  void StepUp(bool turn);
+  void StepDownLeft(bool turn);
+  void StepDownRight(bool turn);
+  void StepUpLeft(bool turn);
+  void StepUpRight(bool turn);
+  // The step of keypad direction d (1..9 but 5); nothing for another value.
+  void StepInDirection(int32_t d, bool turn);
+  void StepRandom();
+  void StepTowardPlayer();
+  void StepAwayFromPlayer();
+  // Toward character n (byCharacter) or tile (n, tileY); false when there is
+  // nothing to do (no such character, or already there).
+  bool StepTowardPoint(bool byCharacter, int32_t n, int32_t tileY);
+  void StepBackward();
+  void Jump(int32_t dx, int32_t dy);
+  void TurnRight();
+  void TurnLeft();
+  void TurnAwayFromPlayer();
+  // Faces along the vector (dx, dy) in eight sectors (eight-direction facing
+  // only).
+  void SetDirectionFromAngle(int32_t dx, int32_t dy);
+
+  // Screen position in pixels (screen_position.cpp): the drawing anchor and
+  // the row used to sort the characters for drawing.
+  int32_t ScreenX(bool wrap) const;
+  int32_t ScreenY(bool wrap) const;
+  int32_t ScreenBaseY() const;
 
   // The character's save section at g_saveCursor (both writing passes).
   void WriteSave() const;
@@ -215,6 +263,27 @@ class Vizu_Event : public Vizu_Character {
   int32_t RangeX() const;
   int32_t RangeY() const;
 
+  // The per-frame update (map_event_update.cpp): erase fade, motion, own
+  // movement, slide touch, loop wrap, start test, own interpreter.
+  void Update();
+  // A step with the touch test, through the character steps.
+  void MoveDown(bool turnFirst);
+  void MoveLeft(bool turnFirst);
+  void MoveRight(bool turnFirst);
+  void MoveUp(bool turnFirst);
+  void MoveDownLeft(bool turnFirst);
+  void MoveDownRight(bool turnFirst);
+  void MoveUpLeft(bool turnFirst);
+  void MoveUpRight(bool turnFirst);
+  // The move operation of keypad direction d; nothing for another value.
+  void MoveInDirection(int32_t d, bool turnFirst);
+  // The autonomous steps of the movement types random and toward the player.
+  void StepRandomly();
+  void StepTowardPlayer();
+  void StepForward();
+  // Runs the page's own route (filled by the move routes).
+  void RunMoveRoute() {}
+
   int32_t mapNumber = -1;
   // The event's own interpreter: empty, or one while the page is parallel
   // (copying the event clones it).
@@ -255,6 +324,8 @@ class Vizu_Player : public Vizu_Character {
   // The player moves in lockstep with the party (and from which slot).
   uint8_t lockstep = 0;
   int32_t lockstepSlot = 0;
+  // Records a step for the followers (filled by the player's movement).
+  void PushStepHistory(int32_t d) { (void)d; }
 };
 
 inline constexpr int32_t PARTY_FOLLOWERS = 5;
@@ -269,3 +340,7 @@ void ResetPlayer();
 
 // Whether the main interpreter has no command list in use.
 bool MainInterpreterIdle();
+
+// No solid map event with a graphic (other than one with the player's id)
+// stands on half-tile cell (x, y).
+bool IsCellFreeOfEvents(int32_t cellX, int32_t cellY);

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/data_host.h"
+#include "data/event_command.h"
 
 class MapHost {
  public:
@@ -18,6 +20,13 @@ class MapHost {
   // A fresh interpreter for a parallel page: cleared, not the main one, no
   // key input, marked as a parallel run.
   virtual std::unique_ptr<ParallelRun> CreateEventRun() { return std::make_unique<ParallelRun>(); }
+  // Sets a parallel page's idle interpreter to run `commands` of map event
+  // `eventId` on the current map from their first line.
+  virtual void StartEventRun(ParallelRun& run, int32_t eventId, const std::vector<EventCommand>& commands) {
+    (void)run;
+    (void)eventId;
+    (void)commands;
+  }
   // The variable store's map for map-event self variables.
   virtual void SetSelfVariableMap(int32_t mapId) { (void)mapId; }
   // Runs `work` with the error location naming map event `eventId` (no

@@ -32,11 +32,6 @@ void Vizu_Map::Reset() {
   reservedList.clear();
 }
 
-void Vizu_Map::Update() {
-  g_runState.commandCounter = 0;
-  if (refreshRequested) RefreshEvents();
-}
-
 void Vizu_Map::RefreshEvents() {
   if (mapId >= 0) {
     TheMapHost().SetSelfVariableMap(mapId);

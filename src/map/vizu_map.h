@@ -23,8 +23,10 @@
 struct MapShake {
   int32_t power = 0;
   int32_t speed = 0;
-  int32_t framesLeft = 0;
+  int32_t framesLeft = 0;  // 100000 or more never runs out
   uint8_t active = 0;
+  int32_t position = 0;   // offset from rest, in 1/2048 of the shake scale
+  int32_t direction = 0;  // 1 or -1; 0 (not started yet) counts as 1
 };
 
 // Tile flag bits, per tile id.
@@ -90,9 +92,15 @@ class Vizu_Map {
   void Setup(int32_t mapNumber);
   // Reloads only the cell layers of map `mapNumber`.
   void ReloadLayers(int32_t mapNumber);
-  // The per-frame update: opens the command budget (the run state's command
-  // counter back to 0), then a pending refresh.
+  // The per-frame update (map_update.cpp): opens the command budget (the
+  // run state's command counter back to 0), a pending refresh, the scroll,
+  // shake and zoom, every event, the frame counter.
   void Update();
+  // Starts a scroll by dx, dy quarter pixels at speed 0..15 (8: at once);
+  // both axes arrive together.
+  void StartScroll(int32_t dx, int32_t dy, int32_t speed);
+  // One frame of the screen shake on both axes.
+  void UpdateShake();
   // Chooses the events' pages again and tests every parallel common event.
   void RefreshEvents();
   // Starts the map's BGM and BGS.

@@ -172,6 +172,17 @@ class GameMapHost final : public MapHost {
     run->isParallel = 1;
     return run;
   }
+  void StartEventRun(ParallelRun& run, int32_t eventId, const std::vector<EventCommand>& commands) override {
+    auto* interpreter = dynamic_cast<Vizu_Interpreter*>(&run);
+    if (interpreter == nullptr) return;
+    interpreter->Clear();
+    interpreter->ownCommands = commands;
+    interpreter->mapNumber = g_map.mapId;
+    interpreter->eventId = eventId;
+    interpreter->commonEventNumber = -1;
+    interpreter->line = 0;
+    interpreter->UseOwnCommands();
+  }
   void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
   void RunAsMapEvent(int32_t eventId, const std::function<void()>& work) override {
     const int32_t mapEvent = g_runningMapEventId, commonEvent = g_runningCommonEventId, line = g_runningLine;

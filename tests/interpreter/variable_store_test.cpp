@@ -216,11 +216,15 @@ TEST_F(StoreTest, EventFieldsAreReadAndWritten) {
   g_variables.SetNumber(9100044, 12);
   EXPECT_EQ(g_variables.GetNumber(9100044), 12);
 
+  // The pixel shifts slide the event (a pass-through one, on a 20 x 20 map).
+  g_map.mapData.header.width = g_map.mapData.header.height = 20;
+  event.passThrough = 1;
   event.shiftX = 3;
   g_variables.SetNumber(9100047, 10);  // slides by 7
   EXPECT_EQ(event.shiftX, 10);
-  g_variables.SetNumber(9100048, -2);
-  EXPECT_EQ(event.shiftY, -2);
+  g_variables.SetNumber(9100048, -2);  // up by 2: into the half tile above
+  EXPECT_EQ(event.y, 8);
+  EXPECT_EQ(event.shiftY, g_tileSize / 2 - 2);
 
   event.triggerRange.clear();
   EXPECT_EQ(g_variables.GetNumber(9100045), 0);

@@ -23,6 +23,8 @@ inline void ResetShellState() {
   ResetStartupGlobals();
   ResetVizuIniSettings();
   g_editorVersion = 10000;
+  // A failed read of one test must not be reported by the next one's interpreter.
+  g_dbAccessError = 0;
   g_vizuSettings = VizuBasicSettings();
   InstallDatabaseSeam(nullptr);
   ResetSaveState();
@@ -32,7 +34,6 @@ inline void ResetShellState() {
   ResetSystemState();
   ResetRunState();
   g_input = Vizu_Input();
-  g_dbAccessError = 0;
   SetSystemLanguage(LANGUAGE_ENGLISH);
 }
 
