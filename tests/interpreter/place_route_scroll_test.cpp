@@ -309,7 +309,7 @@ TEST_F(MapCommandsTest, BackToThePlayerClampsToTheMap) {
   g_map.scrollRestX = 0;
 }
 
-TEST_F(MapCommandsTest, TheDefaultServicesEndWaitsTheMapCannotRunYet) {
+TEST_F(MapCommandsTest, TheDefaultServicesEndTheRouteWaitAndScrollTheMapByItsUpdate) {
   InstallMapServices(nullptr);
   MoveRoute route;
   route.settings[ROUTE_OPTIONS] = 0x04;
@@ -320,9 +320,14 @@ TEST_F(MapCommandsTest, TheDefaultServicesEndWaitsTheMapCannotRunYet) {
   std::vector<EventCommand> list = script.Wait(5).Build();
   Vizu_Interpreter& run = Run(list, 4);
   Step(run, 2);
-  EXPECT_EQ(run.line, 3) << "both waits ended at once; the wait after them runs";
-  EXPECT_EQ(g_map.displayX, 256);
-  EXPECT_EQ(g_mapEvents[0].forcedRouteActive, 0);
+  EXPECT_EQ(g_mapEvents[0].forcedRouteActive, 0) << "a forced route ends at once until routes run";
+  EXPECT_EQ(run.line, 2) << "the scroll's wait holds while distance is left";
+  EXPECT_GT(g_map.scrollRestX, 0);
+  for (int frame = 0; frame < 600 && (g_map.scrollRestX > 0 || g_map.scrollRestY > 0); ++frame) g_map.Update();
+  EXPECT_EQ(g_map.scrollRestX, 0);
+  EXPECT_EQ(g_map.displayX, 256) << "two tiles of 32 pixels, in quarter pixels";
+  Step(run, 1);
+  EXPECT_EQ(run.line, 3) << "the wait after the scroll runs";
 }
 
 }  // namespace

@@ -33,14 +33,9 @@ void MapServices::SetGraphicName(Vizu_Character& character, const std::string& n
 
 void MapServices::GatherFollowers() { g_player.GatherFollowers(); }
 
-// The map does not scroll step by step yet: the display origin takes the
-// whole distance at once and nothing is left to wait for.
-void MapServices::StartScroll(int32_t dx, int32_t dy, int32_t) {
-  const auto add = [](int32_t base, int32_t delta) { return SaturateToInt32(static_cast<int64_t>(base) + delta); };
-  g_map.displayX = add(g_map.displayX, dx);
-  g_map.displayY = add(g_map.displayY, dy);
-  g_map.scrollRestX = g_map.scrollRestY = 0;
-}
+// The map scrolls by its own update; the interpreter's scroll wait lasts
+// while distance is left.
+void MapServices::StartScroll(int32_t dx, int32_t dy, int32_t speed) { g_map.StartScroll(dx, dy, speed); }
 
 namespace {
 std::unique_ptr<MapServices>& InstalledMapServices() {
