@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/event_command.h"
+#include "runtime/saturate.h"
 
 inline int32_t ArgumentOr0(const EventCommand& command, size_t index) {
   return index < command.arguments.size() ? command.arguments[index] : 0;
@@ -18,8 +19,3 @@ inline const std::string& StringOrEmpty(const EventCommand& command, size_t inde
   return index < command.strings.size() ? command.strings[index] : empty;
 }
 
-inline int32_t SaturateToInt32(int64_t value) {
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(value);
-}

@@ -15,6 +15,8 @@
 #include "interpreter/vizu_interpreter.h"
 #include "map/vizu_map.h"
 #include "runtime/error_reporter.h"
+#include "runtime/leading_number.h"
+#include "runtime/saturate.h"
 #include "text/escape_expansion.h"
 
 namespace {
@@ -25,26 +27,11 @@ int32_t Argument(const EventCommand& command, size_t index) {
   return index < command.arguments.size() ? command.arguments[index] : 0;
 }
 
-// The leading integer of a text as the C library's atoi reads it (blanks,
-// a sign, digits up to the first other character), kept inside 32 bits.
-int32_t LeadingInteger(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t value = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    value = std::min<int64_t>(value * 10 + (text[i++] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 int32_t Vizu_Interpreter::NumberOfOperand(int32_t operand) {
   if (Vizu_Variables::IsNumberId(operand)) return GetValue(operand);
-  return LeadingInteger(GetStringValue(operand));
+  return ReadLeadingNumber(GetStringValue(operand));
 }
 
 uint8_t Vizu_Interpreter::CommandVariable() {
@@ -83,7 +70,7 @@ bool Vizu_Interpreter::RunVariableStep(const EventCommand& command, const Variab
       const int64_t composed = int64_t{VAR_ID_VARIABLE_DB_BASE} + type * 1'000'000 + data * 100 + item;
       ReportError(true,
                   FormatCatalogText("格納先 %d 代入値 %d  変数処理:エラー、代入できません",
-                                    {ClampToInt32(composed), CalculateInteger(op.calc, Argument(command, 2), Argument(command, 3))}),
+                                    {SaturateToInt32(composed), CalculateInteger(op.calc, Argument(command, 2), Argument(command, 3))}),
                   BuildErrorLocation(), "");
       return false;
     }

@@ -31,7 +31,6 @@ int32_t RandomBetween(int32_t r1, int32_t r2) {
   return static_cast<int32_t>(std::min(a, b) + static_cast<int64_t>(draw % span));
 }
 
-int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 int32_t LimitValue(int32_t value) { return std::clamp(value, -VALUE_LIMIT, VALUE_LIMIT); }
 

@@ -46,7 +46,6 @@ inline int32_t SaturateValue(int64_t value) {
 }
 inline int64_t NonZeroDivisor(int64_t divisor) { return divisor == 0 ? 1 : divisor; }
 // Clamps to the 32-bit range (for reports of values that never fit).
-int32_t ClampToInt32(int64_t value);
 // Clamps to -999,999..999,999.
 int32_t LimitValue(int32_t value);
 

@@ -10,6 +10,7 @@
 #include "data/basic_settings.h"
 #include "map/movement_math.h"
 #include "map/vizu_map.h"
+#include "runtime/saturate.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 
@@ -26,10 +27,6 @@ constexpr int32_t SCROLL_AT_ONCE = 8;
 
 int32_t ScreenScale() { return std::max(g_screenScale, 1); }
 
-int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // One axis of the scroll. `forward` (6 or 2) grows the origin up to the
 // far edge of a plain map; `backward` (4 or 8) lowers it to 0, or wraps it
@@ -40,15 +37,15 @@ void ScrollAxis(int32_t& origin, int32_t& rest, int32_t speed, int32_t direction
   const int32_t step = std::clamp(speed, -rest, rest);
   const int64_t span = static_cast<int64_t>(mapPixels) * 4;
   if (direction == forward) {
-    const int32_t moved = ClampToInt32(static_cast<int64_t>(origin) + step);
+    const int32_t moved = SaturateToInt32(static_cast<int64_t>(origin) + step);
     origin = loops ? moved : ClampLoHi(moved, 0, (mapPixels - screenPixels) * 4);
   } else if (direction == backward) {
     if (!loops)
-      origin = std::max(0, ClampToInt32(static_cast<int64_t>(origin) - step));
+      origin = std::max(0, SaturateToInt32(static_cast<int64_t>(origin) - step));
     else if (span > 0)
       origin = static_cast<int32_t>(((span - step + origin) % span + span) % span);
   }
-  rest = std::max(0, ClampToInt32(static_cast<int64_t>(rest) - speed));
+  rest = std::max(0, SaturateToInt32(static_cast<int64_t>(rest) - speed));
 }
 
 void ShakeAxis(MapShake& shake) {
@@ -58,7 +55,7 @@ void ShakeAxis(MapShake& shake) {
       movement_math::TruncDiv(static_cast<int64_t>(shake.speed) * shake.power * direction * 64, g_frameMultiplier), 10);
   const int64_t next = static_cast<int64_t>(shake.position) + d;
   if (shake.framesLeft > 1 || static_cast<int64_t>(shake.position) * next > 0)
-    shake.position = ClampToInt32(next);
+    shake.position = SaturateToInt32(next);
   else
     shake.position = 0;
   shake.direction = direction;
@@ -71,13 +68,13 @@ void ShakeAxis(MapShake& shake) {
 // target - (target - start) x left / max(frames, 1), in 64 bits.
 int32_t Interpolate(int32_t target, int32_t start, int32_t left, int32_t frames) {
   const int64_t span = static_cast<int64_t>(target) - start;
-  return ClampToInt32(target - span * left / std::max(frames, 1));
+  return SaturateToInt32(target - span * left / std::max(frames, 1));
 }
 
 // The scroll's step on one axis: at least 1.
 int32_t ScrollSpeed(int64_t base, int64_t distance, double length) {
   const double speed = std::trunc(static_cast<double>(base) * static_cast<double>(distance) / length);
-  return speed < 1 ? 1 : ClampToInt32(static_cast<int64_t>(std::min(speed, 2147483647.0)));
+  return speed < 1 ? 1 : SaturateToInt32(static_cast<int64_t>(std::min(speed, 2147483647.0)));
 }
 
 }  // namespace
@@ -121,8 +118,8 @@ void Vizu_Map::StartScroll(int32_t dx, int32_t dy, int32_t speed) {
   const int64_t ax = std::llabs(static_cast<int64_t>(dx)), ay = std::llabs(static_cast<int64_t>(dy));
   scrollDirX = dx > 0 ? 6 : 4;
   scrollDirY = dy > 0 ? 2 : 8;
-  scrollRestX = ClampToInt32(ax);
-  scrollRestY = ClampToInt32(ay);
+  scrollRestX = SaturateToInt32(ax);
+  scrollRestY = SaturateToInt32(ay);
   const double length = std::sqrt(static_cast<double>(ax) * ax + static_cast<double>(ay) * ay);
   if (length == 0) {
     scrollSpeedX = scrollSpeedY = 1;

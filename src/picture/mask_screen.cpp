@@ -7,6 +7,7 @@
 #include "picture/picture_host.h"
 #include "platform/kit.h"
 #include "runtime/error_reporter.h"
+#include "runtime/saturate.h"
 #include "state/startup_globals.h"
 
 Vizu_MaskScreen g_maskScreen;
@@ -40,7 +41,6 @@ void DrawMaskImage(int32_t x, int32_t y, int32_t mask, int32_t mode) {
   if (platform::Renderer* kit = Kit()) kit->DrawMask(x, y, mask, mode);
 }
 
-int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -95,8 +95,8 @@ void LoadMask(int32_t x, int32_t y, int32_t mode, int32_t centre, const std::str
   }
   px = std::max<int64_t>(px, MASK_LEFTMOST_X);
   if (mode != 0 && mode != 1) return;
-  DrawMaskImage(Clamped(px), Clamped(py), mask, mode);
-  screen.Record(1, Clamped(px), Clamped(py), mode, name);
+  DrawMaskImage(SaturateToInt32(px), SaturateToInt32(py), mask, mode);
+  screen.Record(1, SaturateToInt32(px), SaturateToInt32(py), mode, name);
 }
 
 void RestoreMasks() {

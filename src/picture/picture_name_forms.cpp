@@ -6,12 +6,12 @@
 #include "data/data_host.h"
 #include "picture/picture_record.h"
 #include "runtime/error_reporter.h"
+#include "runtime/saturate.h"
 
 namespace {
 
 bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The triangle's direction from the text at position 5; 0 for none.
 int32_t TriangleDirection(const std::string& name) {
@@ -87,10 +87,10 @@ std::string ReadCutForm(Vizu_Picture& picture, const std::string& name) {
   const size_t dash2 = slashY == npos ? npos : name.find('-', slashY + 2);
   const int64_t y2 = dash2 == npos ? 0 : ReadDecimalDigits(name, dash2 + 1);
   const size_t close = dash2 == npos ? npos : name.find('>', dash2 + 1);
-  picture.cutX = Saturate(x1);
-  picture.cutWidth = Saturate(x2 - x1);
-  picture.cutY = Saturate(y1);
-  picture.cutHeight = Saturate(y2 - y1);
+  picture.cutX = SaturateToInt32(x1);
+  picture.cutWidth = SaturateToInt32(x2 - x1);
+  picture.cutY = SaturateToInt32(y1);
+  picture.cutHeight = SaturateToInt32(y2 - y1);
   picture.cutEnabled = 1;
   return close == npos ? name : name.substr(close + 1);
 }
@@ -98,8 +98,8 @@ std::string ReadCutForm(Vizu_Picture& picture, const std::string& name) {
 void ClampCutToCell(Vizu_Picture& p) {
   p.cutX = std::min(p.cutX, p.cellWidth - 1);
   p.cutY = std::min(p.cutY, p.cellHeight - 1);
-  p.cutWidth = Saturate(std::min<int64_t>(p.cutWidth, std::max<int64_t>(1, int64_t{p.cellWidth} - p.cutX)));
-  p.cutHeight = Saturate(std::min<int64_t>(p.cutHeight, std::max<int64_t>(1, int64_t{p.cellHeight} - p.cutY)));
+  p.cutWidth = SaturateToInt32(std::min<int64_t>(p.cutWidth, std::max<int64_t>(1, int64_t{p.cellWidth} - p.cutX)));
+  p.cutHeight = SaturateToInt32(std::min<int64_t>(p.cutHeight, std::max<int64_t>(1, int64_t{p.cellHeight} - p.cutY)));
   p.cellWidth = std::min(p.cutWidth, p.cellWidth);
   p.cellHeight = std::min(p.cutHeight, p.cellHeight);
 }

@@ -5,10 +5,11 @@
 #include <fstream>
 #include <limits>
 
+#include "catalogue/catalog_format.h"
 #include "catalogue/message_catalog.h"
 #include "platform/kit.h"
-#include "catalogue/catalog_format.h"
 #include "runtime/file_writing.h"
+#include "runtime/leading_number.h"
 #include "runtime/program_folder.h"
 
 int32_t g_softModeFlag = 0;
@@ -55,34 +56,16 @@ constexpr NumberSetting SELECTED_TEXT_TO_CLIPBOARD{"SelectedText_to_ClipBoard_F2
 constexpr std::string_view PROXY_KEY = "Proxy=";
 constexpr std::string_view PROXY_PORT_KEY = "ProxyPort=";
 
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// The C library's atoi, without its undefined overflow: leading white space,
-// an optional sign, then digits up to the first other character.
-int32_t LeadingNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{std::numeric_limits<int32_t>::max()} + 1);
-  }
-  value = negative ? -value : value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 int32_t ReadNumber(std::string_view text, const NumberSetting& setting) {
   const size_t found = text.find(setting.key);
   if (found == std::string_view::npos) return setting.defaultValue;
   const std::string_view after = text.substr(found + setting.key.size());
   switch (setting.span) {
-    case ValueSpan::OneCharacter: return LeadingNumber(after.substr(0, 1));
-    case ValueSpan::TwoCharacters: return LeadingNumber(after.substr(0, 2));
+    case ValueSpan::OneCharacter: return ReadLeadingNumber(after.substr(0, 1));
+    case ValueSpan::TwoCharacters: return ReadLeadingNumber(after.substr(0, 2));
     case ValueSpan::RestOfText: break;
   }
-  return LeadingNumber(after);
+  return ReadLeadingNumber(after);
 }
 
 // The text after the key up to the next line feed, less the character before

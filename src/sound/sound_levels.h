@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/saturate.h"
+
 namespace sound_levels {
 
 // A double truncated toward zero and kept in the int range.
@@ -17,10 +19,7 @@ inline int32_t TruncToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
-inline int32_t ClampToInt(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
+inline int32_t ClampToInt(int64_t value) { return SaturateToInt32(value); }
 
 // a x b div c, in 64 bits, kept in the int range (c not 0).
 inline int32_t MulDiv(int64_t a, int64_t b, int64_t c) { return ClampToInt(a * b / c); }

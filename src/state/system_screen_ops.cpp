@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/kit.h"
+#include "runtime/saturate.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int32_t kBlurStrengthLimit = 1600;
 
-int32_t ToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // A hue brought into the range of its mode: a shift into -180..180, an
 // absolute hue into 0..360; other modes are passed as they are.
@@ -47,7 +47,7 @@ void ApplyFilterTo(const ScreenFilterState& f, int32_t buffer, platform::Rendere
     for (size_t i = 0; i < 3; ++i) hsb[i] = Between(f.hsb[i], f.hsbFrom[i], hsbLeft, hsbTotal);
   }
   if (hsbOn) {
-    kit.FilterHsb(buffer, f.hueMode, ToInt32(HueInRange(hsb[0], f.hueMode)), ToInt32(hsb[1]), ToInt32(hsb[2]));
+    kit.FilterHsb(buffer, f.hueMode, SaturateToInt32(HueInRange(hsb[0], f.hueMode)), SaturateToInt32(hsb[1]), SaturateToInt32(hsb[2]));
   }
 
   const int32_t blurLeft = f.blurFramesLeft, blurTotal = f.blurFrames;
@@ -62,7 +62,7 @@ void ApplyFilterTo(const ScreenFilterState& f, int32_t buffer, platform::Rendere
     strength = std::min<int64_t>(strength, kBlurStrengthLimit);
     pixelWidth = strength > 800 ? 16 : 8;
   }
-  kit.FilterBlur(buffer, pixelWidth, ToInt32(strength));
+  kit.FilterBlur(buffer, pixelWidth, SaturateToInt32(strength));
 }
 
 }  // namespace
