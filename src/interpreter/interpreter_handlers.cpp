@@ -15,6 +15,4 @@ uint8_t Vizu_Interpreter::CommandWriteSaveData() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabase() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseCsv() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseInsert() { return 1; }
-uint8_t Vizu_Interpreter::CommandDownload() { return 1; }
 uint8_t Vizu_Interpreter::CommandEffect() { return 1; }
-uint8_t Vizu_Interpreter::CommandSystem() { return 1; }

@@ -15,6 +15,7 @@
 #include "runtime/error_box_host.h"
 #include "runtime/input_replay.h"
 #include "save/save_sections.h"
+#include "shell/game_program_services.h"
 #include "shell/game_screen.h"
 #include "shell/system_keys.h"
 #include "sound/sound_manager.h"
@@ -209,6 +210,7 @@ void InstallGameHosts() {
   InstallDataHost(std::make_unique<GameDataHost>());
   InstallTextHost(std::make_unique<GameTextHost>());
   InstallDownloadHost(std::make_unique<GameDownloadHost>());
+  InstallGameProgramServices();
   // Snapshots hold variable stores of their own; the map and the picture
   // list write their own sections. The player's joins when its owner
   // provides it.
@@ -226,5 +228,6 @@ void RemoveGameHosts() {
   InstallDataHost(nullptr);
   InstallTextHost(nullptr);
   InstallDownloadHost(nullptr);
+  RemoveGameProgramServices();
   InstallSaveSectionCalls({});
 }

@@ -30,7 +30,8 @@ struct JpegErrorState {
 
 // Every libjpeg call happens here; it holds no object with a destructor, as
 // an error leaves it by a long jump.
-bool WriteJpegStream(std::FILE* out, const FrameView& image, int quality, JpegErrorState& state) {
+bool WriteJpegStream(std::FILE* out, const FrameView& image, int quality, JpegChroma chroma,
+                     JpegErrorState& state) {
   jpeg_compress_struct info;
   info.err = jpeg_std_error(&state.manager);
   state.manager.error_exit = OnJpegError;
@@ -47,6 +48,11 @@ bool WriteJpegStream(std::FILE* out, const FrameView& image, int quality, JpegEr
   info.in_color_space = JCS_EXT_BGRX;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (chroma == JpegChroma::Half2x1) {
+    // The defaults halve the colour planes both ways; keep their full height.
+    info.comp_info[0].h_samp_factor = 2;
+    info.comp_info[0].v_samp_factor = 1;
+  }
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     const uint32_t* row = image.pixels + static_cast<size_t>(info.next_scanline) * image.stridePixels;
@@ -60,7 +66,8 @@ bool WriteJpegStream(std::FILE* out, const FrameView& image, int quality, JpegEr
 
 }  // namespace
 
-bool SaveJpeg(const FrameView& image, const std::filesystem::path& file, int quality, std::string& error) {
+bool SaveJpeg(const FrameView& image, const std::filesystem::path& file, int quality, std::string& error,
+              JpegChroma chroma) {
   if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 || image.stridePixels < image.width) {
     error = "cannot write " + file.string() + ": the image is empty";
     return false;
@@ -69,7 +76,7 @@ bool SaveJpeg(const FrameView& image, const std::filesystem::path& file, int qua
       file,
       [&](std::FILE* out, std::string& reason) {
         JpegErrorState state;
-        if (WriteJpegStream(out, image, std::clamp(quality, 1, 100), state)) return true;
+        if (WriteJpegStream(out, image, std::clamp(quality, 1, 100), chroma, state)) return true;
         reason = state.message;
         return false;
       },

@@ -7,9 +7,16 @@
 
 namespace platform {
 
+// How the colour planes are sampled against the brightness plane.
+enum class JpegChroma {
+  Half2x2,  // halved both ways (the usual default)
+  Half2x1,  // halved across only, full height
+};
+
 // Writes the colours of `image` (alpha is dropped; the screen is opaque) as
 // a baseline JPEG of `quality` 1..100, through a temporary file renamed over
 // `file` when complete. False, with a reason in `error`, on failure.
-bool SaveJpeg(const FrameView& image, const std::filesystem::path& file, int quality, std::string& error);
+bool SaveJpeg(const FrameView& image, const std::filesystem::path& file, int quality, std::string& error,
+              JpegChroma chroma = JpegChroma::Half2x2);
 
 }  // namespace platform

@@ -1,0 +1,160 @@
+// The system-operations command: restart the program, create a folder, save
+// the screen as a JPEG picture, copy a file, and fill or empty the
+// map-setting table of the tile drawing. Every path stays inside the game
+// folder: a game may work in its own folder, never copy the user's files into
+// it nor write outside it.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "interpreter/command_operands.h"
+#include "interpreter/game_path_check.h"
+#include "interpreter/map_setting_parser.h"
+#include "interpreter/services/program_services.h"
+#include "interpreter/services/text_services.h"
+#include "interpreter/vizu_interpreter.h"
+#include "platform/image/jpeg_writer.h"
+#include "platform/kit.h"
+#include "runtime/error_reporter.h"
+#include "runtime/file_writing.h"
+#include "runtime/game_folders.h"
+#include "state/run_state.h"
+#include "state/startup_globals.h"
+#include "state/system_state.h"
+
+namespace {
+
+enum SystemOperation : int32_t {
+  RESTART = 14,
+  CREATE_FOLDER = 16,
+  SAVE_SCREEN = 17,
+  COPY_FILE = 18,
+  NOTHING = 19,
+  MAP_SETTING = 20,
+};
+
+constexpr int SCREEN_JPEG_QUALITY = 95;
+// Entries past this are not stored: a damaged or hostile number must not
+// make the table take all the memory there is.
+constexpr int32_t MAP_SETTING_ENTRY_LIMIT = 100'000;
+
+// One folder (not its parents); one that exists or cannot be made is passed over.
+void CreateFolder(const std::string& path) {
+  if (!AcceptGamePath(path)) return;
+  std::error_code ignored;
+  std::filesystem::create_directory(ResolveGamePath(path), ignored);
+}
+
+// The screen from (0, 0) to the game's screen size, as a JPEG file.
+void SaveScreen(const std::string& name) {
+  if (!AcceptGamePath(name) || !platform::HasKit()) return;
+  platform::FrameView screen = platform::TheKit().renderer().Screen();
+  screen.width = std::min(screen.width, static_cast<int>(g_screenWidth));
+  screen.height = std::min(screen.height, static_cast<int>(g_screenHeight));
+  std::string ignored;
+  platform::SaveJpeg(screen, ResolveGamePath(name), SCREEN_JPEG_QUALITY, ignored, platform::JpegChroma::Half2x1);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// "source>>destination": the destination goes first, so a missing source
+// leaves no destination (games use that to delete a file); the copy is
+// written beside it and renamed into place.
+void CopyGameFile(const std::string& text) {
+  const size_t arrows = text.find(">>");
+  if (arrows == std::string::npos) {
+    ReportError(true, "[Copy Error] Not found \">>\"", BuildErrorLocation(), "");
+    return;
+  }
+  const std::string source = text.substr(0, arrows);
+  const std::string destination = text.substr(arrows + 2);
+  if (!AcceptGamePath(source) || !AcceptGamePath(destination)) return;
+  const std::filesystem::path target = ResolveGamePath(destination);
+  std::error_code error;
+  const auto kind = std::filesystem::symlink_status(target, error).type();
+  if (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::symlink)
+    std::filesystem::remove(target, error);
+  std::string bytes;
+  if (!ReadWholeFile(ResolveGamePath(source), bytes)) return;
+  WriteFileReplacing(target, bytes);
+}
+
+void ApplyMapSetting(const std::string& text) {
+  MapSettingTable& table = g_system.mapSettings;
+  const MapSettingCommand command = ParseMapSetting(text);
+  switch (command.action) {
+    case MapSettingAction::Reset:
+      table = MapSettingTable{};
+      return;
+    case MapSettingAction::MissingArrow:
+      ReportError(true, "[MapSetting Error] Not found \"=>\"", BuildErrorLocation(), "");
+      return;
+    case MapSettingAction::Store:
+      break;
+  }
+  const MapSettingEntry& entry = command.entry;
+  if (entry.n <= 0 || entry.n >= MAP_SETTING_ENTRY_LIMIT) return;
+  const size_t index = static_cast<size_t>(entry.n) + 1;
+  if (index >= table.names.size()) {
+    // The lists grow together (one entry past the one stored, as the table
+    // has always been kept).
+    const size_t size = std::max(index + 1, table.names.size());
+    table.names.resize(size);
+    table.offsetX.resize(size);
+    table.offsetY.resize(size);
+    table.frames.resize(size, 1);
+    table.waits.resize(size, 1);
+  }
+  table.names[index] = entry.name;
+  table.offsetX[index] = entry.a;
+  table.offsetY[index] = entry.b;
+  table.frames[index] = std::max(1, entry.c);
+  table.waits[index] = std::max(1, entry.d);
+  g_runState.tilesetRefresh = 1;
+}
+
+}  // namespace
+
+uint8_t Vizu_Interpreter::CommandSystem() {
+  const EventCommand* current = currentCommand();
+  if (!current) return 1;
+  const EventCommand command = *current;
+  const int32_t operation = ArgumentOr0(command, 1);
+  const std::string& raw = StringOrEmpty(command, 0);
+  // The folder operation takes its text as written; the others expand it.
+  const std::string text = operation == CREATE_FOLDER
+                               ? raw
+                               : TheTextServices().ExpandEscapeCodes(raw, eventId, commonEventNumber, mapNumber, false);
+  switch (operation) {
+    case RESTART:
+      TheProgramServices().CloseDebugWindow();
+      TheProgramServices().Restart();
+      break;
+    case CREATE_FOLDER:
+      CreateFolder(text);
+      break;
+    case SAVE_SCREEN:
+      SaveScreen(text);
+      break;
+    case COPY_FILE:
+      CopyGameFile(text);
+      break;
+    case MAP_SETTING:
+      ApplyMapSetting(text);
+      break;
+    case NOTHING:
+    default:
+      break;
+  }
+  return 1;
+}

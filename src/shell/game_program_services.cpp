@@ -1,0 +1,37 @@
+#include "shell/game_program_services.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "data/program_exit.h"
+#include "interpreter/services/program_services.h"
+#include "platform/system/process.h"
+#include "shell/shutdown.h"
+
+namespace {
+
+class GameProgramServices final : public ProgramServices {
+ public:
+  // The program's orderly end, then the program file itself run again with
+  // the arguments it was given: no shell, no command text. When it cannot be
+  // started the program simply ends, as Shutdown ends it.
+  void Restart() override {
+    ShutdownSteps();
+    std::fflush(nullptr);
+    std::string whyNot;
+    if (!platform::RestartProgram(&whyNot)) {
+      std::fprintf(stderr, "vizu: the restart failed: %s\n", whyNot.c_str());
+      EndProgram(0);
+    }
+  }
+  // The debug window belongs to the test-play tools; until they are in,
+  // there is no window to close.
+  void CloseDebugWindow() override {}
+};
+
+}  // namespace
+
+void InstallGameProgramServices() { InstallProgramServices(std::make_unique<GameProgramServices>()); }
+
+void RemoveGameProgramServices() { InstallProgramServices(nullptr); }
