@@ -1,6 +1,8 @@
 // Fuzz target: event commands of the message, key-input, map and character
-// handlers with arbitrary operands, run by an interpreter over a small map
-// with the default services. No operand may crash a handler, read past its
+// handlers, the download and the system operations with arbitrary operands,
+// run by an interpreter over a small map with the default services (a
+// download service that starts nothing; file operations in a folder of their
+// own). No operand may crash a handler, read past its
 // command's lists or overflow.
 //
 // Input, repeated until it runs out: a byte choosing the code; a byte whose
@@ -11,22 +13,27 @@
 // arguments.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/common_events_file.h"
 #include "data/database.h"
 #include "fuzz_support.h"
+#include "interpreter/services/download_services.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
+#include "runtime/game_folders.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 
 namespace {
 
-constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281};
+constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281, 260, 10001};
 constexpr int32_t FRAMES = 6;
 
 class Reader {
@@ -72,8 +79,28 @@ std::vector<EventCommand> Decode(const uint8_t* data, size_t size) {
   return list;
 }
 
+// Downloads are only looked at, never started; every other one finds the
+// job busy.
+class RefusingDownloadServices final : public DownloadServices {
+ public:
+  bool Start(DownloadRequest) override { return (++calls_ & 1) != 0; }
+
+ private:
+  uint32_t calls_ = 0;
+};
+
 void SetUpGame() {
   fuzzing::PutInput(nullptr, 0, "event_handlers_marker");  // the silent surroundings
+  InstallDownloadServices(std::make_unique<RefusingDownloadServices>());
+  // The file operations of the system command work in a folder of their own.
+  static char folder[] = "/tmp/vizu-event-handlers-XXXXXX";
+  if (mkdtemp(folder)) {
+    g_vizuFolder = std::string(folder) + "/";
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
+  }
   g_systemDb.types.resize(24);
   for (size_t set = 0; set < 2; ++set) g_systemDb.types[14 + set].entries.resize(20);
   ResizeCommonEventVector(2);

@@ -66,6 +66,9 @@ void PutEventHandlerSeeds(const std::filesystem::path& folder) {
       {{7, {1, 1, 1, 3, 3, 5}, {}}, {7, {2, 0, 0, 9, 9, 16}, {}}},             // chips
       {{8, {1, 2}, {"a.png"}}, {8, {0x04}, {}}, {8, {0x74}, {}}},              // party
       {{9, {0x130, 3, -2}, {}}, {9, {0x201, 0, 0}, {}}, {9, {2}, {}}},             // scroll
+      {{10, {3, 1'600'005, 0x17e}, {"http://h/?a=\\v[0]", "Got/", "b=1"}}, {10, {1, -4}, {"x", "../y"}}},  // download
+      {{11, {16}, {"Made"}}, {11, {18}, {"Made>>Copy"}}, {11, {20}, {"w=>3,4,5/6,7"}},
+       {11, {20}, {"RESET"}}, {11, {18}, {"../x>>y"}}},  // system operations
   };
   for (size_t i = 0; i < seeds.size(); ++i) {
     std::vector<uint8_t> bytes;
@@ -348,5 +351,9 @@ int main(int argc, char** argv) {
     Put(folder, "download_names_fuzz", static_cast<int>(i), {downloadTexts[i].begin(), downloadTexts[i].end()});
   PutPictureSections(folder);
   PutEventHandlerSeeds(folder);
+  // Texts of the map-setting operation.
+  const std::vector<std::string> mapSettingTexts = {"RESET", "water=>3,4,5/6,7", "w=>3,4/6,7", "no arrow", "=>"};
+  for (size_t i = 0; i < mapSettingTexts.size(); ++i)
+    Put(folder, "map_setting_parse_fuzz", static_cast<int>(i), {mapSettingTexts[i].begin(), mapSettingTexts[i].end()});
   return 0;
 }
