@@ -7,7 +7,12 @@
 // and the angle of (10, -1), and writes each to 1,250,000,000, an address
 // that names nothing, so that the store reports address and value;
 // "arithmetic_watch" is the same with a "ValWatch:" text, which keeps the
-// pre-compiler off in a test play.
+// pre-compiler off in a test play. "restart" is the demo whose auto-start
+// common event 1 tries to copy a file from outside the game folder, calls
+// "ending.common" (missing at first), copies "ending.source" to
+// "ending.common" and restarts the program; in the second run the call
+// finds the file, whose event creates the folder "SecondRun" and ends the
+// game (175).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +20,7 @@
 
 #include "builder/common_events_writer.h"
 #include "builder/event_script.h"
+#include "builder/event_script_system.h"
 #include "builder/event_script_variables.h"
 #include "data/event_command_codes.h"
 #include "demo_game.h"
@@ -85,6 +91,36 @@ std::vector<CommonEvent> ArithmeticEvents(bool watch) {
   return events;
 }
 
+std::vector<CommonEvent> RestartEvents() {
+  std::vector<CommonEvent> events(2);
+  for (size_t i = 0; i < events.size(); ++i) {
+    events[i].number = static_cast<int32_t>(i);
+    events[i].name = "Event" + std::to_string(i);
+    events[i].commands = EventScript().Build();
+  }
+  events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
+  events[1].conditionVariable = NORMAL;
+  EventScript script;
+  SystemOperation(script, SYSTEM_COPY_FILE, "../x>>stolen.txt");
+  script.CallByName("ending.common");
+  SystemOperation(script, SYSTEM_COPY_FILE, "ending.source>>ending.common");
+  SystemOperation(script, SYSTEM_RESTART);
+  script.Loop().Wait(10).LoopEnd();
+  events[1].commands = script.Build();
+  return events;
+}
+
+// The event "ending.common" holds once copied.
+std::vector<CommonEvent> EndingEvents() {
+  CommonEvent ending;
+  ending.name = "Ending";
+  EventScript script;
+  SystemOperation(script, SYSTEM_CREATE_FOLDER, "SecondRun");
+  script.Command(CMD_END_VIZU);
+  ending.commands = script.Build();
+  return {ending};
+}
+
 bool WriteGame(const std::filesystem::path& game, const std::vector<CommonEvent>& events) {
   std::string error;
   if (!WriteDemoGame(game, error)) {
@@ -108,6 +144,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder(argv[1]);
   const bool written = WriteGame(folder / "calls", CallsEvents()) &&
                        WriteGame(folder / "arithmetic", ArithmeticEvents(false)) &&
-                       WriteGame(folder / "arithmetic_watch", ArithmeticEvents(true));
+                       WriteGame(folder / "arithmetic_watch", ArithmeticEvents(true)) &&
+                       WriteGame(folder / "restart", RestartEvents()) &&
+                       WriteFile(folder / "restart" / "ending.source", WriteCommonImportFile(EndingEvents(), true));
   return written ? 0 : 1;
 }
