@@ -9,6 +9,7 @@
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
+#include "demo_photo.h"
 #include "demo_sounds.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
@@ -190,6 +191,8 @@ GameDescription DemoGameDescription() {
   AddDemoPictures(game);
   AddDemoTitle(game, DEMO_TOWN_FILE);
   AddDemoTalkers(game.maps.at(DEMO_TOWN_FILE));
+  AddDemoPhotoEvent(game.commonEvents);
+  AddDemoPhotographer(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
   game.plainFiles.merge(DemoSoundFiles());
   return game;
