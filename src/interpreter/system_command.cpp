@@ -67,9 +67,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
   return !in.bad();
 }
 
-// "source>>destination": the destination goes first, so a missing source
-// leaves no destination (games use that to delete a file); the copy is
-// written beside it and renamed into place.
+// "source>>destination". The copy is written beside the destination and
+// renamed over it (a link there is replaced, never written through). A
+// missing source deletes the destination: games use that to delete a file.
 void CopyGameFile(const std::string& text) {
   const size_t arrows = text.find(">>");
   if (arrows == std::string::npos) {
@@ -80,13 +80,15 @@ void CopyGameFile(const std::string& text) {
   const std::string destination = text.substr(arrows + 2);
   if (!AcceptGamePath(source) || !AcceptGamePath(destination)) return;
   const std::filesystem::path target = ResolveGamePath(destination);
+  std::string bytes;
+  if (ReadWholeFile(ResolveGamePath(source), bytes)) {
+    WriteFileReplacing(target, bytes);
+    return;
+  }
   std::error_code error;
   const auto kind = std::filesystem::symlink_status(target, error).type();
   if (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::symlink)
     std::filesystem::remove(target, error);
-  std::string bytes;
-  if (!ReadWholeFile(ResolveGamePath(source), bytes)) return;
-  WriteFileReplacing(target, bytes);
 }
 
 void ApplyMapSetting(const std::string& text) {

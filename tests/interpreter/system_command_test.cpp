@@ -127,6 +127,12 @@ TEST_F(SystemCommandTest, CopyInsideTheFolderReplacesTheDestination) {
   EXPECT_TRUE(g_errorLogText.empty());
 }
 
+TEST_F(SystemCommandTest, ACopyOntoItselfKeepsTheFile) {
+  Write(Game() / "a.txt", "kept");
+  RunOperation(SYSTEM_COPY_FILE, "a.txt>>a.txt");
+  EXPECT_EQ(Read(Game() / "a.txt"), "kept");
+}
+
 TEST_F(SystemCommandTest, AMissingSourceStillDeletesTheDestination) {
   Write(Game() / "flag.txt", "set");
   RunOperation(SYSTEM_COPY_FILE, "nothing.txt>>flag.txt");
