@@ -110,6 +110,7 @@ TEST_F(PlayerStartTest, TheFrontCellForEachFacing) {
       {"up, full tile, half steps: two half tiles up", 8, 1, true, 0, 0, 10, 8, 10, 7},
       {"left, shifted right", 4, 1, false, 4, 0, 11, 10, 12, 10},
       {"up, shifted down", 8, 1, false, 0, 4, 10, 10, 10, 9},
+      {"down, shifted right", 2, 1, false, 4, 0, 12, 11, 13, 11},
       {"down-right", 3, 1, false, 0, 0, 12, 11, 13, 11},
   };
   for (const FrontCase& c : cases) {
