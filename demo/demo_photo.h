@@ -11,9 +11,9 @@
 inline constexpr int32_t DEMO_PHOTO_EVENT = 60;
 inline constexpr const char* DEMO_PHOTO_FOLDER = "Photos";
 inline constexpr const char* DEMO_PHOTO_FILE = "Photos/meadow.jpg";
-// The photographer stands one tile right of the player's start, so facing
-// right and pressing the action key reaches him.
-inline constexpr int32_t DEMO_PHOTOGRAPHER_X = 11, DEMO_PHOTOGRAPHER_Y = 7;
+// The photographer stands on the meadow below the house, two tiles left and
+// two down from the player's start, off the paths the party's runs walk.
+inline constexpr int32_t DEMO_PHOTOGRAPHER_X = 8, DEMO_PHOTOGRAPHER_Y = 9;
 
 // Puts "Photo" at its number, growing the list with empty events as needed.
 void AddDemoPhotoEvent(std::vector<CommonEvent>& events);
