@@ -13,9 +13,12 @@
 #include "builder/event_script.h"
 #include "builder/event_script_save.h"
 #include "builder/save_file_writer.h"
+#include "builder/event_script_variables.h"
 #include "demo_game.h"
+#include "demo_save_point.h"
 #include "demo_town.h"
 #include "game_run_fixture.h"
+#include "platform/backend/headless/input_script.h"
 #include "interpreter/vizu_interpreter.h"
 #include "runtime/input_replay.h"
 #include "save/save_manager.h"
@@ -44,6 +47,10 @@ void RunOnMain(const EventScript& script) {
   main->ownCommands = script.Build();
   main->UseOwnCommands();
   main->line = 0;
+}
+
+void SetVariableTo(EventScript& script, int32_t variable, int32_t value) {
+  SetVariable(script, NORMAL + variable, value, 0, VariableFlags(0, 0));
 }
 
 EventScript SaveCommand(SaveOperation operation, int32_t slot) {
@@ -163,6 +170,46 @@ TEST_F(SaveInGameTest, ASaveLoadedForReplayStartsFromTheTitleAndPlaysItsInputBac
   EXPECT_EQ(g_replayPlaying, 1);
   EXPECT_GT(downFrames, 50) << "the recorded input drives the game";
   EXPECT_GT(g_replay.framesPlayed, 50);
+}
+
+// The demo's save crystal, played with keys: Save to slot 1, then Load,
+// whose slot list shows slot 1 used on the town and the others empty, and
+// the load of slot 1 that brings the saved value back.
+TEST_F(SaveInGameTest, TheSaveCrystalSavesAndItsLoadListShowsTheSavedMap) {
+  std::vector<std::string> loadRows;
+  InstallFrameSteps(std::make_unique<ScriptedFrames>([&](int32_t frame) {
+    if (frame == 100 || frame == 300) {
+      g_variables.SetNumber(MARK_VARIABLE, frame == 100 ? 5 : 6);
+      EventScript call;
+      SetVariableTo(call, DEMO_SAVE_PLACE_VARIABLE, DEMO_TOWN_MAP);
+      call.Call(500'000 + DEMO_SAVE_MENU_EVENT);
+      RunOnMain(call);
+    }
+    if (frame > 300 && loadRows.empty() && g_runState.choiceRows[0].rfind("Slot 1", 0) == 0)
+      loadRows.assign(g_runState.choiceRows.begin(), g_runState.choiceRows.begin() + 4);
+  }));
+  // The menu shows its line and its choice together. Save: pick Save, pick
+  // slot 1, close "Saved". Load: down to Load, pick it, pick slot 1.
+  std::string keys;
+  for (int frame : {130, 160, 190}) keys += std::to_string(frame) + " key press Z\n";
+  keys += "315 key press Down\n";
+  for (int frame : {330, 360}) keys += std::to_string(frame) + " key press Z\n";
+  platform::InputScript script;
+  std::string error;
+  ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
+  window().SetInputScript(std::move(script));
+
+  EXPECT_EQ(Run(400), 0);
+  EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << folder().Read("Vizu_ErrorLog.txt");
+  EXPECT_TRUE(std::filesystem::exists(game() / "Save" / "SaveData01.sav"));
+  EXPECT_FALSE(std::filesystem::exists(game() / "Save" / "SaveData02.sav"));
+  ASSERT_EQ(loadRows.size(), 4u);
+  EXPECT_EQ(loadRows[0].rfind("Slot 1: Town, 0 min ", 0), 0u) << loadRows[0];
+  EXPECT_EQ(loadRows[1], std::string("Slot 2: ") + DEMO_SAVE_EMPTY_LABEL);
+  EXPECT_EQ(loadRows[2], std::string("Slot 3: ") + DEMO_SAVE_EMPTY_LABEL);
+  EXPECT_EQ(loadRows[3], "Back");
+  EXPECT_EQ(g_variables.GetNumber(MARK_VARIABLE), 5) << "slot 1 was loaded";
+  EXPECT_EQ(g_system.lastSaveSlot, 1);
 }
 
 }  // namespace
