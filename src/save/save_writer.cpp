@@ -18,7 +18,7 @@ void WriteSaveSections(Vizu_SaveSnapshot& snapshot) {
   if (calls.writeMap) calls.writeMap(snapshot.map);
   snapshot.system.WriteSave();
   if (snapshot.variables) snapshot.variables->WriteSave();
-  if (calls.writePlayer) calls.writePlayer(snapshot.player, snapshot.followers);
+  if (calls.writePlayer) calls.writePlayer(snapshot.player);
   if (calls.writePictures) calls.writePictures(snapshot.pictures);
   snapshot.variableDb.WriteToSave();
 }
