@@ -1,12 +1,13 @@
 // Saving and loading in whole runs of the demo with the game's interpreter:
 // the save command at one frame, changes, the load command at a later frame
-// bring back the saved variables, map and music; a save with a recorded
+// bring back the saved variables, map, position and music; a save with a recorded
 // input, loaded for replay, starts the game again from the title and plays
 // the input back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game_run_fixture.h"
 #include "platform/backend/headless/input_script.h"
 #include "interpreter/vizu_interpreter.h"
+#include "map/characters.h"
 #include "runtime/input_replay.h"
 #include "save/save_manager.h"
 #include "save/save_snapshot.h"
@@ -94,12 +96,13 @@ class SaveInGameTest : public GameRunTest {
 };
 
 struct GameState {
-  int32_t mark = 0, mapId = 0, bgm = 0, displayX = 0;
+  int32_t mark = 0, mapId = 0, bgm = 0, displayX = 0, x = 0, y = 0;
   bool operator==(const GameState&) const = default;
 };
 
 GameState StateNow() {
-  return {g_variables.GetNumber(MARK_VARIABLE), g_map.mapId, g_system.currentBgmId, g_map.displayX};
+  return {g_variables.GetNumber(MARK_VARIABLE), g_map.mapId, g_system.currentBgmId, g_map.displayX, g_player.x,
+          g_player.y};
 }
 
 TEST_F(SaveInGameTest, ALoadAtFrameTwoHundredBringsBackTheGameSavedAtFrameOneHundred) {
@@ -139,6 +142,7 @@ TEST_F(SaveInGameTest, ALoadAtFrameTwoHundredBringsBackTheGameSavedAtFrameOneHun
   EXPECT_EQ(changed.mark, 999);
   EXPECT_EQ(changed.mapId, DEMO_HOUSE_MAP);
   EXPECT_NE(changed.bgm, BGM_MEADOW);
+  EXPECT_NE(std::pair(changed.x, changed.y), std::pair(saved.x, saved.y));
   EXPECT_EQ(loaded, saved);
   EXPECT_EQ(g_system.lastSaveSlot, 1);
 }
