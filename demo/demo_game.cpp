@@ -11,6 +11,7 @@
 #include "builder/game_writer.h"
 #include "demo_party.h"
 #include "demo_photo.h"
+#include "demo_save_point.h"
 #include "demo_sounds.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
@@ -196,6 +197,7 @@ GameDescription DemoGameDescription() {
   AddDemoPhotoEvent(game.commonEvents);
   AddDemoPhotographer(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
+  AddDemoSavePoint(game);
   game.plainFiles.merge(DemoSoundFiles());
   return game;
 }

@@ -9,9 +9,6 @@ uint8_t Vizu_Interpreter::CommandSound() { return 1; }
 uint8_t Vizu_Interpreter::CommandPicture() { return 1; }
 uint8_t Vizu_Interpreter::CommandScreenTone() { return 1; }
 uint8_t Vizu_Interpreter::CommandRunTransition() { return 1; }
-uint8_t Vizu_Interpreter::CommandSaveLoad() { return 1; }
-uint8_t Vizu_Interpreter::CommandReadSaveData() { return 1; }
-uint8_t Vizu_Interpreter::CommandWriteSaveData() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabase() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseCsv() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseInsert() { return 1; }

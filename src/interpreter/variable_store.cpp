@@ -15,6 +15,7 @@
 #include "map/vizu_map.h"
 #include "runtime/error_reporter.h"
 #include "runtime/random_generator.h"
+#include "runtime/saturate.h"
 #include "state/run_state.h"
 #include "state/system_state.h"
 
@@ -96,8 +97,9 @@ int16_t WrittenDirection(const Vizu_Character& character, int32_t value, bool pa
 
 void WriteField(Vizu_Character& character, int32_t field, int32_t value, bool partyMember) {
   switch (field) {
-    case 0: character.x = value * 2; break;
-    case 1: character.y = value * 2; break;
+    // Whole tiles to half tiles, held to the int range.
+    case 0: character.x = SaturateToInt32(int64_t{value} * 2); break;
+    case 1: character.y = SaturateToInt32(int64_t{value} * 2); break;
     case 2: character.x = value; break;
     case 3: character.y = value; break;
     case 4: character.height = value; break;

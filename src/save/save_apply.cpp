@@ -15,6 +15,7 @@
 #include "state/database_seam.h"
 #include "state/interpreter_seam.h"
 #include "state/run_state.h"
+#include "state/saved_input_locks.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 #include "state/vizu_input.h"
@@ -34,6 +35,10 @@ void EmptyLiveEvents() {
 
 namespace {
 
+// The run state's caption mode that makes the next frame build the title
+// caption again.
+constexpr int32_t CAPTION_REBUILD_TITLE = -10;
+
 // The game as a fresh start would have it, before the sections are read.
 void ResetLiveGame() {
   g_soundManager.Play(SOUND_BGM, -1, 0, 0, -1);
@@ -46,7 +51,12 @@ void ResetLiveGame() {
   g_fontCache.Clear();
   LoadTextIcons();
 
+  // The main interpreter outlives the fresh system state: the load command
+  // that got here runs on it (or on one of its children) and stops it once
+  // the load is done.
+  InterpreterBox mainInterpreter = std::move(g_system.interpreter);
   ResetSystemState();
+  g_system.interpreter = std::move(mainInterpreter);
   TheInterpreterSeam().RebuildVariables();
   ResetPlayer();
   g_pictureList.Clear(true);
@@ -54,6 +64,7 @@ void ResetLiveGame() {
 
   if (g_testPlay) {
     // A test play may have changed the common events since the start.
+    TheInterpreterSeam().ForgetCommonFiles();
     g_commonEventIdsByName.clear();
     if (g_commonEvents.empty()) ResizeCommonEventVector(1);
     LoadCommonEvents();
@@ -72,19 +83,19 @@ void ResetLiveGame() {
 
 // The loaded system state's settings that act elsewhere.
 void CarrySettingsOver() {
-  const SavedInputLocks& locks = g_system.savedInputLocks;
-  g_input.keyEnabled = locks.keys;
-  for (int32_t i = 0; i < ENABLE_COUNT; ++i) {
-    g_input.basicEnabled[static_cast<size_t>(i)] = locks.switches[static_cast<size_t>(i)];
-    g_input.playerEnabled[static_cast<size_t>(i)] = locks.switches[static_cast<size_t>(ENABLE_COUNT + i)];
-  }
-  g_input.mouseEnabled = locks.devices[0];
-  g_input.padEnabled = locks.devices[1];
+  CopyInputLocksFromSave(g_system.savedInputLocks, g_input);
   g_map.refreshRequested = 1;
+  // The player keeps the low byte of system value 36 as its companion
+  // graphic; the followers take it from there.
+  if (g_player.triggerRange.empty()) g_player.triggerRange.resize(1);
+  g_player.triggerRange[0] = static_cast<uint8_t>(g_system.playerCompanionGraphic);
   g_runState.LoadTransitionRule(g_system.transitionRuleIndex, g_system.transitionTime, g_system.transitionWaits);
   for (size_t slot = 0; slot < g_system.fontFaces.size(); ++slot)
     if (!g_system.fontFaces[slot].empty())
       g_fontCache.SetSlotFace(static_cast<int32_t>(slot), g_system.fontFaces[slot]);
+  // The next frame builds the title caption again (a test play keeps its
+  // frame-rate caption).
+  if (!g_testPlay) g_runState.debugInfoMode = CAPTION_REBUILD_TITLE;
 }
 
 }  // namespace

@@ -13,17 +13,21 @@ bool WriteSaveHeader(const std::string& title) {
   return true;
 }
 
-void WriteSaveBody(Vizu_SaveSnapshot& snapshot, const std::string& title) {
-  SaveCursor& cursor = g_saveCursor;
+void WriteSaveSections(Vizu_SaveSnapshot& snapshot) {
   const SaveSectionCalls& calls = TheSaveSectionCalls();
-  cursor.WriteByte(SAVE_MARKER);
-  WriteSaveHeader(title);
   if (calls.writeMap) calls.writeMap(snapshot.map);
   snapshot.system.WriteSave();
   if (snapshot.variables) snapshot.variables->WriteSave();
   if (calls.writePlayer) calls.writePlayer(snapshot.player);
   if (calls.writePictures) calls.writePictures(snapshot.pictures);
   snapshot.variableDb.WriteToSave();
+}
+
+void WriteSaveBody(Vizu_SaveSnapshot& snapshot, const std::string& title) {
+  SaveCursor& cursor = g_saveCursor;
+  cursor.WriteByte(SAVE_MARKER);
+  WriteSaveHeader(title);
+  WriteSaveSections(snapshot);
   // The replay part: never written with a record.
   cursor.WriteByte(0);
   snapshot.system.hasSaveData = 1;

@@ -13,6 +13,11 @@ class Vizu_SaveSnapshot;
 // to the version written.
 bool WriteSaveHeader(const std::string& title);
 
+// The sections of `snapshot` at g_saveCursor, from the map's to the
+// variable database's, each in the layout of g_saveVersion as far as its
+// owner writes older layouts.
+void WriteSaveSections(Vizu_SaveSnapshot& snapshot);
+
 // The plain body of `snapshot` at g_saveCursor, from the opening marker to
 // the closing one, in the cursor's current mode (measuring or writing).
 // Sets the snapshot's hasSaveData after the replay part.

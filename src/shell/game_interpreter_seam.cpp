@@ -23,6 +23,7 @@ class GameInterpreterSeam final : public InterpreterSeam {
     for (int32_t n = FIRST_DEFAULT_VALUE; n <= LAST_DEFAULT_VALUE; ++n) g_variables.SetSystemValue(n, -1);
   }
   void PrepareCommonEvents() override { Vizu_Variables::PrepareCommonEvents(); }
+  void ForgetCommonFiles() override { g_commonFileCache.clear(); }
   void ResetMainInterpreter(bool rebuildAutoStart) override {
     Vizu_Interpreter* main = MainInterpreter();
     if (rebuildAutoStart)

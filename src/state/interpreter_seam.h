@@ -16,6 +16,9 @@ class InterpreterSeam {
   // defaults (written as -1).
   virtual void SetDefaultSystemValues() {}
   virtual void PrepareCommonEvents() {}
+  // Forgets the ".common" files loaded this run, so the next call loads
+  // them again (an applied load in a test play).
+  virtual void ForgetCommonFiles() {}
   // Resets the main interpreter of g_system; with true its auto-start list
   // is rebuilt.
   virtual void ResetMainInterpreter(bool rebuildAutoStart) { (void)rebuildAutoStart; }

@@ -20,10 +20,12 @@ constexpr int16_t FIRST_CURRENT_TOKEN_VERSION = 125;
 // Saves up to this one hold one more int before the screen-lock flag.
 constexpr int16_t LAST_VERSION_WITH_SPARE_INT = 96;
 
+// Writes the fields of g_saveVersion's layout: the runtime writes the
+// current version, a fixture may write an older one.
 class RecordWriter {
  public:
   static constexpr bool kWriting = true;
-  bool Has(int16_t) const { return true; }
+  bool Has(int16_t since) const { return g_saveVersion >= since; }
   void Byte(uint8_t& v) { g_saveCursor.WriteByte(v); }
   void Int16(int16_t& v) { g_saveCursor.WriteInt16(v); }
   void Int32(int32_t& v) { g_saveCursor.WriteInt32(v); }
@@ -152,9 +154,9 @@ void VisitFixedPart(Vizu_System& s, Io& io) {
   io.Int32(s.systemValue11);
   io.Int32(s.systemValue10);
   io.Byte(s.systemValue14);
-  if constexpr (!Io::kWriting) {
+  if (g_saveVersion <= LAST_VERSION_WITH_SPARE_INT) {
     int32_t spare = 0;
-    if (g_saveVersion <= LAST_VERSION_WITH_SPARE_INT) io.Int32(spare);
+    io.Int32(spare);
   }
   io.Int32(s.scrollLocked);
   if (io.Has(98)) {

@@ -1,8 +1,8 @@
-// Fuzz target: event commands of the message, key-input, map and character
-// handlers, the download and the system operations with arbitrary operands,
-// run by an interpreter over a small map with the default services (a
-// download service that starts nothing; file operations in a folder of their
-// own). No operand may crash a handler, read past its
+// Fuzz target: event commands of the message, key-input, map, character,
+// save, download and system-operation handlers with arbitrary operands, run
+// by an interpreter over a small map with the default services (a download
+// service that starts nothing; save services that touch no file; file
+// operations in a folder of their own). No operand may crash a handler, read past its
 // command's lists or overflow.
 //
 // Input, repeated until it runs out: a byte choosing the code; a byte whose
@@ -23,6 +23,7 @@
 #include "data/database.h"
 #include "fuzz_support.h"
 #include "interpreter/services/download_services.h"
+#include "interpreter/services/save_services.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
@@ -33,8 +34,21 @@
 
 namespace {
 
-constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281, 260, 10001};
+constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281, 260, 10001, 220, 221, 222};
 constexpr int32_t FRAMES = 6;
+
+// The save commands reach no file: loads succeed without changing the game.
+class NoFileSaveServices final : public SaveServices {
+ public:
+  void FlushPendingSaves() override {}
+  bool SaveToSlot(int32_t, const std::string&) override { return true; }
+  bool LoadSaveFile(int32_t, bool, bool, const std::string&) override { return true; }
+  int32_t ReadSaveNumber(int32_t, int32_t id, const std::string&) override { return id; }
+  std::string ReadSaveString(int32_t, int32_t, const std::string& text) override { return text; }
+  void WriteSaveNumber(int32_t, int32_t, int32_t, const std::string&) override {}
+  void WriteSaveString(int32_t, int32_t, const std::string&, const std::string&) override {}
+  void StartLoadTransition(Vizu_Interpreter&) override {}
+};
 
 class Reader {
  public:
@@ -110,6 +124,7 @@ void SetUpGame() {
   g_screenHeight = 240;
   g_screenScale = 1;
   g_frameMultiplier = 1;
+  InstallSaveServices(std::make_unique<NoFileSaveServices>());
 }
 
 void SetUpMap() {
@@ -147,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < FRAMES && run.Running(); ++frame) {
       g_runState.commandCounter = 0;
       g_runState.transferPending = 0;
+      g_stopFrame = 0;
       run.Update();
       // The windows close at once, so the run goes on to later commands.
       g_runState.messageText.clear();

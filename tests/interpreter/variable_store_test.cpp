@@ -2,8 +2,11 @@
 // reported, and the cells it binds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "data/basic_settings.h"
 #include "interpreter/variable_ids.h"
+#include "map/characters.h"
 #include "variables_fixture.h"
 
 namespace interpreter_testing {
@@ -339,6 +342,13 @@ TEST(VariableIdKinds, RangesDecodeToTheirKinds) {
       {1399999999, VAR_ID_SYSTEM_DB}, {1400000000, VAR_ID_NONE},
   };
   for (const Case& c : cases) EXPECT_EQ(KindOfVariableId(c.id), c.kind) << c.id;
+}
+
+TEST_F(StoreTest, AWholeTilePositionTooLargeForHalfTilesIsHeldToTheIntRange) {
+  g_variables.SetNumber(VAR_ID_PARTY_INFO_BASE + 0, 2'000'000'000);
+  g_variables.SetNumber(VAR_ID_PARTY_INFO_BASE + 1, -2'000'000'000);
+  EXPECT_EQ(g_player.x, INT32_MAX);
+  EXPECT_EQ(g_player.y, INT32_MIN);
 }
 
 }  // namespace

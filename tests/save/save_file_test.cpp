@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "builder/save_file_writer.h"
 #include "data/data_scramble.h"
 #include "runtime/char_code_types.h"
 #include "save_fixture.h"
@@ -220,6 +221,56 @@ TEST_F(SaveFileTest, CodePageTitleWithoutTheUtf8MarkIsConvertedBeforeTheCompare)
   EXPECT_EQ(result.title, utf8);
   EXPECT_FALSE(result.utf8);
   EXPECT_EQ(result.outcome, SaveReadOutcome::Ok) << SaveReadOutcomeName(result.outcome);
+}
+
+TEST_F(SaveFileTest, AnOlderVersionsSaveLoadsAndItsRewriteRoundTrips) {
+  MakeLiveGame();
+  g_system.transitionTime = 44;  // in the record since version 100
+  g_system.smoothMap = 1;        // since 130: not in a version-125 save
+  g_system.systemValue146 = 0;   // since 142
+  Vizu_SaveSnapshot snapshot;
+  snapshot.CaptureLiveState();
+  SaveFileShape shape;
+  shape.title = GAME_TITLE;
+  shape.version = 125;
+  shape.sections = SaveSectionsOf(snapshot, 125);
+  EXPECT_LT(shape.sections.size(), SaveSectionsOf(snapshot).size());
+  PutBytes(Path(1), WriteSaveFrame(shape));
+
+  ResetSaveManager();
+  ASSERT_TRUE(g_saveManager.LoadSaveFile(1, false, false, "Save/SaveData"));
+  const Vizu_SaveSnapshot& old = g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(Path(1))];
+  EXPECT_EQ(old.system.transitionTime, 44);
+  EXPECT_EQ(old.system.smoothMap, Vizu_System().smoothMap) << "a field the version did not hold keeps its default";
+  EXPECT_EQ(old.system.systemValue146, 1);
+  EXPECT_EQ(g_saveManager.ReadSaveNumber(1, 2000003, "Save/SaveData"), 33);
+  EXPECT_EQ(g_saveManager.ReadSaveString(1, 3000001, "Save/SaveData"), "saved text");
+
+  // Rewritten, it is a save of the current version that round-trips.
+  const auto rewrite = [this](int32_t from, int32_t to) {
+    g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(Path(to))] =
+        g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(Path(from))];
+    UseSeeds(7, 0x3131);
+    ASSERT_TRUE(g_saveManager.WriteSaveFile(Path(to), SAVE_WRITE_COMMAND));
+  };
+  rewrite(1, 2);
+  ResetSaveManager();
+  ASSERT_TRUE(g_saveManager.LoadSaveFile(2, false, false, "Save/SaveData"));
+  rewrite(2, 3);
+  EXPECT_EQ(Bytes(Path(3)), Bytes(Path(2)));
+  Vizu_SaveSnapshot current;
+  std::vector<uint8_t> rewritten = Bytes(Path(2));
+  const SaveReadResult read = ReadSaveFile(rewritten, GAME_TITLE, current);
+  ASSERT_EQ(read.outcome, SaveReadOutcome::Ok);
+  EXPECT_EQ(read.version, SAVE_VERSION);
+  EXPECT_EQ(current.system.transitionTime, 44);
+
+  // Applied, the old save puts its values into the live game.
+  g_system.transitionTime = 0;
+  g_variables.SetNumber(2000003, 0);
+  ASSERT_TRUE(g_saveManager.LoadSaveFile(1, true, false, "Save/SaveData"));
+  EXPECT_EQ(g_system.transitionTime, 44);
+  EXPECT_EQ(g_variables.GetNumber(2000003), 33);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "builder/save_file_writer.h"
 #include "save_fixture.h"
 #include "state/run_state.h"
+#include "state/system_state.h"
+#include "state/vizu_input.h"
 
 namespace {
 
@@ -146,6 +148,36 @@ TEST_F(SaveLoaderTest, AppliedLoadPutsTheSaveIntoTheLiveGame) {
   EXPECT_EQ(mapReadsApplied_.back(), true);
   EXPECT_TRUE(reports_.empty());
   EXPECT_EQ(reads_, 2) << "apply always reads the file";
+}
+
+TEST_F(SaveLoaderTest, AppliedLoadCarriesTheLoadedSettingsOver) {
+  g_system.playerCompanionGraphic = 0x1207;
+  SavedInputLocks locks;
+  // (basic, player) of button 1, 2, 3, down, left, right, up.
+  locks.switches = {1, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0};
+  locks.keys[30] = 0;
+  locks.devices = {0, 1};
+  g_system.savedInputLocks = locks;
+  ASSERT_TRUE(SaveVizuToSlot(2, "Save/SaveData"));
+  g_system = Vizu_System();
+  g_player.triggerRange.assign(1, 255);
+  g_input = Vizu_Input();
+  g_runState.debugInfoMode = 0;
+
+  ASSERT_TRUE(Apply(2));
+  EXPECT_EQ(g_player.triggerRange[0], 0x07) << "the player's copy of the companion graphic";
+  EXPECT_EQ(g_input.playerEnabled[ENABLE_BUTTON1], 0);
+  EXPECT_EQ(g_input.basicEnabled[ENABLE_DOWN], 1);
+  EXPECT_EQ(g_input.playerEnabled[ENABLE_DOWN], 1);
+  EXPECT_EQ(g_input.basicEnabled[ENABLE_BUTTON3], 0);
+  EXPECT_EQ(g_input.playerEnabled[ENABLE_LEFT], 0);
+  EXPECT_EQ(g_input.basicEnabled[ENABLE_RIGHT], 1);
+  EXPECT_EQ(g_input.playerEnabled[ENABLE_UP], 0);
+  EXPECT_EQ(g_input.basicEnabled[ENABLE_UP], 0);
+  EXPECT_EQ(g_input.keyEnabled[30], 0);
+  EXPECT_EQ(g_input.mouseEnabled, 0);
+  EXPECT_EQ(g_runState.debugInfoMode, -10) << "the title caption is built again";
+  g_input = Vizu_Input();
 }
 
 TEST_F(SaveLoaderTest, RefusedAppliedLoadLeavesTheLiveGameAsItWas) {

@@ -126,7 +126,9 @@ Vizu_System Unusual() {
   return s;
 }
 
-std::vector<uint8_t> WriteRecord(Vizu_System& s) {
+// The record in the layout of `version` (the current one by default).
+std::vector<uint8_t> WriteRecord(Vizu_System& s, int16_t version = SAVE_VERSION_WRITTEN) {
+  g_saveVersion = version;
   g_saveCursor.StartWriting(true);
   s.WriteSave();
   const int32_t measured = g_saveCursor.position;
@@ -242,6 +244,21 @@ TEST_F(SystemRecordTest, Version96HasASpareIntBeforeTheScreenLock) {
   EXPECT_EQ(live.scrollLocked, 1);
   EXPECT_EQ(live.systemValue14, 0);
   EXPECT_EQ(g_saveCursor.position, 170);
+}
+
+TEST_F(SystemRecordTest, AnOlderVersionIsWrittenInItsOwnLayoutAndReadsBack) {
+  Vizu_System source = Unusual();
+  const std::vector<uint8_t> current = WriteRecord(source);
+  const std::vector<uint8_t> v100 = WriteRecord(source, 100);
+  EXPECT_EQ(v100, std::vector<uint8_t>(current.begin(), current.begin() + Version100Length(source)));
+  Vizu_System live;
+  ASSERT_TRUE(ReadRecord(live, v100, 100));
+  EXPECT_EQ(g_saveCursor.position, static_cast<int32_t>(v100.size()));
+  EXPECT_EQ(WriteRecord(live, 100), v100);
+  const std::vector<uint8_t> v96 = WriteRecord(source, 96);
+  EXPECT_EQ(v96.size(), 170u) << "the spare int of version 96, and nothing from 98 on";
+  ASSERT_TRUE(ReadRecord(live, v96, 96));
+  EXPECT_EQ(live.scrollLocked, source.scrollLocked);
 }
 
 TEST_F(SystemRecordTest, TruncatedRecordFailsWithOverflow) {

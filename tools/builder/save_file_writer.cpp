@@ -1,6 +1,7 @@
 #include "builder/save_file_writer.h"
 
 #include "data/data_scramble.h"
+#include "data/save_cursor.h"
 #include "save/save_format.h"
 #include "save/save_random.h"
 #include "save/save_snapshot.h"
@@ -68,4 +69,15 @@ std::vector<uint8_t> SaveSectionsOf(Vizu_SaveSnapshot& snapshot) {
   // before the replay byte and the closing marker.
   constexpr size_t first = SAVE_HEADER_SIZE + 1 + 3 + 2;
   return std::vector<uint8_t>(plain.begin() + first, plain.end() - 2);
+}
+
+std::vector<uint8_t> SaveSectionsOf(Vizu_SaveSnapshot& snapshot, int16_t version) {
+  SaveCursor& cursor = g_saveCursor;
+  cursor.StartWriting(false);
+  g_saveVersion = version;
+  WriteSaveSections(snapshot);
+  std::vector<uint8_t> sections(cursor.buffer.begin(), cursor.buffer.begin() + cursor.position);
+  cursor.Reset();
+  g_saveVersion = SAVE_VERSION;
+  return sections;
 }

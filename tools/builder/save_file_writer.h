@@ -31,3 +31,7 @@ std::vector<uint8_t> WriteSaveFrame(const SaveFileShape& shape);
 // The sections of `snapshot` as the runtime's writers write them, from the
 // map section to the variable database's.
 std::vector<uint8_t> SaveSectionsOf(Vizu_SaveSnapshot& snapshot);
+// The same in the layout of an older `version`, as far as the owners write
+// older layouts (the system record does; the variable store and the
+// variable database write one layout that older versions share from 125).
+std::vector<uint8_t> SaveSectionsOf(Vizu_SaveSnapshot& snapshot, int16_t version);

@@ -1,0 +1,159 @@
+#include "demo_save_point.h"
+
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builder/database_writer.h"
+#include "builder/event_script.h"
+#include "builder/event_script_save.h"
+#include "builder/event_script_variables.h"
+#include "data/common_event.h"
+#include "data/event_command_codes.h"
+#include "data/map_data.h"
+#include "demo_town.h"
+#include "interpreter/variable_arithmetic.h"
+#include "demo_variables.h"
+
+namespace {
+
+constexpr int32_t NORMAL = 2'000'000;
+constexpr int32_t SYSTEM = 9'000'000;
+constexpr int32_t HAS_SAVE_DATA = SYSTEM + 24;  // system value 24, 1 in a save that was read
+constexpr int32_t SECONDS_PER_MINUTE = 60;
+// The maps a save can name, by map number.
+constexpr const char* PLACE_NAMES[] = {"Town", "House"};
+constexpr int32_t PLACES = static_cast<int32_t>(std::size(PLACE_NAMES));
+// A choice row's branch case (the first row is case 2), and the cancel
+// setting that makes row n the cancel row.
+int32_t RowCase(int32_t row) { return row + 2; }
+int32_t CancelRow(int32_t row) { return (row + 2) << 4; }
+
+int32_t Variable(int32_t number) { return NORMAL + number; }
+
+EventScript& Assign(EventScript& script, int32_t target, int32_t right1, int32_t right2, int32_t calc) {
+  return SetVariable(script, Variable(target), right1, right2, VariableFlags(0, calc));
+}
+
+// The label entries of the user database: for each slot, "- empty -" and
+// one per map, naming the map and the slot's play time.
+int32_t AddLabelType(Vizu_Database& db) {
+  const int32_t perSlot = 1 + PLACES;
+  const int32_t type = AddDatabaseType(db, "Save slots", {{"Label", DB_KIND_TEXT, 0}}, DEMO_SAVE_SLOT_COUNT * perSlot);
+  for (int32_t slot = 0; slot < DEMO_SAVE_SLOT_COUNT; ++slot) {
+    db.SetString(type, slot * perSlot, 0, DEMO_SAVE_EMPTY_LABEL);
+    for (int32_t place = 0; place < PLACES; ++place) {
+      const std::string time = "\\v[" + std::to_string(DEMO_SLOT_MINUTES_VARIABLE + slot) + "] min \\v[" +
+                               std::to_string(DEMO_SLOT_SECONDS_VARIABLE + slot) + "] s";
+      db.SetString(type, slot * perSlot + 1 + place, 0, std::string(PLACE_NAMES[place]) + ", " + time);
+    }
+  }
+  return type;
+}
+
+// Reads the three slots: whether each holds a save, its map and its play
+// time, then picks its label row: slot * 3 + (used ? 1 + map : 0).
+std::vector<EventCommand> SlotLabelCommands() {
+  EventScript script;
+  for (int32_t k = 0; k < DEMO_SAVE_SLOT_COUNT; ++k) {
+    const int32_t slot = k + 1;
+    ReadSaveData(script, Variable(DEMO_SLOT_USED_VARIABLE + k), slot, HAS_SAVE_DATA);
+    ReadSaveData(script, Variable(DEMO_SLOT_MAP_VARIABLE + k), slot, Variable(DEMO_SAVE_PLACE_VARIABLE));
+    ReadSaveData(script, Variable(DEMO_SLOT_TIME_VARIABLE + k), slot, Variable(DEMO_CLOCK_SECONDS_VARIABLE));
+    Assign(script, DEMO_SLOT_MINUTES_VARIABLE + k, Variable(DEMO_SLOT_TIME_VARIABLE + k), SECONDS_PER_MINUTE, CALC_DIV);
+    Assign(script, DEMO_SLOT_SECONDS_VARIABLE + k, Variable(DEMO_SLOT_TIME_VARIABLE + k), SECONDS_PER_MINUTE, CALC_MOD);
+    const int32_t label = DEMO_SLOT_LABEL_VARIABLE + k;
+    Assign(script, label, Variable(DEMO_SLOT_MAP_VARIABLE + k), 1, CALC_ADD);                // map + 1
+    Assign(script, label, Variable(label), Variable(DEMO_SLOT_USED_VARIABLE + k), CALC_MUL);  // 0 when unused
+    Assign(script, label, Variable(label), k * (1 + PLACES), CALC_ADD);                      // the slot's rows
+  }
+  return script.Build();
+}
+
+std::vector<std::string> SlotRows(int32_t labelType) {
+  std::vector<std::string> rows;
+  for (int32_t k = 0; k < DEMO_SAVE_SLOT_COUNT; ++k)
+    rows.push_back("Slot " + std::to_string(k + 1) + ": \\udb[" + std::to_string(labelType) + ":\\v[" +
+                   std::to_string(DEMO_SLOT_LABEL_VARIABLE + k) + "]:0]");
+  rows.emplace_back("Back");
+  return rows;
+}
+
+EventScript& Say(EventScript& script, const std::string& text) { return script.Command(CMD_MESSAGE, {}, {text}); }
+
+// The slot list after Save or Load: each slot row saves or loads; "Back"
+// (and cancel) does nothing. A load that succeeds ends the event; one that
+// fails goes on to say so.
+void SlotChoice(EventScript& script, int32_t labelType, SaveOperation operation) {
+  script.Call(500'000 + DEMO_SAVE_SLOTS_EVENT);
+  const std::vector<std::string> rows = SlotRows(labelType);
+  const int32_t rowCount = static_cast<int32_t>(rows.size());
+  script.Command(CMD_CHOICES, {rowCount | CancelRow(rowCount - 1)}, rows);
+  script.Branch();
+  for (int32_t k = 0; k < DEMO_SAVE_SLOT_COUNT; ++k) {
+    script.Case(RowCase(k));
+    SaveLoad(script, operation, k + 1);
+    if (operation == SaveOperation::Save)
+      Say(script, "Saved to slot " + std::to_string(k + 1) + ".");
+    else
+      Say(script, "Slot " + std::to_string(k + 1) + " holds no save.");
+  }
+  script.Case(RowCase(rowCount - 1));
+  script.BranchEnd();
+}
+
+std::vector<EventCommand> SaveMenuCommands(int32_t labelType) {
+  EventScript script;
+  Say(script, "A crystal hums softly.");
+  script.Command(CMD_CHOICES, {3 | CancelRow(2)}, {"Save", "Load", "Cancel"});
+  script.Branch();
+  script.Case(RowCase(0));
+  SlotChoice(script, labelType, SaveOperation::Save);
+  script.Case(RowCase(1));
+  SlotChoice(script, labelType, SaveOperation::Load);
+  script.Case(RowCase(2));
+  script.BranchEnd();
+  return script.Build();
+}
+
+// A crystal on map `mapNumber`: checked, it notes its map and opens the menu.
+MapEvent Crystal(int32_t id, int32_t mapNumber, int32_t x, int32_t y) {
+  MapEvent crystal;
+  crystal.id = id;
+  crystal.name = "Save crystal";
+  crystal.x = x;
+  crystal.y = y;
+  MapEventPage& page = crystal.pages[0];
+  page.graphicFileName = "Crystal.png";
+  page.trigger = TRIGGER_ACTION_KEY;
+  EventScript script;
+  Assign(script, DEMO_SAVE_PLACE_VARIABLE, mapNumber, 0, CALC_ADD);
+  script.Call(500'000 + DEMO_SAVE_MENU_EVENT);
+  page.commands = script.Build();
+  return crystal;
+}
+
+void AddCrystal(MapData& map, int32_t mapNumber, int32_t x, int32_t y) {
+  map.events.push_back(Crystal(static_cast<int32_t>(map.events.size()), mapNumber, x, y));
+  map.header.eventCount = static_cast<int32_t>(map.events.size());
+}
+
+void PutCommonEvent(GameDescription& game, int32_t number, const std::string& name,
+                    std::vector<EventCommand> commands) {
+  if (game.commonEvents.size() <= static_cast<size_t>(number)) game.commonEvents.resize(static_cast<size_t>(number) + 1);
+  CommonEvent& event = game.commonEvents[static_cast<size_t>(number)];
+  event.number = number;
+  event.name = name;
+  event.commands = std::move(commands);
+}
+
+}  // namespace
+
+void AddDemoSavePoint(GameDescription& game) {
+  const int32_t labelType = AddLabelType(game.userDb);
+  PutCommonEvent(game, DEMO_SAVE_MENU_EVENT, "Save menu", SaveMenuCommands(labelType));
+  PutCommonEvent(game, DEMO_SAVE_SLOTS_EVENT, "Save slots", SlotLabelCommands());
+  AddCrystal(game.maps.at(DEMO_TOWN_FILE), DEMO_TOWN_MAP, DEMO_TOWN_CRYSTAL_X, DEMO_TOWN_CRYSTAL_Y);
+  AddCrystal(game.maps.at(DEMO_HOUSE_FILE), DEMO_HOUSE_MAP, DEMO_HOUSE_CRYSTAL_X, DEMO_HOUSE_CRYSTAL_Y);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The demo's save point: a crystal in the town and one in the house. Checked,
+// it offers Save, Load or Cancel; Save and Load list slots 1 to 3, each row
+// read out of its save file without loading it (whether the slot holds a
+// save, the map it was saved on, the play time of the clock), so the player
+// sees which slots are used. A loaded game goes on where it was saved, with
+// the same music.
+#include <cstdint>
+
+#include "builder/game_writer.h"
+
+// Common events: the menu, and the reading of the three slots' labels.
+inline constexpr int32_t DEMO_SAVE_MENU_EVENT = 30;
+inline constexpr int32_t DEMO_SAVE_SLOTS_EVENT = 31;
+inline constexpr int32_t DEMO_SAVE_SLOT_COUNT = 3;
+// Normal variables: the map of the crystal that opened the menu (saved with
+// the game), and per slot whether it holds a save, its map, its label row,
+// its play seconds, minutes and seconds.
+inline constexpr int32_t DEMO_SAVE_PLACE_VARIABLE = 30;
+inline constexpr int32_t DEMO_SLOT_USED_VARIABLE = 31;     // 31..33
+inline constexpr int32_t DEMO_SLOT_MAP_VARIABLE = 34;      // 34..36
+inline constexpr int32_t DEMO_SLOT_LABEL_VARIABLE = 37;    // 37..39
+inline constexpr int32_t DEMO_SLOT_TIME_VARIABLE = 40;     // 40..42
+inline constexpr int32_t DEMO_SLOT_MINUTES_VARIABLE = 43;  // 43..45
+inline constexpr int32_t DEMO_SLOT_SECONDS_VARIABLE = 46;  // 46..48
+// Where the crystals stand.
+inline constexpr int32_t DEMO_TOWN_CRYSTAL_X = 12, DEMO_TOWN_CRYSTAL_Y = 14;
+inline constexpr int32_t DEMO_HOUSE_CRYSTAL_X = 9, DEMO_HOUSE_CRYSTAL_Y = 3;
+inline constexpr const char* DEMO_SAVE_EMPTY_LABEL = "- empty -";
+
+// Adds both common events, the user database's label type, and a crystal
+// event after the last event of the town and of the house.
+void AddDemoSavePoint(GameDescription& game);
