@@ -6,7 +6,6 @@
 uint8_t Vizu_Interpreter::CommandSetString() { return 1; }
 uint8_t Vizu_Interpreter::CommandSetVariablePlus() { return 1; }
 uint8_t Vizu_Interpreter::CommandSound() { return 1; }
-uint8_t Vizu_Interpreter::CommandPicture() { return 1; }
 uint8_t Vizu_Interpreter::CommandScreenTone() { return 1; }
 uint8_t Vizu_Interpreter::CommandRunTransition() { return 1; }
 uint8_t Vizu_Interpreter::CommandSaveLoad() { return 1; }
@@ -16,5 +15,4 @@ uint8_t Vizu_Interpreter::CommandDatabase() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseCsv() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseInsert() { return 1; }
 uint8_t Vizu_Interpreter::CommandDownload() { return 1; }
-uint8_t Vizu_Interpreter::CommandEffect() { return 1; }
 uint8_t Vizu_Interpreter::CommandSystem() { return 1; }

@@ -27,6 +27,12 @@ class MapServices {
   virtual void GatherFollowers();
   // Scrolls the display origin by dx, dy quarter pixels at `speed` (0..15).
   virtual void StartScroll(int32_t dx, int32_t dy, int32_t speed);
+  // Overlay chip `number` (1..5) of the character.
+  virtual void SetOverlayGraphicName(Vizu_Character& character, const std::string& name, int32_t number);
+  // Slides the character by dx, dy pixels as far as it may move.
+  virtual void SlideBy(Vizu_Character& character, int32_t dx, int32_t dy);
+  // The character's sprite, when it has one, loads its graphics now.
+  virtual void ReloadSprite(Vizu_Character& character);
 };
 
 MapServices& TheMapServices();
