@@ -112,7 +112,9 @@ uint8_t Vizu_Interpreter::CommandPicture() {
     const int32_t zoom = value(ZOOM);
     args.angle = value(ANGLE);
     if (Present(command, COLOR)) {
-      const int32_t color = value(COLOR);
+      // The colour word is taken as stored: its channels and keep bit make
+      // it a large number, never a variable address.
+      const int32_t color = ArgumentOr0(command, COLOR);
       if ((color & COLOR_FROM_OPERANDS_BIT) != 0) {
         int32_t channels[3];
         for (size_t i = 0; i < 3; ++i) channels[i] = std::clamp(value(RED + i), 0, MAX_CHANNEL);
