@@ -17,6 +17,7 @@
 #include "data/common_events_file.h"
 #include "data/database.h"
 #include "fuzz_support.h"
+#include "../interpreter/recording_picture_services.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281};
+constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281, 150, 290};
 constexpr int32_t FRAMES = 6;
 
 class Reader {
@@ -72,7 +73,22 @@ std::vector<EventCommand> Decode(const uint8_t* data, size_t size) {
   return list;
 }
 
+// The picture commands reach recorded pictures: a show of two billion
+// numbers is the picture manager's to refuse or not, not the handler's.
+std::vector<interpreter_testing::PictureCall> g_pictureCalls;
+
+void InstallRecordedPictures() {
+  auto pictures = std::make_unique<interpreter_testing::RecordingPictureServices>();
+  pictures->calls = &g_pictureCalls;
+  for (int32_t number : {-3, 1, 2, 7, 100000}) {
+    pictures->pictures.emplace_back();
+    pictures->pictures.back().number = number;
+  }
+  InstallPictureServices(std::move(pictures));
+}
+
 void SetUpGame() {
+  InstallRecordedPictures();
   fuzzing::PutInput(nullptr, 0, "event_handlers_marker");  // the silent surroundings
   g_systemDb.types.resize(24);
   for (size_t set = 0; set < 2; ++set) g_systemDb.types[14 + set].entries.resize(20);
@@ -109,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)ready;
   SetUpMap();
+  g_pictureCalls.clear();
   {
     Vizu_Interpreter run;
     run.Reset(false);

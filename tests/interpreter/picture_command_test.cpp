@@ -9,6 +9,7 @@
 #include "interpreter_fixture.h"
 #include "recording_picture_services.h"
 #include "recording_services.h"
+#include "picture/picture_list.h"
 #include "runtime/char_code_types.h"
 
 namespace interpreter_testing {
@@ -371,6 +372,63 @@ TEST_F(PictureCommandTest, WithTheDebugWindowClosedNothingIsLogged) {
   RunPicture(Operands(PICTURE_OP_SHOW, 14), {"a.png"});
   EXPECT_TRUE(g_errorLogText.empty());
   EXPECT_EQ(services_.pictureCalls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace interpreter_testing
+
+namespace interpreter_testing {
+namespace {
+
+// The default services on the live picture list: a range of two billion
+// numbers reaches the few pictures that exist, and only them.
+class PictureCommandOnLiveListTest : public InterpreterTest {
+ protected:
+  void SetUp() override {
+    InterpreterTest::SetUp();
+    ResetPictureList();
+    for (int32_t n : {3, 999'999, 1'999'999'999}) {
+      Vizu_Picture picture;
+      picture.number = n;
+      g_pictureList.pictures.push_back(std::move(picture));
+    }
+    g_pictureList.RebuildIndex();
+  }
+  void TearDown() override {
+    ResetPictureList();
+    InterpreterTest::TearDown();
+  }
+};
+
+TEST_F(PictureCommandOnLiveListTest, AHugeRangeMovesErasesAndResetsTheExistingPictures) {
+  // Numbers of a million and more come from variables.
+  g_variables.SetNumber(NORMAL + 5, 2'000'000'000);
+  g_variables.SetNumber(NORMAL + 6, 1'500'000'000);
+  PictureCommand move = PictureMove(NORMAL + 5, 40, 30, 20);
+  move.rangeEnd = 2;
+  PictureCommand delayed = move;
+  delayed.delay = 5;
+  PictureCommand erase = PictureErase(1, 30);
+  erase.rangeEnd = 999'999;
+  EventScript script;
+  AddPictureCommand(script, move);
+  AddPictureCommand(script, delayed);
+  script.Command(CMD_PICTURE, {PICTURE_OP_RESET_DELAYS | PICTURE_COMMAND_RANGE, NORMAL + 6, NORMAL + 5});
+  AddPictureCommand(script, erase);
+  Step(Run(script.Build(), 2));
+  const std::vector<Vizu_Picture>& pictures = g_pictureList.pictures;
+  ASSERT_EQ(pictures.size(), 3u);
+  for (const Vizu_Picture& p : pictures) {
+    EXPECT_EQ(p.x, 40) << p.number;
+    EXPECT_EQ(p.framesTotal, p.number == 1'999'999'999 ? 20 : 30) << p.number;
+    EXPECT_EQ(p.shownByEvent, 2) << p.number;
+  }
+  EXPECT_EQ(pictures[0].delayQueue.size(), 1u);
+  EXPECT_EQ(pictures[1].delayQueue.size(), 1u);
+  EXPECT_TRUE(pictures[2].delayQueue.empty());
+  EXPECT_TRUE(pictures[0].erasing);
+  EXPECT_TRUE(pictures[1].erasing);
+  EXPECT_FALSE(pictures[2].erasing);
 }
 
 }  // namespace
