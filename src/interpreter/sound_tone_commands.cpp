@@ -2,7 +2,9 @@
 // and sound effects, by entry number or by file name) and the colour tone
 // command (a tone change of the whole screen, or a flash).
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string>
 
 #include "interpreter/command_operands.h"
 #include "interpreter/services/sound_services.h"
