@@ -42,7 +42,9 @@ class MusicAndDuskDemoTest : public GameRunTest {
 };
 
 TEST_F(MusicAndDuskDemoTest, TheTitlePlaysItsMusicAndJingle) {
-  EXPECT_EQ(Run(DEMO_DUSK_DELAY / 2), 0);
+  // A few frames in: the jingle (half a second) still sounds, so its
+  // file is still loaded.
+  EXPECT_EQ(Run(10), 0);
   EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
   EXPECT_EQ(g_system.currentBgmId, DEMO_TITLE_BGM);
   EXPECT_GT(g_soundManager.bgmHandle, 0) << "the meadow tune is loaded and plays";
