@@ -9,6 +9,7 @@
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
+#include "demo_music_and_dusk.h"
 #include "demo_sounds.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
@@ -192,6 +193,7 @@ GameDescription DemoGameDescription() {
   AddDemoTalkers(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
   game.plainFiles.merge(DemoSoundFiles());
+  AddDemoMusicAndDusk(game);
   return game;
 }
 

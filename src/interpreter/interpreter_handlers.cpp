@@ -4,10 +4,6 @@
 // interpreter. Until then each does nothing and answers done, so a list
 // that uses them runs on.
 uint8_t Vizu_Interpreter::CommandSetString() { return 1; }
-uint8_t Vizu_Interpreter::CommandSetVariablePlus() { return 1; }
-uint8_t Vizu_Interpreter::CommandSound() { return 1; }
-uint8_t Vizu_Interpreter::CommandScreenTone() { return 1; }
-uint8_t Vizu_Interpreter::CommandRunTransition() { return 1; }
 uint8_t Vizu_Interpreter::CommandSaveLoad() { return 1; }
 uint8_t Vizu_Interpreter::CommandReadSaveData() { return 1; }
 uint8_t Vizu_Interpreter::CommandWriteSaveData() { return 1; }

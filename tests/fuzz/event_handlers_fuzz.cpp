@@ -1,5 +1,6 @@
 // Fuzz target: event commands of the message, key-input, map and character
-// handlers with arbitrary operands, run by an interpreter over a small map
+// handlers, the variable operation plus and the sound, tone and transition
+// commands with arbitrary operands, run by an interpreter over a small map
 // with the default services. No operand may crash a handler, read past its
 // command's lists or overflow.
 //
@@ -16,6 +17,7 @@
 
 #include "data/common_events_file.h"
 #include "data/database.h"
+#include "../interpreter/recording_sound_services.h"
 #include "fuzz_support.h"
 #include "../interpreter/recording_picture_services.h"
 #include "interpreter/variable_store.h"
@@ -27,7 +29,9 @@
 
 namespace {
 
-constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281, 150, 290};
+constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281,
+                             124, 140, 151, 162,  // variable plus, sound, tone, transition
+                             150, 290};           // pictures and effects
 constexpr int32_t FRAMES = 6;
 
 class Reader {
@@ -126,6 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   SetUpMap();
   g_pictureCalls.clear();
+  // The sound command's calls are recorded, not played.
+  static interpreter_testing::RecordedSound sound;
+  sound.calls.clear();
   {
     Vizu_Interpreter run;
     run.Reset(false);
@@ -137,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < FRAMES && run.Running(); ++frame) {
       g_runState.commandCounter = 0;
       g_runState.transferPending = 0;
+      g_runState.transferBusy = 0;
       run.Update();
       // The windows close at once, so the run goes on to later commands.
       g_runState.messageText.clear();
