@@ -10,6 +10,7 @@
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
 #include "demo_music_and_dusk.h"
+#include "demo_presentation.h"
 #include "demo_sounds.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
@@ -192,6 +193,7 @@ GameDescription DemoGameDescription() {
   AddDemoTitle(game, DEMO_TOWN_FILE);
   AddDemoTalkers(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
+  AddDemoPresentation(game);  // after the title and the town's events
   game.plainFiles.merge(DemoSoundFiles());
   AddDemoMusicAndDusk(game);
   return game;

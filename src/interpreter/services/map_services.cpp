@@ -46,6 +46,8 @@ void MapServices::SlideBy(Vizu_Character& character, int32_t dx, int32_t dy) { c
 
 void MapServices::ReloadSprite(Vizu_Character& character) {
   if (character.sprite != nullptr) character.sprite->LoadGraphics();
+}
+
 // The renderer does not answer for autotiles yet.
 int32_t MapServices::AutotileInfo(int32_t, int32_t, int32_t, int32_t, int32_t, bool) { return 0; }
 
