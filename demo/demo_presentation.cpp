@@ -29,6 +29,9 @@ void StringTitleEffects(GameDescription& game) {
   std::vector<EventCommand>& title = game.commonEvents.at(static_cast<size_t>(DEMO_TITLE_EVENT)).commands;
   EventScript before, after;
   AppendTitleEffectsBeforePictures(before);
+  // A few frames on the black frame: a tone change of 0 frames arrives with
+  // the second tone update, and the brightening starts from where it is.
+  after.Wait(DEMO_TITLE_DARK_HOLD);
   AppendTitleEffectsAfterPictures(after);
   std::vector<EventCommand> strung = Piece(before);
   for (EventCommand& command : title) {

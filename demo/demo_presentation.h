@@ -9,6 +9,9 @@
 
 #include "builder/game_writer.h"
 
+// Frames the title holds the black frame before the fade, so the dark tone
+// has arrived when the brightening starts.
+inline constexpr int32_t DEMO_TITLE_DARK_HOLD = 3;
 // The town's events added here, after its last event.
 inline constexpr const char* DEMO_SIGN_GLINT_NAME = "Sign glint";
 inline constexpr const char* DEMO_BRIDGE_VIEW_NAME = "Bridge view";
