@@ -9,8 +9,10 @@
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
+#include "demo_music_and_dusk.h"
 #include "demo_party.h"
 #include "demo_photo.h"
+#include "demo_presentation.h"
 #include "demo_save_point.h"
 #include "demo_sounds.h"
 #include "demo_title.h"
@@ -198,7 +200,9 @@ GameDescription DemoGameDescription() {
   AddDemoPhotographer(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
   AddDemoSavePoint(game);
+  AddDemoPresentation(game);  // after the title and the town's events
   game.plainFiles.merge(DemoSoundFiles());
+  AddDemoMusicAndDusk(game);
   return game;
 }
 

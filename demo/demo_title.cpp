@@ -7,6 +7,7 @@
 #include "data/common_event.h"
 #include "data/map_data.h"
 #include "demo_game.h"
+#include "demo_music_and_dusk.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ PictureCommand ShowFile(int32_t number, const std::string& file, int32_t x, int3
 
 std::vector<EventCommand> DemoTitleCommands() {
   EventScript script;
+  AppendTitleMusic(script);  // demo_music_and_dusk.h
   AddPictureCommand(script, ShowFile(DEMO_TITLE_BACK, DEMO_PICTURE_FILES[0], 0, 0));
 
   // The logo appears at half size a whole turn away, then settles.

@@ -6,6 +6,7 @@
 
 #include "catalogue/catalog_format.h"
 #include "data/basic_settings.h"
+#include "interpreter/variable_plus_info.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "platform/kit.h"
@@ -77,6 +78,7 @@ void ResetInterpreterGlobals() {
   g_runningMapEventId = -1;
   g_runningCommonEventId = -1;
   g_runningLine = 0;
+  g_positionWarningPending = 1;
 }
 
 uint8_t Vizu_Interpreter::CommandDebugText() {

@@ -8,6 +8,7 @@
 #include "data/common_events_file.h"
 #include "data/event_command_codes.h"
 #include "data/map_data.h"
+#include "interpreter/screen_capture.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
@@ -35,11 +36,6 @@ int32_t Argument(const EventCommand& command, size_t index) {
 
 int32_t Slot(const EventCommand& command, size_t index) {
   return index < command.jumpSlots.size() ? command.jumpSlots[index] : 0;
-}
-
-void CaptureScreenInto(int32_t workGraph) {
-  if (!platform::HasKit()) return;
-  platform::TheKit().renderer().CaptureToImage(0, 0, g_screenWidth, g_screenHeight, workGraph);
 }
 
 }  // namespace

@@ -4,12 +4,6 @@
 // interpreter. Until then each does nothing and answers done, so a list
 // that uses them runs on.
 uint8_t Vizu_Interpreter::CommandSetString() { return 1; }
-uint8_t Vizu_Interpreter::CommandSetVariablePlus() { return 1; }
-uint8_t Vizu_Interpreter::CommandSound() { return 1; }
-uint8_t Vizu_Interpreter::CommandPicture() { return 1; }
-uint8_t Vizu_Interpreter::CommandScreenTone() { return 1; }
-uint8_t Vizu_Interpreter::CommandRunTransition() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabase() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseCsv() { return 1; }
 uint8_t Vizu_Interpreter::CommandDatabaseInsert() { return 1; }
-uint8_t Vizu_Interpreter::CommandEffect() { return 1; }

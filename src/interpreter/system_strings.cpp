@@ -3,9 +3,9 @@
 #include <string>
 
 #include "data/data_host.h"
+#include "interpreter/pad_type_numbers.h"
 #include "interpreter/variable_store.h"
 #include "map/characters.h"
-#include "platform/input/pad.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
 #include "runtime/vizu_ini.h"
@@ -34,21 +34,12 @@ std::string NormalizedGraphicName(std::string text) {
   return text;
 }
 
+}  // namespace
+
 platform::PadType ConnectedPadType() {
   if (!platform::HasKit()) return platform::PadType::None;
   return platform::TheKit().input().PeekPad().type;
 }
-
-// String 71: the pad's type as its verbatim text; "" without a pad.
-std::string PadTypeText() {
-  const platform::PadType type = ConnectedPadType();
-  if (type == platform::PadType::None) return "";
-  if (type == platform::PadType::Other) return "UNKNOWN";
-  const std::string_view name = platform::PadTypeName(type);
-  return name.empty() ? "?????" : std::string(name);
-}
-
-}  // namespace
 
 std::string Vizu_Variables::GetSystemString(int32_t n) {
   if (Vizu_Character* character = PartyCharacterOfString(n)) return character->graphicName;
@@ -69,8 +60,8 @@ std::string Vizu_Variables::GetSystemString(int32_t n) {
     // is built.
     case 55: return "";
     // The kit knows a pad by its type only: its name is the type's text.
-    case 70: return PadTypeText();
-    case 71: return PadTypeText();
+    case 70:
+    case 71: return PadTypeText(PadTypeNumber(ConnectedPadType()));
     default:
       if (n >= 40 && n <= 49) return g_runState.choiceRows[static_cast<size_t>(n - 40)];
       return "";

@@ -1,5 +1,7 @@
 #include "sound/sound_kit.h"
 
+#include <cstdint>
+
 #include "platform/kit.h"
 #include "sound/midi_library.h"
 
@@ -65,6 +67,20 @@ int32_t Duplicate(int32_t handle) {
 
 void SetPositionMs(int32_t handle, int32_t ms) {
   if (platform::SoundMixer* mixer = Mixer()) mixer->SetPositionMs(handle, ms);
+}
+
+namespace {
+int32_t ClampedMs(int64_t ms) { return ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms); }
+}  // namespace
+
+int32_t PositionMs(int32_t handle) {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer ? ClampedMs(mixer->CurrentTimeMs(handle)) : -1;
+}
+
+int32_t LengthMs(int32_t handle) {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer ? ClampedMs(mixer->TotalTimeMs(handle)) : -1;
 }
 
 void SetLoopStartMs(int32_t handle, int32_t ms) {
@@ -143,6 +159,22 @@ void MidiSetMasterTempo(float factor) {
 void MidiSetMasterVolume(int32_t volume) {
   EnsureMidiPlayer();
   if (g_midiApi.setMasterVolume != nullptr) g_midiApi.setMasterVolume(volume);
+}
+
+int32_t MidiPositionMs() {
+  EnsureMidiPlayer();
+  if (g_midiApi.getPlayerStatus == nullptr) return 0;
+  platform::MidiPlayerStatus status;
+  g_midiApi.getPlayerStatus(&status);
+  return status.positionMs;
+}
+
+int32_t MidiLengthMs(int32_t listNumber) {
+  EnsureMidiPlayer();
+  if (g_midiApi.getPieceInfo == nullptr) return 0;
+  platform::MidiPieceInfo info;
+  g_midiApi.getPieceInfo(&info, listNumber);
+  return info.lengthMs;
 }
 
 }  // namespace sound_kit

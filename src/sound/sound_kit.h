@@ -27,6 +27,10 @@ void Stop(int32_t handle);
 int32_t IsPlaying(int32_t handle);
 int32_t Duplicate(int32_t handle);
 void SetPositionMs(int32_t handle, int32_t ms);
+// Where a sound plays and how long it lasts, in milliseconds; -1 for a bad
+// handle (also without a kit).
+int32_t PositionMs(int32_t handle);
+int32_t LengthMs(int32_t handle);
 void SetLoopStartMs(int32_t handle, int32_t ms);
 void SetLoopStartFrames(int32_t handle, int32_t frame);
 void SetLoopEndFrames(int32_t handle, int32_t frame);
@@ -50,5 +54,9 @@ void MidiPause();
 void MidiRestart();
 void MidiSetMasterTempo(float factor);
 void MidiSetMasterVolume(int32_t volume);
+// The player's position in its piece and the length of piece `listNumber`,
+// in milliseconds; 0 when the library lacks the entry point.
+int32_t MidiPositionMs();
+int32_t MidiLengthMs(int32_t listNumber);
 
 }  // namespace sound_kit

@@ -7,8 +7,10 @@
 #include "sound/sound_entries.h"
 #include "sound/sound_kit.h"
 
-Vizu_SoundManager g_soundManager;
+// The caches first: the manager's constructor and destructor clear them,
+// so they must be built before it and destroyed after it.
 std::array<std::map<std::string, int32_t>, 2> g_soundCaches;
+Vizu_SoundManager g_soundManager;
 
 namespace {
 

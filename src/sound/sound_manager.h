@@ -14,7 +14,8 @@
 //
 // The operations are split by job: state and releases (sound_manager.cpp),
 // loading (sound_loading.cpp), play and stop (sound_playback.cpp), the frame
-// step (sound_update.cpp), sounds given by file name (sound_named.cpp).
+// step (sound_update.cpp), sounds given by file name (sound_named.cpp), the
+// play position and length of the music (sound_queries.cpp).
 #include <array>
 #include <cstdint>
 #include <map>
@@ -134,6 +135,13 @@ class Vizu_SoundManager : public SoundManagerFields {
   // or NAMED_SOUND_HANDLED.
   int32_t PlayNamed(int32_t kind, int32_t fade, int32_t item3, int32_t volume, int32_t tempo, int32_t position,
                     std::string name);
+
+  // The play position and the length in milliseconds of the current BGM
+  // (SOUND_BGM, also through the MIDI library) or BGS (SOUND_BGS); 0 when
+  // its id in the system state is -1, for a handle the kit does not know
+  // and for other kinds (sound_queries.cpp).
+  int32_t PositionMs(int32_t kind) const;
+  int32_t LengthMs(int32_t kind) const;
 
  private:
   void PlayBgm(int32_t id, int32_t fade, int32_t position);

@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
 cp -r "$VIZU_DEMO_GAME" "$tmp/game"
 
-"$vizu" "$tmp/game" --headless --frames 600 --screenshot "600:$tmp/last.png" 2>"$tmp/run.err"
+"$vizu" "$tmp/game" --headless --frames 610 --screenshot "600:$tmp/last.png" 2>"$tmp/run.err"
 status=$?
 [ "$status" -eq 0 ] || fail "600 frames of the demo exited with $status: $(cat "$tmp/run.err")"
 [ -s "$tmp/last.png" ] || fail "the 600th frame was never presented"

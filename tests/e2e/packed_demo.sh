@@ -27,7 +27,7 @@ for program in "$pack" "$dump"; do [ -x "$program" ] || { echo "FAIL: no program
 
 # play NAME: 30 frames of $tmp/NAME, the last one as $tmp/NAME.png; its dump as $tmp/NAME.txt.
 play() {
-  "$vizu" "$tmp/$1" --headless --frames 30 --screenshot "30:$tmp/$1.png" 2>"$tmp/$1.err" ||
+  "$vizu" "$tmp/$1" --headless --frames 40 --screenshot "30:$tmp/$1.png" 2>"$tmp/$1.err" ||
     fail "$1: vizu exited with $?: $(cat "$tmp/$1.err")"
   [ ! -s "$tmp/$1.err" ] || fail "$1: vizu printed messages: $(cat "$tmp/$1.err")"
   "$dump" "$tmp/$1" >"$tmp/$1.txt" 2>"$tmp/$1.dump.err" || fail "$1: vizu-dump exited with $?: $(cat "$tmp/$1.dump.err")"

@@ -49,8 +49,9 @@ wait_for() {
 
 cp -r "$VIZU_DEMO_GAME" "$work/game"
 
-# The headless frame to compare with: the demo's screen after a second.
-"$vizu" "$work/game" --headless --frames 60 --screenshot "60:$work/headless.png" 2>"$work/headless.err" ||
+# The headless frame to compare with: the demo's title after its fade and
+# tone (two seconds).
+"$vizu" "$work/game" --headless --frames 130 --screenshot "120:$work/headless.png" 2>"$work/headless.err" ||
   fail "the headless run failed: $(cat "$work/headless.err")"
 
 start_xvfb 141 190
@@ -67,12 +68,13 @@ size_is() { geometry && [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; }
 wait_for "the window at 640x480" size_is 640 480
 echo "window $wid open at 640x480"
 
-# The window's picture equals the headless frame (the demo's screen holds
-# still, so any frame after the first second will do).
+# The window's picture equals the headless frame but for the title's
+# panel, where the prompt's colour and the sprite's cell keep changing (at
+# most the panel's 240 x 72 pixels differ).
 matches() {
   import -window "$wid" "$work/window.png" 2>/dev/null || return 1
   difference=$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1)
-  [ "$difference" = "0" ]
+  [[ "$difference" =~ ^[0-9]+$ ]] && [ "$difference" -le 17280 ]
 }
 sleep 1
 difference="no capture"

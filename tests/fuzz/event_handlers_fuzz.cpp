@@ -1,8 +1,10 @@
 // Fuzz target: event commands of the message, key-input, map, character,
-// save, download and system-operation handlers with arbitrary operands, run
-// by an interpreter over a small map with the default services (a download
-// service that starts nothing; save services that touch no file; file
-// operations in a folder of their own). No operand may crash a handler, read past its
+// save, download and system-operation handlers, the variable operation plus,
+// the sound, tone and transition commands and the picture and effect
+// commands with arbitrary operands, run by an interpreter over a small map
+// with the default services (a download service that starts nothing; save
+// services that touch no file; file operations in a folder of their own;
+// recorded sounds and pictures). No operand may crash a handler, read past its
 // command's lists or overflow.
 //
 // Input, repeated until it runs out: a byte choosing the code; a byte whose
@@ -21,9 +23,11 @@
 
 #include "data/common_events_file.h"
 #include "data/database.h"
+#include "../interpreter/recording_sound_services.h"
 #include "fuzz_support.h"
 #include "interpreter/services/download_services.h"
 #include "interpreter/services/save_services.h"
+#include "../interpreter/recording_picture_services.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
@@ -34,7 +38,10 @@
 
 namespace {
 
-constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281, 260, 10001, 220, 221, 222};
+constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281,
+                             260, 10001, 220, 221, 222,  // download, system, saves
+                             124, 140, 151, 162,         // variable plus, sound, tone, transition
+                             150, 290};                  // pictures and effects
 constexpr int32_t FRAMES = 6;
 
 // The save commands reach no file: loads succeed without changing the game.
@@ -103,7 +110,22 @@ class RefusingDownloadServices final : public DownloadServices {
   uint32_t calls_ = 0;
 };
 
+// The picture commands reach recorded pictures: a show of two billion
+// numbers is the picture manager's to refuse or not, not the handler's.
+std::vector<interpreter_testing::PictureCall> g_pictureCalls;
+
+void InstallRecordedPictures() {
+  auto pictures = std::make_unique<interpreter_testing::RecordingPictureServices>();
+  pictures->calls = &g_pictureCalls;
+  for (int32_t number : {-3, 1, 2, 7, 100000}) {
+    pictures->pictures.emplace_back();
+    pictures->pictures.back().number = number;
+  }
+  InstallPictureServices(std::move(pictures));
+}
+
 void SetUpGame() {
+  InstallRecordedPictures();
   fuzzing::PutInput(nullptr, 0, "event_handlers_marker");  // the silent surroundings
   InstallDownloadServices(std::make_unique<RefusingDownloadServices>());
   // The file operations of the system command work in a folder of their own.
@@ -151,6 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)ready;
   SetUpMap();
+  g_pictureCalls.clear();
+  // The sound command's calls are recorded, not played.
+  static interpreter_testing::RecordedSound sound;
+  sound.calls.clear();
   {
     Vizu_Interpreter run;
     run.Reset(false);
@@ -163,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       g_runState.commandCounter = 0;
       g_runState.transferPending = 0;
       g_stopFrame = 0;
+      g_runState.transferBusy = 0;
       run.Update();
       // The windows close at once, so the run goes on to later commands.
       g_runState.messageText.clear();

@@ -69,6 +69,9 @@ void PutEventHandlerSeeds(const std::filesystem::path& folder) {
       {{10, {3, 1'600'005, 0x17e}, {"http://h/?a=\\v[0]", "Got/", "b=1"}}, {10, {1, -4}, {"x", "../y"}}},  // download
       {{11, {16}, {"Made"}}, {11, {18}, {"Made>>Copy"}}, {11, {20}, {"w=>3,4,5/6,7"}},
        {11, {20}, {"RESET"}}, {11, {18}, {"../x>>y"}}},  // system operations
+      {{15, {2000000, 0x1000, -2, 0}, {}}, {15, {2000000, 0x2032, 3, 4}, {}}, {15, {2000001, 0x3000, 18, 0}, {}},
+       {16, {0x2000000, 0, 0, 0, 0, 0, 0}, {"a.ogg"}}, {16, {0x1000022, 0, 2000000}, {}},    // variable plus, sound
+       {17, {0x64c800, 30}, {}}, {17, {0x1000000, 5, 200, 0, 100}, {}}, {18, {}, {}}},      // tone, flash, transition
   };
   for (size_t i = 0; i < seeds.size(); ++i) {
     std::vector<uint8_t> bytes;

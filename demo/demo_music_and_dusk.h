@@ -1,0 +1,32 @@
+#pragma once
+// The demo's title music and the dusk over the town. The title starts its
+// music by database number (the meadow tune, BGM entry 0, fading in) and a
+// short jingle by file name; later the town's light turns to dusk: a
+// parallel common event waits, then moves the screen tone to a dim violet
+// and marks the dusk fallen so it runs once.
+//
+// The title's common event calls AppendTitleMusic at its start
+// (demo_title.cpp, DemoTitleCommands).
+#include <cstdint>
+
+#include "builder/event_script.h"
+#include "builder/game_writer.h"
+
+inline constexpr int32_t DEMO_TITLE_BGM = 0;
+inline constexpr int32_t DEMO_TITLE_BGM_FADE = 30;
+inline constexpr const char* DEMO_TITLE_JINGLE_FILE = "SE/jingle.wav";
+inline constexpr int32_t DEMO_DUSK_EVENT = 40;
+inline constexpr const char* DEMO_DUSK_EVENT_NAME = "Dusk";
+// Normal variable 40: 1 once the dusk has fallen.
+inline constexpr int32_t DEMO_DUSK_VARIABLE = 2'000'040;
+// The dusk begins this many frames into the game and takes its own frames.
+inline constexpr int32_t DEMO_DUSK_DELAY = 300;
+inline constexpr int32_t DEMO_DUSK_FRAMES = 120;
+// The tone of the dusk in percentages (100 neutral) and as channel offsets.
+inline constexpr int32_t DEMO_DUSK_PERCENT[3] = {75, 60, 90};
+inline constexpr int32_t DEMO_DUSK_TONE[3] = {-63, -102, -25};
+
+// The title's music and jingle.
+void AppendTitleMusic(EventScript& script);
+// The jingle's file and the dusk's common event (number DEMO_DUSK_EVENT).
+void AddDemoMusicAndDusk(GameDescription& game);
