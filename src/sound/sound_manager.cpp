@@ -7,8 +7,10 @@
 #include "sound/sound_entries.h"
 #include "sound/sound_kit.h"
 
-Vizu_SoundManager g_soundManager;
+// The caches first: the manager's constructor and destructor empty them, so
+// they are made before it and outlive it at the program's end.
 std::array<std::map<std::string, int32_t>, 2> g_soundCaches;
+Vizu_SoundManager g_soundManager;
 
 namespace {
 

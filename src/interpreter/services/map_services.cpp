@@ -2,7 +2,6 @@
 
 #include "interpreter/command_operands.h"
 #include "map/characters.h"
-#include "map/map_drawing.h"
 #include "map/vizu_map.h"
 
 void MapServices::MoveTo(Vizu_Character& character, int32_t x, int32_t y, int32_t halfTiles) {
@@ -37,23 +36,6 @@ void MapServices::GatherFollowers() { g_player.GatherFollowers(); }
 // The map scrolls by its own update; the interpreter's scroll wait lasts
 // while distance is left.
 void MapServices::StartScroll(int32_t dx, int32_t dy, int32_t speed) { g_map.StartScroll(dx, dy, speed); }
-
-// The renderer does not answer for autotiles yet.
-int32_t MapServices::AutotileInfo(int32_t, int32_t, int32_t, int32_t, int32_t, bool) { return 0; }
-
-// The sprite loads its graphic; until the drawing keeps the loaded sheet,
-// a tile chip is known from the character and a file sheet counts as empty.
-std::optional<SpriteSheetFacts> MapServices::SpriteSheet(Vizu_Character& character) {
-  if (character.sprite == nullptr) return std::nullopt;
-  character.sprite->LoadGraphics();
-  SpriteSheetFacts facts;
-  if (character.tileGraphic >= 0) {
-    facts.tileGraphic = true;
-    facts.columns = 8;
-    facts.cell = character.tileGraphic + 1;
-  }
-  return facts;
-}
 
 namespace {
 std::unique_ptr<MapServices>& InstalledMapServices() {
