@@ -7,8 +7,8 @@
 #include "sound/sound_entries.h"
 #include "sound/sound_kit.h"
 
-// The caches first: the manager's constructor and destructor clear them,
-// so they must be built before it and destroyed after it.
+// The caches first: the manager's constructor and destructor empty them, so
+// they are made before it and outlive it at the program's end.
 std::array<std::map<std::string, int32_t>, 2> g_soundCaches;
 Vizu_SoundManager g_soundManager;
 

@@ -21,6 +21,16 @@ struct SpriteSheetFacts {
 class MapServices {
  public:
   virtual ~MapServices() = default;
+  // Queries of the variable operation plus (map_queries.cpp).
+  // The tile-map renderer's autotile information `kind` (0..5) of the cell
+  // on `layer` at half-tile (halfX, halfY) whose tile id is `value`, the
+  // quarter counted when `withQuarter`; 0 while no renderer draws the map.
+  virtual int32_t AutotileInfo(int32_t kind, int32_t value, int32_t halfX, int32_t halfY, int32_t layer,
+                               bool withQuarter);
+  // The character's sprite after it loaded its graphic; nothing when the
+  // character has no sprite.
+  virtual std::optional<SpriteSheetFacts> SpriteSheet(Vizu_Character& character);
+
   // Puts the character on cell (x, y): half tiles with halfTiles 1, whole
   // tiles otherwise.
   virtual void MoveTo(Vizu_Character& character, int32_t x, int32_t y, int32_t halfTiles);
@@ -41,14 +51,6 @@ class MapServices {
   virtual void SlideBy(Vizu_Character& character, int32_t dx, int32_t dy);
   // The character's sprite, when it has one, loads its graphics now.
   virtual void ReloadSprite(Vizu_Character& character);
-  // The tile-map renderer's autotile information `kind` (0..5) of the cell
-  // on `layer` at half-tile (halfX, halfY) whose tile id is `value`, the
-  // quarter counted when `withQuarter`; 0 while no renderer draws the map.
-  virtual int32_t AutotileInfo(int32_t kind, int32_t value, int32_t halfX, int32_t halfY, int32_t layer,
-                               bool withQuarter);
-  // The character's sprite after it loaded its graphic; nothing when the
-  // character has no sprite.
-  virtual std::optional<SpriteSheetFacts> SpriteSheet(Vizu_Character& character);
 };
 
 MapServices& TheMapServices();
