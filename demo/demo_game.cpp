@@ -11,6 +11,7 @@
 #include "builder/game_writer.h"
 #include "demo_sounds.h"
 #include "demo_title.h"
+#include "demo_tools.h"
 #include "demo_title_effects.h"
 #include "demo_text_windows.h"
 #include "demo_variables.h"
@@ -191,6 +192,8 @@ GameDescription DemoGameDescription() {
   AddDemoTitle(game, DEMO_TOWN_FILE);
   AddDemoTalkers(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
+  AddDemoToolNames(game.systemDb);
+  AddDemoDebugLogEvent(game);
   game.plainFiles.merge(DemoSoundFiles());
   return game;
 }

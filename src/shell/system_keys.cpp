@@ -16,6 +16,8 @@
 #include "shell/game_screen.h"
 #include "shell/tools/debug_info.h"
 #include "shell/tools/debug_window.h"
+#include "shell/tools/picture_page.h"
+#include "shell/tools/variable_page.h"
 #include "shell/tools/screenshot.h"
 #include "shell/tools/window_steps.h"
 #include "state/run_state.h"
@@ -146,6 +148,9 @@ void HandleSystemKeys(Vizu_Scene* scene) {
   if (pressed[FKEY_F4] && Allowed(BYTE_ALLOW_F4)) WindowSizeStep();
   if (pressed[FKEY_F5] && Allowed(BYTE_ALLOW_F5)) ApplyFrameSkip((g_system.frameSkip + 1) % 3);
   if (pressed[FKEY_F8] && Allowed(BYTE_ALLOW_F8)) g_runState.debugInfoMode = NextDebugInfoMode(g_runState.debugInfoMode);
+  if (pressed[FKEY_F7] && g_testPlay) DrawDebugPicturePage();
+  if (pressed[FKEY_F9] && g_testPlay) DrawDebugEventPage(true);
+  if (g_runState.sceneNumber != SCENE_GAME) return;  // the window closed inside a page
   if (f11) {
     if (g_testPlay) {
       if (g_input.shiftDown) {
