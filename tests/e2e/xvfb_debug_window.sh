@@ -70,8 +70,13 @@ eval "$(xdotool getwindowgeometry --shell "$game")"
 game_x=$X game_w=$WIDTH
 eval "$(xdotool getwindowgeometry --shell "$tool")"
 tool_x=$X
-[ "$tool_x" -ge $((game_x + game_w)) ] || fail "the debug window (x $tool_x) is not right of the game window (x $game_x, width $game_w)"
-echo "debug window $tool at x $tool_x, right of the game window at x $game_x"
+# Two pixels right of the game window, but at most 200 pixels left of the
+# screen's right edge (1024 on this server); the frame may shift it a little.
+want=$((game_x + game_w + 2))
+((want > 1024 - 200)) && want=$((1024 - 200))
+((tool_x > game_x && tool_x >= want - 16 && tool_x <= want + 16)) ||
+  fail "the debug window is at x $tool_x, not beside the game window (x $game_x, width $game_w; wanted about $want)"
+echo "debug window $tool at x $tool_x, right of the game window at x $game_x (wanted $want)"
 
 focus_on_game() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$game" ]; }
 wait_for "the keyboard to stay with the game" focus_on_game
