@@ -29,8 +29,8 @@ void AddDemoToolNames(Vizu_Database& systemDb) {
   Name(systemDb, TYPE_NORMAL_VARIABLES, DEMO_RICH_VARIABLE, "Rich");
   Name(systemDb, TYPE_NORMAL_VARIABLES, DEMO_ELDER_ANSWER_VARIABLE - 2'000'000, "Elder's answer");
   Name(systemDb, TYPE_STRING_NAMES, 0, "Note");
-  Name(systemDb, TYPE_SYSTEM_STRING_NAMES, 0, "Game folder");
-  Name(systemDb, TYPE_SYSTEM_VALUE_NAMES, 0, "Player X");
+  Name(systemDb, TYPE_SYSTEM_STRING_NAMES, 0, "First system string");
+  Name(systemDb, TYPE_SYSTEM_VALUE_NAMES, 0, "First system value");
 }
 
 CommonEvent DemoDebugLogEvent() {
