@@ -20,6 +20,9 @@
 #include "shell/tools/debug_info.h"
 #include "shell/tools/debug_log_text.h"
 #include "shell/tools/debug_window.h"
+#include "shell/tools/picture_page.h"
+#include "shell/tools/variable_page.h"
+#include "platform/backend/headless/input_script.h"
 #include "shell/tools/screenshot.h"
 #include "shell/tools/window_steps.h"
 #include "state/run_state.h"
@@ -334,6 +337,63 @@ TEST_F(SystemKeysTest, F2CopiesTheChosenRowTwiceStrippedAndNothingWithoutTheClip
   g_runState.choiceRows[1] = "Go south";
   Press(FKEY_F2);
   EXPECT_EQ(backend().dialogs().ClipboardText(), "Go north");
+}
+
+// --- The picture page.
+
+class PicturePageTest : public SystemKeysTest {
+ protected:
+  void SetUp() override {
+    SystemKeysTest::SetUp();
+    g_testPlay = 1;
+    KeptPicturePage() = 0;
+    g_pictureList = Vizu_PictureList();
+    for (int i = 0; i < 25; ++i) {
+      g_pictureList.pictures.emplace_back();
+      g_pictureList.pictures.back().number = i + 1;
+    }
+    platform::TheKit().SetFrameLimit(400);  // a page that never closes ends the test
+  }
+  void TearDown() override {
+    g_pictureList = Vizu_PictureList();
+    KeptPicturePage() = 0;
+    SystemKeysTest::TearDown();
+  }
+  void Script(const std::string& text) {
+    platform::InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::ParseInputScript(text, script, error)) << error;
+    window().SetInputScript(std::move(script));
+  }
+};
+
+TEST_F(PicturePageTest, ElevenPicturesAPageAtSixFortyByFourEighty) { EXPECT_EQ(PicturesPerPage(), 11); }
+
+TEST_F(PicturePageTest, DownTurnsThePagesAndCtrlClosesKeepingThePage) {
+  Script("1+50ms key press Down\n2+50ms key press Down\n3+50ms key press Down\n3+200ms key press LeftControl\n");
+  DrawDebugPicturePage();
+  EXPECT_EQ(KeptPicturePage(), 2) << "Down on the last page does nothing";
+  EXPECT_EQ(window().PresentedFrames(), 3);
+  EXPECT_FALSE(platform::TheKit().FrameLimitReached());
+  // The next opening starts on the kept page; a click on the last page
+  // closes it and forgets the page.
+  Script("1+50ms mouse click left\n");
+  DrawDebugPicturePage();
+  EXPECT_EQ(KeptPicturePage(), 0);
+  EXPECT_EQ(window().PresentedFrames(), 4);
+}
+
+TEST_F(PicturePageTest, ClosingTheWindowInsideThePageEndsTheRun) {
+  Script("1+50ms close\n");
+  DrawDebugPicturePage();
+  EXPECT_EQ(g_runState.sceneNumber, SCENE_QUIT);
+}
+
+TEST_F(PicturePageTest, NothingOutsideATestPlay) {
+  g_testPlay = 0;
+  DrawDebugPicturePage();
+  DrawDebugEventPage(true);
+  EXPECT_EQ(window().PresentedFrames(), 0);
 }
 
 TEST(ScreenshotFileName, JoinsMonthAndDay) {
