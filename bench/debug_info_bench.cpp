@@ -78,7 +78,11 @@ void BM_DebugOverlay(benchmark::State& state) {
     g_pictureList.pictures.back().number = i + 1;
   }
   g_pictureFiles.clear();
-  for (int i = 0; i < 40; ++i) g_pictureFiles.push_back({"Picture/picture" + std::to_string(i) + ".png"});
+  for (int i = 0; i < 40; ++i) {
+    PictureFileRow row;
+    row.name = "Picture/picture" + std::to_string(i) + ".png";
+    g_pictureFiles.push_back(std::move(row));
+  }
   for (int i = 0; i < 300; ++i) g_soundCaches[i % 2]["Data/Sound/sound" + std::to_string(i) + ".ogg"] = i + 1;
   for (int i = 0; i < 100; ++i) g_graphCacheIndex["Data/CharaChip/chip" + std::to_string(i) + ".png"] = i + 1;
 
@@ -113,6 +117,18 @@ void BM_DebugOverlay(benchmark::State& state) {
     baseline += SecondsOf(direct, kFrames);
   }
   state.counters["x_strings"] = ours / baseline;
+  // The overlay's two translucent boxes alone, as a share of its time.
+  const double boxes = SecondsOf(
+      [&k] {
+        platform::Renderer& r = k.renderer();
+        r.SetBlendMode(static_cast<int>(platform::BlendMode::Alpha), 180);
+        r.DrawBox(0, 0, 640, 480, 0, true);
+        r.SetBlendMode(static_cast<int>(platform::BlendMode::Alpha), 120);
+        r.DrawBox(0, 300, 640, 480, 0, true);
+        r.SetBlendMode(static_cast<int>(platform::BlendMode::None), 255);
+      },
+      kFrames * static_cast<int>(state.iterations()));
+  state.counters["boxes_share"] = boxes / ours;
   g_pictureList = Vizu_PictureList();
   g_pictureFiles.clear();
   for (auto& cache : g_soundCaches) cache.clear();

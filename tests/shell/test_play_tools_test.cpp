@@ -30,6 +30,10 @@
 #include "state/system_state.h"
 #include "state/vizu_input.h"
 #include "temp_folder.h"
+#include "demo_game.h"
+#include "data/database.h"
+#include "interpreter/variable_store.h"
+#include <algorithm>
 
 namespace {
 
@@ -442,6 +446,31 @@ TEST_F(SystemKeysTest, AScreenshotHasTheScaledScreenSize) {
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   EXPECT_EQ(be32(16), 640u);
   EXPECT_EQ(be32(20), 480u);
+}
+
+}  // namespace
+
+namespace {
+
+// The F9 page's lines from the demo's system database: the named columns.
+TEST(DebugEventLines, ShowTheDemosNamesBesideTheValues) {
+  SetSystemLanguage(LANGUAGE_ENGLISH);
+  g_systemDb = DemoGameDescription().systemDb;
+  ResetVariables();
+  g_variables.SetNumber(2'000'003, 250);
+  int32_t total = 0;
+  const std::vector<DebugEventLine> lines = DebugEventLines(total);
+  auto has = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const DebugEventLine& l) { return l.text == text; });
+  };
+  EXPECT_TRUE(has("* V0-03:  250(Gold)"));
+  EXPECT_TRUE(has("* V0-01:    0(Clock frames)"));
+  EXPECT_TRUE(has("* Normal Value-----"));
+  EXPECT_TRUE(has("* String Value---"));
+  EXPECT_TRUE(has("* Sys Value-----"));
+  EXPECT_GT(total, 100);
+  g_systemDb = Vizu_Database();
+  ResetVariables();
 }
 
 }  // namespace
