@@ -474,3 +474,73 @@ TEST(DebugEventLines, ShowTheDemosNamesBesideTheValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The caption of DrawDebugInfo on the headless window, with its virtual clock.
+class DebugInfoTest : public SystemKeysTest {
+ protected:
+  platform::VirtualClock& clock() { return static_cast<platform::VirtualClock&>(platform::TheKit().clock()); }
+  const std::string& caption() { return window().Config().caption; }
+};
+
+TEST_F(DebugInfoTest, TheTestPlayRateCaptionChangesOnlyEveryFifthDrawnFrame) {
+  g_testPlay = 1;
+  g_runState.debugInfoMode = 1;
+  std::vector<std::string> captions;
+  for (int frame = 0; frame < 10; ++frame) {
+    window().SetCaption("unchanged");
+    g_runState.commandCounter = frame * 1000;
+    DrawDebugInfo();
+    captions.push_back(caption());
+  }
+  for (int frame = 0; frame < 10; ++frame) {
+    // The count after this frame: 1, 2, ... ; a multiple of five sets it.
+    const bool sets = (frame + 1) % 5 == 0;
+    EXPECT_EQ(captions[frame] != "unchanged", sets) << frame << ": " << captions[frame];
+  }
+  EXPECT_NE(captions[4].find("FPS["), std::string::npos);
+}
+
+TEST_F(DebugInfoTest, OutsideATestPlayF8SwitchesBetweenTheTwoCaptionsOnly) {
+  g_testPlay = 0;
+  g_runState.debugInfoMode = 0;
+  DrawDebugInfo();
+  EXPECT_NE(caption().find("F4:Change Display"), std::string::npos) << caption();
+  g_runState.debugInfoMode = NextDebugInfoMode(g_runState.debugInfoMode);
+  DrawDebugInfo();
+  EXPECT_EQ(caption().rfind("[ScreenFPS", 0), 0u) << caption();
+  // Unchanged figures leave the caption alone.
+  window().SetCaption("kept");
+  DrawDebugInfo();
+  EXPECT_EQ(caption(), "kept");
+  g_input.fkeyDown[FKEY_F8] = 1;  // no overlay outside a test play
+  DrawDebugInfo();
+  EXPECT_EQ(caption(), "kept");
+}
+
+TEST_F(DebugInfoTest, TheSizeWarningCountsDownAndF8EndsIt) {
+  g_runState.debugInfoMode = 0;
+  DrawDebugInfo();
+  window().SetSizeRate(2.0);
+  DrawDebugInfo();
+  EXPECT_NE(caption().find("[ 3 s ]"), std::string::npos) << caption();
+  clock().Advance(1000 * 1000);
+  DrawDebugInfo();
+  EXPECT_NE(caption().find("[ 2 s ]"), std::string::npos) << caption();
+  clock().Advance(1000 * 1000);
+  DrawDebugInfo();
+  EXPECT_NE(caption().find("[ 1 s ]"), std::string::npos) << caption();
+  clock().Advance(1000 * 1000);
+  DrawDebugInfo();
+  EXPECT_NE(caption().find("F4:Change Display"), std::string::npos) << caption();
+
+  window().SetSizeRate(3.0);
+  DrawDebugInfo();
+  EXPECT_NE(caption().find("[ 3 s ]"), std::string::npos);
+  g_runState.debugInfoMode = NextDebugInfoMode(g_runState.debugInfoMode);  // F8
+  DrawDebugInfo();
+  EXPECT_EQ(caption().rfind("[ScreenFPS", 0), 0u) << caption();
+}
+
+}  // namespace
