@@ -15,9 +15,10 @@
 #include "demo_presentation.h"
 #include "demo_save_point.h"
 #include "demo_sounds.h"
+#include "demo_text_windows.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
-#include "demo_text_windows.h"
+#include "demo_tools.h"
 #include "demo_variables.h"
 #include "demo_town.h"
 #include "data/common_event.h"
@@ -201,6 +202,8 @@ GameDescription DemoGameDescription() {
   AddDemoWindowImages(game);
   AddDemoSavePoint(game);
   AddDemoPresentation(game);  // after the title and the town's events
+  AddDemoToolNames(game.systemDb);
+  AddDemoDebugLogEvent(game);
   game.plainFiles.merge(DemoSoundFiles());
   AddDemoMusicAndDusk(game);
   return game;

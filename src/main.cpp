@@ -72,6 +72,8 @@ std::unique_ptr<platform::HeadlessBackend> MakeHeadlessBackend(const shell::Laun
   }
   for (const shell::ScreenshotRequest& shot : options.screenshots)
     backend->window().RequestScreenshot(shot.frame, shot.file);
+  for (const shell::ScreenshotRequest& shot : options.toolScreenshots)
+    backend->window().RequestToolScreenshot(shot.frame, shot.file);
   if (!options.audioCapture.empty() && !backend->audio().CaptureTo(options.audioCapture)) {
     error = "cannot write the audio capture " + options.audioCapture.string();
     return nullptr;

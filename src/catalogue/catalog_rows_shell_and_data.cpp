@@ -196,6 +196,12 @@ constexpr CatalogRow kRows[] = {
      "* Sys String(Read only)---"},
     {"※SysS%.2i:%s",
      "* SysS%.2i:%s"},
+    {"デバッグウィンドウ",
+     "Debug Window"},
+    {" F3:デバッグウィンドウ切換",
+     " F3: Debug Window"},
+    {"ログ保存",
+     "Save Log"},
     // own wording
     {"デバッグウィンドウの内容をDebugLog.txtにセーブしました",
      "Saved the contents of the debug window to DebugLog.txt"},

@@ -31,6 +31,7 @@ class Kit final : public EventSink {
   Dialogs& dialogs() { return backend_->dialogs(); }
   AudioOutput& audio() { return backend_->audio(); }
   Clock& clock() { return backend_->clock(); }
+  ToolWindow& toolWindow() { return backend_->toolWindow(); }
   InputState& input() { return input_; }
   HandleRegistry& handles() { return handles_; }
   // The screen and every image; the screen starts at 640 x 480 until the

@@ -75,7 +75,7 @@ void Vizu_Scene::RunFrameLoop() {
     RunOneFrame();
     if (trace != nullptr) *trace << MapTraceLine(cyclesRun) << '\n';
     if (g_runState.sceneNumber == SCENE_QUIT) return;
-    HandleSystemKeys();
+    HandleSystemKeys(this);
     TickFrameClock(true);
     if (g_runState.sceneNumber != SCENE_GAME) {
       CloseWindows();

@@ -4,6 +4,7 @@
 #include "picture/pictures.h"
 #include "platform/kit.h"
 #include "save/save_manager.h"
+#include "shell/tools/debug_window.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 
@@ -26,6 +27,7 @@ class GameErrorHost final : public ErrorReportHost {
   }
   void FlushPendingSaves() override { ::FlushPendingSaves(); }
   int32_t ScreenWidth() override { return g_screenWidth; }
+  void RefreshDebugWindow() override { ::RefreshDebugWindow(); }
   RunningLocation Location() override { return {g_runningMapEventId, g_runningCommonEventId, g_runningLine}; }
 };
 

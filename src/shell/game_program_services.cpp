@@ -8,6 +8,7 @@
 #include "interpreter/services/program_services.h"
 #include "platform/system/process.h"
 #include "shell/shutdown.h"
+#include "shell/tools/debug_window.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ class GameProgramServices final : public ProgramServices {
       EndProgram(0);
     }
   }
-  // The debug window belongs to the test-play tools; until they are in,
-  // there is no window to close.
-  void CloseDebugWindow() override {}
+  void CloseDebugWindow() override { ::CloseDebugWindow(); }
 };
 
 }  // namespace

@@ -92,6 +92,8 @@ class ArgumentParser {
     }
     if (!options_.inputScript.empty() && !options_.headless)
       return "--input needs --headless: scripted input drives the headless backend only";
+    if (!options_.toolScreenshots.empty() && !options_.headless)
+      return "--tool-screenshot works with --headless only";
     if (!options_.screenshots.empty() && !options_.headless)
       return "--screenshot needs --headless: only the headless backend keeps its frames";
     if (!options_.traceFile.empty() && !options_.headless)
@@ -126,19 +128,21 @@ class ArgumentParser {
       const auto frames = value ? ParseFrameNumber(*value) : std::nullopt;
       if (!frames) return "--frames needs a number of frames from 1 to 1000000000" + Found(value);
       options_.frameLimit = *frames;
-    } else if (option == "--screenshot") {
+    } else if (option == "--screenshot" || option == "--tool-screenshot") {
+      const bool tool = option == "--tool-screenshot";
       const std::string* value = TakeValue();
-      constexpr std::string_view usage = "--screenshot needs FRAME:FILE.png, with FRAME from 1 to 1000000000";
-      if (value == nullptr) return std::string(usage);
+      const std::string usage = option + " needs FRAME:FILE.png, with FRAME from 1 to 1000000000";
+      if (value == nullptr) return usage;
       const size_t colon = value->find(':');
       const auto frame = colon == std::string::npos
                              ? std::nullopt
                              : ParseFrameNumber(std::string_view(*value).substr(0, colon));
-      if (!frame) return std::string(usage) + Found(value);
+      if (!frame) return usage + Found(value);
       const std::filesystem::path file = value->substr(colon + 1);
       if (!EqualsIgnoringCase(file.extension().string(), ".png") || file.stem().empty())
-        return "--screenshot writes PNG files only: the file name must end in .png" + Found(value);
-      options_.screenshots.push_back({*frame, Absolute(file, environment_.currentFolder)});
+        return option + " writes PNG files only: the file name must end in .png" + Found(value);
+      (tool ? options_.toolScreenshots : options_.screenshots)
+          .push_back({*frame, Absolute(file, environment_.currentFolder)});
     } else if (option == "--input") {
       if (!options_.inputScript.empty()) return "--input is given twice";
       const std::string* value = TakeValue();

@@ -36,6 +36,8 @@ inline constexpr std::string_view kLaunchUsage =
     "  --frames N               stop after N frames (a box still open then: exit 1)\n"
     "  --screenshot FRAME:FILE  write frame FRAME (1 is the first) to the PNG file FILE;\n"
     "                           headless only, may be given more than once\n"
+    "  --tool-screenshot FRAME:FILE\n"
+    "                           the same of the debug window, when it is open at FRAME\n"
     "  --input FILE             scripted input, headless only: one event a line,\n"
     "                           such as \"10 key press Z\" or \"30 mouse click left\"\n"
     "                           (see \"Scripted input\" in the README)\n"
@@ -65,6 +67,7 @@ struct LaunchOptions {
   bool headless = false;
   int64_t frameLimit = 0;  // 0: until the window closes
   std::vector<ScreenshotRequest> screenshots;
+  std::vector<ScreenshotRequest> toolScreenshots;  // of the tool window, by the game's frame
   std::filesystem::path inputScript;  // empty: none
   std::filesystem::path audioCapture;  // empty: none
   std::filesystem::path traceFile;     // empty: none

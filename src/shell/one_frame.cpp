@@ -13,6 +13,9 @@
 #include "state/database_seam.h"
 #include "shell/frame_steps.h"
 #include "shell/game_screen.h"
+#include "shell/tools/debug_info.h"
+#include "shell/tools/debug_window.h"
+#include "runtime/error_log.h"
 #include "shell/vizu_scene.h"
 #include "state/interpreter_seam.h"
 #include "state/run_state.h"
@@ -197,6 +200,8 @@ void Vizu_Scene::DrawFrame() {
     g_runState.DrawTransition();
     steps.DrawKeyInputFields();
   }
+  DrawDebugInfo();
+  if (g_debugWindowDirty) RefreshDebugWindow();
   g_system.ApplyScreenFilter(FILTER_STAGE_SCREEN);
   g_runState.eventGraphicsReload = 0;
   g_runState.drawTime = NowMicros() - start;

@@ -5,12 +5,14 @@
 #include "platform/kit.h"
 #include "runtime/vizu_ini.h"
 #include "shell/startup_data.h"
+#include "shell/tools/debug_window.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 #include "sound/midi_library.h"
 #include "sound/midi_startup.h"
 
 void ShutdownSteps() {
+  CloseDebugWindow();
   g_download.Stop();
   ReleaseGameArchives();
   if (platform::HasKit()) platform::TheKit().renderer().ReleaseAllImages();

@@ -23,6 +23,7 @@
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "shell/startup_data.h"
+#include "shell/tools/debug_window.h"
 #include "shell/window_caption.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
@@ -192,6 +193,7 @@ StartupResult StartUp(const RunOptions& options) {
   midiHost.soundFonts.gameFolder = options.gameFolder;
   SetMidiLibraryHost(std::move(midiHost));
   StartMidiLibrary(g_vizuSettings.Byte(3) == 1, g_vizuSettings.Byte(6) != 0, kit.dialogs());
+  if (tokens.useDebugWindow && g_windowModeFlag != 0) OpenDebugWindow();
   WriteVizuIni(0, 0);
 
   // Step 40: the system and user databases.

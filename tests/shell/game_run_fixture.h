@@ -28,6 +28,10 @@
 #include "shell/frame_steps.h"
 #include "shell/run_vizu.h"
 #include "shell/shutdown.h"
+#include "shell/system_keys.h"
+#include "shell/tools/debug_info.h"
+#include "shell/tools/debug_window.h"
+#include "shell/tools/screenshot.h"
 #include "data/archive/archive_preloads.h"
 #include "shell/startup_data.h"
 #include "state/interpreter_seam.h"
@@ -83,6 +87,10 @@ class GameRunTest : public ::testing::Test {
     ResetMidiLibrary();
     InstallErrorReportHost(nullptr);
     RemoveGameHosts();
+    ResetDebugWindow();
+    ResetDebugInfo();
+    ResetSystemKeys();
+    SetScreenshotClock({});
   }
 
   // Rewrites "Vizu.dat" with `settings`.

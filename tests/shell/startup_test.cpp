@@ -83,7 +83,9 @@ TEST_F(GameRunTest, DemoStartsRunsAndShutsDownWritingVizuIni) {
   EXPECT_EQ(window().PresentedFrames(), 20);
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(g_runtimeVersion, 302);
-  EXPECT_EQ(window().Config().caption, WindowCaptionText(4)) << "the caption keeps the full start-up gauge";
+  // The first drawn frame puts the title caption in the start-up gauge's place.
+  EXPECT_EQ(window().Config().caption.rfind(g_vizuSettings.Text(TEXT_TITLE), 0), 0u) << window().Config().caption;
+  EXPECT_NE(window().Config().caption.find("F8:"), std::string::npos);
   const std::string ini = ReadFile(game() / "Vizu.ini");
   EXPECT_NE(ini.find("Start=0\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("FrameSkip=0\r\n"), std::string::npos);

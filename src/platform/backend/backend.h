@@ -1,11 +1,14 @@
 #pragma once
 // A backend supplies what the kit cannot do in plain C++: the window, dialogs,
 // the audio device and the clock. Two exist: SDL (a real window) and headless.
+#include <string>
 #include <string_view>
 
 #include "platform/audio/audio_output.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/system/process.h"
 #include "platform/time/clock.h"
+#include "platform/window/tool_window.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -18,6 +21,15 @@ class Backend {
   virtual Dialogs& dialogs() = 0;
   virtual AudioOutput& audio() = 0;
   virtual Clock& clock() = 0;
+  // The second window of the test-play tools; a backend without one has a
+  // window that never opens.
+  virtual ToolWindow& toolWindow() { return noToolWindow_; }
+  // Opens `path` with the desktop's program for it and does not wait; the
+  // headless backend only records the request. False when nothing started.
+  virtual bool OpenWithDesktop(const std::string& path) { return platform::OpenWithDesktop(path); }
+
+ private:
+  NoToolWindow noToolWindow_;
 };
 
 }  // namespace platform

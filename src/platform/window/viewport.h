@@ -3,6 +3,11 @@
 // fits, aspect kept, centred. One mapping serves presentation and the mouse.
 namespace platform {
 
+struct Point {
+  int x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
   bool operator==(const Rect&) const = default;

@@ -53,6 +53,11 @@ class Window {
   virtual bool IsMaximized() const = 0;
   virtual void SetCursorVisible(bool visible) = 0;
   virtual void ClientSize(int& width, int& height) const = 0;
+  // The top-left corner of the window's frame on the desktop, and moving it
+  // there (ignored in full screen and where the window system places
+  // windows itself).
+  virtual Point Position() const { return {}; }
+  virtual void SetPosition(int x, int y) { (void)x, (void)y; }
 
   virtual std::vector<MonitorInfo> Monitors() = 0;
   virtual int MonitorUnderMouse() = 0;  // index into Monitors(), -1 unknown

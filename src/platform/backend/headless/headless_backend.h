@@ -6,11 +6,14 @@
 // benchmarks and the harness options of the program run the same main loop
 // on it as a player does on the SDL backend.
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless_audio.h"
 #include "platform/backend/headless/headless_dialogs.h"
+#include "platform/backend/headless/headless_tool_window.h"
 #include "platform/backend/headless/headless_window.h"
 #include "platform/time/clock.h"
 
@@ -28,10 +31,19 @@ class HeadlessBackend final : public Backend {
   HeadlessDialogs& dialogs() override { return dialogs_; }
   HeadlessAudio& audio() override { return audio_; }
   VirtualClock& clock() override { return clock_; }
+  HeadlessToolWindow& toolWindow() override { return toolWindow_; }
+  // Records the request; no program starts.
+  bool OpenWithDesktop(const std::string& path) override {
+    openedFiles_.push_back(path);
+    return true;
+  }
+  const std::vector<std::string>& OpenedFiles() const { return openedFiles_; }
 
  private:
   VirtualClock clock_;
   HeadlessWindow window_;
+  HeadlessToolWindow toolWindow_;
+  std::vector<std::string> openedFiles_;
   HeadlessDialogs dialogs_;
   HeadlessAudio audio_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
+#include <variant>
 
 #include "platform/image/png_writer.h"
 
@@ -67,15 +69,30 @@ void HeadlessWindow::Present(const FrameView& frame) {
 }
 
 void HeadlessWindow::TakeScreenshots() {
-  auto [first, end] = screenshots_.equal_range(presented_);
-  for (auto it = first; it != end; ++it) {
+  auto save = [this](const FrameBuffer& image, const std::filesystem::path& file, const char* what) {
     std::string error;
-    if (!SavePng(last_.View(), it->second, kScreenshotCompression, error)) {
-      std::cerr << "vizu: screenshot of frame " << presented_ << ": " << error << '\n';
+    if (!SavePng(image.View(), file, kScreenshotCompression, error)) {
+      std::cerr << "vizu: " << what << " of frame " << presented_ << ": " << error << '\n';
       screenshotErrors_.push_back(std::move(error));
     }
-  }
+  };
+  auto [first, end] = screenshots_.equal_range(presented_);
+  for (auto it = first; it != end; ++it) save(last_, it->second, "screenshot");
   screenshots_.erase(first, end);
+  auto [toolFirst, toolEnd] = toolScreenshots_.equal_range(presented_);
+  for (auto it = toolFirst; it != toolEnd; ++it) {
+    if (toolWindow_ != nullptr && toolWindow_->IsOpen() && toolWindow_->LastFrame().width > 0) {
+      save(toolWindow_->LastFrame(), it->second, "tool window screenshot");
+    } else {
+      std::cerr << "vizu: tool window screenshot of frame " << presented_ << ": the tool window is closed\n";
+      screenshotErrors_.push_back("the tool window is closed at frame " + std::to_string(presented_));
+    }
+  }
+  toolScreenshots_.erase(toolFirst, toolEnd);
+}
+
+void HeadlessWindow::RequestToolScreenshot(int64_t frame, std::filesystem::path file) {
+  toolScreenshots_.emplace(frame, std::move(file));
 }
 
 const FrameBuffer* HeadlessWindow::KeptFrame(int64_t frame) const {
@@ -88,7 +105,9 @@ void HeadlessWindow::RequestScreenshot(int64_t frame, std::filesystem::path file
 }
 
 std::vector<std::pair<int64_t, std::filesystem::path>> HeadlessWindow::PendingScreenshots() const {
-  return {screenshots_.begin(), screenshots_.end()};
+  std::vector<std::pair<int64_t, std::filesystem::path>> pending(screenshots_.begin(), screenshots_.end());
+  pending.insert(pending.end(), toolScreenshots_.begin(), toolScreenshots_.end());
+  return pending;
 }
 
 void HeadlessWindow::SetInputScript(InputScript script) {
@@ -116,6 +135,10 @@ void HeadlessWindow::PumpEvents(EventSink& sink) {
   while (nextEvent_ < script_.events.size() && EventDue(script_.events[nextEvent_])) {
     // Advanced first, so a sink that pumps again does not see the event twice.
     const ScriptedEvent& event = script_.events[nextEvent_++];
+    if (const auto* tool = std::get_if<ScriptedToolEvent>(&event.action)) {
+      if (toolWindow_ != nullptr) toolWindow_->Deliver(tool->event);
+      continue;
+    }
     DeliverScriptedAction(event.action, sink, viewport);
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/headless/headless_tool_window.h"
 #include "platform/backend/headless/input_script.h"
 #include "platform/time/clock.h"
 #include "platform/window/window.h"
@@ -41,6 +42,8 @@ class HeadlessWindow final : public Window {
   bool IsMaximized() const override { return maximized_; }
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void ClientSize(int& width, int& height) const override;
+  Point Position() const override { return position_; }
+  void SetPosition(int x, int y) override { position_ = {x, y}; }
 
   std::vector<MonitorInfo> Monitors() override { return {kMonitor}; }
   int MonitorUnderMouse() override { return 0; }
@@ -64,6 +67,12 @@ class HeadlessWindow final : public Window {
   void RequestScreenshot(int64_t frame, std::filesystem::path file);
   // Screenshots asked for whose frame has not come (yet).
   std::vector<std::pair<int64_t, std::filesystem::path>> PendingScreenshots() const;
+  // Writes the tool window's last frame as a PNG file when the game window
+  // presents frame `frame`; nothing when the tool window shows no frame then.
+  void RequestToolScreenshot(int64_t frame, std::filesystem::path file);
+  // The tool window that the script's "tool" lines go to.
+  void AttachToolWindow(HeadlessToolWindow* toolWindow) { toolWindow_ = toolWindow; }
+
   // Screenshots that could not be written, one message each.
   const std::vector<std::string>& ScreenshotErrors() const { return screenshotErrors_; }
 
@@ -91,6 +100,9 @@ class HeadlessWindow final : public Window {
   FrameBuffer last_;
   std::map<int64_t, FrameBuffer> kept_;  // empty until its frame comes
   std::multimap<int64_t, std::filesystem::path> screenshots_;
+  std::multimap<int64_t, std::filesystem::path> toolScreenshots_;
+  HeadlessToolWindow* toolWindow_ = nullptr;
+  Point position_;
   std::vector<std::string> screenshotErrors_;
 
   InputScript script_;

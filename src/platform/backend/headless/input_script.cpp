@@ -105,6 +105,7 @@ class LineParser {
     if (EqualsIgnoringCase(verb, "pad")) return ParsePad();
     if (EqualsIgnoringCase(verb, "focus")) return ParseFocus();
     if (EqualsIgnoringCase(verb, "touch")) return ParseTouch();
+    if (EqualsIgnoringCase(verb, "tool")) return ParseTool();
     if (EqualsIgnoringCase(verb, "close")) return Done(2, "close", [&] { Add(ScriptedClose{}); });
     return "unknown event " + Quoted(verb);
   }
@@ -255,6 +256,38 @@ class LineParser {
     return Done(4, usage, [&] { AddMotion(*motion, ScriptedPadButton{static_cast<PadButton>(*button)}); });
   }
 
+  std::string ParseTool() {
+    if (auto reason = NeedWords(3, "tool click X Y, tool wheel STEPS or tool close"); !reason.empty()) return reason;
+    const std::string_view what = words_[2];
+    ToolWindowEvent event;
+    if (EqualsIgnoringCase(what, "close")) {
+      event.kind = ToolWindowEvent::Kind::CloseRequested;
+      return Done(3, "tool close", [&] { Add(ScriptedToolEvent{event}); });
+    }
+    if (EqualsIgnoringCase(what, "wheel")) {
+      constexpr std::string_view usage = "tool wheel STEPS";
+      if (auto reason = NeedWords(4, usage); !reason.empty()) return reason;
+      const auto steps = ParseNumber(words_[3], -10000, 10000);
+      if (!steps) return "expected a number of steps after \"tool wheel\", found " + Quoted(words_[3]);
+      event.kind = ToolWindowEvent::Kind::Wheel;
+      event.steps = *steps;
+      return Done(4, usage, [&] { Add(ScriptedToolEvent{event}); });
+    }
+    if (EqualsIgnoringCase(what, "click")) {
+      constexpr std::string_view usage = "tool click X Y";
+      if (auto reason = NeedWords(5, usage); !reason.empty()) return reason;
+      const auto x = ParseNumber(words_[3], -100000, 100000), y = ParseNumber(words_[4], -100000, 100000);
+      if (!x || !y)
+        return "expected two whole numbers after \"tool click\", found " + Quoted(words_[3]) + " " +
+               Quoted(words_[4]);
+      event.kind = ToolWindowEvent::Kind::Click;
+      event.x = *x;
+      event.y = *y;
+      return Done(5, usage, [&] { Add(ScriptedToolEvent{event}); });
+    }
+    return "expected click, wheel or close after \"tool\", found " + Quoted(what);
+  }
+
   std::string ParseFocus() {
     constexpr std::string_view usage = "focus lost|gained";
     if (auto reason = NeedWords(3, usage); !reason.empty()) return reason;
@@ -348,6 +381,7 @@ void DeliverScriptedAction(const ScriptedAction& action, EventSink& sink, const 
           },
           [&](const ScriptedClose&) { sink.OnWindowNotice(WindowNotice::CloseRequested); },
           [&](const ScriptedTouch& e) { sink.OnTouch(e.phase, e.id, e.x, e.y); },
+          [&](const ScriptedToolEvent&) {},
       },
       action);
 }

@@ -18,6 +18,9 @@
 //   <when> touch down|move|up <id> <x> <y>  a finger, in game-screen pixels
 //   <when> focus lost|gained
 //   <when> close                          the user closes the window
+//   <when> tool click <x> <y>             a click into the tool window (its pixels)
+//   <when> tool wheel <steps>             the wheel over the tool window
+//   <when> tool close                     the user closes the tool window
 //
 // <when> is a frame count N: the event is applied at the first pump after the
 // N-th frame was presented (0: before the first frame). "N+Tms" applies it T
@@ -35,6 +38,7 @@
 
 #include "platform/input/event_sink.h"
 #include "platform/input/pad.h"
+#include "platform/window/tool_window.h"
 #include "platform/window/viewport.h"
 
 namespace platform {
@@ -87,10 +91,16 @@ struct ScriptedTouch {
   bool operator==(const ScriptedTouch&) const = default;
 };
 
+// For the tool window, not the game's input.
+struct ScriptedToolEvent {
+  ToolWindowEvent event;
+  bool operator==(const ScriptedToolEvent&) const = default;
+};
+
 using ScriptedAction =
     std::variant<ScriptedKey, ScriptedMouseMove, ScriptedMouseButton, ScriptedWheel, ScriptedPadConnect,
                  ScriptedPadDisconnect, ScriptedPadButton, ScriptedPadAxis, ScriptedFocus, ScriptedClose,
-                 ScriptedTouch>;
+                 ScriptedTouch, ScriptedToolEvent>;
 
 struct ScriptedEvent {
   int frame = 0;        // applied once this many frames were presented
@@ -110,7 +120,8 @@ bool ParseInputScript(std::string_view text, InputScript& script, std::string& e
 // Reads and parses a script file; the error names the file.
 bool LoadInputScript(const std::filesystem::path& file, InputScript& script, std::string& error);
 
-// Applies one event to `sink`. Mouse positions are game pixels; `viewport`
+// Applies one event to `sink` (tool window events are not for it: they are
+// dropped). Mouse positions are game pixels; `viewport`
 // (where the game screen sits in the window) gives the client position.
 void DeliverScriptedAction(const ScriptedAction& action, EventSink& sink, const Viewport& viewport);
 

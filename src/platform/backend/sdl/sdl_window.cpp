@@ -151,6 +151,16 @@ void SdlWindow::ClientSize(int& width, int& height) const {
   if (window_) SDL_GetWindowSize(window_.get(), &width, &height);
 }
 
+Point SdlWindow::Position() const {
+  Point position;
+  if (window_) SDL_GetWindowPosition(window_.get(), &position.x, &position.y);
+  return position;
+}
+
+void SdlWindow::SetPosition(int x, int y) {
+  if (window_ && config_.mode != WindowMode::DesktopFullscreen) SDL_SetWindowPosition(window_.get(), x, y);
+}
+
 std::vector<MonitorInfo> SdlWindow::Monitors() {
   std::vector<MonitorInfo> monitors;
   const int count = SDL_GetNumVideoDisplays();
@@ -181,6 +191,7 @@ void SdlWindow::PumpEvents(EventSink& sink) {
   Viewport mouseViewport = MouseViewport();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (toolWindow_ != nullptr && toolWindow_->HandleEvent(event)) continue;
     if (HandleWindowEvent(event, sink, mouseViewport)) continue;
     if (pad_.HandleEvent(event, sink)) continue;
     ReportKeyOrMouseEvent(event, mouseViewport, sink);

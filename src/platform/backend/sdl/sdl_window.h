@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/sdl_handles.h"
 #include "platform/backend/sdl/sdl_pad.h"
 #include "platform/backend/sdl/sdl_presenter.h"
+#include "platform/backend/sdl/sdl_tool_window.h"
 #include "platform/window/window.h"
 
 namespace platform::sdl {
@@ -39,12 +40,17 @@ class SdlWindow final : public Window {
   bool IsMaximized() const override;
   void SetCursorVisible(bool visible) override;
   void ClientSize(int& width, int& height) const override;
+  Point Position() const override;
+  void SetPosition(int x, int y) override;
 
   std::vector<MonitorInfo> Monitors() override;
   int MonitorUnderMouse() override;
 
   void Present(const FrameView& frame) override;
   void PumpEvents(EventSink& sink) override;
+
+  // The tool window whose events this window's pump hands over.
+  void AttachToolWindow(SdlToolWindow* toolWindow) { toolWindow_ = toolWindow; }
 
   // Why the last Open failed.
   const std::string& LastError() const { return error_; }
@@ -65,6 +71,7 @@ class SdlWindow final : public Window {
   UniqueSurface icon_;
   int windowedWidth_ = 0, windowedHeight_ = 0;  // client size to return to from full screen
   bool cursorVisible_ = true;
+  SdlToolWindow* toolWindow_ = nullptr;
   std::string error_;
 };
 
