@@ -3,7 +3,6 @@
 // The handlers of commands whose work comes with their own parts of the
 // interpreter. Until then each does nothing and answers done, so a list
 // that uses them runs on.
-uint8_t Vizu_Interpreter::CommandSetString() { return 1; }
 uint8_t Vizu_Interpreter::CommandSetVariablePlus() { return 1; }
 uint8_t Vizu_Interpreter::CommandSound() { return 1; }
 uint8_t Vizu_Interpreter::CommandPicture() { return 1; }
@@ -12,9 +11,6 @@ uint8_t Vizu_Interpreter::CommandRunTransition() { return 1; }
 uint8_t Vizu_Interpreter::CommandSaveLoad() { return 1; }
 uint8_t Vizu_Interpreter::CommandReadSaveData() { return 1; }
 uint8_t Vizu_Interpreter::CommandWriteSaveData() { return 1; }
-uint8_t Vizu_Interpreter::CommandDatabase() { return 1; }
-uint8_t Vizu_Interpreter::CommandDatabaseCsv() { return 1; }
-uint8_t Vizu_Interpreter::CommandDatabaseInsert() { return 1; }
 uint8_t Vizu_Interpreter::CommandDownload() { return 1; }
 uint8_t Vizu_Interpreter::CommandEffect() { return 1; }
 uint8_t Vizu_Interpreter::CommandSystem() { return 1; }

@@ -45,6 +45,8 @@ class SdlWindow final : public Window {
 
   void Present(const FrameView& frame) override;
   void PumpEvents(EventSink& sink) override;
+  void StartTextInput(const Rect& area) override;
+  void StopTextInput() override;
 
   // Why the last Open failed.
   const std::string& LastError() const { return error_; }
