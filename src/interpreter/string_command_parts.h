@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/event_command.h"
 
@@ -60,6 +61,10 @@ std::optional<std::string> AnswerKeyword(Vizu_Interpreter& run, const std::strin
 // it cannot be opened); nothing when the name is refused. `encoding` is
 // operand 4 (nothing when the command has none).
 std::optional<std::string> ReadTextFile(const std::string& source, std::optional<int32_t> encoding);
+// A text file's bytes up to the first zero byte as UTF-8: ANSI in the game's
+// code page for legacy data, UTF-8 with a byte-order mark, else by operand
+// 4 (2 ANSI; 0 or none: ANSI when not valid UTF-8); a leading mark dropped.
+std::string DecodeTextFileBytes(std::string_view bytes, std::optional<int32_t> encoding);
 // Writes `text` (the target's current text) to the file `source` names.
 // `encoding` 1 puts a UTF-8 byte-order mark in front.
 void WriteTextFile(const std::string& source, const std::string& text, std::optional<int32_t> encoding);

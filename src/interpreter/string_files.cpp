@@ -66,9 +66,9 @@ std::optional<std::vector<uint8_t>> ReadWholeGameFile(const std::string& name) {
   return platform::TheKit().files().ReadWhole(name);
 }
 
-// The file's bytes up to the first zero byte, decoded by the rules of the
-// data and operand 4.
-std::string DecodeText(std::string_view bytes, std::optional<int32_t> encoding) {
+}  // namespace
+
+std::string DecodeTextFileBytes(std::string_view bytes, std::optional<int32_t> encoding) {
   bytes = bytes.substr(0, bytes.find('\0'));
   bool ansi = false;
   if (!DataIsUtf8())
@@ -83,6 +83,8 @@ std::string DecodeText(std::string_view bytes, std::optional<int32_t> encoding) 
   if (std::string_view(text).starts_with(UTF8_BOM)) text.erase(0, UTF8_BOM.size());
   return text;
 }
+
+namespace {
 
 // A data file of the game that the Base64 read may not hand out.
 bool IsProtectedDataFile(std::string_view name) {
@@ -115,7 +117,7 @@ std::optional<std::string> ReadTextFile(const std::string& source, std::optional
   if (RefusedName(name)) return std::nullopt;
   const std::optional<std::vector<uint8_t>> bytes = ReadWholeGameFile(name);
   if (!bytes) return std::string(NO_FILE_TEXT);
-  return DecodeText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), encoding);
+  return DecodeTextFileBytes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), encoding);
 }
 
 void WriteTextFile(const std::string& source, const std::string& text, std::optional<int32_t> encoding) {

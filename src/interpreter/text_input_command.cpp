@@ -25,8 +25,6 @@ TextFieldMaker& InstalledMaker() {
 
 }  // namespace
 
-std::unique_ptr<TextInputField> MakeKitTextInputField(const TextFieldSettings& settings);
-
 std::unique_ptr<TextInputField> MakeTextInputField(const TextFieldSettings& settings) {
   if (InstalledMaker()) return InstalledMaker()(settings);
   return MakeKitTextInputField(settings);

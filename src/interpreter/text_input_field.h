@@ -41,5 +41,7 @@ struct TextFieldSettings {
 // Makes the kit's field (active at once); tests install their own maker.
 using TextFieldMaker = std::function<std::unique_ptr<TextInputField>(const TextFieldSettings&)>;
 std::unique_ptr<TextInputField> MakeTextInputField(const TextFieldSettings& settings);
+// The kit's field itself (kit_text_field.cpp), whatever maker is installed.
+std::unique_ptr<TextInputField> MakeKitTextInputField(const TextFieldSettings& settings);
 // Installs `maker`; an empty one goes back to the kit's fields.
 void InstallTextFieldMaker(TextFieldMaker maker);

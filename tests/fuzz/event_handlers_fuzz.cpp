@@ -1,5 +1,6 @@
 // Fuzz target: event commands of the message, key-input, map and character
-// handlers with arbitrary operands, run by an interpreter over a small map
+// handlers, the string command and the database commands with arbitrary
+// operands, run by an interpreter over a small map
 // with the default services. No operand may crash a handler, read past its
 // command's lists or overflow.
 //
@@ -9,6 +10,8 @@
 // byte (low five bits) and its bytes; a byte whose low three bits count the
 // steps of an attached route (0: none), each a code byte and two int
 // arguments.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +19,8 @@
 
 #include "data/common_events_file.h"
 #include "data/database.h"
+#include "data/database_files.h"
+#include "runtime/game_folders.h"
 #include "fuzz_support.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
@@ -26,7 +31,7 @@
 
 namespace {
 
-constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281};
+constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281, 122, 250, 251, 252};
 constexpr int32_t FRAMES = 6;
 
 class Reader {
@@ -74,10 +79,22 @@ std::vector<EventCommand> Decode(const uint8_t* data, size_t size) {
 
 void SetUpGame() {
   fuzzing::PutInput(nullptr, 0, "event_handlers_marker");  // the silent surroundings
+  // The string and database commands write files: into a folder of the run's own.
+  char folder[] = "/tmp/vizu_event_fuzz_XXXXXX";
+  if (mkdtemp(folder)) g_vizuFolder = std::string(folder) + "/";
   g_systemDb.types.resize(24);
   for (size_t set = 0; set < 2; ++set) g_systemDb.types[14 + set].entries.resize(20);
   ResizeCommonEventVector(2);
   ResetVariables();
+  // One small type in each database for the database commands.
+  for (Vizu_Database* database : {&g_userDb, &g_variableDb}) {
+    database->types.resize(2);
+    database->typeDefs.resize(2);
+    database->types[1].itemIds = {1000, 2000};
+    database->types[1].entries.resize(3);
+    database->types[1].FitEntriesToItems();
+  }
+  g_variableDbInitialCounts = {1, 3};
   g_tileSize = 16;
   g_screenWidth = 320;
   g_screenHeight = 240;

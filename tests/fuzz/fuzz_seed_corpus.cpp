@@ -66,6 +66,12 @@ void PutEventHandlerSeeds(const std::filesystem::path& folder) {
       {{7, {1, 1, 1, 3, 3, 5}, {}}, {7, {2, 0, 0, 9, 9, 16}, {}}},             // chips
       {{8, {1, 2}, {"a.png"}}, {8, {0x04}, {}}, {8, {0x74}, {}}},              // party
       {{9, {0x130, 3, -2}, {}}, {9, {0x201, 0, 0}, {}}, {9, {2}, {}}},             // scroll
+      {{10, {3000000, 0x100, 0}, {"ab\ncd"}}, {10, {3000001, 0x301, 3000000}, {}},
+       {10, {3000000, 0x900, 0}, {"a", "bb"}}, {10, {3000000, 0x600, 0, 1}, {"out/x.txt"}},
+       {10, {3000002, 0x500, 0}, {"<<CUT_STRING_WIDTH_COUNT=3>>abcdef"}}},  // strings
+      {{11, {1, 1, 0, 0x0000, 2000000}, {}}, {11, {1, -1, -1, 0x1000, 2000001}, {}},
+       {12, {1, 0, 0, 0x1000, 5}, {"e/p.csv"}}, {12, {1, 0, 0, 0x0000, 5}, {"e/p.csv"}},
+       {13, {1, 0, 0, 0, 2}, {}}, {13, {1, 1, 0, 0x1000, 1}, {}}, {13, {1, 5, 0, 0x2000, 0}, {}}},  // databases
   };
   for (size_t i = 0; i < seeds.size(); ++i) {
     std::vector<uint8_t> bytes;
@@ -83,6 +89,21 @@ void PutEventHandlerSeeds(const std::filesystem::path& folder) {
     }
     Put(folder, "event_handlers_fuzz", static_cast<int>(i), bytes);
   }
+}
+
+// CSV files for the import's target (first data, most lines, the file) and
+// text files for the string command's read path.
+void PutTextFileSeeds(const std::filesystem::path& folder) {
+  const std::vector<std::string> csv = {
+      std::string("\x02\x08") + "\"a\",\"b\",\r\n1,\"x\",2,\r\n3,\"y,\"\"z\",4,\r\n",
+      std::string("\x00\x1F") + "\xEF\xBB\xBFhead\n5,\"multi\nline\",6\n7",
+      std::string("\x0F\x01") + "h\n\x01\x02\x01,\x01\x09\x01,\n",
+  };
+  for (size_t i = 0; i < csv.size(); ++i) Put(folder, "csv_import_fuzz", static_cast<int>(i), {csv[i].begin(), csv[i].end()});
+  const std::vector<std::string> texts = {"plain ascii\r\nline two", "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC",
+                                          "\x93\xFA\x96\x7B", std::string("ab\0cd", 5), "\x01\x02\x01\xFF\x80"};
+  for (size_t i = 0; i < texts.size(); ++i)
+    Put(folder, "text_file_read_fuzz", static_cast<int>(i), {texts[i].begin(), texts[i].end()});
 }
 
 // Texts the archive's stages code well and badly: repeats, one byte, all bytes.
@@ -348,5 +369,6 @@ int main(int argc, char** argv) {
     Put(folder, "download_names_fuzz", static_cast<int>(i), {downloadTexts[i].begin(), downloadTexts[i].end()});
   PutPictureSections(folder);
   PutEventHandlerSeeds(folder);
+  PutTextFileSeeds(folder);
   return 0;
 }
