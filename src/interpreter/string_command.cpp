@@ -7,8 +7,10 @@
 #include "interpreter/services/text_services.h"
 #include "interpreter/string_command_parts.h"
 #include "interpreter/string_edit.h"
+#include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
+#include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
 #include "runtime/leading_number.h"
 #include "runtime/text_tokens.h"
@@ -51,6 +53,17 @@ int32_t OperationOf(int32_t flags) {
   }
 }
 
+// The text of plain string variable `id` when an append may go straight into
+// it: the variable exists and no value watch traces its writes. Appending in
+// place keeps a run of appends linear in the text's length.
+std::string* AppendableStringVariable(int32_t id) {
+  if (KindOfVariableId(id) != VAR_ID_STRING) return nullptr;
+  if (g_debugWindowOpen && g_watchedVariables.count(id) != 0) return nullptr;
+  std::vector<std::string>& strings = g_variables.stringVariables;
+  const size_t index = static_cast<size_t>(id % 1'000'000);
+  return index < strings.size() ? &strings[index] : nullptr;
+}
+
 bool UsesCurrentText(int32_t operation) {
   switch (operation) {
     case STR_APPEND:
@@ -78,7 +91,8 @@ class StringCommand {
 
   // False when the line must run again next frame.
   bool Run() {
-    if (UsesCurrentText(operation_)) current_ = CurrentText(Target());
+    appendInPlace_ = operation_ == STR_APPEND && sourceKind_ != SOURCE_TYPED && AppendableStringVariable(Target());
+    if (UsesCurrentText(operation_) && !appendInPlace_) current_ = CurrentText(Target());
     if (sourceKind_ == SOURCE_TYPED) {
       if (!OpenTextInput(run_, command_, Target(), current_)) return false;
     } else {
@@ -207,6 +221,17 @@ class StringCommand {
   }
 
   void Store() {
+    if (appendInPlace_) {
+      // The expansion may read the target itself, so it comes first.
+      const std::string expanded = ExpandForString(run_, source_);
+      if (std::string* text = AppendableStringVariable(Target())) {
+        text->append(expanded);
+        return;
+      }
+      current_ = CurrentText(Target());
+      StoreAt(Target(), current_ + expanded);
+      return;
+    }
     std::string result = std::move(current_);
     result += ExpandForString(run_, source_);
     StoreAt(Target(), result);
@@ -221,6 +246,7 @@ class StringCommand {
   const std::optional<int32_t> encoding_;
   std::string current_;
   std::string source_;
+  bool appendInPlace_ = false;
 };
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <stdlib.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,7 +83,10 @@ void SetUpGame() {
   fuzzing::PutInput(nullptr, 0, "event_handlers_marker");  // the silent surroundings
   // The string and database commands write files: into a folder of the run's own.
   char folder[] = "/tmp/vizu_event_fuzz_XXXXXX";
-  if (mkdtemp(folder)) g_vizuFolder = std::string(folder) + "/";
+  if (mkdtemp(folder)) {
+    g_vizuFolder = std::string(folder) + "/";
+    std::atexit([] { std::filesystem::remove_all(g_vizuFolder); });
+  }
   g_systemDb.types.resize(24);
   for (size_t set = 0; set < 2; ++set) g_systemDb.types[14 + set].entries.resize(20);
   ResizeCommonEventVector(2);

@@ -17,6 +17,7 @@
 #include "interpreter/string_edit.h"
 #include "runtime/char_code_types.h"
 #include "runtime/text_encoders.h"
+#include "runtime/text_tokens.h"
 #include "runtime/utf8_text.h"
 
 namespace {
@@ -66,7 +67,8 @@ void Walk(const std::string& text) {
   Check(last.rest + last.taken == text);
   Check(text.empty() == last.taken.empty());
   const StringSplit line = SplitFirstLine(text);
-  Check(line.taken.find('\n') == std::string::npos);
+  // A line feed inside a token (its bytes, not a line end) may stay.
+  Check(FindInEncodedText(line.taken, "\n", 0) < 0);
   Check(Utf8DisplayWidth(text) >= 0);
   for (int width : {0, 1, 3, 40}) Check(CutToDisplayWidth(text, width, false).size() <= text.size());
   (void)characters;

@@ -20,8 +20,8 @@ TEST(TextEntry, TypingStopsAtTheLimitOnACharacterBoundary) {
   EXPECT_EQ(entry.Text(), "ab日");
   entry.Insert("c");
   EXPECT_EQ(entry.Text(), "ab日c");
-  entry.Insert("d");
-  EXPECT_EQ(entry.Text(), "ab日c") << "7 bytes is full";
+  entry.Insert("de");
+  EXPECT_EQ(entry.Text(), "ab日cd") << "7 bytes is full";
   TextEntry controls(20, false, "");
   controls.Insert("a\tb\x7F\n\xE6\x97" "c\x80");
   EXPECT_EQ(controls.Text(), "abc") << "control characters and broken UTF-8 are left out";
