@@ -84,9 +84,12 @@ Clock::duration RunList(const std::vector<EventCommand>& list, bool prepared) {
     run.commonEventNumber = -1;
   }
   run.line = 0;
-  g_runState.commandCounter = 0;
+  // Frames as the map update runs them, until the list ends.
   const auto start = Clock::now();
-  benchmark::DoNotOptimize(run.ExecuteCommands());
+  while (run.Running()) {
+    g_runState.commandCounter = 0;
+    run.Update();
+  }
   return Clock::now() - start;
 }
 

@@ -95,6 +95,9 @@ class StringCommand {
     if (UsesCurrentText(operation_) && !appendInPlace_) current_ = CurrentText(Target());
     if (sourceKind_ == SOURCE_TYPED) {
       if (!OpenTextInput(run_, command_, Target(), current_)) return false;
+    } else if (CutFirstLineInPlace()) {
+      Store();
+      return true;
     } else {
       source_ = Source();
     }
@@ -107,6 +110,25 @@ class StringCommand {
   int32_t Target() {
     const int32_t operand = ArgumentOr0(command_, 1);
     return (flags_ & STRING_TARGET_INDIRECT) ? run_.GetValue(operand) : operand;
+  }
+
+  // The first-line cut from a plain string variable without CR bytes, done
+  // in the variable itself: the same result as the general path without
+  // copying the rest of the text, so cutting a long text line by line stays
+  // linear. False when the general path must run.
+  bool CutFirstLineInPlace() {
+    if (operation_ != STR_CUT_FIRST_LINE || sourceKind_ != SOURCE_VARIABLE) return false;
+    std::string* text = AppendableStringVariable(sourceOperand_);
+    if (!text || text->find('\r') != std::string::npos) return false;
+    const int lineFeed = FindInEncodedText(*text, "\n", 0);
+    if (lineFeed < 0) {
+      source_ = std::move(*text);
+      text->clear();
+    } else {
+      source_.assign(*text, 0, static_cast<size_t>(lineFeed));
+      text->erase(0, static_cast<size_t>(lineFeed) + 1);
+    }
+    return true;
   }
 
   // A number target's text is its value in decimal, so an append to it

@@ -45,6 +45,8 @@ TEST_F(StringCommandTest, OperationsStoreTheirResultAndCutTheSourceVariable) {
   const std::vector<EditCase> cases = {
       {"cut first line", 0x300, VARIABLE, "", "a\r\nb\r\nc", "a", "b\nc"},
       {"cut the only line", 0x300, VARIABLE, "", "abc", "abc", ""},
+      {"cut a line without CR", 0x300, VARIABLE, "", "x\ny\nz", "x", "y\nz"},
+      {"a line feed inside a token is no line end", 0x300, VARIABLE, "", "a\x01\x02\nb\nc", "a\x01\x02\nb", "c"},
       {"copy first line keeps the variable", 0x200, VARIABLE, "", "x\ny", "x", "x\ny"},
       {"cut first character of hiragana", 0x400, VARIABLE, "", "あいう", "あ", "いう"},
       {"a leading token is one character", 0x400, VARIABLE, "", kBackslashToken + "b", kBackslashToken, "b"},
