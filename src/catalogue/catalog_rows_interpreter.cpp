@@ -205,6 +205,15 @@ constexpr CatalogRow kRows[] = {
     {"DB操作：データの挿入/抜き取り　CDB以外のデータベース操作はできません",
      "DB operation: Insert/Remove data  Only the Variant DB can be used"},
     // own wording
+    {"DB操作：データをコピーできません　タイプ%d データ%d コピー元%d",
+     "DB operation: the data cannot be copied  Type %d Data %d Source %d"},
+    // own wording
+    {"DB操作：タイプ・データ・内容番号が範囲外です！",
+     "DB operation: the type, data or content number is out of range!"},
+    // own wording
+    {"タイプ%d データ%d 内容%d",
+     "Type %d Data %d Content %d"},
+    // own wording
     {"前のインターネット接続が未終了です、以下のURLに接続できませんでした",
      "The previous internet connection has not finished; could not connect to the following URL"},
     // own wording

@@ -4,7 +4,6 @@
 // end in CR LF, numbers are decimal and texts quoted (a quote inside doubled).
 #include <algorithm>
 #include <climits>
-#include <fstream>
 
 #include "catalogue/catalog_format.h"
 #include "data/data_host.h"
@@ -12,6 +11,7 @@
 #include "data/file_cursor.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
+#include "runtime/file_writing.h"
 #include "runtime/game_folders.h"
 #include "runtime/leading_number.h"
 #include "runtime/text_conversion.h"
@@ -176,10 +176,9 @@ bool Vizu_Database::ExportCsv(const std::string& path, int32_t type, int32_t fir
     }
     text += "\r\n";
   }
-  std::ofstream file(ResolveGamePath(path), std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(file);
+  // Written whole beside the old file and renamed over it: a failed write
+  // leaves the old file as it was.
+  return WriteFileReplacing(ResolveGamePath(path), text);
 }
 
 int32_t Vizu_Database::ImportCsv(const std::string& path, int32_t type, int32_t first, int32_t maxRows, bool write) {

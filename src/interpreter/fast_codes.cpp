@@ -1,6 +1,6 @@
-// The fast codes that the common-event pre-compiler gives to calculations
-// and database operations: they run on bound operands through the same
-// arithmetic as the general commands. A fast command whose slots or cells
+// The fast codes that the common-event pre-compiler gives to calculations:
+// they run on bound operands through the same arithmetic as the general
+// commands (the database ones are in database_prepared.cpp). A fast command whose slots or cells
 // are missing does nothing.
 #include "catalogue/catalog_format.h"
 #include "data/database.h"
@@ -15,17 +15,6 @@ namespace {
 
 constexpr int32_t FAST_CALC_DIV_MUL = FAST_CALC + 42;
 constexpr int32_t FAST_CALC_CELLS = 3;
-constexpr int32_t MAX_DB_ENTRIES = 10000;
-
-// The number cell `index` of entry `data` of `type`, or null.
-int32_t* EntryCell(Vizu_Database& database, int32_t type, int32_t data, int32_t index) {
-  if (type < 0 || type >= static_cast<int32_t>(database.types.size())) return nullptr;
-  std::vector<DbDataEntry>& entries = database.types[static_cast<size_t>(type)].entries;
-  if (data < 0 || data >= static_cast<int32_t>(entries.size())) return nullptr;
-  std::vector<int32_t>& cells = entries[static_cast<size_t>(data)].intValues;
-  if (index < 0 || index >= static_cast<int32_t>(cells.size())) return nullptr;
-  return &cells[static_cast<size_t>(index)];
-}
 
 }  // namespace
 
@@ -45,38 +34,4 @@ void Vizu_Interpreter::RunFastAssign(const EventCommand& command) {
   const int32_t v = ReadBound(command.cells[1], *this);
   if (const std::optional<int32_t> value = AssignInteger(command.code() - FAST_ASSIGN, x, v, v, 0))
     WriteBound(command.cells[0], *value, *this);
-}
-
-void Vizu_Interpreter::RunFastDatabase(const EventCommand& command) {
-  if (command.jumpSlots.size() < static_cast<size_t>(FAST_DB_SLOTS) ||
-      command.cells.size() < static_cast<size_t>(FAST_DB_CELLS) || command.arguments.size() < 2)
-    return;
-  Vizu_Database& database = BoundDatabase(command.cells[FAST_DB_DATABASE]);
-  const int32_t type = command.arguments[1];
-  const int32_t index = command.jumpSlots[FAST_DB_CELL_INDEX];
-  const int32_t assign = command.jumpSlots[FAST_DB_ASSIGN];
-  const bool inRange = command.jumpSlots[FAST_DB_IN_RANGE] != 0;
-  const int32_t data = ReadBound(command.cells[FAST_DB_DATA], *this);
-  if (data < 0) {
-    ReportError(true, FormatCatalogText("DB操作：データ番号がマイナスです！ => データ %d", {data}), BuildErrorLocation(), "");
-    return;
-  }
-  const BoundCell& variable = command.cells[FAST_DB_VARIABLE];
-  if (command.code() == FAST_DATABASE_WRITE) {
-    // A type holds at most 10,000 entries: a data number beyond never grows it.
-    if (data >= MAX_DB_ENTRIES) return;
-    if (!inRange && database.GetDataCount(type) >= 0 && database.GetDataCount(type) <= data)
-      database.SetDataCount(type, data + 1);
-    int32_t* cell = EntryCell(database, type, data, index);
-    if (!cell) return;
-    const int32_t value = ReadBound(variable, *this);
-    if (const std::optional<int32_t> result = AssignDatabase(assign, *cell, value)) *cell = *result;
-    return;
-  }
-  int32_t* source = EntryCell(database, type, data, index);
-  const bool fromCell = inRange || database.GetDataCount(type) > data;
-  const int32_t value = fromCell ? (source ? *source : 0) : ReadBoundSlow(command.cells[FAST_DB_DEFAULT], *this);
-  if (fromCell && !source) return;
-  const int32_t current = ReadBound(variable, *this);
-  if (const std::optional<int32_t> result = AssignDatabase(assign, current, value)) WriteBound(variable, *result, *this);
 }

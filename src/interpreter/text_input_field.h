@@ -3,6 +3,8 @@
 // text. The string command opens one and the key-input command draws it;
 // the interpreter owns it while it is open.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 // How the key-input field is drawn this frame: its place in screen pixels,
@@ -27,3 +29,19 @@ class TextInputField {
   virtual std::string Text() = 0;
   virtual void Draw(const TextFieldLook& /*look*/) {}
 };
+
+// What a new field is made with: the most bytes of UTF-8 it takes, whether
+// the player may cancel it, and the text it starts with.
+struct TextFieldSettings {
+  int32_t maxLength = 0;
+  bool cancellable = false;
+  std::string initialText;
+};
+
+// Makes the kit's field (active at once); tests install their own maker.
+using TextFieldMaker = std::function<std::unique_ptr<TextInputField>(const TextFieldSettings&)>;
+std::unique_ptr<TextInputField> MakeTextInputField(const TextFieldSettings& settings);
+// The kit's field itself (kit_text_field.cpp), whatever maker is installed.
+std::unique_ptr<TextInputField> MakeKitTextInputField(const TextFieldSettings& settings);
+// Installs `maker`; an empty one goes back to the kit's fields.
+void InstallTextFieldMaker(TextFieldMaker maker);

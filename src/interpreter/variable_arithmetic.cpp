@@ -89,8 +89,15 @@ std::optional<int32_t> AssignDatabase(int32_t assignKind, int32_t current, int32
     case ASSIGN_ADD: return static_cast<int32_t>(c + v);
     case ASSIGN_SUB: return static_cast<int32_t>(c - v);
     case ASSIGN_MUL: return static_cast<int32_t>(c * v);
+    // A divisor of 0 counts as 1. The one quotient that does not fit, the
+    // lowest value by -1, wraps back to the lowest value (its remainder 0).
     case ASSIGN_DIV:
-    case ASSIGN_MOD: return AssignInteger(assignKind, current, value, 0, 0);
+      if (v == 0) return current;
+      if (value == -1) return static_cast<int32_t>(0u - c);
+      return current / value;
+    case ASSIGN_MOD:
+      if (v == 0 || value == -1) return 0;
+      return current % value;
     case ASSIGN_LOWER_BOUND: return std::max(current, value);
     case ASSIGN_UPPER_BOUND: return std::min(current, value);
     default: return std::nullopt;

@@ -85,9 +85,9 @@ int32_t AngleOfPoint(int32_t x, int32_t y);
 int32_t SineOfAngle(double tenths);
 int32_t CosineOfAngle(double tenths);
 
-// The assignment of the database command: + - x wrap around in 32 bits, a
-// zero divisor counts as 1, the quotient and remainder are formed in 64 bits
-// and saturated; kinds 8 to 15 write nothing.
+// The assignment of the database command: + - x / wrap around in 32 bits (the
+// lowest value divided by -1 stays the lowest value), a zero divisor counts
+// as 1 (a remainder by 0 is 0); kinds 8 to 15 write nothing.
 std::optional<int32_t> AssignDatabase(int32_t assignKind, int32_t current, int32_t value);
 
 // The new value of target `x` in integer mode, or nothing for the kinds that

@@ -186,7 +186,7 @@ int32_t Vizu_Interpreter::ChainDepth() const {
 }
 
 void Vizu_Interpreter::Reset(bool main) {
-  textField.release();  // NOLINT: the field is dropped without deleting it, as a reset leaves it
+  textField.reset();  // the field closes without writing its text
   depth = 0;
   isMain = main;
   if (main) {
@@ -341,7 +341,8 @@ bool Vizu_Interpreter::FinishTextField() {
   g_variables.SetSystemValue(TEXT_FIELD_RESULT_VALUE, 0);
   const std::string typed = textField->Text();
   textField.reset();
-  textFieldText = TypedTextAsProcessed(typed);
+  // The kept text (the target's text for an append) goes first.
+  textFieldText += TypedTextAsProcessed(typed);
   SetVariableString(textFieldTarget, textFieldText);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/input/scan_codes.h"
 #include "platform/sound/sound_output.h"
 
 namespace platform {
@@ -69,6 +70,50 @@ void Kit::OnWindowNotice(WindowNotice notice) {
       break;
   }
   if (noticeListener_) noticeListener_(notice);
+}
+
+std::shared_ptr<TextEntry> Kit::OpenTextEntry(int maxBytes, bool cancellable, std::string_view initialText,
+                                           const Rect& area) {
+  auto entry = std::make_shared<TextEntry>(maxBytes, cancellable, initialText);
+  textEntry_ = entry;
+  textInputOn_ = true;
+  window().StartTextInput(area);
+  return entry;
+}
+
+void Kit::PlaceTextEntry(const Rect& area) {
+  if (ActiveTextEntry()) window().StartTextInput(area);
+}
+
+std::shared_ptr<TextEntry> Kit::ActiveTextEntry() {
+  std::shared_ptr<TextEntry> entry = textEntry_.lock();
+  if (!entry && textInputOn_) {
+    textInputOn_ = false;
+    window().StopTextInput();
+  }
+  return entry;
+}
+
+void Kit::OnKey(int scanCode, bool down) {
+  input_.OnKey(scanCode, down);
+  if (!down) return;
+  std::shared_ptr<TextEntry> entry = ActiveTextEntry();
+  if (!entry) return;
+  switch (scanCode) {
+    case scan::kReturn:
+    case scan::kNumpadEnter: entry->Confirm(); break;
+    case scan::kEscape: entry->Cancel(); break;
+    case scan::kBackspace: entry->Backspace(); break;
+    default: break;
+  }
+}
+
+void Kit::OnTextInput(std::string_view utf8) {
+  if (std::shared_ptr<TextEntry> entry = ActiveTextEntry()) entry->Insert(utf8);
+}
+
+void Kit::OnTextEditing(std::string_view utf8, int cursor) {
+  if (std::shared_ptr<TextEntry> entry = ActiveTextEntry()) entry->SetComposition(utf8, cursor);
 }
 
 Kit& TheKit() {

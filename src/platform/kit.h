@@ -13,6 +13,7 @@
 #include "platform/handles/handle_registry.h"
 #include "platform/input/event_sink.h"
 #include "platform/input/input_state.h"
+#include "platform/input/text_entry.h"
 #include "platform/movie/movie_player.h"
 #include "platform/render/renderer.h"
 #include "platform/sound/sound_mixer.h"
@@ -78,11 +79,23 @@ class Kit final : public EventSink {
   // The input of this poll; the wheel and latched presses are consumed.
   InputSnapshot PollInput() { return input_.TakeSnapshot(); }
 
+  // Opens a text-input field and makes it the active one: the window's text
+  // events and the Enter, Escape and Backspace keys go to it (the keys still
+  // reach the input record too), and the input method's window is placed at
+  // `area`. The field lives while its holder keeps it; the kit turns text
+  // input off once no holder is left.
+  std::shared_ptr<TextEntry> OpenTextEntry(int maxBytes, bool cancellable, std::string_view initialText,
+                                           const Rect& area);
+  // Moves the input method's window to the field's place on the screen.
+  void PlaceTextEntry(const Rect& area);
+  // The active field, or null.
+  std::shared_ptr<TextEntry> ActiveTextEntry();
+
   // Releases any handle of the kit.
   bool ReleaseHandle(int handle) { return handles_.Release(handle); }
 
   // EventSink: what the backend reports while it pumps.
-  void OnKey(int scanCode, bool down) override { input_.OnKey(scanCode, down); }
+  void OnKey(int scanCode, bool down) override;
   void OnMouseMove(int gameX, int gameY, int clientX, int clientY) override {
     input_.OnMouseMove(gameX, gameY, clientX, clientY);
   }
@@ -94,6 +107,8 @@ class Kit final : public EventSink {
   void OnPadAxis(PadAxis axis, int value) override { input_.OnPadAxis(axis, value); }
   void OnWindowNotice(WindowNotice notice) override;
   void OnTouch(TouchPhase phase, int id, int x, int y) override { input_.OnTouch(phase, id, x, y); }
+  void OnTextInput(std::string_view utf8) override;
+  void OnTextEditing(std::string_view utf8, int cursor) override;
 
  private:
   static constexpr int kDefaultScreenWidth = 640;
@@ -111,6 +126,8 @@ class Kit final : public EventSink {
   MoviePlayer movies_{renderer_, backend_->clock(), mixer_};
   FontSystem fonts_{handles_};
   std::unique_ptr<GameFiles> files_;
+  std::weak_ptr<TextEntry> textEntry_;
+  bool textInputOn_ = false;
   std::function<void(WindowNotice)> noticeListener_;
   bool closing_ = false;
   bool active_ = true;

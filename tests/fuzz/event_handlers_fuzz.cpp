@@ -1,10 +1,10 @@
 // Fuzz target: event commands of the message, key-input, map, character,
 // save, download and system-operation handlers, the variable operation plus,
-// the sound, tone and transition commands and the picture and effect
-// commands with arbitrary operands, run by an interpreter over a small map
-// with the default services (a download service that starts nothing; save
-// services that touch no file; file operations in a folder of their own;
-// recorded sounds and pictures). No operand may crash a handler, read past its
+// the sound, tone and transition commands, the picture and effect commands
+// and the string and database commands with arbitrary operands, run by an
+// interpreter over a small map with the default services (a download service
+// that starts nothing; save services that touch no file; file operations in
+// a folder of their own; recorded sounds and pictures). No operand may crash a handler, read past its
 // command's lists or overflow.
 //
 // Input, repeated until it runs out: a byte choosing the code; a byte whose
@@ -21,13 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "../interpreter/recording_picture_services.h"
+#include "../interpreter/recording_sound_services.h"
 #include "data/common_events_file.h"
 #include "data/database.h"
-#include "../interpreter/recording_sound_services.h"
+#include "data/database_files.h"
 #include "fuzz_support.h"
 #include "interpreter/services/download_services.h"
 #include "interpreter/services/save_services.h"
-#include "../interpreter/recording_picture_services.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
@@ -41,7 +42,8 @@ namespace {
 constexpr int32_t CODES[] = {101, 102, 123, 125, 126, 130, 201, 242, 270, 281,
                              260, 10001, 220, 221, 222,  // download, system, saves
                              124, 140, 151, 162,         // variable plus, sound, tone, transition
-                             150, 290};                  // pictures and effects
+                             150, 290,                   // pictures and effects
+                             122, 250, 251, 252};        // strings and databases
 constexpr int32_t FRAMES = 6;
 
 // The save commands reach no file: loads succeed without changing the game.
@@ -141,6 +143,15 @@ void SetUpGame() {
   for (size_t set = 0; set < 2; ++set) g_systemDb.types[14 + set].entries.resize(20);
   ResizeCommonEventVector(2);
   ResetVariables();
+  // One small type in each database for the database commands.
+  for (Vizu_Database* database : {&g_userDb, &g_variableDb}) {
+    database->types.resize(2);
+    database->typeDefs.resize(2);
+    database->types[1].itemIds = {1000, 2000};
+    database->types[1].entries.resize(3);
+    database->types[1].FitEntriesToItems();
+  }
+  g_variableDbInitialCounts = {1, 3};
   g_tileSize = 16;
   g_screenWidth = 320;
   g_screenHeight = 240;

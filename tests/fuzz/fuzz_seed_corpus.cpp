@@ -72,6 +72,12 @@ void PutEventHandlerSeeds(const std::filesystem::path& folder) {
       {{15, {2000000, 0x1000, -2, 0}, {}}, {15, {2000000, 0x2032, 3, 4}, {}}, {15, {2000001, 0x3000, 18, 0}, {}},
        {16, {0x2000000, 0, 0, 0, 0, 0, 0}, {"a.ogg"}}, {16, {0x1000022, 0, 2000000}, {}},    // variable plus, sound
        {17, {0x64c800, 30}, {}}, {17, {0x1000000, 5, 200, 0, 100}, {}}, {18, {}, {}}},      // tone, flash, transition
+      {{21, {3000000, 0x100, 0}, {"ab\ncd"}}, {21, {3000001, 0x301, 3000000}, {}},
+       {21, {3000000, 0x900, 0}, {"a", "bb"}}, {21, {3000000, 0x600, 0, 1}, {"out/x.txt"}},
+       {21, {3000002, 0x500, 0}, {"<<CUT_STRING_WIDTH_COUNT=3>>abcdef"}}},  // strings
+      {{22, {1, 1, 0, 0x0000, 2000000}, {}}, {22, {1, -1, -1, 0x1000, 2000001}, {}},
+       {23, {1, 0, 0, 0x1000, 5}, {"e/p.csv"}}, {23, {1, 0, 0, 0x0000, 5}, {"e/p.csv"}},
+       {24, {1, 0, 0, 0, 2}, {}}, {24, {1, 1, 0, 0x1000, 1}, {}}, {24, {1, 5, 0, 0x2000, 0}, {}}},  // databases
   };
   for (size_t i = 0; i < seeds.size(); ++i) {
     std::vector<uint8_t> bytes;
@@ -89,6 +95,21 @@ void PutEventHandlerSeeds(const std::filesystem::path& folder) {
     }
     Put(folder, "event_handlers_fuzz", static_cast<int>(i), bytes);
   }
+}
+
+// CSV files for the import's target (first data, most lines, the file) and
+// text files for the string command's read path.
+void PutTextFileSeeds(const std::filesystem::path& folder) {
+  const std::vector<std::string> csv = {
+      std::string("\x02\x08") + "\"a\",\"b\",\r\n1,\"x\",2,\r\n3,\"y,\"\"z\",4,\r\n",
+      std::string("\x00\x1F") + "\xEF\xBB\xBFhead\n5,\"multi\nline\",6\n7",
+      std::string("\x0F\x01") + "h\n\x01\x02\x01,\x01\x09\x01,\n",
+  };
+  for (size_t i = 0; i < csv.size(); ++i) Put(folder, "csv_import_fuzz", static_cast<int>(i), {csv[i].begin(), csv[i].end()});
+  const std::vector<std::string> texts = {"plain ascii\r\nline two", "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC",
+                                          "\x93\xFA\x96\x7B", std::string("ab\0cd", 5), "\x01\x02\x01\xFF\x80"};
+  for (size_t i = 0; i < texts.size(); ++i)
+    Put(folder, "text_file_read_fuzz", static_cast<int>(i), {texts[i].begin(), texts[i].end()});
 }
 
 // Texts the archive's stages code well and badly: repeats, one byte, all bytes.
@@ -373,5 +394,6 @@ int main(int argc, char** argv) {
   const std::vector<std::string> mapSettingTexts = {"RESET", "water=>3,4,5/6,7", "w=>3,4/6,7", "no arrow", "=>"};
   for (size_t i = 0; i < mapSettingTexts.size(); ++i)
     Put(folder, "map_setting_parse_fuzz", static_cast<int>(i), {mapSettingTexts[i].begin(), mapSettingTexts[i].end()});
+  PutTextFileSeeds(folder);
   return 0;
 }

@@ -48,7 +48,8 @@ TEST_F(FastDatabaseTest, TheFastFormsGiveTheTableResults) {
       {"write += wraps", MAP_USER, WRITE, ASSIGN_ADD, 1, 0, 2'000'000'000, 200'000'000, -2'094'967'296, 200'000'000},
       {"write /= 0 keeps", MAP_USER, WRITE, ASSIGN_DIV, 2, 0, 9, 0, 9, 0},
       {"write %= 0 gives 0", MAP_USER, WRITE, ASSIGN_MOD, 2, 0, 9, 0, 0, 0},
-      {"write minimum /= -1", MAP_USER, WRITE, ASSIGN_DIV, 2, 0, INT32_MIN, -1, 2'000'000'000, -1},
+      {"write minimum /= -1 wraps", MAP_USER, WRITE, ASSIGN_DIV, 2, 0, INT32_MIN, -1, INT32_MIN, -1},
+      {"write minimum %= -1", MAP_USER, WRITE, ASSIGN_MOD, 2, 0, INT32_MIN, -1, 0, -1},
       {"write at least", MAP_USER, WRITE, ASSIGN_LOWER_BOUND, 0, 0, 4, 9, 9, 9},
       {"write kind 8 nothing", MAP_USER, WRITE, 8, 0, 0, 4, 9, 4, 9},
       {"write grows the variable database", MAP_VARIABLE, WRITE, ASSIGN_SET, 5, 0, 0, 12, 12, 12},
@@ -108,6 +109,73 @@ TEST_F(FastDatabaseTest, NamesAreResolvedAndATextItemOrANameLeftToResolveStaysGe
   EXPECT_EQ(Line(2), "code 250 CMD_DATABASE") << "the type name is unknown";
   g_dbTypeNameMaps[MAP_USER].clear();
   g_dbItemNameMaps[MAP_USER].clear();
+}
+
+}  // namespace
+}  // namespace interpreter_testing
+
+namespace interpreter_testing {
+namespace {
+
+// One list of database commands: the general command and the prepared one
+// leave the same store and the same cells, run once and run again after
+// the first run grew the variable database's type.
+class DatabaseEquivalenceTest : public FastDatabaseTest {
+ protected:
+  static std::vector<EventCommand> List() {
+    EventScript script;
+    const auto cell = [&](int32_t database, int32_t direction, int32_t assign, int32_t data, int32_t variable) {
+      script.Command(CMD_DATABASE, {TYPE, data, 1, assign << 4 | database << 8 | direction << 12, variable});
+    };
+    cell(MAP_USER, WRITE, ASSIGN_ADD, 1, V(1));
+    cell(MAP_VARIABLE, WRITE, ASSIGN_MOD, 2, V(2));
+    cell(MAP_USER, WRITE, ASSIGN_DIV, V(3), V(4));
+    cell(MAP_VARIABLE, READ, ASSIGN_SET, 5, V(5));
+    cell(MAP_VARIABLE, WRITE, ASSIGN_SET, V(6), V(6));
+    cell(MAP_USER, READ, ASSIGN_MUL, 0, V(7));
+    cell(MAP_USER, READ, ASSIGN_MOD, 2, V(8));
+    cell(MAP_VARIABLE, READ, ASSIGN_SUB, V(6), V(9));
+    return script.Build();
+  }
+  void Seed() {
+    FastDatabaseTest::SetUp();
+    g_userDb.SetInt(TYPE, 0, 1, 3);
+    g_userDb.SetInt(TYPE, 1, 1, INT32_MAX);
+    g_userDb.SetInt(TYPE, 2, 1, 9);
+    g_variableDb.SetInt(TYPE, 2, 1, 17);
+    SetValues({{V(1), 5}, {V(2), 0}, {V(3), 2}, {V(4), -1}, {V(5), 1}, {V(6), 6}, {V(7), 4}, {V(8), 0}, {V(9), 100}});
+    g_userDb.SetInt(TYPE, 2, 1, INT32_MIN);
+  }
+  static std::vector<int32_t> State() {
+    std::vector<int32_t> state;
+    for (int32_t n = 0; n < 10; ++n) state.push_back(g_variables.GetNumber(V(n)));
+    for (Vizu_Database* database : {&g_userDb, &g_variableDb}) {
+      state.push_back(database->GetDataCount(TYPE));
+      for (const DbDataEntry& entry : database->types[TYPE].entries)
+        state.insert(state.end(), entry.intValues.begin(), entry.intValues.end());
+    }
+    return state;
+  }
+  std::vector<int32_t> RunGeneralTimes(int times) {
+    Seed();
+    for (int i = 0; i < times; ++i) RunGeneral(List());
+    return State();
+  }
+  std::vector<int32_t> RunPreparedTimes(int times) {
+    Seed();
+    Prepare(List());
+    for (int i = 0; i < times; ++i) RunCommon();
+    return State();
+  }
+};
+
+TEST_F(DatabaseEquivalenceTest, PreparedAndGeneralLeaveTheSameStoreAndCells) {
+  const std::vector<int32_t> general = RunGeneralTimes(1);
+  const std::vector<int32_t> prepared = RunPreparedTimes(1);
+  EXPECT_EQ(prepared, general);
+  EXPECT_EQ(RunPreparedTimes(2), RunGeneralTimes(2)) << "after the type grew";
+  EXPECT_EQ(g_variableDb.GetInt(TYPE, 2, 1), 0) << "the remainder by 0";
+  EXPECT_GE(g_variableDb.GetDataCount(TYPE), 7);
 }
 
 }  // namespace

@@ -172,8 +172,8 @@ TEST_P(TextField, AFinishedFieldWritesItsTextToTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(States, TextField,
                          ::testing::Values(FieldCase{TEXT_FIELD_CANCELLED, "typed", "initial"},
-                                           FieldCase{TEXT_FIELD_CONFIRMED, "a\\b", "a\x01\x02\x01" "b"},
-                                           FieldCase{TEXT_FIELD_CONFIRMED, "x\x01y", "xy"}));
+                                           FieldCase{TEXT_FIELD_CONFIRMED, "a\\b", "initiala\x01\x02\x01" "b"},
+                                           FieldCase{TEXT_FIELD_CONFIRMED, "x\x01y", "initialxy"}));
 
 TEST_F(RunLoopTest, AnEditingFieldHoldsTheRun) {
   Vizu_Interpreter& run = Run(EventScript().DebugText("after").Build(), 1);

@@ -55,11 +55,12 @@ TEST(VariableArithmetic, AssignmentsFollowTheSameRules) {
   for (int32_t kind = 12; kind <= 15; ++kind) EXPECT_FALSE(AssignInteger(kind, 1, 2, 0, 0).has_value()) << kind;
 }
 
-TEST(VariableArithmetic, TheDatabaseAssignmentWrapsButSaturatesTheQuotient) {
+TEST(VariableArithmetic, TheDatabaseAssignmentWrapsEvenTheLowestQuotient) {
   EXPECT_EQ(AssignDatabase(ASSIGN_ADD, 2'000'000'000, 200'000'000), -2'094'967'296);
   EXPECT_EQ(AssignDatabase(ASSIGN_DIV, 9, 0), 9);
   EXPECT_EQ(AssignDatabase(ASSIGN_MOD, 9, 0), 0);
-  EXPECT_EQ(AssignDatabase(ASSIGN_DIV, MIN32, -1), 2'000'000'000);
+  EXPECT_EQ(AssignDatabase(ASSIGN_DIV, MIN32, -1), MIN32);
+  EXPECT_EQ(AssignDatabase(ASSIGN_MOD, MIN32, -1), 0);
   EXPECT_FALSE(AssignDatabase(ASSIGN_ABS, 1, 2).has_value());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What a backend reports while it pumps its events. The kit implements it;
 // tests can push events through it exactly as a backend does.
+#include <string_view>
+
 #include "platform/input/pad.h"
 
 namespace platform {
@@ -28,6 +30,10 @@ class EventSink {
   virtual void OnWindowNotice(WindowNotice notice) = 0;
   // A finger `id` at (x, y) in the same pixels as the mouse's game position.
   virtual void OnTouch(TouchPhase /*phase*/, int /*id*/, int /*x*/, int /*y*/) {}
+  // Text the keyboard or the input method commits (UTF-8), and the input
+  // method's text being converted with its cursor, while text input is on.
+  virtual void OnTextInput(std::string_view /*utf8*/) {}
+  virtual void OnTextEditing(std::string_view /*utf8*/, int /*cursor*/) {}
 };
 
 }  // namespace platform

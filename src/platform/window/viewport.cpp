@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
@@ -31,6 +32,19 @@ void Viewport::ClientToGame(int clientX, int clientY, int& gameX, int& gameY) co
   const double sy = static_cast<double>(gameHeight) / target.h;
   gameX = static_cast<int>(std::floor((clientX - target.x) * sx));
   gameY = static_cast<int>(std::floor((clientY - target.y) * sy));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+Rect Viewport::GameToClient(const Rect& game) const {
+  if (gameWidth <= 0 || gameHeight <= 0) return game;
+  const auto scale = [](int value, int to, int from) {
+    return static_cast<int>(static_cast<int64_t>(value) * to / from);
+  };
+  return Rect{target.x + scale(game.x, target.w, gameWidth), target.y + scale(game.y, target.h, gameHeight),
+              scale(game.w, target.w, gameWidth), scale(game.h, target.h, gameHeight)};
 }
 
 }  // namespace platform

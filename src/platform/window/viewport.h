@@ -22,6 +22,8 @@ struct Viewport {
   // Window client pixel to game-screen pixel; outside the picture the result
   // lies outside 0..game size, as a cursor off the screen should.
   void ClientToGame(int clientX, int clientY, int& gameX, int& gameY) const;
+  // A rectangle of game-screen pixels in window client pixels.
+  Rect GameToClient(const Rect& game) const;
 };
 
 }  // namespace platform

@@ -67,6 +67,11 @@ class Window {
 
   // Takes every pending event of the window system and reports it.
   virtual void PumpEvents(EventSink& sink) = 0;
+  // Text input with the input method on, its candidate window placed at
+  // `area` (game-screen pixels); and off again. Windows without an input
+  // method ignore both.
+  virtual void StartTextInput(const Rect& /*area*/) {}
+  virtual void StopTextInput() {}
 };
 
 }  // namespace platform

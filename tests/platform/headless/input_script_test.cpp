@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"Close", "30 close", {At(30, ScriptedClose{})}},
         GoodLine{"TouchDown", "3 touch down 7 40 -2", {At(3, ScriptedTouch{TouchPhase::Down, 7, 40, -2})}},
         GoodLine{"TouchMoveAnyCase", "4 TOUCH Move 7 41 0", {At(4, ScriptedTouch{TouchPhase::Move, 7, 41, 0})}},
+        GoodLine{"TextKeepsInnerSpaces", "7 text  Dear  Sir 日本 ", {At(7, ScriptedText{"Dear  Sir 日本"})}},
         GoodLine{"CommentAndSpacing", "  \t12   close   # the user gives up", {At(12, ScriptedClose{})}},
         GoodLine{"OnlyComments", "# nothing\n\n   \n", {}}),
     [](const testing::TestParamInfo<GoodLine>& info) { return std::string(info.param.name); });
@@ -107,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadLine{"NoFrame", "key down Z", "line 1: expected a frame number (0 to 1000000000), found \"key\""},
         BadLine{"TouchWithoutPlace", "1 touch down 3", "line 1: \"touch\" needs: touch down|move|up ID X Y"},
+        BadLine{"TextWithoutText", "1 text  # nothing", "line 1: expected the text to type after \"text\""},
         BadLine{"TouchTap", "1 touch tap 3 4 5",
                 "line 1: expected down, move or up after \"touch\", found \"tap\""},
         BadLine{"NegativeFrame", "-1 close",

@@ -107,6 +107,7 @@ class LineParser {
     if (EqualsIgnoringCase(verb, "touch")) return ParseTouch();
     if (EqualsIgnoringCase(verb, "tool")) return ParseTool();
     if (EqualsIgnoringCase(verb, "close")) return Done(2, "close", [&] { Add(ScriptedClose{}); });
+    if (EqualsIgnoringCase(verb, "text")) return ParseText();
     return "unknown event " + Quoted(verb);
   }
 
@@ -195,6 +196,15 @@ class LineParser {
     if (!button) return "unknown mouse button " + Quoted(words_[3]) + " (left, right or middle)";
     return Done(4, usage,
                 [&] { AddMotion(*motion, ScriptedMouseButton{static_cast<MouseButton>(*button)}); });
+  }
+
+  // The text is the rest of the line, from its first word to its last.
+  std::string ParseText() {
+    if (words_.size() < 3) return "expected the text to type after \"text\"";
+    const char* begin = words_[2].data();
+    const char* end = words_.back().data() + words_.back().size();
+    Add(ScriptedText{std::string(begin, static_cast<size_t>(end - begin))});
+    return {};
   }
 
   std::string ParseTouch() {
@@ -382,6 +392,7 @@ void DeliverScriptedAction(const ScriptedAction& action, EventSink& sink, const 
           [&](const ScriptedClose&) { sink.OnWindowNotice(WindowNotice::CloseRequested); },
           [&](const ScriptedTouch& e) { sink.OnTouch(e.phase, e.id, e.x, e.y); },
           [&](const ScriptedToolEvent&) {},
+          [&](const ScriptedText& e) { sink.OnTextInput(e.text); },
       },
       action);
 }

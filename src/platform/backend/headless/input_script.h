@@ -16,6 +16,9 @@
 //   <when> pad axis <axis> <value>        LeftX LeftY RightX RightY TriggerLeft
 //                                         TriggerRight; -32768..32767
 //   <when> touch down|move|up <id> <x> <y>  a finger, in game-screen pixels
+//   <when> text <UTF-8 text>              text typed into the active text field
+//                                         (the rest of the line, inner spaces kept;
+//                                         Enter and Escape come through key lines)
 //   <when> focus lost|gained
 //   <when> close                          the user closes the window
 //   <when> tool click <x> <y>             a click into the tool window (its pixels)
@@ -97,10 +100,15 @@ struct ScriptedToolEvent {
   bool operator==(const ScriptedToolEvent&) const = default;
 };
 
+struct ScriptedText {
+  std::string text;
+  bool operator==(const ScriptedText&) const = default;
+};
+
 using ScriptedAction =
     std::variant<ScriptedKey, ScriptedMouseMove, ScriptedMouseButton, ScriptedWheel, ScriptedPadConnect,
                  ScriptedPadDisconnect, ScriptedPadButton, ScriptedPadAxis, ScriptedFocus, ScriptedClose,
-                 ScriptedTouch, ScriptedToolEvent>;
+                 ScriptedTouch, ScriptedToolEvent, ScriptedText>;
 
 struct ScriptedEvent {
   int frame = 0;        // applied once this many frames were presented

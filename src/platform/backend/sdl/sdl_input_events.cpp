@@ -28,6 +28,12 @@ bool ReportKeyOrMouseEvent(const SDL_Event& event, const Viewport& mouseViewport
       if (code != 0) sink.OnKey(code, event.type == SDL_KEYDOWN);
       return true;
     }
+    case SDL_TEXTINPUT:
+      sink.OnTextInput(event.text.text);
+      return true;
+    case SDL_TEXTEDITING:
+      sink.OnTextEditing(event.edit.text, event.edit.start);
+      return true;
     case SDL_MOUSEMOTION: {
       int gameX = 0, gameY = 0;
       mouseViewport.ClientToGame(event.motion.x, event.motion.y, gameX, gameY);

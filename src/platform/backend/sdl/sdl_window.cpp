@@ -198,6 +198,18 @@ void SdlWindow::PumpEvents(EventSink& sink) {
   }
 }
 
+void SdlWindow::StartTextInput(const Rect& area) {
+  // The input method draws its own candidate list; it is placed below the field.
+  const Rect client = MouseViewport().GameToClient(area);
+  SDL_Rect rect{client.x, client.y, std::max(client.w, 1), std::max(client.h, 1)};
+  SDL_SetTextInputRect(&rect);
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+}
+
+void SdlWindow::StopTextInput() {
+  if (SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
 bool SdlWindow::HandleWindowEvent(const SDL_Event& event, EventSink& sink, Viewport& mouseViewport) {
   switch (event.type) {
     case SDL_QUIT:

@@ -48,6 +48,8 @@ class SdlWindow final : public Window {
 
   void Present(const FrameView& frame) override;
   void PumpEvents(EventSink& sink) override;
+  void StartTextInput(const Rect& area) override;
+  void StopTextInput() override;
 
   // The tool window whose events this window's pump hands over.
   void AttachToolWindow(SdlToolWindow* toolWindow) { toolWindow_ = toolWindow; }

@@ -1,0 +1,204 @@
+// The file operations of the string command: reading a text file (from the
+// game's archives too), writing one, listing a folder and reading a file as
+// Base64. Every name is confined to the game folder by IsSafeRelativePath,
+// reads as well as writes: a game may read its own files, never the user's.
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalog_format.h"
+#include "data/basic_settings.h"
+#include "interpreter/string_command_parts.h"
+#include "interpreter/vizu_interpreter.h"
+#include "platform/files/folder_listing.h"
+#include "platform/kit.h"
+#include "runtime/char_code_types.h"
+#include "runtime/error_reporter.h"
+#include "runtime/file_writing.h"
+#include "runtime/folder_tree.h"
+#include "runtime/game_folders.h"
+#include "runtime/safe_path.h"
+#include "runtime/text_conversion.h"
+#include "runtime/text_encoders.h"
+#include "runtime/utf8_text.h"
+#include "state/startup_globals.h"
+#include "text/token_conversions.h"
+
+namespace string_command {
+namespace {
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+constexpr int32_t ENCODING_ANSI = 2;
+constexpr int32_t ENCODING_AUTOMATIC = 0;
+constexpr int32_t WRITE_WITH_BOM = 1;
+constexpr const char* OUTSIDE_GAME_FOLDER = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+constexpr const char* PARENT_OR_ABSOLUTE = "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
+
+bool DataIsUtf8() { return g_vizuSettings.dataUtf8 != 0; }
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// A name the reads and the write refuse: ":" or ".." in it, or a path
+// that leaves the game folder. Reported (error R) in a test play.
+bool RefusedName(const std::string& name) {
+  const bool refused = name.find(':') != std::string::npos || name.find("..") != std::string::npos ||
+                       !IsSafeRelativePath(name, 1);
+  if (refused && g_testPlay)
+    ReportError(true, GetCatalogText(PARENT_OR_ABSOLUTE), GetCatalogText(OUTSIDE_GAME_FOLDER), BuildErrorLocation());
+  return refused;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeGameFile(const std::string& name) {
+  if (!platform::HasKit() || !platform::TheKit().HasGameFiles()) return std::nullopt;
+  return platform::TheKit().files().ReadWhole(name);
+}
+
+}  // namespace
+
+std::string DecodeTextFileBytes(std::string_view bytes, std::optional<int32_t> encoding) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  bool ansi = false;
+  if (!DataIsUtf8())
+    ansi = true;
+  else if (bytes.starts_with(UTF8_BOM))
+    ansi = false;
+  else if (encoding == ENCODING_ANSI)
+    ansi = true;
+  else if (!encoding || *encoding == ENCODING_AUTOMATIC)
+    ansi = !IsValidUtf8(bytes);
+  std::string text = ansi ? AnsiToUtf8(bytes, GameLocaleName()) : std::string(bytes);
+  if (std::string_view(text).starts_with(UTF8_BOM)) text.erase(0, UTF8_BOM.size());
+  return text;
+}
+
+namespace {
+
+// A data file of the game that the Base64 read may not hand out.
+bool IsProtectedDataFile(std::string_view name) {
+  static constexpr std::string_view kEndings[] = {"commonevent.dat", "database.dat",    "database.project",
+                                                  "cdatabase.dat",   "cdatabase.project", "sysdatabase.dat",
+                                                  "sysdatabase.project", ".mps"};
+  const std::string lower = Lower(name);
+  return std::any_of(std::begin(kEndings), std::end(kEndings),
+                     [&](std::string_view ending) { return std::string_view(lower).ends_with(ending); });
+}
+
+bool IsBasicDataFile(std::string_view path) {
+  const std::string upper = Upper(path);
+  const bool inBasicData = upper.find("BASICDATA\\") != std::string::npos || upper.find("BASICDATA/") != std::string::npos;
+  return inBasicData && (upper.find(".DAT") != std::string::npos || upper.find(".PROJECT") != std::string::npos);
+}
+
+std::filesystem::path WritingPath(const std::string& path) {
+  if (platform::HasKit() && platform::TheKit().HasGameFiles()) {
+    std::filesystem::path found = platform::TheKit().files().PathForWriting(path);
+    if (!found.empty()) return found;
+  }
+  return ResolveGamePath(path);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadTextFile(const std::string& source, std::optional<int32_t> encoding) {
+  const std::string name = TokensToEscapeText(source);
+  if (RefusedName(name)) return std::nullopt;
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeGameFile(name);
+  if (!bytes) return std::string(NO_FILE_TEXT);
+  return DecodeTextFileBytes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), encoding);
+}
+
+void WriteTextFile(const std::string& source, const std::string& text, std::optional<int32_t> encoding) {
+  // An empty name writes nothing (reported in a test play).
+  if (source.empty()) {
+    if (g_testPlay)
+      ReportError(true, GetCatalogText("[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"),
+                  BuildErrorLocation(), "");
+    return;
+  }
+  if (source.find(':') != std::string::npos || source.find("..") != std::string::npos) {
+    if (g_testPlay)
+      ReportError(true, GetCatalogText(PARENT_OR_ABSOLUTE), GetCatalogText(OUTSIDE_GAME_FOLDER), BuildErrorLocation());
+    return;
+  }
+  const std::string path = TokensToEscapeText(source);
+  if (!IsSafeRelativePath(path, 1)) {
+    ReportError(true, GetCatalogText(OUTSIDE_GAME_FOLDER), source, BuildErrorLocation());
+    return;
+  }
+  if (IsBasicDataFile(path)) {
+    ReportError(true,
+                GetCatalogText("【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"),
+                path, BuildErrorLocation());
+    return;
+  }
+  CreateDirectories(path, GameFolder());
+  std::string bytes = TokensToEscapeText(text);
+  if (!DataIsUtf8()) bytes = Utf8ToAnsi(bytes, GameLocaleName());
+  if (encoding == WRITE_WITH_BOM && !std::string_view(bytes).starts_with(UTF8_BOM)) bytes.insert(0, UTF8_BOM);
+  if (!WriteFileReplacing(WritingPath(path), ToCrLfLineEnds(bytes)))
+    ReportError(true, GetCatalogText("【テキスト出力】 ファイルを出力できませんでした。"),
+                GetCatalogText("フォルダが存在しないか、アクセス制限されている可能性があります"), path);
+}
+
+std::string ListFolder(const std::string& source) {
+  std::string name = TokensToEscapeText(source);
+  // An empty name lists the game folder itself.
+  if (!name.empty() && !IsSafeRelativePath(name, 1)) {
+    if (g_testPlay) ReportError(true, GetCatalogText(PARENT_OR_ABSOLUTE), name, BuildErrorLocation());
+    name = ERROR_TEXT;
+  }
+  std::optional<std::filesystem::path> folder;
+  if (name == ERROR_TEXT) {
+    folder.reset();
+  } else if (name.empty()) {
+    folder = ResolveGamePath("");
+  } else if (platform::HasKit() && platform::TheKit().HasGameFiles()) {
+    folder = platform::TheKit().files().FindOnDisk(name);
+  }
+  if (!folder && !name.empty()) {
+    if (g_testPlay)
+      ReportError(true,
+                  GetCatalogText("[文字列操作]ﾃｽﾄ専用ｴﾗｰ:指定されたフォルダが存在しないか、暗号化データ内のファイルリストは読み込めません。"),
+                  name, BuildErrorLocation());
+    return ERROR_TEXT;
+  }
+  std::error_code error;
+  if (!folder || !std::filesystem::is_directory(*folder, error)) return ERROR_TEXT;
+  const std::optional<std::vector<platform::FolderEntry>> entries = platform::ListFolderOnDisk(*folder);
+  if (!entries) return ERROR_TEXT;
+  std::string names;
+  for (const platform::FolderEntry& entry : *entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    if (!names.empty()) names += '\n';
+    names += entry.name;
+  }
+  return names;
+}
+
+std::optional<std::string> ReadFileAsBase64(const std::string& source) {
+  const std::string name = TokensToEscapeText(source);
+  if (RefusedName(name)) return std::nullopt;
+  if (IsProtectedDataFile(name)) {
+    ReportError(true, GetCatalogText("【文字列操作】セキュリティの都合で、Base64読込では以下のファイルを読み込めません。"),
+                name, BuildErrorLocation());
+    return std::nullopt;
+  }
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeGameFile(name);
+  if (!bytes) return std::string(NO_FILE_TEXT);
+  return EncodeBase64(*bytes);
+}
+
+}  // namespace string_command

@@ -1,0 +1,210 @@
+// The string command's files, on a temporary game folder through the
+// headless kit: the read matrix (data flag, byte-order mark, operand 4,
+// valid or invalid UTF-8), refused names, the write (folders, CR LF, the
+// byte-order mark, ANSI, refusals, an unwritable folder), the folder
+// listing and the Base64 read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "builder/event_script_strings.h"
+#include "data/basic_settings.h"
+#include "interpreter_fixture.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
+#include "recording_string_services.h"
+#include "runtime/text_encoders.h"
+
+namespace interpreter_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t READ = 0x500, WRITE = 0x600, LIST = 0x700, BASE64 = 0xE00;
+constexpr int32_t LITERAL = 0;
+// "日本" in code page 932 (python3: '日本'.encode('cp932')).
+const std::string kJapaneseAnsi = "\x93\xFA\x96\x7B";
+const std::string kJapanese = "日本";
+const std::string kBom = "\xEF\xBB\xBF";
+
+class StringFilesTest : public InterpreterTest {
+ protected:
+  void SetUp() override {
+    InterpreterTest::SetUp();
+    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+    platform::TheKit().SetGameFolder(folder_.path());
+    g_vizuSettings.dataUtf8 = 1;
+  }
+  void TearDown() override {
+    platform::RemoveKit();
+    g_vizuSettings.dataUtf8 = -1;
+    InterpreterTest::TearDown();
+  }
+  // Runs one command on the file name `name` into string variable 1.
+  void RunFile(int32_t operation, const std::string& name, std::optional<int32_t> encoding = std::nullopt) {
+    EventScript script;
+    SetString(script, STRING + 1, StringFlags(LITERAL, operation), name, 0, {}, encoding);
+    Step(Run(script.Build(), 1));
+  }
+  std::string Target() const { return g_variables.GetString(STRING + 1); }
+  std::string Bytes(const std::string& relative) const { return folder_.Read(relative); }
+
+  StringServices services_;
+};
+
+TEST_F(StringFilesTest, TheReadDecodesByTheDataTheMarkAndOperandFour) {
+  const std::optional<int32_t> absent;
+  const struct {
+    int32_t dataUtf8;
+    std::string bytes;
+    std::optional<int32_t> encoding;
+    std::string text;
+  } cases[] = {
+      {1, kBom + kJapanese, absent, kJapanese},
+      {1, kBom + kJapanese, 2, kJapanese},  // the mark wins over operand 4
+      {1, kJapanese, absent, kJapanese},
+      {1, kJapanese, 0, kJapanese},
+      {1, kJapanese, 1, kJapanese},
+      {1, kJapaneseAnsi, absent, kJapanese},  // invalid UTF-8 read as ANSI
+      {1, kJapaneseAnsi, 0, kJapanese},
+      {1, kJapaneseAnsi, 2, kJapanese},
+      {1, kJapanese, 2, "譌･譛ｬ"},  // forced ANSI
+      {1, std::string("ab\0cd", 5), absent, "ab"},
+      {0, kJapaneseAnsi, 1, kJapanese},  // legacy data: always ANSI
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    g_vizuSettings.dataUtf8 = c.dataUtf8;
+    const std::string name = "in" + std::to_string(n++) + ".txt";
+    folder_.Write(name, c.bytes);
+    RunFile(READ, name, c.encoding);
+    EXPECT_EQ(Target(), c.text);
+  }
+}
+
+TEST_F(StringFilesTest, AMissingFileReadsAsNoFileAndRefusedNamesStoreNothing) {
+  RunFile(READ, "absent.txt");
+  EXPECT_EQ(Target(), "<NoFile>");
+  folder_.Write("inside.txt", "x");
+  fs::create_symlink("/etc", folder_.path() / "out");
+  g_testPlay = 1;
+  for (const std::string name : {"c:inside.txt", "../inside.txt", "/etc/hosts", "out/hosts"}) {
+    SCOPED_TRACE(name);
+    reports_.clear();
+    g_variables.SetString(STRING + 1, nullptr, "before");
+    RunFile(READ, name);
+    EXPECT_EQ(Target(), "before");
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0][0], "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。");
+  }
+  g_testPlay = 0;
+  reports_.clear();
+  RunFile(READ, "/etc/hosts");
+  EXPECT_EQ(Target(), "before");
+  EXPECT_TRUE(reports_.empty()) << "reported in a test play only";
+}
+
+TEST_F(StringFilesTest, TheWriteMakesFoldersCrLfAndOneMark) {
+  g_variables.SetString(STRING + 1, nullptr, "one\ntwo\r\nthree");
+  RunFile(WRITE, "Deep/Er/out.txt", 1);
+  EXPECT_EQ(Bytes("Deep/Er/out.txt"), kBom + "one\r\ntwo\r\nthree");
+  EXPECT_EQ(Target(), "one\ntwo\r\nthree") << "the write stores nothing";
+  g_variables.SetString(STRING + 1, nullptr, kBom + "x\n");
+  RunFile(WRITE, "Deep/Er/out.txt", 1);
+  EXPECT_EQ(Bytes("Deep/Er/out.txt"), kBom + "x\r\n") << "the mark is not doubled";
+  g_vizuSettings.dataUtf8 = 0;
+  g_variables.SetString(STRING + 1, nullptr, kJapanese);
+  RunFile(WRITE, "ansi.txt");
+  EXPECT_EQ(Bytes("ansi.txt"), kJapaneseAnsi);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(StringFilesTest, RefusedWritesAreReportedAndTouchNothing) {
+  g_testPlay = 1;
+  const std::string outside = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+  const std::string basicData = "【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。";
+  const struct {
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {"", "[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"},
+      {"../x.txt", "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"},
+      {"/tmp/x.txt", outside},
+      {"basicdata/Game.dat", basicData},
+      {"BasicData\\x.Project", basicData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports_.clear();
+    RunFile(WRITE, c.name);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0][0], c.message);
+  }
+  EXPECT_FALSE(fs::exists(folder_.path() / "basicdata"));
+  EXPECT_FALSE(fs::exists(folder_.path().parent_path() / "x.txt"));
+  g_testPlay = 0;
+  reports_.clear();
+  RunFile(WRITE, "");
+  EXPECT_TRUE(reports_.empty()) << "an empty name is reported in a test play only";
+}
+
+TEST_F(StringFilesTest, AFailedWriteLeavesTheOldFileWhole) {
+  folder_.Write("Locked/keep.txt", "old");
+  // The new text goes to a file beside the old one first; a folder in its
+  // place makes the write fail, even for root.
+  fs::create_directories(folder_.path() / "Locked/keep.txt.writing/x");
+  g_variables.SetString(STRING + 1, nullptr, "new");
+  RunFile(WRITE, "Locked/keep.txt");
+  EXPECT_EQ(Bytes("Locked/keep.txt"), "old");
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "【テキスト出力】 ファイルを出力できませんでした。");
+  EXPECT_EQ(reports_[0][1], "フォルダが存在しないか、アクセス制限されている可能性があります");
+  EXPECT_EQ(reports_[0][2], "Locked/keep.txt");
+}
+
+TEST_F(StringFilesTest, AFolderListsItsNamesInByteOrder) {
+  for (const char* name : {"b.txt", "A.txt", "a.txt", "Sub/inner.txt", "日本.txt"}) folder_.Write(std::string("Box/") + name, "x");
+  RunFile(LIST, "box/");
+  std::vector<std::string> names = {"b.txt", "A.txt", "a.txt", "Sub", "日本.txt"};
+  std::sort(names.begin(), names.end());
+  std::string expected;
+  for (const std::string& name : names) expected += (expected.empty() ? "" : "\n") + name;
+  EXPECT_EQ(Target(), expected);
+  RunFile(LIST, "Nowhere");
+  EXPECT_EQ(Target(), "<<ERROR>>");
+  RunFile(LIST, "../");
+  EXPECT_EQ(Target(), "<<ERROR>>");
+}
+
+TEST_F(StringFilesTest, Base64MatchesTheStandardEncodingAndRefusesDataFiles) {
+  const struct {
+    std::string bytes, encoded;  // python3 base64.b64encode
+  } cases[] = {{"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"abcd", "YWJjZA=="}, {std::string("\0\xFF\x10\x80\x7F", 5), "AP8QgH8="}};
+  for (const auto& c : cases) {
+    folder_.Write("blob.bin", c.bytes);
+    RunFile(BASE64, "blob.bin");
+    EXPECT_EQ(Target(), c.encoded);
+  }
+  std::string big(1 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 256);
+  folder_.Write("big.bin", big);
+  RunFile(BASE64, "big.bin");
+  EXPECT_EQ(Target(), EncodeBase64(std::span(reinterpret_cast<const uint8_t*>(big.data()), big.size())));
+  EXPECT_EQ(Target().size(), (big.size() + 2) / 3 * 4);
+  RunFile(BASE64, "missing.bin");
+  EXPECT_EQ(Target(), "<NoFile>");
+  for (const std::string name : {"Data/BasicData/DataBase.dat", "x/SYSDATABASE.project", "Map001.MPS"}) {
+    reports_.clear();
+    g_variables.SetString(STRING + 1, nullptr, "kept");
+    RunFile(BASE64, name);
+    EXPECT_EQ(Target(), "kept") << name;
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0][0], "【文字列操作】セキュリティの都合で、Base64読込では以下のファイルを読み込めません。");
+  }
+}
+
+}  // namespace
+}  // namespace interpreter_testing
