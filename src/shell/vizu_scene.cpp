@@ -74,6 +74,10 @@ void Vizu_Scene::InitWindows() {
   }
 }
 
+void Vizu_Scene::DrawMapScene() {
+  ::DrawMapScene(MapSceneParts{playerSprite, followerSprites, eventSprites, tilemap, panorama, fog, drawLists});
+}
+
 void Vizu_Scene::RunIdleScene(Vizu_Scene& scene) { (void)scene; }
 
 void Vizu_Scene::RunVizuScene(Vizu_Scene& scene) { scene.RunFrameLoop(); }
