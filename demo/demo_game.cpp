@@ -15,6 +15,7 @@
 #include "demo_text_windows.h"
 #include "demo_variables.h"
 #include "demo_town.h"
+#include "demo_town_images.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -192,6 +193,7 @@ GameDescription DemoGameDescription() {
   AddDemoTalkers(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
   game.plainFiles.merge(DemoSoundFiles());
+  AddDemoTownImages(game);
   return game;
 }
 
