@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/database_writer.h"
+#include "builder/event_script.h"
+#include "builder/event_script_variables.h"
 #include "builder/painter.h"
 #include "data/basic_settings.h"
 #include "demo_town.h"
@@ -21,6 +24,11 @@ constexpr int TILE = 32;
 constexpr int SHADOW_TYPE = 9;
 constexpr int BYTE_SHADOWS = 5;
 constexpr const char* SHADOW_FILE = "CharaChip/Shadow.png";
+constexpr const char* FOG_FILE = "Fog/Clouds.png";
+constexpr int PLANE_TYPE = 13;
+constexpr int32_t SYSTEM_VALUE = 9'000'000;
+// The fog the intro sets: plane 0 of type 13, drifting slowly, soft.
+constexpr int32_t FOG_SPEED_X = 3, FOG_SPEED_Y = 1, FOG_OPACITY = 96;
 
 const uint32_t GRASS = Argb(255, 86, 160, 72);
 const uint32_t GRASS_DARK = Argb(255, 64, 130, 56);
@@ -129,6 +137,40 @@ FrameBuffer Water(uint32_t deep, uint32_t edge, int frames) {
   return sheet;
 }
 
+// Type 13 of the system database as the planes read it: the file, the two
+// speeds and the parallax; entry 0 is the town's cloud shadows.
+void AddPlaneType(Vizu_Database& db) {
+  Vizu_Database planes;
+  AddDatabaseType(planes, "Planes",
+                  {{"File", DB_KIND_TEXT, 0}, {"Speed X", DB_KIND_NUMBER, 0}, {"Speed Y", DB_KIND_NUMBER, 0},
+                   {"Parallax", DB_KIND_NUMBER, 0}},
+                  1);
+  planes.types[0].entries[0].stringValues.Set(0, FOG_FILE);
+  planes.types[0].entries[0].intValues = {FOG_SPEED_X, FOG_SPEED_Y, 1};
+  if (db.types.size() > PLANE_TYPE && db.typeDefs.size() > PLANE_TYPE) {
+    db.types[PLANE_TYPE] = planes.types[0];
+    db.typeDefs[PLANE_TYPE] = planes.typeDefs[0];
+  }
+}
+
+// The intro's first commands: the fog's opacity and blend, then its number
+// (system values 65, 64, 61), which loads it at once.
+void AddFogToIntro(MapData& town) {
+  for (MapEvent& event : town.events) {
+    if (event.id != TOWN_INTRO || event.pages.empty()) continue;
+    EventScript script;
+    constexpr int32_t SET = 0, PLUS = 0;
+    SetVariable(script, SYSTEM_VALUE + 65, FOG_OPACITY, 0, VariableFlags(SET, PLUS));
+    SetVariable(script, SYSTEM_VALUE + 64, 0, 0, VariableFlags(SET, PLUS));
+    SetVariable(script, SYSTEM_VALUE + 61, 0, 0, VariableFlags(SET, PLUS));
+    std::vector<EventCommand> commands = script.Build();
+    if (!commands.empty()) commands.pop_back();  // the script's closing command
+    std::vector<EventCommand>& page = event.pages[0].commands;
+    page.insert(page.begin(), commands.begin(), commands.end());
+    event.pages[0].commandCount = static_cast<int32_t>(page.size());
+  }
+}
+
 struct Sheet {
   const char* file;
   int salt;
@@ -157,7 +199,9 @@ void AddDemoTownImages(GameDescription& game) {
   AddPngFile(game, "Sign.png", sign.View());
   AddPngFile(game, SHADOW_FILE, painter::ShadowSheet(32, 48, 6, 4).View());
   AddPngFile(game, "Panorama/Sky.png", painter::PanoramaImage(800, 600).View());
-  AddPngFile(game, "Fog/Clouds.png", painter::FogImage(640, 480).View());
+  AddPngFile(game, FOG_FILE, painter::FogImage(640, 480).View());
+  AddPlaneType(game.systemDb);
+  AddFogToIntro(game.maps.at(DEMO_TOWN_FILE));
   game.settings.textSettings[TEXT_PLAYER_GRAPHIC] = "Hero.png";
   if (game.settings.byteSettings.size() > BYTE_SHADOWS) game.settings.byteSettings[BYTE_SHADOWS] = 1;
   auto& shadowEntries = game.systemDb.types.at(SHADOW_TYPE).entries;
