@@ -28,6 +28,7 @@ constexpr const char* FOG_FILE = "Fog/Clouds.png";
 constexpr int PLANE_TYPE = 13;
 constexpr int32_t SYSTEM_VALUE = 9'000'000;
 // The fog the intro sets: plane 0 of type 13, drifting slowly, soft.
+constexpr int32_t RANDOM_SEED = 2026;
 constexpr int32_t FOG_SPEED_X = 3, FOG_SPEED_Y = 1, FOG_OPACITY = 96;
 
 const uint32_t GRASS = Argb(255, 86, 160, 72);
@@ -153,13 +154,16 @@ void AddPlaneType(Vizu_Database& db) {
   }
 }
 
-// The intro's first commands: the fog's opacity and blend, then its number
-// (system values 65, 64, 61), which loads it at once.
+// The intro's first commands: the random generator's seed (system value
+// 110), so the villagers walk the same way in every run; the fog's opacity
+// and blend, then its number (system values 65, 64, 61), which loads it at
+// once.
 void AddFogToIntro(MapData& town) {
   for (MapEvent& event : town.events) {
     if (event.id != TOWN_INTRO || event.pages.empty()) continue;
     EventScript script;
     constexpr int32_t SET = 0, PLUS = 0;
+    SetVariable(script, SYSTEM_VALUE + 110, RANDOM_SEED, 0, VariableFlags(SET, PLUS));
     SetVariable(script, SYSTEM_VALUE + 65, FOG_OPACITY, 0, VariableFlags(SET, PLUS));
     SetVariable(script, SYSTEM_VALUE + 64, 0, 0, VariableFlags(SET, PLUS));
     SetVariable(script, SYSTEM_VALUE + 61, 0, 0, VariableFlags(SET, PLUS));
