@@ -84,6 +84,21 @@ TEST_F(TilemapTest, AutotileInTheRowPassDrawsItsFourQuarters) {
   EXPECT_EQ(draws[3].args, (std::vector<double>{48, 48}));
 }
 
+TEST_F(TilemapTest, WaterAdvancesOneFrameEveryTwentyMapFrames) {
+  g_map.mapData.layers[0][1][1] = AUTOTILE_2 + 2222;
+  g_map.tileFlags[1] = 0;  // in the lower pass
+  for (const auto& [counter, frame] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {19, 0}, {20, 1}, {40, 2}, {60, 0}}) {
+    g_map.frameCounter = counter;
+    Vizu_Tilemap tilemap;
+    NewFrame(tilemap);
+    tilemap.DrawPass(TILE_PASS_LOWER, -1);
+    const std::vector<int32_t> pieces = CellsOfFile("auto.png");
+    const std::vector<int32_t> drawn = DrawnImages();
+    ASSERT_EQ(drawn.size(), 4u) << counter;
+    EXPECT_EQ(drawn[0], pieces[static_cast<size_t>(2 * (frame + 2 * 3 * 2)) + 1]) << counter;
+  }
+}
+
 TEST_F(TilemapTest, ValuesThatDrawNothingInTheTilesetMode) {
   struct Case {
     int32_t value;
