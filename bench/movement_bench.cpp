@@ -3,6 +3,9 @@
 // map of open ground with scattered walls and water, beside a plain loop that
 // moves 1,000 fine positions one speed step toward their targets and picks a
 // neighbouring target from the same generator with only a bounds test.
+// The same update also moves the player and its five followers along a
+// scripted loop of steps with a small slide each frame, so the step and slide
+// histories are recorded and replayed.
 // Goal: the map update within 100x of the plain loop. The benchmark reports
 // the ratio and the share of a 16.6 ms frame the 1,000 walkers take.
 #include <benchmark/benchmark.h>
@@ -63,7 +66,25 @@ void BuildMap() {
     e.realX = e.x * 64;
     e.realY = e.y * 64;
   }
-  g_player.x = g_player.y = -100;
+  // The party starts on the first floor cell from the middle, gathered.
+  int32_t px = kSize / 2, py = kSize / 2;
+  while (g_map.mapData.layers[0][px][py] != kFloor || !IsCellFreeOfEvents(2 * px, 2 * py)) ++px;
+  g_player.x = 2 * px;
+  g_player.y = 2 * py;
+  g_player.realX = g_player.x * 64;
+  g_player.realY = g_player.y * 64;
+  g_player.GatherFollowers();
+}
+
+// One frame of the party: a new step of the loop whenever the player stands,
+// a one-pixel slide back and forth, then the player's motion with its
+// followers.
+void PartyFrame() {
+  static constexpr int32_t kLoop[8] = {6, 6, 2, 2, 4, 4, 8, 8};
+  static int32_t next = 0, frame = 0;
+  if (!g_player.IsMoving()) g_player.StepInDirection(kLoop[next++ % 8], true);
+  g_player.SlideBy((frame++ & 1) ? 1 : -1, 0);
+  g_player.Update(0, 1);
 }
 
 struct PlainWalker {
@@ -111,8 +132,16 @@ void BM_MapUpdateWalkers(benchmark::State& state) {
   BuildMap();
   std::vector<PlainWalker> walkers = PlainWalkers();
   const double plain = NanosPerRun([&] { PlainStep(walkers); }, 2000);
-  for (auto _ : state) g_map.Update();
-  const double update = NanosPerRun([] { g_map.Update(); }, 200);
+  for (auto _ : state) {
+    g_map.Update();
+    PartyFrame();
+  }
+  const double update = NanosPerRun(
+      [] {
+        g_map.Update();
+        PartyFrame();
+      },
+      200);
   state.counters["ratio_to_plain"] = update / plain;
   state.counters["share_of_frame"] = update / 16.6e6;
 }

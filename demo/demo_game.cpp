@@ -9,6 +9,7 @@
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
+#include "demo_party.h"
 #include "demo_sounds.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
@@ -191,6 +192,7 @@ GameDescription DemoGameDescription() {
   AddDemoPictures(game);
   AddDemoTitle(game, DEMO_TOWN_FILE);
   AddDemoTalkers(game.maps.at(DEMO_TOWN_FILE));
+  AddDemoParty(game);
   AddDemoWindowImages(game);
   game.plainFiles.merge(DemoSoundFiles());
   AddDemoTownImages(game);

@@ -191,7 +191,8 @@ void AddDemoTownImages(GameDescription& game) {
   const std::vector<Sheet> sheets = {{"Hero.png", 0},     {"Villager1.png", 1}, {"Villager2.png", 2},
                                      {"Villager3.png", 3}, {"Dog.png", 4},       {"Guard.png", 5},
                                      {"Cat.png", 6},       {"Chest.png", 7},     {"ChestOpen.png", 8},
-                                     {"Gate.png", 9},      {"Fountain.png", 10}};
+                                     {"Gate.png", 9},      {"Fountain.png", 10}, {"Follower1.png", 11},
+                                     {"Follower2.png", 12}};
   for (const Sheet& sheet : sheets) AddPngFile(game, sheet.file, painter::CharacterSheet(32, 48, 6, 4, sheet.salt).View());
   // The sign is a sheet like the others, every frame the same board.
   FrameBuffer sign(6 * 32, 4 * 48, 0);

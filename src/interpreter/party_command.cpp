@@ -90,7 +90,7 @@ void RunPartyAction(int32_t action, PartyGraphics& party) {
     case LOCKSTEP_ON:
     case LOCKSTEP_OFF:
       g_player.lockstep = action == LOCKSTEP_ON ? 1 : 0;
-      g_player.lockstepSlot = 0;
+      g_player.lockstepDirection = 0;
       break;
     case HIDE:
     case SHOW:

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "data/basic_settings.h"
+#include "map/camera_follow.h"
 #include "map/characters.h"
 #include "map/movement_math.h"
 #include "map/step_choice.h"
@@ -46,9 +47,6 @@ struct ColumnSpan {
   bool Holds(int32_t cx) const { return cx == left || cx == middle || cx == right; }
 };
 bool ColumnOverlaps(int32_t cx, int32_t nx, int32_t span) { return ColumnSpan(nx, span).Holds(cx); }
-
-int32_t ScreenPixelsWide() { return g_screenWidth / std::max(g_screenScale, 1); }
-int32_t ScreenPixelsHigh() { return g_screenHeight / std::max(g_screenScale, 1); }
 
 // The facing of diagonal movement: the digit with eight-direction facing;
 // otherwise the vertical part, or the horizontal one for a character facing
@@ -471,40 +469,6 @@ void SlideAlong(Vizu_Character& c, SlideAxis a, int32_t d) {
   }
 }
 
-// The display origin follows the player's slide (not while the screen is
-// locked): kept inside the map on plain axes, wrapped on looping ones.
-void FollowSlide(const Vizu_Character& player, int32_t oldRealX, int32_t oldRealY) {
-  const int32_t ts = g_tileSize;
-  const int32_t mapW = g_map.Width() * ts, mapH = g_map.Height() * ts;
-  const int32_t sw = ScreenPixelsWide(), sh = ScreenPixelsHigh();
-  int32_t& ox = g_map.displayX;
-  int32_t& oy = g_map.displayY;
-  int32_t sx = player.realX / 4 - ox / 4;
-  int32_t sy = player.realY / 4 - oy / 4;
-  if (g_map.loopX && mapW > 0)
-    while (sx < 0) sx += mapW;
-  if (g_map.loopY && mapH > 0)
-    while (sy < 0) sy += mapH;
-  const int32_t tx = 2 * (sw + 2 * g_system.cameraOffsetX - ts), ty = 2 * (sh + 2 * g_system.cameraOffsetY - ts);
-  const int32_t deltaX = player.realX - oldRealX, deltaY = player.realY - oldRealY;
-  if (deltaY > 0 && 4 * sy > ty) {
-    oy += deltaY;
-    if (!g_map.loopY) oy = movement_math::ClampLoHi(oy, 0, (mapH - sh) * 4);
-  }
-  if (deltaX < 0 && 4 * sx < tx) {
-    ox += deltaX;
-    ox = g_map.loopX ? WrapInto(ox, mapW * 4) : std::max(0, ox);
-  }
-  if (deltaX > 0 && 4 * sx > tx) {
-    ox += deltaX;
-    if (!g_map.loopX) ox = movement_math::ClampLoHi(ox, 0, (mapW - sw) * 4);
-  }
-  if (deltaY < 0 && 4 * sy < ty) {
-    oy += deltaY;
-    oy = g_map.loopY ? WrapInto(oy, mapH * 4) : std::max(0, oy);
-  }
-}
-
 }  // namespace
 
 void Vizu_Character::SlideBy(int32_t dx, int32_t dy) {
@@ -523,5 +487,5 @@ void Vizu_Character::SlideBy(int32_t dx, int32_t dy) {
   slidFrameX += (realX - oldRealX) / 4;
   slidFrameY += (realY - oldRealY) / 4;
   stepSize = oldStep;
-  if (isPlayer && !g_system.scrollLocked) FollowSlide(*this, oldRealX, oldRealY);
+  if (isPlayer && !g_system.scrollLocked) FollowPlayerWithCamera(*this, oldRealX, oldRealY);
 }

@@ -13,7 +13,7 @@
 #include "state/system_state.h"
 
 Vizu_Player g_player;
-std::array<Vizu_Character, PARTY_FOLLOWERS> g_followers;
+FollowerArray& g_followers = g_player.followers;
 
 namespace {
 
@@ -91,27 +91,9 @@ void Vizu_Character::SetOverlayGraphicName(const std::string& name, int32_t numb
   while (!overlayNames.empty() && overlayNames.back().empty()) overlayNames.pop_back();
 }
 
-void Vizu_Player::Update(int32_t inputPhase, int32_t motionPhase) {
-  (void)inputPhase;
-  (void)motionPhase;
-}
-
-void Vizu_Player::GatherFollowers() {
-  for (Vizu_Character& follower : g_followers) {
-    follower.x = x;
-    follower.y = y;
-  }
-}
-
 void ResetPlayer() {
   g_player = Vizu_Player();
-  for (int32_t i = 0; i < PARTY_FOLLOWERS; ++i) {
-    Vizu_Character follower;
-    follower.id = -3 - i;
-    follower.isFollower = 1;
-    follower.passThrough = 1;
-    g_followers[static_cast<size_t>(i)] = std::move(follower);
-  }
+  g_player.triggerRange[0] = static_cast<uint8_t>(g_system.playerCompanionGraphic & 0xFF);
 }
 
 bool MainInterpreterIdle() { return !g_system.interpreter || !g_system.interpreter->Running(); }

@@ -64,8 +64,10 @@ class Vizu_Character {
   // Sets overlay chip `number` (clamped to 1..5); trailing empty names are
   // dropped. Ignored for an erased map event.
   void SetOverlayGraphicName(const std::string& name, int32_t number);
-  // Checks the move route about to run (the move routes fill it).
-  void PrepareMoveRoute() {}
+  // Checks the operands of `moveRoute` about to run and reports misuse
+  // (self variables on the party, common self variables, a follower's speed
+  // while the party follows); the route is not changed (move_routes.cpp).
+  void PrepareMoveRoute() const;
   // Slides the character by dx, dy pixels as far as walls and characters
   // allow; the display origin follows the player.
   void SlideBy(int32_t dx, int32_t dy);
@@ -81,8 +83,9 @@ class Vizu_Character {
   void UpdateMovement();
   // One frame of the walk of the fine position toward its resting place.
   void MoveTowardTarget();
-  // Runs the character's forced route (filled by the move routes).
-  void RunMoveRoute() {}
+  // Runs `moveRoute` from `routeIndex` until a command ends the frame: the
+  // player's own route and any character's forced route (move_routes.cpp).
+  void RunMoveRoute();
 
   // Steps and turns (character_steps.cpp). Whether a step of `stepSize`
   // may leave half-tile cell (x, y) in direction d.
@@ -281,8 +284,9 @@ class Vizu_Event : public Vizu_Character {
   void StepRandomly();
   void StepTowardPlayer();
   void StepForward();
-  // Runs the page's own route (filled by the move routes).
-  void RunMoveRoute() {}
+  // Runs the page's own route (or a forced one) with the map event's step
+  // operations and operand rules (move_routes.cpp).
+  void RunMoveRoute();
 
   int32_t mapNumber = -1;
   // The event's own interpreter: empty, or one while the page is parallel
@@ -308,30 +312,61 @@ class Vizu_Event : public Vizu_Character {
   bool PlayerInsideArea() const;
 };
 
+inline constexpr int32_t PARTY_FOLLOWERS = 5;
+// The step history's length once the followers have gathered.
+inline constexpr int32_t STEP_HISTORY_LENGTH = 100;
+
+using FollowerArray = std::array<Vizu_Character, PARTY_FOLLOWERS>;
+
+// The character the user steers, with the five followers that trail it.
+// Copying or moving the player copies or moves its followers (a save
+// snapshot holds them).
 class Vizu_Player : public Vizu_Character {
  public:
-  Vizu_Player() {
-    id = -2;
-    isPlayer = 1;
-    diagonalFallback = 1;
-  }
-  // The per-frame update: the input phase (direction and action input) and
-  // the motion phase (the step under way, the followers, the display).
+  Vizu_Player();
+
+  // One frame (player.cpp): the input phase (steps and the action key) and
+  // the motion phase (the step under way, slides, the followers, the camera,
+  // the loop wrap, the routes and the touch starts).
   void Update(int32_t inputPhase, int32_t motionPhase);
-  // Puts every follower on the player's position.
+  // A step of the player's step size from (x, y) in direction d stays on a
+  // plain map and is allowed by CanMove.
+  bool CanEnter(int32_t cellX, int32_t cellY, int32_t d) const;
+  // The start tests; a mask has a byte per trigger (EventTrigger), non-zero
+  // letting that trigger start. True when an event fitted. Nothing starts
+  // while the main interpreter is busy.
+  bool CheckEventsHere(const std::array<uint8_t, 5>& mask);
+  bool CheckEventsInFront(const std::array<uint8_t, 5>& mask);
+  bool CheckTouchEvents(int32_t cellX, int32_t cellY, int32_t d);
+
+  // The followers (followers.cpp): one frame of them; a step recorded for
+  // them; every follower put on the player with a history of zeros.
+  void UpdateFollowers();
+  void PushStepHistory(int32_t d);
   void GatherFollowers();
 
-  // The player moves in lockstep with the party (and from which slot).
+  // The player's save section at g_saveCursor (player_save.cpp): its
+  // character section, the followers', the lockstep and the histories.
+  void WriteSave() const;
+  bool ReadSave();
+
+  uint8_t cellChanged = 0;  // the cell changed since the last events-here check
+  // Followers repeat the player's last step at once (the party command).
   uint8_t lockstep = 0;
-  int32_t lockstepSlot = 0;
-  // Records a step for the followers (filled by the player's movement).
-  void PushStepHistory(int32_t d) { (void)d; }
+  int32_t lockstepDirection = 0;
+  FollowerArray followers;
+
+ private:
+  void TakeInput();
+  void TakeActionKey();
+  void RunMotion(bool wasMoving, int32_t oldX, int32_t oldY);
+  void WrapOnLoopingMap();
+  void TouchSlideCell();
 };
 
-inline constexpr int32_t PARTY_FOLLOWERS = 5;
-
 extern Vizu_Player g_player;
-extern std::array<Vizu_Character, PARTY_FOLLOWERS> g_followers;
+// The player's followers (g_player.followers): one list, two names.
+extern FollowerArray& g_followers;
 // The map's events (g_map.events): one list, two names.
 extern std::vector<Vizu_Event>& g_mapEvents;
 

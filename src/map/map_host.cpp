@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "data/data_host.h"
 #include "sound/sound_manager.h"
+
+int32_t MapHost::GetNumber(int32_t variableId) { return TheDataHost().GetNumber(variableId); }
 
 int32_t MapHost::PlayNamedSound(int32_t kind, int32_t fade, const std::string& name) {
   return g_soundManager.PlayNamed(kind, fade, 0, 100, 100, 0, name);

@@ -35,6 +35,13 @@ class MapHost {
     (void)eventId;
     work();
   }
+  // The variable store, for the move routes: the number a variable-call ID
+  // reads (by default through the data host) and a write (by default none).
+  virtual int32_t GetNumber(int32_t variableId);
+  virtual void SetNumber(int32_t variableId, int32_t value) {
+    (void)variableId;
+    (void)value;
+  }
   // The map's music through the sound manager: a sound given by file name
   // (its id to play, or -10 for nothing to play) and a sound played by id
   // (-1 stops the kind).

@@ -24,7 +24,7 @@
 SaveSectionTargets LiveSectionTargets() {
   const SaveSectionCalls& calls = TheSaveSectionCalls();
   SavedVariableStore* live = calls.liveVariableStore ? calls.liveVariableStore() : nullptr;
-  return {&g_map, &g_system, live, &g_player, &g_followers, &g_pictureList, &g_variableDb, &g_replay};
+  return {&g_map, &g_system, live, &g_player, &g_pictureList, &g_variableDb, &g_replay};
 }
 
 void EmptyLiveEvents() {

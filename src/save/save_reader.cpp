@@ -23,8 +23,8 @@ const char* SaveReadOutcomeName(SaveReadOutcome outcome) {
 }
 
 SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot) {
-  return {&snapshot.map,      &snapshot.system,   snapshot.variables.get(), &snapshot.player,
-          &snapshot.followers, &snapshot.pictures, &snapshot.variableDb,     &snapshot.replay};
+  return {&snapshot.map,      &snapshot.system,     snapshot.variables.get(), &snapshot.player,
+          &snapshot.pictures, &snapshot.variableDb, &snapshot.replay};
 }
 
 const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES = {
@@ -37,7 +37,7 @@ bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<
       [&] { return !calls.readMap || calls.readMap(*targets.map, apply); },
       [&] { return targets.system->ReadSave(); },
       [&] { return !targets.variables || targets.variables->ReadSave(apply); },
-      [&] { return !calls.readPlayer || calls.readPlayer(*targets.player, *targets.followers); },
+      [&] { return !calls.readPlayer || calls.readPlayer(*targets.player); },
       [&] { return !calls.readPictures || calls.readPictures(*targets.pictures, apply); },
       [&] { return targets.variableDb->ReadFromSave() == 1; },
       [&] {

@@ -56,7 +56,6 @@ struct SaveSectionTargets {
   Vizu_System* system = nullptr;
   SavedVariableStore* variables = nullptr;
   Vizu_Player* player = nullptr;
-  FollowerList* followers = nullptr;
   Vizu_PictureList* pictures = nullptr;
   Vizu_Database* variableDb = nullptr;
   Vizu_Replay* replay = nullptr;

@@ -18,6 +18,8 @@ void InstallSaveSectionCalls(SaveSectionCalls calls) { Installed() = std::move(c
 void AddOwnedSectionCalls(SaveSectionCalls& calls) {
   calls.writeMap = [](Vizu_Map& map) { map.WriteSave(); };
   calls.readMap = [](Vizu_Map& map, bool apply) { return map.ReadSave(apply); };
+  calls.writePlayer = [](Vizu_Player& player) { player.WriteSave(); };
+  calls.readPlayer = [](Vizu_Player& player) { return player.ReadSave(); };
   calls.writePictures = [](Vizu_PictureList& list) { list.WriteSave(); };
   calls.readPictures = [](Vizu_PictureList& list, bool live) { return list.ReadSave(live); };
 }

@@ -26,15 +26,13 @@ class SavedVariableStore;
 class Vizu_Database;
 class Vizu_System;
 
-// The five followers beside the player, as the party keeps them.
-using FollowerList = std::array<Vizu_Character, PARTY_FOLLOWERS>;
-
 struct SaveSectionCalls {
   std::function<void(Vizu_Map&)> writeMap;
   // `apply`: read into the live map (its events, layers and sprites).
   std::function<bool(Vizu_Map&, bool apply)> readMap;
-  std::function<void(Vizu_Player&, FollowerList&)> writePlayer;
-  std::function<bool(Vizu_Player&, FollowerList&)> readPlayer;
+  // The player with its followers.
+  std::function<void(Vizu_Player&)> writePlayer;
+  std::function<bool(Vizu_Player&)> readPlayer;
   // The word count and every record.
   std::function<void(Vizu_PictureList&)> writePictures;
   // `live`: read into the live list (files loaded, movies resumed).
@@ -51,6 +49,6 @@ const SaveSectionCalls& TheSaveSectionCalls();
 // Installs `calls`; an empty set (the default) goes back to the defaults.
 void InstallSaveSectionCalls(SaveSectionCalls calls);
 // Fills the calls of the sections whose owners this layer reaches directly:
-// the map's and the picture list's. The game and the dumper add them; tests that frame raw
+// the map's, the player's and the picture list's. The game and the dumper add them; tests that frame raw
 // sections leave them out.
 void AddOwnedSectionCalls(SaveSectionCalls& calls);

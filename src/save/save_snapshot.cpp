@@ -22,7 +22,6 @@ Vizu_SaveSnapshot::Vizu_SaveSnapshot(const Vizu_SaveSnapshot& other)
       system(other.system),
       variables(other.variables),
       player(other.player),
-      followers(other.followers),
       pictures(other.pictures),
       variableDb(other.variableDb),
       replay(other.replay) {
@@ -34,7 +33,6 @@ Vizu_SaveSnapshot::Vizu_SaveSnapshot(Vizu_SaveSnapshot&& other) noexcept
       system(std::move(other.system)),
       variables(std::move(other.variables)),
       player(std::move(other.player)),
-      followers(std::move(other.followers)),
       pictures(std::move(other.pictures)),
       variableDb(std::move(other.variableDb)),
       replay(std::move(other.replay)) {
@@ -53,7 +51,6 @@ Vizu_SaveSnapshot& Vizu_SaveSnapshot::operator=(Vizu_SaveSnapshot&& other) noexc
   system = std::move(other.system);
   variables = std::move(other.variables);
   player = std::move(other.player);
-  followers = std::move(other.followers);
   pictures = std::move(other.pictures);
   variableDb = std::move(other.variableDb);
   replay = std::move(other.replay);
@@ -72,7 +69,6 @@ void Vizu_SaveSnapshot::CaptureLiveState() {
   system.hasSaveData = 0;
   map = g_map;
   player = g_player;
-  followers = g_followers;
   pictures = g_pictureList;
   variableDb = g_variableDb;
   LinkVariables();

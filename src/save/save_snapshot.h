@@ -39,8 +39,7 @@ class Vizu_SaveSnapshot {
   Vizu_Map map;
   Vizu_System system;
   VariableStoreBox variables;
-  Vizu_Player player;
-  FollowerList followers;
+  Vizu_Player player;  // with its followers
   Vizu_PictureList pictures;
   Vizu_Database variableDb;
   Vizu_Replay replay;

@@ -21,7 +21,7 @@ void WriteSaveBody(Vizu_SaveSnapshot& snapshot, const std::string& title) {
   if (calls.writeMap) calls.writeMap(snapshot.map);
   snapshot.system.WriteSave();
   if (snapshot.variables) snapshot.variables->WriteSave();
-  if (calls.writePlayer) calls.writePlayer(snapshot.player, snapshot.followers);
+  if (calls.writePlayer) calls.writePlayer(snapshot.player);
   if (calls.writePictures) calls.writePictures(snapshot.pictures);
   snapshot.variableDb.WriteToSave();
   // The replay part: never written with a record.

@@ -184,6 +184,7 @@ class GameMapHost final : public MapHost {
     interpreter->UseOwnCommands();
   }
   void SetSelfVariableMap(int32_t mapId) override { SetGameSelfVariableMap(mapId); }
+  void SetNumber(int32_t variableId, int32_t value) override { SetGameVariableNumber(variableId, value); }
   void RunAsMapEvent(int32_t eventId, const std::function<void()>& work) override {
     const int32_t mapEvent = g_runningMapEventId, commonEvent = g_runningCommonEventId, line = g_runningLine;
     Vizu_Interpreter* const current = g_runState.currentInterpreter;
@@ -209,9 +210,8 @@ void InstallGameHosts() {
   InstallDataHost(std::make_unique<GameDataHost>());
   InstallTextHost(std::make_unique<GameTextHost>());
   InstallDownloadHost(std::make_unique<GameDownloadHost>());
-  // Snapshots hold variable stores of their own; the map and the picture
-  // list write their own sections. The player's joins when its owner
-  // provides it.
+  // Snapshots hold variable stores of their own; the map, the player (with
+  // its followers) and the picture list write their own sections.
   SaveSectionCalls saveCalls;
   AddVariableStoreSaveCalls(saveCalls);
   AddOwnedSectionCalls(saveCalls);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/kit.h"
+#include "runtime/random_generator.h"
 #include "save/save_manager.h"
 #include "shell/game_error_host.h"
 #include "shell/game_hosts.h"
@@ -32,6 +33,9 @@ void RunSceneLoop(Vizu_Scene& scene, bool& firstLoad) {
   }
 }
 
+// The generator's start in a traced run.
+constexpr int32_t TRACE_RANDOM_SEED = 20261214;
+
 }  // namespace
 
 int RunVizu(const RunOptions& options) {
@@ -47,6 +51,9 @@ int RunVizu(const RunOptions& options) {
     if (!options.traceFile.empty()) {
       trace.open(options.traceFile, std::ios::binary);
       if (trace) scene.trace = &trace;
+      // A traced run draws the same random numbers every time, so two runs
+      // with the same input give the same trace.
+      NextRandom(RANDOM_SET, TRACE_RANDOM_SEED);
     }
     RunRestartPoint(scene, firstLoad);
     RunSceneLoop(scene, firstLoad);

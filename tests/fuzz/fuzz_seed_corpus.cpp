@@ -210,6 +210,21 @@ void PutMapSections(const std::filesystem::path& folder) {
   }
   g_system.systemValue127 = 0;
   ResetMap();
+  // The player's section: a gathered party with a slide history, version
+  // 142 (first byte 5) and 137 (first byte 1).
+  Vizu_Player player;
+  player.x = 4;
+  player.GatherFollowers();
+  player.PushStepHistory(6);
+  player.slideHistoryA = {3, -2};
+  player.slideHistoryB = {0, 5};
+  player.followers[1].moveRoute.commands = {{29, {4}, ""}};
+  for (const uint8_t first : {uint8_t{5}, uint8_t{1}}) {
+    g_saveCursor.StartWriting(false);
+    g_saveCursor.WriteByte(first);
+    player.WriteSave();
+    Put(folder, "player_save_fuzz", first, g_saveCursor.buffer);
+  }
   const std::vector<std::string> panoramas = {"Sky.png", "Sky.png\r\n10\r\n\r\n3", "", "\n-4\n+2x\n 7\n9"};
   for (size_t i = 0; i < panoramas.size(); ++i)
     Put(folder, "panorama_text_fuzz", static_cast<int>(i), {panoramas[i].begin(), panoramas[i].end()});

@@ -83,10 +83,10 @@ TEST_F(PartyCommandTest, PartySwitches) {
   EXPECT_EQ(g_system.formationOn, 1);
   Operate(Party4(10));
   EXPECT_EQ(g_system.formationOn, 0);
-  g_player.lockstepSlot = 4;
+  g_player.lockstepDirection = 4;
   Operate(Party4(3));
   EXPECT_EQ(g_player.lockstep, 1);
-  EXPECT_EQ(g_player.lockstepSlot, 0);
+  EXPECT_EQ(g_player.lockstepDirection, 0);
   Operate(Party4(4));
   EXPECT_EQ(g_player.lockstep, 0);
   Operate(Party4(5));

@@ -309,18 +309,23 @@ TEST_F(MapCommandsTest, BackToThePlayerClampsToTheMap) {
   g_map.scrollRestX = 0;
 }
 
-TEST_F(MapCommandsTest, TheDefaultServicesEndTheRouteWaitAndScrollTheMapByItsUpdate) {
+TEST_F(MapCommandsTest, TheDefaultServicesRunTheRouteAndScrollTheMapByItsUpdate) {
   InstallMapServices(nullptr);
   MoveRoute route;
   route.settings[ROUTE_OPTIONS] = 0x04;
-  route.commands.push_back({1, {}, ""});
+  route.commands.push_back({9, {}, ""});  // face left
   EventScript script;
   ForcedRoute(script, -1, route, true);
   ScrollView(script, 2, 1, 0, true);
   std::vector<EventCommand> list = script.Wait(5).Build();
   Vizu_Interpreter& run = Run(list, 4);
   Step(run, 2);
-  EXPECT_EQ(g_mapEvents[0].forcedRouteActive, 0) << "a forced route ends at once until routes run";
+  EXPECT_EQ(g_mapEvents[0].direction, 4) << "the route's first command runs with the command";
+  EXPECT_EQ(g_mapEvents[0].forcedRouteActive, 1);
+  EXPECT_EQ(run.line, 1) << "the command waits for the route";
+  g_mapEvents[0].UpdateMovement();
+  EXPECT_EQ(g_mapEvents[0].forcedRouteActive, 0) << "the event's motion ends its route";
+  Step(run, 2);
   EXPECT_EQ(run.line, 2) << "the scroll's wait holds while distance is left";
   EXPECT_GT(g_map.scrollRestX, 0);
   for (int frame = 0; frame < 600 && (g_map.scrollRestX > 0 || g_map.scrollRestY > 0); ++frame) g_map.Update();

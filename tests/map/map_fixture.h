@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../state/shell_state_fixture.h"
@@ -70,6 +71,8 @@ struct HostLog {
   // answers namedAnswer.
   std::vector<std::string> sounds;
   int32_t namedAnswer = 40;
+  // Variable writes, as (variable-call ID, value).
+  std::vector<std::pair<int32_t, int32_t>> writes;
 };
 class RecordingMapHost final : public MapHost {
  public:
@@ -79,6 +82,7 @@ class RecordingMapHost final : public MapHost {
     return std::make_unique<ParallelRun>();
   }
   void SetSelfVariableMap(int32_t mapId) override { log_->selfMap = mapId; }
+  void SetNumber(int32_t variableId, int32_t value) override { log_->writes.emplace_back(variableId, value); }
   void RunAsMapEvent(int32_t eventId, const std::function<void()>& work) override {
     log_->routeEvents.push_back(eventId);
     work();

@@ -55,4 +55,44 @@ inline void StartReading(const std::vector<uint8_t>& bytes, int16_t version, int
   g_saveUtf8 = utf8;
 }
 
+// Every item of a section in the order of the layout, the later ones only
+// for the versions that hold them; `cutAt` collects the byte offset after
+// each item.
+struct CharacterBytes {
+  int32_t id = 7, x = 9, y = 11, height = 3;
+  uint8_t erased = 0;
+  int32_t tileGraphic = -1;
+  std::string name = "hero.png";
+  int16_t shiftX = 5;
+  std::vector<std::string> overlays = {"hat.png", "cape.png"};
+
+  SaveBytes Build(int16_t version, std::vector<size_t>* cutAt = nullptr) const {
+    SaveBytes b;
+    const auto mark = [&] {
+      if (cutAt) cutAt->push_back(b.bytes.size());
+    };
+    b.I32(id), mark(), b.I32(x), mark(), b.I32(y), mark(), b.I32(height), mark(), b.U8(erased), mark();
+    b.I32(tileGraphic), mark(), b.Text16(name), mark();
+    b.I16(200), mark(), b.I16(1), mark(), b.I16(4), mark(), b.I16(0), mark();  // opacity, blend, direction, pattern
+    b.U8(0), mark(), b.U8(1), mark();                                            // forced route, pass-through
+    b.EmptyRoute(1, 4, 5, 2, 0, 1), mark(), b.EmptyRoute(0, 3, 3, 3, 3, 2), mark();
+    b.I16(1), mark(), b.I16(5), mark(), b.I16(2), mark(), b.I16(4), mark();  // move type, speed, frequency, anim speed
+    b.I16(0), mark(), b.I16(0), mark();                                      // route indexes
+    b.U8(1), mark(), b.U8(0), mark(), b.U8(0), mark();                       // direction fix, on top, stop count
+    b.I32(2).I32(17).I32(-4), mark();                                         // reserved ints
+    if (version >= 112) b.U8(0), mark(), b.U8(1), mark();
+    if (version >= 115) b.I32(0x646464), mark(), b.I32(30), mark(), b.I32(12), mark(), b.I32(1), mark();
+    if (version >= 120) b.I32(2), mark();
+    if (version >= 133) b.I32(-50), mark(), b.I32(20), mark(), b.I32(8), mark();
+    if (version >= 138) {
+      b.I16(static_cast<int16_t>(overlays.size()));
+      for (const std::string& overlay : overlays) b.Text16(overlay);
+      mark(), b.I32(4), mark(), b.U8(1), mark(), b.I32(shiftX), mark(), b.I32(-2), mark();
+    }
+    if (version >= 139) b.I32(1), mark();
+    if (version >= 140) b.I16(0).I16(6), mark();
+    return b;
+  }
+};
+
 }  // namespace map_testing

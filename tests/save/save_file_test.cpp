@@ -112,7 +112,7 @@ TEST_F(SaveFileTest, ReaderFillsTheSnapshotWithEverySection) {
   EXPECT_EQ(read.system.hasSaveData, 1);
   EXPECT_EQ(read.map.mapId, 4);
   EXPECT_EQ(read.player.x, 12);
-  EXPECT_EQ(read.followers[0].x, 11);
+  EXPECT_EQ(read.player.followers[0].x, 11);
   ASSERT_EQ(read.pictures.pictures.size(), 2u);
   EXPECT_EQ(read.pictures.pictures[1].number, 9);
   EXPECT_EQ(read.variables->GetNumber(2000003, &read.variableDb), 33);

@@ -103,14 +103,14 @@ class SaveTest : public interpreter_testing::VariablesTest {
       mapReadsApplied_.push_back(apply);
       return g_saveCursor.ReadInt32(map.mapId) && g_saveCursor.ReadInt32(map.displayX);
     };
-    calls.writePlayer = [](Vizu_Player& player, FollowerList& followers) {
+    calls.writePlayer = [](Vizu_Player& player) {
       g_saveCursor.WriteInt32(player.x);
       g_saveCursor.WriteInt32(player.y);
-      g_saveCursor.WriteInt32(followers[0].x);
+      g_saveCursor.WriteInt32(player.followers[0].x);
     };
-    calls.readPlayer = [](Vizu_Player& player, FollowerList& followers) {
+    calls.readPlayer = [](Vizu_Player& player) {
       return g_saveCursor.ReadInt32(player.x) && g_saveCursor.ReadInt32(player.y) &&
-             g_saveCursor.ReadInt32(followers[0].x);
+             g_saveCursor.ReadInt32(player.followers[0].x);
     };
     calls.writePictures = [](Vizu_PictureList& pictures) {
       g_saveCursor.WriteInt16(static_cast<int16_t>(pictures.pictures.size()));

@@ -13,19 +13,9 @@ void MapServices::MoveTo(Vizu_Character& character, int32_t x, int32_t y, int32_
 
 void MapServices::Refresh(Vizu_Character& character, int32_t appearanceOnly) { character.Refresh(appearanceOnly); }
 
-// The map does not prepare routes yet: the route is used as given.
-void MapServices::PrepareMoveRoute(Vizu_Character&) {}
+void MapServices::PrepareMoveRoute(Vizu_Character& character) { character.PrepareMoveRoute(); }
 
-// The map does not run routes yet: a forced route ends at once (the route
-// it put aside comes back), so nothing waits on it for ever.
-void MapServices::RunMoveRoute(Vizu_Character& character) {
-  if (!character.forcedRouteActive) return;
-  character.forcedRouteActive = 0;
-  character.moveRoute = std::move(character.savedRoute);
-  character.routeIndex = character.savedRouteIndex;
-  character.savedRoute = MoveRoute();
-  character.savedRouteIndex = 0;
-}
+void MapServices::RunMoveRoute(Vizu_Character& character) { character.RunMoveRoute(); }
 
 void MapServices::SetGraphicName(Vizu_Character& character, const std::string& name) {
   character.SetGraphicName(name);

@@ -1,0 +1,13 @@
+#pragma once
+// The player's part of the demo town: the hero's sheet, two followers that
+// the party command dresses and gathers, the chest that opens (its self
+// variable 0), the pressure plate that opens the gate, the guard patrolling
+// on a repeating route with waits and turns, and the cat that flees from the
+// hero and jumps the garden fence.
+#include "builder/game_writer.h"
+
+// The sheets of the hero and the two followers.
+inline constexpr const char* DEMO_HERO_SHEET = "Hero.png";
+inline constexpr const char* DEMO_FOLLOWER_SHEETS[2] = {"Follower1.png", "Follower2.png"};
+
+void AddDemoParty(GameDescription& game);

@@ -1,0 +1,73 @@
+#pragma once
+// The codes of a move route's commands. Steps end the frame's run (a
+// blocked one is tried again next frame unless the route skips it), turns
+// end it too, settings let the run go on with the next command.
+#include <cstdint>
+
+enum RouteCode : int32_t {
+  ROUTE_MOVE_DOWN = 0,
+  ROUTE_MOVE_LEFT = 1,
+  ROUTE_MOVE_RIGHT = 2,
+  ROUTE_MOVE_UP = 3,
+  ROUTE_MOVE_DOWN_LEFT = 4,
+  ROUTE_MOVE_DOWN_RIGHT = 5,
+  ROUTE_MOVE_UP_LEFT = 6,
+  ROUTE_MOVE_UP_RIGHT = 7,
+  ROUTE_FACE_DOWN = 8,
+  ROUTE_FACE_LEFT = 9,
+  ROUTE_FACE_RIGHT = 10,
+  ROUTE_FACE_UP = 11,
+  ROUTE_FACE_DOWN_LEFT = 12,
+  ROUTE_FACE_DOWN_RIGHT = 13,
+  ROUTE_FACE_UP_LEFT = 14,
+  ROUTE_FACE_UP_RIGHT = 15,
+  ROUTE_STEP_RANDOM = 16,
+  ROUTE_STEP_TOWARD_PLAYER = 17,
+  ROUTE_STEP_AWAY_FROM_PLAYER = 18,
+  ROUTE_STEP_FORWARD = 19,
+  ROUTE_STEP_BACKWARD = 20,
+  ROUTE_JUMP = 21,
+  ROUTE_TURN_RIGHT = 22,
+  ROUTE_TURN_LEFT = 23,
+  ROUTE_TURN_RANDOM = 24,
+  ROUTE_FACE_RANDOM = 25,
+  ROUTE_FACE_PLAYER = 26,
+  ROUTE_FACE_AWAY_FROM_PLAYER = 27,
+  ROUTE_SET_VARIABLE = 28,
+  ROUTE_SET_SPEED = 29,
+  ROUTE_SET_FREQUENCY = 30,
+  ROUTE_SET_ANIM_SPEED = 31,
+  ROUTE_STEP_ANIME_ON = 32,
+  ROUTE_STEP_ANIME_OFF = 33,
+  ROUTE_WALK_ANIME_ON = 34,
+  ROUTE_WALK_ANIME_OFF = 35,
+  ROUTE_DIRECTION_FIX_ON = 36,
+  ROUTE_DIRECTION_FIX_OFF = 37,
+  ROUTE_PASS_THROUGH_ON = 38,
+  ROUTE_PASS_THROUGH_OFF = 39,
+  ROUTE_DRAW_ON_TOP_ON = 40,
+  ROUTE_DRAW_ON_TOP_OFF = 41,
+  ROUTE_CHANGE_GRAPHIC = 44,
+  ROUTE_SET_OPACITY = 45,
+  ROUTE_PLAY_SE = 46,
+  ROUTE_WAIT = 47,
+  ROUTE_HALF_TILE_STEPS = 48,
+  ROUTE_FULL_TILE_STEPS = 49,
+  ROUTE_PATTERN_0 = 50,
+  ROUTE_PATTERN_1 = 51,
+  ROUTE_PATTERN_2 = 52,
+  ROUTE_STEP_TOWARD_CHARACTER = 53,
+  ROUTE_STEP_TOWARD_POINT = 54,
+  ROUTE_ADD_VARIABLE = 55,
+  ROUTE_PATTERN_3 = 56,
+  ROUTE_PATTERN_4 = 57,
+  ROUTE_SET_HEIGHT = 58,
+};
+
+// Route bits of settings byte 5 (ROUTE_OPTIONS).
+inline constexpr uint8_t ROUTE_REPEATS = 0x01;
+inline constexpr uint8_t ROUTE_SKIPS_BLOCKED_STEPS = 0x02;
+
+// The follower-speed report of PrepareMoveRoute is made once per run of the
+// program; tests make it pending again.
+void ResetRouteReportsForTests();

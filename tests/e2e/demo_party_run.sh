@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The hero and its party in the demo town, as the whole program plays them:
+# 1,000 frames headless with scripted keys (right into the shop wall, up to
+# the map's top edge, down and left to the chest, open it, right and down
+# onto the pressure plate) and a trace of every frame. The trace shows the
+# hero walking at the speed table's rate, stopping at the wall, the
+# followers two steps behind, the chest and the gate changing page, and the
+# display origin following the hero and held at the map's edge. Two runs of
+# the same script give the same trace.
+# $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
+set -uo pipefail
+export LC_ALL=C LANG=C
+vizu="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+
+cat >"$tmp/input.txt" <<'SCRIPT'
+40 key down Right
+70 key up Right
+70 key down Up
+180 key up Up
+181 key down Down
+420 key up Down
+425 key down Left
+550 key up Left
+# a step down toward the chest, then the action key facing it
+560 key press Down
+570 key press Space
+585 key down Right
+853 key up Right
+860 key down Down
+897 key up Down
+SCRIPT
+
+run() {
+  rm -rf "$tmp/game"
+  cp -r "$VIZU_DEMO_GAME" "$tmp/game"
+  "$vizu" "$tmp/game" --headless --frames 1000 --input "$tmp/input.txt" --trace "$tmp/$1" 2>"$tmp/$1.err" ||
+    fail "the run exited with $?: $(cat "$tmp/$1.err")"
+}
+run first.txt
+run second.txt
+cmp -s "$tmp/first.txt" "$tmp/second.txt" || fail "two runs with the same input gave different traces"
+
+# frame N: the line of frame N; field NAME: the player's or an event's entry.
+frame() { sed -n "${1}p" "$tmp/first.txt"; }
+player() { frame "$1" | grep -oE " -2:[-0-9,]+" | cut -c2-; }
+follower() { frame "$1" | grep -oE " $2:[-0-9,]+" | cut -c2-; }
+event() { frame "$1" | grep -oE " $2:[-0-9,]+,p-?[0-9]+" | cut -c2-; }
+origin() { frame "$1" | grep -oE "origin [-0-9]+,[-0-9]+" | cut -d' ' -f2; }
+expect() { [ "$2" = "$3" ] || fail "$1: expected $3, found $2"; }
+
+[ "$(wc -l <"$tmp/first.txt")" -eq 1000 ] || fail "the trace holds $(wc -l <"$tmp/first.txt") lines, not 1000"
+# Speed 3 of the default table: 8 quarter pixels a frame, a half tile (64) in 8 frames.
+expect "walking right, frame 44" "$(player 44)" "-2:21,14,1296,896,6,1"
+expect "walking right, frame 45" "$(player 45)" "-2:21,14,1304,896,6,1"
+expect "the next half tile after 8 frames" "$(player 50 | cut -d, -f1-3)" "-2:22,14,1344"
+# The shop's wall stops the hero while Right is still held.
+expect "against the wall, frame 58" "$(player 58 | cut -d, -f1-3)" "-2:22,14,1408"
+expect "against the wall, frame 69" "$(player 69 | cut -d, -f1-3)" "-2:22,14,1408"
+# Up to the top edge: the origin stays at the map's edge.
+expect "at the top, frame 180" "$(player 180 | cut -d, -f1-2)" "-2:22,0"
+expect "the origin at the top edge" "$(origin 180)" "192,0"
+# The origin follows the hero down and right.
+expect "the origin followed down" "$(origin 430 | cut -d, -f2)" "1024"
+expect "the origin followed right" "$(origin 1000)" "1344,1408"
+# The chest opens: page 1 after the action key.
+expect "the chest before" "$(event 560 0)" "0:6,32,384,2048,2,1,p0"
+expect "the chest after" "$(event 600 0)" "0:6,32,384,2048,2,1,p1"
+# On the plate the gate opens.
+expect "the hero on the plate" "$(player 1000 | cut -d, -f1-2)" "-2:40,36"
+expect "the gate before" "$(event 850 8 | grep -oE 'p-?[0-9]+$')" "p0"
+expect "the gate after" "$(event 1000 8 | grep -oE 'p-?[0-9]+$')" "p1"
+# The followers trail two steps apart (spacing 2).
+expect "follower 1" "$(follower 860 -3 | cut -d, -f1-3)" "-3:38,31,2432"
+expect "follower 2" "$(follower 860 -4 | cut -d, -f1-3)" "-4:36,31,2304"
+expect "follower 1 on arrival" "$(follower 1000 -3 | cut -d, -f1-3)" "-3:40,34,2560"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "demo party runs: all good"

@@ -1,0 +1,128 @@
+// The player's motion phase: the camera following it (thresholds, camera
+// offsets, the map's edges, looping maps, the scroll lock), the wrap on a
+// looping map, its own route and the companion graphic.
+#include <string>
+#include <vector>
+
+#include "map/move_routes.h"
+#include "player_fixture.h"
+
+namespace map_testing {
+namespace {
+
+// Screen 640 x 480, tiles of 32, a 40 x 30 map: the origin follows once the
+// player is past (640 - 32) / 2 = 304 pixels from the left edge.
+class PlayerMotionTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    OpenMap(40, 30);
+  }
+  // One step in direction d, walked out.
+  static void StepAndArrive(int32_t d) {
+    Hold(d);
+    g_player.Update(1, 0);
+    ReleaseAll();
+    WalkOut();
+  }
+};
+
+TEST_F(PlayerMotionTest, TheCameraFollowsPastTheThreshold) {
+  struct Case {
+    const char* name;
+    int32_t startX, originX, offsetX;
+    int32_t d;
+    int32_t expectedOrigin;
+  };
+  const int32_t rightEdge = (40 * 32 - 640) * 4;
+  const std::vector<Case> cases = {
+      {"left of the centre", 10, 0, 0, 6, 0},
+      {"at the centre, stepping right", 19, 0, 0, 6, 64},
+      {"a camera offset moves the centre right", 19, 0, 32, 6, 0},
+      {"stepping left right of the centre", 19, 0, 0, 4, 0},
+      {"stepping left, the origin follows", 19, 100, 0, 4, 36},
+      {"the right edge holds the origin", 60, rightEdge, 0, 6, rightEdge},
+      {"the left edge holds the origin", 2, 40, 0, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPlayer();
+    g_system.cameraOffsetX = c.offsetX;
+    g_map.displayX = c.originX;
+    Place(g_player, c.startX, 10);
+    StepAndArrive(c.d);
+    EXPECT_EQ(g_map.displayX, c.expectedOrigin);
+  }
+}
+
+TEST_F(PlayerMotionTest, TheCameraFollowsVerticallyAndStaysWhileTheScrollIsLocked) {
+  // (480 - 32) / 2 = 224 pixels: half-tile row 14.
+  Place(g_player, 10, 14);
+  StepAndArrive(2);
+  EXPECT_EQ(g_map.displayY, 64);
+  g_system.scrollLocked = 1;
+  StepAndArrive(2);
+  EXPECT_EQ(g_map.displayY, 64) << "locked";
+  EXPECT_EQ(g_player.y, 16);
+}
+
+TEST_F(PlayerMotionTest, OnALoopingMapTheOriginWraps) {
+  g_map.loopX = 1;
+  Place(g_player, 2, 10);
+  StepAndArrive(4);
+  EXPECT_EQ(g_map.displayX, 40 * 32 * 4 - 64);
+}
+
+TEST_F(PlayerMotionTest, ThePlayerWrapsOnArrivalWithTheCamera) {
+  g_map.loopX = 1;
+  // A camera threshold far left, so only the wrap moves the origin.
+  g_system.cameraOffsetX = -300;
+  Place(g_player, 0, 10);
+  StepAndArrive(4);
+  EXPECT_EQ(g_player.x, 79);
+  EXPECT_EQ(g_player.realX, 79 * 64);
+  EXPECT_EQ(g_map.displayX, 40 * 32 * 4) << "the camera moves with the player";
+}
+
+TEST_F(PlayerMotionTest, ThePlayerWrapsOnArrivalUnderTheScrollLock) {
+  g_map.loopY = 1;
+  g_system.scrollLocked = 1;
+  g_map.displayY = 8;
+  Place(g_player, 10, 59);
+  StepAndArrive(2);
+  EXPECT_EQ(g_player.y, 0) << "60 wraps to 0";
+  EXPECT_EQ(g_player.realY, 0);
+  EXPECT_EQ(g_map.displayY, 8);
+}
+
+TEST_F(PlayerMotionTest, TheOwnRouteRunsAfterItsWaitAndTheForcedRouteAlways) {
+  g_player.moveType = 1;
+  g_player.frequency = 1;  // waits 20 frames
+  g_player.moveRoute.commands.push_back({static_cast<uint8_t>(ROUTE_MOVE_RIGHT), {}, ""});
+  Place(g_player, 10, 10);
+  g_player.stopCount = 19;
+  g_player.Update(0, 1);
+  EXPECT_EQ(g_player.x, 10) << "not before the stop count passes 20";
+  g_player.Update(0, 1);
+  EXPECT_EQ(g_player.x, 11);
+
+  ResetPlayer();
+  Place(g_player, 10, 10);
+  g_player.forcedRouteActive = 1;
+  g_player.moveRoute.commands.push_back({static_cast<uint8_t>(ROUTE_MOVE_DOWN), {}, ""});
+  g_player.Update(0, 1);
+  EXPECT_EQ(g_player.y, 11) << "a forced route needs no wait";
+}
+
+TEST_F(PlayerMotionTest, TheCompanionGraphicFollowsTheSystemValue) {
+  g_system.playerCompanionGraphic = 9;
+  g_player.Update(0, 1);
+  EXPECT_EQ(g_player.triggerRange[0], 9);
+  g_system.playerCompanionGraphic = -1;
+  g_player.lastShadowNumber = 9;
+  g_player.Update(0, 1);
+  EXPECT_EQ(g_player.triggerRange[0], 255) << "-1 with a shadow loaded: none";
+}
+
+}  // namespace
+}  // namespace map_testing
