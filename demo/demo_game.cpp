@@ -21,6 +21,7 @@
 #include "demo_tools.h"
 #include "demo_variables.h"
 #include "demo_town.h"
+#include "demo_town_images.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -206,6 +207,7 @@ GameDescription DemoGameDescription() {
   AddDemoDebugLogEvent(game);
   game.plainFiles.merge(DemoSoundFiles());
   AddDemoMusicAndDusk(game);
+  AddDemoTownImages(game);
   return game;
 }
 

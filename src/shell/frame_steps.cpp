@@ -30,11 +30,7 @@ void FrameSteps::PicturesUpdate() { UpdatePictures(); }
 void FrameSteps::SoundUpdate() { g_soundManager.Update(); }
 void FrameSteps::ColorToneUpdate() { g_system.UpdateColorTone(); }
 void FrameSteps::FlushSaves() { FlushPendingSaves(); }
-void FrameSteps::DrawMapScene(Vizu_Scene& scene) {
-  scene.playerSprite.Draw();
-  for (Vizu_CharacterSprite& sprite : scene.followerSprites) sprite.Draw();
-  for (Vizu_CharacterSprite& sprite : scene.eventSprites) sprite.Draw();
-}
+void FrameSteps::DrawMapScene(Vizu_Scene& scene) { scene.DrawMapScene(); }
 void FrameSteps::DrawPictures(int32_t layer) { DrawPictureLayer(layer); }
 void FrameSteps::DrawWindows() {
   if (g_messageWindow != nullptr) g_messageWindow->Draw();

@@ -22,6 +22,8 @@ class GameDatabaseSeam final : public DatabaseSeam {
   }
   bool VariableDatabaseLoadedCleanly() override { return variableDbClean_; }
   int32_t SystemDataCount(int32_t type) override { return g_systemDb.GetDataCount(type); }
+  int32_t SystemItemCount(int32_t type) override { return g_systemDb.GetItemCount(type); }
+  int32_t SystemTypeCount() override { return static_cast<int32_t>(g_systemDb.types.size()); }
   int32_t SystemCell(int32_t type, int32_t data, int32_t item) override { return g_systemDb.GetInt(type, data, item); }
   std::string SystemString(int32_t type, int32_t data, int32_t item) override {
     return g_systemDb.GetString(type, data, item);

@@ -151,6 +151,8 @@ void Vizu_Scene::RunOneFrame() {
   g_runState.frameStamps[0] = NowMicros() - g_runState.frameStamps[0];
   displayOriginX = g_map.displayX / 4;
   displayOriginY = g_map.displayY / 4;
+  tilemap.scrollX = displayOriginX;
+  tilemap.scrollY = displayOriginY;
   KeepEventSpritesBound();
   if (g_runState.eventGraphicsReload) {
     for (Vizu_CharacterSprite& sprite : eventSprites) sprite.LoadGraphics();

@@ -42,18 +42,18 @@ void Vizu_Scene::KeepEventSpritesBound() {
 
 void Vizu_Scene::ResetCharacterSlots() {
   playerSprite = Vizu_CharacterSprite(&g_player);
-  playerSprite.Draw();
+  playerSprite.LoadGraphics();
   g_player.overlayChanged = 1;
   followerSprites.resize(PARTY_FOLLOWERS);
   for (int32_t i = 0; i < PARTY_FOLLOWERS; ++i) {
     followerSprites[i] = Vizu_CharacterSprite(&g_followers[i]);
-    followerSprites[i].Draw();
+    followerSprites[i].LoadGraphics();
     g_followers[i].overlayChanged = 1;
   }
   eventSprites.clear();
   eventSprites.reserve(g_mapEvents.size());
   for (Vizu_Event& event : g_mapEvents) eventSprites.emplace_back(&event);
-  for (Vizu_CharacterSprite& sprite : eventSprites) sprite.Draw();
+  for (Vizu_CharacterSprite& sprite : eventSprites) sprite.LoadGraphics();
   tilemap = Vizu_Tilemap();
   panorama.Clear();
   fog.Clear();
@@ -72,6 +72,10 @@ void Vizu_Scene::InitWindows() {
     platform::TheKit().renderer().CreateMaskScreen();
     platform::TheKit().renderer().SetMaskUse(false);
   }
+}
+
+void Vizu_Scene::DrawMapScene() {
+  ::DrawMapScene(MapSceneParts{playerSprite, followerSprites, eventSprites, tilemap, panorama, fog, drawLists});
 }
 
 void Vizu_Scene::RunIdleScene(Vizu_Scene& scene) { (void)scene; }

@@ -41,6 +41,9 @@ class Vizu_Scene {
   void RunOneFrame();
   // Carries out the run state's transfer target.
   void ExecuteTransfer();
+  // Everything of the map: panorama, lower pictures, tiles interleaved with
+  // the characters, fog.
+  void DrawMapScene();
 
   Vizu_CharacterSprite playerSprite;
   std::vector<Vizu_CharacterSprite> followerSprites;

@@ -33,6 +33,13 @@ class DatabaseSeam {
   virtual void EnterSoundEntry(int32_t type, int32_t id, const std::string& name, int32_t a, int32_t b, int32_t c) {
     (void)type, (void)id, (void)name, (void)a, (void)b, (void)c;
   }
+  // The item count of a system-database type (-1 when the type is missing)
+  // and the number of types.
+  virtual int32_t SystemItemCount(int32_t type) {
+    (void)type;
+    return -1;
+  }
+  virtual int32_t SystemTypeCount() { return 0; }
   virtual int32_t SystemCell(int32_t type, int32_t data, int32_t item) {
     (void)type, (void)data, (void)item;
     return 0;

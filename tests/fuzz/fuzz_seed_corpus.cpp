@@ -255,6 +255,8 @@ void PutMapSections(const std::filesystem::path& folder) {
   const std::vector<std::string> panoramas = {"Sky.png", "Sky.png\r\n10\r\n\r\n3", "", "\n-4\n+2x\n 7\n9"};
   for (size_t i = 0; i < panoramas.size(); ++i)
     Put(folder, "panorama_text_fuzz", static_cast<int>(i), {panoramas[i].begin(), panoramas[i].end()});
+  for (size_t i = 0; i < panoramas.size(); ++i)
+    Put(folder, "plane_text_fuzz", static_cast<int>(i), {panoramas[i].begin(), panoramas[i].end()});
 }
 
 }  // namespace

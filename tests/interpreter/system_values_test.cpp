@@ -282,8 +282,9 @@ TEST_F(SystemValuesTest, DownloadValuesAndSideEffects) {
   Set(61, 3);
   Set(66, 4);
   Set(62, 1);
-  EXPECT_EQ(fog.reloads, 1);
-  EXPECT_EQ(panorama.reloads, 1);
+  // Writing a plane's number reloads it at once: it takes the new number.
+  EXPECT_EQ(fog.number, 3);
+  EXPECT_EQ(panorama.number, 4);
   EXPECT_EQ(Get(61), 3);
   g_runState.fogPlane = nullptr;
   g_runState.panoramaPlane = nullptr;

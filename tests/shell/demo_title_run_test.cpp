@@ -158,6 +158,7 @@ TEST_F(DemoTitleRunTest, TheTitlePlaysSettlesAndIsTakenDown) {
   window().SetInputScript(std::move(mouse));
   const int shots[] = {20, 75, 95, 125};
   for (int frame : shots) window().KeepFrame(frame);
+  InstallFrameSteps(std::make_unique<game_testing::UndrawnMapSteps>());
 
   Run(130);
 

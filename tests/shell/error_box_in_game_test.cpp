@@ -29,6 +29,8 @@ struct AfterReport {
 class ReportingSteps : public FrameSteps {
  public:
   explicit ReportingSteps(AfterReport& after, platform::HeadlessWindow& window) : after_(after), window_(window) {}
+  // The map stays undrawn: the box is checked over a cleared screen.
+  void DrawMapScene(Vizu_Scene&) override {}
   void MainInterpreter() override {
     if (++frames_ != 2) return;
     ReportError(false, "Something went wrong", "second line", "third line");

@@ -47,6 +47,14 @@ struct ProgramEnded {
   int code;
 };
 
+// Frame steps that leave the map undrawn, for runs that check what is drawn
+// over a still screen (windows, titles, effects) while the town's fog
+// drifts and its villagers walk.
+class UndrawnMapSteps : public FrameSteps {
+ public:
+  void DrawMapScene(Vizu_Scene&) override {}
+};
+
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {

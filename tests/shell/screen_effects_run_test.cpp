@@ -36,7 +36,7 @@ void ToneTo(std::array<int16_t, 3> target, int16_t frames) {
   g_system.toneFramesLeft = g_system.toneFrames = static_cast<int16_t>(frames + 1);
 }
 
-class TitleEffectsScript : public FrameSteps {
+class TitleEffectsScript : public game_testing::UndrawnMapSteps {
  public:
   void MainInterpreter() override {
     FrameSteps::MainInterpreter();

@@ -12,6 +12,8 @@
 #include "catalogue/message_catalog.h"
 #include "catalogue/system_language.h"
 #include "data/basic_settings.h"
+#include "platform/image/png_writer.h"
+#include "builder/painter.h"
 #include "demo_game.h"
 #include "game_run_fixture.h"
 #include "runtime/game_folders.h"
@@ -160,6 +162,16 @@ TEST_P(ScreenGeometryTest, IsHandedToTheWindow) {
   settings.byteSettings[BYTE_TILE_SIZE] = c.tile;
   settings.byteSettings[BYTE_FRAME_RATE] = c.rate;
   WriteSettings(settings);
+  // The town's tileset painted for the tile size, so the map draws without
+  // reporting its sheets (a report's error box would be the last frame).
+  auto writePng = [this](const std::string& name, const platform::FrameBuffer& image) {
+    std::string error;
+    const std::vector<uint8_t> bytes = platform::EncodePngBytes(image.View(), 1, error);
+    folder().Write("Data/MapChip/" + name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  };
+  writePng("town.png", painter::NumberedChipSheet(c.tileSize, 24));
+  writePng("lake.png", painter::AutotileSheet(c.tileSize, 3, 0));
+  writePng("river.png", painter::AutotileSheet(c.tileSize, 3, 1));
   EXPECT_EQ(Run(2), 0);
   EXPECT_EQ(window().Config().gameWidth, c.screenWidth);
   EXPECT_EQ(window().Config().gameHeight, c.screenHeight);

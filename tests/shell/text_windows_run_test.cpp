@@ -102,6 +102,7 @@ class TextWindowsRun : public GameRunTest {
     ResetInterpreterGlobals();
     InstallDatabaseSeam(MakeGameDatabaseSeam());
     InstallGameInterpreter();
+    InstallFrameSteps(std::make_unique<game_testing::UndrawnMapSteps>());
     MessageScriptSeam::handedAt_.clear();
     QuietTitle();
   }

@@ -108,7 +108,7 @@ TEST_F(ShellStateTest, FreshRunStateHasItsDefaults) {
   EXPECT_EQ(g_runState.oldTextLayout, 1);
   EXPECT_EQ(g_runState.transitionFramesLeft, 20);
   EXPECT_EQ(g_runState.transitionFramesDrawn, -1);
-  EXPECT_EQ(g_runState.tileDrawCache.bounds[5], -99999);
+  EXPECT_EQ(g_runState.tileDrawCache.cacheRowOffset, -99999);
   EXPECT_EQ(g_runState.osVersion.platformId, 2);
 }
 

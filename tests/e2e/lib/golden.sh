@@ -1,6 +1,6 @@
 # Sourced by the e2e scripts: compares a screenshot with a golden image of
 # tests/golden pixel for pixel. A changed golden is a deliberate commit whose
-# message says why the new frame is right; nothing here rewrites one.
+# message says why the new frame is right; only VIZU_UPDATE_GOLDEN=1 rewrites one.
 
 # The folder of the golden images.
 golden_folder="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../golden" && pwd)"
@@ -20,5 +20,8 @@ matches_golden() {
   difference=$(compare -metric AE "$actual" "$golden" null: 2>&1)
   [ "$difference" = "0" ] && return 0
   echo "differs from tests/golden/$2 in $difference pixels"
+  # VIZU_UPDATE_GOLDEN=1 writes the new frame over the golden image (the run
+  # still fails, so an update is never silent).
+  if [ "${VIZU_UPDATE_GOLDEN:-0}" = 1 ]; then cp "$actual" "$golden" && echo "updated tests/golden/$2"; fi
   return 1
 }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The demo's town drawn by the whole program under the headless backend:
+# frames 60 and 280 against their golden images (the town with its roofs,
+# trees, lake, villagers, shadows, the sky over the north edge and the
+# drifting fog), a second run giving the same frames byte for byte, and the
+# hero walked behind a tree by scripted keys.
+# $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
+set -uo pipefail
+. "$(cd "$(dirname "$0")" && pwd)/lib/golden.sh"
+vizu="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+cp -r "$VIZU_DEMO_GAME" "$tmp/game"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+run() {
+  "$vizu" "$tmp/game" --headless --frames 300 --screenshot "60:$tmp/$1-60.png" --screenshot "280:$tmp/$1-280.png" \
+    2>"$tmp/$1.err"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "run $1 exited with $status: $(cat "$tmp/$1.err")"
+}
+run first
+run second
+for frame in 60 280; do
+  why=$(matches_golden "$tmp/first-$frame.png" "demo_map_$frame.png") || fail "frame $frame: $why"
+  cmp -s "$tmp/first-$frame.png" "$tmp/second-$frame.png" || fail "frame $frame differs between two runs"
+done
+# The hero walks down four tiles and stands behind the tree: the crown,
+# drawn in the row pass, covers the hero standing on its row, not the
+# follower a row above; two runs of the same keys give the same frame.
+printf '30 key down Down\n94 key up Down\n' >"$tmp/walk.txt"
+for walk in a b; do
+  "$vizu" "$tmp/game" --headless --frames 140 --input "$tmp/walk.txt" --screenshot "130:$tmp/walk-$walk.png" \
+    2>"$tmp/walk.err" || fail "the walk exited with $?: $(cat "$tmp/walk.err")"
+done
+why=$(matches_golden "$tmp/walk-a.png" demo_map_walk_130.png) || fail "behind the tree: $why"
+cmp -s "$tmp/walk-a.png" "$tmp/walk-b.png" || fail "the walk differs between two runs"
+# The town is not blank: the frame holds many colours.
+if command -v identify >/dev/null 2>&1; then
+  colours=$(identify -format '%k' "$tmp/first-280.png")
+  [ "${colours:-0}" -gt 50 ] || fail "frame 280 has only ${colours:-0} colours"
+fi
+[ "$failures" -eq 0 ] || exit 1
+echo "demo map run: ok"
