@@ -11,42 +11,7 @@ set -u
 . "$(cd "$(dirname "$0")" && pwd)/lib/xvfb.sh"
 vizu="$1"
 
-for tool in Xvfb xdotool openbox; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "FAIL: no demo game in VIZU_DEMO_GAME"; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid="" wm_pid="" vizu_pid=""
-deadline=$((SECONDS + 90))
-
-cleanup() {
-  for pid in $vizu_pid $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/vizu.err" ] && { echo "--- vizu's messages"; cat "$work/vizu.err"; }
-  exit 1
-}
-
-wait_for() {
-  local what=$1
-  shift
-  until "$@"; do
-    if ((SECONDS >= deadline)); then fail "timed out waiting for $what"; fi
-    sleep 0.1
-  done
-}
-
-cp -r "$VIZU_DEMO_GAME" "$work/game"
+begin_vizu_window_run Xvfb xdotool openbox
 start_xvfb 191 240
 start_window_manager
 

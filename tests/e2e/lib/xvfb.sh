@@ -1,6 +1,7 @@
 # Sourced by the window-level e2e scripts: a virtual X server on a free
 # display, and a window manager when one is installed. The caller defines
-# fail and $work, and kills $xvfb_pid and $wm_pid when it ends.
+# fail and $work (or takes them from begin_vizu_window_run below), and kills
+# $xvfb_pid and $wm_pid when it ends.
 
 # start_xvfb FIRST LAST: Xvfb on the first free display of FIRST..LAST (each
 # script its own range, so scripts never race for one), DISPLAY set to it.
@@ -36,4 +37,48 @@ start_window_manager() {
     have_wm=1
     sleep 1
   fi
+}
+
+# begin_vizu_window_run TOOL...: the common start of a script that plays the
+# demo in a window: exits 77 (skipped) when a TOOL is missing, fails without
+# the demo game, and defines $work (removed at the end, with $vizu_pid,
+# $wm_pid and $xvfb_pid killed), a 90 s $deadline, fail (which shows vizu's
+# messages from $work/vizu.err) and wait_for WHAT COMMAND...; the demo is
+# copied to $work/game.
+begin_vizu_window_run() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  [ -d "${VIZU_DEMO_GAME:-}" ] || { echo "FAIL: no demo game in VIZU_DEMO_GAME"; exit 1; }
+  work=$(mktemp -d)
+  xvfb_pid="" wm_pid="" vizu_pid=""
+  deadline=$((SECONDS + 90))
+  trap end_vizu_window_run EXIT
+  cp -r "$VIZU_DEMO_GAME" "$work/game"
+}
+
+end_vizu_window_run() {
+  for pid in $vizu_pid $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/vizu.err" ] && { echo "--- vizu's messages"; cat "$work/vizu.err"; }
+  exit 1
+}
+
+wait_for() {
+  local what=$1
+  shift
+  until "$@"; do
+    if ((SECONDS >= deadline)); then fail "timed out waiting for $what"; fi
+    sleep 0.1
+  done
 }
