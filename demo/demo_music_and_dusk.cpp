@@ -1,5 +1,6 @@
 #include "demo_music_and_dusk.h"
 
+#include "demo_common_events.h"
 #include "builder/event_script_screen.h"
 #include "builder/event_script_sound.h"
 #include "builder/event_script_variables.h"
@@ -43,7 +44,5 @@ void AppendTitleMusic(EventScript& script) {
 
 void AddDemoMusicAndDusk(GameDescription& game) {
   game.plainFiles[DEMO_TITLE_JINGLE_FILE] = Jingle();
-  if (game.commonEvents.size() <= static_cast<size_t>(DEMO_DUSK_EVENT))
-    game.commonEvents.resize(static_cast<size_t>(DEMO_DUSK_EVENT) + 1);
-  game.commonEvents[static_cast<size_t>(DEMO_DUSK_EVENT)] = DuskEvent();
+  PutCommonEvent(game.commonEvents, DuskEvent());
 }

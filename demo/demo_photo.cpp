@@ -2,18 +2,13 @@
 
 #include <string>
 
+#include "demo_common_events.h"
 #include "builder/event_script.h"
 #include "builder/event_script_system.h"
 #include "data/event_command_codes.h"
 
 void AddDemoPhotoEvent(std::vector<CommonEvent>& events) {
-  while (static_cast<int32_t>(events.size()) <= DEMO_PHOTO_EVENT) {
-    CommonEvent empty;
-    empty.number = static_cast<int32_t>(events.size());
-    empty.commands = EventScript().Build();
-    events.push_back(std::move(empty));
-  }
-  CommonEvent& photo = events[static_cast<size_t>(DEMO_PHOTO_EVENT)];
+  CommonEvent photo;
   photo.number = DEMO_PHOTO_EVENT;
   photo.name = "Photo";
   EventScript script;
@@ -21,6 +16,7 @@ void AddDemoPhotoEvent(std::vector<CommonEvent>& events) {
   SystemOperation(script, SYSTEM_SAVE_SCREEN_JPEG, DEMO_PHOTO_FILE);
   script.Command(CMD_MESSAGE, {}, {std::string("Click! The meadow is in ") + DEMO_PHOTO_FILE + "."});
   photo.commands = script.Build();
+  PutCommonEvent(events, std::move(photo));
 }
 
 void AddDemoPhotographer(MapData& town) {

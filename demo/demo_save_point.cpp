@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "demo_common_events.h"
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "builder/event_script_save.h"
@@ -139,21 +140,21 @@ void AddCrystal(MapData& map, int32_t mapNumber, int32_t x, int32_t y) {
   map.header.eventCount = static_cast<int32_t>(map.events.size());
 }
 
-void PutCommonEvent(GameDescription& game, int32_t number, const std::string& name,
-                    std::vector<EventCommand> commands) {
-  if (game.commonEvents.size() <= static_cast<size_t>(number)) game.commonEvents.resize(static_cast<size_t>(number) + 1);
-  CommonEvent& event = game.commonEvents[static_cast<size_t>(number)];
+void PutMenuEvent(GameDescription& game, int32_t number, const std::string& name,
+                  std::vector<EventCommand> commands) {
+  CommonEvent event;
   event.number = number;
   event.name = name;
   event.commands = std::move(commands);
+  PutCommonEvent(game.commonEvents, std::move(event));
 }
 
 }  // namespace
 
 void AddDemoSavePoint(GameDescription& game) {
   const int32_t labelType = AddLabelType(game.userDb);
-  PutCommonEvent(game, DEMO_SAVE_MENU_EVENT, "Save menu", SaveMenuCommands(labelType));
-  PutCommonEvent(game, DEMO_SAVE_SLOTS_EVENT, "Save slots", SlotLabelCommands());
+  PutMenuEvent(game, DEMO_SAVE_MENU_EVENT, "Save menu", SaveMenuCommands(labelType));
+  PutMenuEvent(game, DEMO_SAVE_SLOTS_EVENT, "Save slots", SlotLabelCommands());
   AddCrystal(game.maps.at(DEMO_TOWN_FILE), DEMO_TOWN_MAP, DEMO_TOWN_CRYSTAL_X, DEMO_TOWN_CRYSTAL_Y);
   AddCrystal(game.maps.at(DEMO_HOUSE_FILE), DEMO_HOUSE_MAP, DEMO_HOUSE_CRYSTAL_X, DEMO_HOUSE_CRYSTAL_Y);
 }

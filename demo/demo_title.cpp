@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "demo_common_events.h"
 #include "builder/event_script.h"
 #include "builder/event_script_pictures.h"
 #include "data/common_event.h"
@@ -81,10 +82,7 @@ void AddDemoTitle(GameDescription& game, const std::string& mapFile) {
   title.number = DEMO_TITLE_EVENT;
   title.name = DEMO_TITLE_EVENT_NAME;
   title.commands = DemoTitleCommands();
-  if (game.commonEvents.size() <= static_cast<size_t>(DEMO_TITLE_EVENT)) {
-    game.commonEvents.resize(static_cast<size_t>(DEMO_TITLE_EVENT) + 1);
-  }
-  game.commonEvents[static_cast<size_t>(DEMO_TITLE_EVENT)] = std::move(title);
+  PutCommonEvent(game.commonEvents, std::move(title));
 
   MapEvent starter;
   MapData& map = game.maps.at(mapFile);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "demo_common_events.h"
 #include "builder/event_script.h"
 #include "demo_text_windows.h"
 #include "demo_variables.h"
@@ -48,12 +49,5 @@ CommonEvent DemoDebugLogEvent() {
 }
 
 void AddDemoDebugLogEvent(GameDescription& game) {
-  std::vector<CommonEvent>& events = game.commonEvents;
-  const size_t at = static_cast<size_t>(DEMO_DEBUG_LOG_EVENT);
-  for (size_t i = events.size(); i <= at; ++i) {
-    events.emplace_back();
-    events.back().number = static_cast<int32_t>(i);
-    events.back().commands = {EventCommand{}};
-  }
-  events[at] = DemoDebugLogEvent();
+  PutCommonEvent(game.commonEvents, DemoDebugLogEvent());
 }
