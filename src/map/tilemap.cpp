@@ -83,6 +83,10 @@ Vizu_Tilemap::Vizu_Tilemap() {
   scrollX = scrollY = animationCounter = 0;
 }
 
+Vizu_Tilemap::~Vizu_Tilemap() {
+  if (g_runState.activeTilemap == this) g_runState.activeTilemap = nullptr;
+}
+
 void Vizu_Tilemap::RefreshTileset() {
   LoadTilesetImages();
   const std::vector<int32_t>& flags = g_map.tileFlags;

@@ -25,6 +25,12 @@ class Vizu_Tilemap {
  public:
   // No images; then the tileset of the current map (RefreshTileset).
   Vizu_Tilemap();
+  // Stops being the run state's active tilemap, so no query follows it.
+  ~Vizu_Tilemap();
+  Vizu_Tilemap(const Vizu_Tilemap&) = default;
+  Vizu_Tilemap& operator=(const Vizu_Tilemap&) = default;
+  Vizu_Tilemap(Vizu_Tilemap&&) = default;
+  Vizu_Tilemap& operator=(Vizu_Tilemap&&) = default;
 
   // Loads the active source's images again and derives the drawing pass of
   // every tile id from the map's flags (0x10: 2, else bit 0x100).
