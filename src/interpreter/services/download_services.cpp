@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "interpreter/services/service_slot.h"
 #include "net/download.h"
 
 bool DownloadServices::Start(DownloadRequest request) {
@@ -11,15 +12,8 @@ bool DownloadServices::Start(DownloadRequest request) {
                           request.resultInVizuCodePage);
 }
 
-namespace {
-std::unique_ptr<DownloadServices>& InstalledDownloadServices() {
-  static std::unique_ptr<DownloadServices> services = std::make_unique<DownloadServices>();
-  return services;
-}
-}  // namespace
-
-DownloadServices& TheDownloadServices() { return *InstalledDownloadServices(); }
+DownloadServices& TheDownloadServices() { return ServiceSlot<DownloadServices>::Get(); }
 
 void InstallDownloadServices(std::unique_ptr<DownloadServices> services) {
-  InstalledDownloadServices() = services ? std::move(services) : std::make_unique<DownloadServices>();
+  ServiceSlot<DownloadServices>::Install(std::move(services));
 }

@@ -1,6 +1,7 @@
 #include "interpreter/services/map_services.h"
 
 #include "interpreter/command_operands.h"
+#include "interpreter/services/service_slot.h"
 #include "map/characters.h"
 #include "map/map_drawing.h"
 #include "map/vizu_map.h"
@@ -38,15 +39,8 @@ void MapServices::ReloadSprite(Vizu_Character& character) {
   if (character.sprite != nullptr) character.sprite->LoadGraphics();
 }
 
-namespace {
-std::unique_ptr<MapServices>& InstalledMapServices() {
-  static std::unique_ptr<MapServices> services = std::make_unique<MapServices>();
-  return services;
-}
-}  // namespace
-
-MapServices& TheMapServices() { return *InstalledMapServices(); }
+MapServices& TheMapServices() { return ServiceSlot<MapServices>::Get(); }
 
 void InstallMapServices(std::unique_ptr<MapServices> services) {
-  InstalledMapServices() = services ? std::move(services) : std::make_unique<MapServices>();
+  ServiceSlot<MapServices>::Install(std::move(services));
 }

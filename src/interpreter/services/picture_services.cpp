@@ -1,5 +1,6 @@
 #include "interpreter/services/picture_services.h"
 
+#include "interpreter/services/service_slot.h"
 #include "picture/mask_screen.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_list.h"
@@ -64,15 +65,8 @@ void PictureServices::LoadMask(int32_t x, int32_t y, int32_t mode, int32_t centr
   ::LoadMask(x, y, mode, centre, name);
 }
 
-namespace {
-std::unique_ptr<PictureServices>& InstalledPictureServices() {
-  static std::unique_ptr<PictureServices> services = std::make_unique<PictureServices>();
-  return services;
-}
-}  // namespace
-
-PictureServices& ThePictureServices() { return *InstalledPictureServices(); }
+PictureServices& ThePictureServices() { return ServiceSlot<PictureServices>::Get(); }
 
 void InstallPictureServices(std::unique_ptr<PictureServices> services) {
-  InstalledPictureServices() = services ? std::move(services) : std::make_unique<PictureServices>();
+  ServiceSlot<PictureServices>::Install(std::move(services));
 }

@@ -1,14 +1,9 @@
 #include "interpreter/services/program_services.h"
 
-namespace {
-std::unique_ptr<ProgramServices>& InstalledProgramServices() {
-  static std::unique_ptr<ProgramServices> services = std::make_unique<ProgramServices>();
-  return services;
-}
-}  // namespace
+#include "interpreter/services/service_slot.h"
 
-ProgramServices& TheProgramServices() { return *InstalledProgramServices(); }
+ProgramServices& TheProgramServices() { return ServiceSlot<ProgramServices>::Get(); }
 
 void InstallProgramServices(std::unique_ptr<ProgramServices> services) {
-  InstalledProgramServices() = services ? std::move(services) : std::make_unique<ProgramServices>();
+  ServiceSlot<ProgramServices>::Install(std::move(services));
 }

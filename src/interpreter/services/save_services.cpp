@@ -1,5 +1,6 @@
 #include "interpreter/services/save_services.h"
 
+#include "interpreter/services/service_slot.h"
 #include "interpreter/vizu_interpreter.h"
 #include "save/save_manager.h"
 
@@ -31,15 +32,8 @@ void SaveServices::WriteSaveString(int32_t slot, int32_t id, const std::string& 
 // runs, and its answer is not needed.
 void SaveServices::StartLoadTransition(Vizu_Interpreter& interpreter) { interpreter.CommandRunTransition(); }
 
-namespace {
-std::unique_ptr<SaveServices>& InstalledSaveServices() {
-  static std::unique_ptr<SaveServices> services = std::make_unique<SaveServices>();
-  return services;
-}
-}  // namespace
-
-SaveServices& TheSaveServices() { return *InstalledSaveServices(); }
+SaveServices& TheSaveServices() { return ServiceSlot<SaveServices>::Get(); }
 
 void InstallSaveServices(std::unique_ptr<SaveServices> services) {
-  InstalledSaveServices() = services ? std::move(services) : std::make_unique<SaveServices>();
+  ServiceSlot<SaveServices>::Install(std::move(services));
 }

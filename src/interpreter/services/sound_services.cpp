@@ -1,5 +1,6 @@
 #include "interpreter/services/sound_services.h"
 
+#include "interpreter/services/service_slot.h"
 #include "sound/sound_manager.h"
 
 void SoundServices::Play(int32_t kind, int32_t id, int32_t fade, int32_t position, int32_t tag) {
@@ -21,15 +22,8 @@ int32_t SoundServices::PositionMs(int32_t kind) { return g_soundManager.Position
 
 int32_t SoundServices::LengthMs(int32_t kind) { return g_soundManager.LengthMs(kind); }
 
-namespace {
-std::unique_ptr<SoundServices>& InstalledSoundServices() {
-  static std::unique_ptr<SoundServices> services = std::make_unique<SoundServices>();
-  return services;
-}
-}  // namespace
-
-SoundServices& TheSoundServices() { return *InstalledSoundServices(); }
+SoundServices& TheSoundServices() { return ServiceSlot<SoundServices>::Get(); }
 
 void InstallSoundServices(std::unique_ptr<SoundServices> services) {
-  InstalledSoundServices() = services ? std::move(services) : std::make_unique<SoundServices>();
+  ServiceSlot<SoundServices>::Install(std::move(services));
 }

@@ -1,5 +1,6 @@
 #include "interpreter/services/text_services.h"
 
+#include "interpreter/services/service_slot.h"
 #include "text/escape_expansion.h"
 
 std::string TextServices::ExpandEscapeCodes(const std::string& text, int32_t mapEventId, int32_t commonEventId,
@@ -10,15 +11,8 @@ std::string TextServices::ExpandEscapeCodes(const std::string& text, int32_t map
                              readFirstLine);
 }
 
-namespace {
-std::unique_ptr<TextServices>& InstalledTextServices() {
-  static std::unique_ptr<TextServices> services = std::make_unique<TextServices>();
-  return services;
-}
-}  // namespace
-
-TextServices& TheTextServices() { return *InstalledTextServices(); }
+TextServices& TheTextServices() { return ServiceSlot<TextServices>::Get(); }
 
 void InstallTextServices(std::unique_ptr<TextServices> services) {
-  InstalledTextServices() = services ? std::move(services) : std::make_unique<TextServices>();
+  ServiceSlot<TextServices>::Install(std::move(services));
 }
