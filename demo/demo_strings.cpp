@@ -167,7 +167,7 @@ std::vector<EventCommand> NotebookCommands() {
   texts.emplace_back("Back");
   const int32_t back = static_cast<int32_t>(rows.size());
   EventScript script;
-  SetVariable(script, CHOICE_TOP_VALUE, -1, 0, VariableFlags(0, 0));  // the default place, centred
+  SetVariable(script, CHOICE_TOP_VALUE, -1, 0, VariableFlags(0, 0));  // the default place
   script.Loop();
   script.Command(CMD_CHOICES, {(back + 1) | CancelRow(back)}, texts);
   script.Branch();

@@ -17,7 +17,7 @@
 
 namespace {
 
-// System value 4 places the choice window's top (-1: the default, centred).
+// System value 4 places the choice window's top (-1: the default place).
 constexpr int32_t CHOICE_TOP_VALUE = 9'000'000 + 4;
 constexpr int32_t DEFAULT_PLACE = -1;
 // A choice row's branch case: the first row is case 2.
