@@ -22,8 +22,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The hero starts on tile (10, 7). It steps half a tile every 8 frames: a key
 # held 16 n - 6 frames walks n tiles. Right 1 and down 8 to the path, right 15
-# and down 3 into the tall grass at (26, 18); up 9 to the lake's shore at
-# (26, 9) and right along it until the cliff at column 37 stops it.
+# and down 3 into the tall grass at (26, 18). From there each key is held
+# until something stops the hero, so a villager in the way only delays it:
+# right to the tree at (33, 18), up to the lake's shore at (32, 9), right
+# along the shore to the cliff at column 37.
 {
   demo_new_game_keys
   cat <<SCRIPT
@@ -35,14 +37,16 @@ $(demo_at 180) key down Right
 $(demo_at 414) key up Right
 $(demo_at 420) key down Down
 $(demo_at 462) key up Down
-$(demo_at 480) key down Up
-$(demo_at 618) key up Up
-$(demo_at 624) key down Right
-$(demo_at 800) key up Right
+$(demo_at 480) key down Right
+$(demo_at 600) key up Right
+$(demo_at 606) key down Up
+$(demo_at 790) key up Up
+$(demo_at 796) key down Right
+$(demo_at 880) key up Right
 SCRIPT
 } >"$tmp/walk.txt"
-shots=("tall_grass:474" "lake:700" "edge:830")
-frames=$(demo_at 840)
+shots=("tall_grass:474" "lake:786" "edge:885")
+frames=$(demo_at 890)
 
 run() {
   rm -rf "$tmp/game"
@@ -63,14 +67,17 @@ for shot in "${shots[@]}"; do
 done
 
 # The trace: the player as "-2:X,Y,..." in half tiles, the display origin in
-# quarter pixels. The hero reached the tall grass (half tiles 52, 36) and the
-# foot of the cliff (72, 18); from column 62 on the shore the origin stays at
-# the right edge (40 tiles of 32 pixels less one 640-pixel screen: 2560).
+# quarter pixels. The hero reached the tall grass (half tiles 52, 36), the
+# shore (64, 17) and the foot of the cliff (72, 17): half a tile into the
+# shore row, as far as the lake lets it; from column 62 on the
+# shore the origin stays at the right edge (40 tiles of 32 pixels less one
+# 640-pixel screen: 2560).
 player_at() { grep -c " -2:$1,$2," "$tmp/first.txt"; }
 [ "$(player_at 52 36)" -gt 0 ] || fail "the hero never stood in the tall grass at (52, 36)"
-tail -n 1 "$tmp/first.txt" | grep -q " -2:72,18," || fail "the hero did not end at the cliff: $(tail -n 1 "$tmp/first.txt")"
+[ "$(player_at 64 17)" -gt 0 ] || fail "the hero never reached the lake's shore at (64, 17)"
+tail -n 1 "$tmp/first.txt" | grep -q " -2:72,17," || fail "the hero did not end at the cliff: $(tail -n 1 "$tmp/first.txt")"
 held=$(awk '{
-    if (match($0, / -2:[0-9]+,18,/)) {
+    if (match($0, / -2:[0-9]+,17,/)) {
       split(substr($0, RSTART + 4), p, ",")
       if (p[1] + 0 >= 62) { n++; if (!match($0, /origin 2560,/)) bad++ }
     }
