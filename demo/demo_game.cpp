@@ -14,6 +14,7 @@
 #include "demo_photo.h"
 #include "demo_presentation.h"
 #include "demo_save_point.h"
+#include "demo_shop.h"
 #include "demo_sounds.h"
 #include "demo_strings.h"
 #include "demo_text_windows.h"
@@ -213,6 +214,7 @@ GameDescription DemoGameDescription() {
   game.plainFiles.merge(DemoSoundFiles());
   AddDemoMusicAndDusk(game);
   AddDemoTownImages(game);
+  AddDemoShopkeeper(game.maps.at(DEMO_TOWN_FILE));  // last: the other events keep their numbers
   return game;
 }
 

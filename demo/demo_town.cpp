@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "builder/autotile_joins.h"
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "data/move_route.h"
@@ -43,6 +44,25 @@ constexpr ChipSpec CHIPS[DEMO_CHIP_COUNT] = {
 };
 
 int32_t Autotile(int32_t k) { return k * EMPTY_MAP_CELL; }
+
+struct AutotileSpec {
+  int32_t number;
+  const char* image;
+  int32_t flags;
+  uint8_t tag;
+};
+constexpr AutotileSpec AUTOTILES[] = {
+    {DEMO_LAKE_AUTOTILE, "MapChip/lake.png", 0x00F, 5},
+    {DEMO_RIVER_AUTOTILE, "MapChip/river.png", 0x00F, 5},
+    {DEMO_CLIFF_AUTOTILE, "MapChip/cliff.png", 0x00F, 3},
+    {DEMO_PATH_AUTOTILE, "MapChip/path.png", 0x000, 2},
+};
+
+// The path shows its grass edges only where it meets grass: it runs flush
+// into the bridge's river, off the map and into the sky.
+bool PathJoins(int32_t autotile, int32_t neighbour) {
+  return autotile == DEMO_PATH_AUTOTILE ? neighbour != CHIP_GRASS : JoinsSameAutotile(autotile, neighbour);
+}
 
 void Fill(MapData& map, int32_t layer, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t cell) {
   for (int32_t x = x0; x <= x1; ++x)
@@ -94,7 +114,7 @@ std::vector<MapEvent> TownEvents() {
                          {Page("Chest.png", TRIGGER_ACTION_KEY, Says("a herb inside"), DIRECTION_FIX),
                           WhenEqual(Page("ChestOpen.png", TRIGGER_ACTION_KEY, Says("empty"), DIRECTION_FIX),
                                     SELF_VARIABLE_0, 1)}));
-  events.push_back(Event(TOWN_SIGN, "Sign", 19, 14, {Page("Sign.png", TRIGGER_ACTION_KEY, Says("North: the lake"),
+  events.push_back(Event(TOWN_SIGN, "Sign", 19, 14, {Page("Sign$.png", TRIGGER_ACTION_KEY, Says("North: the lake"),
                                                            DIRECTION_FIX)}));
   events.push_back(Event(TOWN_VILLAGER_A, "Villager", 24, 12, {Walker("Villager1.png", 2, 3)}));
   events.push_back(Event(TOWN_VILLAGER_B, "Villager", 11, 18, {Walker("Villager2.png", 2, 4)}));
@@ -132,13 +152,13 @@ TileSet DemoTownTileSet() {
   TileSet set;
   set.name = "Town";
   set.imageNames[0] = "MapChip/town.png";
-  set.imageNames[DEMO_LAKE_AUTOTILE - 1] = "MapChip/lake.png";
-  set.imageNames[DEMO_RIVER_AUTOTILE - 1] = "MapChip/river.png";
   set.chipFlags.assign(TILE_ID_OF_CHIP + DEMO_CHIP_COUNT, 0);
   set.chipTags.assign(TILE_ID_OF_CHIP + DEMO_CHIP_COUNT, 0);
-  for (int32_t k : {DEMO_LAKE_AUTOTILE, DEMO_RIVER_AUTOTILE}) {
-    set.chipFlags[static_cast<size_t>(k - 1)] = 0xF;
-    set.chipTags[static_cast<size_t>(k - 1)] = 5;
+  for (const AutotileSpec& autotile : AUTOTILES) {
+    const size_t id = static_cast<size_t>(autotile.number - 1);
+    set.imageNames[id] = autotile.image;
+    set.chipFlags[id] = autotile.flags;
+    set.chipTags[id] = autotile.tag;
   }
   for (int32_t c = 0; c < DEMO_CHIP_COUNT; ++c) {
     set.chipFlags[static_cast<size_t>(TILE_ID_OF_CHIP + c)] = CHIPS[c].flags;
@@ -156,8 +176,8 @@ MapData DemoTownMap() {
   const int32_t right = DEMO_TOWN_WIDTH - 1, bottom = DEMO_TOWN_HEIGHT - 1;
   // Rows 0 and 1 stay empty: the panorama shows there.
   Fill(map, 0, 0, 2, right, bottom, CHIP_GRASS);
-  Fill(map, 0, 0, 15, right, 15, CHIP_PATH);
-  Fill(map, 0, 20, 2, 20, bottom, CHIP_PATH);
+  Fill(map, 0, 0, 15, right, 15, Autotile(DEMO_PATH_AUTOTILE));
+  Fill(map, 0, 20, 2, 20, bottom, Autotile(DEMO_PATH_AUTOTILE));
   Fill(map, 0, 30, 3, 36, 8, Autotile(DEMO_LAKE_AUTOTILE));
   Fill(map, 0, 0, 23, right, 23, Autotile(DEMO_RIVER_AUTOTILE));
   Fill(map, 1, 20, 23, 20, 23, CHIP_BRIDGE);
@@ -182,6 +202,12 @@ MapData DemoTownMap() {
   }
   Fill(map, 2, 22, 10, 24, 10, CHIP_FLOWERS);  // flowers over grass
   Fill(map, 1, 24, 26, 24, 26, CHIP_ROCK);
+  // Cliffs under the sky: west of the house, and above and beside the lake.
+  Fill(map, 1, 0, 2, 2, 7, Autotile(DEMO_CLIFF_AUTOTILE));
+  Fill(map, 1, 28, 2, right, 2, Autotile(DEMO_CLIFF_AUTOTILE));
+  Fill(map, 1, 37, 3, right, 9, Autotile(DEMO_CLIFF_AUTOTILE));
+  JoinAutotiles(map, 0, PathJoins);
+  JoinAutotiles(map, 1);
   map.events = TownEvents();
   map.header.eventCount = static_cast<int32_t>(map.events.size());
   return map;

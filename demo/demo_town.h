@@ -41,9 +41,12 @@ enum DemoChip : int32_t {
   CHIP_ROCK,         // quarter mode: the upper-left quarter blocked
   DEMO_CHIP_COUNT
 };
-// The autotiles: 2 the lake, 3 the river (tile ids 1 and 2).
+// The autotiles: 2 the lake, 3 the river, 4 the cliffs, 5 the path with its
+// grass edges (tile ids 1 to 4).
 inline constexpr int32_t DEMO_LAKE_AUTOTILE = 2;
 inline constexpr int32_t DEMO_RIVER_AUTOTILE = 3;
+inline constexpr int32_t DEMO_CLIFF_AUTOTILE = 4;
+inline constexpr int32_t DEMO_PATH_AUTOTILE = 5;
 
 // The town's event ids.
 enum DemoTownEvent : int32_t {

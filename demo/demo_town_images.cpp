@@ -10,6 +10,7 @@
 #include "builder/event_script_variables.h"
 #include "builder/painter.h"
 #include "data/basic_settings.h"
+#include "demo_shop.h"
 #include "demo_town.h"
 
 namespace {
@@ -116,26 +117,79 @@ FrameBuffer TownChips() {
   return sheet;
 }
 
-// An autotile of `frames` frames: block 0 the inside, blocks 1..4 the
-// inside with an edge of `edge` colour on the top, left, right or bottom
-// half, so the joins show; the water shimmers from frame to frame.
-FrameBuffer Water(uint32_t deep, uint32_t edge, int frames) {
-  FrameBuffer sheet(frames * TILE, 5 * TILE, 0);
-  for (int f = 0; f < frames; ++f) {
-    for (int block = 0; block < 5; ++block) {
-      for (int y = 0; y < TILE; ++y) {
-        for (int x = 0; x < TILE; ++x) {
-          const double wave = std::sin((x + f * 4) * 0.4) * std::sin((y + f * 2) * 0.3);
-          uint32_t c = Mix(deep, Argb(255, 230, 240, 255), wave > 0.6 ? 35 : 0);
-          const bool rim = (block == 1 && y < 6) || (block == 2 && x < 6) || (block == 3 && x >= TILE - 6) ||
-                           (block == 4 && y >= TILE - 6);
-          if (rim) c = edge;
-          sheet.pixels[static_cast<size_t>(block * TILE + y) * sheet.width + f * TILE + x] = c;
-        }
-      }
+const uint32_t SAND = Argb(255, 196, 170, 120);
+
+uint32_t WaterAt(uint32_t deep, int frame, int x, int y) {
+  const double wave = std::sin((x + frame * 4) * 0.4) * std::sin((y + frame * 2) * 0.3);
+  return Mix(deep, Argb(255, 230, 240, 255), wave > 0.6 ? 35 : 0);
+}
+
+// The lake: water shimmering from frame to frame inside a sandy shore with
+// a wet line, grass beyond the rounded outer corners.
+FrameBuffer Lake() {
+  const uint32_t deep = Argb(255, 50, 100, 190);
+  return painter::ShapedAutotileSheet(TILE, 3, [deep](int frame, int x, int y, const painter::AutotileEdge& edge) {
+    if (edge.depth < 0) return Speckle(GRASS, x, y, 2);
+    if (edge.depth < 4) return Speckle(SAND, x, y, 2);
+    if (edge.depth < 5.5) return Argb(255, 150, 128, 90);
+    const uint32_t water = WaterAt(deep, frame, x, y);
+    return edge.depth < 9 ? Mix(water, Argb(255, 120, 180, 220), 30) : water;
+  });
+}
+
+// The river: the same water between grass banks with a dark rim.
+FrameBuffer River() {
+  const uint32_t deep = Argb(255, 60, 120, 200);
+  return painter::ShapedAutotileSheet(TILE, 3, [deep](int frame, int x, int y, const painter::AutotileEdge& edge) {
+    if (edge.depth < 3) return Speckle(GRASS, x, y, 2);
+    if (edge.depth < 4.5) return GRASS_DARK;
+    return WaterAt(deep, frame, x, y);
+  });
+}
+
+// The path: packed earth whose edges meet the grass in tufts; outside the
+// rounded corners, grass.
+FrameBuffer Path() {
+  return painter::ShapedAutotileSheet(TILE, 1, [](int, int x, int y, const painter::AutotileEdge& edge) {
+    const int along = std::fabs(edge.outX) >= std::fabs(edge.outY) ? y : x;
+    const double tuft = 2.5 + 2.5 * std::fabs(std::sin(along * 0.9)) + ((along * 7) % 5 == 0 ? 1.5 : 0.0);
+    if (edge.depth < tuft) return Speckle(GRASS, x, y, 2);
+    if (edge.depth < tuft + 1.5) return Speckle(Argb(255, 160, 135, 95), x, y, 1);
+    return Speckle(SAND, x, y, 2);
+  });
+}
+
+// The cliffs, over the grass: a raised meadow edged with a light lip and a
+// rock rim; where the open side is below, a face of rock strata with
+// cracks falls to a dark foot, on the other sides a narrow rock band.
+// Outside the rounded corners nothing is drawn.
+FrameBuffer Cliff() {
+  return painter::ShapedAutotileSheet(TILE, 1, [](int, int x, int y, const painter::AutotileEdge& edge) {
+    if (edge.depth < 0) return Argb(0, 0, 0, 0);
+    const double face = edge.outY > 0.5 ? 15 : 5;
+    if (edge.depth < face) {
+      if (edge.depth < 1.5) return Argb(255, 52, 42, 36);
+      const int band = static_cast<int>(edge.depth) / 3;
+      uint32_t rock = band % 2 == 0 ? Argb(255, 132, 110, 88) : Argb(255, 112, 92, 74);
+      // Lighter toward the top of the face, cracked here and there.
+      rock = Mix(rock, Argb(255, 180, 160, 130), static_cast<int>(edge.depth * 20 / face));
+      const bool crack = (x * 5 + band * 11) % 13 == 0;
+      return crack ? Mix(rock, Argb(255, 40, 30, 24), 50) : rock;
     }
-  }
-  return sheet;
+    if (edge.depth < face + 1.5) return Argb(255, 70, 96, 50);
+    if (edge.depth < face + 3) return Argb(255, 150, 200, 110);
+    return Speckle(Argb(255, 96, 150, 70), x, y, 2);
+  });
+}
+
+// The sign, a picture of its own ("$" sheet): a board on a post.
+FrameBuffer SignBoard() {
+  FrameBuffer sign(32, 48, 0);
+  FillRect(sign, 14, 26, 4, 22, Argb(255, 110, 70, 40));
+  FillRect(sign, 3, 12, 26, 16, Argb(255, 110, 70, 40));
+  FillRect(sign, 4, 13, 24, 14, Argb(255, 200, 160, 100));
+  for (int line = 0; line < 3; ++line) FillRect(sign, 7, 16 + line * 4, line == 2 ? 10 : 18, 1, Argb(255, 90, 60, 35));
+  return sign;
 }
 
 // Type 13 of the system database as the planes read it: the file, the two
@@ -184,8 +238,10 @@ struct Sheet {
 
 void AddDemoTownImages(GameDescription& game) {
   AddPngFile(game, "MapChip/town.png", TownChips().View());
-  AddPngFile(game, "MapChip/lake.png", Water(Argb(255, 50, 100, 190), Argb(255, 196, 170, 120), 3).View());
-  AddPngFile(game, "MapChip/river.png", Water(Argb(255, 60, 120, 200), GRASS, 3).View());
+  AddPngFile(game, "MapChip/lake.png", Lake().View());
+  AddPngFile(game, "MapChip/river.png", River().View());
+  AddPngFile(game, "MapChip/cliff.png", Cliff().View());
+  AddPngFile(game, "MapChip/path.png", Path().View());
   // Character sheets: 3 patterns, eight directions (6 columns x 4 rows of
   // 32 x 48 frames); the sign is a single picture.
   const std::vector<Sheet> sheets = {{"Hero.png", 0},     {"Villager1.png", 1}, {"Villager2.png", 2},
@@ -194,14 +250,9 @@ void AddDemoTownImages(GameDescription& game) {
                                      {"Gate.png", 9},      {"Fountain.png", 10}, {"Follower1.png", 11},
                                      {"Follower2.png", 12}, {"Crystal.png", 13}};
   for (const Sheet& sheet : sheets) AddPngFile(game, sheet.file, painter::CharacterSheet(32, 48, 6, 4, sheet.salt).View());
-  // The sign is a sheet like the others, every frame the same board.
-  FrameBuffer sign(6 * 32, 4 * 48, 0);
-  for (int frame = 0; frame < 24; ++frame) {
-    const int x = (frame % 6) * 32, y = (frame / 6) * 48;
-    FillRect(sign, x + 14, y + 26, 4, 22, Argb(255, 110, 70, 40));
-    FillRect(sign, x + 3, y + 16, 26, 14, Argb(255, 200, 160, 100));
-  }
-  AddPngFile(game, "Sign.png", sign.View());
+  // The shopkeeper's sheet has a standing column in each half ("T" sheet).
+  AddPngFile(game, DEMO_SHOPKEEPER_SHEET, painter::StandingColumnSheet(32, 48, 3, 14).View());
+  AddPngFile(game, "Sign$.png", SignBoard().View());
   AddPngFile(game, SHADOW_FILE, painter::ShadowSheet(32, 48, 6, 4).View());
   AddPngFile(game, "Panorama/Sky.png", painter::PanoramaImage(800, 600).View());
   AddPngFile(game, FOG_FILE, painter::FogImage(640, 480).View());

@@ -12,7 +12,9 @@
 // "ending.common" (missing at first), copies "ending.source" to
 // "ending.common" and restarts the program; in the second run the call
 // finds the file, whose event creates the folder "SecondRun" and ends the
-// game (175).
+// game (175). "negative_cell" is the demo whose town holds the cell value
+// -5 in layer 0 at (10, 8), just below the hero's start, and plain common
+// events: the first drawn frame meets the cell.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,8 +24,10 @@
 #include "builder/event_script.h"
 #include "builder/event_script_system.h"
 #include "builder/event_script_variables.h"
+#include "builder/map_writer.h"
 #include "data/event_command_codes.h"
 #include "demo_game.h"
+#include "demo_town.h"
 
 namespace {
 
@@ -134,6 +138,16 @@ bool WriteGame(const std::filesystem::path& game, const std::vector<CommonEvent>
   return true;
 }
 
+bool WriteNegativeCellGame(const std::filesystem::path& game) {
+  std::vector<CommonEvent> events(1);
+  events[0].name = "Event0";
+  events[0].commands = EventScript().Build();
+  if (!WriteGame(game, events)) return false;
+  MapData town = DemoTownMap();
+  town.layers[0][10][8] = -5;
+  return WriteFile(game / "Data" / DEMO_TOWN_FILE, WriteMapFile(town, DataFileOptions{}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,7 +159,7 @@ int main(int argc, char** argv) {
   const bool written = WriteGame(folder / "calls", CallsEvents()) &&
                        WriteGame(folder / "arithmetic", ArithmeticEvents(false)) &&
                        WriteGame(folder / "arithmetic_watch", ArithmeticEvents(true)) &&
-                       WriteGame(folder / "restart", RestartEvents()) &&
+                       WriteGame(folder / "restart", RestartEvents()) && WriteNegativeCellGame(folder / "negative_cell") &&
                        WriteFile(folder / "restart" / "ending.source", WriteCommonImportFile(EndingEvents(), true));
   return written ? 0 : 1;
 }

@@ -172,6 +172,8 @@ TEST_P(ScreenGeometryTest, IsHandedToTheWindow) {
   writePng("town.png", painter::NumberedChipSheet(c.tileSize, 24));
   writePng("lake.png", painter::AutotileSheet(c.tileSize, 3, 0));
   writePng("river.png", painter::AutotileSheet(c.tileSize, 3, 1));
+  writePng("cliff.png", painter::AutotileSheet(c.tileSize, 1, 2));
+  writePng("path.png", painter::AutotileSheet(c.tileSize, 1, 3));
   EXPECT_EQ(Run(2), 0);
   EXPECT_EQ(window().Config().gameWidth, c.screenWidth);
   EXPECT_EQ(window().Config().gameHeight, c.screenHeight);

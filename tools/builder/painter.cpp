@@ -117,26 +117,93 @@ platform::FrameBuffer AutotileSheet(int tile, int frames, int salt) {
   return sheet;
 }
 
+namespace {
+
+// One figure in the frame at (x, y): legs `step` pixels apart, eyes showing
+// the facing row (none for up, row 3), the frame's number at the top-left.
+void PaintFigure(platform::FrameBuffer& sheet, int x, int y, int frameWidth, int frameHeight, int row, int step,
+                 uint32_t body, int number) {
+  const uint32_t head = Argb(255, 240, 200, 160);
+  const double cx = x + frameWidth / 2.0;
+  FillRect(sheet, static_cast<int>(cx) - 5 - step, y + frameHeight - 10, 4, 10, Argb(255, 40, 40, 60));
+  FillRect(sheet, static_cast<int>(cx) + 1 + step, y + frameHeight - 10, 4, 10, Argb(255, 40, 40, 60));
+  FillEllipse(sheet, cx, y + frameHeight * 0.62, frameWidth * 0.3, frameHeight * 0.22, body);
+  FillEllipse(sheet, cx, y + frameHeight * 0.3, frameWidth * 0.22, frameHeight * 0.17, head);
+  if (row != 3) {
+    const int shift = row == 1 ? -3 : row == 2 ? 3 : 0;
+    FillRect(sheet, static_cast<int>(cx) - 4 + shift, y + static_cast<int>(frameHeight * 0.28), 2, 2, Argb(255, 0, 0, 0));
+    FillRect(sheet, static_cast<int>(cx) + 2 + shift, y + static_cast<int>(frameHeight * 0.28), 2, 2, Argb(255, 0, 0, 0));
+  }
+  DrawNumber(sheet, x + 1, y + 1, number, Argb(255, 255, 255, 255), 1);
+}
+
+}  // namespace
+
 platform::FrameBuffer CharacterSheet(int frameWidth, int frameHeight, int columns, int rows, int salt) {
   platform::FrameBuffer sheet(frameWidth * columns, frameHeight * rows, 0);
   const uint32_t body = IndexColour(salt * 3 + 1);
-  const uint32_t head = Argb(255, 240, 200, 160);
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      PaintFigure(sheet, c * frameWidth, r * frameHeight, frameWidth, frameHeight, r, c % 3, body, r * columns + c + 1);
+  return sheet;
+}
+
+platform::FrameBuffer StandingColumnSheet(int frameWidth, int frameHeight, int patterns, int salt) {
+  const int half = patterns + 1, columns = 2 * half;
+  platform::FrameBuffer sheet(frameWidth * columns, frameHeight * 4, 0);
+  const uint32_t body = IndexColour(salt * 3 + 1);
+  for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const int x = c * frameWidth, y = r * frameHeight;
-      const double cx = x + frameWidth / 2.0;
-      const int step = c % 3;  // legs apart on the walking frames
-      FillRect(sheet, static_cast<int>(cx) - 5 - step, y + frameHeight - 10, 4, 10, Argb(255, 40, 40, 60));
-      FillRect(sheet, static_cast<int>(cx) + 1 + step, y + frameHeight - 10, 4, 10, Argb(255, 40, 40, 60));
-      FillEllipse(sheet, cx, y + frameHeight * 0.62, frameWidth * 0.3, frameHeight * 0.22, body);
-      FillEllipse(sheet, cx, y + frameHeight * 0.3, frameWidth * 0.22, frameHeight * 0.17, head);
-      // Eyes show the facing row: none for up (row 3).
-      if (r != 3) {
-        const int shift = r == 1 ? -3 : r == 2 ? 3 : 0;
-        FillRect(sheet, static_cast<int>(cx) - 4 + shift, y + static_cast<int>(frameHeight * 0.28), 2, 2, Argb(255, 0, 0, 0));
-        FillRect(sheet, static_cast<int>(cx) + 2 + shift, y + static_cast<int>(frameHeight * 0.28), 2, 2, Argb(255, 0, 0, 0));
+      // Column 0 of each half stands; the walking ones step 1, 2, 1, ...
+      const int walking = c % half;
+      const int step = walking == 0 ? -1 : 1 + (walking + 1) % 2;
+      PaintFigure(sheet, c * frameWidth, r * frameHeight, frameWidth, frameHeight, r, step, body, r * columns + c + 1);
+    }
+  }
+  return sheet;
+}
+
+platform::FrameBuffer ShapedAutotileSheet(int tile, int frames, const AutotilePaint& paint) {
+  platform::FrameBuffer sheet(frames * tile, 5 * tile, 0);
+  const int half = tile / 2;
+  const double radius = half;
+  for (int f = 0; f < frames; ++f) {
+    for (int block = 0; block < 5; ++block) {
+      for (int q = 0; q < 4; ++q) {
+        const bool left = q % 2 == 0, top = q < 2;
+        for (int py = 0; py < half; ++py) {
+          for (int px = 0; px < half; ++px) {
+            const int x = (left ? 0 : half) + px, y = (top ? 0 : half) + py;
+            // u, v: pixel centres' distances from the quarter's own
+            // side and its own top or bottom edge of the cell.
+            const double u = (left ? x : tile - 1 - x) + 0.5, v = (top ? y : tile - 1 - y) + 0.5;
+            double depth = 1e9, a = 0, b = 0;  // (a, b): toward the outline, in quarter terms
+            switch (block) {
+              case 0:
+                if (u < radius && v < radius) {
+                  const double du = radius - u, dv = radius - v, d = std::hypot(du, dv);
+                  depth = radius - d;
+                  a = du / std::max(d, 1e-9), b = dv / std::max(d, 1e-9);
+                } else if (u < v) {
+                  depth = u, a = 1;
+                } else {
+                  depth = v, b = 1;
+                }
+                break;
+              case 1: depth = u, a = 1; break;
+              case 2: depth = v, b = 1; break;
+              case 3: {
+                const double d = std::hypot(u, v);
+                depth = d, a = u / d, b = v / d;
+                break;
+              }
+              default: break;
+            }
+            const AutotileEdge edge{depth, left ? -a : a, top ? -b : b};
+            Put(sheet, f * tile + x, block * tile + y, paint(f, x, y, edge));
+          }
+        }
       }
-      DrawNumber(sheet, x + 1, y + 1, r * columns + c + 1, Argb(255, 255, 255, 255), 1);
     }
   }
   return sheet;

@@ -5,6 +5,7 @@
 // their number and a colour of their own, autotile quarters differ in
 // colour and mark, character frames carry their frame number.
 #include <cstdint>
+#include <functional>
 
 #include "platform/window/frame.h"
 
@@ -35,8 +36,30 @@ platform::FrameBuffer AutotileSheet(int tile, int frames, int salt);
 // A character sheet of columns x rows frames of w x h: a figure on a
 // transparent ground, its frame number (from 1) at the top-left.
 platform::FrameBuffer CharacterSheet(int frameWidth, int frameHeight, int columns, int rows, int salt);
+// A character sheet whose first column of each half is the standing
+// frame (kind 1: patterns + 1 columns per half, eight-direction facing, 4
+// rows): the standing figure has its legs together, the walking ones
+// apart; every frame carries its number.
+platform::FrameBuffer StandingColumnSheet(int frameWidth, int frameHeight, int patterns, int salt);
 // A shadow sheet: a soft dark ellipse at the bottom of every frame.
 platform::FrameBuffer ShadowSheet(int frameWidth, int frameHeight, int columns, int rows);
+// Where a pixel of an autotile block lies against the outline of the
+// shape: `depth` is its distance in pixels inside the outline (negative
+// outside it, at a rounded outer corner; very large where no side of the
+// quarter is open), (outX, outY) the direction toward the nearest open
+// side (-1, 0 left ... 0, 1 down; both 0 where none is open).
+struct AutotileEdge {
+  double depth;
+  double outX, outY;
+};
+// One pixel of a shaped autotile: `x`, `y` within the t x t cell, so
+// textures join across cells.
+using AutotilePaint = std::function<uint32_t(int frame, int x, int y, const AutotileEdge& edge)>;
+// An autotile sheet of `frames` frames whose five blocks follow the corner
+// codes: block 0 an outer corner (both sides of the quarter open), 1 the
+// quarter's left or right side open, 2 its top or bottom side open, 3 an
+// inner corner (only the diagonal open), 4 the inside.
+platform::FrameBuffer ShapedAutotileSheet(int tile, int frames, const AutotilePaint& paint);
 // A panorama (opaque, sky bands with a grid so scrolling shows) or a fog
 // (translucent cloud blobs).
 platform::FrameBuffer PanoramaImage(int width, int height);

@@ -11,8 +11,12 @@ golden_folder="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../golden" && pwd)"
 # in their bytes for the same pixels, so no byte comparison stands in).
 matches_golden() {
   local actual=$1 golden="$golden_folder/$2" difference
-  [ -f "$golden" ] || { echo "no golden image $golden"; return 1; }
   [ -f "$actual" ] || { echo "no screenshot $actual to compare with $2"; return 1; }
+  if [ ! -f "$golden" ]; then
+    echo "no golden image $golden"
+    if [ "${VIZU_UPDATE_GOLDEN:-0}" = 1 ]; then cp "$actual" "$golden" && echo "wrote tests/golden/$2"; fi
+    return 1
+  fi
   if ! command -v compare >/dev/null 2>&1; then
     echo "note: ImageMagick's compare is missing; $2 not compared" >&2
     return 0
