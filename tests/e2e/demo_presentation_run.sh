@@ -2,14 +2,15 @@
 # The demo's presentation as the whole program plays it, headless with
 # scripted keys and a trace (which also fixes the random walkers, so the
 # screenshots repeat):
-#  1. a new game: the title after its fade-in (golden); the hero walks to
+#  1. the title after its fade-in, no key pressed (golden);
+#  2. a new game: the hero walks to
 #     the photographer and talks to him, which writes "Photos/meadow.jpg" (a
 #     JPEG of quality 95, chroma 2x1, the screen's size, checked with
 #     ImageMagick's identify when it is there); the town at dusk (golden);
 #     the hero saves to slot 1 at the crystal, which writes
 #     "Save/SaveData01.sav", and the run ends with the crystal's message still
 #     open, which must not stop the program's clean exit;
-#  2. the title's "Continue" row loads slot 1: the hero stands where he
+#  3. the title's "Continue" row loads slot 1: the hero stands where he
 #     saved, on the town map, in the dusk (golden).
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
@@ -45,9 +46,14 @@ player() {
     sed -nE 's/^frame [0-9]+ map (-?[0-9]+) .* player -2:(-?[0-9]+),(-?[0-9]+),-?[0-9]+,-?[0-9]+,([0-9]+),.*/map \1 \2,\3 \4/p'
 }
 
-# The first run. The hero starts at tile (10, 7), facing down. Steps are
-# half tiles, 8 frames each; a key held a little less than n steps walks n.
+# The title, left alone until its fade-in is over.
 TITLE_SHOT=88
+: >"$tmp/title.input"
+run title $((TITLE_SHOT + 5)) "$TITLE_SHOT:$tmp/title.png"
+why=$(matches_golden "$tmp/title.png" demo_presentation_title.png) || fail "the title after its fade-in: $why"
+
+# The new game. The hero starts at tile (10, 7), facing down. Steps are
+# half tiles, 8 frames each; a key held a little less than n steps walks n.
 {
   demo_new_game_keys
   cat <<SCRIPT
@@ -73,9 +79,8 @@ SCRIPT
 } >"$tmp/new.input"
 DUSK_SHOT=$(demo_at 440)
 NEW_FRAMES=$(demo_at 520)
-run new "$NEW_FRAMES" "$TITLE_SHOT:$tmp/title.png" "$DUSK_SHOT:$tmp/dusk.png" "$((NEW_FRAMES - 5)):$tmp/saved.png"
+run new "$NEW_FRAMES" "$DUSK_SHOT:$tmp/dusk.png"
 
-why=$(matches_golden "$tmp/title.png" demo_presentation_title.png) || fail "the title after its fade-in: $why"
 why=$(matches_golden "$tmp/dusk.png" demo_presentation_dusk.png) || fail "the town at dusk: $why"
 SAVED_PLACE="map 0 24,27 2"
 expect "the hero before the photographer" "$(player new "$(demo_at 175)")" "map 0 18,18 4"
@@ -94,11 +99,11 @@ fi
 ls "$tmp/game/Save" | grep -v '^SaveData01\.sav$' | grep -q . &&
   fail "the save left other files: $(ls "$tmp/game/Save")"
 
-# The second run: "Continue" loads slot 1 from the title.
-if keys=$(demo_continue_keys 1); then
-  printf '%s\n' "$keys" >"$tmp/continue.input"
+# "Continue" loads slot 1 from the title (demo_continue_keys runs in this
+# shell, so DEMO_LOADED_FRAME stays set).
+if demo_continue_keys 1 >"$tmp/continue.input"; then
   LOADED_SHOT=$((DEMO_LOADED_FRAME + 10))
-  run continue $((LOADED_SHOT + 5)) "$LOADED_SHOT:$tmp/loaded.png"
+  run continue $((LOADED_SHOT + 30)) "$LOADED_SHOT:$tmp/loaded.png"
   expect "the hero after the load" "$(player continue "$LOADED_SHOT")" "$SAVED_PLACE"
   why=$(matches_golden "$tmp/loaded.png" demo_presentation_loaded.png) || fail "the loaded game: $why"
 else
