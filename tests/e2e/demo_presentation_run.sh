@@ -102,7 +102,7 @@ ls "$tmp/game/Save" | grep -v '^SaveData01\.sav$' | grep -q . &&
 # "Continue" loads slot 1 from the title (demo_continue_keys runs in this
 # shell, so DEMO_LOADED_FRAME stays set).
 if demo_continue_keys 1 >"$tmp/continue.input"; then
-  LOADED_SHOT=$((DEMO_LOADED_FRAME + 10))
+  LOADED_SHOT=$((DEMO_LOADED_FRAME + 40))
   run continue $((LOADED_SHOT + 30)) "$LOADED_SHOT:$tmp/loaded.png"
   expect "the hero after the load" "$(player continue "$LOADED_SHOT")" "$SAVED_PLACE"
   why=$(matches_golden "$tmp/loaded.png" demo_presentation_loaded.png) || fail "the loaded game: $why"
