@@ -15,9 +15,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Each error box shows the screen on every pass, so the frames go on while
-# it waits: one press every ten frames acknowledges the three boxes (and,
-# in the test play, the two of the demo town's title calls, whose common
-# events 5 and 6 this game does not have).
+# it waits: one press every ten frames acknowledges the three boxes, and in
+# the test play also the two boxes of the demo town's title calls, whose
+# common events these games replace.
 : >"$tmp/input.txt"
 for frame in 5 15 25 35 45; do
   printf '%s key down Z\n%s key up Z\n' "$frame" "$((frame + 2))" >>"$tmp/input.txt"
