@@ -56,6 +56,7 @@ int PlayGame(const shell::LaunchOptions& options) {
   } catch (const ProgramEnded& ended) {
     exitCode = ended.code;
   }
+  EndGameInterpreters();
   SetProgramExitHook({});
   return exitCode;
 }

@@ -401,7 +401,11 @@ void Vizu_Interpreter::Update() {
     g_runningLine = line;
     g_map.refreshRequested = 1;
     g_runState.currentInterpreter = this;
-    if (ExecuteCommands() == 0) return;
+    // Only the misses of the commands run here are this run's to report, also
+    // when they end in a wait: a read outside every interpreter (the map's
+    // set-up) has reported itself.
+    g_dbAccessError = 0;
+    const bool goOn = ExecuteCommands() != 0;
     if (g_runState.sceneNumber <= 0) return;
     if (g_dbAccessError >= 1) {
       ReportError(false,
@@ -410,7 +414,7 @@ void Vizu_Interpreter::Update() {
                   "", "");
       g_dbAccessError = 0;
     }
-    if (g_stopFrame) return;
+    if (!goOn || g_stopFrame) return;
     ++line;
   }
 }

@@ -194,7 +194,7 @@ void Vizu_Map::PlayMapAudio() {
 
 void ReloadTestPlayData() {
   const int32_t originX = g_map.displayX, originY = g_map.displayY;
-  g_commonEventIdsByName.clear();
+  ForgetCommonEventLookups();
   ResizeCommonEventVector(1);
   LoadCommonEvents(COMMON_EVENTS_FILE_NAME);
   BuildCommonEventNameIndex();

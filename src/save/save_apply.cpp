@@ -64,8 +64,7 @@ void ResetLiveGame() {
 
   if (g_testPlay) {
     // A test play may have changed the common events since the start.
-    TheInterpreterSeam().ForgetCommonFiles();
-    g_commonEventIdsByName.clear();
+    ForgetCommonEventLookups();
     if (g_commonEvents.empty()) ResizeCommonEventVector(1);
     LoadCommonEvents();
     BuildCommonEventNameIndex();

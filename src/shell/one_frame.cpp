@@ -10,6 +10,7 @@
 #include "picture/pictures.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
+#include "state/common_event_names.h"
 #include "state/database_seam.h"
 #include "shell/frame_steps.h"
 #include "shell/game_screen.h"
@@ -72,8 +73,10 @@ void ResetAfterRestart(Vizu_Scene& scene) {
   g_soundManager.Play(SOUND_BGS, bgsId, 20, 0, -1);
 
   TheDatabaseSeam().LinkDatabases();
+  ForgetCommonEventLookups();
   if (g_commonEvents.empty()) ResizeCommonEventVector(1);
   LoadCommonEvents(COMMON_EVENTS_FILE_NAME);
+  BuildCommonEventNameIndex();
   TheInterpreterSeam().PrepareCommonEvents();
   if (g_runState.reloadLayers) g_map.ReloadLayers(g_map.mapId);
   TheInterpreterSeam().ResetMainInterpreter(true);

@@ -58,7 +58,7 @@ void ReadBasicSettingsAgain() {
 }
 
 void ReadCommonEvents() {
-  g_commonEventIdsByName.clear();
+  ForgetCommonEventLookups();
   InitCommonEventVector();
   if (LoadCommonEvents(COMMON_EVENTS_FILE_NAME) == 0) Shutdown();
   BuildCommonEventNameIndex();

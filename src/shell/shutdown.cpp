@@ -1,6 +1,8 @@
 #include "shell/shutdown.h"
 
 #include "data/program_exit.h"
+#include "map/characters.h"
+#include "map/vizu_map.h"
 #include "net/download.h"
 #include "platform/kit.h"
 #include "runtime/vizu_ini.h"
@@ -22,6 +24,12 @@ void ShutdownSteps() {
   if (platform::HasKit()) platform::TheKit().clock().SleepMillis(100);
   RemovePrivateFonts();
   if (platform::HasKit()) platform::TheKit().window().Close();
+}
+
+void EndGameInterpreters() {
+  g_map.parallelCommonEvents.clear();
+  g_mapEvents.clear();
+  g_system.interpreter.reset();
 }
 
 void Shutdown() {

@@ -7,3 +7,9 @@
 [[noreturn]] void Shutdown();
 // Shutdown's steps without the end of the program.
 void ShutdownSteps();
+// Ends the game's interpreters (the main one, the map events', the parallel
+// common events') once the scene loop is left, while the message and choice
+// windows, the variables and the services they close on their way out still
+// exist: the program's static objects are destroyed in no order that would
+// spare them (a message left open at the end made the exit abort).
+void EndGameInterpreters();

@@ -5,6 +5,7 @@
 // general command.
 #include <gtest/gtest.h>
 
+#include "builder/event_script_variables.h"
 #include "database_fixture.h"
 #include "interpreter/common_event_preparation.h"
 #include "interpreter/variable_arithmetic.h"
@@ -145,6 +146,41 @@ TEST_F(DatabaseTest, AWriteBeyondTheEndGrowsTheVariableDatabase) {
   EXPECT_EQ(g_variableDb.GetDataCount(PROGRESS), 41) << "no cell address holds data 10,000";
   RunOne(3, 10'050, 0, {DB_USER, READ}, NORMAL + 2);
   EXPECT_EQ(reports_.size(), 2u);
+}
+
+// The interpreter reports a missed read after the commands it ran, and only
+// a miss of its own: one outside every interpreter (the map's set-up reads
+// the system database so) is reported by the reader alone.
+TEST_F(DatabaseTest, AnInterpreterReportsOnlyTheMissedReadsOfItsOwnCommands) {
+  const std::string missPrefix = "Ev1 Common-1 Line";
+  EventScript harmless;
+  SetVariable(harmless, NORMAL + 1, 3, 0, 0);
+  EventScript missing = harmless;
+  DatabaseCell(missing, HEROES, 10, 1, {DB_USER, READ}, NORMAL + 2);
+
+  EXPECT_EQ(g_systemDb.GetInt(77, 0, 0), 0);
+  ASSERT_EQ(reports_.size(), 1u) << "the reader reports the miss itself";
+  RunScript(harmless);
+  EXPECT_EQ(reports_.size(), 1u) << "no interpreter takes over the earlier miss";
+  EXPECT_EQ(g_variables.GetNumber(NORMAL + 1), 3);
+
+  reports_.clear();
+  RunScript(missing);
+  ASSERT_EQ(reports_.size(), 2u) << "the reader's report, then the interpreter's";
+  EXPECT_EQ(reports_[1][0].rfind(missPrefix, 0), 0u) << reports_[1][0];
+  reports_.clear();
+  RunScript(harmless);
+  EXPECT_TRUE(reports_.empty()) << "the interpreter's own miss was cleared once reported";
+
+  // A miss followed by a message that must wait for the open window is
+  // reported before the wait, not left for whichever interpreter runs next.
+  EventScript missThenMessage = missing;
+  missThenMessage.Command(CMD_MESSAGE, {}, {"later"});
+  g_runState.messageText = "a message still shown";
+  RunScript(missThenMessage);
+  g_runState.messageText.clear();
+  ASSERT_EQ(reports_.size(), 2u);
+  EXPECT_EQ(reports_[1][0].rfind(missPrefix, 0), 0u) << reports_[1][0];
 }
 
 struct ReportCase {

@@ -7,10 +7,13 @@
 
 #include "builder/common_events_writer.h"
 #include "builder/event_script.h"
+#include "builder/event_script_variables.h"
 #include "data/event_command_codes.h"
 #include "game_run_fixture.h"
+#include "interpreter/variable_arithmetic.h"
 #include "picture/pictures.h"
 #include "interpreter/vizu_interpreter.h"
+#include "shell/vizu_scene.h"
 #include "shell/game_database_seam.h"
 #include "shell/game_interpreter_seam.h"
 #include "state/run_state.h"
@@ -100,6 +103,66 @@ TEST_F(InterpreterInGameTest, ARunawayParallelEventIsReportedWhileTheOthersRun) 
   Vizu_Interpreter* ticker = Parallel(DEMO_TICKER_EVENT);
   ASSERT_NE(ticker, nullptr);
   EXPECT_TRUE(ticker->Running()) << "the ticker ran";
+}
+
+// Runs a call of the common-event file "extra.common" to its end on a main
+// interpreter of its own.
+void CallCommonFile() {
+  Vizu_Interpreter run;
+  run.isMain = true;
+  run.mapNumber = g_map.mapId;
+  run.ownCommands = EventScript().CallByName("extra.common").Build();
+  run.UseOwnCommands();
+  run.line = 0;
+  for (int frame = 0; frame < 5 && run.Running(); ++frame) {
+    g_runState.commandCounter = 0;
+    run.Update();
+  }
+}
+
+bool Prepared(const CommonEvent& event) {
+  for (const EventCommand& command : event.commands)
+    if (command.code() == FAST_LOOP_END) return true;
+  return false;
+}
+
+// The common events read again (by the test-play reload, and by the first
+// frame after a load or a return to the title) run in their prepared form,
+// and a ".common" file read before is read again: its events went with the
+// old list.
+TEST_F(InterpreterInGameTest, CommonEventsReadAgainRunPreparedAndReadTheirCommonFilesAgain) {
+  constexpr int32_t counter = NORMAL_0 + 50;
+  CommonEvent imported;
+  imported.name = "Imported";
+  EventScript count;
+  SetVariable(count, counter, counter, 1, VariableFlags(0, CALC_ADD));
+  imported.commands = count.Build();
+  const std::vector<uint8_t> bytes = WriteCommonImportFile({imported}, true);
+  folder().Write("extra.common", std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(Run(5), 0);
+  const size_t loaded = g_commonEvents.size();
+  ASSERT_TRUE(Prepared(g_commonEvents.at(DEMO_TICKER_EVENT))) << "the start prepares the ticker's loop";
+
+  CallCommonFile();
+  EXPECT_EQ(g_variables.GetNumber(counter), 1);
+  EXPECT_EQ(g_commonEvents.size(), loaded + 1);
+
+  ReloadTestPlayData();
+  EXPECT_EQ(g_commonEvents.size(), loaded) << "the file's event went with the old list";
+  EXPECT_TRUE(Prepared(g_commonEvents.at(DEMO_TICKER_EVENT))) << "the reloaded list is prepared";
+  CallCommonFile();
+  EXPECT_EQ(g_variables.GetNumber(counter), 2) << "the file is read again after the test-play reload";
+
+  g_runState.resetInProgress = 1;
+  {
+    Vizu_Scene scene;
+    scene.RunOneFrame();
+  }
+  EXPECT_EQ(g_runState.resetInProgress, 0);
+  EXPECT_EQ(g_commonEvents.size(), loaded);
+  EXPECT_TRUE(Prepared(g_commonEvents.at(DEMO_TICKER_EVENT)));
+  CallCommonFile();
+  EXPECT_EQ(g_variables.GetNumber(counter), 3) << "the file is read again after the reset";
 }
 
 }  // namespace
