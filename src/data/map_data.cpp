@@ -102,14 +102,6 @@ int32_t MapData::FindEventIndex(int32_t id) const {
   return -1;
 }
 
-int32_t MapData::Cell(int32_t layer, int32_t x, int32_t y) const {
-  if (layer < 0 || layer >= MAP_LAYER_COUNT) return EMPTY_MAP_CELL;
-  const auto& columns = layers[static_cast<size_t>(layer)];
-  if (x < 0 || static_cast<size_t>(x) >= columns.size()) return EMPTY_MAP_CELL;
-  if (y < 0 || static_cast<size_t>(y) >= columns[static_cast<size_t>(x)].size()) return EMPTY_MAP_CELL;
-  return columns[static_cast<size_t>(x)][static_cast<size_t>(y)];
-}
-
 bool MapData::Load(const std::string& fileName) {
   if (fileName.empty()) {
     ShowDataMessageBox(GetCatalogText("マップファイル名が設定されていないマップに移動しようとしました。"),

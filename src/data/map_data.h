@@ -100,8 +100,16 @@ class MapData {
   void ResizeLayers();
   // The index of the event with `id` in the list, or -1.
   int32_t FindEventIndex(int32_t id) const;
-  // The cell value, or EMPTY_MAP_CELL outside the layers.
-  int32_t Cell(int32_t layer, int32_t x, int32_t y) const;
+  // The cell value, or EMPTY_MAP_CELL outside the layers. Inline: the
+  // movement tests read it many times a frame.
+  int32_t Cell(int32_t layer, int32_t x, int32_t y) const {
+    if (layer < 0 || layer >= MAP_LAYER_COUNT) return EMPTY_MAP_CELL;
+    const auto& columns = layers[static_cast<size_t>(layer)];
+    if (x < 0 || static_cast<size_t>(x) >= columns.size()) return EMPTY_MAP_CELL;
+    const auto& column = columns[static_cast<size_t>(x)];
+    if (y < 0 || static_cast<size_t>(y) >= column.size()) return EMPTY_MAP_CELL;
+    return column[static_cast<size_t>(y)];
+  }
 };
 
 // Chip numbers of event commands in the layers' numbering: 0 to 7 stay,

@@ -12,6 +12,7 @@
 #include "interpreter/database_cell_ids.h"
 #include "interpreter/variable_ids.h"
 #include "map/characters.h"
+#include "map/event_cell_index.h"
 #include "map/vizu_map.h"
 #include "runtime/error_reporter.h"
 #include "runtime/random_generator.h"
@@ -112,6 +113,7 @@ void WriteField(Vizu_Character& character, int32_t field, int32_t value, bool pa
     case 8: character.SlideBy(0, value - character.shiftY); break;
     default: break;
   }
+  if (field <= 3) NoteCharacterMoved(character);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The steps and turns of a character: whether a step is possible against
-// the map and the other characters, straight and diagonal steps with their
-// fallbacks and pixel-shift rules, random steps, approach and flee, jumps,
+// The steps and turns of a character: straight and diagonal steps with
+// their fallbacks and pixel-shift rules, random steps, approach and flee, jumps,
 // turns and pixel slides (with the display origin following the player).
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "data/basic_settings.h"
 #include "map/camera_follow.h"
 #include "map/characters.h"
+#include "map/event_cell_index.h"
 #include "map/movement_math.h"
 #include "map/step_choice.h"
 #include "map/vizu_map.h"
@@ -18,35 +18,14 @@
 #include "state/system_state.h"
 
 using movement_math::ShortestLoopDifference;
-using movement_math::WrapInto;
 
 namespace {
 
 // From this data version flee steps and turning away may go diagonally.
 constexpr int32_t DIAGONAL_FLEE_VERSION = 220;
 
-int32_t StepDx(int32_t d, int32_t s) {
-  if (d == 3 || d == 6 || d == 9) return s;
-  if (d == 1 || d == 4 || d == 7) return -s;
-  return 0;
-}
-int32_t StepDy(int32_t d, int32_t s) {
-  if (d == 1 || d == 2 || d == 3) return s;
-  if (d == 7 || d == 8 || d == 9) return -s;
-  return 0;
-}
-
-bool HasGraphic(const Vizu_Character& c) { return !c.graphicName.empty() || c.tileGraphic != -1; }
-
-// The three columns nx - 1, nx, nx + 1 around 2W, and whether a wrapped
-// column lies on one of them.
-struct ColumnSpan {
-  int32_t left, middle, right;
-  ColumnSpan(int32_t nx, int32_t span)
-      : left(WrapInto(nx - 1, span)), middle(WrapInto(nx, span)), right(WrapInto(nx + 1, span)) {}
-  bool Holds(int32_t cx) const { return cx == left || cx == middle || cx == right; }
-};
-bool ColumnOverlaps(int32_t cx, int32_t nx, int32_t span) { return ColumnSpan(nx, span).Holds(cx); }
+int32_t StepDx(int32_t d, int32_t s) { return movement_math::KeypadDx(d) * s; }
+int32_t StepDy(int32_t d, int32_t s) { return movement_math::KeypadDy(d) * s; }
 
 // The facing of diagonal movement: the digit with eight-direction facing;
 // otherwise the vertical part, or the horizontal one for a character facing
@@ -63,76 +42,6 @@ const Vizu_Character* PartyMember(int32_t n) {
   if (n <= -3 && n >= -2 - PARTY_FOLLOWERS) return &g_followers[static_cast<size_t>(-3 - n)];
   return nullptr;
 }
-
-}  // namespace
-
-namespace {
-
-// One pass of CanMove from (x, y).
-bool CanMoveOnce(const Vizu_Character& mover, int32_t x, int32_t y, int32_t d) {
-  const int32_t s = mover.stepSize;
-  const int32_t spanX = 2 * g_map.Width(), spanY = 2 * g_map.Height();
-  int32_t nx = x + StepDx(d, s), ny = y + StepDy(d, s);
-  if (g_map.loopX) {
-    nx = WrapInto(nx, spanX);
-  } else if (nx < 0 || nx >= spanX - 1) {
-    return false;
-  }
-  if (g_map.loopY) {
-    ny = WrapInto(ny, spanY);
-  } else if (ny < (mover.fullTileCollision ? -1 : 0) || ny >= spanY - 1) {
-    return false;
-  }
-  if (mover.passThrough) return true;
-
-  const bool full = mover.fullTileCollision != 0;
-  if (!g_map.IsPassable(x, y, d, s, full) || !g_map.IsPassable(nx, ny, 10 - d, s, full)) return false;
-
-  const bool moverInParty = mover.isPlayer || mover.isFollower;
-  const bool moverWholeFull = s == 2 && full;
-  const int32_t rowHere = WrapInto(ny, spanY), rowBelow = WrapInto(ny + 1, spanY), rowAbove = WrapInto(ny - 1, spanY);
-  const ColumnSpan columns(nx, spanX);
-  for (const Vizu_Event& e : g_map.events) {
-    if (!columns.Holds(WrapInto(e.x, spanX)) || e.id == mover.id || e.passThrough) continue;
-    const int32_t ey = WrapInto(e.y, spanY);
-    const bool rowOverlaps =
-        ey == ny ||
-        (e.fullTileCollision && (ey == rowHere || ey == rowBelow || (moverWholeFull && ey == rowAbove)));
-    if (!rowOverlaps) continue;
-    if (moverInParty && !HasGraphic(e)) continue;
-    return false;
-  }
-
-  if (!mover.isPlayer && !g_player.passThrough && HasGraphic(mover)) {
-    if (ColumnOverlaps(WrapInto(g_player.x, spanX), nx, spanX)) {
-      const int32_t py = WrapInto(g_player.y, spanY);
-      if (py == ny || (g_player.fullTileCollision && ny == py - 1)) return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-bool Vizu_Character::CanMove(int32_t cellX, int32_t cellY, int32_t d) const {
-  if (!CanMoveOnce(*this, cellX, cellY, d)) return false;
-  if (stepSize == 1 && fullTileCollision) return CanMoveOnce(*this, cellX, cellY - 1, d);
-  return true;
-}
-
-bool IsCellFreeOfEvents(int32_t cellX, int32_t cellY) {
-  const int32_t spanX = 2 * g_map.Width(), spanY = 2 * g_map.Height();
-  const int32_t left = WrapInto(cellX - 1, spanX);
-  for (const Vizu_Event& e : g_map.events) {
-    if (e.id == g_player.id || e.passThrough || !HasGraphic(e)) continue;
-    const int32_t ex = WrapInto(e.x, spanX), ey = WrapInto(e.y, spanY);
-    if (ex != left && ex != cellX) continue;
-    if (ey == cellY || (e.fullTileCollision && ey == cellY - 1)) return false;
-  }
-  return true;
-}
-
-namespace {
 
 // Sets the facing, unless it is fixed; a change restarts the stop count.
 void Face(Vizu_Character& c, int32_t d) {
@@ -165,6 +74,7 @@ void StraightStep(Vizu_Character& c, int32_t d, bool turn) {
   Face(c, d);
   c.x += StepDx(d, c.stepSize);
   c.y += StepDy(d, c.stepSize);
+  NoteCharacterMoved(c);
   c.stopCount = 0;
   PushStep(c, d);
   c.lastStepDirection = d;
@@ -228,6 +138,7 @@ void DiagonalStep(Vizu_Character& c, int32_t diagonal, bool turn) {
   Face(c, facing);
   c.x += StepDx(along, s);
   c.y += StepDy(along, s);
+  NoteCharacterMoved(c);
   c.stopCount = 0;
   PushStep(c, along);
   DiagonalShiftRules(c, diagonal, outcome);
@@ -339,6 +250,7 @@ void Vizu_Character::Jump(int32_t dx, int32_t dy) {
   restoreDirection = 0;
   x += dx;
   y += dy;
+  NoteCharacterMoved(*this);
   stopCount = 0;
   const int64_t distance = static_cast<int64_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
   jumpPeak = static_cast<int32_t>((distance - speed + 15) / 2);
@@ -484,6 +396,7 @@ void Vizu_Character::SlideBy(int32_t dx, int32_t dy) {
     sliding = 1;
     SlideAlong(*this, SlideAxis{y, shiftY, realY, shiftX, 2, 8, 6, false}, dy);
   }
+  NoteCharacterMoved(*this);
   slidFrameX += (realX - oldRealX) / 4;
   slidFrameY += (realY - oldRealY) / 4;
   stepSize = oldStep;

@@ -6,6 +6,7 @@
 
 #include "catalogue/catalog_format.h"
 #include "data/basic_settings.h"
+#include "map/event_cell_index.h"
 #include "map/vizu_map.h"
 #include "runtime/error_reporter.h"
 #include "state/run_state.h"
@@ -70,6 +71,7 @@ void Vizu_Character::MoveTo(int32_t cellX, int32_t cellY, int32_t unit) {
   restoreDirection = 0;
   realX = FinePosition(x, 0);
   realY = FinePosition(y, 0);
+  NoteCharacterMoved(*this);
 }
 
 void Vizu_Character::SetGraphicName(const std::string& name) {

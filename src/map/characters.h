@@ -87,9 +87,13 @@ class Vizu_Character {
   // player's own route and any character's forced route (move_routes.cpp).
   void RunMoveRoute();
 
-  // Steps and turns (character_steps.cpp). Whether a step of `stepSize`
-  // may leave half-tile cell (x, y) in direction d.
+  // Whether a step of `stepSize` may leave half-tile cell (x, y) in
+  // direction d (step_blocking.cpp). CanMoveByScan answers alike by looking
+  // at every map event; it is the reference the event cell index is tested
+  // against.
   bool CanMove(int32_t cellX, int32_t cellY, int32_t d) const;
+  bool CanMoveByScan(int32_t cellX, int32_t cellY, int32_t d) const;
+  // Steps and turns (character_steps.cpp).
   // Straight and diagonal steps; `turn` faces the direction even when the
   // step is blocked.
   void StepDown(bool turn);
@@ -134,6 +138,8 @@ class Vizu_Character {
   // hold any position).
   static int32_t FinePosition(int32_t halfTiles, int32_t shift);
 
+  // The character shows a graphic file or a tile chip.
+  bool ShowsGraphic() const { return !graphicName.empty() || tileGraphic != -1; }
   // An erased map event: its graphic can no longer be changed.
   bool GraphicLocked() const { return erased != 0 && isPlayer == 0 && isFollower == 0; }
 
@@ -378,4 +384,7 @@ bool MainInterpreterIdle();
 
 // No solid map event with a graphic (other than one with the player's id)
 // stands on half-tile cell (x, y).
+// (step_blocking.cpp; ...ByScan looks at every event, the reference for the
+// event cell index.)
 bool IsCellFreeOfEvents(int32_t cellX, int32_t cellY);
+bool IsCellFreeOfEventsByScan(int32_t cellX, int32_t cellY);

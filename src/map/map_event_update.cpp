@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "map/characters.h"
+#include "map/event_cell_index.h"
 #include "map/map_host.h"
 #include "map/movement_math.h"
 #include "map/step_choice.h"
@@ -14,6 +15,8 @@
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 
+using movement_math::KeypadDx;
+using movement_math::KeypadDy;
 using movement_math::ShortestLoopDifference;
 
 namespace {
@@ -24,8 +27,6 @@ constexpr int32_t APPROACH_REACH = 20;
 
 enum MoveType : int16_t { MOVE_NONE = 0, MOVE_ROUTE = 1, MOVE_RANDOM = 2, MOVE_TOWARD_PLAYER = 3 };
 
-int32_t StepDx(int32_t d) { return (d == 3 || d == 6 || d == 9) ? 1 : (d == 1 || d == 4 || d == 7) ? -1 : 0; }
-int32_t StepDy(int32_t d) { return (d == 1 || d == 2 || d == 3) ? 1 : (d == 7 || d == 8 || d == 9) ? -1 : 0; }
 
 // Wraps one axis of a looping map: the half-tile position by 2 x size and
 // the fine position by size x ts x 4 at a time.
@@ -41,7 +42,7 @@ void WrapAxis(int32_t& cell, int32_t& real, int32_t size) {
 void Vizu_Event::MoveInDirection(int32_t d, bool turnFirst) {
   if (d < 1 || d > 9 || d == 5) return;
   const bool blocked = !CanMove(x, y, d);
-  if (blocked || RangeX() != 0 || RangeY() != 0) CheckTouchAt(x + StepDx(d) * stepSize, y + StepDy(d) * stepSize);
+  if (blocked || RangeX() != 0 || RangeY() != 0) CheckTouchAt(x + KeypadDx(d) * stepSize, y + KeypadDy(d) * stepSize);
   StepInDirection(d, turnFirst);
 }
 
@@ -132,6 +133,7 @@ void Vizu_Event::Update() {
     const int32_t rest = y * ts * 2, span = 2 * g_map.Height();
     if ((y < 0 && realY <= rest) || (y >= span && realY >= rest)) WrapAxis(y, realY, g_map.Height());
   }
+  NoteCharacterMoved(*this);
 
   UpdateStartRequest();
 

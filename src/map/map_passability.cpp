@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "data/basic_settings.h"
+#include "map/movement_math.h"
 #include "map/vizu_map.h"
+
+using movement_math::WrapInto;
 
 namespace {
 
@@ -13,8 +16,11 @@ constexpr int32_t TOP_LAYER = MAP_LAYER_COUNT - 1;
 
 bool Odd(int32_t v) { return (v & 1) != 0; }
 
-// The wrapped position on an axis of `span` half tiles (span > 0).
-int32_t Wrap(int32_t v, int32_t span) { return (v % span + span) % span; }
+// The tile id of a cell value: autotile k (k x 100000 + pieces) is k - 1,
+// basic chip c is c + 32.
+int32_t TileIdOfCell(int32_t cell) {
+  return cell >= AUTOTILE_CELL_UNIT ? cell / AUTOTILE_CELL_UNIT - 1 : cell + FIRST_CHIP_TILE_ID;
+}
 
 // The quarter bit that blocks half-tile cell (c, r) in quarter mode.
 int32_t QuarterBit(int32_t c, int32_t r) {
@@ -34,8 +40,7 @@ int32_t DirectionMask(int32_t d) {
 int32_t Vizu_Map::TileIdAt(int32_t x, int32_t y, int32_t layer) const {
   const int32_t w = Width(), h = Height();
   if (w <= 0 || h <= 0 || layer < 0 || layer > TOP_LAYER) return -1;
-  const int32_t cell = mapData.Cell(layer, Wrap(x, 2 * w) / 2, Wrap(y, 2 * h) / 2);
-  return cell >= AUTOTILE_CELL_UNIT ? cell / AUTOTILE_CELL_UNIT - 1 : cell + FIRST_CHIP_TILE_ID;
+  return TileIdOfCell(mapData.Cell(layer, WrapInto(x, 2 * w) / 2, WrapInto(y, 2 * h) / 2));
 }
 
 int32_t Vizu_Map::FlagsOf(int32_t tileId) const {
@@ -44,15 +49,26 @@ int32_t Vizu_Map::FlagsOf(int32_t tileId) const {
 
 namespace {
 
-// The topmost layer at or below `top` whose tile at (c, r) is not id 0, or
-// layer 0; its id goes into `id`.
-int32_t TopmostTile(const Vizu_Map& map, int32_t c, int32_t r, int32_t top, int32_t& id) {
+// The topmost layer at or below `top` whose tile on tile (tileX, tileY) of
+// a map with a size is not id 0, or layer 0; its id goes into `id`.
+int32_t TopmostTileOn(const Vizu_Map& map, int32_t tileX, int32_t tileY, int32_t top, int32_t& id) {
   for (int32_t layer = top; layer > 0; --layer) {
-    id = map.TileIdAt(c, r, layer);
+    id = TileIdOfCell(map.mapData.Cell(layer, tileX, tileY));
     if (id != 0) return layer;
   }
-  id = map.TileIdAt(c, r, 0);
+  id = TileIdOfCell(map.mapData.Cell(0, tileX, tileY));
   return 0;
+}
+
+// The same for half-tile cell (c, r), wrapped onto the map; id -1 (and the
+// layer `top`) on a map without a size.
+int32_t TopmostTile(const Vizu_Map& map, int32_t c, int32_t r, int32_t top, int32_t& id) {
+  const int32_t w = map.Width(), h = map.Height();
+  if (w <= 0 || h <= 0) {
+    id = -1;
+    return top;
+  }
+  return TopmostTileOn(map, WrapInto(c, 2 * w) / 2, WrapInto(r, 2 * h) / 2, top, id);
 }
 
 bool HasFlags(const Vizu_Map& map, int32_t id) {

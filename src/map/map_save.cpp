@@ -157,6 +157,8 @@ bool Vizu_Map::ReadSave(bool setUp) {
 
   int32_t eventCount = 0;
   if (!c.ReadInt32(eventCount) || !c.CanRead(eventCount, MIN_CHARACTER_SECTION_BYTES)) return false;
+  // The events are read in place: what the index filed no longer holds.
+  eventCells.Forget();
   if (static_cast<int32_t>(events.size()) < eventCount) {
     // Grown events are complete events of one default page.
     while (static_cast<int32_t>(events.size()) < eventCount) events.emplace_back(mapId, MapEvent{});

@@ -115,6 +115,7 @@ void Vizu_Map::Setup(int32_t number) {
   displayX = displayY = 0;
   refreshRequested = 0;
   events.clear();
+  eventCells.Forget();
   events.reserve(mapData.events.size());
   for (const MapEvent& record : mapData.events) events.emplace_back(mapId, record);
   if (parallelCommonEvents.empty()) {

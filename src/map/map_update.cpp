@@ -106,7 +106,9 @@ void Vizu_Map::Update() {
     zoom = zoomTarget;
   }
 
-  // An event's commands may change the list; walk by index.
+  // An event's commands may change the list; walk by index. The steps of
+  // the pass find the events near a cell through the index.
+  EventCellPass pass(*this);
   for (size_t i = 0; i < events.size(); ++i) {
     events[i].Update();
     if (g_stopFrame) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The integer rules of movement, screen positions and the map update, in one
 // place: rounding of quarter pixels up toward +infinity, division and
-// remainder truncated toward zero, parity, wraps onto a looping axis (each a
+// remainder truncated toward zero, parity, keypad steps, wraps onto a looping axis (each a
 // no-op for an axis of size 0) and the shortest difference around a loop.
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +19,11 @@ constexpr int64_t TruncDiv(int64_t a, int64_t b) { return b == 0 ? 0 : a / b; }
 constexpr int32_t SignedRem(int32_t a, int32_t span) { return span == 0 ? a : a % span; }
 
 constexpr bool IsOdd(int64_t v) { return (v & 1) != 0; }
+
+// The unit step of keypad direction d on each axis: -1, 0 or 1 (0 for 5 and
+// for a value that is no direction).
+constexpr int32_t KeypadDx(int32_t d) { return (d == 3 || d == 6 || d == 9) ? 1 : (d == 1 || d == 4 || d == 7) ? -1 : 0; }
+constexpr int32_t KeypadDy(int32_t d) { return (d == 1 || d == 2 || d == 3) ? 1 : (d == 7 || d == 8 || d == 9) ? -1 : 0; }
 
 // The value wrapped into 0 .. span - 1; unchanged for a span of 0 or less.
 constexpr int32_t WrapInto(int32_t value, int32_t span) {

@@ -24,8 +24,9 @@ constexpr int16_t OWN_ROUTE = 1;
 
 using TriggerMask = std::array<uint8_t, 5>;
 
-int32_t StepDx(int32_t d) { return (d == 3 || d == 6 || d == 9) ? 1 : (d == 1 || d == 4 || d == 7) ? -1 : 0; }
-int32_t StepDy(int32_t d) { return (d == 1 || d == 2 || d == 3) ? 1 : (d == 7 || d == 8 || d == 9) ? -1 : 0; }
+using movement_math::KeypadDx;
+using movement_math::KeypadDy;
+
 int32_t Sign(int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 // The keypad digit of a direction of signs (sx, sy); 5 for none.
 int32_t KeypadDigit(int32_t sx, int32_t sy) { return (sy > 0 ? 1 : sy == 0 ? 4 : 7) + sx + 1; }
@@ -67,8 +68,8 @@ bool Enabled(InputEnableIndex key) { return g_input.playerEnabled[static_cast<si
 // The direction the enabled keys leave of input d: a diagonal needs both
 // keys and falls back to the one enabled; 0 when nothing is left.
 int32_t EnabledDirection(int32_t d) {
-  const int32_t v = StepDy(d) > 0 ? 2 : StepDy(d) < 0 ? 8 : 0;
-  const int32_t h = StepDx(d) > 0 ? 6 : StepDx(d) < 0 ? 4 : 0;
+  const int32_t v = KeypadDy(d) > 0 ? 2 : KeypadDy(d) < 0 ? 8 : 0;
+  const int32_t h = KeypadDx(d) > 0 ? 6 : KeypadDx(d) < 0 ? 4 : 0;
   const bool vOk = v != 0 && Enabled(v == 2 ? ENABLE_DOWN : ENABLE_UP);
   const bool hOk = h != 0 && Enabled(h == 6 ? ENABLE_RIGHT : ENABLE_LEFT);
   if (v != 0 && h != 0) return vOk && hOk ? d : vOk ? v : hOk ? h : 0;
@@ -105,8 +106,8 @@ Vizu_Player::Vizu_Player() {
 
 bool Vizu_Player::CanEnter(int32_t cellX, int32_t cellY, int32_t d) const {
   const int32_t spanX = 2 * g_map.Width(), spanY = 2 * g_map.Height();
-  const int32_t tx = movement_math::SignedRem(cellX + StepDx(d) * stepSize, spanX);
-  const int32_t ty = movement_math::SignedRem(cellY + StepDy(d) * stepSize, spanY);
+  const int32_t tx = movement_math::SignedRem(cellX + KeypadDx(d) * stepSize, spanX);
+  const int32_t ty = movement_math::SignedRem(cellY + KeypadDy(d) * stepSize, spanY);
   if (!g_map.loopX && (tx < 0 || tx >= spanX - 1)) return false;
   if (!g_map.loopY && (ty < 0 || ty >= spanY - 1)) return false;
   return CanMove(cellX, cellY, d);
@@ -129,8 +130,8 @@ bool Vizu_Player::CheckEventsHere(const TriggerMask& mask) {
 bool Vizu_Player::CheckEventsInFront(const TriggerMask& mask) {
   if (!MainInterpreterIdle()) return false;
   const int32_t d = direction, s = stepSize, pFull = fullTileCollision ? 1 : 0;
-  int32_t fx = x + StepDx(d) * s;
-  int32_t fy = y + (StepDy(d) < 0 && pFull ? -2 : StepDy(d) * s);
+  int32_t fx = x + KeypadDx(d) * s;
+  int32_t fy = y + (KeypadDy(d) < 0 && pFull ? -2 : KeypadDy(d) * s);
   if ((d == 1 || d == 4 || d == 7) && shiftX >= 1) fx += 1;
   if (d >= 7 && shiftY >= 1) fy += 1;
   const int32_t spanX = 2 * g_map.Width(), spanY = 2 * g_map.Height();
@@ -155,7 +156,7 @@ bool Vizu_Player::CheckEventsInFront(const TriggerMask& mask) {
   };
   if (startFirst(Fit{fx, fy, q, v, 1, 1 + h})) return true;
   if (!g_map.IsCounterCell(fx, fy)) return false;
-  return startFirst(Fit{fx + 2 * StepDx(d), fy + 2 * StepDy(d), 0, 0, 1, 1});
+  return startFirst(Fit{fx + 2 * KeypadDx(d), fy + 2 * KeypadDy(d), 0, 0, 1, 1});
 }
 
 bool Vizu_Player::CheckTouchEvents(int32_t cellX, int32_t cellY, int32_t d) {
@@ -190,7 +191,7 @@ void Vizu_Player::TakeInput() {
   const int32_t d = EnabledDirection(held);
   if (d == 0) return;
   if (g_editorVersion < TOUCH_WHEN_BLOCKED_VERSION || !CanEnter(x, y, d))
-    CheckTouchEvents(x + StepDx(d) * stepSize, y + StepDy(d) * stepSize, 0);
+    CheckTouchEvents(x + KeypadDx(d) * stepSize, y + KeypadDy(d) * stepSize, 0);
   StepInDirection(d, directionFix == 0);
 }
 

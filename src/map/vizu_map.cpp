@@ -28,6 +28,7 @@ void Vizu_Map::Reset() {
   shakeX = MapShake();
   shakeY = MapShake();
   events.clear();
+  eventCells.Forget();
   parallelCommonEvents.clear();
   reservedList.clear();
 }

@@ -18,6 +18,7 @@
 #include "data/map_data.h"
 #include "data/tile_set.h"
 #include "map/characters.h"
+#include "map/event_cell_index.h"
 
 // One axis of the screen shake.
 struct MapShake {
@@ -145,6 +146,7 @@ class Vizu_Map {
   std::vector<int32_t> tileFlags;         // the live flags per tile id
   std::vector<int32_t> tileFlagsAtSetup;  // their copy from the map's set-up
   std::vector<Vizu_Event> events;         // also g_mapEvents
+  EventCellIndex eventCells;              // the events by the cell they stand on
   std::vector<ParallelCommonEntry> parallelCommonEvents;  // was parallelEntries
   int32_t frameCounter = 0;
   uint8_t loopX = 0, loopY = 0;
