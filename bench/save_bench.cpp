@@ -21,6 +21,7 @@
 #include "builder/database_writer.h"
 #include "data/basic_settings.h"
 #include "data/database.h"
+#include "data/data_scramble.h"
 #include "data/database_files.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_saves.h"
@@ -30,8 +31,12 @@
 #include "runtime/file_writing.h"
 #include "runtime/game_folders.h"
 #include "save/save_files.h"
+#include "save/save_format.h"
 #include "save/save_manager.h"
+#include "save/save_random.h"
 #include "save/save_sections.h"
+#include "save/save_snapshot.h"
+#include "save/save_writer.h"
 
 namespace {
 
@@ -187,7 +192,42 @@ void BM_PeekLoad(benchmark::State& state) {
   state.counters["x_plain"] = Seconds(peekTime) / Seconds(plainTime);
 }
 
+// Where a save's time goes, step by step (milliseconds per save): the
+// capture, the building of the file (both passes of the body, the check
+// byte and the scramble), the scramble alone (timed again on the built
+// file), and the replacing write with its fsync. For finding the next
+// thing to speed up; it has no goal of its own.
+void BM_SaveSteps(benchmark::State& state) {
+  LargeGame game;
+  const std::string path = game.SavePath();
+  Vizu_SaveSnapshot& snapshot = g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(path)];
+  const std::string title = g_vizuSettings.Text(TEXT_TITLE);
+  const uint8_t seeds[3] = {0x5A, 0x0C, 0xE1};
+  Clock::duration capture{}, build{}, scramble{}, write{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    snapshot.CaptureLiveState();
+    const auto captured = Clock::now();
+    std::vector<uint8_t> file = BuildSaveFile(snapshot, title, TheSaveRandomSource());
+    const auto built = Clock::now();
+    ApplyDataScramble(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, CHECK_NONE, 0, {});
+    const auto scrambled = Clock::now();
+    WriteSaveFileBytes(path, file);
+    const auto end = Clock::now();
+    capture += captured - start;
+    build += built - captured;
+    scramble += scrambled - built;
+    write += end - scrambled;
+  }
+  const double saves = static_cast<double>(state.iterations());
+  state.counters["capture_ms"] = Seconds(capture) * 1000 / saves;
+  state.counters["build_ms"] = Seconds(build) * 1000 / saves;
+  state.counters["scramble_ms"] = Seconds(scramble) * 1000 / saves;
+  state.counters["write_ms"] = Seconds(write) * 1000 / saves;
+}
+
 BENCHMARK(BM_CaptureAndWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeekLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSteps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
