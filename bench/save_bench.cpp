@@ -4,9 +4,11 @@
 //   written the same way (temporary file, fsync, rename); goal under 2x;
 // - a peek load (LoadSaveFile without apply) against reading the file;
 //   goal under 2x.
-// The state: ten variable sets of 100,000 variables, 1,000 string
-// variables, 1,000 pictures, a variable database of 10 types of 1,000
-// entries with 20 items each. Each benchmark reports "x_plain".
+// The state: a 200 x 200 map with 500 events (each with a page of 20
+// commands), the player, ten variable sets of 100,000 variables, 1,000
+// string variables, 1,000 pictures, a variable database of 10 types of
+// 1,000 entries with 20 items each; every section is written. Each
+// benchmark reports "x_plain" and the file's size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,20 +21,77 @@
 #include "builder/database_writer.h"
 #include "data/basic_settings.h"
 #include "data/database.h"
+#include "data/data_scramble.h"
 #include "data/database_files.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_saves.h"
+#include "map/characters.h"
+#include "map/vizu_map.h"
 #include "picture/picture_list.h"
 #include "runtime/file_writing.h"
 #include "runtime/game_folders.h"
 #include "save/save_files.h"
+#include "save/save_format.h"
 #include "save/save_manager.h"
+#include "save/save_random.h"
+#include "save/save_sections.h"
+#include "save/save_snapshot.h"
+#include "save/save_writer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+constexpr int32_t kMapSide = 200;
+constexpr int32_t kEvents = 500;
+constexpr int32_t kCommandsPerPage = 20;
+
+// A map event at (x, y) whose one page holds a short script, as a map file
+// would give it.
+MapEvent EventRecord(int32_t id) {
+  MapEvent record;
+  record.id = id;
+  record.name = "event " + std::to_string(id);
+  record.x = id % kMapSide;
+  record.y = id / kMapSide;
+  MapEventPage& page = record.pages.front();
+  page.graphicFileName = "people.png";
+  for (int32_t line = 0; line < kCommandsPerPage; ++line) {
+    EventCommand command;
+    command.arguments = {101 + line % 5, line, id, 7};
+    command.strings = {"a line of the script"};
+    page.commands.push_back(std::move(command));
+  }
+  page.commandCount = kCommandsPerPage;
+  return record;
+}
+
+void BuildLargeMap() {
+  ResetMap();
+  ResetPlayer();
+  g_map.mapId = 1;
+  g_map.mapData.header.width = g_map.mapData.header.height = kMapSide;
+  for (int32_t layer = 0; layer < MAP_LAYER_COUNT; ++layer) {
+    auto& cells = g_map.mapData.layers[static_cast<size_t>(layer)];
+    cells.assign(kMapSide, std::vector<int32_t>(kMapSide, EMPTY_MAP_CELL));
+    for (int32_t x = 0; x < kMapSide; ++x)
+      for (int32_t y = 0; y < kMapSide; ++y)
+        if ((x * 31 + y * 17 + layer) % 3 == 0) cells[static_cast<size_t>(x)][static_cast<size_t>(y)] = (x + y) % 64;
+  }
+  g_map.tileFlags.assign(FIRST_CHIP_TILE_ID + 64, 0);
+  g_map.tileFlagsAtSetup = g_map.tileFlags;
+  g_map.events.reserve(kEvents);
+  for (int32_t id = 0; id < kEvents; ++id) {
+    MapEvent record = EventRecord(id);
+    g_map.mapData.events.push_back(record);
+    g_map.events.emplace_back(g_map.mapId, std::move(record));
+  }
+  g_player.x = g_player.y = 20;
+  g_player.SetGraphicName("hero.png");
+  g_player.GatherFollowers();
+}
 
 // A game folder with a large state; removed with the object.
 class LargeGame {
@@ -65,12 +124,14 @@ class LargeGame {
     for (auto& set : g_variables.variableSets)
       for (size_t i = 0; i < set.size(); ++i) set[i] = static_cast<int32_t>(i * 7);
     g_variables.stringVariables.assign(1000, "a string variable of some length");
+    BuildLargeMap();
     g_pictureList.pictures.assign(1000, Vizu_Picture{});
     for (size_t i = 0; i < g_pictureList.pictures.size(); ++i)
       g_pictureList.pictures[i].number = static_cast<int32_t>(i);
 
     SaveSectionCalls calls;
     AddVariableStoreSaveCalls(calls);
+    AddOwnedSectionCalls(calls);
     InstallSaveSectionCalls(std::move(calls));
     ResetSaveManager();
   }
@@ -78,6 +139,8 @@ class LargeGame {
     InstallSaveSectionCalls({});
     ResetSaveManager();
     g_pictureList = Vizu_PictureList();
+    ResetMap();
+    ResetPlayer();
     ResetDatabases();
     ResetVariables();
     std::error_code error;
@@ -125,10 +188,46 @@ void BM_PeekLoad(benchmark::State& state) {
     peekTime += plainStart - peekStart;
     plainTime += end - plainStart;
   }
+  state.counters["bytes"] = static_cast<double>(ReadSaveFileBytes(game.SavePath())->size());
   state.counters["x_plain"] = Seconds(peekTime) / Seconds(plainTime);
+}
+
+// Where a save's time goes, step by step (milliseconds per save): the
+// capture, the building of the file (both passes of the body, the check
+// byte and the scramble), the scramble alone (timed again on the built
+// file), and the replacing write with its fsync. For finding the next
+// thing to speed up; it has no goal of its own.
+void BM_SaveSteps(benchmark::State& state) {
+  LargeGame game;
+  const std::string path = game.SavePath();
+  Vizu_SaveSnapshot& snapshot = g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(path)];
+  const std::string title = g_vizuSettings.Text(TEXT_TITLE);
+  const uint8_t seeds[3] = {0x5A, 0x0C, 0xE1};
+  Clock::duration capture{}, build{}, scramble{}, write{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    snapshot.CaptureLiveState();
+    const auto captured = Clock::now();
+    std::vector<uint8_t> file = BuildSaveFile(snapshot, title, TheSaveRandomSource());
+    const auto built = Clock::now();
+    ApplyDataScramble(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, CHECK_NONE, 0, {});
+    const auto scrambled = Clock::now();
+    WriteSaveFileBytes(path, file);
+    const auto end = Clock::now();
+    capture += captured - start;
+    build += built - captured;
+    scramble += scrambled - built;
+    write += end - scrambled;
+  }
+  const double saves = static_cast<double>(state.iterations());
+  state.counters["capture_ms"] = Seconds(capture) * 1000 / saves;
+  state.counters["build_ms"] = Seconds(build) * 1000 / saves;
+  state.counters["scramble_ms"] = Seconds(scramble) * 1000 / saves;
+  state.counters["write_ms"] = Seconds(write) * 1000 / saves;
 }
 
 BENCHMARK(BM_CaptureAndWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeekLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSteps)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // section: type data, data entries and type definitions.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "data/data_host.h"
 #include "data/database.h"
@@ -111,7 +112,7 @@ bool DbDataEntry::Read(RecordSource& source, int32_t numberCount, int32_t textCo
 void DbDataEntry::Write(RecordSink& sink, int32_t numberCount, int32_t textCount) {
   if (intValues.size() < static_cast<size_t>(numberCount)) intValues.resize(static_cast<size_t>(numberCount), 0);
   if (stringValues.size() < static_cast<size_t>(textCount)) stringValues.Resize(static_cast<size_t>(textCount));
-  for (int32_t i = 0; i < numberCount; ++i) sink.Int32(intValues[static_cast<size_t>(i)]);
+  sink.Int32s(std::span<const int32_t>(intValues.data(), static_cast<size_t>(numberCount)));
   for (int32_t i = 0; i < textCount; ++i) sink.LengthText(stringValues[static_cast<size_t>(i)]);
 }
 
@@ -132,7 +133,7 @@ void DbTypeData::WriteTo(RecordSink& sink, int32_t marker) {
     if (marker <= DB_MARKER_WITH_SOURCE) sink.Int32(dataNameSource);
   }
   sink.Int32(static_cast<int32_t>(itemIds.size()));
-  for (int32_t id : itemIds) sink.Int32(id);
+  sink.Int32s(itemIds);
   const int32_t numbers = NumberItemCount();
   const int32_t texts = TextItemCount();
   sink.Int32(static_cast<int32_t>(entries.size()));

@@ -13,11 +13,17 @@ bool RecordSource::AppendText(std::string& out, int32_t length) {
   return true;
 }
 
-bool SaveCursorSource::Byte(uint8_t& out) { return cursor_.ReadByte(out); }
-bool SaveCursorSource::Int32(int32_t& out) { return cursor_.ReadInt32(out); }
-bool SaveCursorSource::Text(std::string& out, int32_t length) { return cursor_.ReadTextBytes(out, length); }
-bool SaveCursorSource::CanRead(int64_t count, int64_t itemSize) { return cursor_.CanRead(count, itemSize); }
-void SaveCursorSource::MarkFailed() { cursor_.overflow = true; }
+bool SaveCursorSource::AppendText(std::string& out, int32_t length) {
+  // A UTF-8 save's text goes straight in, up to its first zero; a text in
+  // the game's code page is converted first.
+  if (!g_saveUtf8) return RecordSource::AppendText(out, length);
+  if (!cursor_.CanRead(length, 1)) return false;
+  const char* start = reinterpret_cast<const char*>(cursor_.buffer.data() + cursor_.position);
+  const std::string_view stored(start, static_cast<size_t>(length));
+  out += stored.substr(0, stored.find('\0'));
+  cursor_.position += cursor_.lastWidth = length;
+  return true;
+}
 
 void RecordSink::LengthText(std::string_view utf8) {
   const std::string stored = Encode(utf8);
@@ -26,6 +32,3 @@ void RecordSink::LengthText(std::string_view utf8) {
   Byte(0);
 }
 
-void SaveCursorSink::Byte(uint8_t value) { cursor_.WriteByte(value); }
-void SaveCursorSink::Int32(int32_t value) { cursor_.WriteInt32(value); }
-void SaveCursorSink::Bytes(std::span<const uint8_t> bytes) { cursor_.WriteBytes(bytes); }

@@ -12,8 +12,7 @@
 #include <utility>
 
 #include "data/file_cursor.h"
-
-class SaveCursor;
+#include "data/save_cursor.h"
 
 // Reads made of a source's own reads, for any source; templates so that a
 // reader written for one final source class makes direct calls.
@@ -101,14 +100,17 @@ class FileCursorSource final : public RecordSource {
   FileCursor& cursor_;
 };
 
+// Defined here for the same reason: a variable database in a save is
+// mostly these calls.
 class SaveCursorSource final : public RecordSource {
  public:
   explicit SaveCursorSource(SaveCursor& cursor) : cursor_(cursor) {}
-  bool Byte(uint8_t& out) override;
-  bool Int32(int32_t& out) override;
-  bool Text(std::string& out, int32_t length) override;
-  bool CanRead(int64_t count, int64_t itemSize) override;
-  void MarkFailed() override;
+  bool Byte(uint8_t& out) override { return cursor_.ReadByte(out); }
+  bool Int32(int32_t& out) override { return cursor_.ReadInt32(out); }
+  bool Text(std::string& out, int32_t length) override { return cursor_.ReadTextBytes(out, length); }
+  bool AppendText(std::string& out, int32_t length) override;
+  bool CanRead(int64_t count, int64_t itemSize) override { return cursor_.CanRead(count, itemSize); }
+  void MarkFailed() override { cursor_.overflow = true; }
 
  private:
   SaveCursor& cursor_;
@@ -123,18 +125,25 @@ class RecordSink {
   // The UTF-8 text in the encoding of the target, without terminator.
   virtual std::string Encode(std::string_view utf8) const = 0;
 
+  // The values as Int32 would write each of them.
+  virtual void Int32s(std::span<const int32_t> values) {
+    for (const int32_t value : values) Int32(value);
+  }
   // An int32 length (terminator included), the encoded bytes and a zero.
-  void LengthText(std::string_view utf8);
+  virtual void LengthText(std::string_view utf8);
 };
 
 // Saves hold their texts in UTF-8.
 class SaveCursorSink final : public RecordSink {
  public:
   explicit SaveCursorSink(SaveCursor& cursor) : cursor_(cursor) {}
-  void Byte(uint8_t value) override;
-  void Int32(int32_t value) override;
-  void Bytes(std::span<const uint8_t> bytes) override;
+  void Byte(uint8_t value) override { cursor_.WriteByte(value); }
+  void Int32(int32_t value) override { cursor_.WriteInt32(value); }
+  void Bytes(std::span<const uint8_t> bytes) override { cursor_.WriteBytes(bytes); }
   std::string Encode(std::string_view utf8) const override { return std::string(utf8); }
+  void Int32s(std::span<const int32_t> values) override { cursor_.WriteInt32s(values); }
+  // The text as it stands: no copy to encode.
+  void LengthText(std::string_view utf8) override { cursor_.WriteText(utf8); }
 
  private:
   SaveCursor& cursor_;

@@ -1,6 +1,7 @@
 #include "data/save_cursor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "data/utf8_cut.h"
@@ -30,33 +31,33 @@ void SaveCursor::StartWriting(bool measure) {
 
 void SaveCursor::Reset() { StartReading({}); }
 
-void SaveCursor::Put(const uint8_t* bytes, int32_t width) {
-  lastWidth = width;
-  if (!measureOnly) {
-    const size_t end = static_cast<size_t>(position) + static_cast<size_t>(width);
-    if (buffer.size() < end) buffer.resize(end);
-    if (width > 0) std::memcpy(buffer.data() + position, bytes, static_cast<size_t>(width));
-  }
-  position += width;
-}
-
-void SaveCursor::WriteByte(uint8_t value) { Put(&value, 1); }
-
-void SaveCursor::WriteInt16(int16_t value) {
-  const auto v = static_cast<uint16_t>(value);
-  const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-  Put(bytes, 2);
-}
-
-void SaveCursor::WriteInt32(int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
-  const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                            static_cast<uint8_t>(v >> 24)};
-  Put(bytes, 4);
-}
-
 void SaveCursor::WriteBytes(std::span<const uint8_t> bytes) {
   Put(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+void SaveCursor::WriteInt32s(std::span<const int32_t> values) {
+  if (values.empty()) return;
+  const int64_t width = 4 * static_cast<int64_t>(values.size());
+  lastWidth = 4;
+  if (measureOnly) {
+    position += static_cast<int32_t>(width);
+    return;
+  }
+  const size_t end = static_cast<size_t>(position) + static_cast<size_t>(width);
+  if (buffer.size() < end) buffer.resize(end);
+  uint8_t* out = buffer.data() + position;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, values.data(), static_cast<size_t>(width));
+  } else {
+    for (const int32_t value : values) {
+      const auto v = static_cast<uint32_t>(value);
+      *out++ = static_cast<uint8_t>(v);
+      *out++ = static_cast<uint8_t>(v >> 8);
+      *out++ = static_cast<uint8_t>(v >> 16);
+      *out++ = static_cast<uint8_t>(v >> 24);
+    }
+  }
+  position += static_cast<int32_t>(width);
 }
 
 void SaveCursor::WriteText(std::string_view text, bool shortLength) {
@@ -70,13 +71,6 @@ void SaveCursor::WriteText(std::string_view text, bool shortLength) {
   WriteByte(0);
 }
 
-bool SaveCursor::Fits(int64_t width) {
-  if (!overflow && width >= 0 && position >= 0 && width <= static_cast<int64_t>(buffer.size()) - position)
-    return true;
-  overflow = true;
-  return false;
-}
-
 bool SaveCursor::CanRead(int64_t count, int64_t itemSize) {
   if (count < 0 || itemSize < 0 || (itemSize > 0 && count > (Size() - position) / itemSize)) {
     overflow = true;
@@ -85,34 +79,28 @@ bool SaveCursor::CanRead(int64_t count, int64_t itemSize) {
   return !overflow;
 }
 
-bool SaveCursor::ReadByte(uint8_t& out) {
-  if (!Fits(1)) return false;
-  out = buffer[static_cast<size_t>(position)];
-  position += lastWidth = 1;
-  return true;
-}
-
-bool SaveCursor::ReadInt16(int16_t& out) {
-  if (!Fits(2)) return false;
-  const uint8_t* p = buffer.data() + position;
-  out = static_cast<int16_t>(p[0] | (p[1] << 8));
-  position += lastWidth = 2;
-  return true;
-}
-
-bool SaveCursor::ReadInt32(int32_t& out) {
-  if (!Fits(4)) return false;
-  const uint8_t* p = buffer.data() + position;
-  out = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                             (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-  position += lastWidth = 4;
-  return true;
-}
-
 bool SaveCursor::ReadBytes(std::span<uint8_t> out) {
   if (!Fits(static_cast<int64_t>(out.size()))) return false;
   if (!out.empty()) std::memcpy(out.data(), buffer.data() + position, out.size());
   position += lastWidth = static_cast<int32_t>(out.size());
+  return true;
+}
+
+bool SaveCursor::ReadInt32s(std::span<int32_t> out) {
+  if (out.empty()) return true;
+  if (!Fits(4 * static_cast<int64_t>(out.size()))) return false;
+  const uint8_t* in = buffer.data() + position;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out.data(), in, 4 * out.size());
+  } else {
+    for (int32_t& value : out) {
+      value = static_cast<int32_t>(static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
+                                   (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24));
+      in += 4;
+    }
+  }
+  position += static_cast<int32_t>(4 * out.size());
+  lastWidth = 4;
   return true;
 }
 

@@ -7,6 +7,7 @@
 // is a length (int32 or int16, as each record says) that counts the
 // terminating zero, followed by the bytes.
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,10 +33,24 @@ class SaveCursor {
 
   int32_t Size() const { return static_cast<int32_t>(buffer.size()); }
 
-  void WriteByte(uint8_t value);
-  void WriteInt16(int16_t value);
-  void WriteInt32(int32_t value);
+  // The writes and the number reads run once per value of a save (millions
+  // for a large game), so they are inline.
+  void WriteByte(uint8_t value) { Put(&value, 1); }
+  void WriteInt16(int16_t value) {
+    const auto v = static_cast<uint16_t>(value);
+    const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    Put(bytes, 2);
+  }
+  void WriteInt32(int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 24)};
+    Put(bytes, 4);
+  }
   void WriteBytes(std::span<const uint8_t> bytes);
+  // The values one after another, as WriteInt32 would write each of them,
+  // in one copy.
+  void WriteInt32s(std::span<const int32_t> values);
   // The text's bytes as given (UTF-8) and a terminating zero, after its
   // length (terminator included) as int32 or, with `shortLength`, as int16.
   // A text too long for an int16 length is cut on a character boundary.
@@ -43,10 +58,31 @@ class SaveCursor {
 
   // Each read gives false (and sets the overflow flag) when the value would
   // end past the buffer; `out` is then left as it was.
-  bool ReadByte(uint8_t& out);
-  bool ReadInt16(int16_t& out);
-  bool ReadInt32(int32_t& out);
+  bool ReadByte(uint8_t& out) {
+    if (!Fits(1)) return false;
+    out = buffer[static_cast<size_t>(position)];
+    position += lastWidth = 1;
+    return true;
+  }
+  bool ReadInt16(int16_t& out) {
+    if (!Fits(2)) return false;
+    const uint8_t* p = buffer.data() + position;
+    out = static_cast<int16_t>(p[0] | (p[1] << 8));
+    position += lastWidth = 2;
+    return true;
+  }
+  bool ReadInt32(int32_t& out) {
+    if (!Fits(4)) return false;
+    const uint8_t* p = buffer.data() + position;
+    out = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+    position += lastWidth = 4;
+    return true;
+  }
   bool ReadBytes(std::span<uint8_t> out);
+  // `out.size()` values as ReadInt32 would read each of them; when they do
+  // not all fit, nothing is read (overflow set) and `out` is left as it was.
+  bool ReadInt32s(std::span<int32_t> out);
   // A text written by WriteText: up to its first zero, converted to UTF-8
   // unless g_saveUtf8 is set. A length below 1 or past the end fails.
   bool ReadText(std::string& out, bool shortLength = false);
@@ -57,10 +93,25 @@ class SaveCursor {
   bool CanRead(int64_t count, int64_t itemSize);
 
  private:
-  // Advances over `width` written bytes, storing them unless measuring.
-  void Put(const uint8_t* bytes, int32_t width);
+  // Advances over `width` written bytes, storing them unless measuring. A
+  // real pass into a buffer sized beforehand (the writer sizes it from the
+  // measuring pass) only copies; otherwise the buffer grows to fit.
+  void Put(const uint8_t* bytes, int32_t width) {
+    lastWidth = width;
+    if (!measureOnly) {
+      const size_t end = static_cast<size_t>(position) + static_cast<size_t>(width);
+      if (buffer.size() < end) buffer.resize(end);
+      if (width > 0) std::memcpy(buffer.data() + position, bytes, static_cast<size_t>(width));
+    }
+    position += width;
+  }
   // True when `width` bytes can be read at the position; else overflow.
-  bool Fits(int64_t width);
+  bool Fits(int64_t width) {
+    if (!overflow && width >= 0 && position >= 0 && width <= static_cast<int64_t>(buffer.size()) - position)
+      return true;
+    overflow = true;
+    return false;
+  }
 };
 
 extern SaveCursor g_saveCursor;

@@ -12,12 +12,22 @@ class ScrambleStream {
   // The next key byte: one 32-bit xorshift step (inline, as the passes
   // call it for every byte of a file).
   uint8_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    // The middle bits mix best in a xorshift step.
-    return static_cast<uint8_t>(state_ >> 11);
+    state_ = Advance(state_);
+    return KeyOf(state_);
   }
+  // The generator's state: the next key byte is KeyOf(Advance(State())).
+  uint32_t State() const { return state_; }
+
+  // One step of the generator. The step is linear over the bits of the
+  // state, which lets a caller jump far ahead in the stream (data_scramble.cpp).
+  static uint32_t Advance(uint32_t state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  }
+  // The key byte of a state: the middle bits mix best in a xorshift step.
+  static uint8_t KeyOf(uint32_t state) { return static_cast<uint8_t>(state >> 11); }
 
  private:
   uint32_t state_;

@@ -6,6 +6,7 @@
 // and against the bytes that remain (past the end sets the cursor's overflow
 // flag) before anything is sized by it.
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "data/common_events_file.h"
@@ -31,7 +32,7 @@ bool ShortTexts() { return g_saveVersion < SAVE_VERSION_LONG_TEXTS; }
 void WriteCount(size_t count) { g_saveCursor.WriteInt32(static_cast<int32_t>(count)); }
 
 void WriteValues(const std::vector<int32_t>& values, size_t count) {
-  for (size_t i = 0; i < count; ++i) g_saveCursor.WriteInt32(values[i]);
+  g_saveCursor.WriteInt32s(std::span<const int32_t>(values.data(), count));
 }
 
 // A count of `itemSize`-byte items: false when out of 0..max, or when fewer
@@ -43,9 +44,7 @@ bool ReadCount(int32_t& count, int32_t max, int64_t itemSize) {
 }
 
 bool ReadValues(std::vector<int32_t>& values, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (!g_saveCursor.ReadInt32(values[i])) return false;
-  return true;
+  return g_saveCursor.ReadInt32s(std::span<int32_t>(values.data(), count));
 }
 
 // A slot count byte and that many int32 slots, into `values` exactly.

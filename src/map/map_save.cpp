@@ -79,13 +79,21 @@ void Vizu_Map::WriteSave() const {
     c.WriteInt32(LAYERS_NOT_SAVED);
   } else {
     for (int32_t layer = 0; layer < MAP_LAYER_COUNT; ++layer)
-      for (int32_t cx = 0; cx < w; ++cx)
-        for (int32_t cy = 0; cy < h; ++cy) c.WriteInt32(mapData.Cell(layer, cx, cy));
+      for (int32_t cx = 0; cx < w; ++cx) {
+        const auto& columns = mapData.layers[static_cast<size_t>(layer)];
+        const size_t x = static_cast<size_t>(cx);
+        // A whole column at once; a column short of the map's height gives
+        // the empty cell where it has none.
+        if (x < columns.size() && columns[x].size() == static_cast<size_t>(h))
+          c.WriteInt32s(columns[x]);
+        else
+          for (int32_t cy = 0; cy < h; ++cy) c.WriteInt32(mapData.Cell(layer, cx, cy));
+      }
   }
   c.WriteText(baseImageName);
   for (int32_t i = 0; i < AUTOTILE_NAMES_WRITTEN; ++i) c.WriteText(autotileImageNames[static_cast<size_t>(i)]);
   c.WriteInt32(static_cast<int32_t>(tileFlags.size()));
-  for (int32_t flags : tileFlags) c.WriteInt32(flags);
+  c.WriteInt32s(tileFlags);
   c.WriteInt32(static_cast<int32_t>(events.size()));
   for (const Vizu_Event& event : events) event.WriteSave();
   for (int32_t value : {zoomTargetX, zoomStartX, zoomTargetY, zoomStartY, zoomTarget, zoomStart, zoomFrames, zoomLeft,
@@ -129,8 +137,7 @@ bool Vizu_Map::ReadSave(bool setUp) {
       for (auto& layer : mapData.layers) {
         layer.assign(static_cast<size_t>(w), std::vector<int32_t>(static_cast<size_t>(h), 0));
         for (auto& column : layer)
-          for (int32_t& cell : column)
-            if (!c.ReadInt32(cell)) return false;
+          if (!c.ReadInt32s(column)) return false;
       }
     }
   }

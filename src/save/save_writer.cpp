@@ -53,7 +53,8 @@ std::vector<uint8_t> BuildSaveFile(Vizu_SaveSnapshot& snapshot, const std::strin
   const int32_t measured = cursor.position;
 
   cursor.StartWriting(false);
-  cursor.buffer.reserve(static_cast<size_t>(measured) + SAVE_WRITE_SLACK);
+  // Sized once from the measuring pass, so the values are only copied in.
+  cursor.buffer.assign(static_cast<size_t>(measured) + SAVE_WRITE_SLACK, 0);
   cursor.WriteBytes(header);
   WriteSaveBody(snapshot, title);
   std::vector<uint8_t> file = std::move(cursor.buffer);

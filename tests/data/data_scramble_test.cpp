@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <span>
 #include <vector>
 
 #include "data/broken_file.h"
@@ -51,6 +52,28 @@ std::vector<uint8_t> Counting(size_t size) {
   std::vector<uint8_t> bytes(size);
   std::iota(bytes.begin(), bytes.end(), uint8_t{7});
   return bytes;
+}
+
+// Long ranges are scrambled in pieces side by side; the bytes must be
+// exactly those of drawing each stream's keys one by one, for lengths
+// around the piece and block boundaries, one to three seeds (a zero seed
+// among others still runs its pass) and a start inside the buffer.
+TEST(DataScramble, LongRangesGiveTheBytesOfEachStreamDrawnOneByOne) {
+  constexpr size_t strides[3] = {1, 2, 5};
+  constexpr size_t start = 7;
+  const uint8_t seeds[3] = {0x5A, 0, 0xE1};
+  for (const size_t length : {5'119, 5'120, 5'121, 6'399, 6'400, 6'401, 100'003, 1'000'000})
+    for (size_t seedCount = 1; seedCount <= 3; ++seedCount) {
+      std::vector<uint8_t> bytes = Counting(start + length + 3);
+      std::vector<uint8_t> expected = bytes;
+      ApplyDataScramble(bytes, start, static_cast<int64_t>(start + length), std::span<const uint8_t>(seeds, seedCount),
+                        CHECK_NONE, -1, "x");
+      for (size_t pass = 0; pass < seedCount; ++pass) {
+        ScrambleStream stream(seeds[pass]);
+        for (size_t i = start; i < start + length; i += strides[pass]) expected[i] ^= stream.Next();
+      }
+      ASSERT_EQ(bytes, expected) << length << " bytes, " << seedCount << " seeds";
+    }
 }
 
 TEST(DataScramble, StoreThenUndoThenVerifyGivesTheBytesBack) {

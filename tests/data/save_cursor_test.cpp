@@ -2,6 +2,7 @@
 // writes, and reads that stop at the end of the buffer with the overflow flag.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,45 @@ TEST_F(SaveCursorTest, ReadPastTheEndSetsOverflowAndLeavesTheValue) {
   EXPECT_TRUE(cursor.overflow);
   cursor.StartReading({0, 0, 0, 0});
   EXPECT_FALSE(cursor.ReadText(text)) << "a length of 0";
+}
+
+// A run of numbers written at once is the same bytes as the numbers one by
+// one, in both passes, also into a buffer sized beforehand (as the save
+// writer sizes it from the measuring pass).
+TEST_F(SaveCursorTest, ARunOfNumbersIsTheSameAsEachNumberWritten) {
+  const std::vector<int32_t> values = {0x01020304, -1, 0, INT32_MIN};
+  SaveCursor one, run;
+  for (const bool measure : {true, false}) {
+    one.StartWriting(measure);
+    run.StartWriting(measure);
+    if (!measure) run.buffer.assign(40, 0xAA);
+    one.WriteByte(7);
+    run.WriteByte(7);
+    for (const int32_t value : values) one.WriteInt32(value);
+    run.WriteInt32s(values);
+    run.WriteInt32s({});
+    EXPECT_EQ(run.position, one.position);
+    EXPECT_EQ(run.lastWidth, 4);
+  }
+  EXPECT_EQ(std::vector<uint8_t>(run.buffer.begin(), run.buffer.begin() + run.position), one.buffer);
+  EXPECT_EQ(run.buffer[static_cast<size_t>(run.position)], 0xAA) << "bytes past the run stay as they were";
+}
+
+TEST_F(SaveCursorTest, ARunOfNumbersReadsBackOrNotAtAll) {
+  SaveCursor cursor;
+  cursor.StartWriting(false);
+  cursor.WriteInt32s(std::vector<int32_t>{5, -6, 7});
+  cursor.StartReading(cursor.buffer);
+  std::vector<int32_t> read(2, 0);
+  ASSERT_TRUE(cursor.ReadInt32s(read));
+  EXPECT_EQ(read, (std::vector<int32_t>{5, -6}));
+  EXPECT_EQ(cursor.position, 8);
+
+  std::vector<int32_t> tooMany(2, 99);
+  EXPECT_FALSE(cursor.ReadInt32s(tooMany)) << "one number left, two asked";
+  EXPECT_TRUE(cursor.overflow);
+  EXPECT_EQ(tooMany, (std::vector<int32_t>(2, 99)));
+  EXPECT_EQ(cursor.position, 8);
 }
 
 TEST_F(SaveCursorTest, TextsOfACodePageSaveAreConverted) {
