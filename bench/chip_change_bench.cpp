@@ -1,8 +1,9 @@
 // The chip change command against a plain loop in the same run: code 242
 // filling a 100 x 100 rectangle of autotile cells on a 200 x 200 map,
 // through the interpreter (the fill and the corner codes of its edge),
-// beside a loop writing the same 10,000 values into the same layer.
-// Goal: "x_plain" under 2.
+// beside a loop writing the same 10,000 values into the same layer. The
+// command's corners are checked each pass, so a pass that skips its work
+// cannot look fast. Goal: "x_plain" under 2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +21,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t MAP_SIDE = 200, FIELD_FIRST = 50, FIELD_SIDE = 100;
 constexpr int32_t WATER_SLOT = 5;
+constexpr int32_t LAYER_NUMBER = 1;  // the command's layer 1 is layers[0]
+constexpr size_t LAYER_INDEX = LAYER_NUMBER - 1;
 constexpr int32_t WATER_CELL = (WATER_SLOT + 1) * 100'000 + 4444;
+constexpr int32_t EMPTY_CELL = 100'000;
+
+// The rectangle's corners and edges on the empty map, the ring left empty.
+bool CommandResultHolds(const std::vector<std::vector<int32_t>>& layer) {
+  constexpr size_t first = FIELD_FIRST, last = FIELD_FIRST + FIELD_SIDE - 1, middle = FIELD_FIRST + FIELD_SIDE / 2;
+  return layer[first][first] == 600'214 && layer[middle][first] == 602'244 && layer[last][last] == 604'120 &&
+         layer[first][middle] == 601'414 && layer[middle][middle] == WATER_CELL && layer[first - 1][first] == EMPTY_CELL &&
+         layer[last + 1][last + 1] == EMPTY_CELL;
+}
 
 void SetUpMap() {
   g_map.mapData.header.width = MAP_SIDE;
@@ -40,7 +52,7 @@ void PlainFill(std::vector<std::vector<int32_t>>& layer) {
 void BM_ChipChangeFill(benchmark::State& state) {
   SetUpMap();
   EventScript script;
-  ChangeChips(script, 1, FIELD_FIRST, FIELD_FIRST, FIELD_SIDE, FIELD_SIDE, WATER_SLOT);
+  ChangeChips(script, LAYER_NUMBER, FIELD_FIRST, FIELD_FIRST, FIELD_SIDE, FIELD_SIDE, WATER_SLOT);
   const std::vector<EventCommand> list = script.Build();
   Vizu_Interpreter run;
   Clock::duration commandTime{}, plainTime{};
@@ -54,10 +66,15 @@ void BM_ChipChangeFill(benchmark::State& state) {
     run.Update();
     benchmark::ClobberMemory();
     const auto middle = Clock::now();
-    PlainFill(g_map.mapData.layers[1]);
+    if (!CommandResultHolds(g_map.mapData.layers[LAYER_INDEX])) {
+      state.SkipWithError("the command's corner codes are wrong");
+      break;
+    }
+    const auto afterCheck = Clock::now();
+    PlainFill(g_map.mapData.layers[LAYER_INDEX]);
     const auto end = Clock::now();
     commandTime += middle - start;
-    plainTime += end - middle;
+    plainTime += end - afterCheck;
   }
   state.counters["x_plain"] =
       std::chrono::duration<double>(commandTime).count() / std::chrono::duration<double>(plainTime).count();

@@ -89,6 +89,8 @@ enum EventCommandCode : int32_t {
 };
 
 inline constexpr int32_t FAST_BRANCH_LAST_OPERATOR = 6;
+// The last fast calculation code: division by a product.
+inline constexpr int32_t FAST_CALC_LAST = FAST_CALC + 42;
 
 // The name of a code ("CMD_WAIT", "FAST_ASSIGN"), or an empty view for a
 // code no command has.

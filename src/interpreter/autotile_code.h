@@ -19,6 +19,17 @@ constexpr int32_t ComputeAutotileCode(const std::array<uint8_t, 9>& mask) {
   return digit(1, 3, 0) * 1000 + digit(1, 5, 2) * 100 + digit(7, 3, 6) * 10 + digit(7, 5, 8);
 }
 
-// The same over a mask packed into nine bits (bit k = mask byte k), from a
-// table: the chip command's pass computes thousands of these.
-int32_t AutotileCodeOfBits(uint32_t bits);
+// The codes of every mask packed into nine bits (bit k = mask byte k).
+inline constexpr std::array<int32_t, 512> AUTOTILE_CODES_BY_BITS = [] {
+  std::array<int32_t, 512> codes{};
+  for (uint32_t bits = 0; bits < codes.size(); ++bits) {
+    std::array<uint8_t, 9> mask{};
+    for (size_t k = 0; k < mask.size(); ++k) mask[k] = static_cast<uint8_t>((bits >> k) & 1);
+    codes[bits] = ComputeAutotileCode(mask);
+  }
+  return codes;
+}();
+
+// The same over a packed mask, from the table: the chip command's pass
+// computes thousands of these.
+inline int32_t AutotileCodeOfBits(uint32_t bits) { return AUTOTILE_CODES_BY_BITS[bits & 511]; }

@@ -53,6 +53,19 @@ inline void WriteBound(const BoundCell& bound, int32_t value, Vizu_Interpreter& 
   WriteBoundSlow(bound, value, interpreter);
 }
 
+// A store cell found under the store's present generation: read and written
+// straight, with nothing to report.
+inline bool IsCurrentStoreCell(const BoundCell& bound) {
+  return bound.area == BoundCell::STORE && bound.generation == g_variables.Generation() && bound.cell != nullptr;
+}
+inline bool IsCurrentOperand(const BoundCell& bound) {
+  return bound.area == BoundCell::LITERAL || IsCurrentStoreCell(bound);
+}
+// The value of an operand that IsCurrentOperand accepted.
+inline int32_t ReadCurrentOperand(const BoundCell& bound) {
+  return bound.area == BoundCell::LITERAL ? bound.value : *bound.cell;
+}
+
 // The database a DATABASE binding names (its kind, never a pointer that a
 // save load would leave dangling).
 Vizu_Database& BoundDatabase(const BoundCell& bound);

@@ -38,6 +38,14 @@ int32_t Slot(const EventCommand& command, size_t index) {
   return index < command.jumpSlots.size() ? command.jumpSlots[index] : 0;
 }
 
+// The pre-compiler's codes start here; the commands of the data stay below.
+constexpr int32_t FIRST_FAST_CODE = FAST_JUMP;
+
+bool IsFastCalcCode(int32_t code) { return code >= FAST_CALC && code <= FAST_CALC_LAST; }
+bool IsFastBranchCode(int32_t code) {
+  return code >= FAST_BRANCH_NUMBER && code <= FAST_BRANCH_NUMBER + FAST_BRANCH_LAST_OPERATOR;
+}
+
 }  // namespace
 
 // The common event a relative reservation or call names: `value` from
@@ -181,7 +189,15 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
       Terminate();
       return 1;
     }
-    const EventCommand& command = (*list)[static_cast<size_t>(line)];
+    const EventCommand* at = &list->data()[line];
+    if (at->code() >= FIRST_FAST_CODE && RunWithoutCallingOut(*at, at->code())) {
+      const StretchEnd end = RunStretch(*list);
+      if (end == StretchEnd::Budget) return 1;
+      if (end == StretchEnd::OutOfList) continue;
+      // The list fetched above: nothing in the stretch could change it.
+      at = &list->data()[line];
+    }
+    const EventCommand& command = *at;
     const int32_t code = command.code();
     switch (code) {
       case CMD_END:
@@ -298,11 +314,6 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
         break;
       case CMD_YIELD: return 1;
       case CMD_SYSTEM: return CommandSystem();
-      case FAST_JUMP:
-      case FAST_JUMP_179:
-      case FAST_LOOP_END:
-        if (!command.jumpSlots.empty()) line = Slot(command, 0);
-        break;
       case FAST_BREAK_LOOP:
         if (!command.jumpSlots.empty()) line = Slot(command, 0);
         if (!loopIndents.empty()) {
@@ -321,16 +332,7 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
           line = Slot(command, 0);
         }
         break;
-      case FAST_LOOP_END_COUNT:
-        if (loopCounts.empty()) break;
-        if (loopCounts.back() > 0 && !command.jumpSlots.empty()) {
-          --loopCounts.back();
-          line = Slot(command, 0);
-        } else {
-          loopIndents.pop_back();
-          loopCounts.pop_back();
-        }
-        break;
+      // Prepared calculations and branches with an operand to look up again.
       case FAST_BRANCH_NUMBER + 0:
       case FAST_BRANCH_NUMBER + 1:
       case FAST_BRANCH_NUMBER + 2:
@@ -354,5 +356,42 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
         break;
     }
     if (++g_runState.commandCounter >= COMMAND_BUDGET) return 1;
+  }
+}
+
+Vizu_Interpreter::StretchEnd Vizu_Interpreter::RunStretch(const std::vector<EventCommand>& list) {
+  const EventCommand* const first = list.data();
+  const int32_t size = static_cast<int32_t>(list.size());
+  for (;;) {
+    if (++g_runState.commandCounter >= COMMAND_BUDGET) return StretchEnd::Budget;
+    const int32_t next = line + 1;
+    // The end of the list, or a jump out of it: the dispatcher's loop ends the run.
+    if (next < 0 || next >= size) return StretchEnd::OutOfList;
+    g_runningLine = line = next;
+    if (!RunWithoutCallingOut(first[next], first[next].code())) return StretchEnd::OtherCommand;
+  }
+}
+
+bool Vizu_Interpreter::RunWithoutCallingOut(const EventCommand& command, int32_t code) {
+  if (IsFastCalcCode(code)) return RunFastCalcOnCurrentCells(command);
+  if (IsFastBranchCode(code)) return RunFastBranchOnCurrentCells(command);
+  switch (code) {
+    case FAST_JUMP:
+    case FAST_JUMP_179:
+    case FAST_LOOP_END:
+      if (!command.jumpSlots.empty()) line = Slot(command, 0);
+      return true;
+    case FAST_LOOP_END_COUNT:
+      if (loopCounts.empty()) return true;
+      if (loopCounts.back() > 0 && !command.jumpSlots.empty()) {
+        --loopCounts.back();
+        line = Slot(command, 0);
+      } else {
+        loopIndents.pop_back();
+        loopCounts.pop_back();
+      }
+      return true;
+    default:
+      return false;
   }
 }

@@ -192,7 +192,7 @@ PrepareOutcome PrepareEachCommand(std::vector<EventCommand>& list, int32_t commo
     } else if (code == CMD_BRANCH_NUMBER ||
                (code >= FAST_BRANCH_NUMBER && code <= FAST_BRANCH_NUMBER + FAST_BRANCH_LAST_OPERATOR)) {
       PrepareNumberBranch(list, line, commonEventNumber);
-    } else if (code == CMD_SET_VARIABLE || (code >= FAST_CALC && code <= FAST_CALC + 42)) {
+    } else if (code == CMD_SET_VARIABLE || (code >= FAST_CALC && code <= FAST_CALC_LAST)) {
       PrepareVariableOperation(command, commonEventNumber);
     } else if (code == CMD_DATABASE) {
       PrepareDatabaseCommand(command, commonEventNumber);

@@ -152,20 +152,6 @@ void Vizu_Interpreter::CloseOwnedWindows() {
   if (g_runState.choiceOwner.get() == this) CloseChoiceWindow();
 }
 
-const std::vector<EventCommand>* Vizu_Interpreter::commands() const {
-  switch (source_) {
-    case ListSource::Own:
-      return &ownCommands;
-    case ListSource::CommonEvent:
-      if (sharedCommonEvent_ >= 0 && sharedCommonEvent_ < static_cast<int32_t>(g_commonEvents.size()))
-        return &g_commonEvents[static_cast<size_t>(sharedCommonEvent_)].commands;
-      return nullptr;
-    case ListSource::None:
-      break;
-  }
-  return nullptr;
-}
-
 const EventCommand* Vizu_Interpreter::currentCommand() const {
   const std::vector<EventCommand>* list = commands();
   if (!list || line < 0 || line >= static_cast<int32_t>(list->size())) return nullptr;

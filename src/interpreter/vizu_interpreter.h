@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/common_event.h"
+#include "data/common_events_file.h"
 #include "data/data_host.h"
 #include "data/event_command.h"
 #include "interpreter/text_input_field.h"
@@ -131,6 +132,10 @@ class Vizu_Interpreter final : public ParallelRun {
   void RunFastCalc(const EventCommand& command);
   void RunFastAssign(const EventCommand& command);
   void RunFastDatabase(const EventCommand& command);
+  // The same calculation and branch when every operand is a literal or a
+  // current store cell (false, with nothing done, otherwise).
+  bool RunFastCalcOnCurrentCells(const EventCommand& command);
+  bool RunFastBranchOnCurrentCells(const EventCommand& command);
   // A number operand of the variable operation: its value, or the leading
   // integer of the text it names.
   int32_t NumberOfOperand(int32_t operand);
@@ -192,6 +197,17 @@ class Vizu_Interpreter final : public ParallelRun {
   void StartRun(int32_t commonEventNumber, int32_t eventIdOfRun);
   void ClearBranchStatesOfRun();
   void CloseOwnedWindows();
+  // The commands that never call out of the interpreter, so that the list
+  // cannot change while they run: the pre-compiler's jumps and counted loop
+  // ends, and its calculations and number branches whose operands are
+  // literals or current cells. Runs the command when it is one of them.
+  bool RunWithoutCallingOut(const EventCommand& command, int32_t code);
+  // After such a command: counts it and runs the ones that follow it straight
+  // from `list`, as long as they are such commands. Ends when the frame's
+  // command budget ran out, when the next line lies outside the list (`line`
+  // at the last command run), or at another command (`line` at it, not run).
+  enum class StretchEnd { Budget, OutOfList, OtherCommand };
+  StretchEnd RunStretch(const std::vector<EventCommand>& list);
   // One dispatch loop's inline cases.
   void ContinueLoopAt(int32_t indent);
   uint8_t ReserveEvent();
@@ -234,6 +250,21 @@ std::string BuildCallChainText(const Vizu_Interpreter* interpreter, bool upward)
 // How the key-input field is drawn now: the system state's place and font,
 // the system database's colours.
 TextFieldLook CurrentTextFieldLook();
+
+// Inline: the dispatcher asks for the list before every command.
+inline const std::vector<EventCommand>* Vizu_Interpreter::commands() const {
+  switch (source_) {
+    case ListSource::Own:
+      return &ownCommands;
+    case ListSource::CommonEvent:
+      if (sharedCommonEvent_ >= 0 && static_cast<size_t>(sharedCommonEvent_) < g_commonEvents.size())
+        return &g_commonEvents.data()[sharedCommonEvent_].commands;
+      return nullptr;
+    case ListSource::None:
+      break;
+  }
+  return nullptr;
+}
 
 // Resets the watches and the ".common" table, as a fresh process has them.
 void ResetInterpreterGlobals();

@@ -23,7 +23,11 @@ class EquivalenceTest : public PreparedTest {
     return code == CMD_SET_VARIABLE || (code >= FAST_CALC && code <= FAST_CALC + 42) || code == CMD_DATABASE ||
            code == FAST_DATABASE_WRITE || code == FAST_DATABASE_READ;
   }
-  Outcome RunWay(const std::vector<EventCommand>& list, const std::vector<int32_t>& start, bool prepared) {
+  // Runs the list one command a call (recording the lines of the
+  // state-changing commands), or, with `wholeFrames`, as many commands a
+  // call as the frame's budget allows.
+  Outcome RunWay(const std::vector<EventCommand>& list, const std::vector<int32_t>& start, bool prepared,
+                 bool wholeFrames = false) {
     SetValues({});
     for (size_t i = 0; i < start.size(); ++i) g_variables.SetNumber(V(static_cast<int32_t>(i)), start[i]);
     g_randomState = 99991;
@@ -40,8 +44,8 @@ class EquivalenceTest : public PreparedTest {
     // call is the command that runs.
     while (run->Running()) {
       const EventCommand* command = run->currentCommand();
-      if (command && ChangesState(command->code())) outcome.changingLines.push_back(run->line);
-      g_runState.commandCounter = COMMAND_BUDGET - 1;
+      if (command && ChangesState(command->code()) && !wholeFrames) outcome.changingLines.push_back(run->line);
+      g_runState.commandCounter = wholeFrames ? 0 : COMMAND_BUDGET - 1;
       if (run->ExecuteCommands() == 0) break;
       ++run->line;
     }
@@ -209,6 +213,50 @@ TEST_F(EquivalenceTest, SeededRandomProgramsGiveTheSameStoreBothWays) {
     for (int32_t i = 0; i < VARIABLES; ++i) start.push_back(std::uniform_int_distribution<int32_t>(-20, 20)(values));
     ExpectSame(program, start, "seed " + std::to_string(seed));
     if (HasFailure()) break;
+  }
+}
+
+TEST_F(EquivalenceTest, WholeFramesGiveWhatOneCommandACallGives) {
+  // Prepared commands that follow one another run without the list being
+  // fetched again: a whole frame of them must end where single steps do.
+  for (uint32_t seed = 1; seed <= 150; ++seed) {
+    const std::vector<EventCommand> program = ProgramWriter(seed).Write();
+    std::mt19937 values(seed);
+    std::vector<int32_t> start;
+    for (int32_t i = 0; i < VARIABLES; ++i) start.push_back(std::uniform_int_distribution<int32_t>(-20, 20)(values));
+    const Outcome stepped = RunWay(program, start, false);
+    for (const bool prepared : {true, false}) {
+      const Outcome whole = RunWay(program, start, prepared, true);
+      EXPECT_EQ(stepped.normals, whole.normals) << "seed " << seed << (prepared ? ", prepared" : ", general");
+      EXPECT_EQ(stepped.random, whole.random) << "seed " << seed;
+    }
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(EquivalenceTest, TheBudgetStopsAPreparedLoopWhereItStopsTheGeneralOne) {
+  // An endless loop of v0 += 1: loop start, the addition, the loop end. The
+  // 5,000,000th command of the frame is an addition, and the frame ends on it.
+  EventScript script;
+  script.Loop();
+  SetVariable(script, V(0), 1, 0, VariableFlags(ASSIGN_ADD, CALC_ADD));
+  script.LoopEnd();
+  const std::vector<EventCommand> list = script.Build();
+  for (const bool prepared : {false, true}) {
+    SetValues({});
+    Vizu_Interpreter* run = nullptr;
+    if (prepared) {
+      Prepare(list);
+      run = &Run({}, -1, PREPARED_COMMON);
+      run->UseCommonEventCommands(PREPARED_COMMON);
+    } else {
+      run = &Run(list, 1, -1);
+    }
+    g_runState.commandCounter = 0;
+    EXPECT_EQ(run->ExecuteCommands(), 1);
+    EXPECT_EQ(g_runState.commandCounter, COMMAND_BUDGET);
+    EXPECT_EQ(g_variables.GetNumber(V(0)), COMMAND_BUDGET / 2) << (prepared ? "prepared" : "general");
+    EXPECT_EQ(run->line, 1) << "the frame's last command is the addition";
   }
 }
 
