@@ -312,4 +312,18 @@ TEST_F(ToolPagesTest, TheDebugWindowScrollsLongLinesSidewaysAndKeepsThePlaceOnRe
   EXPECT_EQ(DebugWindowShiftX(), 0) << "nothing wide is left to scroll";
 }
 
+TEST_F(ToolPagesTest, TheDebugWindowMatchesItsGoldenScrolledSideways) {
+  OpenDebugWindow();
+  for (int i = 1; i <= 40; ++i) g_errorLogText += "Step " + std::to_string(i) + ": gold " + std::to_string(i * 7) + "\r\n";
+  g_errorLogText += "A long line of the log that is much wider than the window, scrolled sideways\r\n";
+  RefreshDebugWindow();
+  const platform::Rect& bar = DEBUG_WINDOW_SIDEWAYS_BAR;
+  for (int i = 0; i < 2; ++i) {
+    backend().toolWindow().Deliver({platform::ToolWindowEvent::Kind::Click, bar.x + bar.w - 3, bar.y + bar.h / 2});
+    HandleSystemKeys();
+  }
+  // The first lines are out of sight above; the text is 48 pixels to the left.
+  EXPECT_TRUE(render_testing::MatchesGolden("tools_debug_window", backend().toolWindow().LastFrame().View()));
+}
+
 }  // namespace
