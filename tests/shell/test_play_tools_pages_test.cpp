@@ -39,10 +39,17 @@ class ToolPagesTest : public tools_testing::SystemKeysTest {
     g_screenHeight = 480;
     g_tileSize = 32;
     g_screenScale = 1;
+    g_dataFolder = "Data/";
+    ClearLists();
     PaintBackground(640, 480);
     platform::TheKit().SetFrameLimit(400);  // a page that never closes ends the test
   }
   void TearDown() override {
+    ClearLists();
+    SystemKeysTest::TearDown();
+  }
+  // What the pages and the overlay list, as other tests may leave it.
+  static void ClearLists() {
     g_pictureList = Vizu_PictureList();
     g_pictureFiles.clear();
     for (auto& cache : g_soundCaches) cache.clear();
@@ -54,7 +61,7 @@ class ToolPagesTest : public tools_testing::SystemKeysTest {
     KeptPicturePage() = 0;
     DebugEventPageScroll() = 0;
     g_vizuFolder.clear();
-    SystemKeysTest::TearDown();
+    g_system.interpreter.reset();
   }
   // A screen of the size, black, with the 640 x 480 golden background in
   // its top-left corner.
@@ -124,7 +131,6 @@ void FillOverlayLists(int pictures, int namedSounds) {
 }
 
 TEST_F(ToolPagesTest, TheOverlayMatchesItsGolden) {
-  g_dataFolder = "Data/";
   FillOverlayLists(24, 4);
   DrawDebugOverlay();
   EXPECT_TRUE(render_testing::MatchesGolden("tools_overlay", platform::TheKit().renderer().Screen()));
@@ -133,7 +139,6 @@ TEST_F(ToolPagesTest, TheOverlayMatchesItsGolden) {
 TEST_F(ToolPagesTest, TheOverlayPutsTheSamePixelsOnTheScreenAsOnATallerOne) {
   // Lines far below the screen are left out; on a screen twice as tall
   // they are drawn, and the top 480 rows must not differ.
-  g_dataFolder = "Data/";
   FillOverlayLists(200, 80);
   DrawDebugOverlay();
   const platform::FrameBuffer shown = platform::FrameBuffer::CopyOf(platform::TheKit().renderer().Screen());
