@@ -6,9 +6,12 @@
 
 namespace {
 
+// Never destroyed: interpreters held by globals close their windows through
+// the host when they are destroyed at the program's exit, after every
+// function-local static would be gone.
 std::unique_ptr<TextHost>& InstalledHost() {
-  static std::unique_ptr<TextHost> host = std::make_unique<TextHost>();
-  return host;
+  static auto* host = new std::unique_ptr<TextHost>(std::make_unique<TextHost>());
+  return *host;
 }
 
 }  // namespace
