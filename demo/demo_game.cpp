@@ -15,6 +15,7 @@
 #include "demo_presentation.h"
 #include "demo_save_point.h"
 #include "demo_sounds.h"
+#include "demo_strings.h"
 #include "demo_text_windows.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
@@ -159,7 +160,8 @@ Vizu_Database DemoUserDatabase() {
 
 Vizu_Database DemoVariableDatabase() {
   Vizu_Database db;
-  AddDatabaseType(db, "Progress", {{"Step", DB_KIND_NUMBER, 0}}, 1);
+  AddDatabaseType(db, "Progress", {{"Step", DB_KIND_NUMBER, 0}, {"Quest", DB_KIND_TEXT, 0}}, 1);
+  db.SetString(0, 0, 1, DEMO_FIRST_QUEST);
   return db;
 }
 
@@ -203,6 +205,7 @@ GameDescription DemoGameDescription() {
   AddDemoPhotographer(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
   AddDemoSavePoint(game);
+  AddDemoStrings(game);
   AddDemoTitleMenu(game);  // after the save point, whose slot list it shows
   AddDemoPresentation(game);  // after the title and the town's events
   AddDemoToolNames(game.systemDb);
