@@ -6,7 +6,11 @@
 //    same formatter once a frame ("x_format"; goal: under 1.5);
 //  - the F8 overlay with 200 pictures, 300 loaded sounds and 100 cached
 //    graphics against drawing the same strings with the kit's string drawing
-//    directly ("x_strings"; goal: under 1.2).
+//    directly ("x_strings"; goal: under 1.2). Most of the lists run past the
+//    screen's bottom: the overlay does not lay those lines out, the direct
+//    drawing does (and the kit clips them). "x_visible" compares it with
+//    drawing only the strings that reach the screen: what the overlay costs
+//    beyond them (mostly its two see-through boxes).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -103,20 +107,27 @@ void BM_DebugOverlay(benchmark::State& state) {
   for (size_t i = 0; i < g_pictureList.pictures.size(); ++i)
     lines.push_back({static_cast<int>(i % 10) * 60, 322 + static_cast<int>(i / 10) * 12,
                      std::to_string(g_pictureList.pictures[i].number) + ","});
-  auto direct = [&] {
+  std::vector<Line> visible;
+  for (const Line& line : lines)
+    if (line.y < 480) visible.push_back(line);
+  auto drawLines = [&k](const std::vector<Line>& which) {
     platform::FontSystem& fonts = k.fonts();
     const int font = fonts.DefaultFont();
-    for (const Line& line : lines) fonts.DrawString(k.renderer(), line.x, line.y, line.text, 0xFFFFFFFF, font);
+    for (const Line& line : which) fonts.DrawString(k.renderer(), line.x, line.y, line.text, 0xFFFFFFFF, font);
   };
+  auto direct = [&] { drawLines(lines); };
+  auto directVisible = [&] { drawLines(visible); };
   DrawDebugOverlay();  // the glyphs cached for both
   direct();
-  constexpr int kFrames = 20;
-  double ours = 0, baseline = 0;
+  constexpr int kFrames = 100;
+  double ours = 0, baseline = 0, visibleBaseline = 0;
   for (auto _ : state) {
     ours += SecondsOf([] { DrawDebugOverlay(); }, kFrames);
     baseline += SecondsOf(direct, kFrames);
+    visibleBaseline += SecondsOf(directVisible, kFrames);
   }
   state.counters["x_strings"] = ours / baseline;
+  state.counters["x_visible"] = ours / visibleBaseline;
   // The overlay's two translucent boxes alone, as a share of its time.
   const double boxes = SecondsOf(
       [&k] {

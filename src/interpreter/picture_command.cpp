@@ -62,12 +62,13 @@ std::string WatchText(int32_t operation, int32_t delay) {
   return text;
 }
 
-// Stamps a moved picture with where the move ran, as a show stamps it.
+// Stamps a moved picture with where the move ran: in the record a show
+// keeps (which the save holds), and in the mover's own record.
 void StampMovedBy(Vizu_Picture& picture) {
-  picture.shownByMap = g_map.mapId;
-  picture.shownByEvent = g_runningMapEventId;
-  picture.shownByCommonEvent = g_runningCommonEventId;
-  picture.shownAtLine = g_runningLine;
+  picture.shownByMap = picture.movedByMap = g_map.mapId;
+  picture.shownByEvent = picture.movedByEvent = g_runningMapEventId;
+  picture.shownByCommonEvent = picture.movedByCommonEvent = g_runningCommonEventId;
+  picture.shownAtLine = picture.movedAtLine = g_runningLine;
 }
 
 }  // namespace

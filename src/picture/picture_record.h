@@ -192,6 +192,10 @@ class Vizu_Picture {
   int32_t fx13Target = 0, fx13Origin = 0, fx13Total = 0, fx13Left = 0;
   int32_t fx14Target = 0, fx14Origin = 0, fx14Total = 0, fx14Left = 0;
   int32_t shownByMap = -1, shownByEvent = -1, shownByCommonEvent = -1, shownAtLine = -1;
+  // Where the last picture command that moved this picture ran (map, map
+  // event, common event, line; -1 none), for the test play's picture page.
+  // Not part of the save record.
+  int32_t movedByMap = -1, movedByEvent = -1, movedByCommonEvent = -1, movedAtLine = -1;
   std::array<int32_t, 3> reservedSaveValues = {-1, -1, -1};
   int32_t shape = PICTURE_SHAPE_NONE;
   int32_t shapeParam = -1;

@@ -305,8 +305,12 @@ TEST_F(PictureCommandTest, AMoveOfARangeMovesAndStampsOnlyThePicturesThatExist) 
     EXPECT_EQ(std::vector<int32_t>({p.shownByMap, p.shownByEvent, p.shownByCommonEvent, p.shownAtLine}),
               std::vector<int32_t>({6, 8, 4, 2}))
         << n;
+    EXPECT_EQ(std::vector<int32_t>({p.movedByMap, p.movedByEvent, p.movedByCommonEvent, p.movedAtLine}),
+              std::vector<int32_t>({6, 8, 4, 2}))
+        << n << ": the mover's own record";
   }
   EXPECT_EQ(services_.Picture(12).shownByMap, -1);
+  EXPECT_EQ(services_.Picture(12).movedByMap, -1);
 }
 
 TEST_F(PictureCommandTest, OtherOperationsDoNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../state/shell_state_fixture.h"
+#include "test_play_tools_fixture.h"
 #include "catalogue/system_language.h"
 #include "picture/pictures.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -143,42 +144,7 @@ TEST(TestPlayCaption, FormatsTheSixtyFourBitFieldsThroughTheCatalogue) {
 
 // --- Keys and screenshots on the headless window.
 
-class SystemKeysTest : public shell_testing::ShellStateTest {
- protected:
-  void SetUp() override {
-    ShellStateTest::SetUp();
-    ResetSystemKeys();
-    ResetDebugWindow();
-    ResetDebugInfo();
-    auto backend = std::make_unique<platform::HeadlessBackend>(nullptr);
-    backend_ = backend.get();
-    platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
-    platform::WindowConfig config;
-    config.gameWidth = 640;
-    config.gameHeight = 480;
-    ASSERT_TRUE(window().Open(config));
-    g_runState.sceneNumber = SCENE_GAME;
-    g_windowModeFlag = 1;
-  }
-  void TearDown() override {
-    SetScreenshotClock({});
-    ResetDebugWindow();
-    platform::RemoveKit();
-    ShellStateTest::TearDown();
-  }
-  platform::HeadlessWindow& window() { return backend_->window(); }
-  platform::HeadlessBackend& backend() { return *backend_; }
-  void Press(FunctionKeyIndex key) {
-    g_input.fkeyPressed = {};
-    g_input.fkeyPressed[key] = 1;
-    HandleSystemKeys();
-    g_input.fkeyPressed = {};
-    window().PumpEvents(platform::TheKit());  // the maximise notices
-  }
-
- private:
-  platform::HeadlessBackend* backend_ = nullptr;
-};
+using tools_testing::SystemKeysTest;
 
 TEST_F(SystemKeysTest, F4StepsThroughSizesThenTheBorderlessMaximisedWindow) {
   Press(FKEY_F4);
@@ -362,12 +328,6 @@ class PicturePageTest : public SystemKeysTest {
     g_pictureList = Vizu_PictureList();
     KeptPicturePage() = 0;
     SystemKeysTest::TearDown();
-  }
-  void Script(const std::string& text) {
-    platform::InputScript script;
-    std::string error;
-    ASSERT_TRUE(platform::ParseInputScript(text, script, error)) << error;
-    window().SetInputScript(std::move(script));
   }
 };
 

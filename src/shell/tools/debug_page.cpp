@@ -4,6 +4,9 @@
 
 #include "catalogue/message_catalog.h"
 #include "platform/kit.h"
+#include "runtime/char_code_types.h"
+#include "runtime/text_conversion.h"
+#include "runtime/utf8_text.h"
 #include "shell/game_screen.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
@@ -72,4 +75,8 @@ bool DebugPageWaitPass() {
   }
   g_input.Poll();
   return true;
+}
+
+std::string DebugPageUtf8(const std::string& text) {
+  return IsValidUtf8(text) ? text : AnsiToUtf8(text, GameLocaleName());
 }

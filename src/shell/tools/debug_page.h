@@ -33,5 +33,9 @@ class DebugPageCanvas {
 // is reached.
 bool DebugPageWaitPass();
 
+// A text of the game (file names, data names, string values) as UTF-8: as
+// it is when it already is, else converted from the game's code page.
+std::string DebugPageUtf8(const std::string& text);
+
 inline constexpr uint32_t DEBUG_PAGE_WHITE = 0xFFFFFF;
 inline constexpr uint32_t DEBUG_PAGE_HEADING = 0xFFFF6F;  // (255, 255, 111)

@@ -19,14 +19,24 @@ namespace {
 
 constexpr int kLineHeight = 14;
 constexpr int kFontSize = 12;
-constexpr int kLogBottom = 450;
-constexpr int kVisibleLines = kLogBottom / kLineHeight;
+// The horizontal scroll bar along the log's bottom: an arrow at each end and
+// the track between them.
+constexpr int kBarTop = DEBUG_WINDOW_SIDEWAYS_BAR.y;
+constexpr int kBarHeight = DEBUG_WINDOW_SIDEWAYS_BAR.h;
+constexpr int kLogBottom = kBarTop + kBarHeight;
+constexpr int kArrowWidth = 12;
+constexpr int kVisibleLines = (kBarTop - 1) / kLineHeight;
 constexpr int kWheelLines = 3;
 constexpr int kTextLeft = 2;
+constexpr int kLogWidth = DEBUG_WINDOW_WIDTH - 2 * kTextLeft;
+constexpr int kArrowStep = 24;  // pixels an arrow click moves the text
+constexpr int kTrackLeft = kArrowWidth, kTrackWidth = DEBUG_WINDOW_WIDTH - 2 * kArrowWidth;
 
 struct DebugWindowView {
-  std::vector<std::string> lines;  // UTF-8, wrapped to the window's width
-  int32_t scroll = 0;
+  std::vector<std::string> lines;  // UTF-8, one per line of the log; long ones are not wrapped
+  int widest = 0;                  // the widest line's width in pixels
+  int32_t scroll = 0;              // lines up from the end
+  int32_t shiftX = 0;              // pixels scrolled to the right; kept when the log changes
 };
 
 DebugWindowView g_view;
@@ -35,10 +45,8 @@ bool ContainsPoint(const platform::Rect& r, int x, int y) {
   return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
-// Splits the text at its line ends, then each line where it would pass the
-// log area's width.
-std::vector<std::string> WrapLines(platform::FontSystem& fonts, int font, const std::string& utf8) {
-  constexpr int kWidth = DEBUG_WINDOW_WIDTH - 2 * kTextLeft;
+// The text's lines (CR LF or LF ends), without the empty ones at its end.
+std::vector<std::string> SplitLines(const std::string& utf8) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start <= utf8.size()) {
@@ -46,18 +54,7 @@ std::vector<std::string> WrapLines(platform::FontSystem& fonts, int font, const 
     if (end == std::string::npos) end = utf8.size();
     std::string line = utf8.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string piece;
-    for (size_t i = 0; i < line.size();) {
-      const size_t length = std::max<size_t>(1, platform::FontSystem::CharacterByteLength(line, i));
-      const std::string character = line.substr(i, length);
-      if (!piece.empty() && fonts.StringWidth(font, piece + character) > kWidth) {
-        lines.push_back(std::move(piece));
-        piece.clear();
-      }
-      piece += character;
-      i += length;
-    }
-    lines.push_back(std::move(piece));
+    lines.push_back(std::move(line));
     if (end == utf8.size()) break;
     start = end + 1;
   }
@@ -66,6 +63,30 @@ std::vector<std::string> WrapLines(platform::FontSystem& fonts, int font, const 
 }
 
 int32_t MaxScroll() { return std::max<int32_t>(0, static_cast<int32_t>(g_view.lines.size()) - kVisibleLines); }
+int32_t MaxShiftX() { return std::max(0, g_view.widest - kLogWidth); }
+
+// The thumb of the horizontal bar: its left edge and width in the track.
+void ThumbOf(int& left, int& width) {
+  const int content = std::max(kLogWidth, g_view.widest);
+  width = std::max(8, kTrackWidth * kLogWidth / content);
+  const int room = kTrackWidth - width;
+  left = kTrackLeft + (MaxShiftX() > 0 ? room * g_view.shiftX / MaxShiftX() : 0);
+}
+
+// A click on the horizontal bar: the arrows move the text by a step, the
+// track beside the thumb by the log's width.
+bool ScrollSideways(int x, int y) {
+  if (y < kBarTop || y >= kLogBottom) return false;
+  int thumbLeft = 0, thumbWidth = 0;
+  ThumbOf(thumbLeft, thumbWidth);
+  int change = 0;
+  if (x < kTrackLeft) change = -kArrowStep;
+  else if (x >= kTrackLeft + kTrackWidth) change = kArrowStep;
+  else if (x < thumbLeft) change = -kLogWidth;
+  else if (x >= thumbLeft + thumbWidth) change = kLogWidth;
+  g_view.shiftX = std::clamp(g_view.shiftX + change, 0, MaxShiftX());
+  return true;
+}
 
 // Draws the window's content off screen with the kit's renderer and fonts and
 // shows it in the tool window. The renderer's target and state are kept.
@@ -89,8 +110,19 @@ void PresentView(platform::Kit& kit) {
                    true);
   const int count = static_cast<int>(g_view.lines.size());
   const int first = std::max(0, count - kVisibleLines - g_view.scroll);
-  for (int i = first, y = 1; i < count && y + kLineHeight <= kLogBottom; ++i, y += kLineHeight)
-    fonts.DrawString(renderer, kTextLeft, y, g_view.lines[static_cast<size_t>(i)], black, font);
+  for (int i = first, y = 1; i < count && y + kLineHeight <= kBarTop; ++i, y += kLineHeight)
+    fonts.DrawString(renderer, kTextLeft - g_view.shiftX, y, g_view.lines[static_cast<size_t>(i)], black, font);
+  // The horizontal bar: grey track, darker arrows and thumb.
+  const uint32_t barGrey = platform::Renderer::Colour(230, 230, 230);
+  const uint32_t arrowGrey = platform::Renderer::Colour(160, 160, 160);
+  renderer.DrawBox(0, kBarTop, DEBUG_WINDOW_WIDTH, kLogBottom, barGrey, true);
+  renderer.DrawTriangle(3, kBarTop + kBarHeight / 2, kArrowWidth - 3, kBarTop + 2, kArrowWidth - 3, kLogBottom - 2,
+                        arrowGrey, true);
+  renderer.DrawTriangle(DEBUG_WINDOW_WIDTH - 3, kBarTop + kBarHeight / 2, DEBUG_WINDOW_WIDTH - kArrowWidth + 3,
+                        kBarTop + 2, DEBUG_WINDOW_WIDTH - kArrowWidth + 3, kLogBottom - 2, arrowGrey, true);
+  int thumbLeft = 0, thumbWidth = 0;
+  ThumbOf(thumbLeft, thumbWidth);
+  renderer.DrawBox(thumbLeft, kBarTop + 2, thumbLeft + thumbWidth, kLogBottom - 2, arrowGrey, true);
 
   const platform::Rect& button = DEBUG_WINDOW_SAVE_BUTTON;
   renderer.DrawBox(1, button.y, button.x - 2, button.y + button.h, platform::Renderer::Colour(128, 128, 128), false);
@@ -155,9 +187,14 @@ void RefreshDebugWindow() {
   platform::FontSpec spec;
   spec.size = kFontSize;
   const int font = kit.fonts().CreateFont(spec);
-  g_view.lines = WrapLines(kit.fonts(), font, AnsiToUtf8(tail, locale));
+  g_view.lines = SplitLines(AnsiToUtf8(tail, locale));
+  g_view.widest = 0;
+  for (const std::string& line : g_view.lines)
+    g_view.widest = std::max(g_view.widest, kit.fonts().StringWidth(font, line));
   kit.fonts().DeleteFont(font);
+  // The end shows; the sideways position stays where it was.
   g_view.scroll = 0;
+  g_view.shiftX = std::min(g_view.shiftX, MaxShiftX());
   PresentView(kit);
 }
 
@@ -181,7 +218,9 @@ void ServiceDebugWindow() {
         PresentView(kit);
         break;
       case platform::ToolWindowEvent::Kind::Click:
-        if (ContainsPoint(DEBUG_WINDOW_SAVE_BUTTON, event.x, event.y)) {
+        if (ScrollSideways(event.x, event.y)) {
+          PresentView(kit);
+        } else if (ContainsPoint(DEBUG_WINDOW_SAVE_BUTTON, event.x, event.y)) {
           // The notice waits in the game window while the focus may be here.
           kit.SetRunWhileInactive(true);
           SaveDebugLog();
@@ -193,6 +232,8 @@ void ServiceDebugWindow() {
 }
 
 int32_t DebugWindowScroll() { return g_view.scroll; }
+
+int32_t DebugWindowShiftX() { return g_view.shiftX; }
 
 void ResetDebugWindow() {
   g_view = DebugWindowView();

@@ -35,5 +35,10 @@ void ServiceDebugWindow();
 
 // Lines scrolled up from the log's end by the wheel (0: the end shows).
 int32_t DebugWindowScroll();
+// Pixels the log is scrolled to the right by the horizontal bar's arrows and
+// track (long lines are not wrapped); a refresh keeps it.
+int32_t DebugWindowShiftX();
+// The horizontal bar along the log's bottom, in the window's pixels.
+inline constexpr platform::Rect DEBUG_WINDOW_SIDEWAYS_BAR = {0, 438, DEBUG_WINDOW_WIDTH, 12};
 // For tests: closed, nothing scrolled.
 void ResetDebugWindow();

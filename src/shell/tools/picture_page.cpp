@@ -24,8 +24,6 @@ constexpr uint32_t kRule = 0x7F7FFF;
 
 int32_t g_keptPage = 0;
 
-std::string Utf8(const std::string& text) { return IsValidUtf8(text) ? text : AnsiToUtf8(text, GameLocaleName()); }
-
 int RowHeight() { return g_tileSize == 16 && g_screenScale == 1 ? 9 : 10; }
 
 std::string AnchorName(int32_t anchor) {
@@ -40,17 +38,19 @@ std::string SourceText(const Vizu_Picture& picture) {
     if (text.size() > 150) text.resize(150);
     std::string shown;
     for (char c : text) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return GetCatalogText("文字列:") + Utf8(shown);
+    return GetCatalogText("文字列:") + DebugPageUtf8(shown);
   }
-  if (picture.isWindow) return GetCatalogText("ウィンドウ:") + Utf8(picture.fileName);
-  return GetCatalogText("ファイル:") + Utf8(picture.fileName);
+  if (picture.isWindow) return GetCatalogText("ウィンドウ:") + DebugPageUtf8(picture.fileName);
+  return GetCatalogText("ファイル:") + DebugPageUtf8(picture.fileName);
 }
 
-std::string ShownLocation(const Vizu_Picture& p) {
+// " Map1 Ev3 / 12行 ": where a picture command ran; `eventLabel` is " Ev"
+// for the show and " MapEv" for the move.
+std::string LocationText(int32_t map, int32_t event, int32_t common, int32_t line, const char* eventLabel) {
   std::string text;
-  if (p.shownByEvent != -1) text += " Map" + std::to_string(p.shownByMap) + " Ev" + std::to_string(p.shownByEvent);
-  if (p.shownByCommonEvent != -1) text += GetCatalogText(" コモン") + std::to_string(p.shownByCommonEvent);
-  if (p.shownAtLine != -1) text += " / " + std::to_string(p.shownAtLine) + GetCatalogText("行 ");
+  if (event != -1) text += " Map" + std::to_string(map) + eventLabel + std::to_string(event);
+  if (common != -1) text += GetCatalogText(" コモン") + std::to_string(common);
+  if (line != -1) text += " / " + std::to_string(line) + GetCatalogText("行 ");
   return text;
 }
 
@@ -60,7 +60,7 @@ void DrawEntry(DebugPageCanvas& canvas, Vizu_Picture& p, int top, int r) {
     first = FormatCatalogText("■ID: %d / 左上[%d,%d] 右上[%d,%d] 左下[%d,%d] 右下[%d,%d] / %s%s",
                               {p.number, p.GetProperty(13), p.GetProperty(14), p.GetProperty(15), p.GetProperty(16),
                                p.GetProperty(17), p.GetProperty(18), p.GetProperty(19), p.GetProperty(20),
-                               GetCatalogText("自由変形:"), Utf8(p.fileName)});
+                               GetCatalogText("自由変形:"), DebugPageUtf8(p.fileName)});
   } else {
     first = FormatCatalogText("■ID: %d / X:%d Y:%d [%s] サイズ=X:%d Y:%d / %s%s",
                               {p.number, p.GetProperty(0), p.GetProperty(1), AnchorName(p.anchor), p.GetProperty(2),
@@ -73,9 +73,11 @@ void DrawEntry(DebugPageCanvas& canvas, Vizu_Picture& p, int top, int r) {
                                 {p.GetProperty(5), p.GetProperty(6), p.GetProperty(11), p.GetProperty(12),
                                  std::max(0, p.framesLeft), delay}),
               kGrey);
+  const std::string shownBy = LocationText(p.shownByMap, p.shownByEvent, p.shownByCommonEvent, p.shownAtLine, " Ev");
+  const std::string movedBy =
+      LocationText(p.movedByMap, p.movedByEvent, p.movedByCommonEvent, p.movedAtLine, " MapEv");
   canvas.Text(0, top + 2 * r,
-              FormatCatalogText("　最後に[表示]したEv 【%s】 /  最後に[移動]したEv 【%s】", {ShownLocation(p), ""}),
-              kGrey);
+              FormatCatalogText("　最後に[表示]したEv 【%s】 /  最後に[移動]したEv 【%s】", {shownBy, movedBy}), kGrey);
   canvas.Line(0, top + 3 * r + 4, std::min(g_screenWidth - 30, 770), top + 3 * r + 4, kRule);
   // The screen in miniature with the picture's last drawn bounds.
   const int s = std::max(1, g_screenScale);

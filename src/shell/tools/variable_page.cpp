@@ -13,6 +13,7 @@
 #include "shell/tools/debug_page.h"
 #include "state/database_seam.h"
 #include "state/startup_globals.h"
+#include "state/system_state.h"
 #include "state/vizu_input.h"
 
 namespace {
@@ -22,13 +23,11 @@ constexpr int32_t TYPE_FIRST_VARIABLE_SET = 14;
 constexpr int kColumn = 320, kLine = 10;
 constexpr int kHoldPolls = 30;
 
-std::string Utf8(const std::string& text) { return IsValidUtf8(text) ? text : AnsiToUtf8(text, GameLocaleName()); }
-
-std::string DataName(int32_t type, int32_t data) { return Utf8(g_systemDb.GetDataName(type, data)); }
+std::string DataName(int32_t type, int32_t data) { return DebugPageUtf8(g_systemDb.GetDataName(type, data)); }
 
 // The first 32 bytes of a string value and "(name)", cut to 40 wide.
 std::string StringWithName(const std::string& value, const std::string& name) {
-  return CutToDisplayWidth(Utf8(value.substr(0, 32)) + "(" + name + ")", 40, true);
+  return CutToDisplayWidth(DebugPageUtf8(value.substr(0, 32)) + "(" + name + ")", 40, true);
 }
 
 int32_t Count(int32_t type) { return g_systemDb.GetDataCount(type); }
@@ -82,22 +81,26 @@ std::vector<DebugEventLine> DebugEventLines(int32_t& total) {
   return lines;
 }
 
-void DrawDebugEventPage(bool resetScroll) {
-  (void)resetScroll;  // the pages follow one another; there is nothing to scroll back
-  if (!g_testPlay || !platform::HasKit()) return;
-  DebugPageCanvas canvas;
-  const int32_t scale = std::max(1, g_screenScale);
-  const int pageWidth = std::max(kColumn, ((g_screenWidth / scale * scale + 20) / kColumn) * kColumn);
-  int32_t total = 0;
-  const std::vector<DebugEventLine> lines = DebugEventLines(total);
-  total = std::max(total, 1);
+namespace {
 
+int32_t g_eventPageScroll = 0;
+
+// "Ev%d CommonEv%d %d行": where the main interpreter stands.
+std::string MainLocationText() {
+  const Vizu_Interpreter* main = AsInterpreter(g_system.interpreter);
+  return FormatCatalogText("Ev%d CommonEv%d %d行", {main ? main->eventId : -1, main ? main->commonEventNumber : -1,
+                                                      main ? main->line : 0});
+}
+
+// Draws every line once, shifted left by `scroll`, page after page; returns
+// false when the window closed. `lastX` is the last column's x.
+bool DrawEventPagePass(DebugPageCanvas& canvas, const std::vector<DebugEventLine>& lines, int32_t total, int scroll,
+                       int pageWidth, int& lastX) {
   canvas.DrawBackground(190);
-  canvas.Text(0, 0,
-              FormatCatalogText("Ev%d CommonEv%d %d行", {g_runningMapEventId, g_runningCommonEventId, g_runningLine}),
-              DEBUG_PAGE_WHITE);
+  canvas.Text(-scroll, 0, MainLocationText(), DEBUG_PAGE_WHITE);
   int x = 0, y = 10;
   int32_t shownBefore = 0, shown = 0;
+  int sections = 0;  // headings passed; the first is the normal variables'
   auto progress = [&] {
     canvas.Box(5, g_screenHeight - 10, g_screenWidth - 5, g_screenHeight, 0xE1E1FF, false, 190);
     const int span = g_screenWidth - 10;
@@ -106,22 +109,52 @@ void DrawDebugEventPage(bool resetScroll) {
     canvas.Flip();
   };
   for (const DebugEventLine& line : lines) {
+    if (line.heading) ++sections;
     if (y >= g_screenHeight - (line.heading ? 8 : 28)) {
       y = 0;
       x += kColumn;
     }
     if (x >= pageWidth) {
       progress();
-      if (!WaitForNext()) return;
+      if (!WaitForNext()) return false;
       shownBefore = shown;
-      canvas.DrawBackground(190);
+      // The normal variables go on over the darkened page before; the
+      // other sections over the snapshot.
+      if (sections <= 1)
+        canvas.Box(0, 0, g_screenWidth, g_screenHeight, 0, true, 190);
+      else
+        canvas.DrawBackground(190);
       x = 0;
       y = 0;
     }
-    canvas.Text(x, y, line.text, line.heading ? DEBUG_PAGE_HEADING : DEBUG_PAGE_WHITE);
+    canvas.Text(x - scroll, y, line.text, line.heading ? DEBUG_PAGE_HEADING : DEBUG_PAGE_WHITE);
     y += kLine;
     if (!line.heading) ++shown;
   }
   progress();
-  WaitForNext();
+  lastX = x;
+  return WaitForNext();
 }
+
+}  // namespace
+
+void DrawDebugEventPage(bool resetScroll) {
+  if (!g_testPlay || !platform::HasKit()) return;
+  if (resetScroll) g_eventPageScroll = 0;
+  DebugPageCanvas canvas;
+  const int32_t scale = std::max(1, g_screenScale);
+  const int pageWidth = std::max(kColumn, ((g_screenWidth / scale * scale + 20) / kColumn) * kColumn);
+  int32_t total = 0;
+  const std::vector<DebugEventLine> lines = DebugEventLines(total);
+  total = std::max(total, 1);
+  // When the last page's columns reach far to the right, everything is
+  // shown again shifted left, until the shift passes them.
+  for (;;) {
+    int lastX = 0;
+    if (!DrawEventPagePass(canvas, lines, total, g_eventPageScroll, pageWidth, lastX)) return;
+    if (g_eventPageScroll > lastX - g_screenHeight) return;
+    g_eventPageScroll = std::min(lastX + 6 * g_tileSize * scale, pageWidth + g_eventPageScroll);
+  }
+}
+
+int32_t& DebugEventPageScroll() { return g_eventPageScroll; }

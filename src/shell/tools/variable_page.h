@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+// `resetScroll` (F9) starts with no horizontal shift; otherwise the shift
+// of the last opening is kept. When the last page's columns reach far to
+// the right, the page is shown once more shifted left.
 void DrawDebugEventPage(bool resetScroll);
+// The horizontal shift in pixels, kept between openings.
+int32_t& DebugEventPageScroll();
 
 struct DebugEventLine {
   std::string text;  // UTF-8
