@@ -14,6 +14,8 @@
 #include "demo_photo.h"
 #include "demo_presentation.h"
 #include "demo_save_point.h"
+#include "demo_second_map.h"
+#include "demo_sign_scenario.h"
 #include "demo_sounds.h"
 #include "demo_text_windows.h"
 #include "demo_title.h"
@@ -208,6 +210,8 @@ GameDescription DemoGameDescription() {
   game.plainFiles.merge(DemoSoundFiles());
   AddDemoMusicAndDusk(game);
   AddDemoTownImages(game);
+  AddDemoSecondMap(game);
+  AddDemoSignScenario(game);
   return game;
 }
 

@@ -6,9 +6,12 @@
 
 namespace {
 
+// Never destroyed: an interpreter that still owns a window when the program
+// ends closes it from the destructors of the game's globals, which may run
+// after this file's statics are gone.
 std::unique_ptr<TextHost>& InstalledHost() {
-  static std::unique_ptr<TextHost> host = std::make_unique<TextHost>();
-  return host;
+  static auto* const host = new std::unique_ptr<TextHost>(std::make_unique<TextHost>());
+  return *host;
 }
 
 }  // namespace
