@@ -20,6 +20,7 @@
 #include "demo_text_windows.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
+#include "demo_title_menu.h"
 #include "demo_tools.h"
 #include "demo_variables.h"
 #include "demo_town.h"
@@ -204,6 +205,7 @@ GameDescription DemoGameDescription() {
   AddDemoPhotographer(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
   AddDemoSavePoint(game);
+  AddDemoTitleMenu(game);  // after the save point, whose slot list it shows
   AddDemoPresentation(game);  // after the title and the town's events
   AddDemoToolNames(game.systemDb);
   AddDemoDebugLogEvent(game);

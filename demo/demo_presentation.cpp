@@ -33,9 +33,6 @@ void StringTitleEffects(GameDescription& game) {
   // the second tone update, and the brightening starts from where it is.
   after.Wait(DEMO_TITLE_DARK_HOLD);
   AppendTitleEffectsAfterPictures(after);
-  PictureCommand fadeOut = PictureErase(DEMO_TITLE_BACK, DEMO_TITLE_ERASE_FRAMES, DEMO_TITLE_SHOWN_FRAMES);
-  fadeOut.rangeEnd = DEMO_TITLE_SPRITE;
-  AddPictureCommand(after, fadeOut);
   std::vector<EventCommand> strung = Piece(before);
   for (EventCommand& command : title) {
     if (command.code() == CMD_END) continue;

@@ -2,8 +2,8 @@
 // The demo's presentation effects, added after the rest of the demo is
 // built: the title's screen effects strung around the title's pictures (a
 // dark tone and a frozen black frame, then the pictures, then the fade that
-// reveals them while the tone brightens, and the delayed fade-out that
-// uncovers the town), the town sign glinting now and
+// reveals them while the tone brightens; the title menu takes them down),
+// the town sign glinting now and
 // then (the effect command on a character), and the view zooming in while
 // the player crosses the bridge (the effect command's map zoom).
 #include <cstdint>
@@ -13,11 +13,6 @@
 // Frames the title holds the black frame before the fade, so the dark tone
 // has arrived when the brightening starts.
 inline constexpr int32_t DEMO_TITLE_DARK_HOLD = 3;
-// The title stays this many frames after its event ends, then fades out over
-// the fade's frames and leaves the town in view. The erase is a delayed
-// picture command, so the event does not hold the player while it waits.
-inline constexpr int32_t DEMO_TITLE_SHOWN_FRAMES = 90;
-inline constexpr int32_t DEMO_TITLE_ERASE_FRAMES = 30;
 // The town's events added here, after its last event.
 inline constexpr const char* DEMO_SIGN_GLINT_NAME = "Sign glint";
 inline constexpr const char* DEMO_BRIDGE_VIEW_NAME = "Bridge view";

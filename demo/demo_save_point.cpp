@@ -41,7 +41,7 @@ EventScript& Assign(EventScript& script, int32_t target, int32_t right1, int32_t
 // one per map, naming the map and the slot's play time.
 int32_t AddLabelType(Vizu_Database& db) {
   const int32_t perSlot = 1 + PLACES;
-  const int32_t type = AddDatabaseType(db, "Save slots", {{"Label", DB_KIND_TEXT, 0}}, DEMO_SAVE_SLOT_COUNT * perSlot);
+  const int32_t type = AddDatabaseType(db, DEMO_SAVE_LABEL_TYPE_NAME, {{"Label", DB_KIND_TEXT, 0}}, DEMO_SAVE_SLOT_COUNT * perSlot);
   for (int32_t slot = 0; slot < DEMO_SAVE_SLOT_COUNT; ++slot) {
     db.SetString(type, slot * perSlot, 0, DEMO_SAVE_EMPTY_LABEL);
     for (int32_t place = 0; place < PLACES; ++place) {
@@ -83,10 +83,9 @@ std::vector<std::string> SlotRows(int32_t labelType) {
 
 EventScript& Say(EventScript& script, const std::string& text) { return script.Command(CMD_MESSAGE, {}, {text}); }
 
-// The slot list after Save or Load: each slot row saves or loads; "Back"
-// (and cancel) does nothing. A load that succeeds ends the event; one that
-// fails goes on to say so.
-void SlotChoice(EventScript& script, int32_t labelType, SaveOperation operation) {
+}  // namespace
+
+void AppendDemoSlotChoice(EventScript& script, int32_t labelType, SaveOperation operation) {
   script.Call(500'000 + DEMO_SAVE_SLOTS_EVENT);
   const std::vector<std::string> rows = SlotRows(labelType);
   const int32_t rowCount = static_cast<int32_t>(rows.size());
@@ -104,15 +103,23 @@ void SlotChoice(EventScript& script, int32_t labelType, SaveOperation operation)
   script.BranchEnd();
 }
 
+int32_t DemoSaveLabelType(const Vizu_Database& userDb) {
+  for (size_t type = 0; type < userDb.typeDefs.size(); ++type)
+    if (userDb.typeDefs[type].typeName == DEMO_SAVE_LABEL_TYPE_NAME) return static_cast<int32_t>(type);
+  return -1;
+}
+
+namespace {
+
 std::vector<EventCommand> SaveMenuCommands(int32_t labelType) {
   EventScript script;
   Say(script, "A crystal hums softly.");
   script.Command(CMD_CHOICES, {3 | CancelRow(2)}, {"Save", "Load", "Cancel"});
   script.Branch();
   script.Case(RowCase(0));
-  SlotChoice(script, labelType, SaveOperation::Save);
+  AppendDemoSlotChoice(script, labelType, SaveOperation::Save);
   script.Case(RowCase(1));
-  SlotChoice(script, labelType, SaveOperation::Load);
+  AppendDemoSlotChoice(script, labelType, SaveOperation::Load);
   script.Case(RowCase(2));
   script.BranchEnd();
   return script.Build();

@@ -7,7 +7,10 @@
 // the same music.
 #include <cstdint>
 
+#include "builder/event_script.h"
+#include "builder/event_script_save.h"
 #include "builder/game_writer.h"
+#include "data/database.h"
 
 // Common events: the menu, and the reading of the three slots' labels.
 inline constexpr int32_t DEMO_SAVE_MENU_EVENT = 30;
@@ -27,7 +30,16 @@ inline constexpr int32_t DEMO_SLOT_SECONDS_VARIABLE = 46;  // 46..48
 inline constexpr int32_t DEMO_TOWN_CRYSTAL_X = 12, DEMO_TOWN_CRYSTAL_Y = 14;
 inline constexpr int32_t DEMO_HOUSE_CRYSTAL_X = 9, DEMO_HOUSE_CRYSTAL_Y = 3;
 inline constexpr const char* DEMO_SAVE_EMPTY_LABEL = "- empty -";
+// The user-database type holding the slots' label rows.
+inline constexpr const char* DEMO_SAVE_LABEL_TYPE_NAME = "Save slots";
 
 // Adds both common events, the user database's label type, and a crystal
 // event after the last event of the town and of the house.
 void AddDemoSavePoint(GameDescription& game);
+
+// The slot list (slots 1 to 3 with their labels, then "Back"), each slot row
+// saving or loading; "Back" and cancel do nothing. A load that succeeds ends
+// the running event; one that finds no save says so and goes on.
+void AppendDemoSlotChoice(EventScript& script, int32_t labelType, SaveOperation operation);
+// The number of the label type AddDemoSavePoint added, or -1.
+int32_t DemoSaveLabelType(const Vizu_Database& userDb);

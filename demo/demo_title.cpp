@@ -9,6 +9,7 @@
 #include "data/map_data.h"
 #include "demo_game.h"
 #include "demo_music_and_dusk.h"
+#include "demo_title_menu.h"
 
 namespace {
 
@@ -89,7 +90,11 @@ void AddDemoTitle(GameDescription& game, const std::string& mapFile) {
   starter.id = static_cast<int32_t>(map.events.size());
   starter.name = "Title start";
   starter.pages[0].trigger = TRIGGER_AUTO;
-  starter.pages[0].commands = EventScript().Call(500'000 + DEMO_TITLE_EVENT).EraseEvent(-1, 0).Build();
+  starter.pages[0].commands = EventScript()
+                                   .Call(500'000 + DEMO_TITLE_EVENT)
+                                   .Call(500'000 + DEMO_TITLE_MENU_EVENT)
+                                   .EraseEvent(-1, 0)
+                                   .Build();
   map.events.push_back(std::move(starter));
   map.header.eventCount = static_cast<int32_t>(map.events.size());
 }

@@ -3,8 +3,10 @@
 // started once by an auto-start event of the first map. It shows the sky
 // background, the logo anchored at its centre (zooming from half size and
 // turning a whole turn back to rest), a window panel from the 3 x 3 skin in
-// tiled draw mode, the "Press Z" prompt flashing its colour, and the sprite
-// looping through its four cells.
+// tiled draw mode, the prompt (how to pick a row of the title menu)
+// flashing its colour, and the sprite looping through its four cells. The
+// starter then calls the title menu (demo_title_menu.h), which holds the
+// game until a row is picked.
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +21,7 @@ inline constexpr int32_t DEMO_TITLE_LOGO = 2;
 inline constexpr int32_t DEMO_TITLE_PANEL = 3;
 inline constexpr int32_t DEMO_TITLE_PROMPT = 4;
 inline constexpr int32_t DEMO_TITLE_SPRITE = 5;
-inline constexpr const char* DEMO_TITLE_PROMPT_TEXT = "Press Z";
+inline constexpr const char* DEMO_TITLE_PROMPT_TEXT = "Pick a row: Z";
 // The logo settles over this many frames; the prompt fades in over its own.
 inline constexpr int32_t DEMO_TITLE_LOGO_FRAMES = 60;
 inline constexpr int32_t DEMO_TITLE_PROMPT_FRAMES = 20;
@@ -32,5 +34,6 @@ inline constexpr int32_t DEMO_TITLE_PANEL_W = 240, DEMO_TITLE_PANEL_H = 72;
 std::vector<EventCommand> DemoTitleCommands();
 
 // Adds the title's common event (number DEMO_TITLE_EVENT) and, on the map
-// at `mapFile`, the auto-start event that calls it once and erases itself.
+// at `mapFile`, the auto-start event that calls it and the title menu once
+// and erases itself.
 void AddDemoTitle(GameDescription& game, const std::string& mapFile);

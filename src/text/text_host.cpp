@@ -6,11 +6,11 @@
 
 namespace {
 
-// Never destroyed: an interpreter that still owns a window when the program
-// ends closes it from the destructors of the game's globals, which may run
-// after this file's statics are gone.
+// Never destroyed: interpreters held by globals close their windows through
+// the host when they are destroyed at the program's exit, after every
+// function-local static would be gone.
 std::unique_ptr<TextHost>& InstalledHost() {
-  static auto* const host = new std::unique_ptr<TextHost>(std::make_unique<TextHost>());
+  static auto* host = new std::unique_ptr<TextHost>(std::make_unique<TextHost>());
   return *host;
 }
 

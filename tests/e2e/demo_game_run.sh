@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole program on the demo game: 600 frames headless, a clean exit,
+# The whole program on the demo game: a new game picked from the title
+# menu, then 600 frames of play headless, a clean exit,
 # the window captioned with the game's title, and "Vizu.ini" written with the
 # start mark cleared, the last frame equal to its golden image in
 # tests/golden pixel for pixel. Then the refusals of start-up: a game folder without
@@ -7,6 +8,7 @@
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/lib/golden.sh"
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_start.sh"
 vizu="$1"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -15,7 +17,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
 cp -r "$VIZU_DEMO_GAME" "$tmp/game"
 
-"$vizu" "$tmp/game" --headless --frames 610 --screenshot "600:$tmp/last.png" 2>"$tmp/run.err"
+demo_new_game_keys >"$tmp/input.txt"
+"$vizu" "$tmp/game" --headless --frames "$(demo_at 610)" --input "$tmp/input.txt" \
+  --screenshot "$(demo_at 600):$tmp/last.png" 2>"$tmp/run.err"
 status=$?
 [ "$status" -eq 0 ] || fail "600 frames of the demo exited with $status: $(cat "$tmp/run.err")"
 [ -s "$tmp/last.png" ] || fail "the 600th frame was never presented"

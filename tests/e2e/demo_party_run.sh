@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The hero and its party in the demo town, as the whole program plays them:
-# 1,000 frames headless with scripted keys (right into the shop wall, up to
+# The hero and its party in the demo town, as the whole program plays them
+# after "New game" on the title menu: 1,000 frames of play headless with scripted keys (right into the shop wall, up to
 # the map's top edge, down and left to the chest, open it, right and down
 # onto the pressure plate) and a trace of every frame. The trace shows the
 # hero walking at the speed table's rate, stopping at the wall, the
@@ -10,6 +10,7 @@
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
 export LC_ALL=C LANG=C
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_start.sh"
 vizu="$1"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -17,7 +18,12 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
 
-cat >"$tmp/input.txt" <<'SCRIPT'
+# Key frames are counted from the start of play, after "New game".
+{
+  demo_new_game_keys
+  while read -r when rest; do
+    case "$when" in "#"*|"") echo "$when $rest" ;; *) echo "$(demo_at "$when") $rest" ;; esac
+  done <<'SCRIPT'
 40 key down Right
 70 key up Right
 70 key down Up
@@ -34,19 +40,21 @@ cat >"$tmp/input.txt" <<'SCRIPT'
 860 key down Down
 897 key up Down
 SCRIPT
+} >"$tmp/input.txt"
 
 run() {
   rm -rf "$tmp/game"
   cp -r "$VIZU_DEMO_GAME" "$tmp/game"
-  "$vizu" "$tmp/game" --headless --frames 1000 --input "$tmp/input.txt" --trace "$tmp/$1" 2>"$tmp/$1.err" ||
+  "$vizu" "$tmp/game" --headless --frames "$(demo_at 1000)" --input "$tmp/input.txt" --trace "$tmp/$1" 2>"$tmp/$1.err" ||
     fail "the run exited with $?: $(cat "$tmp/$1.err")"
 }
 run first.txt
 run second.txt
 cmp -s "$tmp/first.txt" "$tmp/second.txt" || fail "two runs with the same input gave different traces"
 
-# frame N: the line of frame N; field NAME: the player's or an event's entry.
-frame() { sed -n "${1}p" "$tmp/first.txt"; }
+# frame N: the trace line N frames into play; field NAME: the player's or an
+# event's entry.
+frame() { sed -n "$(demo_at "$1")p" "$tmp/first.txt"; }
 player() { frame "$1" | grep -oE " -2:[-0-9,]+" | cut -c2-; }
 follower() { frame "$1" | grep -oE " $2:[-0-9,]+" | cut -c2-; }
 event() { frame "$1" | grep -oE " $2:[-0-9,]+,p-?[0-9]+" | cut -c2-; }
@@ -56,7 +64,7 @@ expect() { [ "$2" = "$3" ] || fail "$1: expected $3, found $2"; }
 # The script counts presented frames and the trace every frame: the title's
 # first three frames, drawn on its frozen black screen, are not presented, so
 # each key lands three trace lines after its script frame.
-[ "$(wc -l <"$tmp/first.txt")" -eq 1000 ] || fail "the trace holds $(wc -l <"$tmp/first.txt") lines, not 1000"
+[ "$(wc -l <"$tmp/first.txt")" -eq "$(demo_at 1000)" ] || fail "the trace holds $(wc -l <"$tmp/first.txt") lines, not $(demo_at 1000)"
 # Speed 3 of the default table: 8 quarter pixels a frame, a half tile (64) in 8 frames.
 expect "walking right, frame 47" "$(player 47)" "-2:21,14,1296,896,6,1"
 expect "walking right, frame 48" "$(player 48)" "-2:21,14,1304,896,6,1"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The demo's town as the whole program sees it: 600 frames headless with a
-# trace of where everything stands, the player at the start position and
+# The demo's town as the whole program sees it: "New game" on the title
+# menu and 600 frames of play headless with a trace of where everything
+# stands, the player at the start position and
 # each event on the page it should take; the dump's map-model grids against
 # tests/e2e/demo_town_grids.txt; and a copy of the demo without its town map,
 # which ends cleanly after saying which file is missing.
@@ -8,6 +9,7 @@
 # VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
 export LC_ALL=C LANG=C
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_start.sh"
 vizu="$1"
 build="$(cd "$(dirname "$vizu")/.." && pwd)"
 dump="$build/tools/vizu-dump"
@@ -20,10 +22,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -x "$dump" ] || { echo "FAIL: no program at $dump"; exit 1; }
 cp -r "$VIZU_DEMO_GAME" "$tmp/game"
 
-"$vizu" "$tmp/game" --headless --frames 600 --trace "$tmp/trace.txt" 2>"$tmp/run.err"
+demo_new_game_keys >"$tmp/input.txt"
+frames=$(demo_at 600)
+"$vizu" "$tmp/game" --headless --frames "$frames" --input "$tmp/input.txt" --trace "$tmp/trace.txt" 2>"$tmp/run.err"
 status=$?
-[ "$status" -eq 0 ] || fail "600 frames of the town exited with $status: $(cat "$tmp/run.err")"
-[ "$(wc -l <"$tmp/trace.txt")" -eq 600 ] || fail "the trace holds $(wc -l <"$tmp/trace.txt") lines, not 600"
+[ "$status" -eq 0 ] || fail "$frames frames of the town exited with $status: $(cat "$tmp/run.err")"
+[ "$(wc -l <"$tmp/trace.txt")" -eq "$frames" ] || fail "the trace holds $(wc -l <"$tmp/trace.txt") lines, not $frames"
 first="$(head -n 1 "$tmp/trace.txt")"
 # The town is map 0; the player starts on tile (10, 7), half tiles (20, 14).
 case "$first" in
@@ -35,7 +39,7 @@ esac
 for event in "0:6,32,384,2048,[0-9]*,[0-9]*,p0" "8:40,42,[0-9,]*,p0" "11:0,58,[0-9,]*,p0" "12:44,24,[0-9,]*,p0"; do
   echo "$first" | grep -q " $event\( \|$\)" || fail "frame 1 lacks event $event: $first"
 done
-[ "$(grep -c " map 0 " "$tmp/trace.txt")" -eq 600 ] || fail "the player left the town"
+[ "$(grep -c " map 0 " "$tmp/trace.txt")" -eq "$frames" ] || fail "the player left the town"
 
 "$dump" "$tmp/game" >"$tmp/dump.txt" 2>"$tmp/dump.err" || fail "vizu-dump exited with $?: $(cat "$tmp/dump.err")"
 sed -n '/^-- map model of Data\/MapData\/Town.mps --$/,/^$/p' "$tmp/dump.txt" >"$tmp/grids.txt"

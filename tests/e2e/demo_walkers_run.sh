@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The town's walkers in the whole program: 3,000 frames headless with a
-# trace; the two villagers, the dog and the cat all leave their first cell,
+# The town's walkers in the whole program: "New game" on the title menu,
+# then 3,000 frames headless with a trace; the two villagers, the dog and the cat all leave their first cell,
 # and no two of them (nor one of them and the player) ever stand on
 # overlapping cells of one row (columns less than two half tiles apart). The
 # generator starts from the clock, so two runs walk differently: each run is
@@ -8,6 +8,7 @@
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
 export LC_ALL=C LANG=C
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_start.sh"
 vizu="$1"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -15,10 +16,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
 
+demo_new_game_keys >"$tmp/input.txt"
 for run in 1 2; do
   rm -rf "$tmp/game"
   cp -r "$VIZU_DEMO_GAME" "$tmp/game"
-  "$vizu" "$tmp/game" --headless --frames 3000 --trace "$tmp/trace$run.txt" 2>"$tmp/run.err" ||
+  "$vizu" "$tmp/game" --headless --frames 3000 --input "$tmp/input.txt" --trace "$tmp/trace$run.txt" 2>"$tmp/run.err" ||
     fail "run $run exited with $?: $(cat "$tmp/run.err")"
 done
 [ "$(wc -l <"$tmp/trace1.txt")" -eq 3000 ] || fail "the trace holds $(wc -l <"$tmp/trace1.txt") lines"

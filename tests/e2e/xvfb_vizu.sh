@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The vizu program itself in a window on a virtual X server, playing the
-# demo game: the window opens at the game's size (640 x 480), a capture of
-# the window shows the drawn town (many colours) and changes as the fog
-# drifts and the villagers walk, and closing the window ends the program
-# with 0.
+# demo game: the window opens at the game's size (640 x 480), "New game" is
+# picked on the title menu with the Z key, a capture of the window shows the
+# drawn town (many colours) and changes as the fog drifts and the villagers
+# walk, and closing the window ends the program with 0.
 #
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game. Exits 77
 # (skipped) when Xvfb or the X tools are missing. With a window manager
@@ -33,6 +33,11 @@ geometry() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
 size_is() { geometry && [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; }
 wait_for "the window at 640x480" size_is 640 480
 echo "window $wid open at 640x480"
+
+# "New game" on the title menu (its first row), so the town is shown.
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wid" >/dev/null 2>&1
+sleep 1
+xdotool key z
 
 # The window shows the town (not a blank screen: many colours), and the
 # picture moves on by itself (the fog drifts, the villagers walk).

@@ -16,10 +16,12 @@
 #include "data/data_paths.h"
 #include "data/program_exit.h"
 #include "demo_game.h"
+#include "demo_start_keys.h"
 #include "interpreter/variable_store.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/headless/input_script.h"
 #include "platform/kit.h"
 #include "runtime/error_report_host.h"
 #include "runtime/game_folders.h"
@@ -135,6 +137,15 @@ class GameRunTest : public ::testing::Test {
       return ended.code;
     }
     return -100;
+  }
+
+  // Picks "New game" on the demo's title menu, then plays `keys` (an input
+  // script whose frames already count from the start, see DemoAt).
+  void StartNewGame(const std::string& keys = {}) {
+    platform::InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::ParseInputScript(DemoNewGameKeys() + keys, script, error)) << error;
+    window().SetInputScript(std::move(script));
   }
 
   platform::HeadlessWindow& window() { return backend_->window(); }

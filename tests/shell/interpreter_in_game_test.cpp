@@ -9,6 +9,7 @@
 #include "builder/event_script.h"
 #include "data/event_command_codes.h"
 #include "game_run_fixture.h"
+#include "picture/pictures.h"
 #include "interpreter/vizu_interpreter.h"
 #include "shell/game_database_seam.h"
 #include "shell/game_interpreter_seam.h"
@@ -52,7 +53,9 @@ class InterpreterInGameTest : public GameRunTest {
 };
 
 TEST_F(InterpreterInGameTest, TheDemosOpeningRunsOnceAndTheTickerWaits) {
-  EXPECT_EQ(Run(120), 0);
+  // The opening starts once "New game" has ended the title.
+  StartNewGame();
+  EXPECT_EQ(Run(game_testing::DemoAt(120)), 0);
   EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
   EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
   EXPECT_EQ(g_variables.GetNumber(NORMAL_0), DEMO_SETUP_NUMBERS[0]) << "the set-up's slot 0 came back";
@@ -93,7 +96,7 @@ TEST_F(InterpreterInGameTest, ARunawayParallelEventIsReportedWhileTheOthersRun) 
   // The budget in the message: "500万" in Japanese, "5 million" in English.
   EXPECT_TRUE(report.find("500") != std::string::npos || report.find("5 million") != std::string::npos) << report;
   EXPECT_NE(report.find(" " + std::to_string(runawayNumber) + " "), std::string::npos) << report;
-  EXPECT_EQ(g_variables.GetNumber(NORMAL_0), DEMO_SETUP_NUMBERS[0]) << "the main interpreter ran";
+  EXPECT_FALSE(g_pictureList.pictures.empty()) << "the main interpreter ran the title";
   Vizu_Interpreter* ticker = Parallel(DEMO_TICKER_EVENT);
   ASSERT_NE(ticker, nullptr);
   EXPECT_TRUE(ticker->Running()) << "the ticker ran";

@@ -35,6 +35,8 @@
 
 namespace {
 
+using game_testing::DEMO_PLAY_FRAME;
+using game_testing::DemoAt;
 using game_testing::GameRunTest;
 
 constexpr int32_t NORMAL = 2'000'000;
@@ -62,14 +64,15 @@ EventScript SaveCommand(SaveOperation operation, int32_t slot) {
 }
 
 // The game's own frame steps, with work of the test's before the main
-// interpreter's update of chosen frames.
+// interpreter's update of chosen frames, counted from the start of play
+// ("New game" picked on the title menu).
 class ScriptedFrames final : public FrameSteps {
  public:
   using Work = std::function<void(int32_t frame)>;
   explicit ScriptedFrames(Work work) : work_(std::move(work)) {}
   void MainInterpreter() override {
     ++frame_;
-    work_(frame_);
+    work_(frame_ - DEMO_PLAY_FRAME);
     FrameSteps::MainInterpreter();
   }
 
@@ -132,7 +135,8 @@ TEST_F(SaveInGameTest, ALoadAtFrameTwoHundredBringsBackTheGameSavedAtFrameOneHun
       default: break;
     }
   }));
-  EXPECT_EQ(Run(210), 0);
+  StartNewGame();
+  EXPECT_EQ(Run(DemoAt(210)), 0);
   EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
   EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << folder().Read("Vizu_ErrorLog.txt");
   EXPECT_TRUE(std::filesystem::exists(game() / "Save" / "SaveData01.sav"));
@@ -168,7 +172,8 @@ TEST_F(SaveInGameTest, ASaveLoadedForReplayStartsFromTheTitleAndPlaysItsInputBac
     if (frame == 52) restartedMark = g_variables.GetNumber(MARK_VARIABLE);
     if (frame > 52 && g_replayPlaying && g_input.dirDown[DIR_DOWN]) ++downFrames;
   }));
-  EXPECT_EQ(Run(120), 0);
+  StartNewGame();
+  EXPECT_EQ(Run(DemoAt(120)), 0);
   EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
   EXPECT_EQ(restartedMark, 0) << "the game started again from the title";
   EXPECT_EQ(g_replayPlaying, 1);
@@ -195,15 +200,12 @@ TEST_F(SaveInGameTest, TheSaveCrystalSavesAndItsLoadListShowsTheSavedMap) {
   // The menu shows its line and its choice together. Save: pick Save, pick
   // slot 1, close "Saved". Load: down to Load, pick it, pick slot 1.
   std::string keys;
-  for (int frame : {130, 160, 190}) keys += std::to_string(frame) + " key press Z\n";
-  keys += "315 key press Down\n";
-  for (int frame : {330, 360}) keys += std::to_string(frame) + " key press Z\n";
-  platform::InputScript script;
-  std::string error;
-  ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
-  window().SetInputScript(std::move(script));
+  for (int frame : {130, 160, 190}) keys += std::to_string(DemoAt(frame)) + " key press Z\n";
+  keys += std::to_string(DemoAt(315)) + " key press Down\n";
+  for (int frame : {330, 360}) keys += std::to_string(DemoAt(frame)) + " key press Z\n";
+  StartNewGame(keys);
 
-  EXPECT_EQ(Run(400), 0);
+  EXPECT_EQ(Run(DemoAt(400)), 0);
   EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << folder().Read("Vizu_ErrorLog.txt");
   EXPECT_TRUE(std::filesystem::exists(game() / "Save" / "SaveData01.sav"));
   EXPECT_FALSE(std::filesystem::exists(game() / "Save" / "SaveData02.sav"));

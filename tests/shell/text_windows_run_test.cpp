@@ -14,6 +14,7 @@
 #include "builder/event_script.h"
 #include "data/event_command_codes.h"
 #include "demo_title.h"
+#include "demo_title_menu.h"
 #include "game_run_fixture.h"
 #include "interpreter/vizu_interpreter.h"
 #include "shell/game_database_seam.h"
@@ -106,12 +107,14 @@ class TextWindowsRun : public GameRunTest {
     MessageScriptSeam::handedAt_.clear();
     QuietTitle();
   }
-  // The demo's title fades and animates its pictures; these runs compare
-  // frames that only the windows may change, so the title shows nothing.
+  // The demo's title fades and animates its pictures and holds the game in
+  // its menu; these runs compare frames that only the windows may change, so
+  // the title shows nothing and its menu ends at once.
   void QuietTitle() {
     AddCommonEvent(CommonEvent());
     events_.pop_back();
     events_.at(DEMO_TITLE_EVENT).commands = EventScript().Build();
+    events_.at(DEMO_TITLE_MENU_EVENT).commands = EventScript().Build();
     const std::vector<uint8_t> bytes = WriteCommonEventsFile(events_, DataFileOptions{});
     folder().Write(std::string("Data/") + COMMON_EVENTS_FILE_NAME,
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -34,6 +34,9 @@ class VariablesDemoTest : public GameRunTest {
 };
 
 TEST_F(VariablesDemoTest, TheOpeningComputesItsValuesAndTheClockCountsSeconds) {
+  // The opening starts once "New game" has ended the title; the clock runs
+  // from the first frame.
+  StartNewGame();
   EXPECT_EQ(Run(RUN_FRAMES), 0);
   EXPECT_TRUE(boxes().empty());
   EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;

@@ -1,0 +1,58 @@
+#include "demo_title_menu.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builder/event_script.h"
+#include "builder/event_script_pictures.h"
+#include "builder/event_script_save.h"
+#include "builder/event_script_variables.h"
+#include "data/common_event.h"
+#include "data/event_command_codes.h"
+#include "demo_common_events.h"
+#include "demo_save_point.h"
+#include "demo_title.h"
+
+namespace {
+
+// System value 4 places the choice window's top (-1: the default, centred).
+constexpr int32_t CHOICE_TOP_VALUE = 9'000'000 + 4;
+constexpr int32_t DEFAULT_PLACE = -1;
+// A choice row's branch case: the first row is case 2.
+int32_t RowCase(int32_t row) { return row + 2; }
+
+EventScript& PlaceChoices(EventScript& script, int32_t top) {
+  return SetVariable(script, CHOICE_TOP_VALUE, top, 0, VariableFlags(0, 0));
+}
+
+std::vector<EventCommand> TitleMenuCommands(int32_t labelType) {
+  EventScript script;
+  script.Loop();
+  PlaceChoices(script, DEMO_TITLE_MENU_TOP);
+  // No cancel row: the title waits for a row.
+  script.Command(CMD_CHOICES, {2}, {DEMO_TITLE_NEW_GAME_ROW, DEMO_TITLE_CONTINUE_ROW});
+  script.Branch();
+  script.Case(RowCase(0));
+  PictureCommand fade = PictureErase(DEMO_TITLE_BACK, DEMO_TITLE_ERASE_FRAMES, 0);
+  fade.rangeEnd = DEMO_TITLE_SPRITE;
+  AddPictureCommand(script, fade);
+  PlaceChoices(script, DEFAULT_PLACE);
+  script.Wait(DEMO_TITLE_ERASE_FRAMES);
+  script.BreakLoop();
+  script.Case(RowCase(1));
+  AppendDemoSlotChoice(script, labelType, SaveOperation::Load);
+  script.BranchEnd();
+  script.LoopEnd();
+  return script.Build();
+}
+
+}  // namespace
+
+void AddDemoTitleMenu(GameDescription& game) {
+  CommonEvent menu;
+  menu.number = DEMO_TITLE_MENU_EVENT;
+  menu.name = DEMO_TITLE_MENU_EVENT_NAME;
+  menu.commands = TitleMenuCommands(DemoSaveLabelType(game.userDb));
+  PutCommonEvent(game.commonEvents, std::move(menu));
+}
