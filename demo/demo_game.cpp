@@ -17,6 +17,7 @@
 #include "demo_second_map.h"
 #include "demo_sign_scenario.h"
 #include "demo_sounds.h"
+#include "demo_strings.h"
 #include "demo_text_windows.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
@@ -161,7 +162,8 @@ Vizu_Database DemoUserDatabase() {
 
 Vizu_Database DemoVariableDatabase() {
   Vizu_Database db;
-  AddDatabaseType(db, "Progress", {{"Step", DB_KIND_NUMBER, 0}}, 1);
+  AddDatabaseType(db, "Progress", {{"Step", DB_KIND_NUMBER, 0}, {"Quest", DB_KIND_TEXT, 0}}, 1);
+  db.SetString(0, 0, 1, DEMO_FIRST_QUEST);
   return db;
 }
 
@@ -205,6 +207,7 @@ GameDescription DemoGameDescription() {
   AddDemoPhotographer(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
   AddDemoSavePoint(game);
+  AddDemoStrings(game);
   AddDemoTitleMenu(game);  // after the save point, whose slot list it shows
   AddDemoPresentation(game);  // after the title and the town's events
   AddDemoToolNames(game.systemDb);

@@ -12,11 +12,12 @@
 #include "data/event_command_codes.h"
 #include "demo_common_events.h"
 #include "demo_save_point.h"
+#include "demo_strings.h"
 #include "demo_title.h"
 
 namespace {
 
-// System value 4 places the choice window's top (-1: the default, centred).
+// System value 4 places the choice window's top (-1: the default place).
 constexpr int32_t CHOICE_TOP_VALUE = 9'000'000 + 4;
 constexpr int32_t DEFAULT_PLACE = -1;
 // A choice row's branch case: the first row is case 2.
@@ -31,7 +32,7 @@ std::vector<EventCommand> TitleMenuCommands(int32_t labelType) {
   script.Loop();
   PlaceChoices(script, DEMO_TITLE_MENU_TOP);
   // No cancel row: the title waits for a row.
-  script.Command(CMD_CHOICES, {2}, {DEMO_TITLE_NEW_GAME_ROW, DEMO_TITLE_CONTINUE_ROW});
+  script.Command(CMD_CHOICES, {3}, {DEMO_TITLE_NEW_GAME_ROW, DEMO_TITLE_CONTINUE_ROW, DEMO_NOTEBOOK_ROW});
   script.Branch();
   script.Case(RowCase(0));
   PictureCommand fade = PictureErase(DEMO_TITLE_BACK, DEMO_TITLE_ERASE_FRAMES, 0);
@@ -42,6 +43,8 @@ std::vector<EventCommand> TitleMenuCommands(int32_t labelType) {
   script.BreakLoop();
   script.Case(RowCase(1));
   AppendDemoSlotChoice(script, labelType, SaveOperation::Load);
+  script.Case(RowCase(2));
+  script.Call(500'000 + DEMO_NOTEBOOK_EVENT);
   script.BranchEnd();
   script.LoopEnd();
   return script.Build();

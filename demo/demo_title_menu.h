@@ -3,8 +3,8 @@
 // holds the game until the player picks a row. "New game" fades the title's
 // pictures away and hands the hero over; "Continue" lists the save slots as
 // the save crystal does and loads the one picked (a slot without a save says
-// so and the menu comes back). Further rows are added by the demo's other
-// parts through AddDemoTitleMenu's row list.
+// so and the menu comes back); "Notebook" opens the notebook of
+// demo_strings.h, and the menu comes back when it closes.
 #include <cstdint>
 
 #include "builder/game_writer.h"
@@ -21,5 +21,5 @@ inline constexpr int32_t DEMO_TITLE_ERASE_FRAMES = 30;
 
 // Adds the menu's common event (DEMO_TITLE_MENU_EVENT). The title's starter
 // calls it after the title's own event; the save point (AddDemoSavePoint)
-// must be added first.
+// must be added first, and the notebook (AddDemoStrings).
 void AddDemoTitleMenu(GameDescription& game);

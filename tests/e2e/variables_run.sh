@@ -15,9 +15,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Each error box shows the screen on every pass, so the frames go on while
-# it waits: one press every ten frames acknowledges the three boxes.
+# it waits: one press every ten frames acknowledges the three boxes, and in
+# the test play also the two boxes of the demo town's title calls, whose
+# common events these games replace.
 : >"$tmp/input.txt"
-for frame in 5 15 25 35; do
+for frame in 5 15 25 35 45; do
   printf '%s key down Z\n%s key up Z\n' "$frame" "$((frame + 2))" >>"$tmp/input.txt"
 done
 

@@ -41,3 +41,14 @@ demo_continue_keys() {
   echo "$((DEMO_MENU_FRAME + 20)) key press Z"
   DEMO_LOADED_FRAME=$((DEMO_MENU_FRAME + 40))
 }
+
+# demo_notebook_keys: prints the input-script lines that open the notebook
+# (the title menu's third row), and sets DEMO_NOTEBOOK_FRAME to the first
+# presented frame at which the notebook's menu takes keys. Call it as
+# demo_continue_keys is called.
+demo_notebook_keys() {
+  echo "$DEMO_MENU_FRAME key press Down"
+  echo "$((DEMO_MENU_FRAME + 2)) key press Down"
+  echo "$((DEMO_MENU_FRAME + 4)) key press Z"
+  DEMO_NOTEBOOK_FRAME=$((DEMO_MENU_FRAME + 10))
+}
