@@ -14,7 +14,9 @@
 #include "demo_photo.h"
 #include "demo_presentation.h"
 #include "demo_save_point.h"
+#include "demo_second_map.h"
 #include "demo_shop.h"
+#include "demo_sign_scenario.h"
 #include "demo_sounds.h"
 #include "demo_strings.h"
 #include "demo_text_windows.h"
@@ -214,6 +216,8 @@ GameDescription DemoGameDescription() {
   game.plainFiles.merge(DemoSoundFiles());
   AddDemoMusicAndDusk(game);
   AddDemoTownImages(game);
+  AddDemoSecondMap(game);
+  AddDemoSignScenario(game);
   AddDemoShopkeeper(game.maps.at(DEMO_TOWN_FILE));  // last: the other events keep their numbers
   return game;
 }

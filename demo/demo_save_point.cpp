@@ -24,7 +24,7 @@ constexpr int32_t SYSTEM = 9'000'000;
 constexpr int32_t HAS_SAVE_DATA = SYSTEM + 24;  // system value 24, 1 in a save that was read
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 // The maps a save can name, by map number.
-constexpr const char* PLACE_NAMES[] = {"Town", "House"};
+constexpr const char* PLACE_NAMES[] = {"Town", "House", "Orchard"};
 constexpr int32_t PLACES = static_cast<int32_t>(std::size(PLACE_NAMES));
 // A choice row's branch case (the first row is case 2), and the cancel
 // setting that makes row n the cancel row.

@@ -242,7 +242,9 @@ void Vizu_Interpreter::SetupStartingEvent() {
     return;
   }
   for (Vizu_Event& event : g_mapEvents) {
-    if (!event.startRequested || event.eraseLeft != -1) continue;
+    // An event being erased, or erased until the map is loaded again, does
+    // not start (its erase count is back at -1 once the fade is over).
+    if (!event.startRequested || event.eraseLeft != -1 || event.erased != 0) continue;
     if (event.trigger != TRIGGER_AUTO) {
       event.startRequested = 0;
       if (!event.stopCountAlways) {

@@ -40,6 +40,8 @@
 #include "../state/shell_state_fixture.h"
 #include "shell/game_database_seam.h"
 #include "shell/game_hosts.h"
+#include "shell/game_interpreter_seam.h"
+#include "interpreter/vizu_interpreter.h"
 #include "sound/midi_library.h"
 #include "temp_folder.h"
 
@@ -70,6 +72,7 @@ class GameRunTest : public ::testing::Test {
   }
   void TearDown() override {
     SetProgramExitHook({});
+    RemoveGameInterpreter();
     RemoveGameHosts();
     platform::RemoveKit();
     ResetAll();
@@ -91,6 +94,7 @@ class GameRunTest : public ::testing::Test {
     ResetFrameClock();
     InstallFrameSteps(nullptr);
     InstallInterpreterSeam(nullptr);
+    ResetInterpreterGlobals();
     InstallDataHost(nullptr);
     ResetVariables();
     g_archiveReading.reset();
@@ -101,6 +105,15 @@ class GameRunTest : public ::testing::Test {
     ResetDebugInfo();
     ResetSystemKeys();
     SetScreenshotClock({});
+  }
+
+  // The program's main installs the game's event interpreter before it
+  // runs; RunVizu does not. Without it no event runs at all: not the
+  // title, not the demo's parallel clock, not a map's scenes. A test that
+  // follows the game's events calls this first (TearDown removes it).
+  void InstallProgramInterpreter() {
+    ResetInterpreterGlobals();
+    InstallGameInterpreter();
   }
 
   // Rewrites "Vizu.dat" with `settings`.

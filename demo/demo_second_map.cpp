@@ -1,0 +1,127 @@
+#include "demo_second_map.h"
+
+#include <string>
+#include <vector>
+
+#include "builder/event_script.h"
+#include "builder/event_script_map.h"
+#include "builder/event_script_pictures.h"
+#include "demo_game.h"
+#include "demo_map_paint.h"
+#include "demo_town.h"
+#include "map/move_routes.h"
+
+namespace {
+
+constexpr int32_t NORMAL = 2'000'000;
+constexpr uint8_t WALK_ANIME = 0x02, DIRECTION_FIX = 0x04, PASS_THROUGH = 0x08;
+// The maps type of the system database (type 0) and its number cells:
+// BGM, BGS, loop, panorama (-2 keep playing, -1 none).
+constexpr size_t MAPS_TYPE = 0;
+const std::vector<int32_t> ORCHARD_MAP_NUMBERS = {-2, -2, 0, -1};
+// The prompt's panel: a window of the title's skin near the bottom.
+constexpr int32_t PANEL_X = 200, PANEL_Y = 380, PANEL_W = 240, PANEL_H = 56;
+
+MoveRouteCommand Step(int32_t code) { return {static_cast<uint8_t>(code), {}, ""}; }
+
+// Grass, a path along the middle row, two rows of fruit trees, flowers, a
+// few rocks, and a pond to the east that the scroll shows.
+void PaintOrchard(MapData& map) {
+  const int32_t right = DEMO_ORCHARD_WIDTH - 1, bottom = DEMO_ORCHARD_HEIGHT - 1;
+  PaintCells(map, 0, 0, 0, right, bottom, CHIP_GRASS);
+  PaintCells(map, 0, 0, DEMO_ORCHARD_ARRIVAL_Y, right, DEMO_ORCHARD_ARRIVAL_Y, CHIP_PATH);
+  for (int32_t x = 2; x < DEMO_ORCHARD_WIDTH - 2; x += 4) {
+    for (int32_t y : {4, 15}) {
+      PaintCells(map, 1, x, y, x, y, CHIP_TREE_TRUNK);
+      PaintCells(map, 2, x, y - 1, x, y - 1, CHIP_TREE_CROWN);
+    }
+  }
+  PaintCells(map, 2, 4, 12, 9, 12, CHIP_FLOWERS);
+  PaintCells(map, 2, 20, 13, 23, 13, CHIP_FLOWERS);
+  PaintCells(map, 0, 23, 6, 27, 8, DemoAutotileCell(DEMO_LAKE_AUTOTILE));
+  PaintCells(map, 1, 11, 8, 11, 8, CHIP_ROCK);
+  PaintCells(map, 1, 26, 12, 26, 12, CHIP_ROCK);
+}
+
+// The gardener's forced route: down and left to the end tile in half-tile
+// steps (the demo moves by half tiles), then it faces the player.
+MoveRoute GardenerRoute() {
+  MoveRoute route;
+  for (int32_t k = 0; k < 2 * (DEMO_GARDENER_END_Y - DEMO_GARDENER_Y); ++k) route.commands.push_back(Step(ROUTE_MOVE_DOWN));
+  for (int32_t k = 0; k < 2 * (DEMO_GARDENER_X - DEMO_GARDENER_END_X); ++k) route.commands.push_back(Step(ROUTE_MOVE_LEFT));
+  route.commands.push_back(Step(ROUTE_FACE_LEFT));
+  return route;
+}
+
+void ShowPrompt(EventScript& script) {
+  PictureCommand panel;
+  panel.number = DEMO_PROMPT_PANEL_PICTURE;
+  panel.display = PICTURE_DISPLAY_WINDOW;
+  panel.text = DEMO_PICTURE_FILES[2];
+  panel.x = PANEL_X;
+  panel.y = PANEL_Y;
+  panel.divX = PANEL_W;
+  panel.divY = PANEL_H;
+  panel.tiledWindow = true;
+  AddPictureCommand(script, panel);
+  PictureCommand text;
+  text.number = DEMO_PROMPT_TEXT_PICTURE;
+  text.display = PICTURE_DISPLAY_TEXT;
+  text.text = DEMO_PROMPT_TEXT;
+  text.x = PANEL_X + 48;
+  text.y = PANEL_Y + 14;
+  AddPictureCommand(script, text);
+}
+
+// The arrival scene, run once each time the party arrives.
+std::vector<EventCommand> ArrivalScene(int32_t gardener) {
+  EventScript script;
+  ForcedRoute(script, gardener, GardenerRoute(), true);
+  ScrollView(script, DEMO_ORCHARD_SCROLL_TILES, 0, DEMO_ORCHARD_SCROLL_SPEED, true);
+  script.Wait(DEMO_ORCHARD_SCROLL_HOLD);
+  ScrollToPlayer(script, DEMO_ORCHARD_SCROLL_SPEED, true);
+  ShowPrompt(script);
+  WaitForAnyKey(script, NORMAL + DEMO_PROMPT_KEY_VARIABLE);
+  PictureCommand erase = PictureErase(DEMO_PROMPT_PANEL_PICTURE, 0);
+  erase.rangeEnd = DEMO_PROMPT_TEXT_PICTURE;
+  AddPictureCommand(script, erase);
+  TransferPlayer(script, DEMO_TOWN_MAP, DEMO_TOWN_RETURN_X, DEMO_TOWN_RETURN_Y, PLACE_FADE);
+  return script.Build();
+}
+
+MapData OrchardMap() {
+  MapData map;
+  map.header.name = DEMO_ORCHARD_NAME;
+  map.header.width = DEMO_ORCHARD_WIDTH;
+  map.header.height = DEMO_ORCHARD_HEIGHT;
+  map.ResizeLayers();
+  PaintOrchard(map);
+  const int32_t gardener =
+      AppendDemoEvent(map, "Gardener", DEMO_GARDENER_X, DEMO_GARDENER_Y,
+                      {DemoPage(DEMO_GARDENER_SHEET, TRIGGER_ACTION_KEY, WALK_ANIME,
+                                EventScript().DebugText("The pond is full of fish.").Build())});
+  AppendDemoEvent(map, "Arrival", 0, DEMO_ORCHARD_HEIGHT - 1,
+                  {DemoPage("", TRIGGER_AUTO, PASS_THROUGH | DIRECTION_FIX, ArrivalScene(gardener))});
+  return map;
+}
+
+// Entry DEMO_ORCHARD_MAP of the maps type names the orchard's file.
+void AddOrchardEntry(Vizu_Database& db) {
+  DbTypeData& maps = db.types.at(MAPS_TYPE);
+  DbTypeDef& definition = db.typeDefs.at(MAPS_TYPE);
+  while (maps.entries.size() <= static_cast<size_t>(DEMO_ORCHARD_MAP)) {
+    maps.entries.push_back(maps.entries.back());
+    definition.dataNames.push_back(definition.typeName + std::to_string(definition.dataNames.size()));
+  }
+  DbDataEntry& entry = maps.entries[static_cast<size_t>(DEMO_ORCHARD_MAP)];
+  entry.intValues = ORCHARD_MAP_NUMBERS;
+  entry.stringValues.ClearTexts();
+  entry.stringValues.Set(0, DEMO_ORCHARD_FILE);
+}
+
+}  // namespace
+
+void AddDemoSecondMap(GameDescription& game) {
+  game.maps.emplace(DEMO_ORCHARD_FILE, OrchardMap());
+  AddOrchardEntry(game.systemDb);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The orchard, the demo's third map: a meadow of fruit trees beyond the
+// town's stream. Arriving there starts a short scene: the gardener walks a
+// forced route while the scene waits, the view scrolls three tiles east to
+// the pond and back to the player, and a "Press any key" prompt holds the
+// scene (key input with wait) until a key sends the party back to the town.
+#include <cstdint>
+
+#include "builder/game_writer.h"
+#include "data/database.h"
+#include "data/map_data.h"
+
+inline constexpr const char* DEMO_ORCHARD_FILE = "MapData/Orchard.mps";
+inline constexpr int32_t DEMO_ORCHARD_MAP = 2;
+inline constexpr const char* DEMO_ORCHARD_NAME = "Orchard";
+inline constexpr int32_t DEMO_ORCHARD_WIDTH = 30;
+inline constexpr int32_t DEMO_ORCHARD_HEIGHT = 20;
+// Where the party arrives from the town's sign (tiles).
+inline constexpr int32_t DEMO_ORCHARD_ARRIVAL_X = 14, DEMO_ORCHARD_ARRIVAL_Y = 10;
+// The gardener: its start and where its forced route ends (tiles).
+inline constexpr int32_t DEMO_GARDENER_X = 18, DEMO_GARDENER_Y = 7;
+inline constexpr int32_t DEMO_GARDENER_END_X = 16, DEMO_GARDENER_END_Y = 9;
+inline constexpr const char* DEMO_GARDENER_SHEET = "Villager3.png";
+// The view's scroll: tiles east, and its speed (the command's speed field).
+inline constexpr int32_t DEMO_ORCHARD_SCROLL_TILES = 3;
+inline constexpr int32_t DEMO_ORCHARD_SCROLL_SPEED = 4;
+// Frames the scrolled view holds before it goes back to the player.
+inline constexpr int32_t DEMO_ORCHARD_SCROLL_HOLD = 40;
+// The prompt: a window picture with a text picture on it.
+inline constexpr int32_t DEMO_PROMPT_PANEL_PICTURE = 80;
+inline constexpr int32_t DEMO_PROMPT_TEXT_PICTURE = 81;
+inline constexpr const char* DEMO_PROMPT_TEXT = "Press any key";
+// The normal variable the prompt's key input writes the key code into.
+inline constexpr int32_t DEMO_PROMPT_KEY_VARIABLE = 80;
+// Where the party comes back to in the town (tiles): on the stream's north
+// bank, by the new bridge.
+inline constexpr int32_t DEMO_TOWN_RETURN_X = 15, DEMO_TOWN_RETURN_Y = 16;
+
+// Adds the orchard: its map file, its entry in the maps type of the system
+// database, and the arrival scene.
+void AddDemoSecondMap(GameDescription& game);

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The demo's sign scene as the whole program plays it, headless with
+# scripted keys and a trace: the hero walks to the sign and checks it; the
+# greeting shows with its two choices ("Stay", "Cross"); Down and the action
+# key choose "Cross": the bridge lies over the stream, a third follower
+# joins, and the party fades to the orchard (a mid-fade frame differs from
+# both ends); there the gardener walks its forced route while the scene
+# waits, the view scrolls three tiles east and back to the hero, and
+# "Press any key" holds the scene until the scripted key sends the party
+# back to the town, where the bridge is laid again. A short second run ends
+# while the greeting is open: the program still ends cleanly. No
+# "Vizu_ErrorLog.txt" is left.
+# $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
+set -uo pipefail
+export LC_ALL=C LANG=C
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lib/golden.sh"
+. "$here/lib/demo_start.sh"
+vizu="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+
+# Script frames, counted from the start of play. The hero starts on tile
+# (10, 7): three tiles down, nine right, then down to half a tile above the
+# sign on (19, 14), facing it. Steps are half tiles; the walk keeps clear
+# of the houses, the shop's counter and the tree.
+greeting=$(demo_at 320)     # the greeting and its choices
+crossed=$(demo_at 360)      # the bridge and the new follower, before the fade
+mid_fade=$(demo_at 383)
+arrived=$(demo_at 418)      # the orchard once the fade is over
+scrolled=$(demo_at 480)     # the view three tiles east
+prompt=$(demo_at 600)       # "Press any key", shown since about frame 515
+key=$(demo_at 620)
+back=$(demo_at 750)         # the town again
+frames=$(demo_at 760)
+{
+  demo_new_game_keys
+  cat <<SCRIPT
+$(demo_at 10) key down Down
+$(demo_at 58) key up Down
+$(demo_at 60) key down Right
+$(demo_at 204) key up Right
+$(demo_at 206) key down Down
+$(demo_at 262) key up Down
+$(demo_at 270) key press Space
+$(demo_at 330) key press Down
+$(demo_at 340) key press Space
+$key key press A
+SCRIPT
+} >"$tmp/input.txt"
+
+cp -r "$VIZU_DEMO_GAME" "$tmp/game"
+shots=()
+for name in greeting crossed mid_fade arrived scrolled prompt back; do shots+=(--screenshot "${!name}:$tmp/$name.png"); done
+"$vizu" "$tmp/game" --headless --frames "$frames" --input "$tmp/input.txt" --trace "$tmp/trace.txt" "${shots[@]}" \
+  2>"$tmp/run.err" || fail "the scene's run exited with $?: $(cat "$tmp/run.err")"
+
+# The trace has a line a frame; the first frames of the title are not
+# presented, so script frame N is trace line N + 3.
+line() { sed -n "$(($1 + 3))p" "$tmp/trace.txt"; }
+map_of() { line "$1" | cut -d' ' -f4; }
+player() { line "$1" | grep -oE " -2:[-0-9]+,[-0-9]+" | cut -c5-; }
+origin() { line "$1" | grep -oE "origin [-0-9]+,[-0-9]+" | cut -d' ' -f2; }
+event() { line "$1" | sed 's/.* events //' | tr ' ' '\n' | grep "^$2:" | cut -d, -f1-2; }
+expect() { [ "$2" = "$3" ] || fail "$1: expected $3, found $2"; }
+
+# Half-tile positions: the hero checks the sign from (19, 13.5).
+expect "the hero before the sign" "$(player "$greeting")" "38,27"
+expect "still in the town before the fade" "$(map_of "$crossed")" "0"
+expect "the orchard after the fade" "$(map_of "$arrived")" "2"
+expect "the hero arrives on (14, 10)" "$(player "$arrived")" "28,20"
+# The gardener starts on (18, 7) and its route ends on (16, 9).
+expect "the gardener at the route's end" "$(event "$scrolled" 0)" "0:32,18"
+# The view scrolled 3 tiles east (origin in quarter pixels: 3 x 32 x 4) and
+# came back to the hero before the prompt.
+expect "the origin on arrival" "$(origin "$arrived")" "576,384"
+expect "the scrolled origin" "$(origin "$scrolled")" "960,384"
+expect "the origin back at the hero" "$(origin "$prompt")" "576,384"
+# The prompt holds the scene: the orchard until the key, the town after it,
+# the hero by the bridge on (15, 16).
+expect "held until the key" "$(map_of "$key")" "2"
+expect "the key ends the wait at once" "$(map_of $((key + 10)))" "0"
+expect "back in the town" "$(map_of "$back")" "0"
+expect "the hero by the bridge" "$(player "$back")" "30,32"
+
+for name in greeting crossed arrived scrolled prompt back; do
+  why=$(matches_golden "$tmp/$name.png" "demo_events_$name.png") || fail "$name: $why"
+done
+# A mid-fade frame is neither the town nor the orchard.
+if command -v compare >/dev/null 2>&1; then
+  for end in crossed arrived; do
+    differing=$(compare -metric AE -fuzz 2% "$tmp/mid_fade.png" "$tmp/$end.png" null: 2>&1)
+    [ "${differing%%.*}" -gt 50000 ] 2>/dev/null || fail "the mid-fade frame is too close to the $end frame ($differing pixels differ)"
+  done
+fi
+[ -e "$tmp/game/Vizu_ErrorLog.txt" ] && fail "an error log was left: $(head -5 "$tmp/game/Vizu_ErrorLog.txt")"
+
+# The run ends while the greeting is open: the window's owner closes it as
+# the program ends, cleanly.
+short=$(demo_at 300)
+"$vizu" "$tmp/game" --headless --frames "$short" --input "$tmp/input.txt" 2>"$tmp/short.err" ||
+  fail "a run ending with the greeting open exited with $?: $(cat "$tmp/short.err")"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "demo events runs: all good"
