@@ -9,7 +9,7 @@
 #include "data/map_data.h"
 
 // A layer holds a basic chip as its number (tile id chip + 32) and
-// autotile `k` as this value (its corner digits are worked out on loading).
+// autotile `k` as this value, without corner codes (JoinAutotiles gives them).
 inline constexpr int32_t DemoAutotileCell(int32_t k) { return k * EMPTY_MAP_CELL; }
 
 // Sets every cell of layer `layer` from (x0, y0) to (x1, y1), both included.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/autotile_joins.h"
 #include "builder/event_script.h"
 #include "builder/event_script_map.h"
 #include "builder/event_script_pictures.h"
@@ -41,6 +42,7 @@ void PaintOrchard(MapData& map) {
   PaintCells(map, 0, 23, 6, 27, 8, DemoAutotileCell(DEMO_LAKE_AUTOTILE));
   PaintCells(map, 1, 11, 8, 11, 8, CHIP_ROCK);
   PaintCells(map, 1, 26, 12, 26, 12, CHIP_ROCK);
+  JoinAutotiles(map, 0);  // the pond's banks
 }
 
 // The gardener's forced route: down and left to the end tile in half-tile

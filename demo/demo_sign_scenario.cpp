@@ -67,6 +67,7 @@ void AddDemoSignScenario(GameDescription& game) {
   MapData& town = game.maps.at(DEMO_TOWN_FILE);
   PaintCells(town, 0, DEMO_STREAM_FIRST_X, DEMO_STREAM_Y, DEMO_STREAM_LAST_X, DEMO_STREAM_Y,
              DemoAutotileCell(DEMO_RIVER_AUTOTILE));
+  JoinTownAutotiles(town);  // the stream's banks
   MapEvent& sign = town.events.at(TOWN_SIGN);
   SetCommands(sign.pages.at(0), GreetingCommands());
   EventScript talk;

@@ -206,11 +206,15 @@ MapData DemoTownMap() {
   Fill(map, 1, 0, 2, 2, 7, Autotile(DEMO_CLIFF_AUTOTILE));
   Fill(map, 1, 28, 2, right, 2, Autotile(DEMO_CLIFF_AUTOTILE));
   Fill(map, 1, 37, 3, right, 9, Autotile(DEMO_CLIFF_AUTOTILE));
-  JoinAutotiles(map, 0, PathJoins);
-  JoinAutotiles(map, 1);
+  JoinTownAutotiles(map);
   map.events = TownEvents();
   map.header.eventCount = static_cast<int32_t>(map.events.size());
   return map;
+}
+
+void JoinTownAutotiles(MapData& town) {
+  JoinAutotiles(town, 0, PathJoins);
+  JoinAutotiles(town, 1);
 }
 
 MapData DemoHouseMap() {

@@ -70,6 +70,9 @@ inline constexpr int32_t DEMO_GATE_VARIABLE = 1;
 
 TileSet DemoTownTileSet();
 MapData DemoTownMap();
+// Gives the town's autotile cells their corner codes from their neighbours;
+// called again by whoever paints more autotiles into the town.
+void JoinTownAutotiles(MapData& town);
 MapData DemoHouseMap();
 // Adds type 0 (the maps) to a system database that has no types yet.
 void AddDemoMapEntries(Vizu_Database& db);
