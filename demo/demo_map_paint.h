@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers for painting and peopling the demo's maps: a rectangle of
-// cells, an autotile's cell value, and a one-page event. (The town keeps its
-// own copies from before these existed.)
+// cells, an autotile's cell value, and a one-page event.
 #include <cstdint>
 #include <string>
 #include <vector>

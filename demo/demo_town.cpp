@@ -6,6 +6,7 @@
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "data/move_route.h"
+#include "demo_map_paint.h"
 
 namespace {
 
@@ -62,12 +63,6 @@ constexpr AutotileSpec AUTOTILES[] = {
 // into the bridge's river, off the map and into the sky.
 bool PathJoins(int32_t autotile, int32_t neighbour) {
   return autotile == DEMO_PATH_AUTOTILE ? neighbour != CHIP_GRASS : JoinsSameAutotile(autotile, neighbour);
-}
-
-void Fill(MapData& map, int32_t layer, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t cell) {
-  for (int32_t x = x0; x <= x1; ++x)
-    for (int32_t y = y0; y <= y1; ++y)
-      map.layers[static_cast<size_t>(layer)][static_cast<size_t>(x)][static_cast<size_t>(y)] = cell;
 }
 
 MapEventPage Page(const std::string& graphic, uint8_t trigger, std::vector<EventCommand> commands,
@@ -175,37 +170,37 @@ MapData DemoTownMap() {
   map.ResizeLayers();
   const int32_t right = DEMO_TOWN_WIDTH - 1, bottom = DEMO_TOWN_HEIGHT - 1;
   // Rows 0 and 1 stay empty: the panorama shows there.
-  Fill(map, 0, 0, 2, right, bottom, CHIP_GRASS);
-  Fill(map, 0, 0, 15, right, 15, Autotile(DEMO_PATH_AUTOTILE));
-  Fill(map, 0, 20, 2, 20, bottom, Autotile(DEMO_PATH_AUTOTILE));
-  Fill(map, 0, 30, 3, 36, 8, Autotile(DEMO_LAKE_AUTOTILE));
-  Fill(map, 0, 0, 23, right, 23, Autotile(DEMO_RIVER_AUTOTILE));
-  Fill(map, 1, 20, 23, 20, 23, CHIP_BRIDGE);
+  PaintCells(map, 0, 0, 2, right, bottom, CHIP_GRASS);
+  PaintCells(map, 0, 0, 15, right, 15, Autotile(DEMO_PATH_AUTOTILE));
+  PaintCells(map, 0, 20, 2, 20, bottom, Autotile(DEMO_PATH_AUTOTILE));
+  PaintCells(map, 0, 30, 3, 36, 8, Autotile(DEMO_LAKE_AUTOTILE));
+  PaintCells(map, 0, 0, 23, right, 23, Autotile(DEMO_RIVER_AUTOTILE));
+  PaintCells(map, 1, 20, 23, 20, 23, CHIP_BRIDGE);
   // The house (door at 6, 7) and the shop (door at 14, 8, counter in front).
-  Fill(map, 0, 4, 4, 8, 7, CHIP_WALL);
-  Fill(map, 2, 4, 4, 8, 5, CHIP_ROOF);
-  Fill(map, 0, 6, 7, 6, 7, CHIP_DOOR);
-  Fill(map, 2, 8, 6, 8, 6, CHIP_FLOWERS);  // flowers over a wall stay a wall
-  Fill(map, 0, 12, 4, 17, 8, CHIP_WALL);
-  Fill(map, 2, 12, 4, 17, 5, CHIP_ROOF);
-  Fill(map, 0, 14, 8, 14, 8, CHIP_DOOR);
-  Fill(map, 1, 16, 9, 17, 9, CHIP_COUNTER);
+  PaintCells(map, 0, 4, 4, 8, 7, CHIP_WALL);
+  PaintCells(map, 2, 4, 4, 8, 5, CHIP_ROOF);
+  PaintCells(map, 0, 6, 7, 6, 7, CHIP_DOOR);
+  PaintCells(map, 2, 8, 6, 8, 6, CHIP_FLOWERS);  // flowers over a wall stay a wall
+  PaintCells(map, 0, 12, 4, 17, 8, CHIP_WALL);
+  PaintCells(map, 2, 12, 4, 17, 5, CHIP_ROOF);
+  PaintCells(map, 0, 14, 8, 14, 8, CHIP_DOOR);
+  PaintCells(map, 1, 16, 9, 17, 9, CHIP_COUNTER);
   // A fenced garden with the chest.
-  Fill(map, 1, 2, 17, 7, 17, CHIP_FENCE_UP);
-  Fill(map, 1, 2, 20, 7, 20, CHIP_FENCE_DOWN);
-  Fill(map, 1, 2, 18, 2, 19, CHIP_FENCE_LEFT);
-  Fill(map, 1, 7, 18, 7, 19, CHIP_FENCE_RIGHT);
-  Fill(map, 1, 25, 17, 29, 20, CHIP_TALL_GRASS);
+  PaintCells(map, 1, 2, 17, 7, 17, CHIP_FENCE_UP);
+  PaintCells(map, 1, 2, 20, 7, 20, CHIP_FENCE_DOWN);
+  PaintCells(map, 1, 2, 18, 2, 19, CHIP_FENCE_LEFT);
+  PaintCells(map, 1, 7, 18, 7, 19, CHIP_FENCE_RIGHT);
+  PaintCells(map, 1, 25, 17, 29, 20, CHIP_TALL_GRASS);
   for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{2, 10}, {10, 12}, {37, 12}, {33, 18}}) {
-    Fill(map, 1, x, y, x, y, CHIP_TREE_TRUNK);
-    Fill(map, 2, x, y - 1, x, y - 1, CHIP_TREE_CROWN);
+    PaintCells(map, 1, x, y, x, y, CHIP_TREE_TRUNK);
+    PaintCells(map, 2, x, y - 1, x, y - 1, CHIP_TREE_CROWN);
   }
-  Fill(map, 2, 22, 10, 24, 10, CHIP_FLOWERS);  // flowers over grass
-  Fill(map, 1, 24, 26, 24, 26, CHIP_ROCK);
+  PaintCells(map, 2, 22, 10, 24, 10, CHIP_FLOWERS);  // flowers over grass
+  PaintCells(map, 1, 24, 26, 24, 26, CHIP_ROCK);
   // Cliffs under the sky: west of the house, and above and beside the lake.
-  Fill(map, 1, 0, 2, 2, 7, Autotile(DEMO_CLIFF_AUTOTILE));
-  Fill(map, 1, 28, 2, right, 2, Autotile(DEMO_CLIFF_AUTOTILE));
-  Fill(map, 1, 37, 3, right, 9, Autotile(DEMO_CLIFF_AUTOTILE));
+  PaintCells(map, 1, 0, 2, 2, 7, Autotile(DEMO_CLIFF_AUTOTILE));
+  PaintCells(map, 1, 28, 2, right, 2, Autotile(DEMO_CLIFF_AUTOTILE));
+  PaintCells(map, 1, 37, 3, right, 9, Autotile(DEMO_CLIFF_AUTOTILE));
   JoinTownAutotiles(map);
   map.events = TownEvents();
   map.header.eventCount = static_cast<int32_t>(map.events.size());
@@ -223,10 +218,10 @@ MapData DemoHouseMap() {
   map.header.width = 12;
   map.header.height = 10;
   map.ResizeLayers();
-  Fill(map, 0, 0, 0, 11, 9, CHIP_WALL);
-  Fill(map, 0, 1, 2, 10, 8, CHIP_FLOOR);
-  Fill(map, 0, 6, 9, 6, 9, CHIP_DOOR);
-  Fill(map, 1, 3, 4, 5, 4, CHIP_COUNTER);
+  PaintCells(map, 0, 0, 0, 11, 9, CHIP_WALL);
+  PaintCells(map, 0, 1, 2, 10, 8, CHIP_FLOOR);
+  PaintCells(map, 0, 6, 9, 6, 9, CHIP_DOOR);
+  PaintCells(map, 1, 3, 4, 5, 4, CHIP_COUNTER);
   map.events.push_back(Event(0, "Way out", 6, 9, {Page("", TRIGGER_PLAYER_TOUCH, Says("back to town"), PASS_THROUGH)}));
   map.events.push_back(Event(1, "Owner", 4, 3, {Walker("Villager3.png", 0, 3)}));
   map.header.eventCount = static_cast<int32_t>(map.events.size());

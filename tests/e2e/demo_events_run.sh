@@ -14,14 +14,8 @@
 set -uo pipefail
 export LC_ALL=C LANG=C
 here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/lib/golden.sh"
-. "$here/lib/demo_start.sh"
-vizu="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 
 # Script frames, counted from the start of play. The hero starts on tile
 # (10, 7): three tiles down, nine right, then down to half a tile above the

@@ -7,14 +7,8 @@
 # its data, and a start mark left behind by a start that failed.
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
-. "$(cd "$(dirname "$0")" && pwd)/lib/golden.sh"
-. "$(cd "$(dirname "$0")" && pwd)/lib/demo_start.sh"
-vizu="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 cp -r "$VIZU_DEMO_GAME" "$tmp/game"
 
 demo_new_game_keys >"$tmp/input.txt"

@@ -6,15 +6,9 @@
 # hero walked behind a tree by scripted keys.
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
-. "$(cd "$(dirname "$0")" && pwd)/lib/golden.sh"
-. "$(cd "$(dirname "$0")" && pwd)/lib/demo_start.sh"
-vizu="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 cp -r "$VIZU_DEMO_GAME" "$tmp/game"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 demo_new_game_keys >"$tmp/new_game.txt"
 run() {

@@ -11,14 +11,8 @@
 set -uo pipefail
 export LC_ALL=C LANG=C
 here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/lib/golden.sh"
-. "$here/lib/demo_start.sh"
-vizu="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 
 # The hero starts on tile (10, 7). It steps half a tile every 8 frames: a key
 # held 16 n - 6 frames walks n tiles. Right 1 and down 8 to the path, right 15

@@ -9,16 +9,11 @@
 # VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
 export LC_ALL=C LANG=C
-. "$(cd "$(dirname "$0")" && pwd)/lib/demo_start.sh"
-vizu="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 build="$(cd "$(dirname "$vizu")/.." && pwd)"
 dump="$build/tools/vizu-dump"
 here="$(cd "$(dirname "$0")" && pwd)"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
 [ -x "$dump" ] || { echo "FAIL: no program at $dump"; exit 1; }
 cp -r "$VIZU_DEMO_GAME" "$tmp/game"
 

@@ -8,13 +8,8 @@
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
 export LC_ALL=C LANG=C
-. "$(cd "$(dirname "$0")" && pwd)/lib/demo_start.sh"
-vizu="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 
 demo_new_game_keys >"$tmp/input.txt"
 for run in 1 2; do

@@ -5,15 +5,10 @@
 # golden images in tests/golden pixel for pixel. $1 is the vizu program;
 # VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
-. "$(cd "$(dirname "$0")" && pwd)/lib/golden.sh"
-vizu="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 cp -r "$VIZU_DEMO_GAME" "$tmp/game"
 cd "$tmp/game"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Prints "WIDTH HEIGHT" of a PNG file from its header, or nothing.
 png_size() {

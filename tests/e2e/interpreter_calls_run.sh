@@ -6,15 +6,11 @@
 # acknowledged with the action button, and the run ends normally. The demo's own
 # 600-frame run stays silent. $1 is the vizu program.
 set -uo pipefail
-vizu="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 [ -d "${VIZU_INTERPRETER_GAMES:-}" ] || { echo "no games in VIZU_INTERPRETER_GAMES"; exit 1; }
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
 cp -r "$VIZU_INTERPRETER_GAMES/calls" "$tmp/calls"
 cp -r "$VIZU_DEMO_GAME" "$tmp/demo"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The error box waits for the action button; its loop presents no game
 # frames, so the presses come at clock times after the first frames.

@@ -11,17 +11,12 @@
 set -uo pipefail
 # The dump names things in the runtime's language, English under the C locale.
 export LC_ALL=C LANG=C
-vizu="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
 build="$(cd "$(dirname "$vizu")/.." && pwd)"
 pack="$build/tools/vizu-pack"
 dump="$build/tools/vizu-dump"
 here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/lib/golden.sh"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-[ -d "${VIZU_DEMO_GAME:-}" ] || { echo "no demo game in VIZU_DEMO_GAME"; exit 1; }
 for program in "$pack" "$dump"; do [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }; done
 [ -f "$(dirname "$vizu")/vizu-keys.conf" ] || { echo "FAIL: no keys file beside $vizu"; exit 1; }
 

@@ -16,20 +16,10 @@
 
 namespace {
 
-using game_testing::GameRunTest;
+using game_testing::GameEventsRunTest;
 
-class DemoPhotoTest : public GameRunTest {
+class DemoPhotoTest : public GameEventsRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    ResetInterpreterGlobals();
-    InstallGameInterpreter();
-  }
-  void TearDown() override {
-    RemoveGameInterpreter();
-    ResetInterpreterGlobals();
-    GameRunTest::TearDown();
-  }
 };
 
 std::string Identify(const std::filesystem::path& file) {

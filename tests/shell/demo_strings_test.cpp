@@ -17,23 +17,12 @@
 namespace {
 
 using game_testing::DEMO_MENU_FRAME;
-using game_testing::GameRunTest;
+using game_testing::GameEventsRunTest;
 
 constexpr int32_t STRING = 3'000'000;
 
-class DemoStringsTest : public GameRunTest {
+class DemoStringsTest : public GameEventsRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    ResetInterpreterGlobals();
-    InstallDatabaseSeam(MakeGameDatabaseSeam());
-    InstallGameInterpreter();
-  }
-  void TearDown() override {
-    RemoveGameInterpreter();
-    ResetInterpreterGlobals();
-    GameRunTest::TearDown();
-  }
 };
 
 TEST_F(DemoStringsTest, ThePartyLineReadsTheHeroesByNameAndIsCutToTheWindow) {

@@ -161,4 +161,14 @@ class GameRunTest : public ::testing::Test {
   int runResult_ = -100;
 };
 
+// A run that follows the game's events: the program's event interpreter
+// is installed before each test (GameRunTest's TearDown removes it).
+class GameEventsRunTest : public GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    InstallProgramInterpreter();
+  }
+};
+
 }  // namespace game_testing

@@ -20,24 +20,13 @@
 
 namespace {
 
-using game_testing::GameRunTest;
+using game_testing::GameEventsRunTest;
 
 constexpr int32_t NORMAL_0 = 2'000'000;
 constexpr int32_t COMMON_SELF = 15'000'000;
 
-class InterpreterInGameTest : public GameRunTest {
+class InterpreterInGameTest : public GameEventsRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    ResetInterpreterGlobals();
-    InstallDatabaseSeam(MakeGameDatabaseSeam());
-    InstallGameInterpreter();
-  }
-  void TearDown() override {
-    RemoveGameInterpreter();
-    ResetInterpreterGlobals();
-    GameRunTest::TearDown();
-  }
   // The demo's common events with `extra` added at the end.
   void AddCommonEvent(CommonEvent extra) {
     ASSERT_EQ(LoadCommonEventsFile((game() / "Data" / COMMON_EVENTS_FILE_NAME).string()), 1);

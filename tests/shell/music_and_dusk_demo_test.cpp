@@ -17,24 +17,13 @@
 
 namespace {
 
-using game_testing::GameRunTest;
+using game_testing::GameEventsRunTest;
 
 constexpr int32_t SE_TYPE = 3;
 using Channels = std::array<int16_t, 3>;
 
-class MusicAndDuskDemoTest : public GameRunTest {
+class MusicAndDuskDemoTest : public GameEventsRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    ResetInterpreterGlobals();
-    InstallDatabaseSeam(MakeGameDatabaseSeam());
-    InstallGameInterpreter();
-  }
-  void TearDown() override {
-    RemoveGameInterpreter();
-    ResetInterpreterGlobals();
-    GameRunTest::TearDown();
-  }
   static Channels Dusk() {
     return {static_cast<int16_t>(DEMO_DUSK_TONE[0]), static_cast<int16_t>(DEMO_DUSK_TONE[1]),
             static_cast<int16_t>(DEMO_DUSK_TONE[2])};

@@ -22,22 +22,14 @@
 
 namespace {
 
-using game_testing::GameRunTest;
+using game_testing::GameEventsRunTest;
 using Channels = std::array<int16_t, 3>;
 
-class PresentationDemoTest : public GameRunTest {
+class PresentationDemoTest : public GameEventsRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    ResetInterpreterGlobals();
-    InstallDatabaseSeam(MakeGameDatabaseSeam());
-    InstallGameInterpreter();
-  }
   void TearDown() override {
-    RemoveGameInterpreter();
-    ResetInterpreterGlobals();
     g_pictureList.Clear(true);
-    GameRunTest::TearDown();
+    GameEventsRunTest::TearDown();
   }
   static Vizu_Event* TownEvent(const std::string& name) {
     for (Vizu_Event& event : g_mapEvents)

@@ -37,7 +37,7 @@ namespace {
 
 using game_testing::DEMO_PLAY_FRAME;
 using game_testing::DemoAt;
-using game_testing::GameRunTest;
+using game_testing::GameEventsRunTest;
 
 constexpr int32_t NORMAL = 2'000'000;
 constexpr int32_t MARK_VARIABLE = NORMAL + 60;
@@ -81,20 +81,12 @@ class ScriptedFrames final : public FrameSteps {
   int32_t frame_ = 0;
 };
 
-class SaveInGameTest : public GameRunTest {
+class SaveInGameTest : public GameEventsRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    ResetInterpreterGlobals();
-    InstallDatabaseSeam(MakeGameDatabaseSeam());
-    InstallGameInterpreter();
-  }
   void TearDown() override {
     g_replayPlaying = g_replayFinished = 0;
     g_replay = Vizu_Replay();
-    RemoveGameInterpreter();
-    ResetInterpreterGlobals();
-    GameRunTest::TearDown();
+    GameEventsRunTest::TearDown();
   }
 };
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-using game_testing::GameRunTest;
+using game_testing::GameEventsRunTest;
 
 constexpr int32_t COMMON_SELF = 15'000'000;
 constexpr int32_t SV_MESSAGE_SPEED = 9;
@@ -96,13 +96,10 @@ int LastDifferingColumn(const platform::FrameBuffer& a, const platform::FrameBuf
   return last;
 }
 
-class TextWindowsRun : public GameRunTest {
+class TextWindowsRun : public GameEventsRunTest {
  protected:
   void SetUp() override {
-    GameRunTest::SetUp();
-    ResetInterpreterGlobals();
-    InstallDatabaseSeam(MakeGameDatabaseSeam());
-    InstallGameInterpreter();
+    GameEventsRunTest::SetUp();
     InstallFrameSteps(std::make_unique<game_testing::UndrawnMapSteps>());
     MessageScriptSeam::handedAt_.clear();
     QuietTitle();
@@ -120,9 +117,7 @@ class TextWindowsRun : public GameRunTest {
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   void TearDown() override {
-    RemoveGameInterpreter();
-    ResetInterpreterGlobals();
-    GameRunTest::TearDown();
+    GameEventsRunTest::TearDown();
   }
   void UseInput(const std::string& script) {
     platform::InputScript input;

@@ -13,24 +13,13 @@
 
 namespace {
 
-using game_testing::GameRunTest;
+using game_testing::GameEventsRunTest;
 
 constexpr int32_t NORMAL = 2'000'000;
 constexpr int32_t RUN_FRAMES = 600;
 
-class VariablesDemoTest : public GameRunTest {
+class VariablesDemoTest : public GameEventsRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    ResetInterpreterGlobals();
-    InstallDatabaseSeam(MakeGameDatabaseSeam());
-    InstallGameInterpreter();
-  }
-  void TearDown() override {
-    RemoveGameInterpreter();
-    ResetInterpreterGlobals();
-    GameRunTest::TearDown();
-  }
 };
 
 TEST_F(VariablesDemoTest, TheOpeningComputesItsValuesAndTheClockCountsSeconds) {
