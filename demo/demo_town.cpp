@@ -67,13 +67,7 @@ bool PathJoins(int32_t autotile, int32_t neighbour) {
 
 MapEventPage Page(const std::string& graphic, uint8_t trigger, std::vector<EventCommand> commands,
                   uint8_t options = WALK_ANIME) {
-  MapEventPage page;
-  page.graphicFileName = graphic;
-  page.trigger = trigger;
-  page.route.settings[ROUTE_CHARACTER_OPTIONS] = options;
-  page.commands = std::move(commands);
-  page.commandCount = static_cast<int32_t>(page.commands.size());
-  return page;
+  return DemoPage(graphic, trigger, options, std::move(commands));
 }
 
 MapEventPage WhenEqual(MapEventPage page, int32_t variable, int32_t value) {
