@@ -53,6 +53,12 @@ class InputState {
   // The pad as it stands now, without taking a snapshot: nothing latched or
   // counted is used up.
   PadView PeekPad() const { return BuildPadView(pad_, deadZone_); }
+  // The mouse as it stands now, in game-screen pixels (before the screen
+  // scale is taken out), without taking a snapshot.
+  void PeekMouse(int& x, int& y) const {
+    x = mouseX_;
+    y = mouseY_;
+  }
 
   // A key or button pressed since the last snapshot reads as down once, even
   // when it was released again before the poll. The wheel is read and reset.
