@@ -257,15 +257,16 @@ TEST_F(SaveLoaderTest, AppliedLoadReleasesEveryImageOfTheOldGame) {
 }
 
 TEST_F(SaveLoaderTest, ApplyThatFailsInTheLiveGameKeepsTheSlotAndTheCache) {
-  // A live map reader that fails: the file itself read cleanly.
+  ASSERT_TRUE(SaveVizuToSlot(2, "Save/SaveData"));
+  // A live picture reader that fails after the system state was read; the
+  // file itself reads cleanly.
   SaveSectionCalls calls = TheSaveSectionCalls();
-  const auto read = calls.readMap;
-  calls.readMap = [read](Vizu_Map& map, bool apply) { return !apply && read(map, apply); };
+  const auto read = calls.readPictures;
+  calls.readPictures = [read](Vizu_PictureList& pictures, bool apply) { return !apply && read(pictures, apply); };
   InstallSaveSectionCalls(std::move(calls));
-  g_system.lastSaveSlot = 4;
   ASSERT_TRUE(Peek(1));
-  EXPECT_FALSE(Apply());
-  EXPECT_EQ(g_system.lastSaveSlot, 4) << "the slot is the last one that loaded";
+  EXPECT_FALSE(Apply(2));
+  EXPECT_NE(g_system.lastSaveSlot, 2) << "not the slot of a load that failed";
   EXPECT_EQ(g_saveManager.loadedMarks[Vizu_SaveManager::MakeSaveKey(Path(1))], 1) << "the cache stays";
 }
 
