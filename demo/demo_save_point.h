@@ -3,8 +3,8 @@
 // it offers Save, Load or Cancel; Save and Load list slots 1 to 3, each row
 // read out of its save file without loading it (whether the slot holds a
 // save, the map it was saved on, the play time of the clock), so the player
-// sees which slots are used. A loaded game goes on where it was saved, with
-// the same music.
+// sees which slots are used. A save says whether the slot was written. A
+// loaded game goes on where it was saved, with the same music.
 #include <cstdint>
 
 #include "builder/event_script.h"

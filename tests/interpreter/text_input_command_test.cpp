@@ -80,6 +80,7 @@ TEST_F(TextInputCommandTest, TypedTextThatIsNotUtf8IsTakenAsTheGamesCodePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
+    services_.field = TypedField{};
     EventScript script;
     SetString(script, STRING + 1, StringFlags(TYPED, 0), "", 20);
     Vizu_Interpreter& run = Run(script.Build(), 1);
@@ -89,6 +90,7 @@ TEST_F(TextInputCommandTest, TypedTextThatIsNotUtf8IsTakenAsTheGamesCodePage) {
     Step(run);
     EXPECT_EQ(g_variables.GetString(STRING + 1), c.stored);
   }
+  services_.field = TypedField{};
   EventScript script;
   SetString(script, STRING + 1, StringFlags(TYPED, 0), "", 20);
   Vizu_Interpreter& run = Run(script.Build(), 1);
