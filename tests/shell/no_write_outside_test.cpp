@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,10 +126,14 @@ struct Case {
   Planted planted;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+std::string NameOf(const Case& c) {
   const char* where[] = {"LinkAtTarget", "LinksAtTemporaries", "LinkAtFolder"};
-  return std::string(Writers()[info.param.writer].name) + "_" + where[static_cast<int>(info.param.planted)];
+  return std::string(Writers()[c.writer].name) + "_" + where[static_cast<int>(c.planted)];
 }
+
+void PrintTo(const Case& c, std::ostream* out) { *out << NameOf(c); }
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return NameOf(info.param); }
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
