@@ -13,7 +13,10 @@
 #include "interpreter/variable_store.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
+#include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
+#include "runtime/text_conversion.h"
+#include "runtime/utf8_text.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/vizu_input.h"
@@ -327,7 +330,10 @@ bool Vizu_Interpreter::FinishTextField() {
     return true;
   }
   g_variables.SetSystemValue(TEXT_FIELD_RESULT_VALUE, 0);
-  const std::string typed = textField->Text();
+  // Typed text that is not UTF-8 is taken as the game's code page, as every
+  // other text from outside is, before it can name a file or reach a window.
+  std::string typed = textField->Text();
+  if (!IsValidUtf8(typed)) typed = AnsiToUtf8(typed, GameLocaleName());
   textField.reset();
   // The kept text (the target's text for an append) goes first.
   textFieldText += TypedTextAsProcessed(typed);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files/whole_file_writer.h"
 #include "runtime/safe_path.h"
 
 namespace {
@@ -58,15 +59,6 @@ bool WriteAndClose(int fd, std::string_view data) {
 bool ReplaceFileInside(const std::string& gameFolder, const std::string& path, std::string_view data) {
   const std::filesystem::path target(path);
   if (!StaysInsideFolder(gameFolder, target.parent_path()) || !StaysInsideFolder(gameFolder, target)) return false;
-  for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt) {
-    const std::string part = path + ".part" + std::to_string(attempt);
-    const int fd = OpenNoFollow(part, O_EXCL);
-    if (fd < 0) continue;
-    if (!WriteAndClose(fd, data) || std::rename(part.c_str(), path.c_str()) != 0) {
-      std::remove(part.c_str());
-      return false;
-    }
-    return true;
-  }
-  return false;
+  std::string reason;
+  return platform::WriteWholeFileBytes(target, data, reason);
 }

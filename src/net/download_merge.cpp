@@ -1,8 +1,5 @@
 #include "net/download_merge.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +11,7 @@
 #include "data/data_paths.h"
 #include "net/download.h"
 #include "net/download_files.h"
+#include "platform/files/whole_file_writer.h"
 #include "runtime/safe_path.h"
 
 namespace fs = std::filesystem;
@@ -64,17 +62,8 @@ bool CopyBeside(const fs::path& from, const fs::path& to) {
   if (!in) return false;
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const fs::path part = to.parent_path() / (".merge" + std::to_string(attempt) + "." + to.filename().string());
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) continue;
-    if (!WriteAndClose(fd, data) || std::rename(part.c_str(), to.c_str()) != 0) {
-      std::remove(part.c_str());
-      return false;
-    }
-    return true;
-  }
-  return false;
+  std::string reason;
+  return platform::WriteWholeFileBytes(to, data, reason);
 }
 
 }  // namespace
