@@ -61,6 +61,11 @@ class VizuBasicSettings {
   // of these it was.
   int32_t Load(const std::string& path, bool showMessages);
   BasicSettingsRead lastRead = BasicSettingsRead::NotYet;
+  // The box for a missing file, naming `path` (where the file was looked
+  // for) and why; it is shown once per process (`missingReported`), so a
+  // file missing at start-up is not reported again at each restart.
+  void ReportMissing(const std::string& path);
+  bool missingReported = false;
 
   std::vector<uint8_t> byteSettings;
   std::vector<std::string> textSettings;
