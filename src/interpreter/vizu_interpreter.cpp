@@ -27,7 +27,6 @@ namespace {
 
 constexpr int32_t RUN_BRANCH_STATES = 50;  // the states a new run starts from 0
 constexpr int32_t BUDGET_SLEEP_FRAMES = 3;
-constexpr int32_t TEXT_FIELD_RESULT_VALUE = 39;
 constexpr int32_t OLDEST_ESCAPE_VERSION = 202;
 constexpr int32_t MAP_SELF_OVERRIDE_VERSION = 317;
 constexpr int32_t AUTO_START = COMMON_START_AUTO;
@@ -133,7 +132,7 @@ Vizu_Interpreter::~Vizu_Interpreter() {
   if (textField) {
     g_runState.textInputActive = 0;
     textField.reset();
-    g_variables.SetSystemValue(TEXT_FIELD_RESULT_VALUE, -1);
+    g_variables.StoreOwnedSystemValue(TEXT_FIELD_STATE_VALUE, TEXT_FIELD_GONE);
     SetVariableString(textFieldTarget, textFieldText);
   }
   CloseOwnedWindows();
@@ -321,12 +320,12 @@ bool Vizu_Interpreter::FinishTextField() {
   g_runState.textInputActive = 0;
   if (esc || state == TEXT_FIELD_CANCELLED) {
     textField.reset();
-    g_variables.SetSystemValue(TEXT_FIELD_RESULT_VALUE, -1);
+    g_variables.StoreOwnedSystemValue(TEXT_FIELD_STATE_VALUE, TEXT_FIELD_GONE);
     SetVariableString(textFieldTarget, textFieldText);
     textFieldNoEscape = 0;
     return true;
   }
-  g_variables.SetSystemValue(TEXT_FIELD_RESULT_VALUE, 0);
+  g_variables.StoreOwnedSystemValue(TEXT_FIELD_STATE_VALUE, TEXT_FIELD_DONE);
   const std::string typed = textField->Text();
   textField.reset();
   // The kept text (the target's text for an append) goes first.
