@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "interpreter/bound_cells.h"
+#include "interpreter/variable_operation_layout.h"
 #include "prepared_fixture.h"
 
 namespace interpreter_testing {
