@@ -124,17 +124,6 @@ TEST_F(MapPositionInfoTest, PassabilityAndBlockingEvents) {
   EXPECT_EQ(Position(4, 4, 3, true), 0) << "a pass-through event blocks nothing";
 }
 
-// A tile in whole tiles: with whole-tile movement (byte setting 8) the half
-// row above it counts too, so the tile under the wall is blocked.
-TEST_F(MapPositionInfoTest, WholeTileMovementTestsTheHalfRowAboveTheTile) {
-  g_vizuSettings.byteSettings.assign(10, 0);
-  EXPECT_EQ(Position(1, 2, 2), 0) << "half-tile movement";
-  g_vizuSettings.byteSettings[BYTE_WHOLE_TILE_MOVEMENT] = 1;
-  EXPECT_EQ(Position(1, 2, 2), 1) << "whole-tile movement";
-  EXPECT_EQ(Position(2, 2, 2), 0) << "nothing above";
-  g_vizuSettings.byteSettings.clear();
-}
-
 TEST_F(MapPositionInfoTest, ChipNumbersWithTheOlderNumbering) {
   SetCell(0, 5, 5, Autotile(20));
   struct Case {

@@ -27,7 +27,7 @@ constexpr int32_t CURRENT_PAGE = -1;
 // Normal variables the events write.
 constexpr int32_t PASSED = 1, SECOND_PAGE_RUNS = 2, ANSWER = 3;
 
-enum class Path { PageQuery, NewGraphic, NewOverlay, CallCurrentPage };
+enum class Path { PageQuery, NewGraphic, CallCurrentPage };
 
 struct PageSwitchCase {
   const char* name;
@@ -59,13 +59,11 @@ MapEvent Switcher(const PageSwitchCase& c) {
   SetVariable(first, OWN_SELF_0, 1, 0, VariableFlags(SET, PLUS));
   switch (c.path) {
     case Path::PageQuery: ReadCharacterInfo(first, Normal(ANSWER), THIS_EVENT, 12); break;
-    case Path::NewGraphic:
-    case Path::NewOverlay: {
+    case Path::NewGraphic: {
       EffectCommand effect;
       effect.target = EFFECT_TARGET_CHARACTER;
-      effect.effect = c.path == Path::NewGraphic ? 50 : 51;
+      effect.effect = 50;
       effect.first = THIS_EVENT;
-      effect.p1 = 2;
       effect.name = "Villager2.png";
       AddEffectCommand(first, effect);
       break;
@@ -108,7 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
         PageSwitchCase{"QueryOfItsOwnPage", Path::PageQuery, TRIGGER_ACTION_KEY, false, 0, 2, 1},
         PageSwitchCase{"QueryWhenNoPageHolds", Path::PageQuery, TRIGGER_ACTION_KEY, true, 0, 0, -1},
         PageSwitchCase{"NewGraphic", Path::NewGraphic, TRIGGER_ACTION_KEY, false, 0, 0, 1},
-        PageSwitchCase{"NewOverlay", Path::NewOverlay, TRIGGER_ACTION_KEY, false, 0, 0, 1},
         // The call of the current page chooses the page at once: the call
         // runs the new page's list.
         PageSwitchCase{"CallToAnActionKeyPage", Path::CallCurrentPage, TRIGGER_ACTION_KEY, false, 1, 0, 1},

@@ -58,7 +58,8 @@ TEST_F(SystemValuesRunTest, AnEventSeesWhetherTheMainInterpreterRuns) {
 
 // The scene calls common event 0, which calls common event 1, which reads
 // the chain: from the reader up to the scene, one entry a line (a called
-// common event keeps its caller's event number).
+// common event keeps its caller's event number; the string variable keeps
+// the line ends as line feeds).
 TEST_F(SystemValuesRunTest, TheChainTextOfACallTwoDeep) {
   CommonEvent outer, inner;
   outer.commands = EventScript().Call(COMMON_CALL + 1).Build();
@@ -67,7 +68,7 @@ TEST_F(SystemValuesRunTest, TheChainTextOfACallTwoDeep) {
   inner.commands = reader.Build();
   WriteScene(EventScript().Call(COMMON_CALL + 0).Build(), {}, {outer, inner});
   RunCleanly(10);
-  EXPECT_EQ(Text(1), "Ev0 Common1 line0 <- \r\nEv0 Common0 line0 <- \r\nEv0  line0");
+  EXPECT_EQ(Text(1), "Ev0 Common1 line0 <- \nEv0 Common0 line0 <- \nEv0  line0");
 }
 
 // --- A text-input field: value 39 is 1 while it is open (a parallel event
