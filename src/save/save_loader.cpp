@@ -123,8 +123,9 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
   EmptyLiveEvents();
   // The file read cleanly into the scratch snapshot, so the owners' apply
   // readers fail only on a fault of their own; the game is half replaced then.
-  const bool applied = ApplySaveToLiveGame(std::move(file), read);
+  // The slot and the emptied cache only follow a load that went through.
+  if (!ApplySaveToLiveGame(std::move(file), read)) return false;
   g_system.lastSaveSlot = slot;
   ClearCache();
-  return applied;
+  return true;
 }

@@ -1,5 +1,6 @@
 // The save manager: paths and keys, the marks, writing through a temporary
 // file with its failures, the frame-end flush, and the snapshot cache.
+#include "platform/time/wall_clock.h"
 #include "save_fixture.h"
 
 namespace {
@@ -47,6 +48,24 @@ TEST_F(SaveManagerTest, PeekOfAnotherManagerRewritesTheSameBytes) {
     ASSERT_TRUE(g_saveManager.WriteSaveFile(Path(2), SAVE_WRITE_COMMAND));
     EXPECT_EQ(Bytes(Path(2)), Bytes(Path(1)));
   }
+}
+
+TEST_F(SaveManagerTest, SeedsAndFillerComeFromTheClocksSecondOfEachSave) {
+  MakeLiveGame();
+  InstallSaveRandomSource(nullptr);
+  const auto header = [this](int32_t slot) {
+    const std::vector<uint8_t> file = Bytes(Path(slot));
+    return std::vector<uint8_t>(file.begin(), file.begin() + SAVE_HEADER_SIZE);
+  };
+  platform::PinWallClock(1'700'000'000);
+  const bool first = SaveVizuToSlot(1, "Save/SaveData") && SaveVizuToSlot(2, "Save/SaveData");
+  platform::PinWallClock(1'700'000'001);
+  const bool next = SaveVizuToSlot(3, "Save/SaveData");
+  platform::PinWallClock(std::nullopt);
+  ASSERT_TRUE(first && next);
+  EXPECT_EQ(header(1), header(2)) << "two saves within one second";
+  EXPECT_NE(header(3), header(1)) << "a save in the next second";
+  EXPECT_TRUE(header(1)[0] || header(1)[3] || header(1)[9]);
 }
 
 TEST_F(SaveManagerTest, FreeSpaceOfSizeLess200WritesOneByteLessFails) {

@@ -57,6 +57,12 @@ class InputState {
   PadView PeekPad() const { return BuildPadView(pad_, deadZone_); }
   // The name the device of pad 1 gives; "" with no pad.
   const std::string& PadName() const { return padName_; }
+  // The mouse as it stands now, in game-screen pixels (before the screen
+  // scale is taken out), without taking a snapshot.
+  void PeekMouse(int& x, int& y) const {
+    x = mouseX_;
+    y = mouseY_;
+  }
 
   // A key or button pressed since the last snapshot reads as down once, even
   // when it was released again before the poll. The wheel is read and reset.

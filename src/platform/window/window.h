@@ -58,6 +58,8 @@ class Window {
   // windows itself).
   virtual Point Position() const { return {}; }
   virtual void SetPosition(int x, int y) { (void)x, (void)y; }
+  // Raises the window and gives it the keyboard focus.
+  virtual void Focus() {}
 
   virtual std::vector<MonitorInfo> Monitors() = 0;
   virtual int MonitorUnderMouse() = 0;  // index into Monitors(), -1 unknown

@@ -44,6 +44,7 @@ class HeadlessWindow final : public Window {
   void ClientSize(int& width, int& height) const override;
   Point Position() const override { return position_; }
   void SetPosition(int x, int y) override { position_ = {x, y}; }
+  void Focus() override { NoteFocus("game"); }
 
   std::vector<MonitorInfo> Monitors() override { return {kMonitor}; }
   int MonitorUnderMouse() override { return 0; }
@@ -72,6 +73,11 @@ class HeadlessWindow final : public Window {
   void RequestToolScreenshot(int64_t frame, std::filesystem::path file);
   // The tool window that the script's "tool" lines go to.
   void AttachToolWindow(HeadlessToolWindow* toolWindow) { toolWindow_ = toolWindow; }
+
+  // The windows given the keyboard focus, oldest first: "game" for this
+  // one, "tool" for the tool window.
+  void NoteFocus(std::string who) { focuses_.push_back(std::move(who)); }
+  const std::vector<std::string>& Focuses() const { return focuses_; }
 
   // Screenshots that could not be written, one message each.
   const std::vector<std::string>& ScreenshotErrors() const { return screenshotErrors_; }
@@ -104,6 +110,7 @@ class HeadlessWindow final : public Window {
   HeadlessToolWindow* toolWindow_ = nullptr;
   Point position_;
   std::vector<std::string> screenshotErrors_;
+  std::vector<std::string> focuses_;
 
   InputScript script_;
   size_t nextEvent_ = 0;

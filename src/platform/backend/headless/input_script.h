@@ -24,6 +24,9 @@
 //   <when> focus lost|gained
 //   <when> close                          the user closes the window
 //   <when> tool click <x> <y>             a click into the tool window (its pixels)
+//   <when> tool drag <x> <y>              the mouse moved there with the left button held
+//   <when> tool release <x> <y>           the left button let go there
+//   <when> tool key [ctrl+]<letter>       a key typed into the tool window
 //   <when> tool wheel <steps>             the wheel over the tool window
 //   <when> tool close                     the user closes the tool window
 //
