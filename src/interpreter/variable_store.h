@@ -78,6 +78,11 @@ class Vizu_Variables {
   // System values and system strings (system_values.cpp, system_strings.cpp).
   int32_t GetSystemValue(int32_t n);
   void SetSystemValue(int32_t n, int32_t value);
+  // Stores a read-only system value for the subsystem that owns it (39, the
+  // text-input state, is the interpreter's): the game's own commands write
+  // through SetSystemValue, which refuses these. A value the game may write,
+  // or a number that is no stored field, is left alone.
+  void StoreOwnedSystemValue(int32_t n, int32_t value);
   std::string GetSystemString(int32_t n);
   void SetSystemString(int32_t n, const std::string& text);
 

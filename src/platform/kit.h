@@ -111,7 +111,7 @@ class Kit final : public EventSink {
   }
   void OnMouseButton(MouseButton button, bool down) override { input_.OnMouseButton(button, down); }
   void OnMouseWheel(int steps) override { input_.OnMouseWheel(steps); }
-  void OnPadConnected(PadType type) override { input_.OnPadConnected(type); }
+  void OnPadConnected(PadType type, std::string_view name) override { input_.OnPadConnected(type, name); }
   void OnPadDisconnected() override { input_.OnPadDisconnected(); }
   void OnPadButton(PadButton button, bool down) override { input_.OnPadButton(button, down); }
   void OnPadAxis(PadAxis axis, int value) override { input_.OnPadAxis(axis, value); }

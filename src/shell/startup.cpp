@@ -181,6 +181,14 @@ StartupResult StartUp(const RunOptions& options) {
     WriteVizuIni(0, 0);
     Shutdown(EXIT_CODE_FAILED_RUN);
   }
+  // The client size the game set in an earlier run, the other side the
+  // screen's.
+  if (g_clientWidth > 0 || g_clientHeight > 0) {
+    const int64_t scale = std::max(1, g_screenScale);
+    const int64_t width = g_clientWidth > 0 ? g_clientWidth * scale : g_screenWidth;
+    const int64_t height = g_clientHeight > 0 ? g_clientHeight * scale : g_screenHeight;
+    if (width <= INT32_MAX && height <= INT32_MAX) kit.window().SetClientSize(static_cast<int>(width), static_cast<int>(height));
+  }
   // The window's maximise and restore notices keep g_windowMaximized.
   kit.SetNoticeListener([](platform::WindowNotice notice) {
     if (notice == platform::WindowNotice::Maximized) g_windowMaximized = 1;
