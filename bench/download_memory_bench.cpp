@@ -68,6 +68,9 @@ class DownloadRun {
  public:
   DownloadRun() : folder_(std::filesystem::temp_directory_path() / ("vizu_download_bench_" + std::to_string(getpid()))) {
     std::filesystem::create_directories(folder_);
+    // Large blocks always come from the system and go back to it when freed,
+    // so that memory freed by one measurement is not reused unseen by the next.
+    mallopt(M_MMAP_THRESHOLD, 1 << 17);
     g_vizuFolder = folder_.string() + "/";
     g_proxy = "NO";
     g_testPlay = 0;
