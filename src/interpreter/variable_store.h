@@ -52,7 +52,7 @@ class Vizu_Variables {
   std::string GetString(int32_t id, Vizu_Database* variableDb = nullptr);
   // Sometimes called "SetString(id, option, text)" elsewhere; the option is
   // not built.
-  void SetString(int32_t id, Vizu_Database* variableDb, const std::string& text);
+  void SetString(int32_t id, Vizu_Database* variableDb, std::string text);
   // False when the ID names a string cell.
   static bool IsNumberId(int32_t id);
   // The address of a number cell for binding, or null; valid while

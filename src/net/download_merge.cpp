@@ -1,9 +1,11 @@
 #include "net/download_merge.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -57,13 +59,26 @@ bool MergeTree(const fs::path& source, const fs::path& target, const fs::path& d
   return whole;
 }
 
+// Copies in pieces: a downloaded file may be far larger than memory should hold.
 bool CopyBeside(const fs::path& from, const fs::path& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return false;
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
   std::string reason;
-  return platform::WriteWholeFileBytes(to, data, reason);
+  const auto copyPieces = [in](int fd, std::string& why) {
+    std::vector<char> piece(1 << 16);
+    for (;;) {
+      const ssize_t got = read(in, piece.data(), piece.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got == 0) return true;
+      if (got < 0 || !platform::WriteAllBytes(fd, std::string_view(piece.data(), static_cast<size_t>(got)))) {
+        why = "the copy could not be made";
+        return false;
+      }
+    }
+  };
+  const bool copied = platform::WriteWholeFile(to, copyPieces, reason) == platform::WholeFileResult::Written;
+  close(in);
+  return copied;
 }
 
 }  // namespace
