@@ -145,6 +145,27 @@ TEST_F(MapPositionInfoTest, PassabilityAtTheEdgesOfTheMap) {
   }
 }
 
+// In tiles, a game that moves by whole tiles also tests the half row above
+// the tile; only the top row shows it, where that half row lies off the map
+// unless the character's whole body collides. Byte 8 is whole-tile
+// movement, byte 9 full-tile collision.
+TEST_F(MapPositionInfoTest, WholeTileMovementAlsoTestsTheHalfRowAbove) {
+  struct Case {
+    uint8_t wholeTile, fullTileCollision;
+    int32_t topRow, secondRow;
+  };
+  const Case cases[] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  for (const Case& c : cases) {
+    g_vizuSettings.byteSettings.assign(16, 0);
+    g_vizuSettings.byteSettings[BYTE_WHOLE_TILE_MOVEMENT] = c.wholeTile;
+    g_vizuSettings.byteSettings[BYTE_FULL_TILE_COLLISION] = c.fullTileCollision;
+    EXPECT_EQ(Position(6, 0, 2), c.topRow) << "whole tiles " << int{c.wholeTile} << ", full collision "
+                                           << int{c.fullTileCollision};
+    EXPECT_EQ(Position(6, 1, 2), c.secondRow) << "whole tiles " << int{c.wholeTile};
+  }
+  g_vizuSettings.byteSettings.clear();
+}
+
 TEST_F(MapPositionInfoTest, ChipNumbersWithTheOlderNumbering) {
   SetCell(0, 5, 5, Autotile(20));
   struct Case {

@@ -99,7 +99,12 @@ const std::vector<Writer>& Writers() {
        [](const fs::path&) { CopyGameFile("source.txt>>Copies/copy.txt"); }},
       {"Download", "Downloads/file.bin", true, true,
        [](const fs::path& game) {
-         ReplaceFileInside(game.string() + "/", (game / "Downloads/file.bin").string(), "downloaded");
+         // As a download does: the body streams into "<name>_tmp" in the
+         // game folder, which is then moved onto the destination.
+         const std::string folder = game.string() + "/";
+         const TemporaryFile temp = CreateTemporaryFile(folder, folder + "file.bin_tmp");
+         if (temp.fd < 0 || !WriteAndClose(temp.fd, "downloaded")) return;
+         MoveFileInside(folder, temp.path, (game / "Downloads/file.bin").string());
        }},
       {"InstallationFile", "Data/VizuFile.data", false, true,
        [](const fs::path& game) { archive::LoadInstallationFile({game, "Data/"}, "text"); }},
@@ -173,6 +178,8 @@ class NoWriteOutsideTest : public ::testing::TestWithParam<Case> {
     const std::string name = target.filename().string();
     fs::create_directories(target.parent_path());
     fs::create_symlink(outside_ / "victim", fs::path(target.string() + ".writing"));
+    // The name a download streams its body into, in the game folder.
+    fs::create_symlink(outside_ / "victim", game_ / (name + "_tmp"));
     const unsigned next = platform::NextWholeFileTemporaryNumber();
     for (unsigned n = next; n < next + 8; ++n)
       fs::create_symlink(outside_ / "victim", target.parent_path() / platform::WholeFileTemporaryName(
