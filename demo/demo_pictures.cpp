@@ -1,5 +1,5 @@
 // The demo's title-screen images, drawn in code when the game is built: a
-// sky background, a logo with the game's name, a 3 x 3 window skin, a sheet
+// sky background, a logo with the game's name, a 3 x 3 window skin, the title's hint panel, a sheet
 // of four sprite cells and a greyscale rule image for transitions.
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo_game.h"
+#include "demo_title.h"
 #include "platform/window/frame.h"
 
 namespace {
@@ -106,9 +107,16 @@ uint32_t Logo(int x, int y) {
   return Premultiplied(255, 30, 50 + y / 3, 120 + y / 2);
 }
 
-// 48 x 48: a gold frame of 4 pixels round a light parchment centre, on
-// which the dark text of text pictures reads well.
+// 48 x 48: a light frame of 4 pixels around a translucent blue centre.
 uint32_t WindowSkin(int x, int y) {
+  const int edge = std::min({x, y, 47 - x, 47 - y});
+  if (edge < 4) return Premultiplied(255, 230, 230, 240);
+  return Premultiplied(200, 20, 30, 90);
+}
+
+// 48 x 48: the title's hint panel, a gold frame round a light parchment
+// centre on which the hint's dark letters read well.
+uint32_t TitlePanelSkin(int x, int y) {
   const int edge = std::min({x, y, 47 - x, 47 - y});
   if (edge == 0 || edge == 3) return Premultiplied(255, 90, 60, 20);
   if (edge < 3) return Premultiplied(255, 230, 196, 110);
@@ -136,5 +144,6 @@ void AddDemoPictures(GameDescription& game) {
   AddPngFile(game, DEMO_PICTURE_FILES[1], Paint(256, 96, Logo).View());
   AddPngFile(game, DEMO_PICTURE_FILES[2], Paint(48, 48, WindowSkin).View());
   AddPngFile(game, DEMO_PICTURE_FILES[3], Paint(128, 32, Sprites).View());
+  AddPngFile(game, DEMO_TITLE_PANEL_SKIN, Paint(48, 48, TitlePanelSkin).View());
   AddPngFile(game, DEMO_PICTURE_FILES[4], Paint(640, 480, Rule).View());
 }
