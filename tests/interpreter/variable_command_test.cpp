@@ -74,6 +74,46 @@ TEST_P(Operations, BothPathsGiveTheTableValue) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Operations, ::testing::Range(0, static_cast<int>(OperationCases().size())));
 
+// Real mode: every assignment kind with a fractional right side. X = 10 and
+// d = 7 / 2 = 3.5 (a real division); each expected value is worked out from
+// the rule "apply the kind in double precision, then truncate toward zero",
+// with operands chosen so that swapped operands, a wrong sign, an integer
+// division or flooring give another result.
+TEST_F(VariableCommandTest, RealModeAppliesEveryAssignmentKindToTheRealResult) {
+  const int32_t real = 0x2;
+  struct Case {
+    const char* name;
+    int32_t x, assign, right1, right2;
+    int32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"= 3.5", 10, ASSIGN_SET, 7, 2, 3},
+      {"+= 3.5", 10, ASSIGN_ADD, 7, 2, 13},
+      {"-= 3.5", 10, ASSIGN_SUB, 7, 2, 6},
+      {"-= 3.5 from a negative", -10, ASSIGN_SUB, 7, 2, -13},
+      {"*= 3.5", 10, ASSIGN_MUL, 7, 2, 35},
+      {"/= 3.5", 10, ASSIGN_DIV, 7, 2, 2},
+      {"/= 3.5 truncates toward zero", -10, ASSIGN_DIV, 7, 2, -2},
+      {"/= 0.5 doubles", 10, ASSIGN_DIV, 1, 2, 20},
+      {"/= 0 counts as 1", 10, ASSIGN_DIV, 0, 2, 10},
+      {"%= trunc(3.5)", 10, ASSIGN_MOD, 7, 2, 1},
+      {"lower bound above X", 2, ASSIGN_LOWER_BOUND, 7, 2, 3},
+      {"lower bound below X", 10, ASSIGN_LOWER_BOUND, 7, 2, 10},
+      {"upper bound below X", 10, ASSIGN_UPPER_BOUND, 7, 2, 3},
+      {"upper bound above X", 2, ASSIGN_UPPER_BOUND, 7, 2, 2},
+      {"abs of -3.5", 10, ASSIGN_ABS, -7, 2, 3},
+      {"abs of 3.5", 10, ASSIGN_ABS, 7, 2, 3},
+  };
+  for (const Case& c : cases) {
+    EventScript script;
+    SetVariable(script, V(0), c.right1, c.right2, VariableFlags(c.assign, CALC_DIV, real));
+    SetValues({{V(0), c.x}});
+    RunGeneral(script.Build());
+    EXPECT_EQ(g_variables.GetNumber(V(0)), c.expected) << c.name;
+  }
+  EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(VariableCommandTest, ARandomRangeGivesEachVariableItsOwnNumber) {
   g_randomState = 777;
   EventScript script;

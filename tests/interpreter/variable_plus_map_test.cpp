@@ -124,6 +124,27 @@ TEST_F(MapPositionInfoTest, PassabilityAndBlockingEvents) {
   EXPECT_EQ(Position(4, 4, 3, true), 0) << "a pass-through event blocks nothing";
 }
 
+// The passability query at every edge of the 20 x 15 map, in half tiles
+// (40 x 30 cells) and in tiles: the last row and column still answer from
+// their tiles, one beyond them on any side is impassable.
+TEST_F(MapPositionInfoTest, PassabilityAtTheEdgesOfTheMap) {
+  struct Case {
+    int32_t x, y;
+    bool half;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {0, 0, true, 0},  {39, 0, true, 0},  {40, 0, true, 1},  {-1, 0, true, 1},  {0, 29, true, 0},
+      {0, 30, true, 1}, {0, -1, true, 1},  {39, 29, true, 0}, {40, 29, true, 1}, {39, 30, true, 1},
+      {0, 0, false, 0}, {19, 0, false, 0}, {20, 0, false, 1}, {-1, 0, false, 1}, {0, 14, false, 0},
+      {0, 15, false, 1}, {0, -1, false, 1}, {19, 14, false, 0}, {20, 14, false, 1}, {19, 15, false, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Position(c.x, c.y, 2, c.half), c.expected)
+        << (c.half ? "half tiles (" : "tiles (") << c.x << ", " << c.y << ")";
+  }
+}
+
 TEST_F(MapPositionInfoTest, ChipNumbersWithTheOlderNumbering) {
   SetCell(0, 5, 5, Autotile(20));
   struct Case {

@@ -381,5 +381,50 @@ TEST_F(MoveRoutesTest, TheCharacterRunnerStepsThePlayerAndRecordsTheStep) {
   EXPECT_EQ(g_player.x, 12) << "forward, the way it faces";
 }
 
+// The four diagonal step codes from a free cell, run by the map event's
+// runner and by the character runner: the cell a half-tile step reaches and
+// the facing, with and without eight-direction facing (without it, a
+// character facing down or up keeps the vertical facing of the diagonal).
+TEST_F(MoveRoutesTest, DiagonalStepCodesReachTheDiagonalCell) {
+  struct Case {
+    int32_t code, dx, dy, eightWayFacing, fourWayFacing;
+  };
+  const std::vector<Case> cases = {
+      {ROUTE_MOVE_DOWN_LEFT, -1, 1, 1, 2},
+      {ROUTE_MOVE_DOWN_RIGHT, 1, 1, 3, 2},
+      {ROUTE_MOVE_UP_LEFT, -1, -1, 7, 8},
+      {ROUTE_MOVE_UP_RIGHT, 1, -1, 9, 8},
+  };
+  for (const Case& c : cases) {
+    for (int32_t eightWay : {1, 0}) {
+      const int32_t facing = eightWay ? c.eightWayFacing : c.fourWayFacing;
+      ResetPlayer();
+      Place(g_player, 2, 2);  // out of the event's way
+      g_map.events.clear();
+      Vizu_Event& e = Walker(Route({{c.code}}));
+      e.eightDirFacing = static_cast<uint8_t>(eightWay);
+      e.direction = 2;
+      e.RunMoveRoute();
+      EXPECT_EQ(e.x, 10 + c.dx) << "event, code " << c.code << " eight-way " << eightWay;
+      EXPECT_EQ(e.y, 10 + c.dy) << "event, code " << c.code << " eight-way " << eightWay;
+      EXPECT_EQ(e.direction, facing) << "event, code " << c.code << " eight-way " << eightWay;
+      EXPECT_EQ(e.routeIndex, 1) << "event, code " << c.code;
+
+      g_map.events.clear();
+      ResetPlayer();
+      Place(g_player, 10, 10);
+      g_player.eightDirFacing = static_cast<uint8_t>(eightWay);
+      g_player.direction = 2;
+      g_player.moveRoute = Route({{c.code}});
+      g_player.routeIndex = 0;
+      g_player.RunMoveRoute();
+      EXPECT_EQ(g_player.x, 10 + c.dx) << "player, code " << c.code << " eight-way " << eightWay;
+      EXPECT_EQ(g_player.y, 10 + c.dy) << "player, code " << c.code << " eight-way " << eightWay;
+      EXPECT_EQ(g_player.direction, facing) << "player, code " << c.code << " eight-way " << eightWay;
+      EXPECT_EQ(g_player.routeIndex, 1) << "player, code " << c.code;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace map_testing

@@ -20,11 +20,12 @@ enum Chip : int32_t {
   DEFER,
   ABOVE,
   ABOVE_QUARTERS,
+  UP_CLOSED,
   CHIP_COUNT
 };
 const std::vector<int32_t> CHIP_FLAGS = {
     0, TILE_WALL, TILE_EDGE_DOWN, TILE_EDGE_RIGHT, TILE_EDGE_LEFT, TILE_QUARTERS | TILE_EDGE_LEFT,
-    TILE_QUARTERS | TILE_EDGE_RIGHT, TILE_DEFER, TILE_ABOVE, TILE_ABOVE | TILE_QUARTERS};
+    TILE_QUARTERS | TILE_EDGE_RIGHT, TILE_DEFER, TILE_ABOVE, TILE_ABOVE | TILE_QUARTERS, TILE_EDGE_UP};
 // A chip beyond the flag list.
 constexpr int32_t UNLISTED_CHIP = 50;
 
@@ -72,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"lower half is stopped by it", {{0, 2, 2, DOWN_CLOSED}}, 4, 4, 2, 1, false, false},
         PassCase{"a whole step is stopped by it", {{0, 2, 2, DOWN_CLOSED}}, 4, 4, 2, 2, false, false},
         PassCase{"a closed lower edge lets one walk up", {{0, 2, 2, DOWN_CLOSED}}, 4, 4, 8, 1, false, true},
+        PassCase{"lower half steps up within the tile past a closed upper edge", {{0, 2, 2, UP_CLOSED}}, 4, 4, 8, 1,
+                 false, true},
+        PassCase{"upper half is stopped by it", {{0, 2, 2, UP_CLOSED}}, 4, 3, 8, 1, false, false},
+        PassCase{"a whole step up is stopped by it", {{0, 2, 2, UP_CLOSED}}, 4, 4, 8, 2, false, false},
+        PassCase{"a closed upper edge lets one walk down", {{0, 2, 2, UP_CLOSED}}, 4, 3, 2, 1, false, true},
+        PassCase{"a closed upper edge lets one walk sideways", {{0, 2, 2, UP_CLOSED}}, 4, 3, 6, 1, false, true},
         PassCase{"straddling, right edge of the left tile", {{0, 2, 2, RIGHT_CLOSED}}, 5, 3, 6, 1, false, false},
         PassCase{"straddling, left edge of the right tile", {{0, 3, 2, LEFT_CLOSED}}, 5, 3, 4, 1, false, false},
         PassCase{"straddling away from the closed edge", {{0, 2, 2, RIGHT_CLOSED}}, 5, 3, 4, 1, false, true},
@@ -85,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"y = -1 with full-tile collision", {}, 4, -1, 2, 1, true, true},
         PassCase{"y = -1 without it", {}, 4, -1, 2, 1, false, false},
         PassCase{"last column without loop", {}, 19, 3, 2, 1, false, false},
+        PassCase{"the column before it", {}, 18, 3, 2, 1, false, true},
+        PassCase{"last row without loop", {}, 4, 19, 8, 1, false, false},
+        PassCase{"the row before it", {}, 4, 18, 8, 1, false, true},
+        PassCase{"last row on a map looping only sideways", {}, 4, 19, 8, 1, false, false, 1},
         PassCase{"left of the map without loop", {}, -2, 3, 2, 1, false, false},
         PassCase{"left of the map on a looping axis", {}, -2, 3, 2, 1, false, true, 1},
         PassCase{"negative odd column is odd", {{0, 9, 2, UPPER_RIGHT_QUARTER}}, -1, 3, 2, 1, false, false, 1},
@@ -107,6 +118,29 @@ TEST_F(PassabilityTest, TheCellTestLooksThroughAboveAndDeferTiles) {
   EXPECT_FALSE(g_map.IsCellPassable(20, 0)) << "outside the map";
   SetChip(0, 5, 5, UNLISTED_CHIP);
   EXPECT_FALSE(g_map.IsCellPassable(10, 10)) << "an id beyond the flags";
+}
+
+// The single-cell test at the edges of the 10 x 10 map (20 x 20 half-tile
+// cells): the last row and column are inside, one beyond on any side is
+// outside, unless that axis loops.
+TEST_F(PassabilityTest, TheCellTestAtTheEdgesOfTheMap) {
+  struct Case {
+    int32_t x, y;
+    uint8_t loopX, loopY;
+    bool expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, true},   {19, 0, 0, 0, true},  {0, 19, 0, 0, true},  {19, 19, 0, 0, true},
+      {20, 0, 0, 0, false}, {0, 20, 0, 0, false}, {-1, 0, 0, 0, false}, {0, -1, 0, 0, false},
+      {20, 19, 0, 0, false}, {19, 20, 0, 0, false}, {20, 0, 1, 0, true}, {-1, 0, 1, 0, true},
+      {0, 20, 1, 0, false}, {0, 20, 0, 1, true},   {0, -1, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    g_map.loopX = c.loopX;
+    g_map.loopY = c.loopY;
+    EXPECT_EQ(g_map.IsCellPassable(c.x, c.y), c.expected)
+        << "(" << c.x << ", " << c.y << ") loops " << int{c.loopX} << int{c.loopY};
+  }
 }
 
 TEST_F(PassabilityTest, TileIdsWrapOntoTheMap) {

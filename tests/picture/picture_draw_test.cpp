@@ -152,6 +152,58 @@ TEST_F(PictureDrawTest, AnErasingPictureFadesWithTheFramesLeft) {
   EXPECT_EQ(p.lastDrawOpacity, 100);
 }
 
+// The erase fade from its first frame to its last: the blend parameter is
+// the opacity times the frames left over the frames in all, truncated, so
+// it falls (a fade in would rise) and never rounds up.
+TEST_F(PictureDrawTest, AnErasingPictureFadesOutFromTheFirstFrameToTheLast) {
+  struct Case {
+    int32_t opacity, left, total, expected;
+  };
+  const Case cases[] = {
+      {200, 20, 20, 200}, {200, 19, 20, 190}, {200, 2, 20, 20}, {200, 1, 20, 10},
+      {250, 3, 3, 250},   {250, 2, 3, 166},   {250, 1, 3, 83},
+  };
+  for (const Case& c : cases) {
+    Vizu_Picture& p = Show(1, 0, 0);
+    p.opacity = p.opacityFrom = c.opacity;
+    p.erasing = true;
+    p.framesLeft = c.left;
+    p.framesTotal = c.total;
+    p.Draw(true);
+    EXPECT_EQ(p.lastDrawOpacity, c.expected) << c.left << " of " << c.total << " frames left";
+  }
+}
+
+// Each anchor puts its point of the 20 x 10 box on the position (100, 100):
+// the drawn box [left, right, top, bottom].
+TEST_F(PictureDrawTest, EachAnchorPutsItsPointOfTheBoxOnThePosition) {
+  WritePng("wide.png", 20, 10, 0xffffffff);
+  struct Case {
+    int32_t anchor;
+    std::array<double, 4> box;
+  };
+  const Case cases[] = {
+      {PICTURE_ANCHOR_TOP_LEFT, {100, 120, 100, 110}},    {PICTURE_ANCHOR_CENTER, {90, 110, 95, 105}},
+      {PICTURE_ANCHOR_BOTTOM_LEFT, {100, 120, 90, 100}},  {PICTURE_ANCHOR_TOP_RIGHT, {80, 100, 100, 110}},
+      {PICTURE_ANCHOR_BOTTOM_RIGHT, {80, 100, 90, 100}},  {PICTURE_ANCHOR_TOP_CENTER, {90, 110, 100, 110}},
+      {PICTURE_ANCHOR_BOTTOM_CENTER, {90, 110, 90, 100}},
+  };
+  for (const Case& c : cases) {
+    g_pictureList.Clear(false);
+    PictureShowArgs args;
+    args.x = 100;
+    args.y = 100;
+    args.anchor = c.anchor;
+    ShowPictures(1, 1, "wide.png", args, false);
+    int32_t position = 0;
+    FindPictureIndex(1, position);
+    Vizu_Picture& p = g_pictureList.pictures.at(static_cast<size_t>(position));
+    p.framesLeft = 0;
+    p.Draw(false);
+    EXPECT_EQ(p.drawnBounds, c.box) << "anchor " << c.anchor;
+  }
+}
+
 TEST_F(PictureDrawTest, KitStateIsRestoredAfterEachPicture) {
   Vizu_Picture& p = Show(1, 0, 0);
   p.color = {100, -50, 0};

@@ -37,6 +37,37 @@ TEST(CutToDisplayWidth, StopsAtTheCharacterThatReachesTheMaximum) {
   EXPECT_EQ(CutToDisplayWidth("a\xE3\x81", 9, true), "a\xE3\x81");  // cut off: kept as it is, no overrun
 }
 
+// The half-width forms at both ends of each range that counts as one
+// column, and the code points just outside. The two routines name different
+// ranges: the display width counts U+FF66..U+FFDF as narrow, the cut counts
+// U+FF61..U+FF9F.
+TEST(DisplayWidths, TheEdgesOfTheHalfWidthRanges) {
+  struct Case {
+    const char* text;
+    int displayWidth, cutWidth;
+  };
+  const Case cases[] = {
+      {"\uFF60", 2, 2},  // just before both ranges
+      {"\uFF61", 2, 1},  // the first of the cut's range
+      {"\uFF65", 2, 1},  // just before the display width's range
+      {"\uFF66", 1, 1},  // the first of the display width's range (EF BD A6)
+      {"\uFF7F", 1, 1},  // the last of EF BD xx
+      {"\uFF80", 1, 1},  // the first of EF BE xx
+      {"\uFF9F", 1, 1},  // the last of the cut's range
+      {"\uFFA0", 1, 2},  // just past the cut's range
+      {"\uFFBF", 1, 2},  // the last of EF BE xx
+      {"\uFFC0", 1, 2},  // the first of EF BF xx
+      {"\uFFDF", 1, 2},  // the last of the display width's range
+      {"\uFFE0", 2, 2},  // just past it
+      {"\uFF3F", 2, 2},  // EF BC BF: a full-width form
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8DisplayWidth(c.text), c.displayWidth) << c.text;
+    // A maximum of 1 keeps a one-column character and drops a two-column one.
+    EXPECT_EQ(CutToDisplayWidth(c.text, 1, false), c.cutWidth == 1 ? std::string(c.text) : std::string()) << c.text;
+  }
+}
+
 TEST(ReplaceAll, ReplacesLeftToRightAndNeverInsideAReplacement) {
   EXPECT_EQ(ReplaceAll("a/b/c", "/", "\\"), "a\\b\\c");
   EXPECT_EQ(ReplaceAll("aXa", "a", "aa"), "aaXaa");

@@ -12,6 +12,7 @@
 #include "state/database_seam.h"
 #include "runtime/error_report_host.h"
 #include "runtime/input_replay.h"
+#include "save/save_manager.h"
 #include "shell/frame_steps.h"
 #include "state/interpreter_seam.h"
 #include "state/run_state.h"
@@ -189,6 +190,47 @@ TEST_F(RestartTest, EndOfAReplayReturnsToTheTitle) {
   EXPECT_EQ(g_replayPlaying, 0);
   EXPECT_EQ(g_replayFinished, 0);
 }
+
+// Marks a save as cached and loaded and another as missing at frame 2,
+// then sets the scene number `scene` at frame 3.
+class SaveCacheThenScene : public FrameSteps {
+ public:
+  explicit SaveCacheThenScene(int32_t scene) : scene_(scene) {}
+  void MainInterpreter() override {
+    ++frames_;
+    if (frames_ == 2) {
+      const std::string cached = Vizu_SaveManager::MakeSaveKey("/game/save/savedata01.sav");
+      g_saveManager.snapshots[cached];
+      g_saveManager.loadedMarks[cached] = 1;
+      g_saveManager.missingMarks[Vizu_SaveManager::MakeSaveKey("/game/save/savedata02.sav")] = 1;
+      g_saveManager.lastLoadedPath = "/game/Save/SaveData01.sav";
+    }
+    if (frames_ == 3) g_runState.sceneNumber = scene_;
+  }
+
+ private:
+  int32_t scene_;
+  int frames_ = 0;
+};
+
+// The restart point builds the save manager anew: a return to the title
+// forgets the cached saves and their marks, which a game that goes on
+// keeps.
+class RestartSaveCacheTest : public RestartTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestartSaveCacheTest, ReturnToTitleForgetsTheCachedSavesAndTheirMarks) {
+  const bool restart = GetParam();
+  InstallFrameSteps(std::make_unique<SaveCacheThenScene>(restart ? SCENE_RESTART : SCENE_GAME));
+  EXPECT_EQ(Run(8), 0);
+  EXPECT_EQ(g_saveManager.snapshots.empty(), restart);
+  EXPECT_EQ(g_saveManager.loadedMarks.empty(), restart);
+  EXPECT_EQ(g_saveManager.missingMarks.empty(), restart);
+  EXPECT_EQ(g_saveManager.lastLoadedPath.empty(), restart);
+  EXPECT_TRUE(g_saveManager.pendingWrites.empty());
+  ResetSaveManager();
+}
+
+INSTANTIATE_TEST_SUITE_P(GoesOnOrReturns, RestartSaveCacheTest, ::testing::Bool());
 
 TEST_F(RestartTest, F12ReturnsToTheTitle) {
   Script({});
