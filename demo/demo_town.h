@@ -68,8 +68,9 @@ enum DemoTownEvent : int32_t {
 };
 // What the chest says when it is opened.
 inline constexpr const char* DEMO_CHEST_OPENED = "You open the chest.\nThere is a \\c[2]herb\\c[0] inside!";
-// The normal variable the pressure plate sets to open the gate.
-inline constexpr int32_t DEMO_GATE_VARIABLE = 1;
+// The normal variable the pressure plate sets to open the gate (one of its
+// own: the clock counts frames in variable 1).
+inline constexpr int32_t DEMO_GATE_VARIABLE = 6;
 
 TileSet DemoTownTileSet();
 MapData DemoTownMap();
