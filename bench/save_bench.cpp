@@ -208,7 +208,7 @@ void BM_SaveSteps(benchmark::State& state) {
     const auto start = Clock::now();
     snapshot.CaptureLiveState();
     const auto captured = Clock::now();
-    std::vector<uint8_t> file = BuildSaveFile(snapshot, title, TheSaveRandomSource());
+    std::vector<uint8_t> file = BuildSaveFile(snapshot, title, SaveRandomForNextSave());
     const auto built = Clock::now();
     ApplyDataScramble(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, CHECK_NONE, 0, {});
     const auto scrambled = Clock::now();

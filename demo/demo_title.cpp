@@ -16,7 +16,9 @@ namespace {
 // Effects the title runs: a saw-tooth colour flash and a looping pattern.
 constexpr int32_t kEffectColourRepeat = 6;
 constexpr int32_t kEffectPatternLoop = 9;
-constexpr int32_t kPromptFlash = 0xC8C864;  // red and green at 200 %: a yellow glint
+// A yellow glint on any text colour: red and green raised in full, blue
+// taken away (each channel -200..200, 0 leaves it as it is).
+constexpr int32_t kPromptFlashRed = 200, kPromptFlashGreen = 200, kPromptFlashBlue = -200;
 constexpr int32_t kPromptFlashPeriod = 40;
 constexpr int32_t kSpriteStepFrames = 8;
 
@@ -66,7 +68,8 @@ std::vector<EventCommand> DemoTitleCommands() {
   prompt.frames = DEMO_TITLE_PROMPT_FRAMES;
   AddPictureCommand(script, prompt);
   AddEffectCommand(script, PictureEffectCommand(DEMO_TITLE_PROMPT, DEMO_TITLE_PROMPT, kEffectColourRepeat,
-                                                kPromptFlash, 0, 0, kPromptFlashPeriod));
+                                                kPromptFlashRed, kPromptFlashGreen, kPromptFlashBlue,
+                                                kPromptFlashPeriod));
 
   // The sprite sheet of four cells, looping through them.
   PictureCommand sprite = ShowFile(DEMO_TITLE_SPRITE, DEMO_PICTURE_FILES[3], DEMO_TITLE_PANEL_X + 20,

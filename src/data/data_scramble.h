@@ -26,6 +26,14 @@ uint8_t DataByteSum(std::span<const uint8_t> buffer, int64_t dataStart, int64_t 
 // With at least one seed given and every seed 0 nothing at all happens. The
 // range is cut to the buffer; a check byte outside the buffer counts as a
 // failed check.
+// The passes of ApplyDataScramble over [dataStart, dataEnd) without a
+// check, giving the byte sum of the range's plain bytes: as they were
+// before the passes (`plainBefore`, when scrambling) or as they are after
+// them (when unscrambling). Every seed 0: the range stays as it is, and its
+// sum is given.
+uint8_t ScrambleAndSum(std::span<uint8_t> buffer, int64_t dataStart, int64_t dataEnd, std::span<const uint8_t> seeds,
+                       bool plainBefore);
+
 void ApplyDataScramble(std::span<uint8_t> buffer, int64_t dataStart, int64_t dataEnd,
                        std::span<const uint8_t> seeds, int32_t checkMode, int64_t checkByteOffset,
                        const std::string& fileName);

@@ -3,10 +3,12 @@
 #include "data/database_files.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "catalogue/catalog_format.h"
 #include "data/data_file_header.h"
 #include "data/data_message_box.h"
+#include "runtime/error_reporter.h"
 #include "data/database.h"
 #include "data/database_links.h"
 #include "data/file_cursor.h"
@@ -32,17 +34,19 @@ bool IsDatabaseVersionByte(int32_t value) { return value >= DB_VERSION_OLDEST &&
 
 // A database file is missing: the game cannot run without it.
 [[noreturn]] void EndForMissingFile(const std::string& path) {
-  ShowDataMessageBox(FormatCatalogText("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\n"
-                                       "のファイルがあるか確認してください",
-                                       {path}),
-                     GetCatalogText("読み込みエラー"));
+  ReportGameEndingDataFault(FormatCatalogText("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\n"
+                                              "のファイルがあるか確認してください",
+                                              {path}),
+                            GetCatalogText("読み込みエラー"));
   EndProgram(1);
 }
 
 int32_t ReportDamagedFile(const std::string& path) {
-  ShowDataMessageBox(
-      FormatCatalogText("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。", {path}),
-      "MsgBox");
+  // Logged too: a damaged system or user database ends the game.
+  const std::string message =
+      FormatCatalogText("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。", {path});
+  LogErrorReport(message);
+  ShowDataMessageBox(message, "MsgBox");
   return 0;
 }
 
@@ -63,6 +67,21 @@ void ReleaseKeepingUtf8Flag() {
 
 std::string ProjectPathOf(const std::string& name) { return g_dataFolder + name + DB_TYPE_DEF_EXTENSION; }
 
+// The variable database's type definitions as a save read parsed them from
+// its ".project", for the reads after it: a peek at a save does not read
+// the file again. Forgotten whenever a database is loaded from its files.
+struct ParsedProject {
+  std::string path;
+  int32_t version = 0;
+  bool utf8 = false;
+  std::vector<DbTypeDef> typeDefs;
+};
+
+std::optional<ParsedProject>& ProjectOfSaves() {
+  static std::optional<ParsedProject> parsed;
+  return parsed;
+}
+
 }  // namespace
 
 int32_t Vizu_Database::Load(const std::string& name) {
@@ -70,6 +89,7 @@ int32_t Vizu_Database::Load(const std::string& name) {
 }
 
 int32_t Vizu_Database::LoadFiles(const std::string& datPath, const std::string& projectPath) {
+  ProjectOfSaves().reset();
   if (!LoadWholeFile(datPath)) EndForMissingFile(datPath);
   const int32_t loaded = ParseTypeDataFile(datPath);
   ReleaseKeepingUtf8Flag();
@@ -134,6 +154,7 @@ void RecordVariableDbInitialLayout() {
 }
 
 void ResetDatabases() {
+  ProjectOfSaves().reset();
   g_userDb = Vizu_Database();
   g_systemDb = Vizu_Database();
   g_variableDb = Vizu_Database();
@@ -193,10 +214,19 @@ int32_t Vizu_Database::ReadFromSave() {
     return 0;
   }
 
-  LoadKeepingUtf8Flag(ProjectPathOf(VARIABLE_DB_NAME));
+  const std::string projectPath = ProjectPathOf(VARIABLE_DB_NAME);
   g_dbVersion = g_variableDbFileVersion;
-  ParseTypeDefFile(ProjectPathOf(VARIABLE_DB_NAME));
-  ReleaseKeepingUtf8Flag();
+  std::optional<ParsedProject>& parsed = ProjectOfSaves();
+  if (parsed && parsed->path == projectPath && parsed->version == g_dbVersion && parsed->utf8 == g_fileCursor.utf8) {
+    typeDefs = parsed->typeDefs;
+  } else {
+    parsed.reset();
+    const bool utf8 = g_fileCursor.utf8;
+    LoadKeepingUtf8Flag(projectPath);
+    const bool defined = ParseTypeDefFile(projectPath) == 1;
+    ReleaseKeepingUtf8Flag();
+    if (defined) parsed = ParsedProject{projectPath, g_dbVersion, utf8, typeDefs};
+  }
   if (typeCount == 0) return 1;
 
   // Types the game gained since the save was written: one entry with the

@@ -209,7 +209,12 @@ bool Vizu_Interpreter::LoadCommonFile(const std::string& name, int32_t& number) 
 uint8_t Vizu_Interpreter::CommandCallCommonEventByName() {
   const EventCommand command = *currentCommand();  // the list may move under a ".common" load
   std::string name = command.strings.empty() ? "" : command.strings[0];
-  if (Argument(command, 1) & NAME_EXPANDED) name = ExpandEscapeCodes(name, eventId, commonEventNumber, g_map.mapId);
+  if (Argument(command, 1) & NAME_EXPANDED) {
+    // The values first, read on the current map; then every code, those the
+    // values brought in included.
+    name = ExpandEscapeCodes(name, eventId, commonEventNumber, g_map.mapId, true);
+    name = ExpandEscapeCodes(name, eventId, commonEventNumber, mapNumber);
+  }
   int32_t n = -1;
   if (name.size() >= MIN_COMMON_FILE_NAME && name.find(".common") != std::string::npos) {
     if (!LoadCommonFile(name, n)) return 1;

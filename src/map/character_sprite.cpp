@@ -246,7 +246,9 @@ void Vizu_CharacterSprite::LoadOverlays() {
     int32_t width = 0, height = 0;
     const bool single = kind < 0;
     const int32_t entry = LoadSheet(single ? 1 : columns, single ? 1 : 4, ch.overlayNames[i], width, height);
-    if (entry < 0) {
+    // A sheet that fails to load stops the sprite; a single image's overlay
+    // that fails has no size and is reported and dropped below.
+    if (entry < 0 && !single) {
       loadFailed = 1;
       return;
     }

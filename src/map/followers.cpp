@@ -65,8 +65,8 @@ void Vizu_Player::UpdateFollowers() {
         dy = At(slideHistoryB, n * slideSpacing);
       }
       f.SlideBy(dx, dy);
-      // A pair of zeros is no direction to face.
-      if (dx != 0 || dy != 0) f.SetDirectionFromAngle(dx, dy);
+      // Also for a pair of zeros, which faces up.
+      f.SetDirectionFromAngle(dx, dy);
     }
     f.UpdateMovement();
     // The slide is spent; nothing else clears a follower's slide fields.

@@ -19,6 +19,15 @@ namespace {
 
 constexpr int32_t kNeutralColour = 0x646464;
 
+// A colour effect's channels come as -200..200; each becomes a percentage
+// (100 neutral, half the parameter added, limited to 0..200) and the three
+// are packed red, green, blue into one word, as the drawing reads them.
+int32_t PackEffectColour(int32_t red, int32_t green, int32_t blue) {
+  int32_t packed = 0;
+  for (const int32_t channel : {red, green, blue}) packed = packed << 8 | std::clamp(channel / 2 + 100, 0, 200);
+  return packed;
+}
+
 int32_t Current(int32_t target, int32_t origin, int32_t left, int32_t total) {
   return static_cast<int32_t>(int64_t{target} - (int64_t{target} - origin) * left / std::max(1, total));
 }
@@ -124,7 +133,7 @@ void Vizu_Picture::ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, i
   const int32_t d = frames >= 2 ? frames / std::max(1, g_frameMultiplier) : frames;
   PictureHost& host = ThePictureHost();
   switch (op) {
-    case 0: fx0Value = p1, fx0Total = fx0Left = d; break;
+    case 0: fx0Value = PackEffectColour(p1, p2, p3), fx0Total = fx0Left = d; break;
     case 1: {
       int32_t packed = 0;
       for (int shift = 16; shift >= 0; shift -= 8) {
@@ -132,7 +141,7 @@ void Vizu_Picture::ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, i
         packed |= std::clamp(now, 0, 200) << shift;
       }
       fx1Origin = packed;
-      fx1Target = p1;
+      fx1Target = PackEffectColour(p1, p2, p3);
       fx1Total = fx1Left = d;
       break;
     }
@@ -159,7 +168,7 @@ void Vizu_Picture::ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, i
       break;
     }
     case 5:
-    case 6: fx5Value = p1, fx5Period = d, fx5Phase = 0, fx5Mode = op - 5; break;
+    case 6: fx5Value = PackEffectColour(p1, p2, p3), fx5Period = d, fx5Phase = 0, fx5Mode = op - 5; break;
     case 7: fx7ParamA = p1, fx7ParamB = p2, fx7ParamC = p3, fx7Period = d, fx7Counter = 2 * d; break;
     case 8:
     case 9:
@@ -186,7 +195,7 @@ void Vizu_Picture::ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, i
       fx14Target = p1, fx14Total = fx14Left = d;
       fx13Active = true;
       break;
-    case 17: fx17Value = p1, fx17Total = fx17Left = d; break;
+    case 17: fx17Value = PackEffectColour(p1, p2, p3), fx17Total = fx17Left = d; break;
     case 18:
       if (p1 > 0) {
         host.SetMovieRate(graph, p1 * 0.01);

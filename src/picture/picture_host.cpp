@@ -62,6 +62,10 @@ void PictureHost::Release(int32_t handle) {
   if (handle != -1 && handle != 0 && platform::HasKit()) platform::TheKit().ReleaseHandle(handle);
 }
 
+void PictureHost::ReleaseAllImages() {
+  if (platform::HasKit()) platform::TheKit().renderer().ReleaseAllImages();
+}
+
 int32_t PictureHost::ImageFromSoftImage(int32_t softImage) {
   return platform::HasKit() ? platform::TheKit().renderer().ImageFromSoftImage(softImage) : -1;
 }

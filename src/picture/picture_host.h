@@ -30,6 +30,9 @@ class PictureHost {
   virtual bool ImageSize(int32_t image, int32_t& width, int32_t& height);
   virtual int32_t DeriveImage(int32_t source, int32_t x, int32_t y, int32_t width, int32_t height);
   virtual void Release(int32_t handle);
+  // Releases every image of the kit, views and movies included (the screen
+  // is no image and stays).
+  virtual void ReleaseAllImages();
   // A new image made from a kept soft image.
   virtual int32_t ImageFromSoftImage(int32_t softImage);
   // Live images of the kit, views included.

@@ -23,6 +23,12 @@ std::vector<std::string> DelayTexts(const Vizu_Picture& p, int32_t kind) {
   return texts;
 }
 
+// A move sets both zooms or neither: a keep value in either keeps both (a
+// show keeps each on its own).
+void KeepZoomsTogether(int32_t& zoomX, int32_t& zoomY) {
+  if (zoomX == PICTURE_KEEP || zoomY == PICTURE_KEEP) zoomX = zoomY = PICTURE_KEEP;
+}
+
 }  // namespace
 
 void Vizu_Picture::TakeMoveOrigins(int32_t left, bool cornersToo) {
@@ -97,6 +103,7 @@ void Vizu_Picture::Move(int32_t newX, int32_t newY, int32_t newPattern, int32_t 
       cornerY[i] = cornerYFrom[i] + dy;
     }
   }
+  KeepZoomsTogether(newZoomX, newZoomY);
   SetMoveTargets(newPattern, newOpacity, flags, newZoomX, newZoomY, newAngle, colorWord);
   if (isText) text.Measure(cellWidth, cellHeight);
   if (ReportPatternTooLarge()) return;
@@ -159,6 +166,7 @@ void Vizu_Picture::MoveFreeTransform(const std::array<int32_t, 8>& corners, int3
     cornerX[i] = corners[2 * i] + (relative ? cornerXFrom[i] : 0);
     cornerY[i] = corners[2 * i + 1] + (relative ? cornerYFrom[i] : 0);
   }
+  KeepZoomsTogether(newZoomX, newZoomY);
   SetMoveTargets(newPattern, newOpacity, flags, newZoomX, newZoomY, newAngle, colorWord);
   if (ReportPatternTooLarge()) return;
   framesLeft = framesTotal = frames;

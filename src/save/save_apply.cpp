@@ -1,11 +1,14 @@
 #include "save/save_apply.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "data/common_events_file.h"
 #include "data/database.h"
 #include "data/save_cursor.h"
 #include "picture/graph_cache.h"
+#include "picture/picture_host.h"
 #include "picture/picture_list.h"
 #include "runtime/input_replay.h"
 #include "save/save_sections.h"
@@ -44,6 +47,10 @@ void ResetLiveGame() {
   g_soundManager.Play(SOUND_BGM, -1, 0, 0, -1);
   g_soundManager.Play(SOUND_BGS, -1, 0, 0, -1);
   ReleaseGraphCache();
+  // Every image of the old game goes, not only the cached ones: pictures,
+  // screenshots, window and sprite images alike. The next frame and the
+  // steps below make what the loaded game needs.
+  ThePictureHost().ReleaseAllImages();
   g_runState.MakeWorkGraphs();
   g_runState.resetInProgress = 1;
   ResetMap();
@@ -89,9 +96,9 @@ void CarrySettingsOver() {
   if (g_player.triggerRange.empty()) g_player.triggerRange.resize(1);
   g_player.triggerRange[0] = static_cast<uint8_t>(g_system.playerCompanionGraphic);
   g_runState.LoadTransitionRule(g_system.transitionRuleIndex, g_system.transitionTime, g_system.transitionWaits);
-  for (size_t slot = 0; slot < g_system.fontFaces.size(); ++slot)
-    if (!g_system.fontFaces[slot].empty())
-      g_fontCache.SetSlotFace(static_cast<int32_t>(slot), g_system.fontFaces[slot]);
+  // An empty name too: a face cleared before the save is cleared again.
+  const std::vector<std::string> faces = g_system.fontFaces;
+  for (size_t slot = 0; slot < faces.size(); ++slot) g_fontCache.SetSlotFace(static_cast<int32_t>(slot), faces[slot]);
   // The next frame builds the title caption again (a test play keeps its
   // frame-rate caption).
   if (!g_testPlay) g_runState.debugInfoMode = CAPTION_REBUILD_TITLE;

@@ -54,7 +54,9 @@ void RefuseForeign(const std::string& path, const SaveReadResult& read) {
   ReportError(true, GetCatalogText("マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します"),
               TheDataHost().BuildErrorLocation(), {});
   g_runState.sceneNumber = SCENE_QUIT;
-  EndProgram(0);
+  // The program's one orderly end (the shell installs it behind the exit
+  // hook); the run ended on an error.
+  EndProgram(EXIT_CODE_FAILED_RUN);
 }
 
 }  // namespace
@@ -123,8 +125,9 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
   EmptyLiveEvents();
   // The file read cleanly into the scratch snapshot, so the owners' apply
   // readers fail only on a fault of their own; the game is half replaced then.
-  const bool applied = ApplySaveToLiveGame(std::move(file), read);
+  // The slot and the emptied cache only follow a load that went through.
+  if (!ApplySaveToLiveGame(std::move(file), read)) return false;
   g_system.lastSaveSlot = slot;
   ClearCache();
-  return applied;
+  return true;
 }

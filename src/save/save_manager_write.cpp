@@ -23,7 +23,7 @@ std::string LocationOf(SaveWriteMode mode) {
 bool Vizu_SaveManager::WriteSaveFile(const std::string& path, SaveWriteMode mode) {
   const std::string key = MakeSaveKey(path);
   Vizu_SaveSnapshot& snapshot = snapshots[key];
-  const std::vector<uint8_t> file = BuildSaveFile(snapshot, g_vizuSettings.Text(TEXT_TITLE), TheSaveRandomSource());
+  const std::vector<uint8_t> file = BuildSaveFile(snapshot, g_vizuSettings.Text(TEXT_TITLE), SaveRandomForNextSave());
   const SaveFileWrite written = WriteSaveFileBytes(path, file);
   pendingWrites[path] = 0;
   switch (written) {

@@ -1,15 +1,15 @@
 #include "save/save_random.h"
 
-#include <chrono>
 #include <random>
 #include <utility>
 
+#include "platform/time/wall_clock.h"
+
 namespace {
 
-class TimeSeededSource final : public SaveRandomSource {
+class ClockSeededSource final : public SaveRandomSource {
  public:
-  TimeSeededSource()
-      : generator_(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {}
+  void SeedWithTheClock() { generator_.seed(static_cast<uint32_t>(platform::WallClockSeconds())); }
   uint32_t Next() override { return static_cast<uint32_t>(generator_()); }
 
  private:
@@ -23,9 +23,11 @@ std::unique_ptr<SaveRandomSource>& Installed() {
 
 }  // namespace
 
-SaveRandomSource& TheSaveRandomSource() {
-  if (!Installed()) Installed() = std::make_unique<TimeSeededSource>();
-  return *Installed();
+SaveRandomSource& SaveRandomForNextSave() {
+  if (Installed()) return *Installed();
+  static ClockSeededSource clock;
+  clock.SeedWithTheClock();
+  return clock;
 }
 
 void InstallSaveRandomSource(std::unique_ptr<SaveRandomSource> source) { Installed() = std::move(source); }

@@ -75,7 +75,9 @@ bool ReadTitleAndVersion(SaveReadResult& result) {
 }
 
 // With no snapshot only the head is read: marker, title and version.
-SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratch, SaveReadResult& result) {
+// `bodySum` is the sum of the whole plain body, to the end of the file.
+SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratch, uint8_t bodySum,
+                         SaveReadResult& result) {
   SaveCursor& cursor = g_saveCursor;
   const std::vector<uint8_t>& file = cursor.buffer;
   cursor.position = SAVE_HEADER_SIZE;
@@ -96,8 +98,10 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   result.end = cursor.position;
 
   const bool seeded = file[SAVE_SEED_A_OFFSET] != 0 || file[SAVE_SEED_B_OFFSET] != 0 || file[SAVE_SEED_C_OFFSET] != 0;
-  if (seeded && DataByteSum(file, SAVE_HEADER_SIZE, result.end) != file[SAVE_CHECK_OFFSET])
-    return SaveReadOutcome::CheckMismatch;
+  // The check covers the body up to the closing marker: the bytes behind
+  // it are taken out of the sum again.
+  const uint8_t checked = static_cast<uint8_t>(bodySum - DataByteSum(file, result.end, cursor.Size()));
+  if (seeded && checked != file[SAVE_CHECK_OFFSET]) return SaveReadOutcome::CheckMismatch;
   scratch->LinkVariables();
   scratch->system.hasSaveData = 1;
   return SaveReadOutcome::Ok;
@@ -115,12 +119,13 @@ SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle
     return result;
   }
   const uint8_t seeds[3] = {file[SAVE_SEED_A_OFFSET], file[SAVE_SEED_B_OFFSET], file[SAVE_SEED_C_OFFSET]};
-  ApplyDataScramble(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, CHECK_NONE, 0, {});
+  // One pass unscrambles the body and sums it for the check.
+  const uint8_t bodySum = ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, false);
   result.utf8 = file[SAVE_UTF8_OFFSET] == SAVE_UTF8_MARK;
   g_saveUtf8 = result.utf8 ? 1 : 0;
 
   g_saveCursor.StartReading(std::move(file));
-  result.outcome = ReadBody(gameTitle, scratch, result);
+  result.outcome = ReadBody(gameTitle, scratch, bodySum, result);
   file = std::move(g_saveCursor.buffer);
   g_saveCursor.Reset();
   return result;

@@ -62,9 +62,9 @@ std::vector<uint8_t> BuildSaveFile(Vizu_SaveSnapshot& snapshot, const std::strin
   cursor.Reset();
 
   const std::array<uint8_t, 3> seeds = DrawSaveSeeds(random);
-  ApplyDataScramble(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, CHECK_STORE, SAVE_CHECK_OFFSET,
-                    {});
-  const uint8_t check = file[SAVE_CHECK_OFFSET];
+  // With every seed 0 the body stays plain and carries no check byte.
+  const uint8_t sum = ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, true);
+  const uint8_t check = seeds[0] != 0 || seeds[1] != 0 || seeds[2] != 0 ? sum : 0;
   for (int32_t i = 0; i < SAVE_HEADER_SIZE; ++i)
     file[static_cast<size_t>(i)] = static_cast<uint8_t>((random.Next() >> 4) % SAVE_FILLER_LIMIT);
   file[SAVE_SEED_A_OFFSET] = seeds[0];

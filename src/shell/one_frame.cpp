@@ -162,6 +162,9 @@ void Vizu_Scene::RunOneFrame() {
   }
   pacing.lastDrawn = 0;
   if (pacing.drawThisFrame == 1 && g_runState.screenFrozen == 0) DrawFrame();
+  // The debug window follows the log on every frame that ran its update,
+  // drawn or not (skipped frames, a frozen screen during a transition).
+  if (g_debugWindowDirty) RefreshDebugWindow();
 }
 
 void Vizu_Scene::DrawFrame() {
@@ -206,7 +209,6 @@ void Vizu_Scene::DrawFrame() {
     steps.DrawKeyInputFields();
   }
   DrawDebugInfo();
-  if (g_debugWindowDirty) RefreshDebugWindow();
   g_system.ApplyScreenFilter(FILTER_STAGE_SCREEN);
   g_runState.eventGraphicsReload = 0;
   g_runState.drawTime = NowMicros() - start;
@@ -239,6 +241,12 @@ void Vizu_Scene::ExecuteTransfer() {
   }
   g_map.displayX = originX;
   g_map.displayY = originY;
+  // The player arrives standing, as after a jump: the standing frame, and
+  // the walk cycle and the stop count start again.
+  if (g_player.walkAnime || g_player.stepAnime) g_player.pattern = g_player.basePattern;
+  g_player.stopCount = 0;
+  g_player.animCounter = 0.0;
+  g_player.animStep = -1;
   g_map.refreshRequested = 1;
   TheFrameSteps().MapUpdate();
   if (mapChanges) {

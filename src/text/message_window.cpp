@@ -43,9 +43,12 @@ void Vizu_MessageWindow::LoadWindowImage() {
   textPlaced = openDelay = cursorAnimCounter = 0;
   std::string file;
   cursorFrameCount = 1;
-  if (g_systemDb.GetDataCount(SYSTEM_GRAPHICS_TYPE) > 0 && g_systemDb.GetItemCount(SYSTEM_GRAPHICS_TYPE) >= 2) {
+  // The file is the first item of the system graphics' first entry; its
+  // frame count, when the type has that item, the second.
+  if (g_systemDb.GetDataCount(SYSTEM_GRAPHICS_TYPE) > 0 && g_systemDb.GetItemCount(SYSTEM_GRAPHICS_TYPE) >= 1) {
     file = g_systemDb.GetString(SYSTEM_GRAPHICS_TYPE, 0, 0);
-    cursorFrameCount = std::max(1, g_systemDb.GetInt(SYSTEM_GRAPHICS_TYPE, 0, 1));
+    if (g_systemDb.GetItemCount(SYSTEM_GRAPHICS_TYPE) >= 2)
+      cursorFrameCount = std::max(1, g_systemDb.GetInt(SYSTEM_GRAPHICS_TYPE, 0, 1));
   }
   pauseCursorImage = file.empty() ? -1 : TheTextHost().LoadImageUncached(file);
   cursorImageLoaded = pauseCursorImage != -1 ? 1 : 0;
@@ -62,39 +65,40 @@ void Vizu_MessageWindow::Update() {
     if (--openDelay == 0) PlaceText();
     return;
   }
-  Vizu_TextBlock& block = textBlock;
-  block.AdvanceReveal();
-
-  if (isOpen != 0) {
-    const bool choiceAttached = g_runState.windowState != 0;
-    if (!choiceAttached && g_runState.messageByte2 != 0) {
-      Close();
-      return;
-    }
-    if (block.waitingForKey != 0) {
-      keyWaitShown = 1;
-      if (WindowKeyPressed()) block.waitingForKey = 0;
-      return;
-    }
-    if (!block.RevealedToEnd()) return;
-    g_runState.messageByte = 1;
-    keyWaitShown = 1;
-    if (!choiceAttached) {
-      const bool autoClose = block.autoClose != 0;
-      if (WindowKeyPressed()) Close();
-      if (autoClose) Close();
-    } else {
-      keyWaitShown = 0;
-      if (g_runState.windowState2 != 0) Close();
-    }
-    return;
-  }
+  textBlock.AdvanceReveal();
+  if (isOpen != 0 && !UpdateOpenWindow()) return;
   if (!g_runState.messageText.empty()) {
     Open();
   } else if (textPlaced != 0) {
     textPlaced = 0;
     g_runState.windowOpen = 0;
   }
+}
+
+bool Vizu_MessageWindow::UpdateOpenWindow() {
+  Vizu_TextBlock& block = textBlock;
+  const bool choiceAttached = g_runState.windowState != 0;
+  if (!choiceAttached && g_runState.messageByte2 != 0) {
+    Close();
+    return false;
+  }
+  if (block.waitingForKey != 0) {
+    keyWaitShown = 1;
+    if (WindowKeyPressed()) block.waitingForKey = 0;
+    return false;
+  }
+  if (!block.RevealedToEnd()) return false;
+  g_runState.messageByte = 1;
+  keyWaitShown = 1;
+  if (!choiceAttached) {
+    const bool autoClose = block.autoClose != 0;
+    if (WindowKeyPressed()) Close();
+    if (autoClose) Close();
+  } else {
+    keyWaitShown = 0;
+    if (g_runState.windowState2 != 0) Close();
+  }
+  return isOpen == 0;
 }
 
 void Vizu_MessageWindow::Open() {

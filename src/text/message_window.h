@@ -35,6 +35,9 @@ class Vizu_MessageWindow {
   uint8_t cursorImageLoaded = 0;
 
  private:
+  // The steps of an open window. True when its complete text closed it, so
+  // that the steps of a closed window follow in the same frame.
+  bool UpdateOpenWindow();
   void Open();
   void PlaceText();
   void DrawPauseCursor();

@@ -12,6 +12,7 @@
 #include "runtime/error_log.h"
 #include "runtime/error_report_host.h"
 #include "data/data_scramble.h"
+#include "data/scramble_kernels.h"
 #include "data/scramble_stream.h"
 #include "data_game_fixture.h"
 
@@ -74,6 +75,55 @@ TEST(DataScramble, LongRangesGiveTheBytesOfEachStreamDrawnOneByOne) {
       }
       ASSERT_EQ(bytes, expected) << length << " bytes, " << seedCount << " seeds";
     }
+}
+
+// Every kernel this CPU runs against the plain reference: each stream's
+// keys drawn one by one, and the sums of the plain bytes before and after,
+// for lengths around the thresholds, pieces and blocks of the vector
+// kernels, and one to three seeds.
+TEST(ScrambleKernels, EveryKernelGivesTheReferenceBytesAndSums) {
+  constexpr size_t strides[3] = {1, 2, 5};
+  const uint8_t seeds[3] = {0xC3, 0, 0x17};
+  std::vector<ScrambleKernel> kernels;
+  for (const ScrambleKernel kernel : {ScrambleKernel::Plain, ScrambleKernel::Sse2, ScrambleKernel::Avx2})
+    if (CpuRunsScrambleKernel(kernel)) kernels.push_back(kernel);
+  ASSERT_TRUE(CpuRunsScrambleKernel(FastestScrambleKernel()));
+  for (const size_t length : {0, 1, 159, 10'239, 10'240, 10'241, 20'479, 20'480, 20'481, 25'599, 25'601, 100'003,
+                              1'000'000})
+    for (size_t seedCount = 0; seedCount <= 3; ++seedCount) {
+      std::vector<uint8_t> expected(length);
+      for (size_t i = 0; i < length; ++i) expected[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+      const std::vector<uint8_t> original = expected;
+      for (size_t pass = 0; pass < seedCount; ++pass) {
+        ScrambleStream stream(seeds[pass]);
+        for (size_t i = 0; i < length; i += strides[pass]) expected[i] ^= stream.Next();
+      }
+      const uint8_t sumBefore = DataByteSum(original, 0, static_cast<int64_t>(length));
+      const uint8_t sumAfter = DataByteSum(expected, 0, static_cast<int64_t>(length));
+      for (const ScrambleKernel kernel : kernels)
+        for (const bool before : {true, false}) {
+          std::vector<uint8_t> bytes = original;
+          const uint8_t sum =
+              ScrambleBytes(kernel, bytes.data(), length, std::span<const uint8_t>(seeds, seedCount), before);
+          ASSERT_EQ(bytes, expected) << "kernel " << static_cast<int>(kernel) << ", " << length << " bytes, "
+                                     << seedCount << " seeds";
+          ASSERT_EQ(sum, before ? sumBefore : sumAfter)
+              << "kernel " << static_cast<int>(kernel) << ", " << length << " bytes, " << seedCount << " seeds";
+        }
+    }
+}
+
+TEST(DataScramble, ScrambleAndSumGivesThePlainBodysSumBothWays) {
+  const std::vector<uint8_t> original = Counting(70'000);
+  const uint8_t seeds[3] = {9, 8, 7};
+  std::vector<uint8_t> bytes = original;
+  const uint8_t stored = ScrambleAndSum(bytes, 20, 70'000, seeds, true);
+  EXPECT_EQ(stored, DataByteSum(original, 20, 70'000));
+  EXPECT_EQ(ScrambleAndSum(bytes, 20, 70'000, seeds, false), stored);
+  EXPECT_EQ(bytes, original);
+  const uint8_t zeros[3] = {0, 0, 0};
+  EXPECT_EQ(ScrambleAndSum(bytes, 20, 70'000, zeros, false), stored) << "no passes, the range's own sum";
+  EXPECT_EQ(bytes, original);
 }
 
 TEST(DataScramble, StoreThenUndoThenVerifyGivesTheBytesBack) {

@@ -7,6 +7,8 @@
 //   "mode fullscreen|windowed"   F4 switched the window mode
 //   "size <width> <height>"      the client size after the window was resized
 //   "closed"                     the window was closed; the program ends with 0
+// With --clipboard it opens no window: it prints "clipboard <text>" with the
+// desktop's clipboard text (another program's copy) and ends.
 // With --seconds N it gives up after N seconds (exit 3), so a check that
 // goes wrong never leaves it running.
 #include <array>
@@ -39,8 +41,10 @@ platform::FrameBuffer Quadrants() {
 
 int main(int argc, char** argv) {
   int seconds = 60;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
+  bool clipboard = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--clipboard") == 0) clipboard = true;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
@@ -51,6 +55,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::Kit kit(std::move(backend));
+  if (clipboard) {
+    std::printf("clipboard %s\n", kit.dialogs().ClipboardText().c_str());
+    return 0;
+  }
   kit.SetRunWhileInactive(true);
   platform::Window& window = kit.window();
   kit.SetNoticeListener([&window](platform::WindowNotice notice) {

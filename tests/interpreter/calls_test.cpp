@@ -2,6 +2,7 @@
 // targets, and copies of interpreters.
 #include "builder/common_events_writer.h"
 #include "interpreter_fixture.h"
+#include "prepared_fixture.h"
 #include "state/common_event_names.h"
 
 namespace interpreter_testing {
@@ -75,6 +76,34 @@ TEST_F(CallsTest, AReturnIntoThisEventsSelfVariableWithNoEventReportsAndReturnsN
   EXPECT_EQ(reports_[0][0],
             "マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => 1100000");
   EXPECT_EQ(run.returnTarget, 0);
+}
+
+// A name is used as typed unless bit 8 asks for its codes: then its values
+// are put in first and the codes they brought are expanded after them.
+TEST_F(CallsTest, ACallByNameExpandsItsNameOnlyWhenAsked) {
+  SetCommon(1, EventScript().Wait(5).Build()).name = "Shop\\v[3]";
+  SetCommon(2, EventScript().Wait(5).Build()).name = "Shop7";
+  SetCommon(3, EventScript().Wait(5).Build()).name = "Shop\\s[1]";
+  BuildCommonEventNameIndex();
+  InstallTextHost(std::make_unique<StoreTextHost>());
+  g_variables.SetNumber(NORMAL + 3, 7);
+  g_variables.SetString(STRING + 1, nullptr, "\\v[3]");
+  struct Case {
+    std::string name;
+    bool expanded;
+    int32_t called;
+  };
+  for (const Case& c : {Case{"Shop\\s[1]", true, 2}, Case{"Shop\\v[3]", true, 2}, Case{"Shop\\s[1]", false, 3},
+                        Case{"Shop\\v[3]", false, 1}}) {
+    std::vector<EventCommand> list = EventScript().CallByName(c.name).Build();
+    if (c.expanded) list[0].arguments[1] |= 1 << 8;
+    Vizu_Interpreter& run = Run(std::move(list), 1);
+    Step(run);
+    ASSERT_NE(run.child(), nullptr) << c.name << " " << c.expanded;
+    EXPECT_EQ(run.child()->commonEventNumber, c.called) << c.name << " " << c.expanded;
+  }
+  InstallTextHost(nullptr);
+  g_commonEventIdsByName.clear();
 }
 
 TEST_F(CallsTest, ACommonFileCalledTwiceIsLoadedOnce) {

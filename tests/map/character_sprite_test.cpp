@@ -139,6 +139,35 @@ TEST_F(CharacterSpriteTest, OverlaysOfTheWrongSizeOrOnATileAreReportedAndDropped
   EXPECT_EQ(reports_[1][0], "タイル画像には重ねキャラチップは使えません！");
 }
 
+// An overlay that cannot be loaded: over a single-image character it is
+// reported and dropped and the character keeps drawing; over a sheet the
+// sprite fails and draws nothing.
+TEST_F(CharacterSpriteTest, AMissingOverlayIsDroppedFromASingleImageButFailsASheet) {
+  WriteImage("statue$.png", painter::CharacterSheet(32, 48, 1, 1, 3));
+  struct Case {
+    const char* name;
+    const char* graphic;
+    bool drawn;
+  };
+  for (const Case& c : {Case{"single image", "statue$.png", true}, Case{"sheet", "walker.png", false}}) {
+    SCOPED_TRACE(c.name);
+    reports_.clear();
+    g_player.SetGraphicName(c.graphic);
+    g_player.SetOverlayGraphicName("missing.png", 1);
+    g_player.overlayChanged = 1;
+    Vizu_CharacterSprite sprite(&g_player);
+    for (int frame = 0; frame < 2; ++frame) {
+      calls_.clear();
+      sprite.Draw();
+      EXPECT_EQ(Calls("draw").size(), c.drawn ? 1u : 0u) << "frame " << frame;
+    }
+    if (c.drawn) {
+      EXPECT_FALSE(reports_.empty()) << "the overlay is reported";
+      EXPECT_TRUE(g_player.overlayNames.empty() || g_player.overlayNames[0].empty()) << "and dropped";
+    }
+  }
+}
+
 TEST_F(CharacterSpriteTest, ReloadsOnlyWhenSomethingChanged) {
   g_runState.eventGraphicsReload = 0;
   Vizu_CharacterSprite sprite(&g_player);

@@ -1,6 +1,7 @@
 // The followers: trailing the player through the step history by their
 // spacing, lockstep, gathering, slides, the formation switched off, the
 // history lengths, companion graphics and the loop wrap.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,39 @@ TEST_F(FollowersTest, EachFollowerRepeatsThePlayersStepsSpacingTimesItsNumberLat
   EXPECT_EQ(g_player.stepHistory.size(), static_cast<size_t>(STEP_HISTORY_LENGTH)) << "the history keeps its length";
 }
 
+// After each of the player's first six steps, follower n stands where the
+// player stood n x spacing steps earlier (on the gathering cell before
+// that), walking in a line or turning, with one and two steps of spacing.
+TEST_F(FollowersTest, AfterEachStepEachFollowerStandsSpacingTimesItsNumberStepsBehind) {
+  struct Case {
+    const char* name;
+    int16_t spacing;
+    std::vector<int32_t> steps;
+  };
+  const std::vector<Case> cases = {
+      {"in a line, spacing 1", 1, {6, 6, 6, 6, 6, 6}},
+      {"in a line, spacing 2", 2, {6, 6, 6, 6, 6, 6}},
+      {"turning down, spacing 1", 1, {6, 6, 6, 2, 2, 2}},
+      {"turning down, spacing 2", 2, {6, 6, 2, 2, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place(g_player, 20, 20);
+    g_player.GatherFollowers();
+    g_system.followerSpacing = c.spacing;
+    std::vector<Cell> cells = {{20, 20}};
+    for (size_t k = 1; k <= c.steps.size(); ++k) {
+      cells.push_back(WalkPlayer({c.steps[k - 1]}).back());
+      for (int32_t n = 1; n <= 2; ++n) {
+        const int64_t behind = static_cast<int64_t>(k) - int64_t{n} * c.spacing;
+        const Cell expected = cells[static_cast<size_t>(std::max<int64_t>(0, behind))];
+        const Vizu_Character& f = g_followers[static_cast<size_t>(n - 1)];
+        EXPECT_EQ((Cell{f.x, f.y}), expected) << "follower " << n << " after step " << k;
+      }
+    }
+  }
+}
+
 TEST_F(FollowersTest, AfterGatheringNoFollowerStepsUntilTheHistoryHasFilled) {
   g_system.followerSpacing = 2;
   WalkPlayer(Walk(1));
@@ -100,6 +134,32 @@ TEST_F(FollowersTest, SlidesReplayThreeTimesTheSpacingFramesLater) {
   }
   EXPECT_EQ(g_player.slideHistoryA.size(), 18u) << "at most 18 x spacing pairs";
   EXPECT_EQ(g_player.slideHistoryB.size(), 18u);
+}
+
+// A follower faces along the slide pair it replays, a pair of zeros too
+// (which points up): before its pair is in the history and in lockstep
+// while the history holds a single pair.
+TEST_F(FollowersTest, AFollowerFacesAlongItsSlidePairEvenAPairOfZeros) {
+  for (const bool lockstep : {false, true}) {
+    SCOPED_TRACE(lockstep ? "lockstep" : "trailing");
+    g_system.followerSpacing = 1;  // follower 1 replays the pair three frames old
+    g_player.GatherFollowers();
+    g_player.lockstep = lockstep ? 1 : 0;
+    for (Vizu_Character& f : g_followers) {
+      f.eightDirFacing = 1;
+      f.direction = 2;
+    }
+    g_player.SlideBy(2, 0);
+    g_player.Update(0, 1);
+    EXPECT_EQ(g_followers[0].direction, 8) << "the pair (0, 0)";
+    g_player.SlideBy(2, 0);
+    g_player.Update(0, 1);
+    g_player.SlideBy(2, 0);
+    g_player.Update(0, 1);
+    g_player.SlideBy(2, 0);
+    g_player.Update(0, 1);
+    EXPECT_EQ(g_followers[0].direction, 6) << "a pair to the right";
+  }
 }
 
 TEST_F(FollowersTest, CompanionGraphicsFromThePartyList) {

@@ -55,6 +55,34 @@ TEST_F(PlayerMotionTest, TheCameraFollowsPastTheThreshold) {
   }
 }
 
+// Centred, the player keeps its place on the screen to the quarter pixel
+// from the first frame of a step, at every speed, slow speeds that move
+// less than a pixel a frame among them.
+TEST_F(PlayerMotionTest, TheCameraKeepsACentredPlayerInPlaceEveryFrameAtEverySpeed) {
+  const int32_t threshold = 2 * (640 - 32);  // quarter pixels from the origin
+  for (int16_t speed = 0; speed <= 6; ++speed) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    for (const int32_t d : {6, 2, 4, 8}) {
+      SCOPED_TRACE("direction " + std::to_string(d));
+      ResetPlayer();
+      g_player.speed = speed;
+      // Centred on both axes: the origins put the player on the thresholds.
+      Place(g_player, 40, 30);
+      g_map.displayX = g_player.realX - threshold;
+      g_map.displayY = g_player.realY - 2 * (480 - 32);
+      const int32_t relX = g_player.realX - g_map.displayX, relY = g_player.realY - g_map.displayY;
+      Hold(d);
+      g_player.Update(1, 0);
+      ReleaseAll();
+      for (int frame = 1; g_player.IsMoving() && frame < 400; ++frame) {
+        g_player.Update(0, 1);
+        ASSERT_EQ(g_player.realX - g_map.displayX, relX) << "frame " << frame;
+        ASSERT_EQ(g_player.realY - g_map.displayY, relY) << "frame " << frame;
+      }
+    }
+  }
+}
+
 TEST_F(PlayerMotionTest, TheCameraFollowsVerticallyAndStaysWhileTheScrollIsLocked) {
   // (480 - 32) / 2 = 224 pixels: half-tile row 14.
   Place(g_player, 10, 14);

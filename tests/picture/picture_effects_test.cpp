@@ -43,7 +43,7 @@ class PictureEffectsTest : public PictureTest {
 
 TEST_F(PictureEffectsTest, AFlashFadesLinearly) {
   Vizu_Picture& p = Show(1);
-  ApplyPictureEffect(1, 1, 0, (200 << 16) | (100 << 8) | 0, 0, 0, 20);
+  ApplyPictureEffect(1, 1, 0, 200, 0, -200, 20);
   for (int32_t left = 20; left > 0; --left) {
     const int32_t full = static_cast<int32_t>(510.0 * left / 20);
     EXPECT_EQ(Offsets(p), (std::array<int32_t, 3>{full, 0, -full})) << left;
@@ -52,20 +52,43 @@ TEST_F(PictureEffectsTest, AFlashFadesLinearly) {
   EXPECT_EQ(Offsets(p), (std::array<int32_t, 3>{0, 0, 0}));
 }
 
+// Each colour channel is given as -200..200 and kept as a percentage: half
+// the value (cut toward zero) above 100, held to 0..200.
+TEST_F(PictureEffectsTest, ColourChannelsBecomePercentages) {
+  struct Case {
+    int32_t channel, percent;
+  };
+  const Case cases[] = {{-200, 0}, {-3, 99}, {-1, 100}, {0, 100}, {1, 100}, {3, 101}, {200, 200},
+                        {201, 200}, {-250, 0}, {INT32_MAX, 200}, {INT32_MIN, 0}};
+  Vizu_Picture& p = Show(1);
+  for (const Case& c : cases) {
+    p.ApplyEffect(0, c.channel, 0, 0, 10);
+    EXPECT_EQ(p.fx0Value, c.percent << 16 | 100 << 8 | 100) << c.channel;
+    p.ApplyEffect(1, 0, c.channel, 0, 10);
+    EXPECT_EQ(p.fx1Target, 100 << 16 | c.percent << 8 | 100) << c.channel;
+    for (const int32_t op : {5, 6}) {
+      p.ApplyEffect(op, 0, 0, c.channel, 10);
+      EXPECT_EQ(p.fx5Value, 100 << 16 | 100 << 8 | c.percent) << op << " " << c.channel;
+    }
+    p.ApplyEffect(17, c.channel, c.channel, c.channel, 10);
+    EXPECT_EQ(p.fx17Value, c.percent << 16 | c.percent << 8 | c.percent) << c.channel;
+  }
+}
+
 TEST_F(PictureEffectsTest, LengthsCountGameFrames) {
   Vizu_Picture& p = Show(1);
   g_frameMultiplier = 2;
   for (const auto& [frames, total] : {std::pair{20, 10}, std::pair{1, 1}, std::pair{3, 1}}) {
-    p.ApplyEffect(0, 0xc86464, 0, 0, frames);
+    p.ApplyEffect(0, 200, 0, 0, frames);
     EXPECT_EQ(p.fx0Total, total) << frames;
   }
 }
 
 TEST_F(PictureEffectsTest, ATintChangedInMidChangeStartsWhereTheFirstHadGot) {
   Vizu_Picture& p = Show(1);
-  p.ApplyEffect(1, 0xc86464, 0, 0, 10);  // red 100 -> 200
+  p.ApplyEffect(1, 200, 0, 0, 10);  // red 100 -> 200 %
   for (int i = 0; i < 5; ++i) p.Update();
-  p.ApplyEffect(1, 0x006464, 0, 0, 10);
+  p.ApplyEffect(1, -200, 0, 0, 10);
   EXPECT_EQ((p.fx1Origin >> 16) & 0xff, 150);
   EXPECT_EQ(Offsets(p)[0], 255);  // 50 percent steps above neutral, doubled
 }
@@ -83,7 +106,7 @@ TEST_F(PictureEffectsTest, APointZoomStartsFromTheNewPointOnlyAtRest) {
 
 TEST_F(PictureEffectsTest, RangesTouchOnlyTheirNumbers) {
   for (const int32_t n : {0, 3, 10, 11}) Show(n);
-  ApplyPictureEffect(1, 10, 0, 0xc86464, 0, 0, 5);
+  ApplyPictureEffect(1, 10, 0, 200, 0, 0, 5);
   for (const auto& [n, touched] : {std::pair{0, false}, std::pair{3, true}, std::pair{10, true}, std::pair{11, false}}) {
     EXPECT_EQ(Picture(n).fx0Left > 0, touched) << n;
   }

@@ -263,13 +263,13 @@ TEST_F(PictureGoldenTest, EffectsAtAFixedFrame) {
     int32_t op, p1, p2, p3, frames;
   };
   // One picture per effect in a grid of 6 x 3 cells of 52 x 76 pixels; each
-  // is drawn after 5 updates. Colours are words of percentages, 100 neutral.
+  // is drawn after 5 updates. Colours are channels of -200..200, 0 neutral.
   const Effect effects[] = {
-      {0, 0xC86400, 0, 0, 20}, // flash of red +100 %, blue -100 %, part faded
-      {0, 0x64C864, 0, 0, 200}, // green flash near its peak
-      {1, 0xC83232, 0, 0, 10}, // colour change, halfway
-      {5, 0xC8C864, 0, 0, 8},  // colour pulse
-      {6, 0x3232C8, 0, 0, 8},  // colour repeat
+      {0, 200, 0, -200, 20},     // flash of red +100 %, blue -100 %, part faded
+      {0, 0, 200, 0, 200},       // green flash near its peak
+      {1, 200, -100, -100, 10},  // colour change, halfway
+      {5, 200, 200, 0, 8},       // colour pulse
+      {6, -100, -100, 200, 8},   // colour repeat
       {2, 20, 10, 0, 10},      // shift, halfway
       {3, 6, 0, 100000, 2},    // shake
       {4, 78, 108, 200, 10},   // point zoom about the picture's centre, halfway
@@ -281,7 +281,7 @@ TEST_F(PictureGoldenTest, EffectsAtAFixedFrame) {
       {8, 1, 4, 0, 2},         // pattern animation, one way
       {9, 1, 4, 0, 1},         // pattern animation, looping
       {10, 1, 4, 0, 1},        // pattern animation, back and forth
-      {17, 0x6464C8, 0, 0, 10}, // second flash, blue, rising
+      {17, 0, 0, 200, 10},       // second flash, blue, rising
   };
   int32_t number = 1;
   for (const Effect& e : effects) {
@@ -297,6 +297,37 @@ TEST_F(PictureGoldenTest, EffectsAtAFixedFrame) {
   Updates(5);
   DrawPictureLayer(0);
   EXPECT_TRUE(Sheet("picture_effects"));
+}
+
+// Three grey squares under the colour effects, their channels given as the
+// effect command gives them (-200..200, beyond that held at the ends): a
+// settled colour change, a flash at its first frame and a repeating flash
+// at its full phase. Each channel of 200 raises the grey to white, -200
+// takes it to black, 0 leaves it grey.
+TEST_F(PictureGoldenTest, ColourChannelsOfTheColourEffects) {
+  Background();
+  WritePng("grey.png", 40, 40, 0xFF808080u);
+  struct Square {
+    int32_t op, red, green, blue, frames;
+    uint32_t expected;  // worked out by hand from the channels
+  };
+  const Square squares[] = {
+      {1, 200, 0, -200, 0, 0xFFFF8000u},      // colour change: orange
+      {0, 250, -250, 201, 20, 0xFFFF00FFu},   // flash beyond the ends: magenta
+      {5, -201, 999, 0, 30, 0xFF00FF80u},     // repeating flash: spring green
+  };
+  int32_t number = 1;
+  for (const Square& q : squares) {
+    Show(number, "grey.png", At(20 + (number - 1) * 100, 100));
+    ApplyPictureEffect(number, number, q.op, q.red, q.green, q.blue, q.frames);
+    ++number;
+  }
+  DrawPictureLayer(0);
+  for (size_t i = 0; i < std::size(squares); ++i) {
+    const uint32_t drawn = Kit().renderer().Screen().At(40 + static_cast<int>(i) * 100, 120);
+    EXPECT_EQ(drawn, squares[i].expected) << "square " << i << std::hex << " drew " << drawn;
+  }
+  EXPECT_TRUE(Sheet("picture_colour_channels", 0));
 }
 
 TEST_F(PictureGoldenTest, ColourFilters) {

@@ -53,8 +53,17 @@ TEST_F(PictureMoveTest, KeepValuesLeaveTheirValuesAndThePositionHasNone) {
   p.Move(-1000000, 7, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 0, 150, PICTURE_KEEP, PICTURE_KEEP,
          PICTURE_COLOR_KEEP_BIT + 0x123, 0, false);
   EXPECT_EQ(p.x, -1000000);
-  EXPECT_EQ(p.zoomX, 150);
+  // A keep value in either zoom keeps both.
+  EXPECT_EQ(p.zoomX, 100);
   EXPECT_EQ(p.zoomY, 80);
+  p.Move(0, 0, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 0, PICTURE_KEEP, 60, PICTURE_KEEP,
+         PICTURE_COLOR_KEEP_BIT, 0, false);
+  EXPECT_EQ(p.zoomX, 100);
+  EXPECT_EQ(p.zoomY, 80);
+  p.Move(0, 0, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 0, 150, 60, PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, 0,
+         false);
+  EXPECT_EQ(p.zoomX, 150);
+  EXPECT_EQ(p.zoomY, 60);
   struct Case {
     int32_t word;
     std::array<int32_t, 3> color;
@@ -119,6 +128,11 @@ TEST_F(PictureMoveTest, FourCornerMoves) {
   q.MoveFreeTransform({0, 0, 1, 0, 0, 1, 1, 1}, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 5, PICTURE_KEEP,
                       PICTURE_KEEP, PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, 0, false);
   EXPECT_EQ(q.cornerYFrom[2], 100);  // the bottom edge at y
+  // A four-corner move keeps both zooms when either is a keep value.
+  q.MoveFreeTransform({0, 0, 1, 0, 0, 1, 1, 1}, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 5, 150, PICTURE_KEEP,
+                      PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, 0, false);
+  EXPECT_EQ(q.zoomX, 100);
+  EXPECT_EQ(q.zoomY, 100);
 }
 
 TEST_F(PictureMoveTest, EraseQueuesFadesAndNotesTheFile) {

@@ -2,7 +2,11 @@
 // reported, applied loads that validate the whole file before the live
 // game is touched, and replay loads.
 #include "builder/save_file_writer.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
 #include "save_fixture.h"
+#include "text/font_cache.h"
+#include "text/font_cache_host.h"
 #include "state/run_state.h"
 #include "state/system_state.h"
 #include "state/vizu_input.h"
@@ -202,7 +206,13 @@ TEST_F(SaveLoaderTest, AppliedSaveWithoutVariableDatabaseEndsTheProgram) {
   g_variableDb = Vizu_Database();
   ASSERT_TRUE(SaveVizuToSlot(2, "Save/SaveData"));
   ResetSaveManager();
-  EXPECT_THROW(Apply(2), ProgramEnded);
+  int code = -100;
+  try {
+    Apply(2);
+  } catch (const ProgramEnded& ended) {
+    code = ended.code;
+  }
+  EXPECT_EQ(code, 1) << "the run ended on an error";
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0][0], "マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します");
 }
@@ -229,6 +239,68 @@ TEST_F(SaveLoaderTest, ReplayLoadOfAFileWithoutRecordKeepsTheSnapshotsOwn) {
   ASSERT_TRUE(g_saveManager.LoadSaveFile(1, false, true, "Save/SaveData"));
   EXPECT_EQ(g_replay.codes, fresh.codes);
   EXPECT_EQ(g_replay.codes.size(), 1u);
+}
+
+TEST_F(SaveLoaderTest, AppliedLoadReleasesEveryImageOfTheOldGame) {
+  platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+  platform::Renderer& renderer = platform::TheKit().renderer();
+  // Images the old game holds outside the graphics cache: windows,
+  // sprites, screenshots, pictures, and views cut from them.
+  std::vector<int> old;
+  for (int i = 0; i < 40; ++i) old.push_back(renderer.MakeImage(32, 16, i % 2 == 0));
+  old.push_back(renderer.DeriveImage(old[0], 0, 0, 8, 8));
+  const bool applied = Apply();
+  const size_t left = renderer.ImageCount();
+  std::vector<int> alive;
+  for (const int image : old) {
+    int width = 0, height = 0;
+    if (renderer.ImageSize(image, width, height)) alive.push_back(image);
+  }
+  platform::RemoveKit();
+  ASSERT_TRUE(applied);
+  EXPECT_TRUE(alive.empty()) << alive.size() << " images of the old game are still alive";
+  EXPECT_LE(left, 2u) << "only the load's own work images are left";
+}
+
+TEST_F(SaveLoaderTest, ApplyThatFailsInTheLiveGameKeepsTheSlotAndTheCache) {
+  ASSERT_TRUE(SaveVizuToSlot(2, "Save/SaveData"));
+  // A live picture reader that fails after the system state was read; the
+  // file itself reads cleanly.
+  SaveSectionCalls calls = TheSaveSectionCalls();
+  const auto read = calls.readPictures;
+  calls.readPictures = [read](Vizu_PictureList& pictures, bool apply) { return !apply && read(pictures, apply); };
+  InstallSaveSectionCalls(std::move(calls));
+  ASSERT_TRUE(Peek(1));
+  EXPECT_FALSE(Apply(2));
+  EXPECT_NE(g_system.lastSaveSlot, 2) << "not the slot of a load that failed";
+  EXPECT_EQ(g_saveManager.loadedMarks[Vizu_SaveManager::MakeSaveKey(Path(1))], 1) << "the cache stays";
+}
+
+// The font fields of the live system state, as the game wires them.
+class LiveSystemFontsHost final : public FontCacheHost {
+ public:
+  SystemFontFieldsRef SystemFonts() override {
+    return {g_system.fontFaces, g_system.fontFaceStates, g_system.fifthSlotFace};
+  }
+};
+
+TEST_F(SaveLoaderTest, AppliedLoadClearsTheFacesThatTheSaveHadCleared) {
+  InstallFontCacheHost(std::make_unique<LiveSystemFontsHost>());
+  g_fontCache = Vizu_FontCache();
+  SelectDefaultFonts();
+  // Slot 4 cleared before the save, its face field left with an old face.
+  g_system.fontFaces[4].clear();
+  g_system.fifthSlotFace = "Old Serif";
+  const bool saved = SaveVizuToSlot(2, "Save/SaveData");
+  const bool applied = saved && Apply(2);
+  const std::string fifth = g_system.fifthSlotFace;
+  const int32_t state = g_system.fontFaceStates[4];
+  const std::string defaultFace = g_fontCache.defaultFace;
+  InstallFontCacheHost(nullptr);
+  g_fontCache = Vizu_FontCache();
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(fifth, defaultFace);
+  EXPECT_EQ(state, 0) << "no face given";
 }
 
 }  // namespace

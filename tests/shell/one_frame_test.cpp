@@ -21,6 +21,7 @@
 #include "data/database.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
+#include "runtime/error_log.h"
 #include "runtime/game_folders.h"
 #include "sound/midi_library.h"
 #include "sound/sound_manager.h"
@@ -286,6 +287,55 @@ INSTANTIATE_TEST_SUITE_P(
                       TransferCase{"RightEdgeIsClamped", 40, 40, 0, 78, 2, 2560, 0},
                       TransferCase{"LoopingMapKeepsNegative", 40, 40, 1, 2, 2, -1088, 0}),
     [](const ::testing::TestParamInfo<TransferCase>& info) { return info.param.name; });
+
+TEST_F(OneFrameTest, TheDebugWindowIsRefreshedOnEveryFrameThatRunsItsUpdate) {
+  struct Case {
+    const char* name;
+    bool draw, frozen, stopped;
+    int refreshed;
+  };
+  for (const Case& c : {Case{"drawn", true, false, false, 1}, Case{"skipped", false, false, false, 1},
+                        Case{"frozen in a transition", true, true, false, 1},
+                        Case{"stopped by a load", true, false, true, 0}}) {
+    SCOPED_TRACE(c.name);
+    g_debugWindowDirty = 1;
+    g_runState.screenFrozen = c.frozen ? 1 : 0;
+    steps_->stopAtMain = c.stopped;
+    RunFrame(c.draw);
+    g_stopFrame = 0;
+    EXPECT_EQ(g_debugWindowDirty, c.refreshed ? 0 : 1);
+  }
+}
+
+// A transfer in mid-step: the player arrives standing, its walk cycle and
+// stop count started again, as after a jump.
+TEST_F(OneFrameTest, ATransferResetsThePlayersMotion) {
+  g_map.mapData.header.width = 20;
+  g_map.mapData.header.height = 20;
+  struct Case {
+    const char* name;
+    uint8_t walkAnime, stepAnime;
+    int16_t pattern;
+  };
+  for (const Case& c : {Case{"walking", 1, 0, 1}, Case{"stepping in place", 0, 1, 1}, Case{"no animation", 0, 0, 2}}) {
+    SCOPED_TRACE(c.name);
+    g_player.walkAnime = c.walkAnime;
+    g_player.stepAnime = c.stepAnime;
+    g_player.basePattern = 1;
+    g_player.pattern = 2;  // a step's frame
+    g_player.animCounter = 5.5;
+    g_player.animStep = 1;
+    g_player.stopCount = 40;
+    g_runState.transferMap = 1;
+    g_runState.transferX = 6;
+    g_runState.transferY = 6;
+    scene_->ExecuteTransfer();
+    EXPECT_EQ(g_player.pattern, c.pattern);
+    EXPECT_EQ(g_player.animCounter, 0.0);
+    EXPECT_EQ(g_player.animStep, -1);
+    EXPECT_EQ(g_player.stopCount, 0);
+  }
+}
 
 TEST_F(OneFrameTest, EventSpritesAreBoundAgainWhenTheEventListChanges) {
   const auto bound = [this] {

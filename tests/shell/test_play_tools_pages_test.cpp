@@ -187,6 +187,33 @@ TEST_F(ToolPagesTest, ThePicturePageMatchesItsGoldensOnTheFirstAndLastPage) {
   EXPECT_TRUE(render_testing::MatchesGolden("tools_picture_page_3", Kept(3).View()));  // "25 / 25"
 }
 
+// A free-transform picture's miniature is its four corners joined, in a
+// frame of its own at x 549..591, not its bounds as a box.
+TEST_F(ToolPagesTest, AFreeTransformPicturesMiniatureJoinsItsFourCorners) {
+  g_pictureList.pictures.emplace_back();
+  Vizu_Picture& p = g_pictureList.pictures.back();
+  p.number = 1;
+  p.fileName = "q.png";
+  p.freeTransform = 1;
+  p.drawnBounds = {0.0, 0.0, 640.0, 480.0};
+  // A diamond: top-left, top-right, bottom-left, bottom-right corners.
+  p.drawnCorners = {320.0, 640.0, 0.0, 320.0, 0.0, 240.0, 240.0, 480.0};
+  window().KeepFrame(1);
+  Script("1+50ms key press LeftControl\n");
+  DrawDebugPicturePage();
+  ASSERT_EQ(window().PresentedFrames(), 1);
+  const platform::FrameView page = Kept(1).View();
+  const auto rgb = [&](int x, int y) { return page.At(x, y) & 0xFFFFFFu; };
+  // The screen shrinks 16 times into the frame; row 1 starts at y 20.
+  EXPECT_EQ(rgb(549, 25), 0x9B9B9Bu) << "the frame's left side";
+  EXPECT_EQ(rgb(591, 25), 0x9B9B9Bu) << "the frame's right side";
+  for (const auto& [x, y] : {std::pair{569, 20}, std::pair{589, 35}, std::pair{569, 50}, std::pair{549, 35}})
+    EXPECT_EQ(rgb(x, y), 0xFF6969u) << "the corner at " << x << "," << y;
+  // The bounds box of the other pictures' miniature would be at 500..540.
+  EXPECT_NE(rgb(500, 35), 0xFF6969u) << "no bounds box";
+  EXPECT_NE(rgb(500, 35), 0x9B9B9Bu) << "nor its frame";
+}
+
 TEST_F(ToolPagesTest, InMouseModeWithNoPictureUnderTheCursorThePageIsEmpty) {
   FillPictures();
   g_input.shiftDown = 1;
@@ -315,6 +342,134 @@ TEST_F(ToolPagesTest, TheDebugWindowScrollsLongLinesSidewaysAndKeepsThePlaceOnRe
   g_errorLogText = "tiny\r\n";
   RefreshDebugWindow();
   EXPECT_EQ(DebugWindowShiftX(), 0) << "nothing wide is left to scroll";
+}
+
+// The log box: a press and a drag select text, Ctrl+C copies it.
+class DebugWindowLogTest : public ToolPagesTest {
+ protected:
+  void SetUp() override {
+    ToolPagesTest::SetUp();
+    OpenDebugWindow();
+  }
+  void Send(platform::ToolWindowEvent::Kind kind, int x, int y) {
+    backend().toolWindow().Deliver({kind, x, y});
+    HandleSystemKeys();
+  }
+  void Type(char key, bool ctrl) {
+    platform::ToolWindowEvent event;
+    event.kind = platform::ToolWindowEvent::Kind::Key;
+    event.key = key;
+    event.ctrl = ctrl;
+    backend().toolWindow().Deliver(event);
+    HandleSystemKeys();
+  }
+  // The middle of row `row` of the text (rows from 0 at the top).
+  static int RowY(int row) { return 1 + row * LOG_BOX_LINE_HEIGHT + LOG_BOX_LINE_HEIGHT / 2; }
+};
+
+TEST_F(DebugWindowLogTest, APressAndADragSelectTextThatCtrlCCopies) {
+  using Kind = platform::ToolWindowEvent::Kind;
+  struct Case {
+    const char* name;
+    int fromX, fromRow, toX, toRow;
+    std::string copied;
+  };
+  constexpr int kEnd = 180;  // right of every line's end
+  const std::vector<Case> cases = {
+      {"two whole lines", 0, 0, kEnd, 1, "alpha one\nbeta two"},
+      {"dragged backwards", kEnd, 1, 0, 0, "alpha one\nbeta two"},
+      {"below the last line takes it to its end", 0, 1, kEnd, 20, "beta two\ngamma"},
+      {"within one line from its start", 0, 2, kEnd, 2, "gamma"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_errorLogText = "alpha one\r\nbeta two\r\ngamma\r\n";
+    RefreshDebugWindow();
+    backend().dialogs().SetClipboardText("before");
+    Send(Kind::Click, c.fromX, RowY(c.fromRow));
+    Send(Kind::Drag, c.toX, RowY(c.toRow));
+    Send(Kind::Release, c.toX, RowY(c.toRow));
+    Type('c', false);
+    EXPECT_EQ(backend().dialogs().ClipboardText(), "before") << "C alone copies nothing";
+    Type('c', true);
+    EXPECT_EQ(backend().dialogs().ClipboardText(), c.copied);
+  }
+}
+
+TEST_F(DebugWindowLogTest, APartOfALineIsSelectedToTheNearestCharacter) {
+  using Kind = platform::ToolWindowEvent::Kind;
+  g_errorLogText = "WWWW\r\n";
+  RefreshDebugWindow();
+  const LogBox& box = DebugWindowLogBox();
+  platform::FontSpec spec;
+  spec.size = 12;  // the window's font
+  platform::FontSystem& fonts = platform::TheKit().fonts();
+  const int font = fonts.CreateFont(spec);
+  const int w = fonts.StringWidth(font, "W");
+  fonts.DeleteFont(font);
+  ASSERT_GE(w, 4);
+  // The text starts 2 pixels in; a pointer goes to the nearer boundary:
+  // three quarters into the first W is after it, a quarter into the third
+  // before it.
+  Send(Kind::Click, 2 + w * 3 / 4, RowY(0));
+  Send(Kind::Drag, 2 + 2 * w + w / 4, RowY(0));
+  ASSERT_TRUE(box.HasSelection());
+  EXPECT_EQ(box.SelectedText(), "W");
+  Send(Kind::Click, 180, RowY(0));
+  Send(Kind::Drag, 2 + w / 4, RowY(0));
+  EXPECT_EQ(box.SelectedText(), "WWWW") << "backwards to the line's start";
+  backend().dialogs().SetClipboardText("kept");
+  Send(Kind::Click, 2, RowY(0));
+  Type('c', true);
+  EXPECT_FALSE(box.HasSelection()) << "a click without a drag selects nothing";
+  EXPECT_EQ(backend().dialogs().ClipboardText(), "kept");
+}
+
+TEST_F(DebugWindowLogTest, TheSelectionStaysOnItsLinesWhileTheLogGrows) {
+  using Kind = platform::ToolWindowEvent::Kind;
+  std::string log;
+  for (int i = 1; i <= 5; ++i) log += "line " + std::to_string(i) + "\r\n";
+  g_errorLogText = log;
+  RefreshDebugWindow();
+  Send(Kind::Click, 0, RowY(1));
+  Send(Kind::Drag, 180, RowY(2));
+  ASSERT_EQ(DebugWindowLogBox().SelectedText(), "line 2\nline 3");
+  // Lines added at the end and the first one gone, as when the tail is cut:
+  // the same text stays selected.
+  g_errorLogText += std::string(1900, 'x') + "\r\n";
+  g_errorLogText = g_errorLogText.substr(7);  // "line 1" is gone
+  RefreshDebugWindow();
+  EXPECT_EQ(DebugWindowLogBox().SelectedText(), "line 2\nline 3");
+  Send(Kind::Release, 180, RowY(2));
+  // Once its lines are gone, nothing is selected.
+  g_errorLogText = "other\r\n";
+  RefreshDebugWindow();
+  EXPECT_FALSE(DebugWindowLogBox().HasSelection());
+}
+
+TEST_F(DebugWindowLogTest, TheVerticalBarScrollsByLineAndPageAndItsThumbDrags) {
+  using Kind = platform::ToolWindowEvent::Kind;
+  for (int i = 1; i <= 100; ++i) g_errorLogText += "line " + std::to_string(i) + "\r\n";
+  RefreshDebugWindow();
+  const platform::Rect& bar = DEBUG_WINDOW_VERTICAL_BAR;
+  const int x = bar.x + bar.w / 2;
+  // 31 lines show, so the end is 69 lines below the top.
+  EXPECT_EQ(DebugWindowScroll(), 0) << "the end shows";
+  Send(Kind::Click, x, bar.y + 3);  // the up arrow
+  EXPECT_EQ(DebugWindowScroll(), 1);
+  Send(Kind::Click, x, bar.y + 14);  // the track above the thumb
+  EXPECT_EQ(DebugWindowScroll(), 32);
+  Send(Kind::Click, x, bar.y + bar.h - 3);  // the down arrow
+  EXPECT_EQ(DebugWindowScroll(), 31);
+  for (int i = 0; i < 40; ++i) Send(Kind::Click, x, bar.y + bar.h - 3);
+  EXPECT_EQ(DebugWindowScroll(), 0) << "not past the end";
+  // The thumb is at the bottom; taken and dragged to the top, the first line shows.
+  Send(Kind::Click, x, bar.y + bar.h - 20);
+  Send(Kind::Drag, x, bar.y - 50);
+  Send(Kind::Release, x, bar.y - 50);
+  EXPECT_EQ(DebugWindowScroll(), 69);
+  EXPECT_EQ(DebugWindowLogBox().Lines().front(), "line 1");
+  EXPECT_FALSE(DebugWindowLogBox().HasSelection()) << "the bar selects no text";
 }
 
 TEST_F(ToolPagesTest, TheDebugWindowMatchesItsGoldenScrolledSideways) {

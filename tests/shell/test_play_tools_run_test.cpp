@@ -46,6 +46,9 @@ TEST_F(TestPlayToolsRunTest, F3OpensTheDebugWindowAndItsButtonSavesTheLog) {
   EXPECT_EQ(headless().toolWindow().OpenCount(), 1);
   EXPECT_EQ(headless().toolWindow().LastFrame().width, DEBUG_WINDOW_WIDTH);
   ASSERT_EQ(headless().OpenedFiles().size(), 2u);
+  // After each save the focus comes back to the debug window, then goes on
+  // to the game window.
+  EXPECT_EQ(window().Focuses(), (std::vector<std::string>{"tool", "game", "tool", "game"}));
   EXPECT_EQ(std::filesystem::path(headless().OpenedFiles()[0]), game() / "DebugLog.txt");
 
   const std::string saved = ReadAll(game() / "DebugLog.txt");

@@ -462,6 +462,21 @@ TEST_F(DebugInfoTest, TheTestPlayRateCaptionChangesOnlyEveryFifthDrawnFrame) {
   EXPECT_NE(captions[4].find("FPS["), std::string::npos);
 }
 
+// A 320 x 240 game shown twice as large: the caption shows where the mouse
+// is in the game's own pixels, the screen's divided by the scale once.
+TEST_F(DebugInfoTest, TheTestPlayCaptionShowsTheMouseInTheGamesPixels) {
+  g_testPlay = 1;
+  g_runState.debugInfoMode = 1;
+  g_screenWidth = 640;
+  g_screenHeight = 480;
+  g_screenScale = 2;
+  platform::TheKit().input().OnMouseMove(400, 300, 400, 300);
+  g_input.mouseX = 200;  // as the poll leaves it
+  g_input.mouseY = 150;
+  for (int frame = 0; frame < 5; ++frame) DrawDebugInfo();
+  EXPECT_NE(caption().find("MouseX200 Y150/"), std::string::npos) << caption();
+}
+
 TEST_F(DebugInfoTest, OutsideATestPlayF8SwitchesBetweenTheTwoCaptionsOnly) {
   g_testPlay = 0;
   g_runState.debugInfoMode = 0;

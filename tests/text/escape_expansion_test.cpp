@@ -40,7 +40,7 @@ class Expansion : public ::testing::Test {
     g_vizuFolder = folder_.path().string() + "/";
     SetSystemLanguage(LANGUAGE_JAPANESE);
     state_.numbers = {{2000003, 7}, {2000007, 42}, {CELL_346, 12}};
-    state_.strings = {{3000000, "Ari"}, {CELL_345, "\\c[2]"}, {3000001, "\\c[2]"}};
+    state_.strings = {{3000000, "Ari"}, {CELL_345, "\\c[2]"}, {3000001, "\\c[2]"}, {3000002, "\\v[3]"}};
     InstallTextHost(std::make_unique<FakeTextHost>(state_));
     InstallErrorReportHost(std::make_unique<text_testing::EventReportHost>(state_));
     g_userDb = Vizu_Database();
@@ -122,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExpansionCase{"StringCellGetsASecondPass", "\\udb[3:4:5]", Colour(2)},
         ExpansionCase{"StringVariableGetsNoSecondPass", "\\s[1]", "\\c[2]"},
         ExpansionCase{"StringVariableWithADatabaseStringGetsOne", "\\s[1]\\udb[3:4]", Colour(2) + "Herb"},
+        ExpansionCase{"StringVariableHoldingAValueCode", "\\s[2]", "\\v[3]"},
+        ExpansionCase{"NumberCellGivesNoSecondPass", "\\s[2]\\udb[3:4:6]", "\\v[3]12"},
+        ExpansionCase{"TypeNameGivesNoSecondPass", "\\s[2]\\udb[3]", "\\v[3]Items"},
+        ExpansionCase{"DataNameGivesTheWholeTextASecondPass", "\\s[2]\\udb[3:4]", "7Herb"},
         ExpansionCase{"DatabaseCodeWithoutBracket", "\\udb[3", "\\udb[3",
                       {"エラー：\\?dbの「]」が見つかりません" + LOC_REPORT}},
         ExpansionCase{"CarriageReturnRemoved", "a\rb", "ab"},
@@ -203,6 +207,34 @@ TEST_F(Expansion, FirstLineOfTenBytesIsReportedAndStoresZero) {
   EXPECT_EQ(state_.numbers[FIRST_LINE_VARIABLE_ID], 0);
   const std::vector<std::string> expected = {"＠後に数字だけでなく、文字が入っている可能性があります||"};
   EXPECT_EQ(ReportsOf(state_), expected);
+}
+
+// Every branch of the first line, with what it writes and reports in order:
+// the line always goes (with its line feed), the text after it is expanded
+// as usual, and a line of ten bytes or more is reported before its 0 goes in.
+TEST_F(Expansion, FirstLineBranchesAndTheirEvents) {
+  struct Case {
+    std::string text, expected;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"@5", "", {}},
+      {"@\nA", "A", {"set 9000000=0"}},
+      {"@ -12\nA", "A", {"set 9000000=-12"}},
+      {"@\t +34x\n\\v[3]", "7", {"set 9000000=34", "read 2000003"}},
+      {"@ 12345678\nB\r\nC", "B\nC", {"set 9000000=12345678"}},
+      {"@12345678 \nA", "A", {"set 9000000=12345678"}},
+      {"@1234567890\nB", "B",
+       {"report ＠後に数字だけでなく、文字が入っている可能性があります||", "set 9000000=0"}},
+      {"@ 12345678 \n\\v[3", "7[3",
+       {"report ＠後に数字だけでなく、文字が入っている可能性があります||", "set 9000000=0",
+        "report エラー：\\v[の「]」が見つかりません|LOC|", "read 2000003"}},
+  };
+  for (const Case& c : cases) {
+    state_.events.clear();
+    EXPECT_EQ(ExpandEscapeCodes(c.text, 9, 3, 5, false, false, {}, {}, true), c.expected) << c.text;
+    EXPECT_EQ(state_.events, c.events) << c.text;
+  }
 }
 
 TEST_F(Expansion, AffixesAreExpandedWithTheText) {

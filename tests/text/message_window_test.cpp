@@ -3,7 +3,9 @@
 // of the owner's wait, and the pause cursor's cells and sub-images.
 #include <memory>
 
+#include "builder/database_writer.h"
 #include "data/basic_settings.h"
+#include "data/database.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/vizu_input.h"
@@ -78,6 +80,31 @@ TEST_F(MessageWindowTest, TextIsPlacedByDefaultOrBySystemValues) {
   Frame();
   EXPECT_EQ(window_->textBlock.originX, 20);
   EXPECT_EQ(window_->textBlock.originY, 40);
+}
+
+// A window closed by its complete text lets go of its placement in the
+// same update, by a key or by an auto-close mark alike.
+TEST_F(MessageWindowTest, AClosingUpdateAlsoEndsThePlacement) {
+  for (const bool autoClose : {false, true}) {
+    Say(autoClose ? "abc" + MakeToken(TOKEN_AUTO_CLOSE) : "abc");
+    Frame();
+    Frame();
+    ASSERT_EQ(window_->isOpen, 1) << autoClose;
+    EXPECT_EQ(window_->textPlaced, 1) << autoClose;
+    Frame(!autoClose);
+    EXPECT_EQ(window_->isOpen, 0) << autoClose;
+    EXPECT_EQ(window_->textPlaced, 0) << autoClose;
+    EXPECT_EQ(g_runState.windowOpen, 0) << autoClose;
+  }
+  // A close request still ends the update at once.
+  Say("abc");
+  Frame();
+  g_runState.messageByte2 = 1;
+  Frame();
+  EXPECT_EQ(window_->isOpen, 0);
+  EXPECT_EQ(window_->textPlaced, 1);
+  Frame();
+  EXPECT_EQ(window_->textPlaced, 0);
 }
 
 TEST_F(MessageWindowTest, AutoCloseClosesWhenComplete) {
@@ -202,6 +229,22 @@ TEST_F(MessageWindowTest, PauseCursorCellsAndTheScaledSubImage) {
 
   window_.reset();
   EXPECT_TRUE(log_.imageSizes.empty());  // the destructor let the cursor go
+}
+
+// The cursor's file is the first item of the system graphics' first entry
+// even when the type has no frame-count item; the count is then 1.
+TEST_F(MessageWindowTest, PauseCursorOfATypeWithOnlyItsFileItem) {
+  g_systemDb = Vizu_Database();
+  g_systemDb.kind = DbKind::System;
+  for (int32_t type = 0; type < 10; ++type) AddDatabaseType(g_systemDb, "Filler", {}, 1);
+  AddDatabaseType(g_systemDb, "Graphics", {{"File", DB_KIND_TEXT, 0}}, 1);
+  g_systemDb.SetString(10, 0, 0, "SystemFile/Pause.png");
+  host_.images["SystemFile/Pause.png"] = 7;
+  log_.imageSizes[7] = {16, 8};
+  window_->LoadWindowImage();
+  EXPECT_EQ(window_->pauseCursorImage, 7);
+  EXPECT_EQ(window_->cursorImageLoaded, 1);
+  EXPECT_EQ(window_->cursorFrameCount, 1);
 }
 
 TEST_F(MessageWindowTest, ZeroHeightCursorCellsDrawNothing) {

@@ -1,7 +1,8 @@
 #pragma once
 // A second, small top-level window beside the game's for the test-play tools.
-// The game draws its whole content as one frame; the window reports clicks,
-// wheel steps and a request to close, which never reach the game's input.
+// The game draws its whole content as one frame; the window reports the
+// left button's presses, drags and releases, wheel steps, keys and a request
+// to close, which never reach the game's input.
 // Closing it does not end the game. It never takes the keyboard focus from
 // the game window when it opens.
 #include <string>
@@ -18,10 +19,15 @@ struct ToolWindowConfig {
 };
 
 struct ToolWindowEvent {
-  enum class Kind { Click, Wheel, CloseRequested };
+  // Click: the left button went down; Drag: the mouse moved while it is
+  // held; Release: it went up; Key: a key went down while the window has
+  // the keyboard.
+  enum class Kind { Click, Wheel, CloseRequested, Drag, Release, Key };
   Kind kind = Kind::Click;
-  int x = 0, y = 0;  // client pixels of a click
-  int steps = 0;     // wheel: positive away from the user
+  int x = 0, y = 0;   // client pixels of a click, drag or release
+  int steps = 0;      // wheel: positive away from the user
+  char key = 0;       // key: the letter 'a'..'z', 0 for any other key
+  bool ctrl = false;  // key: Ctrl was held
   bool operator==(const ToolWindowEvent&) const = default;
 };
 
@@ -39,6 +45,8 @@ class ToolWindow {
   // The events reported since the last call, oldest first. The game
   // window's pump collects them.
   virtual std::vector<ToolWindowEvent> TakeEvents() = 0;
+  // Raises the window and gives it the keyboard focus.
+  virtual void Focus() = 0;
 };
 
 // The tool window of a backend that has none: it never opens.
@@ -49,6 +57,7 @@ class NoToolWindow final : public ToolWindow {
   bool IsOpen() const override { return false; }
   void Present(const FrameView&) override {}
   std::vector<ToolWindowEvent> TakeEvents() override { return {}; }
+  void Focus() override {}
 };
 
 }  // namespace platform

@@ -168,8 +168,11 @@ void DrawDebugInfo() {
   }
   if (!ShowSizeWarning(kit, now)) {
     if (g_replayPlaying != 0) DrawReplayClock(kit);
+    // The kit's mouse in the screen's pixels, divided by the scale once.
     const int32_t scale = std::max(1, g_screenScale);
-    UpdateCaption(g_input.mouseX / scale, g_input.mouseY / scale);
+    int mouseX = 0, mouseY = 0;
+    kit.input().PeekMouse(mouseX, mouseY);
+    UpdateCaption(mouseX / scale, mouseY / scale);
     if (g_testPlay && g_input.fkeyDown[FKEY_F8]) DrawDebugOverlay();
     s.lastMode = g_runState.debugInfoMode;
   }

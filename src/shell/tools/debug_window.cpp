@@ -17,29 +17,10 @@
 
 namespace {
 
-constexpr int kLineHeight = 14;
 constexpr int kFontSize = 12;
-// The horizontal scroll bar along the log's bottom: an arrow at each end and
-// the track between them.
-constexpr int kBarTop = DEBUG_WINDOW_SIDEWAYS_BAR.y;
-constexpr int kBarHeight = DEBUG_WINDOW_SIDEWAYS_BAR.h;
-constexpr int kLogBottom = kBarTop + kBarHeight;
-constexpr int kArrowWidth = 12;
-constexpr int kVisibleLines = (kBarTop - 1) / kLineHeight;
-constexpr int kWheelLines = 3;
-constexpr int kTextLeft = 2;
-constexpr int kLogWidth = DEBUG_WINDOW_WIDTH - 2 * kTextLeft;
-constexpr int kArrowStep = 24;  // pixels an arrow click moves the text
-constexpr int kTrackLeft = kArrowWidth, kTrackWidth = DEBUG_WINDOW_WIDTH - 2 * kArrowWidth;
+constexpr int kLogBottom = LOG_BOX_SIDEWAYS_BAR.y + LOG_BOX_SIDEWAYS_BAR.h;
 
-struct DebugWindowView {
-  std::vector<std::string> lines;  // UTF-8, one per line of the log; long ones are not wrapped
-  int widest = 0;                  // the widest line's width in pixels
-  int32_t scroll = 0;              // lines up from the end
-  int32_t shiftX = 0;              // pixels scrolled to the right; kept when the log changes
-};
-
-DebugWindowView g_view;
+LogBox g_logBox;
 
 bool ContainsPoint(const platform::Rect& r, int x, int y) {
   return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
@@ -62,31 +43,26 @@ std::vector<std::string> SplitLines(const std::string& utf8) {
   return lines;
 }
 
-int32_t MaxScroll() { return std::max<int32_t>(0, static_cast<int32_t>(g_view.lines.size()) - kVisibleLines); }
-int32_t MaxShiftX() { return std::max(0, g_view.widest - kLogWidth); }
+// The window's font for the time of one use, with the log box's measure.
+class WindowFont {
+ public:
+  explicit WindowFont(platform::FontSystem& fonts) : fonts_(fonts) {
+    platform::FontSpec spec;
+    spec.size = kFontSize;
+    font_ = fonts_.CreateFont(spec);
+  }
+  ~WindowFont() { fonts_.DeleteFont(font_); }
+  WindowFont(const WindowFont&) = delete;
+  WindowFont& operator=(const WindowFont&) = delete;
+  int handle() const { return font_; }
+  LogBox::Measure Measure() const {
+    return [this](std::string_view text) { return fonts_.StringWidth(font_, text); };
+  }
 
-// The thumb of the horizontal bar: its left edge and width in the track.
-void ThumbOf(int& left, int& width) {
-  const int content = std::max(kLogWidth, g_view.widest);
-  width = std::max(8, kTrackWidth * kLogWidth / content);
-  const int room = kTrackWidth - width;
-  left = kTrackLeft + (MaxShiftX() > 0 ? room * g_view.shiftX / MaxShiftX() : 0);
-}
-
-// A click on the horizontal bar: the arrows move the text by a step, the
-// track beside the thumb by the log's width.
-bool ScrollSideways(int x, int y) {
-  if (y < kBarTop || y >= kLogBottom) return false;
-  int thumbLeft = 0, thumbWidth = 0;
-  ThumbOf(thumbLeft, thumbWidth);
-  int change = 0;
-  if (x < kTrackLeft) change = -kArrowStep;
-  else if (x >= kTrackLeft + kTrackWidth) change = kArrowStep;
-  else if (x < thumbLeft) change = -kLogWidth;
-  else if (x >= thumbLeft + thumbWidth) change = kLogWidth;
-  g_view.shiftX = std::clamp(g_view.shiftX + change, 0, MaxShiftX());
-  return true;
-}
+ private:
+  platform::FontSystem& fonts_;
+  int font_ = -1;
+};
 
 // Draws the window's content off screen with the kit's renderer and fonts and
 // shows it in the tool window. The renderer's target and state are kept.
@@ -100,47 +76,39 @@ void PresentView(platform::Kit& kit) {
   renderer.SetDrawTarget(image);
   renderer.SetBlendMode(static_cast<int>(platform::BlendMode::None), 255);
   renderer.SetDrawBrightness(255, 255, 255);
-  platform::FontSpec spec;
-  spec.size = kFontSize;
-  const int font = fonts.CreateFont(spec);
+  const WindowFont font(fonts);
 
   const uint32_t black = platform::Renderer::Colour(0, 0, 0);
-  renderer.DrawBox(0, 0, DEBUG_WINDOW_WIDTH, kLogBottom, platform::Renderer::Colour(255, 255, 255), true);
+  g_logBox.Draw(renderer, fonts, font.handle());
   renderer.DrawBox(0, kLogBottom, DEBUG_WINDOW_WIDTH, DEBUG_WINDOW_HEIGHT, platform::Renderer::Colour(212, 208, 200),
                    true);
-  const int count = static_cast<int>(g_view.lines.size());
-  const int first = std::max(0, count - kVisibleLines - g_view.scroll);
-  for (int i = first, y = 1; i < count && y + kLineHeight <= kBarTop; ++i, y += kLineHeight)
-    fonts.DrawString(renderer, kTextLeft - g_view.shiftX, y, g_view.lines[static_cast<size_t>(i)], black, font);
-  // The horizontal bar: grey track, darker arrows and thumb.
-  const uint32_t barGrey = platform::Renderer::Colour(230, 230, 230);
-  const uint32_t arrowGrey = platform::Renderer::Colour(160, 160, 160);
-  renderer.DrawBox(0, kBarTop, DEBUG_WINDOW_WIDTH, kLogBottom, barGrey, true);
-  renderer.DrawTriangle(3, kBarTop + kBarHeight / 2, kArrowWidth - 3, kBarTop + 2, kArrowWidth - 3, kLogBottom - 2,
-                        arrowGrey, true);
-  renderer.DrawTriangle(DEBUG_WINDOW_WIDTH - 3, kBarTop + kBarHeight / 2, DEBUG_WINDOW_WIDTH - kArrowWidth + 3,
-                        kBarTop + 2, DEBUG_WINDOW_WIDTH - kArrowWidth + 3, kLogBottom - 2, arrowGrey, true);
-  int thumbLeft = 0, thumbWidth = 0;
-  ThumbOf(thumbLeft, thumbWidth);
-  renderer.DrawBox(thumbLeft, kBarTop + 2, thumbLeft + thumbWidth, kLogBottom - 2, arrowGrey, true);
-
   const platform::Rect& button = DEBUG_WINDOW_SAVE_BUTTON;
   renderer.DrawBox(1, button.y, button.x - 2, button.y + button.h, platform::Renderer::Colour(128, 128, 128), false);
   fonts.DrawString(renderer, 3, button.y + (button.h - kFontSize) / 2, GetCatalogText(" F3:デバッグウィンドウ切換"),
-                   black, font);
+                   black, font.handle());
   renderer.DrawBox(button.x, button.y, button.x + button.w, button.y + button.h,
                    platform::Renderer::Colour(236, 233, 216), true);
   renderer.DrawBox(button.x, button.y, button.x + button.w, button.y + button.h, platform::Renderer::Colour(0, 60, 116),
                    false);
   const std::string label = GetCatalogText("ログ保存");
-  fonts.DrawString(renderer, button.x + (button.w - fonts.StringWidth(font, label)) / 2,
-                   button.y + (button.h - kFontSize) / 2, label, black, font);
+  fonts.DrawString(renderer, button.x + (button.w - fonts.StringWidth(font.handle(), label)) / 2,
+                   button.y + (button.h - kFontSize) / 2, label, black, font.handle());
 
-  fonts.DeleteFont(font);
   kit.toolWindow().Present(renderer.PixelsOf(image).View());
   renderer.ReleaseImage(image);
   renderer.SetDrawTarget(target);
   renderer.SetState(state);
+}
+
+// The save button: the notice waits in the game window while the focus may
+// be here, so the game runs while inactive meanwhile; then the focus comes
+// back here and goes on to the game window.
+void PressSaveButton(platform::Kit& kit) {
+  kit.SetRunWhileInactive(true);
+  SaveDebugLog();
+  kit.SetRunWhileInactive(g_runInBackground != 0);
+  kit.toolWindow().Focus();
+  kit.window().Focus();
 }
 
 }  // namespace
@@ -166,7 +134,7 @@ void OpenDebugWindow() {
     // then address nothing.
     kit.toolWindow().Open(config);
   }
-  g_view = DebugWindowView();
+  g_logBox = LogBox();
   g_errorLogText.clear();
   g_debugWindowDirty = 1;
   g_debugWindowOpen = 1;
@@ -184,17 +152,9 @@ void RefreshDebugWindow() {
   if (!kit.toolWindow().IsOpen()) return;
   const std::string_view locale = GameLocaleName();
   const std::string tail = DebugLogTail(g_errorLogText, CodePageOfLocaleName(locale));
-  platform::FontSpec spec;
-  spec.size = kFontSize;
-  const int font = kit.fonts().CreateFont(spec);
-  g_view.lines = SplitLines(AnsiToUtf8(tail, locale));
-  g_view.widest = 0;
-  for (const std::string& line : g_view.lines)
-    g_view.widest = std::max(g_view.widest, kit.fonts().StringWidth(font, line));
-  kit.fonts().DeleteFont(font);
+  const WindowFont font(kit.fonts());
   // The end shows; the sideways position stays where it was.
-  g_view.scroll = 0;
-  g_view.shiftX = std::min(g_view.shiftX, MaxShiftX());
+  g_logBox.SetLines(SplitLines(AnsiToUtf8(tail, locale)), font.Measure());
   PresentView(kit);
 }
 
@@ -209,34 +169,50 @@ void ServiceDebugWindow() {
   platform::Kit& kit = platform::TheKit();
   for (const platform::ToolWindowEvent& event : kit.toolWindow().TakeEvents()) {
     if (g_debugWindowOpen != 1) break;
+    using Kind = platform::ToolWindowEvent::Kind;
     switch (event.kind) {
-      case platform::ToolWindowEvent::Kind::CloseRequested:
+      case Kind::CloseRequested:
         CloseDebugWindow();
         break;
-      case platform::ToolWindowEvent::Kind::Wheel:
-        g_view.scroll = std::clamp(g_view.scroll + event.steps * kWheelLines, 0, MaxScroll());
+      case Kind::Wheel:
+        g_logBox.Wheel(event.steps);
         PresentView(kit);
         break;
-      case platform::ToolWindowEvent::Kind::Click:
-        if (ScrollSideways(event.x, event.y)) {
+      case Kind::Click:
+        if (ContainsPoint(DEBUG_WINDOW_SAVE_BUTTON, event.x, event.y)) {
+          PressSaveButton(kit);
+        } else {
+          const WindowFont font(kit.fonts());
+          g_logBox.Press(event.x, event.y, font.Measure());
           PresentView(kit);
-        } else if (ContainsPoint(DEBUG_WINDOW_SAVE_BUTTON, event.x, event.y)) {
-          // The notice waits in the game window while the focus may be here.
-          kit.SetRunWhileInactive(true);
-          SaveDebugLog();
-          kit.SetRunWhileInactive(g_runInBackground != 0);
         }
+        break;
+      case Kind::Drag: {
+        const WindowFont font(kit.fonts());
+        g_logBox.Drag(event.x, event.y, font.Measure());
+        PresentView(kit);
+        break;
+      }
+      case Kind::Release:
+        g_logBox.Release();
+        break;
+      case Kind::Key:
+        // Ctrl+C copies the selection, as in any text box.
+        if (event.ctrl && event.key == 'c' && g_logBox.HasSelection())
+          kit.dialogs().SetClipboardText(g_logBox.SelectedText());
         break;
     }
   }
 }
 
-int32_t DebugWindowScroll() { return g_view.scroll; }
+int32_t DebugWindowScroll() { return g_logBox.Scroll(); }
 
-int32_t DebugWindowShiftX() { return g_view.shiftX; }
+int32_t DebugWindowShiftX() { return g_logBox.ShiftX(); }
+
+const LogBox& DebugWindowLogBox() { return g_logBox; }
 
 void ResetDebugWindow() {
-  g_view = DebugWindowView();
+  g_logBox = LogBox();
   g_debugWindowOpen = 0;
   g_debugWindowDirty = 0;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/window/viewport.h"
+#include "shell/tools/log_box.h"
 
 inline constexpr std::string_view DEBUG_LOG_FILE_NAME = "DebugLog.txt";
 inline constexpr int DEBUG_WINDOW_WIDTH = 200;
@@ -30,7 +31,10 @@ void RefreshDebugWindow();
 // with the desktop's program for text files and reports the notice, which
 // goes into the log too.
 void SaveDebugLog();
-// Once a frame: the window's clicks, wheel steps and close request.
+// Once a frame: the window's clicks, drags, wheel steps, keys and close
+// request. The log box scrolls and selects with the mouse and copies its
+// selection with Ctrl+C; the save button saves on the first click, then
+// gives the focus to this window and on to the game's.
 void ServiceDebugWindow();
 
 // Lines scrolled up from the log's end by the wheel (0: the end shows).
@@ -38,7 +42,11 @@ int32_t DebugWindowScroll();
 // Pixels the log is scrolled to the right by the horizontal bar's arrows and
 // track (long lines are not wrapped); a refresh keeps it.
 int32_t DebugWindowShiftX();
-// The horizontal bar along the log's bottom, in the window's pixels.
-inline constexpr platform::Rect DEBUG_WINDOW_SIDEWAYS_BAR = {0, 438, DEBUG_WINDOW_WIDTH, 12};
+// The horizontal bar along the log's bottom and the vertical one along its
+// right side, in the window's pixels.
+inline constexpr platform::Rect DEBUG_WINDOW_SIDEWAYS_BAR = LOG_BOX_SIDEWAYS_BAR;
+inline constexpr platform::Rect DEBUG_WINDOW_VERTICAL_BAR = LOG_BOX_VERTICAL_BAR;
+// The log box as it stands (its lines, scroll and selection).
+const LogBox& DebugWindowLogBox();
 // For tests: closed, nothing scrolled.
 void ResetDebugWindow();

@@ -1,7 +1,9 @@
 #include "shell/tools/picture_page.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalog_format.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr int kHoldPolls = 12;
 constexpr uint32_t kGrey = 0xDCDCDC;
 constexpr uint32_t kRule = 0x7F7FFF;
+// The frame of a free-transform picture's miniature, both sides drawn.
+constexpr int FREE_MINIATURE_LEFT = 549, FREE_MINIATURE_RIGHT = 591;
 
 int32_t g_keptPage = 0;
 
@@ -54,6 +58,38 @@ std::string LocationText(int32_t map, int32_t event, int32_t common, int32_t lin
   return text;
 }
 
+// The screen in miniature beside row 1 with the picture's place on it: the
+// last drawn bounds as a box, or a free-transform picture's four corners
+// joined in their own frame.
+void DrawMiniature(DebugPageCanvas& canvas, const Vizu_Picture& p, int top) {
+  const int s = std::max(1, g_screenScale);
+  const double shrink = std::max(1.0, static_cast<double>(g_screenHeight / 30) / s);
+  const int mh = 30;
+  const auto shrunk = [&](double v) { return static_cast<int>(v / s / shrink); };
+  if (p.freeTransform) {
+    canvas.Box(FREE_MINIATURE_LEFT, top, FREE_MINIATURE_RIGHT + 1, top + mh, 0x9B9B9B, false, 255);
+    const auto& c = p.drawnCorners;  // top-left, top-right, bottom-left, bottom-right
+    const auto corner = [&](size_t i) {
+      return std::pair{FREE_MINIATURE_LEFT + shrunk(c[i]), top + shrunk(c[i + 4])};
+    };
+    static constexpr size_t ROUND[5] = {0, 1, 3, 2, 0};
+    for (size_t k = 0; k + 1 < std::size(ROUND); ++k) {
+      const auto [x1, y1] = corner(ROUND[k]);
+      const auto [x2, y2] = corner(ROUND[k + 1]);
+      canvas.Line(x1, y1, x2, y2, 0xFF6969);
+    }
+    return;
+  }
+  const int mx = g_screenWidth > 800 ? 630 : 500;
+  const int mw = static_cast<int>(g_screenWidth / s / shrink);
+  canvas.Box(mx, top, mx + mw, top + mh, 0x9B9B9B, false, 255);
+  const auto& b = p.drawnBounds;
+  const int x1 = mx + shrunk(b[0]), y1 = top + shrunk(b[1]);
+  const int x2 = mx + shrunk(b[2]), y2 = top + shrunk(b[3]);
+  canvas.Box(x1, y1, x2, y2, 0xCD6969, true, 120);
+  canvas.Box(x1, y1, x2, y2, 0xFF6969, false, 255);
+}
+
 void DrawEntry(DebugPageCanvas& canvas, Vizu_Picture& p, int top, int r) {
   std::string first;
   if (p.freeTransform) {
@@ -79,17 +115,7 @@ void DrawEntry(DebugPageCanvas& canvas, Vizu_Picture& p, int top, int r) {
   canvas.Text(0, top + 2 * r,
               FormatCatalogText("　最後に[表示]したEv 【%s】 /  最後に[移動]したEv 【%s】", {shownBy, movedBy}), kGrey);
   canvas.Line(0, top + 3 * r + 4, std::min(g_screenWidth - 30, 770), top + 3 * r + 4, kRule);
-  // The screen in miniature with the picture's last drawn bounds.
-  const int s = std::max(1, g_screenScale);
-  const double shrink = std::max(1.0, static_cast<double>(g_screenHeight / 30) / s);
-  const int mx = g_screenWidth > 800 ? 630 : 500;
-  const int mw = static_cast<int>(g_screenWidth / s / shrink), mh = 30;
-  canvas.Box(mx, top, mx + mw, top + mh, 0x9B9B9B, false, 255);
-  const auto& b = p.drawnBounds;
-  const int x1 = mx + static_cast<int>(b[0] / s / shrink), y1 = top + static_cast<int>(b[1] / s / shrink);
-  const int x2 = mx + static_cast<int>(b[2] / s / shrink), y2 = top + static_cast<int>(b[3] / s / shrink);
-  canvas.Box(x1, y1, x2, y2, 0xCD6969, true, 120);
-  canvas.Box(x1, y1, x2, y2, 0xFF6969, false, 255);
+  DrawMiniature(canvas, p, top);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"Wheel", "1 wheel -3", {At(1, ScriptedWheel{-3})}},
         GoodLine{
             "PadConnect", "0 pad connect ps_dual_shock_4", {At(0, ScriptedPadConnect{PadType::DualShock4})}},
+        GoodLine{"PadConnectWithAName", "0 pad connect XBOX_360 Arcade  Stick 2",
+                 {At(0, ScriptedPadConnect{PadType::Xbox360, "Arcade  Stick 2"})}},
         GoodLine{"PadDisconnect", "9 pad disconnect", {At(9, ScriptedPadDisconnect{})}},
         GoodLine{"PadButton", "5 pad down DpadLeft", {At(5, ScriptedPadButton{PadButton::DpadLeft, true})}},
         GoodLine{"PadPress",
@@ -81,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"TouchMoveAnyCase", "4 TOUCH Move 7 41 0", {At(4, ScriptedTouch{TouchPhase::Move, 7, 41, 0})}},
         GoodLine{"TextKeepsInnerSpaces", "7 text  Dear  Sir 日本 ", {At(7, ScriptedText{"Dear  Sir 日本"})}},
         GoodLine{"CommentAndSpacing", "  \t12   close   # the user gives up", {At(12, ScriptedClose{})}},
-        GoodLine{"OnlyComments", "# nothing\n\n   \n", {}}),
+        GoodLine{"OnlyComments", "# nothing\n\n   \n", {}},
+        GoodLine{"ToolDrag", "4 tool drag 30 -2", {At(4, ScriptedToolEvent{{ToolWindowEvent::Kind::Drag, 30, -2}})}},
+        GoodLine{"ToolRelease", "4 tool release 1 2", {At(4, ScriptedToolEvent{{ToolWindowEvent::Kind::Release, 1, 2}})}},
+        GoodLine{"ToolCtrlKey", "4 tool key Ctrl+C",
+                 {At(4, ScriptedToolEvent{{ToolWindowEvent::Kind::Key, 0, 0, 0, 'c', true}})}},
+        GoodLine{"ToolKey", "4 tool key a", {At(4, ScriptedToolEvent{{ToolWindowEvent::Kind::Key, 0, 0, 0, 'a', false}})}}),
     [](const testing::TestParamInfo<GoodLine>& info) { return std::string(info.param.name); });
 
 struct BadLine {
@@ -147,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"FocusBadWord", "3 focus away",
                 "line 1: expected lost or gained after \"focus\", found \"away\""},
         BadLine{"CloseWithWord", "3 close now", "line 1: unexpected \"now\" after \"close\""},
+        BadLine{"ToolKeyNotALetter", "3 tool key ctrl+F3", "line 1: expected a letter after \"tool key\", found \"ctrl+F3\""},
+        BadLine{"ToolDragOneNumber", "3 tool drag 4", "line 1: \"tool\" needs: tool drag X Y"},
         BadLine{"CountsLines", "# start\n0 key down Z\n\n5 key up Zed\n",
                 "line 4: unknown key \"Zed\" (a key name or a scan code such as 0x2C)"}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });

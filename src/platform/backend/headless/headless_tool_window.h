@@ -2,7 +2,9 @@
 // The headless backend's tool window: nothing is shown. It keeps the last
 // frame presented and where it was asked to open; its clicks, wheel steps
 // and close requests come from the input script ("tool click X Y",
+// "tool drag X Y", "tool release X Y", "tool key [ctrl+]LETTER",
 // "tool wheel N", "tool close").
+#include <functional>
 #include <vector>
 
 #include "platform/window/tool_window.h"
@@ -16,6 +18,11 @@ class HeadlessToolWindow final : public ToolWindow {
   bool IsOpen() const override { return open_; }
   void Present(const FrameView& frame) override;
   std::vector<ToolWindowEvent> TakeEvents() override;
+  void Focus() override {
+    if (open_ && focusListener_) focusListener_();
+  }
+  // Told when the window takes the focus.
+  void SetFocusListener(std::function<void()> listener) { focusListener_ = std::move(listener); }
 
   // An event of the script; dropped while the window is closed.
   void Deliver(const ToolWindowEvent& event);
@@ -30,6 +37,7 @@ class HeadlessToolWindow final : public ToolWindow {
   int openCount_ = 0;
   FrameBuffer last_;
   std::vector<ToolWindowEvent> events_;
+  std::function<void()> focusListener_;
 };
 
 }  // namespace platform

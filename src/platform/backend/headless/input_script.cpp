@@ -237,11 +237,19 @@ class LineParser {
     if (EqualsIgnoringCase(what, "disconnect"))
       return Done(3, "pad disconnect", [&] { Add(ScriptedPadDisconnect{}); });
     if (EqualsIgnoringCase(what, "connect")) {
-      constexpr std::string_view usage = "pad connect TYPE";
+      constexpr std::string_view usage = "pad connect TYPE [NAME]";
       if (auto reason = NeedWords(4, usage); !reason.empty()) return reason;
       const auto type = PadTypeFromWord(words_[3]);
       if (!type) return "unknown pad type " + Quoted(words_[3]) + " (XBOX_360, PS_DUAL_SHOCK_4, OTHER ...)";
-      return Done(4, usage, [&] { Add(ScriptedPadConnect{*type}); });
+      ScriptedPadConnect connect{*type};
+      // The name is the rest of the line, inner spaces kept.
+      if (words_.size() > 4) {
+        const char* begin = words_[4].data();
+        const char* end = words_.back().data() + words_.back().size();
+        connect.name.assign(begin, static_cast<size_t>(end - begin));
+      }
+      Add(connect);
+      return {};
     }
     if (EqualsIgnoringCase(what, "axis")) {
       constexpr std::string_view usage = "pad axis AXIS VALUE";
@@ -267,7 +275,9 @@ class LineParser {
   }
 
   std::string ParseTool() {
-    if (auto reason = NeedWords(3, "tool click X Y, tool wheel STEPS or tool close"); !reason.empty()) return reason;
+    if (auto reason = NeedWords(3, "tool click|drag|release X Y, tool key [ctrl+]LETTER, tool wheel STEPS or tool close");
+        !reason.empty())
+      return reason;
     const std::string_view what = words_[2];
     ToolWindowEvent event;
     if (EqualsIgnoringCase(what, "close")) {
@@ -283,19 +293,39 @@ class LineParser {
       event.steps = *steps;
       return Done(4, usage, [&] { Add(ScriptedToolEvent{event}); });
     }
-    if (EqualsIgnoringCase(what, "click")) {
-      constexpr std::string_view usage = "tool click X Y";
+    if (EqualsIgnoringCase(what, "key")) {
+      constexpr std::string_view usage = "tool key [ctrl+]LETTER";
+      if (auto reason = NeedWords(4, usage); !reason.empty()) return reason;
+      std::string_view key = words_[3];
+      constexpr std::string_view ctrl = "ctrl+";
+      if (key.size() > ctrl.size() && EqualsIgnoringCase(key.substr(0, ctrl.size()), ctrl)) {
+        event.ctrl = true;
+        key.remove_prefix(ctrl.size());
+      }
+      const char letter = key.size() == 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(key[0]))) : 0;
+      if (letter < 'a' || letter > 'z') return "expected a letter after \"tool key\", found " + Quoted(words_[3]);
+      event.kind = ToolWindowEvent::Kind::Key;
+      event.key = letter;
+      return Done(4, usage, [&] { Add(ScriptedToolEvent{event}); });
+    }
+    static constexpr std::pair<std::string_view, ToolWindowEvent::Kind> kPointed[] = {
+        {"click", ToolWindowEvent::Kind::Click},
+        {"drag", ToolWindowEvent::Kind::Drag},
+        {"release", ToolWindowEvent::Kind::Release}};
+    for (const auto& [name, kind] : kPointed) {
+      if (!EqualsIgnoringCase(what, name)) continue;
+      const std::string usage = "tool " + std::string(name) + " X Y";
       if (auto reason = NeedWords(5, usage); !reason.empty()) return reason;
       const auto x = ParseNumber(words_[3], -100000, 100000), y = ParseNumber(words_[4], -100000, 100000);
       if (!x || !y)
-        return "expected two whole numbers after \"tool click\", found " + Quoted(words_[3]) + " " +
-               Quoted(words_[4]);
-      event.kind = ToolWindowEvent::Kind::Click;
+        return "expected two whole numbers after \"tool " + std::string(name) + "\", found " + Quoted(words_[3]) +
+               " " + Quoted(words_[4]);
+      event.kind = kind;
       event.x = *x;
       event.y = *y;
       return Done(5, usage, [&] { Add(ScriptedToolEvent{event}); });
     }
-    return "expected click, wheel or close after \"tool\", found " + Quoted(what);
+    return "expected click, drag, release, key, wheel or close after \"tool\", found " + Quoted(what);
   }
 
   std::string ParseFocus() {
@@ -382,7 +412,7 @@ void DeliverScriptedAction(const ScriptedAction& action, EventSink& sink, const 
           },
           [&](const ScriptedMouseButton& e) { sink.OnMouseButton(e.button, e.down); },
           [&](const ScriptedWheel& e) { sink.OnMouseWheel(e.steps); },
-          [&](const ScriptedPadConnect& e) { sink.OnPadConnected(e.type); },
+          [&](const ScriptedPadConnect& e) { sink.OnPadConnected(e.type, e.name); },
           [&](const ScriptedPadDisconnect&) { sink.OnPadDisconnected(); },
           [&](const ScriptedPadButton& e) { sink.OnPadButton(e.button, e.down); },
           [&](const ScriptedPadAxis& e) { sink.OnPadAxis(e.axis, e.value); },

@@ -31,6 +31,9 @@ bool SdlToolWindow::Open(const ToolWindowConfig& config) {
   }
   // Shown without taking the focus: the keyboard stays with the game.
   SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+  // The click that activates the window is a click too: the save button
+  // works on the first click while the game window has the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   const Uint32 flags = Uint32{SDL_WINDOW_SHOWN} | Uint32{SDL_WINDOW_UTILITY} | Uint32{SDL_WINDOW_SKIP_TASKBAR};
   window_.reset(SDL_CreateWindow(config.title.c_str(), config.x, config.y, config.width, config.height, flags));
   if (!window_) return false;
@@ -56,6 +59,12 @@ void SdlToolWindow::Present(const FrameView& frame) {
   presenter_.Present(frame);
 }
 
+void SdlToolWindow::Focus() {
+  if (!window_) return;
+  SDL_RaiseWindow(window_.get());
+  SDL_SetWindowInputFocus(window_.get());
+}
+
 std::vector<ToolWindowEvent> SdlToolWindow::TakeEvents() {
   std::vector<ToolWindowEvent> events;
   events.swap(events_);
@@ -77,13 +86,30 @@ bool SdlToolWindow::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        tool.kind = ToolWindowEvent::Kind::Click;
+        tool.kind = event.type == SDL_MOUSEBUTTONDOWN ? ToolWindowEvent::Kind::Click : ToolWindowEvent::Kind::Release;
         tool.x = event.button.x;
         tool.y = event.button.y;
         events_.push_back(tool);
       }
       break;
+    case SDL_MOUSEMOTION:
+      if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
+        tool.kind = ToolWindowEvent::Kind::Drag;
+        tool.x = event.motion.x;
+        tool.y = event.motion.y;
+        events_.push_back(tool);
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode sym = event.key.keysym.sym;
+      tool.kind = ToolWindowEvent::Kind::Key;
+      tool.key = sym >= SDLK_a && sym <= SDLK_z ? static_cast<char>('a' + (sym - SDLK_a)) : 0;
+      tool.ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+      events_.push_back(tool);
+      break;
+    }
     case SDL_MOUSEWHEEL: {
       const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
       if (steps != 0) {

@@ -24,6 +24,7 @@ class SdlToolWindow final : public ToolWindow {
   bool IsOpen() const override { return window_ != nullptr; }
   void Present(const FrameView& frame) override;
   std::vector<ToolWindowEvent> TakeEvents() override;
+  void Focus() override;
 
   // Takes `event` when it is addressed to this window; false otherwise.
   bool HandleEvent(const SDL_Event& event);

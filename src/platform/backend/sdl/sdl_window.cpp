@@ -161,6 +161,12 @@ void SdlWindow::SetPosition(int x, int y) {
   if (window_ && config_.mode != WindowMode::DesktopFullscreen) SDL_SetWindowPosition(window_.get(), x, y);
 }
 
+void SdlWindow::Focus() {
+  if (!window_) return;
+  SDL_RaiseWindow(window_.get());
+  SDL_SetWindowInputFocus(window_.get());
+}
+
 std::vector<MonitorInfo> SdlWindow::Monitors() {
   std::vector<MonitorInfo> monitors;
   const int count = SDL_GetNumVideoDisplays();

@@ -42,6 +42,7 @@ class SdlWindow final : public Window {
   void ClientSize(int& width, int& height) const override;
   Point Position() const override;
   void SetPosition(int x, int y) override;
+  void Focus() override;
 
   std::vector<MonitorInfo> Monitors() override;
   int MonitorUnderMouse() override;

@@ -1,0 +1,23 @@
+#pragma once
+// The loops that XOR a range with the scramble's key streams and sum its
+// plain bytes on the way. The result of every kernel is the same, byte for
+// byte: the plain one draws each key one by one; the vector ones cut a long
+// range into pieces whose streams run side by side in vector lanes (the
+// x86-64 baseline, SSE2, and AVX2 where the CPU has it).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+enum class ScrambleKernel { Plain, Sse2, Avx2 };
+
+// The fastest kernel this CPU runs.
+ScrambleKernel FastestScrambleKernel();
+bool CpuRunsScrambleKernel(ScrambleKernel kernel);
+
+// Pass k (one per seed, at most three) XORs the key bytes of the stream of
+// seeds[k], drawn one by one, into data[0], data[s], data[2 s], ... with
+// the pass's stride s: 1, 2 and 5. Gives the sum modulo 256 of the plain
+// bytes: the bytes as they were before the passes (`sumBefore`) or as they
+// are after them. The kernel must run on this CPU.
+uint8_t ScrambleBytes(ScrambleKernel kernel, uint8_t* data, size_t length, std::span<const uint8_t> seeds,
+                      bool sumBefore);
