@@ -9,6 +9,8 @@
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
+#include "demo_message_frame.h"
+#include "demo_characters.h"
 #include "demo_music_and_dusk.h"
 #include "demo_party.h"
 #include "demo_photo.h"
@@ -207,6 +209,7 @@ GameDescription DemoGameDescription() {
   AddDemoPhotoEvent(game.commonEvents);
   AddDemoPhotographer(game.maps.at(DEMO_TOWN_FILE));
   AddDemoWindowImages(game);
+  AddDemoMessageFrame(game);
   AddDemoSavePoint(game);
   AddDemoStrings(game);
   AddDemoTitleMenu(game);  // after the save point, whose slot list it shows
@@ -218,7 +221,8 @@ GameDescription DemoGameDescription() {
   AddDemoTownImages(game);
   AddDemoSecondMap(game);
   AddDemoSignScenario(game);
-  AddDemoShopkeeper(game.maps.at(DEMO_TOWN_FILE));  // last: the other events keep their numbers
+  AddDemoShopkeeper(game.maps.at(DEMO_TOWN_FILE));  // the other events keep their numbers
+  GiveDemoFiguresWholeTiles(game);  // last: every figure is in place
   return game;
 }
 

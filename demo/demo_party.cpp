@@ -4,6 +4,7 @@
 
 #include "builder/event_script.h"
 #include "builder/event_script_map.h"
+#include "builder/event_script_map.h"
 #include "builder/event_script_variables.h"
 #include "data/basic_settings.h"
 #include "data/move_route.h"
@@ -44,7 +45,7 @@ void SetCommands(MapEventPage& page, std::vector<EventCommand> commands) {
 void OpenTheChest(MapEvent& chest) {
   EventScript script;
   SetVariable(script, SELF_VARIABLE_0, 1, 0, VariableFlags(SET, PLUS));
-  SetCommands(chest.pages[0], script.DebugText("a herb inside").Build());
+  SetCommands(chest.pages[0], ShowMessage(script, DEMO_CHEST_OPENED).Build());
 }
 
 // Standing on the plate sets the gate's variable.

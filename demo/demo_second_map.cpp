@@ -75,6 +75,11 @@ void ShowPrompt(EventScript& script) {
   AddPictureCommand(script, text);
 }
 
+std::vector<EventCommand> GardenerWords() {
+  EventScript script;
+  return ShowMessage(script, "\\c[4]Gardener\\c[0]\nThe pond is full of fish.").Build();
+}
+
 // The arrival scene, run once each time the party arrives.
 std::vector<EventCommand> ArrivalScene(int32_t gardener) {
   EventScript script;
@@ -101,7 +106,7 @@ MapData OrchardMap() {
   const int32_t gardener =
       AppendDemoEvent(map, "Gardener", DEMO_GARDENER_X, DEMO_GARDENER_Y,
                       {DemoPage(DEMO_GARDENER_SHEET, TRIGGER_ACTION_KEY, WALK_ANIME,
-                                EventScript().DebugText("The pond is full of fish.").Build())});
+                                GardenerWords())});
   AppendDemoEvent(map, "Arrival", 0, DEMO_ORCHARD_HEIGHT - 1,
                   {DemoPage("", TRIGGER_AUTO, PASS_THROUGH | DIRECTION_FIX, ArrivalScene(gardener))});
   return map;

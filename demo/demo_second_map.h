@@ -20,7 +20,7 @@ inline constexpr int32_t DEMO_ORCHARD_ARRIVAL_X = 14, DEMO_ORCHARD_ARRIVAL_Y = 1
 // The gardener: its start and where its forced route ends (tiles).
 inline constexpr int32_t DEMO_GARDENER_X = 18, DEMO_GARDENER_Y = 7;
 inline constexpr int32_t DEMO_GARDENER_END_X = 16, DEMO_GARDENER_END_Y = 9;
-inline constexpr const char* DEMO_GARDENER_SHEET = "Villager3.png";
+inline constexpr const char* DEMO_GARDENER_SHEET = "Gardener.png";
 // The view's scroll: tiles east, and its speed (the command's speed field).
 inline constexpr int32_t DEMO_ORCHARD_SCROLL_TILES = 3;
 inline constexpr int32_t DEMO_ORCHARD_SCROLL_SPEED = 4;

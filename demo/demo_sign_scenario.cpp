@@ -6,7 +6,6 @@
 #include "builder/event_script.h"
 #include "builder/event_script_map.h"
 #include "builder/event_script_variables.h"
-#include "builder/painter.h"
 #include "demo_map_paint.h"
 #include "demo_second_map.h"
 #include "demo_town.h"
@@ -26,7 +25,6 @@ constexpr int32_t CANCEL_AS_FIRST_ROW = 0;
 constexpr int32_t LITERAL_BASIC_CHIP = 8;
 // Layers are numbered from 1 in the chip change: 2 is the middle layer.
 constexpr int32_t MIDDLE_LAYER = 2;
-constexpr int SHEET_SALT = 15;
 
 EventScript& LayTheBridge(EventScript& script) {
   return ChangeChips(script, MIDDLE_LAYER, DEMO_BRIDGE_X, DEMO_STREAM_Y, DEMO_BRIDGE_WIDTH, 1,
@@ -83,5 +81,4 @@ void AddDemoSignScenario(GameDescription& game) {
   // The title belongs to the start of a game, not to coming back.
   for (MapEvent& event : town.events)
     if (event.name == TITLE_START_EVENT && !event.pages.empty()) event.pages[0] = WhenCrossed(event.pages[0], 0);
-  AddPngFile(game, DEMO_NEW_FOLLOWER_SHEET, painter::CharacterSheet(32, 48, 6, 4, SHEET_SALT).View());
 }

@@ -8,6 +8,7 @@
 
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
+#include "demo_characters.h"
 #include "data/event_command_codes.h"
 #include "platform/window/frame.h"
 
@@ -91,11 +92,13 @@ MapEvent Elder() {
   SetNumber(first, DEMO_ELDER_ANSWER_VARIABLE, 3);
   Say(first, face + "Safe roads to you, then.");
   first.BranchEnd();
+  elder.pages[0].graphicFileName = DEMO_ELDER_SHEET;
   elder.pages[0].trigger = TRIGGER_ACTION_KEY;
   elder.pages[0].commands = first.Build();
 
   // Once answered: the smiling face and another greeting.
   MapEventPage again;
+  again.graphicFileName = DEMO_ELDER_SHEET;
   again.trigger = TRIGGER_ACTION_KEY;
   again.condition.operators[0] = 0x01 | 0x10;  // used, ">="
   again.condition.variables[0] = DEMO_ELDER_ANSWER_VARIABLE;
@@ -119,6 +122,7 @@ MapEvent Traveller() {
   Say(talk, "<C>\\sh+\\sp[20]Oh, hello there.\\.\\.\\.\n"
             "<C>I have walked a long way\n<C>and the road is not done yet.");
   Say(talk, "<C>\\sh+Fare well!\\^");
+  traveller.pages[0].graphicFileName = DEMO_TRAVELLER_SHEET;
   traveller.pages[0].trigger = TRIGGER_ACTION_KEY;
   traveller.pages[0].commands = talk.Build();
   return traveller;

@@ -27,7 +27,7 @@ void AddDemoWindowImages(GameDescription& game);
 // differently once it is set (second page); a traveller who speaks centred,
 // shadowed lines at a slower speed with a pause and closes by himself.
 // The events use the message command (101) and the variable operation
-// (121); they show nothing graphic of their own yet.
+// (121); each is drawn from its own sheet (demo_characters.h).
 inline constexpr const char* DEMO_FACES_FILE = "Picture/Faces.png";
 inline constexpr int32_t DEMO_ELDER_ANSWER_VARIABLE = 2'000'010;  // normal variable 10
 inline constexpr int32_t DEMO_ELDER_X = 4, DEMO_ELDER_Y = 3;

@@ -50,8 +50,8 @@ std::vector<EventCommand> DemoTitleCommands() {
   settle.angle = 0;
   AddPictureCommand(script, settle);
 
-  // The panel: a window of the 3 x 3 skin, its edges and centre tiled.
-  PictureCommand panel = ShowFile(DEMO_TITLE_PANEL, DEMO_PICTURE_FILES[2], DEMO_TITLE_PANEL_X, DEMO_TITLE_PANEL_Y);
+  // The panel: a window of its 3 x 3 skin, its edges and centre tiled.
+  PictureCommand panel = ShowFile(DEMO_TITLE_PANEL, DEMO_TITLE_PANEL_SKIN, DEMO_TITLE_PANEL_X, DEMO_TITLE_PANEL_Y);
   panel.display = PICTURE_DISPLAY_WINDOW;
   panel.divX = DEMO_TITLE_PANEL_W;
   panel.divY = DEMO_TITLE_PANEL_H;

@@ -5,6 +5,7 @@
 #include "builder/autotile_joins.h"
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
+#include "builder/event_script_map.h"
 #include "data/move_route.h"
 #include "demo_map_paint.h"
 
@@ -42,6 +43,7 @@ constexpr ChipSpec CHIPS[DEMO_CHIP_COUNT] = {
     {0x000, 2},          // door
     {0x000, 7},          // floor
     {0x028, 3},          // rock: upper-left quarter
+    {0x00F, 0},          // sky
 };
 
 int32_t Autotile(int32_t k) { return k * EMPTY_MAP_CELL; }
@@ -90,8 +92,14 @@ MapEvent Event(int32_t id, const std::string& name, int32_t x, int32_t y, std::v
 
 std::vector<EventCommand> Says(const std::string& text) { return EventScript().DebugText(text).Build(); }
 
-MapEventPage Walker(const std::string& graphic, uint8_t moveType, uint8_t frequency) {
-  MapEventPage page = Page(graphic, TRIGGER_ACTION_KEY, Says(graphic + " says hello"));
+// What a person or a thing tells the player, in the message window.
+std::vector<EventCommand> Tells(const std::string& text) {
+  EventScript script;
+  return ShowMessage(script, text).Build();
+}
+
+MapEventPage Walker(const std::string& graphic, const std::string& words, uint8_t moveType, uint8_t frequency) {
+  MapEventPage page = Page(graphic, TRIGGER_ACTION_KEY, Tells(words));
   page.route.settings[ROUTE_MOVE_TYPE] = moveType;
   page.route.settings[ROUTE_MOVE_FREQUENCY] = frequency;
   return page;
@@ -100,23 +108,23 @@ MapEventPage Walker(const std::string& graphic, uint8_t moveType, uint8_t freque
 std::vector<MapEvent> TownEvents() {
   std::vector<MapEvent> events;
   events.push_back(Event(TOWN_CHEST, "Chest", 3, 16,
-                         {Page("Chest.png", TRIGGER_ACTION_KEY, Says("a herb inside"), DIRECTION_FIX),
-                          WhenEqual(Page("ChestOpen.png", TRIGGER_ACTION_KEY, Says("empty"), DIRECTION_FIX),
+                         {Page("Chest.png", TRIGGER_ACTION_KEY, Tells(DEMO_CHEST_OPENED), DIRECTION_FIX),
+                          WhenEqual(Page("ChestOpen.png", TRIGGER_ACTION_KEY, Tells("The chest is empty."), DIRECTION_FIX),
                                     SELF_VARIABLE_0, 1)}));
   events.push_back(Event(TOWN_SIGN, "Sign", 19, 14, {Page("Sign$.png", TRIGGER_ACTION_KEY, Says("North: the lake"),
                                                            DIRECTION_FIX)}));
-  events.push_back(Event(TOWN_VILLAGER_A, "Villager", 24, 12, {Walker("Villager1.png", 2, 3)}));
-  events.push_back(Event(TOWN_VILLAGER_B, "Villager", 11, 18, {Walker("Villager2.png", 2, 4)}));
-  events.push_back(Event(TOWN_DOG, "Dog", 16, 13, {Walker("Dog.png", 3, 2)}));
+  events.push_back(Event(TOWN_VILLAGER_A, "Villager", 24, 12, {Walker("Villager1.png", "Lovely weather for a walk, isn't it?", 2, 3)}));
+  events.push_back(Event(TOWN_VILLAGER_B, "Villager", 11, 18, {Walker("Villager2.png", "The elder lives up by the old house.\nHe likes visitors.", 2, 4)}));
+  events.push_back(Event(TOWN_DOG, "Dog", 16, 13, {Walker("Dog.png", "Woof! Woof!", 3, 2)}));
   events.push_back(Event(TOWN_GUARD, "Guard", 21, 20,
-                         {Page("Guard.png", TRIGGER_ACTION_KEY, Says("The gate opens from the plate"), DIRECTION_FIX)}));
-  MapEventPage cat = Walker("Cat.png", 2, 5);
+                         {Page("Guard.png", TRIGGER_ACTION_KEY, Tells("\\c[4]Guard\\c[0]\nThe gate opens from the plate\nin the path just north of it."))}));
+  MapEventPage cat = Walker("Cat.png", "Meow?", 2, 5);
   cat.route.settings[ROUTE_CHARACTER_OPTIONS] = WALK_ANIME | STEP_ANIME;
   events.push_back(Event(TOWN_CAT, "Cat", 27, 14, {cat}));
   events.push_back(Event(TOWN_PLATE, "Plate", 20, 18,
                          {Page("", TRIGGER_TOUCH_EITHER, Says("click: the gate opens"), PASS_THROUGH)}));
   events.push_back(Event(TOWN_GATE, "Gate", 20, 21,
-                         {Page("Gate.png", TRIGGER_ACTION_KEY, Says("locked"), DIRECTION_FIX),
+                         {Page("Gate.png", TRIGGER_ACTION_KEY, Tells("The gate is locked."), DIRECTION_FIX),
                           WhenEqual(Page("", TRIGGER_ACTION_KEY, EventScript().Build(), PASS_THROUGH), NORMAL_VARIABLE + DEMO_GATE_VARIABLE,
                                     1)}));
   events.push_back(Event(TOWN_HOUSE_DOOR, "House door", 6, 7,
@@ -163,7 +171,8 @@ MapData DemoTownMap() {
   map.header.height = DEMO_TOWN_HEIGHT;
   map.ResizeLayers();
   const int32_t right = DEMO_TOWN_WIDTH - 1, bottom = DEMO_TOWN_HEIGHT - 1;
-  // Rows 0 and 1 stay empty: the panorama shows there.
+  // Rows 0 and 1 are sky: the panorama shows there, and no one walks in it.
+  PaintCells(map, 0, 0, 0, right, 1, CHIP_SKY);
   PaintCells(map, 0, 0, 2, right, bottom, CHIP_GRASS);
   PaintCells(map, 0, 0, 15, right, 15, Autotile(DEMO_PATH_AUTOTILE));
   PaintCells(map, 0, 20, 2, 20, bottom, Autotile(DEMO_PATH_AUTOTILE));
@@ -217,7 +226,7 @@ MapData DemoHouseMap() {
   PaintCells(map, 0, 6, 9, 6, 9, CHIP_DOOR);
   PaintCells(map, 1, 3, 4, 5, 4, CHIP_COUNTER);
   map.events.push_back(Event(0, "Way out", 6, 9, {Page("", TRIGGER_PLAYER_TOUCH, Says("back to town"), PASS_THROUGH)}));
-  map.events.push_back(Event(1, "Owner", 4, 3, {Walker("Villager3.png", 0, 3)}));
+  map.events.push_back(Event(1, "Owner", 4, 3, {Walker("Villager3.png", "Make yourself at home, traveller.", 0, 3)}));
   map.header.eventCount = static_cast<int32_t>(map.events.size());
   return map;
 }

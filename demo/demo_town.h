@@ -39,6 +39,7 @@ enum DemoChip : int32_t {
   CHIP_DOOR,
   CHIP_FLOOR,
   CHIP_ROCK,         // quarter mode: the upper-left quarter blocked
+  CHIP_SKY,          // nothing drawn, closed on all sides: the panorama shows
   DEMO_CHIP_COUNT
 };
 // The autotiles: 2 the lake, 3 the river, 4 the cliffs, 5 the path with its
@@ -65,8 +66,11 @@ enum DemoTownEvent : int32_t {
   TOWN_FOUNTAIN,
   DEMO_TOWN_EVENT_COUNT
 };
-// The normal variable the pressure plate sets to open the gate.
-inline constexpr int32_t DEMO_GATE_VARIABLE = 1;
+// What the chest says when it is opened.
+inline constexpr const char* DEMO_CHEST_OPENED = "You open the chest.\nThere is a \\c[2]herb\\c[0] inside!";
+// The normal variable the pressure plate sets to open the gate (one of its
+// own: the clock counts frames in variable 1).
+inline constexpr int32_t DEMO_GATE_VARIABLE = 6;
 
 TileSet DemoTownTileSet();
 MapData DemoTownMap();

@@ -10,7 +10,7 @@
 #include "builder/event_script_variables.h"
 #include "builder/painter.h"
 #include "data/basic_settings.h"
-#include "demo_shop.h"
+#include "demo_characters.h"
 #include "demo_town.h"
 
 namespace {
@@ -229,11 +229,6 @@ void AddFogToIntro(MapData& town) {
   }
 }
 
-struct Sheet {
-  const char* file;
-  int salt;
-};
-
 }  // namespace
 
 void AddDemoTownImages(GameDescription& game) {
@@ -242,16 +237,7 @@ void AddDemoTownImages(GameDescription& game) {
   AddPngFile(game, "MapChip/river.png", River().View());
   AddPngFile(game, "MapChip/cliff.png", Cliff().View());
   AddPngFile(game, "MapChip/path.png", Path().View());
-  // Character sheets: 3 patterns, eight directions (6 columns x 4 rows of
-  // 32 x 48 frames); the sign is a single picture.
-  const std::vector<Sheet> sheets = {{"Hero.png", 0},     {"Villager1.png", 1}, {"Villager2.png", 2},
-                                     {"Villager3.png", 3}, {"Dog.png", 4},       {"Guard.png", 5},
-                                     {"Cat.png", 6},       {"Chest.png", 7},     {"ChestOpen.png", 8},
-                                     {"Gate.png", 9},      {"Fountain.png", 10}, {"Follower1.png", 11},
-                                     {"Follower2.png", 12}, {"Crystal.png", 13}};
-  for (const Sheet& sheet : sheets) AddPngFile(game, sheet.file, painter::CharacterSheet(32, 48, 6, 4, sheet.salt).View());
-  // The shopkeeper's sheet has a standing column in each half ("T" sheet).
-  AddPngFile(game, DEMO_SHOPKEEPER_SHEET, painter::StandingColumnSheet(32, 48, 3, 14).View());
+  AddDemoCharacterSheets(game);
   AddPngFile(game, "Sign$.png", SignBoard().View());
   AddPngFile(game, SHADOW_FILE, painter::ShadowSheet(32, 48, 6, 4).View());
   AddPngFile(game, "Panorama/Sky.png", painter::PanoramaImage(800, 600).View());

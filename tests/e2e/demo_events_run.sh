@@ -18,8 +18,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 begin_demo_run "$1"
 
 # Script frames, counted from the start of play. The hero starts on tile
-# (10, 7): three tiles down, nine right, then down to half a tile above the
-# sign on (19, 14), facing it. Steps are half tiles; the walk keeps clear
+# (10, 7): three tiles down, nine right, then down until the sign on
+# (19, 14) stops him, facing it. Steps are half tiles; the walk keeps clear
 # of the houses, the shop's counter and the tree.
 greeting=$(demo_at 320)     # the greeting and its choices
 crossed=$(demo_at 360)      # the bridge and the new follower, before the fade
@@ -60,8 +60,9 @@ origin() { line "$1" | grep -oE "origin [-0-9]+,[-0-9]+" | cut -d' ' -f2; }
 event() { line "$1" | sed 's/.* events //' | tr ' ' '\n' | grep "^$2:" | cut -d, -f1-2; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected $3, found $2"; }
 
-# Half-tile positions: the hero checks the sign from (19, 13.5).
-expect "the hero before the sign" "$(player "$greeting")" "38,27"
+# Half-tile positions: the sign stops the hero a whole tile above it, on
+# (19, 13), and he checks it from there.
+expect "the hero before the sign" "$(player "$greeting")" "38,26"
 expect "still in the town before the fade" "$(map_of "$crossed")" "0"
 expect "the orchard after the fade" "$(map_of "$arrived")" "2"
 expect "the hero arrives on (14, 10)" "$(player "$arrived")" "28,20"

@@ -62,16 +62,16 @@ done
 
 # The trace: the player as "-2:X,Y,..." in half tiles, the display origin in
 # quarter pixels. The hero reached the tall grass (half tiles 52, 36), the
-# shore (64, 17) and the foot of the cliff (72, 17): half a tile into the
-# shore row, as far as the lake lets it; from column 62 on the
+# shore (64, 18) and the foot of the cliff (72, 18): the hero's body is a
+# whole tile tall, so the lake stops it at the shore row; from column 62 on the
 # shore the origin stays at the right edge (40 tiles of 32 pixels less one
 # 640-pixel screen: 2560).
 player_at() { grep -c " -2:$1,$2," "$tmp/first.txt"; }
 [ "$(player_at 52 36)" -gt 0 ] || fail "the hero never stood in the tall grass at (52, 36)"
-[ "$(player_at 64 17)" -gt 0 ] || fail "the hero never reached the lake's shore at (64, 17)"
-tail -n 1 "$tmp/first.txt" | grep -q " -2:72,17," || fail "the hero did not end at the cliff: $(tail -n 1 "$tmp/first.txt")"
+[ "$(player_at 64 18)" -gt 0 ] || fail "the hero never reached the lake's shore at (64, 18)"
+tail -n 1 "$tmp/first.txt" | grep -q " -2:72,18," || fail "the hero did not end at the cliff: $(tail -n 1 "$tmp/first.txt")"
 held=$(awk '{
-    if (match($0, / -2:[0-9]+,17,/)) {
+    if (match($0, / -2:[0-9]+,18,/)) {
       split(substr($0, RSTART + 4), p, ",")
       if (p[1] + 0 >= 62) { n++; if (!match($0, /origin 2560,/)) bad++ }
     }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The hero and its party in the demo town, as the whole program plays them
-# after "New game" on the title menu: 1,000 frames of play headless with scripted keys (right into the shop wall, up to
-# the map's top edge, down and left to the chest, open it, right and down
-# onto the pressure plate) and a trace of every frame. The trace shows the
-# hero walking at the speed table's rate, stopping at the wall, the
-# followers two steps behind, the chest and the gate changing page, and the
-# display origin following the hero and held at the map's edge. Two runs of
-# the same script give the same trace.
+# after "New game" on the title menu: 1,000 frames of play headless with
+# scripted keys (right into the shop wall, up to the sky that closes the
+# map's top rows, down to the garden fence, left to the chest, open it and
+# close its message, right and down onto the pressure plate) and a trace of
+# every frame. The trace shows the hero walking at the speed table's rate,
+# stopping at the wall and at the sky, the followers two steps behind, the
+# chest changing page, the gate closed until the plate and open from then
+# on, and the display origin following the hero and held at the map's edge.
+# Two runs of the same script give the same trace.
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
 export LC_ALL=C LANG=C
@@ -27,13 +29,15 @@ begin_demo_run "$1"
 420 key up Down
 425 key down Left
 550 key up Left
-# a step down toward the chest, then the action key facing it
-560 key press Down
+# the action key facing the chest, then again to close its message
 570 key press Space
-585 key down Right
-853 key up Right
-860 key down Down
-897 key up Down
+600 key press Space
+# Right is let go halfway through the step onto column 40, Down halfway
+# through the step onto row 36: the hero ends on the plate.
+610 key down Right
+860 key up Right
+870 key down Down
+898 key up Down
 SCRIPT
 } >"$tmp/input.txt"
 
@@ -66,23 +70,32 @@ expect "the next half tile after 8 frames" "$(player 50 | cut -d, -f1-3)" "-2:22
 # The shop's wall stops the hero while Right is still held.
 expect "against the wall, frame 58" "$(player 58 | cut -d, -f1-3)" "-2:22,14,1408"
 expect "against the wall, frame 69" "$(player 69 | cut -d, -f1-3)" "-2:22,14,1408"
-# Up to the top edge: the origin stays at the map's edge.
-expect "at the top, frame 180" "$(player 180 | cut -d, -f1-2)" "-2:22,0"
+# Up to the sky: the top two rows (half tiles 0 to 3) are closed, so the
+# hero stops on row 4, facing up, while Up is still held; the origin stays
+# at the map's edge.
+expect "under the sky, frame 152" "$(player 152 | cut -d, -f1-5)" "-2:22,4,1408,256,8"
+expect "under the sky, frame 180" "$(player 180 | cut -d, -f1-5)" "-2:22,4,1408,256,8"
 expect "the origin at the top edge" "$(origin 180)" "192,0"
-# The origin follows the hero down and right.
-expect "the origin followed down" "$(origin 430 | cut -d, -f2)" "1024"
+# The origin follows the hero down (to the garden fence) and right.
+expect "the origin followed down" "$(origin 430 | cut -d, -f2)" "1152"
 expect "the origin followed right" "$(origin 997)" "1344,1408"
 # The chest opens: page 1 after the action key.
-expect "the chest before" "$(event 560 0)" "0:6,32,384,2048,2,1,p0"
+expect "the hero beside the chest" "$(player 570 | cut -d, -f1-5)" "-2:8,32,512,2048,4"
+expect "the chest before" "$(event 570 0)" "0:6,32,384,2048,2,1,p0"
 expect "the chest after" "$(event 600 0)" "0:6,32,384,2048,2,1,p1"
-# On the plate the gate opens.
+# On the plate the gate opens and stays open: closed on every frame until
+# the hero steps onto the plate, open on every frame from then on.
+gate_pages() {
+  sed -n "$(demo_at "$1"),$(demo_at "$2")p" "$tmp/first.txt" | grep -oE " 8:[-0-9,]+,p-?[0-9]+" | grep -oE "p-?[0-9]+$" | sort -u | xargs
+}
 expect "the hero on the plate" "$(player 997 | cut -d, -f1-2)" "-2:40,36"
-expect "the gate before" "$(event 850 8 | grep -oE 'p-?[0-9]+$')" "p0"
-expect "the gate after" "$(event 997 8 | grep -oE 'p-?[0-9]+$')" "p1"
+expect "the gate before the plate" "$(gate_pages 0 888)" "p0"
+expect "the gate from the plate on" "$(gate_pages 889 997)" "p1"
 # The followers trail two steps apart (spacing 2).
-expect "follower 1" "$(follower 860 -3 | cut -d, -f1-3)" "-3:38,31,2432"
-expect "follower 2" "$(follower 860 -4 | cut -d, -f1-3)" "-4:36,31,2304"
+expect "follower 1" "$(follower 868 -3 | cut -d, -f1-3)" "-3:38,32,2432"
+expect "follower 2" "$(follower 868 -4 | cut -d, -f1-3)" "-4:36,32,2304"
 expect "follower 1 on arrival" "$(follower 997 -3 | cut -d, -f1-3)" "-3:40,34,2560"
+expect "follower 2 on arrival" "$(follower 997 -4 | cut -d, -f1-3)" "-4:40,32,2560"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "demo party runs: all good"

@@ -58,7 +58,8 @@ $(demo_at 160) key up Left
 # talk to him: the photo is taken; close his message
 $(demo_at 180) key press Z
 $(demo_at 210) key press Z
-# right three tiles, down to the crystal at (12, 14), and face it
+# right three tiles, down until the crystal at (12, 14) stops the hero a
+# whole tile above it, and face it
 $(demo_at 230) key down Right
 $(demo_at 274) key up Right
 $(demo_at 290) key down Down
@@ -75,7 +76,7 @@ NEW_FRAMES=$(demo_at 520)
 run new "$NEW_FRAMES" "$DUSK_SHOT:$tmp/dusk.png"
 
 why=$(matches_golden "$tmp/dusk.png" demo_presentation_dusk.png) || fail "the town at dusk: $why"
-SAVED_PLACE="map 0 24,27 2"
+SAVED_PLACE="map 0 24,26 2"
 expect "the hero before the photographer" "$(player new "$(demo_at 175)")" "map 0 18,18 4"
 expect "the hero at the crystal" "$(player new "$DUSK_SHOT")" "$SAVED_PLACE"
 

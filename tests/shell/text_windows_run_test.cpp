@@ -13,6 +13,7 @@
 #include "builder/common_events_writer.h"
 #include "builder/event_script.h"
 #include "data/event_command_codes.h"
+#include "demo_message_frame.h"
 #include "demo_title.h"
 #include "demo_title_menu.h"
 #include "game_run_fixture.h"
@@ -105,13 +106,15 @@ class TextWindowsRun : public GameEventsRunTest {
     QuietTitle();
   }
   // The demo's title fades and animates its pictures and holds the game in
-  // its menu; these runs compare frames that only the windows may change, so
-  // the title shows nothing and its menu ends at once.
+  // its menu, and its message frame event shows a picture behind each
+  // message; these runs compare frames that only the windows may change, so
+  // the title shows nothing, its menu ends at once and no frame is drawn.
   void QuietTitle() {
     AddCommonEvent(CommonEvent());
     events_.pop_back();
     events_.at(DEMO_TITLE_EVENT).commands = EventScript().Build();
     events_.at(DEMO_TITLE_MENU_EVENT).commands = EventScript().Build();
+    events_.at(DEMO_MESSAGE_FRAME_EVENT).commands = EventScript().Build();
     const std::vector<uint8_t> bytes = WriteCommonEventsFile(events_, DataFileOptions{});
     folder().Write(std::string("Data/") + COMMON_EVENTS_FILE_NAME,
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
