@@ -116,9 +116,10 @@ TEST_F(SaveCursorTest, ARunOfNumbersReadsBackOrNotAtAll) {
 // Replacing a vector's contents from the bytes: whatever it held before
 // (longer, shorter, none), it ends as exactly the values read.
 TEST_F(SaveCursorTest, ARunReadIntoAVectorReplacesWhateverItHeld) {
+  const std::vector<int32_t> all = {5, -6, 7, INT32_MIN};
   SaveCursor written;
   written.StartWriting(false);
-  written.WriteInt32s(std::vector<int32_t>{5, -6, 7, INT32_MIN});
+  written.WriteInt32s(all);
   const std::vector<std::vector<int32_t>> before = {{}, {1, 2}, {1, 2, 3, 4, 5, 6, 7, 8}};
   for (const auto& held : before) {
     for (size_t count : {size_t{0}, size_t{3}, size_t{4}}) {
@@ -126,9 +127,7 @@ TEST_F(SaveCursorTest, ARunReadIntoAVectorReplacesWhateverItHeld) {
       cursor.StartReading(written.buffer);
       std::vector<int32_t> into = held;
       ASSERT_TRUE(cursor.ReadInt32sReplacing(into, count));
-      EXPECT_EQ(into, std::vector<int32_t>(std::vector<int32_t>{5, -6, 7, INT32_MIN}.begin(),
-                                            std::vector<int32_t>{5, -6, 7, INT32_MIN}.begin() +
-                                                static_cast<std::ptrdiff_t>(count)))
+      EXPECT_EQ(into, std::vector<int32_t>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count)))
           << "held " << held.size() << ", read " << count;
       EXPECT_EQ(cursor.position, static_cast<int32_t>(4 * count));
     }
