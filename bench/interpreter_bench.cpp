@@ -5,8 +5,9 @@
 // (c) a common event whose counted loop runs about 1,000,000 commands of
 //     variable arithmetic and conditions (200,000 passes of: v5 += v6 x 3;
 //     if v5 > 1,000 then v5 -= 1,000; v7 += 1), prepared and plain, beside a
-//     native loop doing the same 64-bit saturated arithmetic on a vector;
-//     all three must end with the same values. Goal: prepared "x_native"
+//     native loop doing the general path's 64-bit saturated arithmetic on a
+//     vector (the prepared path wraps in 32 bits instead; these values stay
+//     far from either bound); all three must end with the same values. Goal: prepared "x_native"
 //     within 10; "x_native_plain" is reported. The ratios are of the best
 //     times of each path.
 // (b) 100,000 common-event calls with two number arguments and a return

@@ -9,6 +9,7 @@
 #include "builder/database_writer.h"
 #include "builder/event_script.h"
 #include "builder/event_script_save.h"
+#include "builder/event_script_strings.h"
 #include "builder/event_script_variables.h"
 #include "data/common_event.h"
 #include "data/event_command_codes.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int32_t NORMAL = 2'000'000;
 constexpr int32_t SYSTEM = 9'000'000;
 constexpr int32_t HAS_SAVE_DATA = SYSTEM + 24;  // system value 24, 1 in a save that was read
+constexpr int32_t STRING = 3'000'000;
+constexpr int32_t LAST_ERROR_TEXT = 9'900'054;  // system string 54
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 // The maps a save can name, by map number.
 constexpr const char* PLACE_NAMES[] = {"Town", "House", "Orchard"};
@@ -83,6 +86,21 @@ std::vector<std::string> SlotRows(int32_t labelType) {
 
 EventScript& Say(EventScript& script, const std::string& text) { return script.Command(CMD_MESSAGE, {}, {text}); }
 
+// Saves to `slot` and says whether the file was written. A save that fails
+// is reported, and the report becomes the last error text (system string
+// 54): a last error text other than the one before the save means it failed.
+void AppendCheckedSave(EventScript& script, int32_t slot) {
+  constexpr int32_t SOURCE_VARIABLE = 1;
+  SetString(script, STRING + DEMO_SAVE_ERROR_STRING, StringFlags(SOURCE_VARIABLE, 0), {}, LAST_ERROR_TEXT);
+  SaveLoad(script, SaveOperation::Save, slot);
+  BranchString(script, {StringCondition{.left = STRING + DEMO_SAVE_ERROR_STRING, .op = 0, .rightVariable = LAST_ERROR_TEXT}});
+  CaseOf(script, 1);
+  Say(script, "Saved to slot " + std::to_string(slot) + ".");
+  ElseCase(script);
+  Say(script, "The crystal dims: slot " + std::to_string(slot) + " could not be saved.");
+  script.BranchEnd();
+}
+
 }  // namespace
 
 void AppendDemoSlotChoice(EventScript& script, int32_t labelType, SaveOperation operation) {
@@ -93,11 +111,12 @@ void AppendDemoSlotChoice(EventScript& script, int32_t labelType, SaveOperation 
   script.Branch();
   for (int32_t k = 0; k < DEMO_SAVE_SLOT_COUNT; ++k) {
     script.Case(RowCase(k));
-    SaveLoad(script, operation, k + 1);
-    if (operation == SaveOperation::Save)
-      Say(script, "Saved to slot " + std::to_string(k + 1) + ".");
-    else
+    if (operation == SaveOperation::Save) {
+      AppendCheckedSave(script, k + 1);
+    } else {
+      SaveLoad(script, operation, k + 1);
       Say(script, "Slot " + std::to_string(k + 1) + " holds no save.");
+    }
   }
   script.Case(RowCase(rowCount - 1));
   script.BranchEnd();

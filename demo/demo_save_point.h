@@ -3,8 +3,8 @@
 // it offers Save, Load or Cancel; Save and Load list slots 1 to 3, each row
 // read out of its save file without loading it (whether the slot holds a
 // save, the map it was saved on, the play time of the clock), so the player
-// sees which slots are used. A loaded game goes on where it was saved, with
-// the same music.
+// sees which slots are used. A save says whether the slot was written. A
+// loaded game goes on where it was saved, with the same music.
 #include <cstdint>
 
 #include "builder/event_script.h"
@@ -26,6 +26,9 @@ inline constexpr int32_t DEMO_SLOT_LABEL_VARIABLE = 37;    // 37..39
 inline constexpr int32_t DEMO_SLOT_TIME_VARIABLE = 40;     // 40..42
 inline constexpr int32_t DEMO_SLOT_MINUTES_VARIABLE = 43;  // 43..45
 inline constexpr int32_t DEMO_SLOT_SECONDS_VARIABLE = 46;  // 46..48
+// String variable: the last error text before a save, to tell whether the
+// save failed.
+inline constexpr int32_t DEMO_SAVE_ERROR_STRING = 20;
 // Where the crystals stand.
 inline constexpr int32_t DEMO_TOWN_CRYSTAL_X = 12, DEMO_TOWN_CRYSTAL_Y = 14;
 inline constexpr int32_t DEMO_HOUSE_CRYSTAL_X = 9, DEMO_HOUSE_CRYSTAL_Y = 3;

@@ -31,8 +31,9 @@ struct ProgramEnded {
 };
 
 // Start-up, the scene loop and Shutdown, which ends the program with its
-// exit code: 0, or 1 when the start was refused or a data file was found
-// damaged.
+// exit code: 0, or 1 when the start was refused or failed, or the run ended
+// on a missing or damaged data file. Every end, wherever it comes from, runs
+// the shutdown steps once and unwinds to here.
 int PlayGame(const shell::LaunchOptions& options) {
   RunOptions run;
   run.gameFolder = options.gameFolder;
@@ -42,17 +43,12 @@ int PlayGame(const shell::LaunchOptions& options) {
   run.traceFile = options.traceFile;
   InstallDatabaseSeam(MakeGameDatabaseSeam());
   InstallGameInterpreter();
-  SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
+  EndProgramThroughShutdown([](int code) { throw ProgramEnded{code}; });
   int exitCode = kExitOk;
   try {
-    if (RunVizu(run) < 0) {
-      // A refused start (its message was shown) still shuts down in order,
-      // and the run fails.
-      ShutdownSteps();
-      exitCode = kExitFailed;
-    } else {
-      Shutdown();
-    }
+    // A refused start (its message was shown) still shuts down in order,
+    // and the run fails.
+    Shutdown(RunVizu(run) < 0 ? kExitFailed : kExitOk);
   } catch (const ProgramEnded& ended) {
     exitCode = ended.code;
   }
@@ -86,7 +82,7 @@ std::unique_ptr<platform::HeadlessBackend> MakeHeadlessBackend(const shell::Laun
 bool ScreenshotsTaken(const platform::HeadlessWindow& window) {
   for (const auto& [frame, file] : window.PendingScreenshots()) {
     std::cerr << "vizu: no screenshot " << file.string() << ": the run ended after "
-              << window.PresentedFrames() << " frames, before frame " << frame << '\n';
+              << window.EndedFrames() << " frames, before frame " << frame << '\n';
   }
   return window.PendingScreenshots().empty() && window.ScreenshotErrors().empty();
 }
@@ -103,6 +99,7 @@ int main(int argc, char** argv) {
     std::cerr << "vizu: " << error << "\nTry 'vizu --help' for more information.\n";
     return kExitBadOptions;
   }
+  for (const std::string& warning : options.warnings) std::cerr << "vizu: " << warning << '\n';
   if (options.showHelp) {
     std::cout << shell::kLaunchUsage;
     return kExitOk;

@@ -95,6 +95,9 @@ constexpr CatalogRow kRows[] = {
     {"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)",
      "Error: Files outside the game folder cannot be written or read ([./] cannot be used either)"},
     // own wording
+    {"エラー：ファイル名が長すぎます",
+     "Error: The file name is too long"},
+    // own wording
     {"【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。",
      "[String Operation] .dat and .project files cannot be written into a folder named Basicdata."},
     // own wording

@@ -297,6 +297,8 @@ constexpr CatalogRow kRows[] = {
      "LoadGraphic error: Movie files cannot be loaded"},
     {"[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。",
      "[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"},
+    {"[ダウンロード] 文字列変数に受け取れるのは %d バイトまでです",
+     "[Download] A string variable can receive at most %d bytes"},
 };
 
 }  // namespace

@@ -146,6 +146,17 @@ void VizuBasicSettings::ApplyLimits() {
     shortSettings[SHORT_EDITOR_VERSION] = ANSI_GAME_EDITOR_VERSION;
 }
 
+void VizuBasicSettings::ReportMissing(const std::string& path) {
+  if (missingReported) return;
+  missingReported = true;
+  const std::string text = FormatCatalogText("基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。"
+                                       "\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとVizu.exeのバージョンが"
+                                       "異なる。",
+                                       {path});
+  LogErrorReport(text);
+  ShowDataMessageBox(text, GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel);
+}
+
 int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
   FileCursor& cursor = g_fileCursor;
   if (!LoadWholeFile(path)) {
@@ -159,12 +170,7 @@ int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
       return 0;
     }
     lastRead = BasicSettingsRead::Missing;
-    if (showMessages)
-      ShowDataMessageBox(FormatCatalogText("基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。"
-                                           "\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとVizu.exeのバージョンが"
-                                           "異なる。",
-                                           {path}),
-                         GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel);
+    if (showMessages) ReportMissing(path);
     return 0;
   }
   dataUtf8 = MarksUtf8(cursor.buffer, BASIC_SETTINGS_HEADER) ? 1 : 0;

@@ -13,6 +13,7 @@ enum BasicByteSetting : int32_t {
   BYTE_TILE_SIZE = 0,
   BYTE_FRAME_RATE = 4,
   BYTE_WHOLE_TILE_MOVEMENT = 8,
+  BYTE_FULL_TILE_COLLISION = 9,
   BYTE_FONT_SMOOTHING = 14,
   BYTE_CHAR_CODE_TYPE = 17,
   BYTE_DRAW_MODE = 18,
@@ -61,6 +62,11 @@ class VizuBasicSettings {
   // of these it was.
   int32_t Load(const std::string& path, bool showMessages);
   BasicSettingsRead lastRead = BasicSettingsRead::NotYet;
+  // The box for a missing file, naming `path` (where the file was looked
+  // for) and why; it is shown once per process (`missingReported`), so a
+  // file missing at start-up is not reported again at each restart.
+  void ReportMissing(const std::string& path);
+  bool missingReported = false;
 
   std::vector<uint8_t> byteSettings;
   std::vector<std::string> textSettings;

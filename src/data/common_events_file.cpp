@@ -37,32 +37,31 @@ int32_t LoadCommonEvents(const std::string& fileName) { return LoadCommonEventsF
 
 int32_t LoadCommonEventsFile(const std::string& path) {
   FileCursor& cursor = g_fileCursor;
+  // The game cannot run without its common events: each failure ends it, so
+  // each is reported, logged and fails the run.
   if (!LoadWholeFile(path)) {
-    ShowDataMessageBox(GetCatalogText("コモンイベントデータの読み込みに失敗しました"), GetCatalogText("読み込みエラー"));
+    ReportGameEndingDataFault(GetCatalogText("コモンイベントデータの読み込みに失敗しました"), GetCatalogText("読み込みエラー"));
     return 0;
   }
   auto damaged = [&]() {
     cursor.Release();
-    ShowDataMessageBox(FormatCatalogText("コモンイベントファイル \"%s\"が破損しています。", {path}), "Error");
+    ReportGameEndingDataFault(FormatCatalogText("コモンイベントファイル \"%s\"が破損しています。", {path}), "Error");
     return 0;
   };
   if (!OpenDataFileBody(COMMON_EVENTS_HEADER, path)) return damaged();
   const uint8_t version = cursor.ReadByte();
   if (cursor.Failed()) return damaged();
-  if (version != COMMON_FILE_VERSION_A && version != COMMON_FILE_VERSION_B && version != COMMON_FILE_VERSION_C) {
-    cursor.Release();
-    return 0;
-  }
+  // An unknown version or end byte ends the game like a damaged record: it
+  // is said, not passed over in silence.
+  if (version != COMMON_FILE_VERSION_A && version != COMMON_FILE_VERSION_B && version != COMMON_FILE_VERSION_C)
+    return damaged();
   const int32_t count = cursor.ReadInt32();
   if (!cursor.CanRead(count, MIN_COMMON_EVENT_BYTES)) return damaged();
   ResizeCommonEventVector(count);
   if (ReadRecords(0, count) >= 0) return damaged();
 
   const uint8_t endByte = cursor.ReadByte();
-  if (cursor.Failed() || (endByte != COMMON_FILE_END_A && endByte != COMMON_FILE_END_B)) {
-    cursor.Release();
-    return 0;
-  }
+  if (cursor.Failed() || (endByte != COMMON_FILE_END_A && endByte != COMMON_FILE_END_B)) return damaged();
   VerifyDataFileCheck(COMMON_EVENTS_HEADER, path);
   cursor.Release();
   return 1;

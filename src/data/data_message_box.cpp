@@ -1,8 +1,17 @@
 #include "data/data_message_box.h"
 
+#include "data/program_exit.h"
 #include "platform/kit.h"
+#include "runtime/error_reporter.h"
 
 void ShowDataMessageBox(const std::string& text, const std::string& caption, platform::MessageBoxButtons buttons) {
   if (!platform::HasKit()) return;
   platform::TheKit().dialogs().ShowMessageBox(text, caption, buttons);
+}
+
+void ReportGameEndingDataFault(const std::string& text, const std::string& caption,
+                               platform::MessageBoxButtons buttons) {
+  LogErrorReport(text);
+  NoteRunFailed();
+  ShowDataMessageBox(text, caption, buttons);
 }

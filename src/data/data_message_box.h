@@ -7,3 +7,10 @@
 
 void ShowDataMessageBox(const std::string& text, const std::string& caption,
                         platform::MessageBoxButtons buttons = platform::MessageBoxButtons::Ok);
+
+// A data file the game cannot go on without is missing or damaged: the text
+// is written to "Vizu_ErrorLog.txt" as a report (the box alone is gone once
+// the program has ended), shown in the reader's box, and the run is marked
+// as failed, so the program exits with an error whatever ends it.
+void ReportGameEndingDataFault(const std::string& text, const std::string& caption,
+                               platform::MessageBoxButtons buttons = platform::MessageBoxButtons::Ok);

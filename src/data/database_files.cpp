@@ -8,6 +8,7 @@
 #include "catalogue/catalog_format.h"
 #include "data/data_file_header.h"
 #include "data/data_message_box.h"
+#include "runtime/error_reporter.h"
 #include "data/database.h"
 #include "data/database_links.h"
 #include "data/file_cursor.h"
@@ -33,17 +34,19 @@ bool IsDatabaseVersionByte(int32_t value) { return value >= DB_VERSION_OLDEST &&
 
 // A database file is missing: the game cannot run without it.
 [[noreturn]] void EndForMissingFile(const std::string& path) {
-  ShowDataMessageBox(FormatCatalogText("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\n"
-                                       "のファイルがあるか確認してください",
-                                       {path}),
-                     GetCatalogText("読み込みエラー"));
+  ReportGameEndingDataFault(FormatCatalogText("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\n"
+                                              "のファイルがあるか確認してください",
+                                              {path}),
+                            GetCatalogText("読み込みエラー"));
   EndProgram(1);
 }
 
 int32_t ReportDamagedFile(const std::string& path) {
-  ShowDataMessageBox(
-      FormatCatalogText("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。", {path}),
-      "MsgBox");
+  // Logged too: a damaged system or user database ends the game.
+  const std::string message =
+      FormatCatalogText("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。", {path});
+  LogErrorReport(message);
+  ShowDataMessageBox(message, "MsgBox");
   return 0;
 }
 

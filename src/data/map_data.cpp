@@ -74,12 +74,12 @@ bool ReadEvent(MapEvent& event) {
 }
 
 void ShowMissingMap(const std::string& path) {
-  ShowDataMessageBox(FormatCatalogText("マップファイル %s がありません", {path}), GetCatalogText("読み込みエラー"),
-                     platform::MessageBoxButtons::OkCancel);
+  ReportGameEndingDataFault(FormatCatalogText("マップファイル %s がありません", {path}), GetCatalogText("読み込みエラー"),
+                            platform::MessageBoxButtons::OkCancel);
 }
 
 void ShowDamagedMap(const std::string& fileName) {
-  ShowDataMessageBox(
+  ReportGameEndingDataFault(
       FormatCatalogText("エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。", {fileName}),
       GetCatalogText("マップ移動エラー"));
 }
@@ -104,8 +104,8 @@ int32_t MapData::FindEventIndex(int32_t id) const {
 
 bool MapData::Load(const std::string& fileName) {
   if (fileName.empty()) {
-    ShowDataMessageBox(GetCatalogText("マップファイル名が設定されていないマップに移動しようとしました。"),
-                       GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel);
+    ReportGameEndingDataFault(GetCatalogText("マップファイル名が設定されていないマップに移動しようとしました。"),
+                              GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel);
     return false;
   }
   return LoadFile(g_dataPath + fileName, fileName);

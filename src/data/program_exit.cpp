@@ -8,6 +8,11 @@ std::function<void(int)>& ExitHook() {
   static std::function<void(int)> hook;
   return hook;
 }
+
+bool& RunFailedFlag() {
+  static bool failed = false;
+  return failed;
+}
 }  // namespace
 
 void EndProgram(int exitCode) {
@@ -16,3 +21,9 @@ void EndProgram(int exitCode) {
 }
 
 void SetProgramExitHook(std::function<void(int)> hook) { ExitHook() = std::move(hook); }
+
+void NoteRunFailed() { RunFailedFlag() = true; }
+
+bool RunFailed() { return RunFailedFlag(); }
+
+void ForgetRunFailed() { RunFailedFlag() = false; }

@@ -10,3 +10,15 @@
 
 // Installs `hook` (an empty function goes back to plain std::exit).
 void SetProgramExitHook(std::function<void(int)> hook);
+
+// The exit code of a run that ends on an error: a data file missing or
+// damaged, a start that failed.
+inline constexpr int EXIT_CODE_FAILED_RUN = 1;
+
+// Marks the run as failed: whatever ends it afterwards (the scene loop, which
+// still writes the pending saves, or the player closing the window), the
+// program exits with EXIT_CODE_FAILED_RUN.
+void NoteRunFailed();
+bool RunFailed();
+// A new run (start-up) has not failed yet.
+void ForgetRunFailed();

@@ -85,8 +85,10 @@ int32_t CharacterInformation(Vizu_Character* character, int32_t info) {
     case 12:
       if (event == nullptr) return 0;
       if (erased) return -1;
-      TheMapServices().Refresh(*event, 0);
-      return event->pageIndex + 1;
+      // The page whose conditions hold now, with its appearance applied; the
+      // active page and its run change only at the map's next refresh.
+      TheMapServices().Refresh(*event, 1);
+      return event->appliedPage + 1;
     case 13:
       if (event == nullptr) return 0;
       if (erased) return -1;

@@ -50,12 +50,16 @@ bool Vizu_Interpreter::RunPreparedVariable(const EventCommand& command) {
   if ((form != PREPARED_FORM_TWO_SIDES && form != PREPARED_FORM_ONE_SIDE) || command.jumpSlots.size() < 3 ||
       command.cells.size() < needed)
     return false;
+  // The prepared forms wrap around in 32 bits where the general path
+  // saturates.
   const int32_t assign = command.jumpSlots[1];
-  const int32_t calc = form == PREPARED_FORM_TWO_SIDES ? command.jumpSlots[2] : CALC_ADD;
   const int32_t x = ReadBound(command.cells[0], *this);
   const int32_t a = ReadBound(command.cells[1], *this);
-  const int32_t b = form == PREPARED_FORM_TWO_SIDES ? ReadBound(command.cells[2], *this) : 0;
-  if (const std::optional<int32_t> value = OperateInteger(assign, calc, x, a, b)) WriteBound(command.cells[0], *value, *this);
+  const std::optional<int32_t> value =
+      form == PREPARED_FORM_TWO_SIDES
+          ? OperatePrepared(assign, command.jumpSlots[2], x, a, ReadBound(command.cells[2], *this))
+          : AssignPrepared(assign, x, a);
+  if (value) WriteBound(command.cells[0], *value, *this);
   return true;
 }
 

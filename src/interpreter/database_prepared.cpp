@@ -51,7 +51,7 @@ void Vizu_Interpreter::RunFastDatabase(const EventCommand& command) {
     int32_t* cell = EntryCell(database, type, data, index);
     if (!cell) return;
     const int32_t value = ReadBound(variable, *this);
-    if (const std::optional<int32_t> result = AssignDatabase(assign, *cell, value)) *cell = *result;
+    if (const std::optional<int32_t> result = AssignFastDatabase(assign, *cell, value)) *cell = *result;
     return;
   }
   int32_t* source = EntryCell(database, type, data, index);
@@ -59,5 +59,5 @@ void Vizu_Interpreter::RunFastDatabase(const EventCommand& command) {
   const int32_t value = fromCell ? (source ? *source : 0) : ReadBoundSlow(command.cells[FAST_DB_DEFAULT], *this);
   if (fromCell && !source) return;
   const int32_t current = ReadBound(variable, *this);
-  if (const std::optional<int32_t> result = AssignDatabase(assign, current, value)) WriteBound(variable, *result, *this);
+  if (const std::optional<int32_t> result = AssignFastDatabase(assign, current, value)) WriteBound(variable, *result, *this);
 }

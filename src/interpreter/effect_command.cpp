@@ -132,8 +132,9 @@ uint8_t Vizu_Interpreter::CommandEffect() {
         case 8: c.standAnime = std::clamp(ArgumentOr0(command, P1), 0, 1); return 1;
         case 50:
         case 51: {
-          // The page is chosen again first, so the command's graphic wins.
-          if (c.id >= 0) map.Refresh(c, 0);
+          // The appearance of the page whose conditions hold is applied
+          // first, so the command's graphic wins.
+          if (c.id >= 0) map.Refresh(c, 1);
           const std::string name = expandedName(false);
           if (effect == 50) {
             map.SetGraphicName(c, name);

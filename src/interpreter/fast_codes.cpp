@@ -1,6 +1,6 @@
 // The fast codes that the common-event pre-compiler gives to calculations:
-// they run on bound operands through the same arithmetic as the general
-// commands (the database ones are in database_prepared.cpp). A fast command whose slots or cells
+// they run on bound operands in the wrapping arithmetic of the prepared
+// forms (the database ones are in database_prepared.cpp). A fast command whose slots or cells
 // are missing does nothing.
 #include "catalogue/catalog_format.h"
 #include "data/database.h"
@@ -16,14 +16,14 @@ namespace {
 constexpr int32_t FAST_CALC_CELLS = 3;
 
 // One fast calculation whose kinds the code fixes at compile time: the same
-// OperateInteger as every other path, its switches folded away.
+// OperatePrepared as the prepared form, its switches folded away.
 template <int32_t CODE, typename Read, typename Write>
 void CalculateFast(const BoundCell* cells, Read read, Write write) {
   constexpr int32_t assign = (CODE - FAST_CALC) / 10, calc = (CODE - FAST_CALC) % 10;
   const int32_t x = read(cells[0]);
   const int32_t a = read(cells[1]);
   const int32_t b = read(cells[2]);
-  if (const std::optional<int32_t> value = OperateInteger(assign, calc, x, a, b)) write(cells[0], *value);
+  if (const std::optional<int32_t> value = OperatePrepared(assign, calc, x, a, b)) write(cells[0], *value);
 }
 
 template <typename Read, typename Write>
@@ -69,6 +69,6 @@ void Vizu_Interpreter::RunFastAssign(const EventCommand& command) {
   if (command.cells.size() < 2) return;
   const int32_t x = ReadBound(command.cells[0], *this);
   const int32_t v = ReadBound(command.cells[1], *this);
-  if (const std::optional<int32_t> value = AssignInteger(command.code() - FAST_ASSIGN, x, v, v, 0))
+  if (const std::optional<int32_t> value = AssignPrepared(command.code() - FAST_ASSIGN, x, v))
     WriteBound(command.cells[0], *value, *this);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 // True when `path` stays inside the game folder. Otherwise reports the
-// folder message with the path and the running command's location (pending
-// saves written first) and returns false.
-bool AcceptGamePath(const std::string& path);
+// folder message (or, for a name too long to be a file's, that it is too
+// long) with `shown` (the path itself when empty) and the running command's
+// location (pending saves written first) and returns false.
+bool AcceptGamePath(const std::string& path, const std::string& shown = {});

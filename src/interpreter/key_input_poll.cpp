@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t TEXT_FIELD_STATE_VALUE = 39;
 constexpr int32_t BUTTON1_REPEAT_VALUE = 59;
 constexpr int32_t BUTTON2_REPEAT_VALUE = 60;
 
@@ -132,7 +131,7 @@ int32_t ReadButtonsAndDirections(int32_t flags, int32_t subKind, bool waiting) {
 }  // namespace
 
 void Vizu_Interpreter::UpdateKeyInputWait() {
-  if (g_stopFrame || g_variables.GetSystemValue(TEXT_FIELD_STATE_VALUE) == 1) return;
+  if (g_stopFrame || g_variables.GetSystemValue(TEXT_FIELD_STATE_VALUE) == TEXT_FIELD_OPEN) return;
   const bool waiting = waitKeyInput;
   const std::vector<EventCommand>* list = commands();
   const int32_t at = waiting ? line - 1 : line;

@@ -62,11 +62,12 @@ int32_t EventStandingAt(int32_t x, int32_t y, bool halfTiles) {
 
 bool IsBlocked(bool halfTiles, int32_t hx, int32_t hy) {
   if (halfTiles) return !g_map.IsCellPassable(hx, hy);
-  // A whole tile: its lower half, and its upper half too when both rows of
-  // a character collide.
-  const bool bothRows = g_vizuSettings.Byte(9) == 1;
-  if (!g_map.IsPassable(hx, hy, 0, 2, bothRows)) return true;
-  return bothRows && !g_map.IsPassable(hx, SaturateToInt32(int64_t{hy} - 1), 0, 2, bothRows);
+  // A whole tile: its lower half, and the half row above it too when the
+  // game moves by whole tiles.
+  const bool fullTile = g_vizuSettings.Byte(BYTE_FULL_TILE_COLLISION) == 1;
+  if (!g_map.IsPassable(hx, hy, 0, 2, fullTile)) return true;
+  return g_vizuSettings.wholeTileMovement() == 1 &&
+         !g_map.IsPassable(hx, SaturateToInt32(int64_t{hy} - 1), 0, 2, fullTile);
 }
 
 // The layer (2, 1, 0) of the topmost tile that is not empty (id 0), or -1.

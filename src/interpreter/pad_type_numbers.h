@@ -42,3 +42,5 @@ inline std::string PadTypeText(int32_t number) {
 
 // The type of pad 1 as the kit reports it; None without a kit or a pad.
 platform::PadType ConnectedPadType();
+// The name the kit gives for pad 1, "" with none.
+std::string ConnectedPadName();

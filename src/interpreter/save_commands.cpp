@@ -7,6 +7,7 @@
 
 #include "catalogue/catalog_format.h"
 #include "interpreter/command_operands.h"
+#include "interpreter/game_path_check.h"
 #include "interpreter/services/save_services.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
@@ -46,13 +47,9 @@ std::string NormaliseSaveText(const std::string& raw) {
 SaveFile FileOfSlot(int32_t slot) { return {slot, DEFAULT_SAVE_TEXT}; }
 SaveFile FileOfText(const std::string& text) { return {0, NormaliseSaveText(text)}; }
 
-// A text that would leave the game folder is reported; false then.
-bool FileStaysInside(const SaveFile& file) {
-  if (IsSafeRelativePath(file.text, 1)) return true;
-  ReportError(true, GetCatalogText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-              file.text, BuildErrorLocation());
-  return false;
-}
+// A text that would leave the game folder (or is too long) is reported;
+// false then.
+bool FileStaysInside(const SaveFile& file) { return AcceptGamePath(file.text); }
 
 }  // namespace
 

@@ -11,9 +11,11 @@
 
 #include "catalogue/catalog_format.h"
 #include "data/basic_settings.h"
+#include "interpreter/game_path_check.h"
 #include "interpreter/string_command_parts.h"
 #include "interpreter/vizu_interpreter.h"
 #include "platform/files/folder_listing.h"
+#include "platform/files/whole_file_writer.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
@@ -134,10 +136,7 @@ void WriteTextFile(const std::string& source, const std::string& text, std::opti
     return;
   }
   const std::string path = TokensToEscapeText(source);
-  if (!IsSafeRelativePath(path, 1)) {
-    ReportError(true, GetCatalogText(OUTSIDE_GAME_FOLDER), source, BuildErrorLocation());
-    return;
-  }
+  if (!AcceptGamePath(path, source)) return;
   if (IsBasicDataFile(path)) {
     ReportError(true,
                 GetCatalogText("【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"),
@@ -181,7 +180,8 @@ std::string ListFolder(const std::string& source) {
   if (!entries) return ERROR_TEXT;
   std::string names;
   for (const platform::FolderEntry& entry : *entries) {
-    if (entry.name == "." || entry.name == "..") continue;
+    // A file being written (or left by a killed write) is not the game's.
+    if (entry.name == "." || entry.name == ".." || platform::IsWholeFileTemporaryName(entry.name)) continue;
     if (!names.empty()) names += '\n';
     names += entry.name;
   }

@@ -5,12 +5,11 @@
 // it nor write outside it.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "interpreter/command_operands.h"
+#include "interpreter/game_file_copy.h"
 #include "interpreter/game_path_check.h"
 #include "interpreter/map_setting_parser.h"
 #include "interpreter/services/program_services.h"
@@ -19,7 +18,6 @@
 #include "platform/image/jpeg_writer.h"
 #include "platform/kit.h"
 #include "runtime/error_reporter.h"
-#include "runtime/file_writing.h"
 #include "runtime/game_folders.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
@@ -56,39 +54,6 @@ void SaveScreen(const std::string& name) {
   screen.height = std::min(screen.height, static_cast<int>(g_screenHeight));
   std::string ignored;
   platform::SaveJpeg(screen, ResolveGamePath(name), SCREEN_JPEG_QUALITY, ignored, platform::JpegChroma::Half2x1);
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-// "source>>destination". The copy is written beside the destination and
-// renamed over it (a link there is replaced, never written through). A
-// missing source deletes the destination: games use that to delete a file.
-void CopyGameFile(const std::string& text) {
-  const size_t arrows = text.find(">>");
-  if (arrows == std::string::npos) {
-    ReportError(true, "[Copy Error] Not found \">>\"", BuildErrorLocation(), "");
-    return;
-  }
-  const std::string source = text.substr(0, arrows);
-  const std::string destination = text.substr(arrows + 2);
-  if (!AcceptGamePath(source) || !AcceptGamePath(destination)) return;
-  const std::filesystem::path target = ResolveGamePath(destination);
-  std::string bytes;
-  if (ReadWholeFile(ResolveGamePath(source), bytes)) {
-    WriteFileReplacing(target, bytes);
-    return;
-  }
-  std::error_code error;
-  const auto kind = std::filesystem::symlink_status(target, error).type();
-  if (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::symlink)
-    std::filesystem::remove(target, error);
 }
 
 void ApplyMapSetting(const std::string& text) {

@@ -5,6 +5,7 @@
 #include "data/data_host.h"
 #include "interpreter/pad_type_numbers.h"
 #include "interpreter/variable_store.h"
+#include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
@@ -41,6 +42,11 @@ platform::PadType ConnectedPadType() {
   return platform::TheKit().input().PeekPad().type;
 }
 
+std::string ConnectedPadName() {
+  if (!platform::HasKit()) return {};
+  return platform::TheKit().input().PadName();
+}
+
 std::string Vizu_Variables::GetSystemString(int32_t n) {
   if (Vizu_Character* character = PartyCharacterOfString(n)) return character->graphicName;
   switch (n) {
@@ -56,11 +62,10 @@ std::string Vizu_Variables::GetSystemString(int32_t n) {
     case 34: return g_system.currentBgsName;
     case 52: return g_dataFolder;
     case 54: return g_runState.errorText;
-    // The call chain of the running interpreter; "" until the interpreter
-    // is built.
-    case 55: return "";
-    // The kit knows a pad by its type only: its name is the type's text.
-    case 70:
+    // The call chain of the running interpreter, from it up to the top,
+    // one entry a line.
+    case 55: return BuildCallChainText(g_runState.currentInterpreter, true);
+    case 70: return ConnectedPadName();
     case 71: return PadTypeText(PadTypeNumber(ConnectedPadType()));
     default:
       if (n >= 40 && n <= 49) return g_runState.choiceRows[static_cast<size_t>(n - 40)];

@@ -71,8 +71,10 @@ const StoredSystemValue TABLE[] = {
     {89, W::Int32, [](Vizu_System& s) { return FollowerByte(s, 2); }, false, true},
     {90, W::Int32, [](Vizu_System& s) { return FollowerByte(s, 3); }, false, true},
     {91, W::Int32, [](Vizu_System& s) { return FollowerByte(s, 4); }, false, true},
-    {95, W::Int32, [](Vizu_System& s) -> void* { return &s.currentBgmVolume; }, true, true},
-    {97, W::Int32, [](Vizu_System& s) -> void* { return &s.currentBgsVolume; }, true, true},
+    // The music volumes are the store's own: a save snapshot's store holds
+    // the save's (the live store's system state is the live one).
+    {95, W::Int32, [](Vizu_System& s) -> void* { return &s.currentBgmVolume; }, false, true},
+    {97, W::Int32, [](Vizu_System& s) -> void* { return &s.currentBgsVolume; }, false, true},
     {100, W::Int32, [](Vizu_System& s) -> void* { return &s.bgmMasterVolume; }, false, true},
     {101, W::Int32, [](Vizu_System& s) -> void* { return &s.bgsMasterVolume; }, false, true},
     {102, W::Int32, [](Vizu_System& s) -> void* { return &s.seMasterVolume; }, false, true},

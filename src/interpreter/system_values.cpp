@@ -6,6 +6,7 @@
 
 #include "data/basic_settings.h"
 #include "data/data_paths.h"
+#include "interpreter/services/program_services.h"
 #include "interpreter/system_value_table.h"
 #include "interpreter/variable_store.h"
 #include "map/characters.h"
@@ -80,22 +81,23 @@ int32_t ScreenSizeCode() {
   return -1;
 }
 
-// Values 71 and 72: the window's client size in game pixels.
+// Values 71 and 72: the window's client size in game pixels, as the game
+// set it (kept in the screen settings and in "Vizu.ini"); the game screen's
+// size while it set none.
 int32_t ReadClientSize(bool height) {
-  const int32_t scale = std::max(1, g_screenScale);
-  if (!platform::HasKit()) return (height ? g_screenHeight : g_screenWidth) / scale;
-  int width = 0, tall = 0;
-  platform::TheKit().window().ClientSize(width, tall);
-  return (height ? tall : width) / scale;
+  const int32_t kept = height ? g_clientHeight : g_clientWidth;
+  if (kept > 0) return kept;
+  return (height ? g_screenHeight : g_screenWidth) / std::max(1, g_screenScale);
 }
 
 void WriteClientSize(bool height, int32_t value) {
-  if (!platform::HasKit() || value < 1) return;
+  if (value < 1 || static_cast<int64_t>(value) * std::max(1, g_screenScale) > INT32_MAX) return;
+  (height ? g_clientHeight : g_clientWidth) = value;
+  if (!platform::HasKit()) return;
   platform::Window& window = platform::TheKit().window();
   int width = 0, tall = 0;
   window.ClientSize(width, tall);
   const int64_t pixels = static_cast<int64_t>(value) * std::max(1, g_screenScale);
-  if (pixels > INT32_MAX) return;
   if (height)
     tall = static_cast<int>(pixels);
   else
@@ -142,20 +144,25 @@ void WriteScreenMode(int32_t mode) {
   g_windowModeFlag = mode == 2 ? 0 : 1;
   if (!platform::HasKit()) return;
   platform::Window& window = platform::TheKit().window();
+  ProgramServices& program = TheProgramServices();
   if (mode == 2) {
     window.SetMode(platform::WindowMode::DesktopFullscreen);
+    program.ReloadSystemResources();
   } else if (mode == 1) {
     window.SetMode(platform::WindowMode::Windowed);
     window.Maximize();
     g_windowMaximized = 1;
+    if (fromFullScreen) program.ReloadSystemResources();
   } else {
     double rate = window.SizeRate();
     if (rate <= 0.01 || fromFullScreen || fromMaximized) rate = 1.0;
     window.SetMode(platform::WindowMode::Windowed);
     window.Restore();
     g_windowMaximized = 0;
+    if (fromFullScreen) program.ReloadSystemResources();
     window.SetSizeRate(rate + 0.01);
     window.SetSizeRate(rate);
+    program.KeepWindowTopOnScreen();
   }
   ApplyCursorSetting(window);
 }
@@ -225,9 +232,8 @@ int32_t Vizu_Variables::GetSystemValue(int32_t n) {
   if (n >= FIRST_TIME_VALUE - 1 && n <= LAST_TIME_VALUE) return ReadTime(n);
   switch (n) {
     case 12: return g_runState.messageValue;
-    // 1 while the main interpreter runs a command list; 0 until the
-    // interpreter is built.
-    case 13: return 0;
+    // 1 while the main interpreter of the live system state holds a list.
+    case 13: return g_system.interpreter && g_system.interpreter->Running() ? 1 : 0;
     case 20: return g_runState.choiceCursor;
     case 30: return ReadSecondMillis();
     case 35: return PlayerOffGrid();
@@ -298,8 +304,10 @@ void Vizu_Variables::SetSystemValue(int32_t n, int32_t value) {
       return;
     case 75: g_runState.timeInUtc = value; return;
     case 83: g_runState.timeOffsetSeconds = value; return;
-    case 95: WriteSoundVolume(SOUND_BGM, value); return;
-    case 97: WriteSoundVolume(SOUND_BGS, value); return;
+    // On the live game the music changes at once; a snapshot's store (a
+    // save being written) only keeps the value.
+    case 95: if (IsLiveStore()) { WriteSoundVolume(SOUND_BGM, value); return; } break;
+    case 97: if (IsLiveStore()) { WriteSoundVolume(SOUND_BGS, value); return; } break;
     case 96: g_soundManager.SetTempo(SOUND_BGM, value); return;
     case 98: g_soundManager.SetTempo(SOUND_BGS, value); return;
     case 100: case 101: {
@@ -334,4 +342,10 @@ void Vizu_Variables::SetSystemValue(int32_t n, int32_t value) {
   WriteStoredValue(*entry, *systemState, value);
   if (n == 61 && g_runState.fogPlane) g_runState.fogPlane->Reload();
   if (n == 66 && g_runState.panoramaPlane) g_runState.panoramaPlane->Reload();
+}
+
+void Vizu_Variables::StoreOwnedSystemValue(int32_t n, int32_t value) {
+  if (!systemState) return;
+  const StoredSystemValue* entry = FindStoredSystemValue(n);
+  if (entry && !entry->writable) WriteStoredValue(*entry, *systemState, value);
 }

@@ -8,6 +8,7 @@
 #include "data/basic_settings.h"
 #include "interpreter/command_operands.h"
 #include "interpreter/string_command_parts.h"
+#include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "runtime/replace_all.h"
 #include "state/run_state.h"
@@ -50,6 +51,7 @@ bool OpenTextInput(Vizu_Interpreter& run, const EventCommand& command, int32_t t
   if (flags & STRING_INPUT_STARTS_WITH_TARGET)
     settings.initialText = ReplaceAll(run.GetStringValue(target), "\x01\x02\x01", "\\");
   g_runState.textInputActive = 1;
+  g_variables.StoreOwnedSystemValue(TEXT_FIELD_STATE_VALUE, TEXT_FIELD_OPEN);
   run.textField = MakeTextInputField(settings);
   run.textFieldTarget = target;
   run.textFieldNoEscape = settings.cancellable ? 0 : 1;

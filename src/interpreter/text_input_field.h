@@ -22,6 +22,12 @@ struct TextFieldLook {
 
 enum TextFieldState : int32_t { TEXT_FIELD_EDITING = 0, TEXT_FIELD_CONFIRMED = 1, TEXT_FIELD_CANCELLED = 2 };
 
+// System value 39, the game's view of the field: 1 while one is open (the
+// key-input poll pauses), 0 once it was confirmed, -1 once it was cancelled
+// or its interpreter ended. The interpreter stores it; the game reads it.
+inline constexpr int32_t TEXT_FIELD_STATE_VALUE = 39;
+enum TextFieldStateValue : int32_t { TEXT_FIELD_OPEN = 1, TEXT_FIELD_DONE = 0, TEXT_FIELD_GONE = -1 };
+
 class TextInputField {
  public:
   virtual ~TextInputField() = default;

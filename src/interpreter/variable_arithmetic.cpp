@@ -103,3 +103,8 @@ std::optional<int32_t> AssignDatabase(int32_t assignKind, int32_t current, int32
     default: return std::nullopt;
   }
 }
+
+std::optional<int32_t> AssignFastDatabase(int32_t assignKind, int32_t current, int32_t value) {
+  if (assignKind == ASSIGN_MOD && value == 0) return 1;
+  return AssignDatabase(assignKind, current, value);
+}

@@ -1,13 +1,15 @@
 #pragma once
 // The arithmetic of the variable operation: the calculation of the two right
 // sides and the assignment into the target, in integer and real mode. Every
-// path that computes a variable operation (the general command, its prepared
-// forms, the fast calculation codes and the fast database forms) calls these
-// functions, so that a prepared command computes exactly what the general
-// one does.
+// path that computes a variable operation calls these functions.
 //
-// Integer results are formed in 64 bits and saturated to
-// -2,000,000,000..2,000,000,000; a zero divisor counts as 1.
+// Two integer flavours exist, and games rely on the difference:
+// - the general command forms its results in 64 bits and saturates them to
+//   -2,000,000,000..2,000,000,000; a zero divisor counts as 1;
+// - the prepared forms and the fast codes work in 32-bit two's complement and
+//   wrap around (computed unsigned, so no signed overflow): 1,500,000,000 +
+//   1,000,000,000 gives -1,794,967,296 there and 2,000,000,000 in the general
+//   command.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -69,8 +71,8 @@ inline int32_t CalculateInteger(int32_t calcKind, int32_t r1, int32_t r2) {
   }
 }
 
-// The right side 2 that the angle uses: the division and remainder have
-// already made a zero divisor 1.
+// The right side 2 that the general command's angle uses: the division and
+// remainder have already made a zero divisor 1.
 inline int32_t AngleY(int32_t calcKind, int32_t r2) {
   return (calcKind == CALC_DIV || calcKind == CALC_MOD) && r2 == 0 ? 1 : r2;
 }
@@ -89,6 +91,8 @@ int32_t CosineOfAngle(double tenths);
 // lowest value divided by -1 stays the lowest value), a zero divisor counts
 // as 1 (a remainder by 0 is 0); kinds 8 to 15 write nothing.
 std::optional<int32_t> AssignDatabase(int32_t assignKind, int32_t current, int32_t value);
+// The same for the fast database codes, except that a remainder by 0 gives 1.
+std::optional<int32_t> AssignFastDatabase(int32_t assignKind, int32_t current, int32_t value);
 
 // The new value of target `x` in integer mode, or nothing for the kinds that
 // write nothing (12 to 15). `angleX`/`angleY` are the point of ASSIGN_ANGLE.
@@ -111,9 +115,67 @@ inline std::optional<int32_t> AssignInteger(int32_t assignKind, int32_t x, int32
   }
 }
 
-// The whole integer operation as prepared commands run it: calculation, then
-// assignment; nothing when the kind writes nothing.
-inline std::optional<int32_t> OperateInteger(int32_t assignKind, int32_t calcKind, int32_t x, int32_t r1, int32_t r2) {
-  const int32_t v = CalculateInteger(calcKind, r1, r2);
-  return AssignInteger(assignKind, x, v, r1, AngleY(calcKind, r2));
+// --- The wrapping flavour of the prepared forms and the fast codes.
+
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t WrapMul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+// Truncating division and remainder by a divisor that is not 0; the lowest
+// value divided by -1 wraps back to the lowest value (remainder 0).
+inline int32_t WrapDiv(int32_t a, int32_t b) { return b == -1 ? WrapSub(0, a) : a / b; }
+inline int32_t WrapMod(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
+
+// The calculation of right sides r1 and r2, wrapping: a division by 0 gives
+// r1, a remainder by 0 gives 0; CALC_RANDOM as in the general command; kinds
+// 7 to 15 give 0.
+inline int32_t CalculateWrapping(int32_t calcKind, int32_t r1, int32_t r2) {
+  switch (calcKind) {
+    case CALC_ADD: return WrapAdd(r1, r2);
+    case CALC_SUB: return WrapSub(r1, r2);
+    case CALC_MUL: return WrapMul(r1, r2);
+    case CALC_DIV: return r2 == 0 ? r1 : WrapDiv(r1, r2);
+    case CALC_MOD: return r2 == 0 ? 0 : WrapMod(r1, r2);
+    case CALC_AND: return r1 & r2;
+    case CALC_RANDOM: return RandomBetween(r1, r2);
+    default: return 0;
+  }
+}
+
+// The assignment of v into target x, wrapping: a division by 0 leaves x, a
+// remainder by 0 gives 0; nothing for the kinds that write nothing (12 to
+// 15). `angleX`/`angleY` are the point of ASSIGN_ANGLE.
+inline std::optional<int32_t> AssignWrapping(int32_t assignKind, int32_t x, int32_t v, int32_t angleX, int32_t angleY) {
+  switch (assignKind) {
+    case ASSIGN_SET: return v;
+    case ASSIGN_ADD: return WrapAdd(x, v);
+    case ASSIGN_SUB: return WrapSub(x, v);
+    case ASSIGN_MUL: return WrapMul(x, v);
+    case ASSIGN_DIV: return v == 0 ? x : WrapDiv(x, v);
+    case ASSIGN_MOD: return v == 0 ? 0 : WrapMod(x, v);
+    case ASSIGN_LOWER_BOUND: return std::max(x, v);
+    case ASSIGN_UPPER_BOUND: return std::min(x, v);
+    case ASSIGN_ABS: return v < 0 ? WrapSub(0, v) : v;
+    case ASSIGN_ANGLE: return AngleOfPoint(angleX, angleY);
+    case ASSIGN_SIN: return SineOfAngle(v);
+    case ASSIGN_COS: return CosineOfAngle(v);
+    default: return std::nullopt;
+  }
+}
+
+// The prepared two-side form and the fast calculation codes: calculation,
+// then assignment, wrapping; the angle is the point (r1, r2) as they stand.
+inline std::optional<int32_t> OperatePrepared(int32_t assignKind, int32_t calcKind, int32_t x, int32_t r1, int32_t r2) {
+  return AssignWrapping(assignKind, x, CalculateWrapping(calcKind, r1, r2), r1, r2);
+}
+
+// The prepared one-side form and the fast assignment codes: v assigned,
+// wrapping; the angle is the point (v, 0).
+inline std::optional<int32_t> AssignPrepared(int32_t assignKind, int32_t x, int32_t v) {
+  return AssignWrapping(assignKind, x, v, v, 0);
 }

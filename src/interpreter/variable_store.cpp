@@ -361,7 +361,7 @@ std::string Vizu_Variables::GetString(int32_t id, Vizu_Database* variableDb) {
   }
 }
 
-void Vizu_Variables::SetString(int32_t id, Vizu_Database* variableDb, const std::string& text) {
+void Vizu_Variables::SetString(int32_t id, Vizu_Database* variableDb, std::string text) {
   selfMapOverride = -1;
   const VariableIdKind kind = KindOfVariableId(id);
   switch (kind) {
@@ -383,13 +383,13 @@ void Vizu_Variables::SetString(int32_t id, Vizu_Database* variableDb, const std:
       auto& strings = commonSelfStrings[static_cast<size_t>(common)];
       const int32_t position = slot - COMMON_SELF_STRING_FIRST;
       if (!Has(strings, position)) strings.resize(static_cast<size_t>(position) + 1);
-      strings[static_cast<size_t>(position)] = text;
+      strings[static_cast<size_t>(position)] = std::move(text);
       return;
     }
     case VAR_ID_STRING: {
       const int32_t index = id % 1000000;
       if (!Has(stringVariables, index)) stringVariables.resize(static_cast<size_t>(index) + 1);
-      stringVariables[static_cast<size_t>(index)] = text;
+      stringVariables[static_cast<size_t>(index)] = std::move(text);
       return;
     }
     case VAR_ID_SYSTEM_STRING: SetSystemString(id % 100000, text); return;

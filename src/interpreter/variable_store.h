@@ -52,7 +52,7 @@ class Vizu_Variables {
   std::string GetString(int32_t id, Vizu_Database* variableDb = nullptr);
   // Sometimes called "SetString(id, option, text)" elsewhere; the option is
   // not built.
-  void SetString(int32_t id, Vizu_Database* variableDb, const std::string& text);
+  void SetString(int32_t id, Vizu_Database* variableDb, std::string text);
   // False when the ID names a string cell.
   static bool IsNumberId(int32_t id);
   // The address of a number cell for binding, or null; valid while
@@ -83,6 +83,11 @@ class Vizu_Variables {
   // System values and system strings (system_values.cpp, system_strings.cpp).
   int32_t GetSystemValue(int32_t n);
   void SetSystemValue(int32_t n, int32_t value);
+  // Stores a read-only system value for the subsystem that owns it (39, the
+  // text-input state, is the interpreter's): the game's own commands write
+  // through SetSystemValue, which refuses these. A value the game may write,
+  // or a number that is no stored field, is left alone.
+  void StoreOwnedSystemValue(int32_t n, int32_t value);
   std::string GetSystemString(int32_t n);
   void SetSystemString(int32_t n, const std::string& text);
 

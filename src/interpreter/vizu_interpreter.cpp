@@ -13,7 +13,10 @@
 #include "interpreter/variable_store.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
+#include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
+#include "runtime/text_conversion.h"
+#include "runtime/utf8_text.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/vizu_input.h"
@@ -27,7 +30,6 @@ namespace {
 
 constexpr int32_t RUN_BRANCH_STATES = 50;  // the states a new run starts from 0
 constexpr int32_t BUDGET_SLEEP_FRAMES = 3;
-constexpr int32_t TEXT_FIELD_RESULT_VALUE = 39;
 constexpr int32_t OLDEST_ESCAPE_VERSION = 202;
 constexpr int32_t MAP_SELF_OVERRIDE_VERSION = 317;
 constexpr int32_t AUTO_START = COMMON_START_AUTO;
@@ -133,7 +135,7 @@ Vizu_Interpreter::~Vizu_Interpreter() {
   if (textField) {
     g_runState.textInputActive = 0;
     textField.reset();
-    g_variables.SetSystemValue(TEXT_FIELD_RESULT_VALUE, -1);
+    g_variables.StoreOwnedSystemValue(TEXT_FIELD_STATE_VALUE, TEXT_FIELD_GONE);
     SetVariableString(textFieldTarget, textFieldText);
   }
   CloseOwnedWindows();
@@ -321,13 +323,16 @@ bool Vizu_Interpreter::FinishTextField() {
   g_runState.textInputActive = 0;
   if (esc || state == TEXT_FIELD_CANCELLED) {
     textField.reset();
-    g_variables.SetSystemValue(TEXT_FIELD_RESULT_VALUE, -1);
+    g_variables.StoreOwnedSystemValue(TEXT_FIELD_STATE_VALUE, TEXT_FIELD_GONE);
     SetVariableString(textFieldTarget, textFieldText);
     textFieldNoEscape = 0;
     return true;
   }
-  g_variables.SetSystemValue(TEXT_FIELD_RESULT_VALUE, 0);
-  const std::string typed = textField->Text();
+  g_variables.StoreOwnedSystemValue(TEXT_FIELD_STATE_VALUE, TEXT_FIELD_DONE);
+  // Typed text that is not UTF-8 is taken as the game's code page, as every
+  // other text from outside is, before it can name a file or reach a window.
+  std::string typed = textField->Text();
+  if (!IsValidUtf8(typed)) typed = AnsiToUtf8(typed, GameLocaleName());
   textField.reset();
   // The kept text (the target's text for an append) goes first.
   textFieldText += TypedTextAsProcessed(typed);

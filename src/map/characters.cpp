@@ -21,7 +21,6 @@ namespace {
 // Byte settings of "Vizu.dat" the record reads.
 constexpr int32_t BYTE_FACING_DIRECTIONS = 1;  // 8 or 4
 constexpr int32_t BYTE_PATTERN_COUNT = 7;      // 3 or 5
-constexpr int32_t BYTE_FULL_TILE_COLLISION = 9;
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 

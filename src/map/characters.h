@@ -271,6 +271,9 @@ class Vizu_Event : public Vizu_Character {
   // the page has fewer than three range bytes or there is no page).
   int32_t RangeX() const;
   int32_t RangeY() const;
+  // The active page's list holds a command: the end record that closes every
+  // list is none, so an auto-start page with only that never starts.
+  bool HasCommandsToRun() const;
 
   // The per-frame update (map_event_update.cpp): erase fade, motion, own
   // movement, slide touch, loop wrap, start test, own interpreter.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/basic_settings.h"
+#include "data/event_command.h"
 #include "map/characters.h"
 #include "map/map_host.h"
 #include "map/vizu_map.h"
@@ -153,7 +154,11 @@ void Vizu_Event::StartPage() {
   interpreters.reset();
   if (trigger == TRIGGER_PARALLEL) interpreters = TheMapHost().CreateEventRun();
   if (trigger == TRIGGER_TOUCH_EITHER && MainInterpreterIdle() && PlayerInsideArea()) startRequested = 1;
-  if (trigger == TRIGGER_AUTO && !commands.empty() && eraseTotal == -1) startRequested = 1;
+  if (trigger == TRIGGER_AUTO && HasCommandsToRun() && eraseTotal == -1) startRequested = 1;
+}
+
+bool Vizu_Event::HasCommandsToRun() const {
+  return !commands.empty() && !(commands.size() == 1 && commands.front().code() == CMD_END);
 }
 
 int32_t Vizu_Event::RangeX() const { return pageIndex >= 0 && triggerRange.size() >= 3 ? triggerRange[1] : 0; }
@@ -191,5 +196,5 @@ void Vizu_Event::CheckTouchAt(int32_t cellX, int32_t cellY) {
 
 void Vizu_Event::UpdateStartRequest() {
   if (trigger == TRIGGER_TOUCH_EITHER && MainInterpreterIdle() && PlayerInsideArea()) startRequested = 1;
-  if (trigger == TRIGGER_AUTO && !commands.empty() && eraseTotal == -1) startRequested = 1;
+  if (trigger == TRIGGER_AUTO && HasCommandsToRun() && eraseTotal == -1) startRequested = 1;
 }

@@ -139,7 +139,9 @@ void Vizu_Event::Update() {
 
   if (interpreters && eraseTotal == -1) {
     if (!interpreters->Running()) TheMapHost().StartEventRun(*interpreters.get(), eventData.id, commands);
-    interpreters->Update();
+    // Through the box: a page change made by the run itself keeps the
+    // running interpreter alive until its frame is over.
+    interpreters.Update();
     // A load ends the frame at once; the event list may be another one now.
     if (g_stopFrame) return;
   }

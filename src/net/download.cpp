@@ -156,9 +156,11 @@ void Vizu_Download::Poll() {
 }
 
 void Vizu_Download::DeliverText() {
-  std::string text = job_->textResult;
-  if (resultInVizuCodePage_) text = AnsiToUtf8(text, GameLocaleName());
-  TheDownloadHost().StoreTextResult(resultVariable_, text, location);
+  // The text is taken over, not copied, and converted in its own buffer: a
+  // long one is never held twice here.
+  std::string text = std::move(job_->textResult);
+  if (resultInVizuCodePage_) AnsiToUtf8InPlace(text, GameLocaleName());
+  TheDownloadHost().StoreTextResult(resultVariable_, std::move(text), location);
 }
 
 void Vizu_Download::Stop() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "net/download_merge.h"
 #include "runtime/safe_path.h"
 
 namespace {
@@ -42,31 +43,27 @@ TemporaryFile CreateTemporaryFile(const std::string& gameFolder, const std::stri
   return {};
 }
 
-bool WriteAndClose(int fd, std::string_view data) {
-  bool ok = true;
-  while (ok && !data.empty()) {
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
     const ssize_t written = write(fd, data.data(), data.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) ok = false;
-    else data.remove_prefix(static_cast<size_t>(written));
+    if (written <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(written));
   }
+  return true;
+}
+
+bool WriteAndClose(int fd, std::string_view data) {
+  bool ok = WriteAll(fd, data);
   if (ok && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
   return ok;
 }
 
-bool ReplaceFileInside(const std::string& gameFolder, const std::string& path, std::string_view data) {
+bool MoveFileInside(const std::string& gameFolder, const std::string& from, const std::string& path) {
   const std::filesystem::path target(path);
   if (!StaysInsideFolder(gameFolder, target.parent_path()) || !StaysInsideFolder(gameFolder, target)) return false;
-  for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt) {
-    const std::string part = path + ".part" + std::to_string(attempt);
-    const int fd = OpenNoFollow(part, O_EXCL);
-    if (fd < 0) continue;
-    if (!WriteAndClose(fd, data) || std::rename(part.c_str(), path.c_str()) != 0) {
-      std::remove(part.c_str());
-      return false;
-    }
-    return true;
-  }
-  return false;
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(target, error))) return false;
+  return MoveFileWhole(from, target);
 }

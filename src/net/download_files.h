@@ -19,10 +19,12 @@ struct TemporaryFile {
 };
 TemporaryFile CreateTemporaryFile(const std::string& gameFolder, const std::string& base);
 
+// Writes all of `data` to `fd`.
+bool WriteAll(int fd, std::string_view data);
 // Writes all of `data` to `fd` and flushes it to the disk; closes `fd`.
 bool WriteAndClose(int fd, std::string_view data);
 
-// Puts `data` at `path` whole: written under a fresh name in the same folder,
-// then renamed over `path` (a link at `path` is replaced, not followed).
-// False when `path` or its folder lies outside the game folder or a step fails.
-bool ReplaceFileInside(const std::string& gameFolder, const std::string& path, std::string_view data);
+// Moves the finished file `from` to `path` whole (a link at `path` is
+// replaced, not followed). False when `path` or its folder lies outside the
+// game folder or the move fails; `from` is left then.
+bool MoveFileInside(const std::string& gameFolder, const std::string& from, const std::string& path);

@@ -19,8 +19,8 @@ class DownloadHost {
  public:
   virtual ~DownloadHost() = default;
   // Expands the escape codes of `text` (UTF-8) at `location` and stores it
-  // in string variable `variableId`.
-  virtual void StoreTextResult(int32_t variableId, const std::string& text, const DownloadLocation& location) {
+  // in string variable `variableId`; the text is the host's to move.
+  virtual void StoreTextResult(int32_t variableId, std::string text, const DownloadLocation& location) {
     (void)variableId, (void)text, (void)location;
   }
   virtual std::string BuildErrorLocation() { return {}; }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "data/data_paths.h"
 #include "net/download.h"
 #include "net/download_files.h"
+#include "platform/files/whole_file_writer.h"
 #include "runtime/safe_path.h"
 
 namespace fs = std::filesystem;
@@ -59,22 +59,26 @@ bool MergeTree(const fs::path& source, const fs::path& target, const fs::path& d
   return whole;
 }
 
+// Copies in pieces: a downloaded file may be far larger than memory should hold.
 bool CopyBeside(const fs::path& from, const fs::path& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return false;
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const fs::path part = to.parent_path() / (".merge" + std::to_string(attempt) + "." + to.filename().string());
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) continue;
-    if (!WriteAndClose(fd, data) || std::rename(part.c_str(), to.c_str()) != 0) {
-      std::remove(part.c_str());
-      return false;
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  std::string reason;
+  const auto copyPieces = [in](int fd, std::string& why) {
+    std::vector<char> piece(1 << 16);
+    for (;;) {
+      const ssize_t got = read(in, piece.data(), piece.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got == 0) return true;
+      if (got < 0 || !platform::WriteAllBytes(fd, std::string_view(piece.data(), static_cast<size_t>(got)))) {
+        why = "the copy could not be made";
+        return false;
+      }
     }
-    return true;
-  }
-  return false;
+  };
+  const bool copied = platform::WriteWholeFile(to, copyPieces, reason) == platform::WholeFileResult::Written;
+  close(in);
+  return copied;
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 // The total of a reply that announced no length, as the job keeps it.
 inline constexpr int32_t DOWNLOAD_UNKNOWN_TOTAL = 100'000'000;
 
+// Most bytes a text result may hold: a string variable is not the place for
+// more (the body goes to a file whatever its size).
+inline constexpr int64_t DOWNLOAD_TEXT_LIMIT_BYTES = 16 * 1024 * 1024;
+
 // Limits and waits of the worker; tests shorten them.
 struct DownloadSettings {
   int32_t preReadWaitMs = 500;
@@ -21,6 +25,8 @@ struct DownloadSettings {
   int64_t stallTimeoutMs = 60'000;
   // Most bytes of a reply that announced no length.
   int64_t maxUnannouncedBytes = DOWNLOAD_UNKNOWN_TOTAL;
+  // Most bytes of a text result; above it the download fails with a report.
+  int64_t maxTextBytes = DOWNLOAD_TEXT_LIMIT_BYTES;
   // Trusted certificates in place of the system's store (tests only).
   std::string caFile;
   // The worker's real sleep; tests may make it return at once.
@@ -59,7 +65,7 @@ struct DownloadState {
   std::string errorText1;
   std::string errorText2;
   std::string tempPath;  // the temporary file the worker made; empty when none is left
-  std::string textResult;
+  std::string textResult;  // the body up to its first NUL byte, when a variable takes it
 };
 
 // The worker's transfer: folders, temporary file, request, body, delivery.

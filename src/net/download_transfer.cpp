@@ -8,8 +8,10 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
+#include "catalogue/catalog_format.h"
 #include "catalogue/message_catalog.h"
 #include "net/download_files.h"
 #include "net/download_names.h"
@@ -19,7 +21,8 @@
 namespace {
 
 constexpr std::string_view kUserAgent = "TESK RPG EDITOR";
-constexpr size_t kFirstReserve = 1 << 20;
+// Room made at once for a text of unannounced length; it grows from there.
+constexpr size_t kFirstReserve = 1 << 16;
 constexpr std::string_view kCopyFailedText =
     "[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。";
 
@@ -123,15 +126,38 @@ class Worker {
     if (!result.ok()) return Fail();
 
     if (!job_.localUrl && !WaitUnlessCancelled(job_, job_.afterTransferDelayMs)) return;
-    if (job_.resultVariable > 0) job_.textResult = body_.substr(0, body_.find('\0'));
+    if (WantsText()) job_.textResult = std::move(text_);
     if (job_.cancel.load()) return;
     if (!job_.keepInMemory) {
-      const bool written = WriteAndClose(tempFd_, body_);
+      const bool written = WriteAndClose(tempFd_, {});
       tempFd_ = -1;
       if (job_.cancel.load()) return;
       if (!written) return Fail();
     }
     Deliver(targetPath);
+  }
+
+  // The body goes to the temporary file as it arrives; only a text result
+  // is kept in memory, and only up to the body's first NUL byte, which ends
+  // the text.
+  bool WantsText() const { return job_.resultVariable > 0; }
+
+  bool KeepText(const char* data, size_t size) {
+    if (textEnded_) return true;
+    const char* nul = static_cast<const char*>(std::memchr(data, '\0', size));
+    const size_t kept = nul ? static_cast<size_t>(nul - data) : size;
+    textEnded_ = nul != nullptr;
+    if (static_cast<int64_t>(text_.size() + kept) > job_.settings.maxTextBytes) {
+      job_.errorText1 = FormatCatalogText("[ダウンロード] 文字列変数に受け取れるのは %d バイトまでです",
+                                          {static_cast<int32_t>(job_.settings.maxTextBytes)});
+      job_.errorText2 = job_.url;
+      return false;
+    }
+    // Grows by half, not double: a text of unannounced length never holds
+    // much more room than it uses.
+    if (text_.size() + kept > text_.capacity()) text_.reserve(std::max(text_.size() + kept, text_.capacity() * 3 / 2));
+    text_.append(data, kept);
+    return true;
   }
 
   bool OnHeaders(int32_t status, std::optional<int64_t> length) {
@@ -140,16 +166,21 @@ class Worker {
     hasLength_ = length.has_value();
     job_.totalBytes.store(hasLength_ ? static_cast<int32_t>(*length) : DOWNLOAD_UNKNOWN_TOTAL);
     job_.receivedBytes.store(0);
-    body_.reserve(static_cast<size_t>(std::min<int64_t>(hasLength_ ? *length : 0, kFirstReserve)));
+    if (WantsText()) {
+      const int64_t room = std::min<int64_t>(hasLength_ ? *length : kFirstReserve, job_.settings.maxTextBytes);
+      text_.reserve(static_cast<size_t>(std::max<int64_t>(room, 0)));
+    }
     job_.status.store(0);
     return WaitUnlessCancelled(job_, job_.settings.preReadWaitMs);
   }
 
   bool OnBody(const char* data, size_t size) {
     if (job_.cancel.load()) return false;
-    if (!hasLength_ && static_cast<int64_t>(body_.size() + size) > job_.settings.maxUnannouncedBytes) return false;
-    body_.append(data, size);
-    const auto received = static_cast<int32_t>(body_.size());
+    if (!hasLength_ && received_ + static_cast<int64_t>(size) > job_.settings.maxUnannouncedBytes) return false;
+    if (tempFd_ >= 0 && !WriteAll(tempFd_, std::string_view(data, size))) return false;
+    if (WantsText() && !KeepText(data, size)) return false;
+    received_ += static_cast<int64_t>(size);
+    const auto received = static_cast<int32_t>(received_);
     const auto elapsed = static_cast<int32_t>((SteadyMillis() - job_.startSteadyMs) / 1000);
     const int32_t perSecond = received / std::max(elapsed, 1);
     job_.receivedBytes.store(received);
@@ -166,7 +197,7 @@ class Worker {
       return;
     }
     const std::string finalPath = targetPath.ends_with('/') ? targetPath + job_.fileName : targetPath;
-    const bool copied = ReplaceFileInside(job_.gameFolder, finalPath, body_);
+    const bool copied = MoveFileInside(job_.gameFolder, job_.tempPath, finalPath);
     RemoveTemporaryFile();
     if (copied) {
       job_.status.store(1);
@@ -180,7 +211,9 @@ class Worker {
   DownloadState& job_;
   int tempFd_ = -1;
   bool hasLength_ = false;
-  std::string body_;
+  int64_t received_ = 0;
+  std::string text_;
+  bool textEnded_ = false;
 };
 
 }  // namespace

@@ -41,6 +41,17 @@ bool Kit::ProcessMessages() {
   }
 }
 
+void Kit::CountFrame() {
+  EndFrame();
+  ++framesCounted_;
+}
+
+void Kit::EndFrame() {
+  if (framesEnded_ >= framesCounted_) return;
+  framesEnded_ = framesCounted_;
+  window().FrameEnded(framesEnded_);
+}
+
 bool Kit::ModalWaitPass() {
   clock().SleepMicros(kModalPassMicros);
   CountFrame();

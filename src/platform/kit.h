@@ -59,11 +59,21 @@ class Kit final : public EventSink {
   bool WindowActive() const { return active_; }
   void SetRunWhileInactive(bool run) { runWhileInactive_ = run; }
   bool RunWhileInactive() const { return runWhileInactive_; }
-  // The frame limit of a harness run (0: none). The frame loop counts each of
-  // its cycles and every modal wait (a box waiting for the player) each of
-  // its passes, so a run ends at its limit wherever it waits.
+  // The game's frames, one count for the harness: the frame limit, the
+  // window's screenshots and scripted input, the trace. The frame loop counts
+  // each of its cycles and every modal wait (a box waiting for the player)
+  // each of its passes, so a run ends at its limit wherever it waits; frame
+  // N is the last frame of a run of N frames.
+  // The frame limit of a harness run (0: none).
   void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
-  void CountFrame() { ++framesCounted_; }
+  // A frame begins; the one before it, if any, has ended (EndFrame).
+  void CountFrame();
+  // The frame counted last has ended: the window is told, whether the frame
+  // presented a new image or not. Once per frame; the end of the run calls
+  // it for its last frame.
+  void EndFrame();
+  int64_t FramesCounted() const { return framesCounted_; }
+  int64_t FramesEnded() const { return framesEnded_; }
   bool FrameLimitReached() const { return frameLimit_ > 0 && framesCounted_ >= frameLimit_; }
 
   // One pass of a modal wait: 16 ms of the clock, one frame counted, the
@@ -101,7 +111,7 @@ class Kit final : public EventSink {
   }
   void OnMouseButton(MouseButton button, bool down) override { input_.OnMouseButton(button, down); }
   void OnMouseWheel(int steps) override { input_.OnMouseWheel(steps); }
-  void OnPadConnected(PadType type) override { input_.OnPadConnected(type); }
+  void OnPadConnected(PadType type, std::string_view name) override { input_.OnPadConnected(type, name); }
   void OnPadDisconnected() override { input_.OnPadDisconnected(); }
   void OnPadButton(PadButton button, bool down) override { input_.OnPadButton(button, down); }
   void OnPadAxis(PadAxis axis, int value) override { input_.OnPadAxis(axis, value); }
@@ -134,6 +144,7 @@ class Kit final : public EventSink {
   bool runWhileInactive_ = false;
   int64_t frameLimit_ = 0;
   int64_t framesCounted_ = 0;
+  int64_t framesEnded_ = 0;
   bool modalCutShort_ = false;
 };
 

@@ -56,6 +56,18 @@ void LogReport(const ErrorBoxText& text) {
 
 }  // namespace
 
+void LogErrorReport(std::string message, std::string line2, std::string line3) {
+  // Paths are made relative to the game folder wherever they stand: these
+  // messages name a file in their middle, and the words before it stay.
+  ErrorBoxText text{std::move(message), std::move(line2), std::move(line3)};
+  const std::string folder = GameFolder();
+  for (std::string* line : {&text.message, &text.line2, &text.line3}) {
+    for (size_t found; !folder.empty() && (found = line->find(folder)) != std::string::npos;)
+      line->erase(found, folder.size());
+  }
+  LogReport(text);
+}
+
 void ReportErrorAtAnyStage(std::string message, std::string line2) {
   ErrorReportHost& host = TheErrorReportHost();
   if (!host.ResetInProgress() && host.SceneNumber() > 0) {

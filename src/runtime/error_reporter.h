@@ -20,6 +20,11 @@ void ReportError(bool flushPendingSaves, std::string message, std::string line2,
 // and to the kit's message box (printed on stderr when there is no window).
 void ReportErrorAtAnyStage(std::string message, std::string line2 = {});
 
+// Writes a report to "Vizu_ErrorLog.txt" only (the three lines and the
+// separator; the game folder taken out of the paths in them), at any stage
+// of the run: for faults that a reader shows in a box of its own.
+void LogErrorReport(std::string message, std::string line2 = {}, std::string line3 = {});
+
 // " -->[MapEv 3/Common5/12line]": the location of the running command as the
 // running log shows it after each report; the parts of events that are not
 // running (-1) are left out.

@@ -9,13 +9,11 @@
 // into CR LF, so each line of a written text file ends in CR LF exactly once.
 std::string ToCrLfLineEnds(std::string_view text);
 
-// Writes `bytes` to a new file beside `path` (its name + ".writing"),
-// checking every write, flushes it to the disk, closes it, renames it over
-// `path` and flushes the folder, so the old file stays whole until the new
-// one is complete, even when the program is killed or the system stops
-// halfway. False (the old file untouched, the temporary one removed) when
-// any step fails. A temporary file left by an earlier, killed write is
-// simply overwritten.
+// Writes `bytes` whole to `path` through platform::WriteWholeFile: a fresh
+// temporary beside it, flushed to the disk and renamed over it, so the old
+// file stays whole until the new one is complete and a link at `path` or at
+// any temporary name is never written through. False (the old file
+// untouched, the temporary removed) when any step fails.
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes all of `bytes` to the open file `fd`; false on any failure.

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "platform/files/whole_file_writer.h"
 #include "runtime/game_folders.h"
 #include "runtime/replace_all.h"
 #include "runtime/safe_path.h"
@@ -37,14 +40,16 @@ std::string Lowercase(std::string text) {
 }
 
 // Moves one file, by renaming when it can and by copying otherwise (another
-// file system); an existing destination file is replaced.
+// file system); an existing destination file (or a link there) is replaced.
 bool MoveFile(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::rename(from, to, error);
   if (!error) return true;
-  error.clear();
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  if (error) return false;
+  std::ifstream in(from, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in || in.bad()) return false;
+  std::string reason;
+  if (!platform::WriteWholeFileBytes(to, bytes, reason)) return false;
   fs::remove(from, error);
   return true;
 }
@@ -61,6 +66,8 @@ bool MoveTree(const fs::path& source, const fs::path& destination) {
     const fs::path name = entry.path().filename();
     if (name.string().starts_with(".") || entry.is_symlink(error)) continue;
     if (entry.is_directory(error)) {
+      // A link in the destination is never entered: it may lead anywhere.
+      if (fs::is_symlink(fs::symlink_status(destination / name, error))) return false;
       if (!MoveTree(entry.path(), destination / name)) return false;
       fs::remove(entry.path(), error);
     } else if (!MoveFile(entry.path(), destination / name)) {

@@ -1,22 +1,16 @@
 #include "runtime/rename_no_replace.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <unistd.h>
+
+#include "platform/files/rename_no_replace_at.h"
 
 RenameResult RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return RenameResult::Renamed;
-  if (errno == EEXIST) return RenameResult::NameTaken;
-  if (errno != EINVAL && errno != ENOSYS) return RenameResult::Failed;
-  // The file system cannot rename without replacing: a link refuses a taken
-  // name too, and the old name goes once the new one holds the file.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? RenameResult::NameTaken : RenameResult::Failed;
-  if (::unlink(from.c_str()) != 0) {
-    ::unlink(to.c_str());
-    return RenameResult::Failed;
+  switch (platform::RenameNoReplaceAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str())) {
+    case platform::RenameAtResult::Renamed: return RenameResult::Renamed;
+    case platform::RenameAtResult::NameTaken: return RenameResult::NameTaken;
+    case platform::RenameAtResult::Failed: break;
   }
-  return RenameResult::Renamed;
+  return RenameResult::Failed;
 }
 
 std::optional<std::filesystem::path> RenameWithFreeSuffix(const std::filesystem::path& from,

@@ -1,5 +1,6 @@
 #include "runtime/safe_path.h"
 
+#include <climits>
 #include <string>
 #include <system_error>
 
@@ -50,8 +51,21 @@ bool StaysInsideFolder(const std::filesystem::path& folder, const std::filesyste
   return *relative.begin() != "..";
 }
 
-bool IsSafeRelativePath(std::string_view path, int strict) {
-  if (!PassesTextRules(path, strict) || !PassesStepRules(path)) return false;
+bool IsPathTooLong(const std::filesystem::path& path) {
+  if (path.native().size() >= PATH_MAX) return true;
+  for (const std::filesystem::path& step : path)
+    if (step.native().size() > NAME_MAX) return true;
+  return false;
+}
+
+GamePathVerdict CheckGamePath(std::string_view path, int strict) {
+  if (!PassesTextRules(path, strict) || !PassesStepRules(path)) return GamePathVerdict::Outside;
+  const std::filesystem::path resolved = ResolveGamePath(path);
+  if (IsPathTooLong(resolved)) return GamePathVerdict::TooLong;
   const std::filesystem::path folder(GameFolder());
-  return StaysInsideFolder(folder, ResolveGamePath(path));
+  return StaysInsideFolder(folder, resolved) ? GamePathVerdict::Accepted : GamePathVerdict::Outside;
+}
+
+bool IsSafeRelativePath(std::string_view path, int strict) {
+  return CheckGamePath(path, strict) == GamePathVerdict::Accepted;
 }

@@ -10,6 +10,18 @@
 // caller sets) also refuses "../" and "..\" anywhere, as the ".." rule does.
 bool IsSafeRelativePath(std::string_view path, int strict = 1);
 
+// The same test, telling why a path is refused.
+enum class GamePathVerdict {
+  Accepted,
+  Outside,  // leaves the game folder, or breaks the rules above
+  TooLong,  // a step longer than a file name may be, or the whole path too long
+};
+GamePathVerdict CheckGamePath(std::string_view path, int strict = 1);
+
+// True when a step of `path` is longer than a file name may be, or the whole
+// path longer than the system takes.
+bool IsPathTooLong(const std::filesystem::path& path);
+
 // True when `target`, with symbolic links followed as far as it exists, is
 // `folder` or lies inside it.
 bool StaysInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& target);

@@ -29,6 +29,10 @@ void AppendAnsiAsUtf8(std::string_view ansi, std::string_view localeName, std::s
   platform::AppendCodePageAsUtf8(CodePageOfLocaleName(localeName), ansi, out);
 }
 
+void AnsiToUtf8InPlace(std::string& text, std::string_view localeName) {
+  platform::DecodeCodePageInPlace(CodePageOfLocaleName(localeName), text);
+}
+
 std::string Utf8ToAnsi(std::string_view utf8, std::string_view localeName) {
   return platform::Utf8ToCodePage(CodePageOfLocaleName(localeName), utf8);
 }

@@ -17,6 +17,9 @@ std::string WideToAnsi(std::u16string_view wide, std::string_view localeName);
 std::string AnsiToUtf8(std::string_view ansi, std::string_view localeName);
 // The same, appended to `out`.
 void AppendAnsiAsUtf8(std::string_view ansi, std::string_view localeName, std::string& out);
+// The same, in the text's own buffer where the code page allows it (a long
+// text is then never held twice).
+void AnsiToUtf8InPlace(std::string& text, std::string_view localeName);
 std::string Utf8ToAnsi(std::string_view utf8, std::string_view localeName);
 
 // Like AnsiToUtf8, but the runtime's control tokens (0x01, a length byte and

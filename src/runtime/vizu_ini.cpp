@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <string>
 
 #include "catalogue/catalog_format.h"
 #include "catalogue/message_catalog.h"
@@ -25,6 +26,8 @@ int32_t g_oldDirectXUse = 0;
 int32_t g_clipBoardUse = 1;
 int32_t g_mainTextToClipBoard = 0;
 int32_t g_selectedTextToClipBoardF2 = 0;
+int32_t g_clientWidth = 0;
+int32_t g_clientHeight = 0;
 
 namespace {
 
@@ -53,6 +56,8 @@ constexpr NumberSetting OLD_DIRECTX{"Old_DirectX_Use=", 0, ValueSpan::OneCharact
 constexpr NumberSetting CLIPBOARD_USE{"ClipBoard_Use=", 1, ValueSpan::OneCharacter};
 constexpr NumberSetting MAIN_TEXT_TO_CLIPBOARD{"MainText_to_ClipBoard=", 0, ValueSpan::OneCharacter};
 constexpr NumberSetting SELECTED_TEXT_TO_CLIPBOARD{"SelectedText_to_ClipBoard_F2=", 0, ValueSpan::OneCharacter};
+constexpr NumberSetting CLIENT_WIDTH{"ClientWidth=", 0, ValueSpan::RestOfText};
+constexpr NumberSetting CLIENT_HEIGHT{"ClientHeight=", 0, ValueSpan::RestOfText};
 constexpr std::string_view PROXY_KEY = "Proxy=";
 constexpr std::string_view PROXY_PORT_KEY = "ProxyPort=";
 
@@ -117,6 +122,8 @@ void ResetVizuIniSettings() {
   g_clipBoardUse = CLIPBOARD_USE.defaultValue;
   g_mainTextToClipBoard = MAIN_TEXT_TO_CLIPBOARD.defaultValue;
   g_selectedTextToClipBoardF2 = SELECTED_TEXT_TO_CLIPBOARD.defaultValue;
+  g_clientWidth = CLIENT_WIDTH.defaultValue;
+  g_clientHeight = CLIENT_HEIGHT.defaultValue;
 }
 
 int ReadVizuIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t& seAndBgm, int32_t& frameSkip) {
@@ -135,15 +142,22 @@ int ReadVizuIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t&
   g_clipBoardUse = ReadNumber(text, CLIPBOARD_USE);
   g_mainTextToClipBoard = ReadNumber(text, MAIN_TEXT_TO_CLIPBOARD);
   g_selectedTextToClipBoardF2 = ReadNumber(text, SELECTED_TEXT_TO_CLIPBOARD);
+  g_clientWidth = std::max(0, ReadNumber(text, CLIENT_WIDTH));
+  g_clientHeight = std::max(0, ReadNumber(text, CLIENT_HEIGHT));
   return 1;
 }
 
 bool WriteVizuIni(int32_t start, int32_t frameSkip) {
-  const std::string text = FormatCatalogText(
+  std::string text = FormatCatalogText(
       VIZU_INI_TEMPLATE,
       {start, g_softModeFlag, g_windowModeFlag, g_seAndBgm, frameSkip, g_proxy, g_proxyPort, g_screenShotFlag,
        g_f12Reset, g_displayNumber, g_oldDirectXUse, g_clipBoardUse, g_mainTextToClipBoard,
        g_selectedTextToClipBoardF2});
+  // The client size follows the template only once the game has set one, so
+  // a game that never does keeps the template's file as it stands.
+  if (g_clientWidth > 0 || g_clientHeight > 0)
+    text += std::string(CLIENT_WIDTH.key) + std::to_string(g_clientWidth) + "\n" + std::string(CLIENT_HEIGHT.key) +
+            std::to_string(g_clientHeight) + "\n";
   const std::string path = GetProgramFolder() + std::string(VIZU_INI_FILE_NAME);
   if (WriteFileReplacing(path, ToCrLfLineEnds(text))) return true;
   if (platform::HasKit() && !WriteWarningShown()) {

@@ -30,6 +30,11 @@ extern int32_t g_oldDirectXUse;              // 1: the older drawing interface
 extern int32_t g_clipBoardUse;               // the clipboard may be used
 extern int32_t g_mainTextToClipBoard;        // message texts go to the clipboard
 extern int32_t g_selectedTextToClipBoardF2;  // F2 copies the selected text
+// The window's client size in game pixels that the game set (system values
+// 71 and 72); 0 while it set none. Written after the template's lines only
+// once the game set one, read back at start-up and given to the window.
+extern int32_t g_clientWidth;
+extern int32_t g_clientHeight;
 
 // Puts every setting global back to its default.
 void ResetVizuIniSettings();

@@ -54,7 +54,9 @@ void RefuseForeign(const std::string& path, const SaveReadResult& read) {
   ReportError(true, GetCatalogText("マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します"),
               TheDataHost().BuildErrorLocation(), {});
   g_runState.sceneNumber = SCENE_QUIT;
-  EndProgram(0);
+  // The program's one orderly end (the shell installs it behind the exit
+  // hook); the run ended on an error.
+  EndProgram(EXIT_CODE_FAILED_RUN);
 }
 
 }  // namespace

@@ -17,12 +17,17 @@
 
 namespace {
 
-// The cycle limit of a test run acts as the player closing the window.
+// The cycle limit of a test run acts as the player closing the window once
+// the last frame is shown: frame N is the last of a run of N frames. (A
+// window that closes, or a game that ends, leaves the frame it was making
+// unshown.)
 bool LimitReached(Vizu_Scene& scene, platform::Kit& kit) {
   const bool sceneLimit = scene.cycleLimit > 0 && scene.cyclesRun >= scene.cycleLimit;
   if (!sceneLimit && !kit.FrameLimitReached()) return false;
   if (scene.pacing.lastDrawn) PresentGameScreen();
   scene.pacing.lastDrawn = 0;
+  kit.EndFrame();
+  scene.WriteEndedTraceLines();
   kit.OnWindowNotice(platform::WindowNotice::CloseRequested);
   return true;
 }
@@ -39,6 +44,14 @@ void ApplyReplaySpeedKeys(FramePacing& pacing) {
 }
 
 }  // namespace
+
+void Vizu_Scene::WriteEndedTraceLines() {
+  const int64_t ended = platform::TheKit().FramesEnded();
+  while (trace != nullptr && !traceLines.empty() && traceLines.front().first <= ended) {
+    *trace << traceLines.front().second << '\n';
+    traceLines.pop_front();
+  }
+}
 
 void Vizu_Scene::RunFrameLoop() {
   platform::Kit& kit = platform::TheKit();
@@ -59,6 +72,7 @@ void Vizu_Scene::RunFrameLoop() {
     if (pacing.lastDrawn) PresentGameScreen();
     ++cyclesRun;
     kit.CountFrame();
+    WriteEndedTraceLines();
 
     g_runState.cycleCounter = 0;
     g_input.Poll();
@@ -73,7 +87,12 @@ void Vizu_Scene::RunFrameLoop() {
     stamps[0] = clock.NowMicros();
 
     RunOneFrame();
-    if (trace != nullptr) *trace << MapTraceLine(cyclesRun) << '\n';
+    if (trace != nullptr) {
+      while (framesTraced < kit.FramesCounted()) {
+        ++framesTraced;
+        traceLines.emplace_back(framesTraced, MapTraceLine(framesTraced));
+      }
+    }
     if (g_runState.sceneNumber == SCENE_QUIT) return;
     HandleSystemKeys(this);
     TickFrameClock(true);

@@ -153,9 +153,9 @@ class GamePictureHost final : public PictureHost {
 // command ran and stored like a string write of an event command.
 class GameDownloadHost final : public DownloadHost {
  public:
-  void StoreTextResult(int32_t variableId, const std::string& text, const DownloadLocation& location) override {
+  void StoreTextResult(int32_t variableId, std::string text, const DownloadLocation& location) override {
     g_variables.SetString(variableId, nullptr,
-                          ExpandEscapeCodes(text, location.mapEventId, location.commonEventId, location.mapId));
+                          ExpandEscapeCodes(std::move(text), location.mapEventId, location.commonEventId, location.mapId));
   }
   std::string BuildErrorLocation() override { return ::BuildErrorLocation(); }
 };

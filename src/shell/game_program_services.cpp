@@ -9,6 +9,8 @@
 #include "platform/system/process.h"
 #include "shell/shutdown.h"
 #include "shell/tools/debug_window.h"
+#include "shell/tools/window_steps.h"
+#include "platform/kit.h"
 
 namespace {
 
@@ -27,6 +29,12 @@ class GameProgramServices final : public ProgramServices {
     }
   }
   void CloseDebugWindow() override { ::CloseDebugWindow(); }
+  // The system value has no scene at hand: the window images are kept (the
+  // software renderer loses no image with a change of mode).
+  void ReloadSystemResources() override { ::ReloadSystemResources(nullptr); }
+  void KeepWindowTopOnScreen() override {
+    if (platform::HasKit()) KeepTopOnScreen(platform::TheKit().window());
+  }
 };
 
 }  // namespace

@@ -55,7 +55,21 @@ bool HoldsFileWithExtension(const std::filesystem::path& folder, std::string_vie
 }
 
 // Tokens of the game that name no folder, whatever the current folder holds.
-bool IsGameKeyword(std::string_view token) { return token == "Test_Of_Main" || token == "Use_Debug_Window"; }
+constexpr std::string_view kGameKeywords[] = {"Test_Of_Main", "Use_Debug_Window"};
+bool IsGameKeyword(std::string_view token) {
+  return std::find(std::begin(kGameKeywords), std::end(kGameKeywords), token) != std::end(kGameKeywords);
+}
+
+// What the user is told of a word handed to the game that the game will not
+// know: a typo must be seen, though the word still reaches the game.
+std::string UnknownWordWarning(std::string_view token) {
+  for (std::string_view keyword : {kGameKeywords[0], kGameKeywords[1], std::string_view("-f")}) {
+    if (EqualsIgnoringCase(token, keyword))
+      return Quoted(token) + " differs from the game option " + Quoted(keyword) +
+             " only by letter case, and is not taken for it; it is handed to the game as it is";
+  }
+  return Quoted(token) + " is neither a folder nor an option vizu knows; it is handed to the game as it is";
+}
 
 class ArgumentParser {
  public:
@@ -87,6 +101,7 @@ class ArgumentParser {
         // token for the game.
         return "no such game folder: " + token;
       } else {
+        if (!IsGameKeyword(token) && !IsFolder(token)) options_.warnings.push_back(UnknownWordWarning(token));
         options_.gameTokens.push_back(token);
       }
     }

@@ -29,6 +29,8 @@ inline constexpr std::string_view kLaunchUsage =
     "Game options, handed to the game as they are:\n"
     "  Test_Of_Main             test play: script errors are shown on the screen\n"
     "  -f DATA_FOLDER           the game data is in DATA_FOLDER, not in Data\n"
+    "  Use_Debug_Window         open the debug window beside the game's window\n"
+    "                           (not in full-screen mode)\n"
     "\n"
     "Harness options, for tests and benchmarks:\n"
     "  --headless               no window: frames stay in memory, time is virtual;\n"
@@ -73,6 +75,9 @@ struct LaunchOptions {
   std::filesystem::path traceFile;     // empty: none
   bool showHelp = false;
   bool showVersion = false;
+  // Words handed to the game that look mistyped (neither a folder nor a
+  // game option, or an option in other letter case), one message each.
+  std::vector<std::string> warnings;
 };
 
 // Where the program was started from; passed in so tests can choose.

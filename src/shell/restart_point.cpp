@@ -5,6 +5,7 @@
 #include "catalogue/system_language.h"
 #include "data/basic_settings.h"
 #include "data/common_events_file.h"
+#include "data/program_exit.h"
 #include "data/tile_set.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
@@ -45,10 +46,18 @@ void ReleaseGraphics(Vizu_Scene& scene) {
 
 void ReadBasicSettingsAgain() {
   // The copy in the game folder stands in only for a missing file: a damaged
-  // or unreadable one has been reported by its own name.
-  if (g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", false) == 0 &&
-      g_vizuSettings.lastRead == BasicSettingsRead::Missing)
-    g_vizuSettings.Load(g_vizuFolder + "Vizu.dat", true);
+  // or unreadable one has been reported by its own name. A file missing from
+  // both places is reported by the path where it belongs, not by the game
+  // folder's (and only once: start-up has said it already).
+  const std::string wanted = g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat";
+  if (g_vizuSettings.Load(wanted, false) == 0 && g_vizuSettings.lastRead == BasicSettingsRead::Missing) {
+    const std::string standIn = g_vizuFolder + "Vizu.dat";
+    if (platform::TheKit().HasGameFiles() && platform::TheKit().files().FileExists(standIn)) {
+      g_vizuSettings.Load(standIn, true);
+    } else {
+      g_vizuSettings.ReportMissing(wanted);
+    }
+  }
   if (!g_systemLanguageName.empty() && g_systemLanguageName != "Japanese") SetSystemLanguage(LANGUAGE_ENGLISH);
   g_drawMode = g_vizuSettings.Byte(BYTE_DRAW_MODE);
   g_runInBackground = g_vizuSettings.Byte(BYTE_RUN_INACTIVE);
@@ -60,7 +69,8 @@ void ReadBasicSettingsAgain() {
 void ReadCommonEvents() {
   ForgetCommonEventLookups();
   InitCommonEventVector();
-  if (LoadCommonEvents(COMMON_EVENTS_FILE_NAME) == 0) Shutdown();
+  // The reader has said why; the game cannot run without them.
+  if (LoadCommonEvents(COMMON_EVENTS_FILE_NAME) == 0) Shutdown(EXIT_CODE_FAILED_RUN);
   BuildCommonEventNameIndex();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/shutdown.h"
 
+#include <utility>
+
 #include "data/program_exit.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
@@ -13,18 +15,50 @@
 #include "sound/midi_library.h"
 #include "sound/midi_startup.h"
 
+namespace {
+
+struct ShutdownState {
+  bool stepsDone = false;
+  bool gameStarted = false;
+};
+
+ShutdownState& State() {
+  static ShutdownState state;
+  return state;
+}
+
+}  // namespace
+
 void ShutdownSteps() {
+  if (State().stepsDone) return;
+  State().stepsDone = true;
   CloseDebugWindow();
   g_download.Stop();
   ReleaseGameArchives();
   if (platform::HasKit()) platform::TheKit().renderer().ReleaseAllImages();
   ShutdownMidiLibrary();
   UnloadMidiLibrary();
-  WriteVizuIni(0, g_system.frameSkip);
+  if (State().gameStarted) WriteVizuIni(0, g_system.frameSkip);
   if (platform::HasKit()) platform::TheKit().clock().SleepMillis(100);
   RemovePrivateFonts();
   if (platform::HasKit()) platform::TheKit().window().Close();
 }
+
+int FinalExitCode(int exitCode) { return exitCode == 0 && RunFailed() ? EXIT_CODE_FAILED_RUN : exitCode; }
+
+void EndProgramThroughShutdown(std::function<void(int)> end) {
+  SetProgramExitHook([end = std::move(end)](int exitCode) {
+    ShutdownSteps();
+    end(FinalExitCode(exitCode));
+  });
+}
+
+void PrepareShutdownForRun() {
+  State() = ShutdownState{};
+  ForgetRunFailed();
+}
+
+void NoteGameStarted() { State().gameStarted = true; }
 
 void EndGameInterpreters() {
   g_map.parallelCommonEvents.clear();
@@ -32,7 +66,7 @@ void EndGameInterpreters() {
   g_system.interpreter.reset();
 }
 
-void Shutdown() {
+void Shutdown(int exitCode) {
   ShutdownSteps();
-  EndProgram(0);
+  EndProgram(FinalExitCode(exitCode));
 }

@@ -1,12 +1,40 @@
 #pragma once
-// The one orderly end of the program: stops the download worker, releases
-// the preloaded archives and the kit's images, clears the MIDI library's
-// list, writes "Vizu.ini" with the current FrameSkip, lets the private fonts
-// go, closes the window and ends the program with exit code 0 (through the
-// program's exit hook, so tests and the program's harness can catch it).
-[[noreturn]] void Shutdown();
-// Shutdown's steps without the end of the program.
+// The one orderly end of the program. Every end of a run comes here: the end
+// of the scene loop, a refused start, the end-game command, the fatal load of
+// a save, a data file found missing or damaged inside a reader (the data
+// layer's EndProgram, through the hook of EndProgramThroughShutdown).
+#include <functional>
+
+// Stops the download worker, releases the preloaded archives and the kit's
+// images, clears the MIDI library's list, writes "Vizu.ini" with the current
+// FrameSkip (only for a game that started), lets the private fonts go, closes
+// the window and ends the program with `exitCode` (through the program's exit
+// hook, so tests and the program's harness can catch it). A run marked as
+// failed (a missing or damaged data file, a failed start) ends with exit
+// code 1 where 0 was asked for.
+[[noreturn]] void Shutdown(int exitCode = 0);
+
+// Shutdown's steps without the end of the program. They run once per run:
+// an end may pass through more than one of the doors above (the restart of
+// the system command, a reader ending inside the frame).
 void ShutdownSteps();
+
+// The exit code an end of the run asks for, made 1 for a run marked failed.
+int FinalExitCode(int exitCode);
+
+// Makes every end of the program, EndProgram from any layer included, run
+// Shutdown's steps first and then `end` with the final exit code (`end` must
+// not return; the program's main throws to unwind to itself).
+void EndProgramThroughShutdown(std::function<void(int)> end);
+
+// A new run: Shutdown's steps have not run, no game has started, the run has
+// not failed. Start-up calls it first.
+void PrepareShutdownForRun();
+
+// The game data was found and the game starts: its end writes "Vizu.ini". A
+// folder that holds no game gets no settings file.
+void NoteGameStarted();
+
 // Ends the game's interpreters (the main one, the map events', the parallel
 // common events') once the scene loop is left, while the message and choice
 // windows, the variables and the services they close on their way out still

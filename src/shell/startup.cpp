@@ -11,10 +11,12 @@
 #include "catalogue/system_language.h"
 #include "data/basic_settings.h"
 #include "data/data_paths.h"
+#include "data/program_exit.h"
 #include "data/screen_geometry.h"
 #include "net/download.h"
 #include "platform/kit.h"
 #include "platform/system/system_info.h"
+#include "runtime/error_log.h"
 #include "runtime/game_folders.h"
 #include "runtime/program_folder.h"
 #include "runtime/vizu_ini.h"
@@ -97,6 +99,7 @@ CommandLineTokens ReadCommandLineTokens(const std::vector<std::string>& given) {
 
 StartupResult StartUp(const RunOptions& options) {
   platform::Kit& kit = platform::TheKit();
+  PrepareShutdownForRun();
   // Steps 1 to 5: the command line, the version, the language.
   g_commandLine.clear();
   for (const std::string& token : options.tokens) g_commandLine += (g_commandLine.empty() ? "" : " ") + token;
@@ -120,9 +123,15 @@ StartupResult StartUp(const RunOptions& options) {
     g_testPlayFlags |= TEST_PLAY_FLAG_NO_POSITION_WARNINGS;
   MergeDownloadFolder();
   if (!SetUpGameData()) return StartupResult::Refused;
+  NoteGameStarted();
+  // The error log holds the errors of this run, from the first: a missing or
+  // damaged "Vizu.dat" below is logged too.
+  RemoveErrorLog();
 
   // Steps 16 to 23: the basic settings and what follows from them.
-  g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", true);
+  // A game without its basic settings plays on their defaults, and the run
+  // ends as a failed start.
+  if (g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", true) == 0) NoteRunFailed();
   g_systemLanguageName = languageName;
   // The basic settings may have chosen Japanese messages; a system whose
   // language is another gets English ones all the same.
@@ -170,7 +179,15 @@ StartupResult StartUp(const RunOptions& options) {
     ShowBox(GetCatalogText("起動に失敗しました。\r\nすでにVizu.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもVizuを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からVizuプロセスを切ってください。"),
             GetCatalogText("エラー"));
     WriteVizuIni(0, 0);
-    Shutdown();
+    Shutdown(EXIT_CODE_FAILED_RUN);
+  }
+  // The client size the game set in an earlier run, the other side the
+  // screen's.
+  if (g_clientWidth > 0 || g_clientHeight > 0) {
+    const int64_t scale = std::max(1, g_screenScale);
+    const int64_t width = g_clientWidth > 0 ? g_clientWidth * scale : g_screenWidth;
+    const int64_t height = g_clientHeight > 0 ? g_clientHeight * scale : g_screenHeight;
+    if (width <= INT32_MAX && height <= INT32_MAX) kit.window().SetClientSize(static_cast<int>(width), static_cast<int>(height));
   }
   // The window's maximise and restore notices keep g_windowMaximized.
   kit.SetNoticeListener([](platform::WindowNotice notice) {
@@ -183,7 +200,6 @@ StartupResult StartUp(const RunOptions& options) {
   // Steps 34 to 39: fonts, archives, the error log, MIDI, the start mark.
   AddPrivateFonts();
   PreloadGameArchives(platform::ReadAvailableMemory());
-  std::filesystem::remove(g_vizuFolder + "Vizu_ErrorLog.txt", error);
   UpdateWindowCaption(1);
   // The sound device plays the kit's mixer; MIDI renders into the same mixer
   // with a SoundFont found in the game folder or installed on the system.

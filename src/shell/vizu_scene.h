@@ -7,7 +7,10 @@
 // and g_choiceWindow, the planes through the run state.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "map/map_drawing.h"
@@ -61,8 +64,16 @@ class Vizu_Scene {
   // this many cycles (0: no limit).
   int64_t cycleLimit = 0;
   int64_t cyclesRun = 0;
-  // The harness's trace: a line of MapTraceLine after every frame; null for none.
+  // The harness's trace: a line of MapTraceLine for every frame of the
+  // kit's count (the passes of a box that waits for the player are frames
+  // too, traced once the frame loop goes on), written once the frame has
+  // ended, as its screenshot is taken: a frame the run ends before showing
+  // has no line. Null for none.
   std::ostream* trace = nullptr;
+  int64_t framesTraced = 0;
+  std::deque<std::pair<int64_t, std::string>> traceLines;  // made, their frame not ended yet
+  // Writes the made lines of the frames that have ended.
+  void WriteEndedTraceLines();
 
  private:
   void DrawFrame();

@@ -39,7 +39,7 @@ std::vector<CatalogRow> AllRows() {
 TEST(CatalogRows, GroupsHoldEveryRow) {
   EXPECT_EQ(ShellAndDataCatalogRows().size(), 160u);
   EXPECT_EQ(InterpreterCatalogRows().size(), 102u);
-  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 118u);
+  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 119u);
 }
 
 TEST(CatalogRows, KeysAreUnique) {

@@ -152,7 +152,9 @@ TEST_F(CommonEventsTest, VersionAndEndBytesAreChecked) {
     WriteFile({SampleEvent("a")}, {}, shape);
     EXPECT_EQ(LoadCommonEvents(), c.expected) << std::hex << int(c.version) << " " << int(c.endByte);
   }
-  EXPECT_TRUE(Boxes().empty()) << "wrong version and end bytes are refused silently";
+  // The game cannot run without its common events: a wrong version or end
+  // byte ends it, and is said.
+  EXPECT_EQ(Boxes().size(), 2u) << "each refusal of a wrong version or end byte is said";
 }
 
 TEST_F(CommonEventsTest, MissingFileShowsItsMessage) {

@@ -153,7 +153,7 @@ TEST_F(IndependentCommonEvents, OldestVersionInTheCodePageReadsEveryPart) {
 
 TEST_F(IndependentCommonEvents, TheVersionByteC9IsNoEndByte) {
   EXPECT_EQ(Load("common_end_c9.dat"), 0);
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Boxes().size(), 1u) << "the refusal ends the game, and is said";
 }
 
 TEST_F(IndependentCommonEvents, ImportOfUtf8TextsAppendsFromTheStartNumber) {

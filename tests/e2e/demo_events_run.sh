@@ -52,9 +52,8 @@ for name in greeting crossed mid_fade arrived scrolled prompt back; do shots+=(-
 "$vizu" "$tmp/game" --headless --frames "$frames" --input "$tmp/input.txt" --trace "$tmp/trace.txt" "${shots[@]}" \
   2>"$tmp/run.err" || fail "the scene's run exited with $?: $(cat "$tmp/run.err")"
 
-# The trace has a line a frame; the first frames of the title are not
-# presented, so script frame N is trace line N + 3.
-line() { sed -n "$(($1 + 3))p" "$tmp/trace.txt"; }
+# The trace has a line a frame: frame N is trace line N.
+line() { sed -n "${1}p" "$tmp/trace.txt"; }
 map_of() { line "$1" | cut -d' ' -f4; }
 player() { line "$1" | grep -oE " -2:[-0-9]+,[-0-9]+" | cut -c5-; }
 origin() { line "$1" | grep -oE "origin [-0-9]+,[-0-9]+" | cut -d' ' -f2; }

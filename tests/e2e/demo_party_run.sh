@@ -56,34 +56,33 @@ event() { frame "$1" | grep -oE " $2:[-0-9,]+,p-?[0-9]+" | cut -c2-; }
 origin() { frame "$1" | grep -oE "origin [-0-9]+,[-0-9]+" | cut -d' ' -f2; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected $3, found $2"; }
 
-# The script counts presented frames and the trace every frame: the title's
-# first three frames, drawn on its frozen black screen, are not presented, so
-# each key lands three trace lines after its script frame.
+# The script, the frame limit and the trace count the same frames: a line a
+# frame.
 [ "$(wc -l <"$tmp/first.txt")" -eq "$(demo_at 1000)" ] || fail "the trace holds $(wc -l <"$tmp/first.txt") lines, not $(demo_at 1000)"
 # Speed 3 of the default table: 8 quarter pixels a frame, a half tile (64) in 8 frames.
-expect "walking right, frame 47" "$(player 47)" "-2:21,14,1296,896,6,1"
-expect "walking right, frame 48" "$(player 48)" "-2:21,14,1304,896,6,1"
-expect "the next half tile after 8 frames" "$(player 53 | cut -d, -f1-3)" "-2:22,14,1344"
+expect "walking right, frame 44" "$(player 44)" "-2:21,14,1296,896,6,1"
+expect "walking right, frame 45" "$(player 45)" "-2:21,14,1304,896,6,1"
+expect "the next half tile after 8 frames" "$(player 50 | cut -d, -f1-3)" "-2:22,14,1344"
 # The shop's wall stops the hero while Right is still held.
-expect "against the wall, frame 61" "$(player 61 | cut -d, -f1-3)" "-2:22,14,1408"
-expect "against the wall, frame 72" "$(player 72 | cut -d, -f1-3)" "-2:22,14,1408"
+expect "against the wall, frame 58" "$(player 58 | cut -d, -f1-3)" "-2:22,14,1408"
+expect "against the wall, frame 69" "$(player 69 | cut -d, -f1-3)" "-2:22,14,1408"
 # Up to the top edge: the origin stays at the map's edge.
-expect "at the top, frame 183" "$(player 183 | cut -d, -f1-2)" "-2:22,0"
-expect "the origin at the top edge" "$(origin 183)" "192,0"
+expect "at the top, frame 180" "$(player 180 | cut -d, -f1-2)" "-2:22,0"
+expect "the origin at the top edge" "$(origin 180)" "192,0"
 # The origin follows the hero down and right.
-expect "the origin followed down" "$(origin 433 | cut -d, -f2)" "1024"
-expect "the origin followed right" "$(origin 1000)" "1344,1408"
+expect "the origin followed down" "$(origin 430 | cut -d, -f2)" "1024"
+expect "the origin followed right" "$(origin 997)" "1344,1408"
 # The chest opens: page 1 after the action key.
-expect "the chest before" "$(event 563 0)" "0:6,32,384,2048,2,1,p0"
-expect "the chest after" "$(event 603 0)" "0:6,32,384,2048,2,1,p1"
+expect "the chest before" "$(event 560 0)" "0:6,32,384,2048,2,1,p0"
+expect "the chest after" "$(event 600 0)" "0:6,32,384,2048,2,1,p1"
 # On the plate the gate opens.
-expect "the hero on the plate" "$(player 1000 | cut -d, -f1-2)" "-2:40,36"
-expect "the gate before" "$(event 853 8 | grep -oE 'p-?[0-9]+$')" "p0"
-expect "the gate after" "$(event 1000 8 | grep -oE 'p-?[0-9]+$')" "p1"
+expect "the hero on the plate" "$(player 997 | cut -d, -f1-2)" "-2:40,36"
+expect "the gate before" "$(event 850 8 | grep -oE 'p-?[0-9]+$')" "p0"
+expect "the gate after" "$(event 997 8 | grep -oE 'p-?[0-9]+$')" "p1"
 # The followers trail two steps apart (spacing 2).
-expect "follower 1" "$(follower 863 -3 | cut -d, -f1-3)" "-3:38,31,2432"
-expect "follower 2" "$(follower 863 -4 | cut -d, -f1-3)" "-4:36,31,2304"
-expect "follower 1 on arrival" "$(follower 1000 -3 | cut -d, -f1-3)" "-3:40,34,2560"
+expect "follower 1" "$(follower 860 -3 | cut -d, -f1-3)" "-3:38,31,2432"
+expect "follower 2" "$(follower 860 -4 | cut -d, -f1-3)" "-4:36,31,2304"
+expect "follower 1 on arrival" "$(follower 997 -3 | cut -d, -f1-3)" "-3:40,34,2560"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "demo party runs: all good"

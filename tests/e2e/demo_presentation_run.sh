@@ -40,7 +40,7 @@ player() {
 }
 
 # The title, left alone until its fade-in is over.
-TITLE_SHOT=88
+TITLE_SHOT=91
 : >"$tmp/title.input"
 run title $((TITLE_SHOT + 5)) "$TITLE_SHOT:$tmp/title.png"
 why=$(matches_golden "$tmp/title.png" demo_presentation_title.png) || fail "the title after its fade-in: $why"

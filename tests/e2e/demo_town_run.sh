@@ -43,11 +43,12 @@ if ! diff -u "$here/demo_town_grids.txt" "$tmp/grids.txt" >"$tmp/grids.diff"; th
   head -40 "$tmp/grids.diff"
 fi
 
-# Without the town's map file the first transfer ends the game after its message.
+# Without the town's map file the first transfer ends the game after its
+# message, as a failed run.
 rm "$tmp/game/Data/MapData/Town.mps"
 "$vizu" "$tmp/game" --headless --frames 60 2>"$tmp/missing.err"
 status=$?
-[ "$status" -eq 0 ] || fail "a missing map file exited with $status: $(cat "$tmp/missing.err")"
+[ "$status" -eq 1 ] || fail "a missing map file exited with $status: $(cat "$tmp/missing.err")"
 grep -q "Town.mps" "$tmp/missing.err" || fail "the missing map file was not named: $(cat "$tmp/missing.err")"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -83,7 +83,7 @@ run_case data_option_without_value 2 "-f needs" "$vizu" "$tmp/empty" -f
 run_case empty_folder 1 "Data/" "$vizu" "$tmp/empty" --headless --frames 5
 run_case random_archive 1 "Data.tesk" "$vizu" "$tmp/random_archive" --headless --frames 5
 run_case data_option_names_nothing 1 "Nope/" "$vizu" "$tmp/scrambled" -f Nope --headless --frames 5
-run_case truncated_basic_settings 0 "Vizu.dat is corrupted" "$vizu" "$tmp/truncated" --headless --frames 5
+run_case truncated_basic_settings 1 "Vizu.dat is corrupted" "$vizu" "$tmp/truncated" --headless --frames 5
 run_case unwritable_vizu_ini 0 "Vizu.ini" "$vizu" "$tmp/unwritable_ini" --headless --frames 5
 run_case packed_game_plays 0 - "$vizu" "$tmp/packed" --headless --frames 5
 run_case keys_file_missing 1 "vizu-keys.conf" "$tmp/bare_program/vizu" "$tmp/packed" --headless --frames 5

@@ -20,9 +20,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 for program in "$pack" "$dump"; do [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }; done
 [ -f "$(dirname "$vizu")/vizu-keys.conf" ] || { echo "FAIL: no keys file beside $vizu"; exit 1; }
 
-# play NAME: 30 frames of $tmp/NAME, the last one as $tmp/NAME.png; its dump as $tmp/NAME.txt.
+# play NAME: 43 frames of $tmp/NAME, frame 33 (the title's thirtieth after
+# its three frozen ones) as $tmp/NAME.png; its dump as $tmp/NAME.txt.
 play() {
-  "$vizu" "$tmp/$1" --headless --frames 40 --screenshot "30:$tmp/$1.png" 2>"$tmp/$1.err" ||
+  "$vizu" "$tmp/$1" --headless --frames 43 --screenshot "33:$tmp/$1.png" 2>"$tmp/$1.err" ||
     fail "$1: vizu exited with $?: $(cat "$tmp/$1.err")"
   [ ! -s "$tmp/$1.err" ] || fail "$1: vizu printed messages: $(cat "$tmp/$1.err")"
   "$dump" "$tmp/$1" >"$tmp/$1.txt" 2>"$tmp/$1.dump.err" || fail "$1: vizu-dump exited with $?: $(cat "$tmp/$1.dump.err")"
@@ -30,10 +31,10 @@ play() {
 
 cp -r "$VIZU_DEMO_GAME" "$tmp/loose"
 play loose
-[ -s "$tmp/loose.png" ] || fail "the loose demo showed no frame 30"
+[ -s "$tmp/loose.png" ] || fail "the loose demo showed no frame 33"
 # Frame 30 pixel for pixel against its golden image (ImageMagick compares;
 # a changed golden is committed saying why the new frame is right).
-why=$(matches_golden "$tmp/loose.png" demo_frame_30.png) || fail "frame 30: $why"
+why=$(matches_golden "$tmp/loose.png" demo_frame_30.png) || fail "frame 33: $why"
 if ! diff -u "$here/demo_dump.txt" "$tmp/loose.txt" >"$tmp/dump.diff"; then
   fail "the demo's dump differs from tests/e2e/demo_dump.txt (a changed demo: commit the new dump saying why):"
   head -40 "$tmp/dump.diff"
@@ -52,7 +53,7 @@ packing() {
   done
   [ ! -d "$tmp/$name/Data/BasicData" ] || fail "$name: the loose data was not packed away"
   play "$name"
-  cmp -s "$tmp/loose.png" "$tmp/$name.png" || fail "$name: frame 30 differs from the loose game's"
+  cmp -s "$tmp/loose.png" "$tmp/$name.png" || fail "$name: frame 33 differs from the loose game's"
   cmp -s "$tmp/loose.txt" "$tmp/$name.txt" || fail "$name: the dump differs from the loose game's: $(diff "$tmp/loose.txt" "$tmp/$name.txt" | head -10)"
 }
 

@@ -26,6 +26,7 @@
 #include "save/save_snapshot.h"
 #include "map/vizu_map.h"
 #include "state/system_state.h"
+#include "fuzz_seed_media.h"
 
 namespace {
 
@@ -397,5 +398,6 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < mapSettingTexts.size(); ++i)
     Put(folder, "map_setting_parse_fuzz", static_cast<int>(i), {mapSettingTexts[i].begin(), mapSettingTexts[i].end()});
   PutTextFileSeeds(folder);
+  PutOutsideFileSeeds(folder);
   return 0;
 }

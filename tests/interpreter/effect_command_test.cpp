@@ -133,7 +133,7 @@ TEST_F(EffectCommandTest, ANewGraphicOnAnEventComesAfterItsPageIsChosenAgain) {
   // The player has no page to choose.
   EXPECT_EQ(order, std::vector<std::string>({"Refresh 6 ", "SetGraphicName 6 Chara/sign.png", "ReloadSprite 6 ",
                                              "SetOverlayGraphicName -2 Chara/hat.png", "ReloadSprite -2 "}));
-  EXPECT_EQ(services_.characterCalls[0].values, std::vector<int32_t>{0});  // choose the page again
+  EXPECT_EQ(services_.characterCalls[0].values, std::vector<int32_t>{1});  // the appearance only
   EXPECT_EQ(services_.characterCalls[3].values, std::vector<int32_t>{3});
 }
 

@@ -5,7 +5,10 @@
 // listing and the Base64 read.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -133,6 +136,8 @@ TEST_F(StringFilesTest, RefusedWritesAreReportedAndTouchNothing) {
       {"", "[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"},
       {"../x.txt", "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"},
       {"/tmp/x.txt", outside},
+      {"Journal/" + std::string(256, 'a') + ".txt", "エラー：ファイル名が長すぎます"},
+      {std::string(2100, 'b') + "/" + std::string(2100, 'c'), "エラー：ファイル名が長すぎます"},
       {"basicdata/Game.dat", basicData},
       {"BasicData\\x.Project", basicData},
   };
@@ -153,11 +158,21 @@ TEST_F(StringFilesTest, RefusedWritesAreReportedAndTouchNothing) {
 
 TEST_F(StringFilesTest, AFailedWriteLeavesTheOldFileWhole) {
   folder_.Write("Locked/keep.txt", "old");
-  // The new text goes to a file beside the old one first; a folder in its
-  // place makes the write fail, even for root.
-  fs::create_directories(folder_.path() / "Locked/keep.txt.writing/x");
+  // A file size limit of one byte makes the write fail halfway, even for
+  // root; the new text went to a file beside the old one.
   g_variables.SetString(STRING + 1, nullptr, "new");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = 1;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
   RunFile(WRITE, "Locked/keep.txt");
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, oldHandler);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_.path() / "Locked")) ++entries;
+  EXPECT_EQ(entries, 1u) << "no temporary is left";
   EXPECT_EQ(Bytes("Locked/keep.txt"), "old");
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0][0], "【テキスト出力】 ファイルを出力できませんでした。");

@@ -23,6 +23,7 @@
 #include "state/system_state.h"
 #include "temp_folder.h"
 
+
 namespace interpreter_testing {
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(SystemCommandTest, CopyInsideTheFolderReplacesTheDestination) {
   RunOperation(SYSTEM_COPY_FILE, "Data/a.txt>>Save/b.txt");
   EXPECT_EQ(Read(Game() / "Save/b.txt"), "new bytes");
   EXPECT_EQ(Read(Game() / "Data/a.txt"), "new bytes");
-  EXPECT_FALSE(fs::exists(Game() / "Save/b.txt.writing"));
+  EXPECT_EQ(testing_support::TemporariesIn(Game() / "Save"), 0);
   // Backslashes separate too.
   RunOperation(SYSTEM_COPY_FILE, "Data\\a.txt>>Save\\c.txt");
   EXPECT_EQ(Read(Game() / "Save/c.txt"), "new bytes");

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "data/basic_settings.h"
+#include "interpreter/services/program_services.h"
 #include "map/map_drawing.h"
 #include "net/download.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -24,10 +25,25 @@ namespace {
 constexpr int32_t SV = 9000000;
 constexpr int32_t SS = 9900000;
 
+// Counts the program's work that the screen mode asks for.
+struct ProgramCalls {
+  int reloads = 0, topKept = 0;
+};
+class RecordingProgramServices final : public ProgramServices {
+ public:
+  explicit RecordingProgramServices(ProgramCalls& calls) : calls_(calls) {}
+  void ReloadSystemResources() override { ++calls_.reloads; }
+  void KeepWindowTopOnScreen() override { ++calls_.topKept; }
+
+ private:
+  ProgramCalls& calls_;
+};
+
 class SystemValuesTest : public VariablesTest {
  protected:
   void SetUp() override {
     VariablesTest::SetUp();
+    ResetVizuIniSettings();
     g_tileSize = 32;
     g_screenScale = 1;
     g_download = Vizu_Download();
@@ -36,6 +52,8 @@ class SystemValuesTest : public VariablesTest {
     g_download = Vizu_Download();
     platform::PinWallClock(std::nullopt);
     if (platform::HasKit()) platform::RemoveKit();
+    InstallProgramServices(nullptr);
+    ResetVizuIniSettings();
     VariablesTest::TearDown();
   }
   static int32_t Get(int32_t n) { return g_variables.GetNumber(SV + n); }
@@ -171,19 +189,27 @@ TEST_F(SystemValuesTest, WindowValuesWorkThroughTheKitsWindow) {
   Set(71, 400);
   EXPECT_EQ(Get(71), 400);
   EXPECT_EQ(Get(72), 480);
+  int width = 0, height = 0;
+  window.ClientSize(width, height);
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 480);
+  EXPECT_EQ(g_clientWidth, 400) << "kept in the screen settings";
   Set(72, 0);  // refused
   EXPECT_EQ(Get(72), 480);
 
   Set(137, 150);
   EXPECT_EQ(Get(137), 150);
-  EXPECT_EQ(Get(71), 960);
+  EXPECT_EQ(Get(71), 400) << "the size the game set, not the window's";
   Set(137, 1000);  // the usable 1920 x 1040 holds 216 percent of 640 x 480
   EXPECT_EQ(Get(137), 216);
   Set(137, 10);
   EXPECT_EQ(Get(137), 25);
 
+  ProgramCalls calls;
+  InstallProgramServices(std::make_unique<RecordingProgramServices>(calls));
   g_system.cursorVisible = 0;
   Set(138, 2);
+  EXPECT_EQ(calls.reloads, 1) << "full screen always reloads";
   EXPECT_EQ(Get(138), 2);
   EXPECT_EQ(g_windowModeFlag, 0);
   EXPECT_EQ(window.Mode(), platform::WindowMode::DesktopFullscreen);
@@ -193,9 +219,15 @@ TEST_F(SystemValuesTest, WindowValuesWorkThroughTheKitsWindow) {
   EXPECT_EQ(Get(138), 1);
   EXPECT_TRUE(window.IsMaximized());
   EXPECT_FALSE(window.CursorVisible());
+  EXPECT_EQ(calls.reloads, 2) << "from full screen";
   Set(138, 0);
   EXPECT_EQ(Get(138), 0);
   EXPECT_FALSE(window.IsMaximized());
+  EXPECT_EQ(calls.reloads, 2) << "not from a maximised window";
+  EXPECT_EQ(calls.topKept, 1);
+  Set(138, 2);
+  Set(138, 0);
+  EXPECT_EQ(calls.reloads, 4) << "back from full screen";
   EXPECT_EQ(Get(137), 100);
   EXPECT_EQ(Get(111), 1);
   Set(138, 5);
@@ -246,6 +278,13 @@ TEST_F(SystemValuesTest, AStoreOfAnotherSystemStateKeepsToItsFields) {
   snapshot.SetNumber(SV + 21, 5);
   EXPECT_EQ(g_system.systemValue21, 5);
   EXPECT_EQ(snapshotSystem.systemValue21, 0);
+  // The music volumes of a snapshot are its own; the live music stays.
+  g_system.currentBgmVolume = 100;
+  snapshot.SetNumber(SV + 95, 40);
+  EXPECT_EQ(snapshotSystem.currentBgmVolume, 40);
+  EXPECT_EQ(g_system.currentBgmVolume, 100);
+  EXPECT_EQ(snapshot.GetNumber(SV + 95), 40);
+  EXPECT_EQ(g_soundManager.bgmFadeLeft, -1);
   snapshot.SetNumber(SV + 100, 30);
   EXPECT_EQ(snapshotSystem.bgmMasterVolume, 30);
   EXPECT_EQ(g_system.bgmMasterVolume, 100);
@@ -368,7 +407,12 @@ TEST_F(SystemValuesTest, SettingsAndStateTexts) {
   EXPECT_EQ(g_variables.GetString(SS + 42), "third");
   g_variables.SetString(SS + 42, nullptr, "x");
   EXPECT_EQ(g_runState.choiceRows[2], "third");
-  EXPECT_EQ(g_variables.GetString(SS + 71), "");  // no pad
+  EXPECT_EQ(g_variables.GetString(SS + 70), "");  // no pad
+  EXPECT_EQ(g_variables.GetString(SS + 71), "");
+  InstallHeadlessKit();
+  platform::TheKit().OnPadConnected(platform::PadType::Xbox360, "Arcade Stick");
+  EXPECT_EQ(g_variables.GetString(SS + 70), "Arcade Stick") << "the device's name";
+  EXPECT_EQ(g_variables.GetString(SS + 71), "XBOX_360") << "its type";
   EXPECT_EQ(g_variables.GetString(SS + 1), GetKeyConfigName(0, true));
 }
 

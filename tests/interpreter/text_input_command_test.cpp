@@ -8,6 +8,7 @@
 #include "interpreter/string_command_parts.h"
 #include "interpreter_fixture.h"
 #include "recording_string_services.h"
+#include "runtime/utf8_text.h"
 
 namespace interpreter_testing {
 namespace {
@@ -67,6 +68,37 @@ TEST_F(TextInputCommandTest, TheTargetIsEmptiedAtOnceAndGetsTheTypedTextAfterThe
   EXPECT_EQ(g_variables.GetString(STRING + 1), "Dear Sir\x01\x02\x01Madam");
   EXPECT_EQ(g_runState.textInputActive, 0);
   EXPECT_EQ(LogCount("after"), 1);
+}
+
+TEST_F(TextInputCommandTest, TypedTextThatIsNotUtf8IsTakenAsTheGamesCodePage) {
+  // What a file name made of the text would be: valid UTF-8 in every case.
+  const struct {
+    std::string typed, stored;
+  } cases[] = {
+      {"\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},  // "日本" in code page 932
+      {"page\xE6\x97\xA5", "page\xE6\x97\xA5"},                // UTF-8 stays as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    services_.field = TypedField{};
+    EventScript script;
+    SetString(script, STRING + 1, StringFlags(TYPED, 0), "", 20);
+    Vizu_Interpreter& run = Run(script.Build(), 1);
+    Step(run);
+    services_.field.text = c.typed;
+    services_.field.state = TEXT_FIELD_CONFIRMED;
+    Step(run);
+    EXPECT_EQ(g_variables.GetString(STRING + 1), c.stored);
+  }
+  services_.field = TypedField{};
+  EventScript script;
+  SetString(script, STRING + 1, StringFlags(TYPED, 0), "", 20);
+  Vizu_Interpreter& run = Run(script.Build(), 1);
+  Step(run);
+  services_.field.text = "a\xFF\xC0" "b";
+  services_.field.state = TEXT_FIELD_CONFIRMED;
+  Step(run);
+  EXPECT_TRUE(IsValidUtf8(g_variables.GetString(STRING + 1))) << g_variables.GetString(STRING + 1);
 }
 
 TEST_F(TextInputCommandTest, CancellingWritesTheKeptTextAndANumberTargetGetsZero) {

@@ -94,7 +94,8 @@ TEST_F(CharacterInfoTest, ThePageIsChosenAgainBeforeItIsRead) {
   event.pageIndex = -1;
   event.trigger = 3;
   EXPECT_EQ(Character(4, 12), 2) << "the second page, counted from 1";
-  EXPECT_EQ(g_mapEvents[0].pageIndex, 1);
+  EXPECT_EQ(g_mapEvents[0].appliedPage, 1) << "its appearance is applied";
+  EXPECT_EQ(g_mapEvents[0].pageIndex, -1) << "the active page changes at the map's next refresh";
   EXPECT_EQ(Character(-2, 12), 0) << "the player has no pages";
 }
 

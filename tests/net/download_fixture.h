@@ -30,7 +30,7 @@ struct Recorded {
 class RecordingDownloadHost final : public DownloadHost {
  public:
   explicit RecordingDownloadHost(Recorded& recorded) : recorded_(recorded) {}
-  void StoreTextResult(int32_t variableId, const std::string& text, const DownloadLocation&) override {
+  void StoreTextResult(int32_t variableId, std::string text, const DownloadLocation&) override {
     recorded_.texts.emplace_back(variableId, text);
   }
   std::string BuildErrorLocation() override { return "at the command"; }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "download_fixture.h"
+#include "runtime/char_code_types.h"
 #include "runtime/vizu_ini.h"
 
 namespace net_testing {
@@ -115,6 +116,77 @@ TEST_F(DownloadTest, TheTextResultIsAlsoDeliveredBesideTheFile) {
   ASSERT_EQ(recorded_.texts.size(), 1u);
   EXPECT_EQ(recorded_.texts[0].second, "abc");
   EXPECT_EQ(ReadFile(game_.path() / "news.txt"), "abc");
+}
+
+// A text result is held to the limit; the body beyond a NUL byte is no
+// part of the text, and a file alone is not held to it at all. Above the
+// limit nothing is stored: no text, no file.
+struct TextLimitCase {
+  const char* name;
+  std::string path;
+  int32_t resultVariable;
+  bool keepInMemory;
+  int32_t status;
+  size_t textLength;  // of the text stored, when one is
+  std::map<std::string, uintmax_t> files;
+  size_t reports;
+};
+
+void PrintTo(const TextLimitCase& row, std::ostream* out) { *out << row.name; }
+
+class DownloadTextLimitTest : public DownloadTest, public ::testing::WithParamInterface<TextLimitCase> {};
+
+TEST_P(DownloadTextLimitTest, HoldsTheTextResultToTheLimit) {
+  const TextLimitCase& row = GetParam();
+  g_download.settings.maxTextBytes = 150;
+  ASSERT_TRUE(g_download.Start(Url(row.path), "", row.keepInMemory, row.resultVariable, nullptr, false, "", false));
+  PollUntilEnded();
+  EXPECT_EQ(g_download.progress[5], row.status);
+  EXPECT_EQ(GameFiles(), row.files);
+  ASSERT_EQ(recorded_.reports.size(), row.reports);
+  if (row.reports > 0) EXPECT_NE(recorded_.reports[0].find("150"), std::string::npos) << recorded_.reports[0];
+  if (row.status == 1 && row.resultVariable > 0) {
+    ASSERT_EQ(recorded_.texts.size(), 1u);
+    EXPECT_EQ(recorded_.texts[0].second.size(), row.textLength);
+  } else {
+    EXPECT_TRUE(recorded_.texts.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, DownloadTextLimitTest,
+    ::testing::Values(
+        TextLimitCase{"AtTheLimit", "/repeat/a.txt?size=150", 5, true, 1, 150, {}, 0},
+        TextLimitCase{"AboveTheLimitInMemory", "/repeat/a.txt?size=151", 5, true, -1, 0, {}, 1},
+        TextLimitCase{"AboveTheLimitBesideAFile", "/repeat/a.txt?size=5000", 5, false, -1, 0, {}, 1},
+        // body_of puts its first NUL byte at offset 143.
+        TextLimitCase{"ANulEndsTheTextBeforeTheLimit", "/file/n.bin?size=5000", 5, false, 1, 143, {{"n.bin", 5000}}, 0},
+        TextLimitCase{"AFileAloneIsNotHeldToIt", "/repeat/f.bin?size=5000", 0, false, 1, 0, {{"f.bin", 5000}}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadTest, ATextInTheGameCodePageArrivesAsUtf8) {
+  g_charCodeIndex = 1;  // Japanese
+  ASSERT_TRUE(g_download.Start(Url("/text/j.txt?body=%82%A0%B1z"), "", true, 4, nullptr, false, "", true));
+  PollUntilEnded();
+  ASSERT_EQ(recorded_.texts.size(), 1u);
+  EXPECT_EQ(recorded_.texts[0].second, "\u3042\uFF71z");
+}
+
+// The body goes to the temporary file as it arrives: while a slow reply is
+// still coming in, what has come is on the disk already.
+TEST_F(DownloadTest, TheBodyIsWrittenToTheTemporaryFileAsItArrives) {
+  ASSERT_TRUE(g_download.Start(Url("/drip/slow.bin?size=3000&ms=20"), "", false, 0, nullptr, false, "", false));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g_download.progress[0] < 1000 && std::chrono::steady_clock::now() < deadline) {
+    g_download.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(g_download.Running());
+  const auto files = GameFiles();
+  ASSERT_EQ(files.count("slow.bin_tmp"), 1u);
+  EXPECT_GE(files.at("slow.bin_tmp"), 1000u);
+  PollUntilEnded();
+  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"slow.bin", 3000}}));
 }
 
 TEST_F(DownloadTest, ResultVariableMinusTwoKeepsTheTemporaryFileOnly) {

@@ -7,7 +7,8 @@ serves until it is killed. Every reply closes its connection. With
 
 Paths (the query gives the numbers):
   /file/NAME?size=N        N bytes with Content-Length (the default body when no size)
-  /text/NAME?body=TEXT     TEXT with Content-Length
+  /text/NAME?body=TEXT     TEXT with Content-Length (its %XX escapes are bytes)
+  /repeat/NAME?size=N&unit=TEXT  N bytes of TEXT over and over, with Content-Length
   /chunked/NAME?size=N     N bytes, chunked, no length
   /nolength/NAME?size=N    N bytes, no length, ended by the close
   /status/CODE             that status, a short body
@@ -66,13 +67,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("http://") or self.path.startswith("https://"):
             return self.send_body(b"proxied " + self.path.encode())
         url = urllib.parse.urlsplit(self.path)
-        query = dict(urllib.parse.parse_qsl(url.query))
+        query = dict(urllib.parse.parse_qsl(url.query, encoding="latin-1"))
         size = int(query.get("size", "1000"))
         kind = url.path.split("/")[1] if url.path.count("/") >= 1 else ""
         if kind == "file":
             return self.send_body(body_of(size))
         if kind == "text":
-            return self.send_body(query.get("body", "").encode(), content_type="text/plain")
+            return self.send_body(query.get("body", "").encode("latin-1"), content_type="text/plain")
+        if kind == "repeat":
+            unit = query.get("unit", "a").encode("latin-1") or b"a"
+            self.send_response(200)
+            self.send_header("Content-Length", str(size))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            block = unit * (65536 // len(unit) + 1)
+            left = size
+            while left > 0:
+                piece = block[:min(left, len(block))]
+                self.wfile.write(piece)
+                left -= len(piece)
+            self.close_connection = True
+            return
         if kind == "status":
             return self.send_body(b"status page", status=int(url.path.split("/")[2]))
         if kind == "redirect":

@@ -199,6 +199,41 @@ TEST(CodePageConversion, MixedTextsDecodeAsTheConverterDecodesThemWhole) {
   }
 }
 
+// Decoding in the text's own buffer moves the bytes up by as much as the
+// decoded text runs ahead of them; any mistake there overwrites a byte not
+// read yet. Texts that grow at once (half-width katakana: 1 byte to 3),
+// late (ASCII, then growth), not at all (CP932's Greek: 2 bytes to 2) and
+// randomly must all decode as the copying decoder does.
+TEST(CodePageConversion, DecodingInPlaceGivesWhatTheCopyGives) {
+  std::vector<std::pair<int, std::string>> texts = {
+      {932, std::string(40, '\xB1')},                         // ｱｱｱ...
+      {932, std::string(40, 'a') + std::string(40, '\xB1')},  // late growth
+      {932, "\x83\x9F\x83\xA0xyz"},                            // Greek alpha, beta: no growth
+      {932, "\x82\xA0\x82"},                                    // a lead byte at the end
+      {932, "plain ascii"},
+      {1252, "caf\xE9 \x80\x80 \x81"},
+      {1255, "\xE0\xFF\xE0"},  // a code page decoded whole, not in place
+  };
+  std::mt19937 random(20261214);
+  const std::string interesting = Bytes({0x81, 0x82, 0x9F, 0xA0, 0xA1, 0xB1, 0xDF, 0xE0, 0xFC, 0xFF, 0x40, 'a'});
+  for (int codePage : {932, 936, 949, 950, 1252, 1258}) {
+    for (int text = 0; text < 500; ++text) {
+      std::string bytes(random() % 40, '\0');
+      for (char& byte : bytes) {
+        byte = random() % 2 ? interesting[random() % interesting.size()] : static_cast<char>(random() % 256);
+      }
+      texts.emplace_back(codePage, bytes);
+    }
+  }
+  for (const auto& [codePage, bytes] : texts) {
+    if (!IsCodePageAvailable(codePage)) continue;
+    std::string inPlace = bytes;
+    DecodeCodePageInPlace(codePage, inPlace);
+    ASSERT_EQ(inPlace, CodePageToUtf8(codePage, bytes)) << "code page " << codePage << ", bytes "
+                                                        << testing::PrintToString(bytes);
+  }
+}
+
 TEST(CodePageConversion, ThreadsConvertAtTheSameTimeWithoutDisturbingEachOther) {
   const std::vector<std::pair<int, std::string>> samples = {
       {932, "\x82\xA0\x82\xA2"}, {949, "\xB0\xA1\xB0\xA2"}, {950, "\xA4\x40\xA4\x41"}, {936, "\xB0\xA1\xB0\xA2"}};

@@ -80,7 +80,8 @@ TEST(InputState, PadEventsReachTheSnapshotOnlyWithAPadConnected) {
   input.OnPadButton(PadButton::South, true);
   EXPECT_EQ(input.TakeSnapshot().pad.flags, 0);
 
-  input.OnPadConnected(PadType::XboxOne);
+  input.OnPadConnected(PadType::XboxOne, "Pad One");
+  EXPECT_EQ(input.PadName(), "Pad One");
   input.OnPadButton(PadButton::South, true);
   input.OnPadButton(PadButton::East, true);
   input.OnPadButton(PadButton::East, false);  // pressed and released before the poll
@@ -93,6 +94,7 @@ TEST(InputState, PadEventsReachTheSnapshotOnlyWithAPadConnected) {
   s = input.TakeSnapshot();
   EXPECT_EQ(s.pad.type, PadType::None);
   EXPECT_EQ(s.pad.flags, 0);
+  EXPECT_EQ(input.PadName(), "");
 }
 
 TEST(InputState, FingersAreFollowedByTheirIds) {

@@ -24,10 +24,12 @@ TEST_F(FileReplacingTest, WriteFailingHalfwayKeepsTheOldFileAndRemovesTheTempora
   };
   EXPECT_FALSE(WriteFileReplacing(game_.path() / "save.sav", "the new, longer content", halfThenFail));
   EXPECT_EQ(game_.Read("save.sav"), "the old content");
-  EXPECT_FALSE(std::filesystem::exists(game_.path() / "save.sav.writing"));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(game_.path())) ++entries;
+  EXPECT_EQ(entries, 1u);  // no temporary is left
 }
 
-TEST_F(FileReplacingTest, LeftoverTemporaryFileIsOverwritten) {
+TEST_F(FileReplacingTest, TheLeftoverOfAnEarlierVersionIsRemoved) {
   game_.Write("save.sav.writing", "a longer leftover of a killed write");
   EXPECT_TRUE(WriteFileReplacing(game_.path() / "save.sav", "whole"));
   EXPECT_EQ(game_.Read("save.sav"), "whole");

@@ -54,6 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"LinkOutward", "outward/secret.txt", false}, PathCase{"LinkOutwardItself", "outward", false}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
+class GamePathVerdicts : public runtime_testing::GameFolderTest {};
+
+TEST_F(GamePathVerdicts, ANameTooLongForAFileIsToldApartFromOneOutside) {
+  const std::string longest(255, 'n');
+  const struct {
+    std::string path;
+    GamePathVerdict verdict;
+  } cases[] = {
+      {"Journal/" + longest + "", GamePathVerdict::Accepted},
+      {"Journal/" + longest + "x", GamePathVerdict::TooLong},
+      {longest + "x/page.txt", GamePathVerdict::TooLong},
+      {std::string(2100, 'a') + "/" + std::string(2100, 'b'), GamePathVerdict::TooLong},
+      {"../" + longest + "x", GamePathVerdict::Outside},
+      {"/etc/passwd", GamePathVerdict::Outside},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckGamePath(c.path, 1), c.verdict) << c.path.substr(0, 40);
+}
+
 TEST(StaysInsideFolder, ComparesWholeStepsNotTextPrefixes) {
   testing_support::TempFolder folder;
   const std::filesystem::path base = folder.path() / "game";

@@ -9,6 +9,8 @@
 #include "runtime/clipboard.h"
 #include "runtime/file_writing.h"
 #include "runtime/text_file.h"
+#include "temp_folder.h"
+
 
 namespace {
 
@@ -27,7 +29,7 @@ TEST_F(TextFileTest, ReplacesAnExistingFileWhole) {
   game_.Write("DebugLog.txt", "a much longer earlier text");
   EXPECT_TRUE(WriteTextFile("short", "DebugLog.txt"));
   EXPECT_EQ(game_.Read("DebugLog.txt"), "short");
-  EXPECT_FALSE(std::filesystem::exists(game_.path() / "DebugLog.txt.writing"));
+  EXPECT_EQ(testing_support::TemporariesIn(game_.path()), 0);
 }
 
 TEST_F(TextFileTest, AFailedWriteShowsTheMessageNamingThePath) {
@@ -42,7 +44,7 @@ TEST_F(TextFileTest, AFailedReplaceLeavesTheOldFile) {
   game_.Write("Taken/keep.txt", "keep");
   EXPECT_FALSE(WriteFileReplacing(game_.path() / "Taken", "new"));
   EXPECT_EQ(game_.Read("Taken/keep.txt"), "keep");
-  EXPECT_FALSE(std::filesystem::exists(game_.path() / "Taken.writing"));
+  EXPECT_EQ(testing_support::TemporariesIn(game_.path()), 0);
 }
 
 TEST(CrLfLineEnds, AddsCarriageReturnsOnlyWhereMissing) {

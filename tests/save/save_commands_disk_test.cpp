@@ -69,6 +69,30 @@ TEST_F(SaveCommandsOnDiskTest, AWriteReachesTheFileAtTheNextSaveCommand) {
   EXPECT_EQ(ReadInFreshManager(2, NORMAL + 5), 11);
 }
 
+// The music volumes written into a save change the save's values, and the
+// live game's volumes stay as they are.
+TEST_F(SaveCommandsOnDiskTest, AVolumeWrittenIntoASaveLeavesTheLiveGameAlone) {
+  constexpr int32_t BGM_VOLUME = 9'000'095, BGS_VOLUME = 9'000'097;
+  g_system.currentBgmVolume = 80;
+  g_system.currentBgsVolume = 70;
+  EventScript save;
+  SaveLoad(save, SaveOperation::Save, 1);
+  RunOnMain(save);
+  EventScript write;
+  WriteSaveData(write, 40, 1, BGM_VOLUME);
+  WriteSaveData(write, 30, 1, BGS_VOLUME);
+  RunOnMain(write);
+  EXPECT_EQ(g_system.currentBgmVolume, 80);
+  EXPECT_EQ(g_system.currentBgsVolume, 70);
+  EXPECT_EQ(g_saveManager.ReadSaveNumber(1, BGM_VOLUME, "Save/SaveData"), 40) << "the snapshot holds it";
+  EXPECT_EQ(g_saveManager.ReadSaveNumber(1, BGS_VOLUME, "Save/SaveData"), 30);
+  EventScript flush;
+  SaveLoad(flush, SaveOperation::Save, 2);
+  RunOnMain(flush);
+  EXPECT_EQ(ReadInFreshManager(1, BGM_VOLUME), 40) << "and the file";
+  EXPECT_EQ(ReadInFreshManager(1, BGS_VOLUME), 30);
+}
+
 TEST_F(SaveCommandsOnDiskTest, AReadOfAMissingSaveWritesZeroAllTheSame) {
   g_variables.SetNumber(NORMAL + 1, 99);
   g_variables.SetString(STRING + 1, nullptr, "old");

@@ -206,7 +206,13 @@ TEST_F(SaveLoaderTest, AppliedSaveWithoutVariableDatabaseEndsTheProgram) {
   g_variableDb = Vizu_Database();
   ASSERT_TRUE(SaveVizuToSlot(2, "Save/SaveData"));
   ResetSaveManager();
-  EXPECT_THROW(Apply(2), ProgramEnded);
+  int code = -100;
+  try {
+    Apply(2);
+  } catch (const ProgramEnded& ended) {
+    code = ended.code;
+  }
+  EXPECT_EQ(code, 1) << "the run ended on an error";
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0][0], "マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します");
 }

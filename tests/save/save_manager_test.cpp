@@ -3,6 +3,10 @@
 #include "platform/time/wall_clock.h"
 #include "save_fixture.h"
 
+#include "platform/files/whole_file_writer.h"
+#include "temp_folder.h"
+
+
 namespace {
 
 using save_testing::SaveTest;
@@ -25,7 +29,7 @@ TEST_F(SaveManagerTest, SaveWritesTheFileAndMarksItLoaded) {
   const std::string path = Path(1);
   const std::string key = Vizu_SaveManager::MakeSaveKey(path);
   EXPECT_TRUE(Exists(path)) << "created with its capitals";
-  EXPECT_FALSE(Exists(path + ".writing"));
+  EXPECT_EQ(testing_support::TemporariesIn(std::filesystem::path(path).parent_path()), 0);
   EXPECT_EQ(g_saveManager.loadedMarks[key], 1);
   EXPECT_EQ(g_saveManager.missingMarks[key], 0);
   EXPECT_EQ(g_saveManager.pendingWrites[path], 0);
@@ -99,7 +103,7 @@ TEST_F(SaveManagerTest, WriteFailingHalfwayKeepsTheOldFile) {
   g_variables.SetNumber(2000003, 9);
   EXPECT_FALSE(SaveVizuToSlot(1, "Save/SaveData"));
   EXPECT_EQ(Bytes(Path(1)), old);
-  EXPECT_FALSE(Exists(Path(1) + ".writing")) << "no temporary file is left";
+  EXPECT_EQ(testing_support::TemporariesIn(std::filesystem::path(Path(1)).parent_path()), 0) << "no temporary file is left";
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0][0], "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
   EXPECT_EQ(reports_[0][1], "Save/SaveData01.sav") << "the report names the path below the game folder";
@@ -111,10 +115,18 @@ TEST_F(SaveManagerTest, FreeSpaceThatCannotBeAskedLetsTheWriteGoOn) {
   EXPECT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));
 }
 
-TEST_F(SaveManagerTest, LeftoverTemporaryFileIsNeverReadAndIsReplaced) {
-  PutBytes(Path(1) + ".writing", std::vector<uint8_t>(5000, 0x19));
+TEST_F(SaveManagerTest, TemporariesLeftByKilledSavesAreNeverReadAndAreRemoved) {
+  // A killed save's temporary may hold a whole save; it is still not the slot's.
+  ASSERT_TRUE(SaveVizuToSlot(2, "Save/SaveData"));
+  const std::filesystem::path folder = std::filesystem::path(Path(1)).parent_path();
+  constexpr long NO_SUCH_PROCESS = 1L << 30;  // above every process number the system gives
+  const std::string killed = platform::WholeFileTemporaryName("SaveData01.sav", NO_SUCH_PROCESS, "0123abcd", 0);
+  PutBytes((folder / killed).string(), Bytes(Path(2)));
+  PutBytes(Path(1) + ".writing", std::vector<uint8_t>(5000, 0x19));  // the name earlier versions used
+  ResetSaveManager();
   EXPECT_FALSE(g_saveManager.LoadSaveFile(1, false, false, "Save/SaveData"));
   EXPECT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));
+  EXPECT_FALSE(Exists((folder / killed).string()));
   EXPECT_FALSE(Exists(Path(1) + ".writing"));
   ResetSaveManager();
   EXPECT_TRUE(g_saveManager.LoadSaveFile(1, false, false, "Save/SaveData"));
@@ -170,9 +182,10 @@ TEST_F(SaveManagerTest, FlushWritesPendingPathsInByteOrderOnce) {
   EXPECT_EQ(writes_, 0);
   FlushPendingSaves();
   ASSERT_EQ(writtenFiles_.size(), 3u) << "three paths, each once; the one marked 0 is skipped";
-  EXPECT_NE(writtenFiles_[0].find("SAVE/SaveData02.sav.writing"), std::string::npos) << writtenFiles_[0];
-  EXPECT_NE(writtenFiles_[1].find("Save/SaveData01.sav.writing"), std::string::npos) << writtenFiles_[1];
-  EXPECT_NE(writtenFiles_[2].find("Save/SaveData02.sav.writing"), std::string::npos) << writtenFiles_[2];
+  // Each is written into its temporary beside it.
+  EXPECT_NE(writtenFiles_[0].find("SAVE/.SaveData02.sav."), std::string::npos) << writtenFiles_[0];
+  EXPECT_NE(writtenFiles_[1].find("Save/.SaveData01.sav."), std::string::npos) << writtenFiles_[1];
+  EXPECT_NE(writtenFiles_[2].find("Save/.SaveData02.sav."), std::string::npos) << writtenFiles_[2];
   EXPECT_TRUE(g_saveManager.pendingWrites.empty());
 
   ResetSaveManager();

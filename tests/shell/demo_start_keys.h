@@ -1,16 +1,16 @@
 #pragma once
 // How the demo gets from its title menu into play, for whole runs that drive
 // it with an input script (the e2e scripts read the same from
-// tests/e2e/lib/demo_start.sh). Frames are presented frames, as the script
-// counts them.
+// tests/e2e/lib/demo_start.sh). Frames are the game's frames, the one count
+// of the input script, the screenshots and the trace.
 #include <string>
 
 namespace game_testing {
 
 // The frame at which the scripts pick a row of the title menu.
-inline constexpr int DEMO_MENU_FRAME = 10;
+inline constexpr int DEMO_MENU_FRAME = 13;
 // The first frame at which the hero takes keys after "New game".
-inline constexpr int DEMO_PLAY_FRAME = 45;
+inline constexpr int DEMO_PLAY_FRAME = 48;
 
 // The script frame `n` frames after play starts.
 constexpr int DemoAt(int n) { return DEMO_PLAY_FRAME + n; }

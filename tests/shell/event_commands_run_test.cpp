@@ -1,9 +1,6 @@
 // The message, key-input, map and character commands in whole runs of the
-// program on a small game built for each test: a 40 x 30 grass map with a
-// row of water, an auto-start scene event and the events a test adds. The
-// scene's commands write normal variables as they get past each step, so a
-// test sees where the run stands after a number of frames. Also: the
-// fixture runs the demo's parallel common events as the program does.
+// program on a small game built for each test (scene_game_fixture.h). Also:
+// the fixture runs the demo's parallel common events as the program does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,108 +16,13 @@
 #include "interpreter/variable_store.h"
 #include "map/move_routes.h"
 #include "platform/backend/headless/input_script.h"
+#include "scene_game_fixture.h"
 #include "state/run_state.h"
 
 namespace {
 
 using game_testing::GameRunTest;
-
-constexpr int32_t NORMAL = 2'000'000;
-constexpr int32_t SET = 0, PLUS = 0;
-constexpr int32_t SCENE_MAP_WIDTH = 40, SCENE_MAP_HEIGHT = 30;
-// The water row and the second map.
-constexpr int32_t WATER_Y = 12, WATER_FIRST_X = 2, WATER_LAST_X = 17;
-constexpr int32_t SECOND_MAP = 2;
-constexpr const char* SECOND_MAP_FILE = "MapData/Second.mps";
-
-int32_t Normal(int32_t n) { return NORMAL + n; }
-int32_t Value(int32_t n) { return g_variables.GetNumber(Normal(n)); }
-
-// Marks the scene's progress: normal variable `n` := `value`.
-EventScript& Mark(EventScript& script, int32_t n, int32_t value = 1) {
-  return SetVariable(script, Normal(n), value, 0, VariableFlags(SET, PLUS));
-}
-
-MapData GrassMap(const std::string& name) {
-  MapData map;
-  map.header.name = name;
-  map.header.width = SCENE_MAP_WIDTH;
-  map.header.height = SCENE_MAP_HEIGHT;
-  map.ResizeLayers();
-  for (auto& column : map.layers[0])
-    for (int32_t& cell : column) cell = CHIP_GRASS;
-  return map;
-}
-
-MapEvent OnePageEvent(int32_t id, const std::string& name, int32_t x, int32_t y, const std::string& graphic,
-                      uint8_t trigger, std::vector<EventCommand> commands) {
-  MapEvent event;
-  event.id = id;
-  event.name = name;
-  event.x = x;
-  event.y = y;
-  MapEventPage& page = event.pages[0];
-  page.graphicFileName = graphic;
-  page.trigger = trigger;
-  page.route.settings[ROUTE_CHARACTER_OPTIONS] = 0x08;  // pass through
-  page.commands = std::move(commands);
-  page.commandCount = static_cast<int32_t>(page.commands.size());
-  event.pageCount = 1;
-  return event;
-}
-
-class EventCommandsRunTest : public GameRunTest {
- protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    InstallProgramInterpreter();
-  }
-  // Rewrites the game: the demo's settings, tileset, databases and images,
-  // no common events, the town replaced by the scene map (the scene as its
-  // event 0, then `others`), and a plain second map. The scene runs once:
-  // it ends by erasing itself.
-  void WriteScene(std::vector<EventCommand> scene, std::vector<MapEvent> others = {}) {
-    const std::vector<EventCommand> erase = EventScript().EraseEvent(-1, 0).Build();
-    scene.insert(scene.end() - 1, erase.front());
-    GameDescription game = DemoGameDescription();
-    CommonEvent nothing;
-    nothing.commands = EventScript().Build();
-    game.commonEvents = {nothing};
-    MapData town = GrassMap("Scene");
-    for (int32_t x = WATER_FIRST_X; x <= WATER_LAST_X; ++x)
-      town.layers[0][static_cast<size_t>(x)][WATER_Y] = DEMO_RIVER_AUTOTILE * EMPTY_MAP_CELL;
-    town.events.push_back(OnePageEvent(0, "Scene", 0, 0, "", TRIGGER_AUTO, std::move(scene)));
-    for (MapEvent& event : others) {
-      event.id = static_cast<int32_t>(town.events.size());
-      town.events.push_back(std::move(event));
-    }
-    town.header.eventCount = static_cast<int32_t>(town.events.size());
-    game.maps[DEMO_TOWN_FILE] = std::move(town);
-    game.maps[SECOND_MAP_FILE] = GrassMap("Second");
-    DbTypeData& maps = game.systemDb.types.at(0);
-    while (maps.entries.size() <= static_cast<size_t>(SECOND_MAP)) maps.entries.push_back(maps.entries.back());
-    while (game.systemDb.typeDefs.at(0).dataNames.size() < maps.entries.size())
-      game.systemDb.typeDefs.at(0).dataNames.emplace_back("Map");
-    maps.entries[SECOND_MAP].stringValues.Set(0, SECOND_MAP_FILE);
-    ASSERT_TRUE(WriteGame(game, this->game()));
-  }
-  void Keys(const std::string& lines) {
-    platform::InputScript script;
-    std::string error;
-    ASSERT_TRUE(platform::ParseInputScript(lines, script, error)) << error;
-    window().SetInputScript(std::move(script));
-  }
-  void RunCleanly(int64_t frames) {
-    EXPECT_EQ(Run(frames), 0);
-    EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
-    EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
-  }
-  static const Vizu_Event* MapEvent_(int32_t id) {
-    for (const Vizu_Event& event : g_map.events)
-      if (event.id == id) return &event;
-    return nullptr;
-  }
-};
+using namespace scene_game;
 
 // The demo's parallel clock counts every frame of a run once the fixture
 // has the program's event interpreter, and nothing without it (the cause
@@ -151,6 +53,20 @@ TEST_F(EventCommandsRunTest, AnErasedAutoStartEventRunsOnce) {
   WriteScene(scene.Build());
   RunCleanly(100);
   EXPECT_EQ(Value(5), 1);
+}
+
+// An auto-start page whose list holds only the end record that closes every
+// list has no command to run: it never starts, so the main interpreter does
+// not spend the frame's command budget restarting it.
+TEST_F(EventCommandsRunTest, AnAutoStartPageWithNoCommandNeverStarts) {
+  EventScript scene;
+  Mark(scene, 1);
+  WriteScene(scene.Build(), {OnePageEvent(1, "Empty", 5, 3, "", TRIGGER_AUTO, EventScript().Build())});
+  RunCleanly(10);
+  EXPECT_EQ(Value(1), 1) << "the scene ran";
+  const Vizu_Event* empty = MapEvent_(1);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->startRequested, 0);
 }
 
 // --- A message with three choices: the chosen row's branch runs, and the

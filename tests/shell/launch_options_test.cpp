@@ -108,6 +108,50 @@ TEST(LaunchOptions, GameKeywordIsNeverAFolderEvenWhenOneHasItsName) {
   EXPECT_EQ(options.gameTokens, Args{"Test_Of_Main"});
 }
 
+struct WarnedCase {
+  const char* name;
+  Args arguments;
+  Args gameTokens;
+  const char* warning;  // empty: none
+};
+
+void PrintTo(const WarnedCase& c, std::ostream* out) { *out << c.name; }
+
+class LaunchWarnedWord : public testing::TestWithParam<WarnedCase> {};
+
+// A word handed to the game that no game option matches is named, and still
+// reaches the game.
+TEST_P(LaunchWarnedWord, IsNamedAndStillHandedToTheGame) {
+  const WarnedCase& c = GetParam();
+  LaunchFolders folders;
+  LaunchOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseLaunchOptions(c.arguments, folders.Environment("with-data"), options, error)) << error;
+  EXPECT_EQ(options.gameTokens, c.gameTokens);
+  EXPECT_EQ(options.warnings, std::string(c.warning).empty() ? Args{} : Args{c.warning});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchWarnedWord,
+    testing::Values(
+        WarnedCase{"Typo",
+                   {"claen"},
+                   {"claen"},
+                   "\"claen\" is neither a folder nor an option vizu knows; it is handed to the game as it is"},
+        WarnedCase{"OptionInOtherCase",
+                   {"Test_of_main"},
+                   {"Test_of_main"},
+                   "\"Test_of_main\" differs from the game option \"Test_Of_Main\" only by letter case, and is not "
+                   "taken for it; it is handed to the game as it is"},
+        WarnedCase{"DataOptionInOtherCase",
+                   {"-F"},
+                   {"-F"},
+                   "\"-F\" differs from the game option \"-f\" only by letter case, and is not taken for it; it is "
+                   "handed to the game as it is"},
+        WarnedCase{"KnownOptions", {"Test_Of_Main", "Use_Debug_Window", "-f", "Data"}, {"Test_Of_Main", "Use_Debug_Window", "-f", "Data"}, ""},
+        WarnedCase{"SecondFolder", {"Game", "Other"}, {"Other"}, ""}),
+    [](const testing::TestParamInfo<WarnedCase>& info) { return std::string(info.param.name); });
+
 TEST(LaunchOptions, HarnessOptionsAreTakenOutOfTheGameTokens) {
   LaunchFolders folders;
   LaunchOptions options;

@@ -5,6 +5,7 @@
 // the input back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -208,6 +209,36 @@ TEST_F(SaveInGameTest, TheSaveCrystalSavesAndItsLoadListShowsTheSavedMap) {
   EXPECT_EQ(loadRows[3], "Back");
   EXPECT_EQ(g_variables.GetNumber(MARK_VARIABLE), 5) << "slot 1 was loaded";
   EXPECT_EQ(g_system.lastSaveSlot, 1);
+}
+
+// A save the disk refuses (a file stands where the Save folder goes): the
+// crystal says the slot could not be saved, after the error box.
+TEST_F(SaveInGameTest, TheSaveCrystalSaysSoWhenTheSaveFailed) {
+  std::vector<std::string> messages;
+  InstallFrameSteps(std::make_unique<ScriptedFrames>([&](int32_t frame) {
+    if (frame == 100) {
+      EventScript call;
+      SetVariableTo(call, DEMO_SAVE_PLACE_VARIABLE, DEMO_TOWN_MAP);
+      call.Call(500'000 + DEMO_SAVE_MENU_EVENT);
+      RunOnMain(call);
+    }
+    const std::string& shown = g_runState.messageText;
+    if (!shown.empty() && (messages.empty() || messages.back() != shown)) messages.push_back(shown);
+  }));
+  std::filesystem::remove_all(game() / "Save");
+  folder().Write("Save", "a file where the folder goes");
+  // Save, slot 1, the error box, the crystal's answer.
+  std::string keys;
+  for (int frame : {130, 160, 190, 220, 250}) keys += std::to_string(DemoAt(frame)) + " key press Z\n";
+  StartNewGame(keys);
+
+  EXPECT_EQ(Run(DemoAt(300)), 0);
+  const auto said = [&](const std::string& text) {
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(said("slot 1 could not be saved")) << ::testing::PrintToString(messages);
+  EXPECT_FALSE(said("Saved to slot")) << ::testing::PrintToString(messages);
 }
 
 }  // namespace

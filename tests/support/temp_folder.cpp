@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/files/whole_file_writer.h"
+
 namespace testing_support {
 
 TempFolder::TempFolder() {
@@ -38,6 +40,13 @@ std::string TempFolder::Read(std::string_view relative) const {
   std::ostringstream buffer;
   buffer << in.rdbuf();
   return buffer.str();
+}
+
+int TemporariesIn(const std::filesystem::path& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    count += platform::IsWholeFileTemporaryName(entry.path().filename().string()) ? 1 : 0;
+  return count;
 }
 
 }  // namespace testing_support

@@ -23,4 +23,7 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// How many temporaries of whole-file writes `folder` holds.
+int TemporariesIn(const std::filesystem::path& folder);
+
 }  // namespace testing_support

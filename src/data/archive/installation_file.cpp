@@ -8,6 +8,7 @@
 
 #include "data/archive/scrambled_file.h"
 #include "platform/files/path_lookup.h"
+#include "platform/files/whole_file_writer.h"
 
 namespace archive {
 
@@ -55,9 +56,13 @@ std::string LoadInstallationFile(const GameFolders& folders, const std::string& 
   std::vector<uint8_t> randomPart(kInstallationRandomBytes);
   for (uint8_t& byte : randomPart) byte = static_cast<uint8_t>(1 + random() % 255);
   const auto file = EncodeInstallationFile(randomPart, text.substr(0, 255), static_cast<uint8_t>(1 + random() % 255));
-  std::ofstream out(InstallationPath(folders), std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  return std::string(out ? kInstallationWritten : kInstallationNotWritten);
+  // Written whole, and only where no file (nor a link) has the name yet.
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  const auto fill = [bytes](int fd, std::string&) { return platform::WriteAllBytes(fd, bytes); };
+  std::string reason;
+  const bool written = platform::WriteWholeFile(InstallationPath(folders), fill, reason,
+                                                platform::ExistingTarget::Keep) == platform::WholeFileResult::Written;
+  return std::string(written ? kInstallationWritten : kInstallationNotWritten);
 }
 
 }  // namespace archive

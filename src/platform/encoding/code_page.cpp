@@ -176,6 +176,14 @@ void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out
   }
 }
 
+void DecodeCodePageInPlace(int codePage, std::string& text) {
+  if (KeepsAscii(codePage) && IsAscii(text)) return;
+  if (encoding_detail::DecodeMemo* memo = MemoFor(codePage)) {
+    if (memo->DecodeInPlace(text)) return;
+  }
+  text = CodePageToUtf8(codePage, text);
+}
+
 std::string encoding_detail::ConvertToUtf8(int codePage, std::string_view bytes) {
   const auto& converters = ConvertersFor(codePage);
   std::string utf8;

@@ -23,6 +23,10 @@ bool IsCodePageAvailable(int codePage);
 std::string CodePageToUtf8(int codePage, std::string_view bytes);
 // The same, appended to `out`.
 void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out);
+// The same, in `text`'s own buffer where the code page allows it (the ANSI
+// code pages but Hebrew and Vietnamese): a long text then needs no second
+// copy, only room for what its decoding adds.
+void DecodeCodePageInPlace(int codePage, std::string& text);
 
 // Encodes UTF-8 text. A character the code page cannot hold, and each
 // malformed piece of the input, becomes "?". An unavailable code page gives

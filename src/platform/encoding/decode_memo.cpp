@@ -1,5 +1,6 @@
 #include "platform/encoding/decode_memo.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -108,6 +109,56 @@ void DecodeMemo::AppendDecoded(std::string_view bytes, std::string& out) {
     out.append(scratch_.data(), static_cast<size_t>(written - scratch_.data()));
   else
     out += convert_(bytes);
+}
+
+bool DecodeMemo::DecodeInPlace(std::string& text) {
+  // First walk: the decoded length, and how far the decoded text ever runs
+  // ahead of the bytes it came from. The bytes are then moved up by that
+  // lead, so the second walk, writing from the front, never overwrites a
+  // byte it has not read yet.
+  const size_t length = text.size();
+  const auto* const bytes = reinterpret_cast<const uint8_t*>(text.data());
+  size_t at = 0;
+  size_t decoded = 0;
+  size_t lead = 0;
+  bool anyPiece = false;
+  while (at < length) {
+    if (bytes[at] < kFirstHighByte) {
+      ++at, ++decoded;
+      continue;
+    }
+    const Piece& piece = at + 1 < length ? Pair(bytes[at], bytes[at + 1]) : Single(bytes[at]);
+    if (!usable_ || piece.consumed == 0) return false;
+    anyPiece = true;
+    at += piece.consumed;
+    decoded += piece.size;
+    if (decoded > at) lead = std::max(lead, decoded - at);
+  }
+  if (!anyPiece) return true;  // nothing but ASCII
+
+  text.resize(length + lead);
+  char* const buffer = text.data();
+  std::memmove(buffer + lead, buffer, length);
+  const auto* read = reinterpret_cast<const uint8_t*>(buffer + lead);
+  const uint8_t* const end = read + length;
+  char* written = buffer;
+  while (read < end) {
+    const uint8_t* ascii = read;
+    while (ascii < end && *ascii < kFirstHighByte) ++ascii;
+    if (ascii != read) {
+      std::memmove(written, read, static_cast<size_t>(ascii - read));
+      written += ascii - read;
+      read = ascii;
+      if (read == end) break;
+    }
+    // Every piece was learnt in the first walk.
+    const Piece& piece = read + 1 < end ? Pair(read[0], read[1]) : Single(read[0]);
+    std::memcpy(written, piece.utf8, piece.size);
+    written += piece.size;
+    read += piece.consumed;
+  }
+  text.resize(decoded);
+  return true;
 }
 
 }  // namespace platform::encoding_detail

@@ -23,6 +23,10 @@ class DecodeMemo {
 
   // Appends the UTF-8 of `bytes`: what `convert` gives for the whole text.
   void AppendDecoded(std::string_view bytes, std::string& out);
+  // Decodes `text` in its own buffer, which grows by no more than the
+  // decoded text is longer than the bytes. False, with `text` unchanged,
+  // when the memo cannot be used for the code page.
+  bool DecodeInPlace(std::string& text);
 
  private:
   // What one piece starting at a byte of 0x80 or above decodes to.

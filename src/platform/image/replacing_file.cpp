@@ -5,48 +5,36 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/whole_file_writer.h"
+
 namespace platform {
-namespace {
-
-std::filesystem::path TemporaryNameBeside(const std::filesystem::path& file) {
-  std::filesystem::path temporary = file;
-  temporary += "." + std::to_string(::getpid()) + ".partial";
-  return temporary;
-}
-
-}  // namespace
 
 bool WriteReplacingFile(const std::filesystem::path& file,
                         const std::function<bool(std::FILE* out, std::string& reason)>& write, std::string& error) {
-  const std::filesystem::path temporary = TemporaryNameBeside(file);
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (out == nullptr) {
-    error = "cannot write " + file.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  std::string reason;
-  bool written = write(out, reason);
-  if (written && (std::fflush(out) != 0 || std::ferror(out))) {
-    reason = std::strerror(errno);
-    written = false;
-  }
-  if (std::fclose(out) != 0 && written) {
-    reason = std::strerror(errno);
-    written = false;
-  }
-  std::error_code ec;
-  if (written) {
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-      reason = ec.message();
+  const auto fill = [&](int fd, std::string& reason) {
+    // The stream gets its own descriptor: closing it leaves the writer's.
+    const int streamFd = ::dup(fd);
+    std::FILE* out = streamFd < 0 ? nullptr : ::fdopen(streamFd, "wb");
+    if (out == nullptr) {
+      reason = std::strerror(errno);
+      if (streamFd >= 0) ::close(streamFd);
+      return false;
+    }
+    bool written = write(out, reason);
+    if (written && (std::fflush(out) != 0 || std::ferror(out))) {
+      reason = std::strerror(errno);
       written = false;
     }
-  }
-  if (!written) {
-    std::filesystem::remove(temporary, ec);
-    error = "cannot write " + file.string() + ": " + reason;
-  }
-  return written;
+    if (std::fclose(out) != 0 && written) {
+      reason = std::strerror(errno);
+      written = false;
+    }
+    return written;
+  };
+  std::string reason;
+  if (WriteWholeFile(file, fill, reason) == WholeFileResult::Written) return true;
+  error = "cannot write " + file.string() + ": " + reason;
+  return false;
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
-// Writing a file so that a failed write never leaves half a file behind: the
-// bytes go to a temporary name beside the target, which is renamed over it
-// only when everything was written.
+// The image writers' way to WriteWholeFile: they write through a C stream
+// (as the PNG and JPEG libraries want), which is handed a fresh temporary
+// beside the target; the target is replaced only when everything was written.
 #include <cstdio>
 #include <filesystem>
 #include <functional>

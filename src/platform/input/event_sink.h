@@ -23,7 +23,8 @@ class EventSink {
   virtual void OnMouseMove(int gameX, int gameY, int clientX, int clientY) = 0;
   virtual void OnMouseButton(MouseButton button, bool down) = 0;
   virtual void OnMouseWheel(int steps) = 0;  // positive away from the user
-  virtual void OnPadConnected(PadType type) = 0;
+  // Pad 1 with its type and the name the device gives ("" when it gives none).
+  virtual void OnPadConnected(PadType type, std::string_view name) = 0;
   virtual void OnPadDisconnected() = 0;
   virtual void OnPadButton(PadButton button, bool down) = 0;
   virtual void OnPadAxis(PadAxis axis, int value) = 0;

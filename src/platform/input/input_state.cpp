@@ -29,14 +29,16 @@ void InputState::OnMouseButton(MouseButton button, bool down) {
   if (down) mouseLatch_[i] = 1;
 }
 
-void InputState::OnPadConnected(PadType type) {
+void InputState::OnPadConnected(PadType type, std::string_view name) {
   pad_ = PadRaw();
   pad_.type = type;
+  padName_ = type == PadType::None ? std::string() : std::string(name);
   padLatch_ = {};
 }
 
 void InputState::OnPadDisconnected() {
   pad_ = PadRaw();
+  padName_.clear();
   padLatch_ = {};
 }
 

@@ -3,6 +3,8 @@
 // events in tests count like real ones) and read once per poll as a snapshot.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/input/event_sink.h"
 #include "platform/input/pad.h"
@@ -42,7 +44,7 @@ class InputState {
   void OnMouseWheel(int steps) { wheel_ += steps; }
   // Fingers beyond kMaxTouchPoints are not followed.
   void OnTouch(TouchPhase phase, int id, int x, int y);
-  void OnPadConnected(PadType type);
+  void OnPadConnected(PadType type, std::string_view name);
   void OnPadDisconnected();
   void OnPadButton(PadButton button, bool down);
   void OnPadAxis(PadAxis axis, int value);
@@ -53,6 +55,8 @@ class InputState {
   // The pad as it stands now, without taking a snapshot: nothing latched or
   // counted is used up.
   PadView PeekPad() const { return BuildPadView(pad_, deadZone_); }
+  // The name the device of pad 1 gives; "" with no pad.
+  const std::string& PadName() const { return padName_; }
   // The mouse as it stands now, in game-screen pixels (before the screen
   // scale is taken out), without taking a snapshot.
   void PeekMouse(int& x, int& y) const {
@@ -74,6 +78,7 @@ class InputState {
   std::array<TouchPoint, kMaxTouchPoints> touches_{};
   int touchCount_ = 0;
   PadRaw pad_;
+  std::string padName_;
   std::array<bool, static_cast<int>(PadButton::Count)> padLatch_{};
   double deadZone_ = 0.35;
   bool windowActive_ = true;

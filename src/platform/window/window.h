@@ -66,6 +66,10 @@ class Window {
 
   // Shows a finished frame of the game's logical size, scaled to the window.
   virtual void Present(const FrameView& frame) = 0;
+  // Frame `frame` of the game's count (1 is the first; the kit counts them)
+  // has ended: the window goes on showing what was presented last, a new
+  // image or not. Windows that keep no count ignore it.
+  virtual void FrameEnded(int64_t frame) { (void)frame; }
 
   // Takes every pending event of the window system and reports it.
   virtual void PumpEvents(EventSink& sink) = 0;

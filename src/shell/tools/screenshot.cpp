@@ -1,13 +1,14 @@
 #include "shell/tools/screenshot.h"
 
 #include <cstdio>
-#include <system_error>
+#include <string_view>
+#include <vector>
 
 #include "catalogue/message_catalog.h"
+#include "platform/files/whole_file_writer.h"
 #include "platform/image/png_writer.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
-#include "runtime/rename_no_replace.h"
 #include "shell/game_screen.h"
 #include "shell/system_keys.h"
 #include "state/run_state.h"
@@ -109,17 +110,20 @@ std::optional<std::filesystem::path> SaveScreenshot(const std::filesystem::path&
   platform::FrameView view = screen;
   view.width = std::min(screen.width, g_screenWidth);
   view.height = std::min(screen.height, g_screenHeight);
-  const std::filesystem::path temporary = folder / (".vizu_screenshot_" + name);
   std::string error;
-  if (!platform::SavePng(view, temporary, kPngCompression, error)) return std::nullopt;
+  const std::vector<uint8_t> png = platform::EncodePngBytes(view, kPngCompression, error);
+  if (png.empty()) return std::nullopt;
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+  const auto fill = [bytes](int fd, std::string&) { return platform::WriteAllBytes(fd, bytes); };
+  // A file already under a name keeps it: the next number is tried.
   for (int number = 1; number <= kNameTries; ++number) {
     const std::filesystem::path target = folder / NumberedName(name, number);
-    const RenameResult result = RenameNoReplace(temporary, target);
-    if (result == RenameResult::Renamed) return target;
-    if (result == RenameResult::Failed) break;
+    switch (platform::WriteWholeFile(target, fill, error, platform::ExistingTarget::Keep)) {
+      case platform::WholeFileResult::Written: return target;
+      case platform::WholeFileResult::NameTaken: continue;
+      case platform::WholeFileResult::Failed: return std::nullopt;
+    }
   }
-  std::error_code ignored;
-  std::filesystem::remove(temporary, ignored);
   return std::nullopt;
 }
 

@@ -16,12 +16,6 @@ namespace {
 
 bool IsMaximized(platform::Window& window) { return g_windowMaximized == 1 || window.IsMaximized(); }
 
-// A window whose top edge went above the screen comes down to y = 0.
-void KeepTopOnScreen(platform::Window& window) {
-  const platform::Point position = window.Position();
-  if (position.y < 0) window.SetPosition(position.x, 0);
-}
-
 // Framed at `rate`: set twice, since a rate equal to the current one may be
 // ignored.
 void FramedAtRate(platform::Window& window, double rate) {
@@ -100,4 +94,9 @@ void ReloadSystemResources(Vizu_Scene* scene) {
   g_runState.MakeWorkGraphs();
   g_runState.LoadTransitionRule(-2, 0, 0);
   g_runState.tilesetRefresh = 1;
+}
+
+void KeepTopOnScreen(platform::Window& window) {
+  const platform::Point position = window.Position();
+  if (position.y < 0) window.SetPosition(position.x, 0);
 }

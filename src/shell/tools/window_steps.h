@@ -4,6 +4,9 @@
 // return to size 1.0, and the reload of the system graphics after a change
 // of the screen mode. The exclusive full screen is never entered here.
 class Vizu_Scene;
+namespace platform {
+class Window;
+}
 
 // F4: x1, x2, x3 ... while the next size fits the usable screen, then the
 // borderless maximised window, then x1 again. In full screen: size 1.0.
@@ -15,3 +18,5 @@ void FullScreenToggle(Vizu_Scene* scene);
 // the graphics cache, the text icons, the picture files, the work graphics
 // and the kept transition rule; the tileset images follow at the next frame.
 void ReloadSystemResources(Vizu_Scene* scene);
+// Moves a window whose top lies above the screen down to its top edge.
+void KeepTopOnScreen(platform::Window& window);

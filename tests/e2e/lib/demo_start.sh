@@ -5,19 +5,18 @@
 # changes this file only.
 #
 # The title holds the game in its menu ("New game", "Continue", ...) until a
-# row is picked. Frames here are presented frames, as the input script
-# counts them; a --trace counts every frame, and the title's first three
-# frames (its frozen black screen) are not presented, so trace line L shows
-# presented frame L - 3.
+# row is picked. Frames here are the game's frames, one count for the input
+# script, the screenshots and the trace (trace line L is frame L); the
+# title's first three frames show its frozen black screen.
 
-# The presented frame at which the scripts pick a row of the title menu (the
-# menu is open and takes keys by then; the title is still fading in).
-DEMO_MENU_FRAME=10
+# The frame at which the scripts pick a row of the title menu (the menu is
+# open and takes keys by then; the title is still fading in).
+DEMO_MENU_FRAME=13
 
-# The first presented frame at which the hero takes keys after a new game:
-# the title's pictures have faded out (30 frames after the pick) and the
-# title's event has ended, with a few frames to spare.
-DEMO_PLAY_FRAME=45
+# The first frame at which the hero takes keys after a new game: the title's
+# pictures have faded out (30 frames after the pick) and the title's event
+# has ended, with a few frames to spare.
+DEMO_PLAY_FRAME=48
 
 # demo_at N: the input-script frame N frames after play starts.
 demo_at() { echo $((DEMO_PLAY_FRAME + $1)); }
@@ -28,7 +27,7 @@ demo_new_game_keys() { echo "$DEMO_MENU_FRAME key press Z"; }
 
 # demo_continue_keys SLOT: prints the input-script lines that load save
 # slot SLOT (1..3) from the title ("Continue", the second row, lists the
-# slots), and sets DEMO_LOADED_FRAME to the first presented frame after the
+# slots), and sets DEMO_LOADED_FRAME to the first frame after the
 # load. The slot must hold a save; an empty one says so in a message and
 # leaves the menu up. Call it in the script's own shell (redirect its output
 # to the input file), not inside $( ), so the variable stays set.
@@ -44,7 +43,7 @@ demo_continue_keys() {
 
 # demo_notebook_keys: prints the input-script lines that open the notebook
 # (the title menu's third row), and sets DEMO_NOTEBOOK_FRAME to the first
-# presented frame at which the notebook's menu takes keys. Call it as
+# frame at which the notebook's menu takes keys. Call it as
 # demo_continue_keys is called.
 demo_notebook_keys() {
   echo "$DEMO_MENU_FRAME key press Down"

@@ -1,6 +1,6 @@
 #pragma once
 // A kit on a headless backend with its window open, and one step of a game
-// loop: process messages, poll input, present a frame.
+// loop: count a frame, process messages, poll input, present, end the frame.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,11 +33,14 @@ class HeadlessKitTest : public testing::Test {
     window().SetInputScript(std::move(script));
   }
 
-  // One loop step; the snapshot is what the game saw while drawing the frame.
+  // One loop step, one frame of the kit's count; the snapshot is what the
+  // game saw while drawing the frame.
   InputSnapshot Step() {
+    kit_->CountFrame();
     EXPECT_TRUE(kit_->ProcessMessages());
     InputSnapshot input = kit_->PollInput();
     window().Present(frame_.View());
+    kit_->EndFrame();
     return input;
   }
 

@@ -26,8 +26,12 @@ class HeadlessWindowTest : public testing::Test {
     EXPECT_TRUE(window().Open(config));
   }
   HeadlessWindow& window() { return backend_.window(); }
+  // Game frames `from` to `to`, each presenting its own image, then ending.
   void PresentFrames(int from, int to) {
-    for (int n = from; n <= to; ++n) window().Present(NumberedFrame(n).View());
+    for (int n = from; n <= to; ++n) {
+      window().Present(NumberedFrame(n).View());
+      window().FrameEnded(n);
+    }
   }
 
   HeadlessBackend backend_{nullptr};
@@ -76,6 +80,34 @@ TEST_F(HeadlessWindowTest, ScreenshotHoldsTheFrameItWasAskedFor) {
   EXPECT_EQ(shot.pixels, NumberedFrame(3).pixels);
   EXPECT_TRUE(window().PendingScreenshots().empty());
   EXPECT_TRUE(window().ScreenshotErrors().empty());
+}
+
+// A screenshot is numbered by the game's frames, not by the images
+// presented: a frame that presents nothing (a still screen) shows the image
+// before it, one that presents twice shows its last, and before any image
+// the window is black.
+TEST_F(HeadlessWindowTest, ScreenshotIsTheImageShownWhenItsFrameEnded) {
+  const auto shot = [&](int frame) { return folder_.path() / ("frame" + std::to_string(frame) + ".png"); };
+  for (int frame = 1; frame <= 4; ++frame) window().RequestScreenshot(frame, shot(frame));
+  window().FrameEnded(1);  // nothing presented yet
+  window().Present(NumberedFrame(20).View());
+  window().Present(NumberedFrame(21).View());
+  window().FrameEnded(2);
+  window().FrameEnded(3);  // presents nothing
+  window().Present(NumberedFrame(40).View());
+  window().FrameEnded(4);
+  EXPECT_EQ(window().EndedFrames(), 4);
+  EXPECT_EQ(window().PresentedFrames(), 3);
+
+  const std::vector<FrameBuffer> expected = {FrameBuffer(32, 24), NumberedFrame(21), NumberedFrame(21),
+                                             NumberedFrame(40)};
+  for (int frame = 1; frame <= 4; ++frame) {
+    FrameBuffer image;
+    std::string error;
+    ASSERT_TRUE(LoadPng(shot(frame), image, error)) << "frame " << frame << ": " << error;
+    EXPECT_EQ(image.pixels, expected[static_cast<size_t>(frame - 1)].pixels) << "frame " << frame;
+  }
+  EXPECT_TRUE(window().PendingScreenshots().empty());
 }
 
 TEST_F(HeadlessWindowTest, UnwritableScreenshotIsReportedAndTheRunGoesOn) {

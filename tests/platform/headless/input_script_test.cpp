@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"Wheel", "1 wheel -3", {At(1, ScriptedWheel{-3})}},
         GoodLine{
             "PadConnect", "0 pad connect ps_dual_shock_4", {At(0, ScriptedPadConnect{PadType::DualShock4})}},
+        GoodLine{"PadConnectWithAName", "0 pad connect XBOX_360 Arcade  Stick 2",
+                 {At(0, ScriptedPadConnect{PadType::Xbox360, "Arcade  Stick 2"})}},
         GoodLine{"PadDisconnect", "9 pad disconnect", {At(9, ScriptedPadDisconnect{})}},
         GoodLine{"PadButton", "5 pad down DpadLeft", {At(5, ScriptedPadButton{PadButton::DpadLeft, true})}},
         GoodLine{"PadPress",

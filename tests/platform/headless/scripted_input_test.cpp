@@ -109,7 +109,8 @@ TEST_F(ScriptedInput, DelayedEventWaitsForClockTimeOrTheNextFrame) {
   const InputSnapshot input = kit().PollInput();
   EXPECT_TRUE(input.KeyDown(scan::kA)) << "a press and release between polls still counts once";
   EXPECT_FALSE(input.KeyDown(scan::kB));
-  window().Present(frame_.View());
+  kit().CountFrame();
+  kit().EndFrame();
   EXPECT_TRUE(Step().KeyDown(scan::kB)) << "the next frame comes before the 60 ms";
 }
 

@@ -192,7 +192,7 @@ TEST(SdlPadAtStart, PadPresentBeforeTheBackendIsReportedOnce) {
       void OnMouseMove(int, int, int, int) override {}
       void OnMouseButton(MouseButton, bool) override {}
       void OnMouseWheel(int) override {}
-      void OnPadConnected(PadType type) override { connects.push_back(type); }
+      void OnPadConnected(PadType type, std::string_view) override { connects.push_back(type); }
       void OnPadDisconnected() override {}
       void OnPadButton(PadButton, bool) override {}
       void OnPadAxis(PadAxis, int) override {}

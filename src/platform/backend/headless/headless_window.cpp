@@ -10,7 +10,7 @@
 
 namespace platform {
 
-HeadlessWindow::HeadlessWindow(Clock& clock) : clock_(clock), lastPresentMicros_(clock.NowMicros()) {}
+HeadlessWindow::HeadlessWindow(Clock& clock) : clock_(clock), lastEndMicros_(clock.NowMicros()) {}
 
 bool HeadlessWindow::Open(const WindowConfig& config) {
   if (config.gameWidth <= 0 || config.gameHeight <= 0 || !(config.sizeRate > 0.0)) return false;
@@ -62,9 +62,14 @@ void HeadlessWindow::ClientSize(int& width, int& height) const {
 void HeadlessWindow::Present(const FrameView& frame) {
   if (!open_ || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
   ++presented_;
-  lastPresentMicros_ = clock_.NowMicros();
   last_.Assign(frame);
   if (auto kept = kept_.find(presented_); kept != kept_.end()) kept->second.Assign(frame);
+}
+
+void HeadlessWindow::FrameEnded(int64_t frame) {
+  if (frame <= ended_) return;
+  ended_ = frame;
+  lastEndMicros_ = clock_.NowMicros();
   TakeScreenshots();
 }
 
@@ -72,20 +77,25 @@ void HeadlessWindow::TakeScreenshots() {
   auto save = [this](const FrameBuffer& image, const std::filesystem::path& file, const char* what) {
     std::string error;
     if (!SavePng(image.View(), file, kScreenshotCompression, error)) {
-      std::cerr << "vizu: " << what << " of frame " << presented_ << ": " << error << '\n';
+      std::cerr << "vizu: " << what << " of frame " << ended_ << ": " << error << '\n';
       screenshotErrors_.push_back(std::move(error));
     }
   };
-  auto [first, end] = screenshots_.equal_range(presented_);
-  for (auto it = first; it != end; ++it) save(last_, it->second, "screenshot");
+  // Frames that end unseen (a run that ends early) leave theirs pending.
+  auto [first, end] = screenshots_.equal_range(ended_);
+  // Before the game has shown anything the window is black.
+  const FrameBuffer black = last_.width == 0 && first != end
+                                ? FrameBuffer(std::max(config_.gameWidth, 1), std::max(config_.gameHeight, 1))
+                                : FrameBuffer();
+  for (auto it = first; it != end; ++it) save(last_.width == 0 ? black : last_, it->second, "screenshot");
   screenshots_.erase(first, end);
-  auto [toolFirst, toolEnd] = toolScreenshots_.equal_range(presented_);
+  auto [toolFirst, toolEnd] = toolScreenshots_.equal_range(ended_);
   for (auto it = toolFirst; it != toolEnd; ++it) {
     if (toolWindow_ != nullptr && toolWindow_->IsOpen() && toolWindow_->LastFrame().width > 0) {
       save(toolWindow_->LastFrame(), it->second, "tool window screenshot");
     } else {
-      std::cerr << "vizu: tool window screenshot of frame " << presented_ << ": the tool window is closed\n";
-      screenshotErrors_.push_back("the tool window is closed at frame " + std::to_string(presented_));
+      std::cerr << "vizu: tool window screenshot of frame " << ended_ << ": the tool window is closed\n";
+      screenshotErrors_.push_back("the tool window is closed at frame " + std::to_string(ended_));
     }
   }
   toolScreenshots_.erase(toolFirst, toolEnd);
@@ -113,14 +123,14 @@ std::vector<std::pair<int64_t, std::filesystem::path>> HeadlessWindow::PendingSc
 void HeadlessWindow::SetInputScript(InputScript script) {
   script_ = std::move(script);
   nextEvent_ = 0;
-  scriptStartFrame_ = presented_;
-  lastPresentMicros_ = clock_.NowMicros();
+  scriptStartFrame_ = ended_;
+  lastEndMicros_ = clock_.NowMicros();
 }
 
 bool HeadlessWindow::EventDue(const ScriptedEvent& event) {
-  const int64_t frame = presented_ - scriptStartFrame_;
+  const int64_t frame = ended_ - scriptStartFrame_;
   if (frame > event.frame) return true;
-  return frame == event.frame && clock_.NowMicros() - lastPresentMicros_ >= event.delayMillis * int64_t{1000};
+  return frame == event.frame && clock_.NowMicros() - lastEndMicros_ >= event.delayMillis * int64_t{1000};
 }
 
 void HeadlessWindow::PumpEvents(EventSink& sink) {

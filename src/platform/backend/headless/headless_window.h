@@ -1,9 +1,10 @@
 #pragma once
-// The headless backend's window: nothing is shown. Presented frames are
+// The headless backend's window: nothing is shown. Presented images are
 // counted and kept in memory (the last one always, others when asked for by
-// number), screenshots are written when their frame is presented, and input
-// comes from a script, delivered as the count of presented frames moves on.
-// It reports one fixed 1920 x 1080 monitor.
+// number). The game's frames (the kit's count, told through FrameEnded) drive
+// the harness: a screenshot of frame N is the image shown when frame N ended,
+// and scripted input is delivered as that count moves on. It reports one
+// fixed 1920 x 1080 monitor.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -50,6 +51,7 @@ class HeadlessWindow final : public Window {
   int MonitorUnderMouse() override { return 0; }
 
   void Present(const FrameView& frame) override;
+  void FrameEnded(int64_t frame) override;
   void PumpEvents(EventSink& sink) override;
 
   // What the game did to the window, for tests and the harness.
@@ -57,19 +59,22 @@ class HeadlessWindow final : public Window {
   bool CursorVisible() const { return cursorVisible_; }
   const FrameBuffer& Icon() const { return icon_; }
   int64_t PresentedFrames() const { return presented_; }
+  int64_t EndedFrames() const { return ended_; }  // the game's frames that have ended
   const FrameBuffer& LastFrame() const { return last_; }  // empty before the first frame
 
-  // Keeps a copy of frame `frame` (1 = the first presented) when it comes.
+  // Keeps a copy of presented image `frame` (1 = the first presented) when
+  // it comes.
   void KeepFrame(int64_t frame) { kept_.try_emplace(frame); }
   // The kept copy, or nullptr when it was not asked for or not yet presented.
   const FrameBuffer* KeptFrame(int64_t frame) const;
 
-  // Writes frame `frame` as a PNG file when it is presented.
+  // Writes the image shown at the end of the game's frame `frame` as a PNG
+  // file when that frame ends.
   void RequestScreenshot(int64_t frame, std::filesystem::path file);
-  // Screenshots asked for whose frame has not come (yet).
+  // Screenshots asked for whose frame has not ended (yet).
   std::vector<std::pair<int64_t, std::filesystem::path>> PendingScreenshots() const;
-  // Writes the tool window's last frame as a PNG file when the game window
-  // presents frame `frame`; nothing when the tool window shows no frame then.
+  // Writes the tool window's last frame as a PNG file when the game's frame
+  // `frame` ends; nothing when the tool window shows no frame then.
   void RequestToolScreenshot(int64_t frame, std::filesystem::path file);
   // The tool window that the script's "tool" lines go to.
   void AttachToolWindow(HeadlessToolWindow* toolWindow) { toolWindow_ = toolWindow; }
@@ -82,8 +87,8 @@ class HeadlessWindow final : public Window {
   // Screenshots that could not be written, one message each.
   const std::vector<std::string>& ScreenshotErrors() const { return screenshotErrors_; }
 
-  // Replaces the input script; its events count frames from 0, whatever was
-  // presented before.
+  // Replaces the input script; its events count the game's frames from 0,
+  // whatever ended before.
   void SetInputScript(InputScript script);
   bool InputScriptFinished() const { return nextEvent_ >= script_.events.size(); }
 
@@ -102,7 +107,8 @@ class HeadlessWindow final : public Window {
   std::vector<WindowNotice> notices_;  // reported at the next pump
 
   int64_t presented_ = 0;
-  int64_t lastPresentMicros_ = 0;
+  int64_t ended_ = 0;
+  int64_t lastEndMicros_ = 0;
   FrameBuffer last_;
   std::map<int64_t, FrameBuffer> kept_;  // empty until its frame comes
   std::multimap<int64_t, std::filesystem::path> screenshots_;

@@ -237,11 +237,19 @@ class LineParser {
     if (EqualsIgnoringCase(what, "disconnect"))
       return Done(3, "pad disconnect", [&] { Add(ScriptedPadDisconnect{}); });
     if (EqualsIgnoringCase(what, "connect")) {
-      constexpr std::string_view usage = "pad connect TYPE";
+      constexpr std::string_view usage = "pad connect TYPE [NAME]";
       if (auto reason = NeedWords(4, usage); !reason.empty()) return reason;
       const auto type = PadTypeFromWord(words_[3]);
       if (!type) return "unknown pad type " + Quoted(words_[3]) + " (XBOX_360, PS_DUAL_SHOCK_4, OTHER ...)";
-      return Done(4, usage, [&] { Add(ScriptedPadConnect{*type}); });
+      ScriptedPadConnect connect{*type};
+      // The name is the rest of the line, inner spaces kept.
+      if (words_.size() > 4) {
+        const char* begin = words_[4].data();
+        const char* end = words_.back().data() + words_.back().size();
+        connect.name.assign(begin, static_cast<size_t>(end - begin));
+      }
+      Add(connect);
+      return {};
     }
     if (EqualsIgnoringCase(what, "axis")) {
       constexpr std::string_view usage = "pad axis AXIS VALUE";
@@ -404,7 +412,7 @@ void DeliverScriptedAction(const ScriptedAction& action, EventSink& sink, const 
           },
           [&](const ScriptedMouseButton& e) { sink.OnMouseButton(e.button, e.down); },
           [&](const ScriptedWheel& e) { sink.OnMouseWheel(e.steps); },
-          [&](const ScriptedPadConnect& e) { sink.OnPadConnected(e.type); },
+          [&](const ScriptedPadConnect& e) { sink.OnPadConnected(e.type, e.name); },
           [&](const ScriptedPadDisconnect&) { sink.OnPadDisconnected(); },
           [&](const ScriptedPadButton& e) { sink.OnPadButton(e.button, e.down); },
           [&](const ScriptedPadAxis& e) { sink.OnPadAxis(e.axis, e.value); },

@@ -7,7 +7,9 @@
 //   <when> mouse move <x> <y>             game-screen pixels
 //   <when> mouse down|up|click left|right|middle
 //   <when> wheel <steps>                  positive away from the user
-//   <when> pad connect <type>             XBOX_360, PS_DUAL_SHOCK_4, ... (any case)
+//   <when> pad connect <type> [<name>]    XBOX_360, PS_DUAL_SHOCK_4, ... (any case);
+//                                         the device's name is the rest of the
+//                                         line ("Headless Pad" when none is given)
 //   <when> pad disconnect
 //   <when> pad down|up|press <button>     South East West North LeftShoulder
 //                                         RightShoulder Back Start Guide LeftStick
@@ -67,8 +69,12 @@ struct ScriptedWheel {
   int steps = 0;
   bool operator==(const ScriptedWheel&) const = default;
 };
+// The name of a scripted pad whose line gives none.
+inline constexpr std::string_view kScriptedPadName = "Headless Pad";
+
 struct ScriptedPadConnect {
   PadType type = PadType::None;
+  std::string name{kScriptedPadName};
   bool operator==(const ScriptedPadConnect&) const = default;
 };
 struct ScriptedPadDisconnect {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/backend/sdl/sdl_window.h"
+#include "platform/dialogs/message_text_wrap.h"
 
 namespace platform::sdl {
 namespace {
@@ -20,7 +21,9 @@ MessageBoxAnswer SdlDialogs::ShowMessageBox(const std::string& text, const std::
       {okFlags, kOkId, "OK"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kCancelId, "Cancel"},
   };
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, owner_.handle(), caption.c_str(), text.c_str(),
+  // The box is as wide as its longest line: wrapped, it fits the screen.
+  const std::string shown = WrapMessageText(text);
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, owner_.handle(), caption.c_str(), shown.c_str(),
                                withCancel ? 2 : 1, choices, nullptr};
   int chosen = -1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {

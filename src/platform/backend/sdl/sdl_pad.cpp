@@ -65,7 +65,7 @@ SdlPad::SdlPad() {
 void SdlPad::ReportPending(EventSink& sink) {
   if (!connectPending_) return;
   connectPending_ = false;
-  if (IsOpen()) sink.OnPadConnected(type_);
+  if (IsOpen()) sink.OnPadConnected(type_, name_);
 }
 
 bool SdlPad::HandleEvent(const SDL_Event& event, EventSink& sink) {
@@ -73,7 +73,7 @@ bool SdlPad::HandleEvent(const SDL_Event& event, EventSink& sink) {
     case SDL_CONTROLLERDEVICEADDED:
       if (!IsOpen() && OpenDevice(event.cdevice.which)) {
         connectPending_ = false;
-        sink.OnPadConnected(type_);
+        sink.OnPadConnected(type_, name_);
       }
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -81,7 +81,7 @@ bool SdlPad::HandleEvent(const SDL_Event& event, EventSink& sink) {
         CloseDevice();
         sink.OnPadDisconnected();
         // Another controller still plugged in becomes pad 1.
-        if (OpenFirstDevice()) sink.OnPadConnected(type_);
+        if (OpenFirstDevice()) sink.OnPadConnected(type_, name_);
       }
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -111,6 +111,8 @@ bool SdlPad::OpenDevice(int deviceIndex) {
   SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller.get());
   instance_ = SDL_JoystickInstanceID(joystick);
   type_ = PadTypeOfSdl(SDL_GameControllerGetType(controller.get()), SDL_GameControllerGetVendor(controller.get()));
+  const char* name = SDL_GameControllerName(controller.get());
+  name_ = name ? name : "";
   controller_ = std::move(controller);
   return true;
 }
@@ -127,6 +129,7 @@ void SdlPad::CloseDevice() {
   controller_.reset();
   instance_ = -1;
   type_ = PadType::None;
+  name_.clear();
 }
 
 }  // namespace platform::sdl

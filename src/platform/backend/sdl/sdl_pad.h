@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/backend/sdl/sdl_handles.h"
 #include "platform/input/event_sink.h"
@@ -32,6 +33,8 @@ class SdlPad {
 
   bool IsOpen() const { return controller_ != nullptr; }
   PadType Type() const { return type_; }
+  // The name SDL gives for the open controller; "" with none.
+  const std::string& Name() const { return name_; }
 
  private:
   bool OpenDevice(int deviceIndex);
@@ -41,6 +44,7 @@ class SdlPad {
   UniqueController controller_;
   SDL_JoystickID instance_ = -1;
   PadType type_ = PadType::None;
+  std::string name_;
   bool connectPending_ = false;
 };
 

@@ -1,0 +1,47 @@
+#include "interpreter/game_file_copy.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "interpreter/game_path_check.h"
+#include "interpreter/vizu_interpreter.h"
+#include "runtime/error_reporter.h"
+#include "runtime/file_writing.h"
+#include "runtime/game_folders.h"
+
+namespace {
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+void CopyGameFile(const std::string& text) {
+  const size_t arrows = text.find(">>");
+  if (arrows == std::string::npos) {
+    ReportError(true, "[Copy Error] Not found \">>\"", BuildErrorLocation(), "");
+    return;
+  }
+  const std::string source = text.substr(0, arrows);
+  const std::string destination = text.substr(arrows + 2);
+  if (!AcceptGamePath(source) || !AcceptGamePath(destination)) return;
+  const std::filesystem::path target = ResolveGamePath(destination);
+  std::string bytes;
+  if (ReadWholeFile(ResolveGamePath(source), bytes)) {
+    WriteFileReplacing(target, bytes);
+    return;
+  }
+  std::error_code error;
+  const auto kind = std::filesystem::symlink_status(target, error).type();
+  if (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::symlink)
+    std::filesystem::remove(target, error);
+}
+

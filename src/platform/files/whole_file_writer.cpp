@@ -1,0 +1,256 @@
+#include "platform/files/whole_file_writer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "platform/files/rename_no_replace_at.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view TEMPORARY_ENDING = ".writing";
+constexpr size_t RUN_MARK_LENGTH = 8;
+// The start of the target's name kept in a temporary's name, so that the
+// temporary's name stays within the file system's limit of 255 bytes.
+constexpr size_t NAME_PART_LIMIT = 160;
+constexpr unsigned CREATE_TRIES = 64;
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool AllOf(std::string_view text, bool (*test)(char)) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!test(c)) return false;
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The process number and run mark of a temporary's name; false for any
+// other name.
+bool ParseTemporaryName(std::string_view name, long& pid, std::string_view& run) {
+  if (!name.starts_with('.') || !name.ends_with(TEMPORARY_ENDING)) return false;
+  name.remove_suffix(TEMPORARY_ENDING.size());
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string_view mark = name.substr(dot + 1);  // <pid>-<run>-<n>
+  const size_t first = mark.find('-');
+  const size_t second = mark.rfind('-');
+  if (first == std::string_view::npos || first == second) return false;
+  const std::string_view pidText = mark.substr(0, first);
+  run = mark.substr(first + 1, second - first - 1);
+  const std::string_view number = mark.substr(second + 1);
+  if (!AllOf(pidText, IsDigit) || !AllOf(number, IsDigit) || run.size() != RUN_MARK_LENGTH || !AllOf(run, IsHexDigit))
+    return false;
+  const auto parsed = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+  return parsed.ec == std::errc() && pid > 0;
+}
+
+// A temporary whose writer can no longer finish it: its process is gone, or
+// its process number now belongs to this process, in another run.
+bool IsStale(long pid, std::string_view run) {
+  if (pid == static_cast<long>(::getpid())) return run != WholeFileRunMark();
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes, in the open folder, the stale temporaries and the one name
+// earlier versions used for `targetName`. Unlinking removes a link itself,
+// never what it points to; folders are left alone.
+void RemoveStaleTemporaries(int folderFd, const std::string& targetName) {
+  const std::string oldName = targetName + std::string(TEMPORARY_ENDING);
+  ::unlinkat(folderFd, oldName.c_str(), 0);
+  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* listing = ::fdopendir(listFd);
+  if (listing == nullptr) {
+    ::close(listFd);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    long pid = 0;
+    std::string_view run;
+    if (ParseTemporaryName(entry->d_name, pid, run) && IsStale(pid, run)) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : stale) ::unlinkat(folderFd, name.c_str(), 0);
+}
+
+// The start of `name` of at most `limit` bytes, not cut inside a UTF-8 character.
+std::string_view NamePart(std::string_view name, size_t limit) {
+  if (name.size() <= limit) return name;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+bool SyncAndClose(int fd, std::string& reason) {
+  bool ok = true;
+  if (::fsync(fd) != 0) {
+    reason = ErrnoText();
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    reason = ErrnoText();
+    ok = false;
+  }
+  return ok;
+}
+
+// Numbers the temporaries of this run, so that each has a name of its own.
+std::atomic<unsigned>& NextTemporaryNumber() {
+  static std::atomic<unsigned> number{0};
+  return number;
+}
+
+}  // namespace
+
+unsigned NextWholeFileTemporaryNumber() { return NextTemporaryNumber().load(); }
+
+const std::string& WholeFileRunMark() {
+  static const std::string mark = [] {
+    std::random_device device;
+    std::string text(RUN_MARK_LENGTH, '0');
+    const uint32_t value = device();
+    for (size_t i = 0; i < RUN_MARK_LENGTH; ++i) text[i] = "0123456789abcdef"[(value >> (4 * i)) & 0xF];
+    return text;
+  }();
+  return mark;
+}
+
+std::string WholeFileTemporaryName(std::string_view targetName, long pid, std::string_view run, unsigned n) {
+  return "." + std::string(NamePart(targetName, NAME_PART_LIMIT)) + "." + std::to_string(pid) + "-" +
+         std::string(run) + "-" + std::to_string(n) + std::string(TEMPORARY_ENDING);
+}
+
+bool IsWholeFileTemporaryName(std::string_view name) {
+  long pid = 0;
+  std::string_view run;
+  return ParseTemporaryName(name, pid, run);
+}
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+WholeFileWriter::~WholeFileWriter() { Abandon(); }
+
+bool WholeFileWriter::Open(const std::filesystem::path& target, std::string& reason) {
+  Abandon();
+  targetName_ = target.filename().string();
+  if (targetName_.empty() || targetName_ == "." || targetName_ == "..") {
+    reason = "not a file name";
+    return false;
+  }
+  const std::filesystem::path folder = target.parent_path();
+  folderFd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd_ < 0) {
+    reason = ErrnoText();
+    return false;
+  }
+  RemoveStaleTemporaries(folderFd_, targetName_);
+  for (unsigned tries = 0; tries < CREATE_TRIES; ++tries) {
+    temporaryName_ = WholeFileTemporaryName(targetName_, static_cast<long>(::getpid()), WholeFileRunMark(), NextTemporaryNumber()++);
+    // O_EXCL with O_NOFOLLOW: a name that exists, a link included, is never
+    // opened; the next number is tried.
+    fd_ = ::openat(folderFd_, temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return true;
+    if (errno != EEXIST) break;
+  }
+  reason = ErrnoText();
+  temporaryName_.clear();
+  ::close(folderFd_);
+  folderFd_ = -1;
+  return false;
+}
+
+WholeFileResult WholeFileWriter::Commit(ExistingTarget existing, std::string& reason) {
+  if (fd_ < 0) {
+    reason = "nothing to write";
+    return WholeFileResult::Failed;
+  }
+  const bool flushed = SyncAndClose(std::exchange(fd_, -1), reason);
+  if (!flushed) {
+    Abandon();
+    return WholeFileResult::Failed;
+  }
+  WholeFileResult result = WholeFileResult::Written;
+  if (existing == ExistingTarget::Replace) {
+    if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, targetName_.c_str()) != 0) {
+      reason = ErrnoText();
+      result = WholeFileResult::Failed;
+    }
+  } else {
+    switch (RenameNoReplaceAt(folderFd_, temporaryName_.c_str(), folderFd_, targetName_.c_str())) {
+      case RenameAtResult::Renamed: break;
+      case RenameAtResult::NameTaken:
+        reason = "the name is taken";
+        result = WholeFileResult::NameTaken;
+        break;
+      case RenameAtResult::Failed:
+        reason = ErrnoText();
+        result = WholeFileResult::Failed;
+        break;
+    }
+  }
+  if (result != WholeFileResult::Written) {
+    Abandon();
+    return result;
+  }
+  // The rename survives a stop of the system once the folder is flushed; a
+  // folder that cannot be flushed is let be, the file itself is complete.
+  ::fsync(folderFd_);
+  temporaryName_.clear();
+  Abandon();
+  return result;
+}
+
+void WholeFileWriter::Abandon() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (folderFd_ >= 0) {
+    if (!temporaryName_.empty()) ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
+    ::close(std::exchange(folderFd_, -1));
+  }
+  temporaryName_.clear();
+}
+
+WholeFileResult WriteWholeFile(const std::filesystem::path& target, const WholeFileFiller& fill, std::string& reason,
+                               ExistingTarget existing) {
+  WholeFileWriter writer;
+  if (!writer.Open(target, reason)) return WholeFileResult::Failed;
+  if (!fill(writer.fd(), reason)) return WholeFileResult::Failed;
+  return writer.Commit(existing, reason);
+}
+
+bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason) {
+  const auto fill = [bytes](int fd, std::string& why) {
+    if (WriteAllBytes(fd, bytes)) return true;
+    why = ErrnoText();
+    return false;
+  };
+  return WriteWholeFile(target, fill, reason) == WholeFileResult::Written;
+}
+
+}  // namespace platform

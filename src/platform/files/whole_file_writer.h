@@ -1,0 +1,84 @@
+#pragma once
+// Writing a file whole, the one way every writer of the program puts a file
+// on the disk: the bytes go to a fresh temporary file beside the target,
+// created new under a name no one else uses (a link or a file planted at
+// that name is never opened), are flushed to the disk, and the temporary is
+// then renamed onto the target. A target that is a link is replaced by the
+// file, never written through; the old file stays whole until the new one
+// is complete, even when the program is killed halfway.
+//
+// Temporaries are named ".<target name>.<pid>-<run>-<n>.writing": the
+// process and this run of it that made them. Before writing into a folder,
+// the temporaries there of processes that no longer run (or of an earlier
+// run under the same process number) are removed, as is "<target>.writing",
+// the name earlier versions used for every write.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class WholeFileResult { Written, NameTaken, Failed };
+
+// What happens to a file already at the target.
+enum class ExistingTarget {
+  Replace,  // the new file takes its place
+  Keep,     // the write ends with NameTaken and leaves it as it is
+};
+
+// The temporary file of one write, open for writing. Destroying it before
+// Commit removes the temporary.
+class WholeFileWriter {
+ public:
+  WholeFileWriter() = default;
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  // Opens the target's folder, removes stale temporaries there and creates
+  // the temporary. False, with a reason, when any of that fails.
+  bool Open(const std::filesystem::path& target, std::string& reason);
+  // The temporary's descriptor, for writing (-1 before Open succeeded).
+  int fd() const { return fd_; }
+  // The temporary's name inside the target's folder.
+  const std::string& temporaryName() const { return temporaryName_; }
+  // Flushes and closes the temporary, moves it onto the target and flushes
+  // the folder. On anything but Written the temporary is removed.
+  WholeFileResult Commit(ExistingTarget existing, std::string& reason);
+  // Closes and removes the temporary; the target stays as it was.
+  void Abandon();
+
+ private:
+  int folderFd_ = -1;
+  int fd_ = -1;
+  std::string targetName_;
+  std::string temporaryName_;
+};
+
+// Fills the open temporary; false, with a reason, on failure.
+using WholeFileFiller = std::function<bool(int fd, std::string& reason)>;
+
+// Open, fill and commit in one call.
+WholeFileResult WriteWholeFile(const std::filesystem::path& target, const WholeFileFiller& fill, std::string& reason,
+                               ExistingTarget existing = ExistingTarget::Replace);
+// Writes `bytes` whole to `target`, replacing what is there.
+bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason);
+
+// Writes all of `bytes` to the open file `fd`, retried when interrupted;
+// false on any failure.
+bool WriteAllBytes(int fd, std::string_view bytes);
+
+// True when `name` (a file name, no folder) is the name of a temporary of
+// a whole-file write: such a file is never a file of the game.
+bool IsWholeFileTemporaryName(std::string_view name);
+
+// The name a temporary of `targetName` gets from the process `pid` in the
+// run `run` as its `n`th try (for tests that plant one).
+std::string WholeFileTemporaryName(std::string_view targetName, long pid, std::string_view run, unsigned n);
+// This run's mark in the temporaries' names, and the number the next
+// temporary's name of this run will carry.
+const std::string& WholeFileRunMark();
+unsigned NextWholeFileTemporaryNumber();
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Fuzz target: the archive probe over any file: one of its known results.
+#include <cstdint>
+#include <cstdlib>
+
+#include "data/archive/archive_probe.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const int result = archive::ProbeArchiveFile(fuzzing::PutInput(data, size, "probe.tesk"));
+  switch (result) {
+    case archive::kProbeNotArchive:
+    case archive::kProbeOtherVersion:
+    case archive::kProbeUnknownVariant:
+    case 10:
+    case 11:
+    case 12:
+    case 1000:
+      return 0;
+    default:
+      std::abort();  // the file exists: never missing, never a folder
+  }
+}

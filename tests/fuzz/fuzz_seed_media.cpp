@@ -1,0 +1,177 @@
+#include "fuzz_seed_media.h"
+
+#include <sndfile.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "builder/archive_writer.h"
+#include "builder/data_file_writer.h"
+#include "builder/smf_writer.h"
+#include "builder/sound_writer.h"
+#include "data/database.h"
+#include "interpreter/variable_store_saves.h"
+#include "builder/database_writer.h"
+#include "builder/save_file_writer.h"
+#include "runtime/program_folder.h"
+#include "runtime/vizu_ini.h"
+#include "save/save_sections.h"
+#include "save/save_snapshot.h"
+#include "test_images.h"
+#include "theora_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put(const fs::path& folder, const std::string& target, int index, const std::vector<uint8_t>& bytes) {
+  WriteBytesToFile((folder / target / ("seed" + std::to_string(index))).string(), bytes);
+}
+
+void PutTexts(const fs::path& folder, const std::string& target, const std::vector<std::string>& texts) {
+  for (size_t i = 0; i < texts.size(); ++i) Put(folder, target, static_cast<int>(i), {texts[i].begin(), texts[i].end()});
+}
+
+std::vector<uint8_t> ReadAndRemove(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  return bytes;
+}
+
+// "Vizu.ini" as the program writes it, with defaults and with every value
+// changed, and one typed by hand.
+void PutVizuIniSeeds(const fs::path& folder) {
+  const fs::path work = folder / "vizu_ini_work";
+  fs::create_directories(work);
+  SetProgramFolder(work.string() + "/");
+  ResetVizuIniSettings();
+  WriteVizuIni(0, 0);
+  Put(folder, "vizu_ini_fuzz", 1, ReadAndRemove(work / "Vizu.ini"));
+  g_windowModeFlag = -1;
+  g_seAndBgm = 2;
+  g_proxy = "proxy.example";
+  g_proxyPort = "8080";
+  g_displayNumber = 3;
+  WriteVizuIni(1, 2);
+  Put(folder, "vizu_ini_fuzz", 2, ReadAndRemove(work / "Vizu.ini"));
+  ResetVizuIniSettings();
+  SetProgramFolder("");
+  fs::remove_all(work);
+  PutTexts(folder, "vizu_ini_fuzz", {"Start = 12\nSEandBGM=2  # comment\r\nProxy=NO\r\n"});
+}
+
+// Archives of each variant the probe tells apart.
+void PutArchiveProbeSeeds(const fs::path& folder) {
+  builder::ArchiveWriter writer;
+  writer.AddFile("a.txt", {'a', 'b', 'c'});
+  int index = 0;
+  for (const uint16_t variant : {0, 300, 314, 1000}) {
+    builder::ArchiveWriteOptions options;
+    options.paddingText = "FuzzPad!";
+    options.variantWord = variant;
+    Put(folder, "archive_probe_fuzz", ++index, writer.Build(options));
+  }
+}
+
+// WAV files of 16-bit PCM as the builder writes them, and float, IMA ADPCM
+// and MS ADPCM through the WAV library's writer.
+void PutWavSeeds(const fs::path& folder) {
+  const int rate = 8000;
+  const std::vector<float> tone = SynthTone(ToneSpec{440.0, 0.05, 0.5}, rate);
+  Put(folder, "wav_reader_fuzz", 1, WriteWav16(tone, rate));
+  int index = 1;
+  for (const int format : {SF_FORMAT_FLOAT, SF_FORMAT_IMA_ADPCM, SF_FORMAT_MS_ADPCM}) {
+    const fs::path path = folder / "wav_work.wav";
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = format == SF_FORMAT_MS_ADPCM ? 2 : 1;
+    info.format = SF_FORMAT_WAV | format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) continue;
+    std::vector<float> frames;
+    for (const float sample : tone) frames.insert(frames.end(), static_cast<size_t>(info.channels), sample);
+    sf_writef_float(file, frames.data(), static_cast<sf_count_t>(tone.size()));
+    sf_close(file);
+    Put(folder, "wav_reader_fuzz", ++index, ReadAndRemove(path));
+  }
+}
+
+// Loop tags as comments, and a music file whose first bytes hold them.
+void PutLoopTagSeeds(const fs::path& folder) {
+  PutTexts(folder, "loop_tags_fuzz", {"LOOPSTART=11025", "looplength=22050", "LoopStart=-5x", "TITLE=song"});
+  const int rate = 8000;
+  Put(folder, "loop_tags_fuzz", 10, WriteOggVorbis(SynthTone(ToneSpec{440.0, 0.2, 0.5}, rate), rate, OggLoop{100, 900}));
+}
+
+// MIDI files: one held note, two tracks with tempo changes, and a division
+// in SMPTE frames.
+void PutMidiSeeds(const fs::path& folder) {
+  Put(folder, "smf_timing_fuzz", 1, HeldNote(60, 0, 1));
+  SmfTrack tempo;
+  tempo.Tempo(0, 500000).Tempo(480, 250000).Tempo(960, 1000000).End(10);
+  SmfTrack notes;
+  notes.Program(0, 1, 5).NoteOn(0, 1, 64).NoteOff(1920, 1, 64).End();
+  Put(folder, "smf_timing_fuzz", 2, WriteSmf({tempo, notes}, 96, 1));
+  Put(folder, "smf_timing_fuzz", 3, WriteSmf({notes}, 0xE728, 0));  // 25 frames of 40 ticks
+}
+
+// Small movies: three flat frames, with and without a sound track.
+void PutMovieSeeds(const fs::path& folder) {
+  render_testing::MovieLayout layout;
+  layout.width = 32;
+  layout.height = 16;
+  layout.frameColours = {0xFF0000, 0x00FF00, 0x0000FF};
+  Put(folder, "theora_stream_fuzz", 1, render_testing::EncodeTheoraMovie(layout));
+  layout.sound = SynthTone(ToneSpec{440.0, 0.3, 0.5}, 8000);
+  layout.soundRate = 8000;
+  Put(folder, "theora_stream_fuzz", 2, render_testing::EncodeTheoraMovie(layout));
+}
+
+// Saves of the game "Fuzz" with every section its owners write, the
+// variable database of the game's one type: plain, scrambled, and with a
+// replay record and pictures.
+void PutWholeSaveSeeds(const fs::path& folder) {
+  SaveSectionCalls calls;
+  AddVariableStoreSaveCalls(calls);
+  AddOwnedSectionCalls(calls);
+  InstallSaveSectionCalls(std::move(calls));
+  Vizu_SaveSnapshot snapshot;
+  AddDatabaseType(snapshot.variableDb, "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
+  snapshot.player.x = 6;
+  snapshot.pictures.pictures.resize(1);
+  snapshot.pictures.pictures[0].number = 4;
+  snapshot.pictures.pictures[0].fileName = "<SQUARE>";
+  SaveFileShape shape;
+  shape.title = "Fuzz";
+  shape.sections = SaveSectionsOf(snapshot);
+  Put(folder, "save_load_fuzz", 1, WriteSaveFrame(shape));
+  shape.seeds = {7, 1, 90};
+  Put(folder, "save_load_fuzz", 2, WriteSaveFrame(shape));
+  shape.withReplay = true;
+  shape.replay = {{250, 99}, {3, 0x11}, {240, 0}};
+  Put(folder, "save_load_fuzz", 3, WriteSaveFrame(shape));
+  InstallSaveSectionCalls({});
+}
+
+}  // namespace
+
+void PutOutsideFileSeeds(const fs::path& folder) {
+  PutVizuIniSeeds(folder);
+  PutTexts(folder, "icon_list_fuzz", {"icon001.png\r\nicon0123.png\r\n", "icon9999.png\nicon-12.png\n\nic\n"});
+  PutArchiveProbeSeeds(folder);
+  Put(folder, "bmp_reader_fuzz", 1, render_testing::EncodeBmp(render_testing::RandomImage(5, 3, 1), 24));
+  Put(folder, "bmp_reader_fuzz", 2, render_testing::EncodeBmp(render_testing::RandomImage(4, 4, 2), 32));
+  PutWavSeeds(folder);
+  PutLoopTagSeeds(folder);
+  PutMidiSeeds(folder);
+  PutMovieSeeds(folder);
+  PutTexts(folder, "content_length_fuzz", {"1234", "0", "  12", "99999999999999999999", "12abc", ""});
+  PutWholeSaveSeeds(folder);
+}

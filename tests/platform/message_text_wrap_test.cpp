@@ -1,0 +1,52 @@
+// Message-box texts wrapped so that no line is wider than the box may be.
+#include "platform/dialogs/message_text_wrap.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+struct WrapCase {
+  const char* name;
+  const char* text;
+  int columns;
+  const char* wrapped;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
+class MessageTextWrap : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(MessageTextWrap, BreaksLinesThatAreTooWide) {
+  EXPECT_EQ(WrapMessageText(GetParam().text, GetParam().columns), GetParam().wrapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageTextWrap,
+    testing::Values(
+        WrapCase{"ShortLineStays", "Cannot open.", 20, "Cannot open."},
+        WrapCase{"BreaksAtTheLastSpaceThatFits", "the keys file cannot be read", 12, "the keys\nfile cannot\nbe read"},
+        WrapCase{"SpaceAtTheLimitGivesWay", "abcd efgh", 4, "abcd\nefgh"},
+        WrapCase{"WordLongerThanALineIsCut", "/a/very/long/path/name", 8, "/a/very/\nlong/pat\nh/name"},
+        WrapCase{"OwnLineBreaksStay", "first line\r\nsecond line is long", 10, "first line\r\nsecond\nline is\nlong"},
+        WrapCase{"FullWidthCountsTwo", "基本情報データが見つかりません", 8, "基本情報\nデータが\n見つかり\nません"},
+        WrapCase{"MixedWidths", "ab漢字cd", 4, "ab漢\n字cd"}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+TEST(MessageTextWrapDefault, NoLineOfALongMessageIsWiderThanTheBox) {
+  const std::string text =
+      "The game's archives need the file of built-in keys /usr/local/share/vizu/vizu-keys.conf, which cannot be "
+      "read (No such file or directory). It belongs beside the vizu program.";
+  const std::string wrapped = WrapMessageText(text);
+  size_t start = 0;
+  for (size_t end; (end = wrapped.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, static_cast<size_t>(kMessageBoxColumns));
+  EXPECT_LE(wrapped.size() - start, static_cast<size_t>(kMessageBoxColumns));
+  std::string joined = wrapped;
+  for (char& c : joined)
+    if (c == '\n') c = ' ';
+  EXPECT_EQ(joined, text) << "wrapping only turns spaces into line breaks here";
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,127 @@
+// Writing a file whole: fresh temporaries, the choice between replacing and
+// keeping a file at the target, failures that leave the old file, and the
+// removal of temporaries that killed writes left behind.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/files/whole_file_writer.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ExistingTarget;
+using platform::WholeFileResult;
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The number of a process that has ended.
+long EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+platform::WholeFileFiller Bytes(std::string text) {
+  return [text](int fd, std::string&) { return platform::WriteAllBytes(fd, text); };
+}
+
+class WholeFileWriterTest : public ::testing::Test {
+ protected:
+  fs::path Target() const { return folder_.path() / "file.txt"; }
+  testing_support::TempFolder folder_;
+};
+
+TEST_F(WholeFileWriterTest, AFailedFillKeepsTheOldFileAndLeavesNoTemporary) {
+  folder_.Write("file.txt", "old");
+  std::string reason;
+  const auto halfThenFail = [](int fd, std::string& why) {
+    platform::WriteAllBytes(fd, "ne");
+    why = "stopped";
+    return false;
+  };
+  EXPECT_EQ(platform::WriteWholeFile(Target(), halfThenFail, reason), WholeFileResult::Failed);
+  EXPECT_EQ(reason, "stopped");
+  EXPECT_EQ(folder_.Read("file.txt"), "old");
+  EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
+}
+
+TEST_F(WholeFileWriterTest, KeepLeavesATakenNameAloneAndReplaceReplacesIt) {
+  folder_.Write("file.txt", "old");
+  std::string reason;
+  EXPECT_EQ(platform::WriteWholeFile(Target(), Bytes("new"), reason, ExistingTarget::Keep), WholeFileResult::NameTaken);
+  EXPECT_EQ(folder_.Read("file.txt"), "old");
+  EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
+  EXPECT_EQ(platform::WriteWholeFile(Target(), Bytes("new"), reason), WholeFileResult::Written);
+  EXPECT_EQ(folder_.Read("file.txt"), "new");
+  EXPECT_EQ(platform::WriteWholeFile(folder_.path() / "other.txt", Bytes("x"), reason, ExistingTarget::Keep),
+            WholeFileResult::Written);
+  EXPECT_EQ(folder_.Read("other.txt"), "x");
+}
+
+TEST_F(WholeFileWriterTest, AMissingFolderFailsWithAReason) {
+  std::string reason;
+  EXPECT_FALSE(platform::WriteWholeFileBytes(folder_.path() / "missing/file.txt", "x", reason));
+  EXPECT_FALSE(reason.empty());
+}
+
+TEST_F(WholeFileWriterTest, StaleTemporariesAreRemovedAndLiveOnesKept) {
+  const std::string run = platform::WholeFileRunMark();
+  const std::string otherRun = run == "00000000" ? "11111111" : "00000000";
+  const long self = ::getpid();
+  const std::string endedProcess = platform::WholeFileTemporaryName("a.sav", EndedProcess(), run, 3);
+  const std::string earlierRunOfThisNumber = platform::WholeFileTemporaryName("b.sav", self, otherRun, 0);
+  const std::string thisRun = platform::WholeFileTemporaryName("c.sav", self, run, 1'000'000);
+  const std::string liveProcess = platform::WholeFileTemporaryName("d.sav", ::getppid(), otherRun, 0);
+  for (const std::string& name : {endedProcess, earlierRunOfThisNumber, thisRun, liveProcess})
+    folder_.Write(name, "half a save");
+  folder_.Write("file.txt.writing", "left by an earlier version");
+  folder_.Write("notes.writing", "a file of the game");
+
+  std::string reason;
+  ASSERT_TRUE(platform::WriteWholeFileBytes(Target(), "whole", reason)) << reason;
+
+  EXPECT_EQ(Names(folder_.path()), (std::set<std::string>{"file.txt", thisRun, liveProcess, "notes.writing"}));
+  EXPECT_EQ(folder_.Read("file.txt"), "whole");
+}
+
+TEST_F(WholeFileWriterTest, ALongNameKeepsItsTemporaryWithinTheNameLimit) {
+  const std::string name = std::string(250, 'n');
+  std::string reason;
+  EXPECT_TRUE(platform::WriteWholeFileBytes(folder_.path() / name, "x", reason)) << reason;
+  EXPECT_EQ(folder_.Read(name), "x");
+}
+
+TEST(WholeFileTemporaryName, OnlyTheTemporariesOwnFormIsRecognised) {
+  const struct {
+    std::string name;
+    bool temporary;
+  } cases[] = {
+      {platform::WholeFileTemporaryName("SaveData01.sav", 42, "0123abcd", 7), true},
+      {".SaveData01.sav.42-0123abcd-7.writing", true},
+      {"SaveData01.sav.writing", false},       // no leading dot, no marks
+      {".SaveData01.sav.42-0123abcd-7", false},  // no ending
+      {".x.42-0123ABCD-7.writing", false},       // upper-case mark
+      {".x.42-0123abc-7.writing", false},        // short mark
+      {".x.-0123abcd-7.writing", false},         // no process
+      {".x.0-0123abcd-7.writing", false},        // process 0
+      {".42-0123abcd-7.writing", false},         // no name
+      {"SaveData01.sav", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::IsWholeFileTemporaryName(c.name), c.temporary) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Every end of the program runs the one shutdown, once, and ends with an
+// exit code that tells a failed run: the fatal load of a save, a data file a
+// reader finds missing, and the writing of "Vizu.ini" only for a game that
+// started.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/program_exit.h"
+#include "game_run_fixture.h"
+#include "state/system_state.h"
+
+namespace game_testing {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ProgramEndTest : public GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    // As the program's main installs it.
+    EndProgramThroughShutdown([](int code) { throw ProgramEnded{code}; });
+  }
+
+  // Start-up and a few frames, without the end of the run.
+  void Start(int64_t cycles) {
+    RunOptions options;
+    options.gameFolder = game();
+    options.programVersion = "3.25.0";
+    options.cycleLimit = cycles;
+    ASSERT_EQ(RunVizu(options), 0);
+  }
+};
+
+// The fatal load of a save (one without a variable database) ends through
+// EndProgram from below the shell, as every reader's end does: the shell's
+// exit hook runs the shutdown, which writes "Vizu.ini" with the current
+// FrameSkip and closes the window.
+TEST_F(ProgramEndTest, AnEndFromBelowTheShellShutsDownInOrder) {
+  Start(3);
+  std::filesystem::remove(game() / "Vizu.ini");
+  g_system.frameSkip = 2;
+  int code = -100;
+  try {
+    EndProgram(EXIT_CODE_FAILED_RUN);
+  } catch (const ProgramEnded& ended) {
+    code = ended.code;
+  }
+  EXPECT_EQ(code, 1);
+  const std::string ini = ReadText(game() / "Vizu.ini");
+  EXPECT_NE(ini.find("Start=0\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("FrameSkip=2\r\n"), std::string::npos) << "the shutdown writes the current FrameSkip: " << ini;
+  EXPECT_FALSE(window().IsOpen());
+}
+
+TEST_F(ProgramEndTest, ShutdownStepsRunOnceWhateverEndsTheRun) {
+  Start(3);
+  int code = -100;
+  try {
+    Shutdown();
+  } catch (const ProgramEnded& ended) {
+    code = ended.code;
+  }
+  EXPECT_EQ(code, 0);
+  // A second end (an end inside a reader during the shutdown's own unwinding,
+  // the restart's fallback) finds the steps done: "Vizu.ini" is not written
+  // again.
+  std::filesystem::remove(game() / "Vizu.ini");
+  EXPECT_THROW(EndProgram(0), ProgramEnded);
+  EXPECT_FALSE(std::filesystem::exists(game() / "Vizu.ini"));
+}
+
+TEST_F(ProgramEndTest, MissingCommonEventsEndTheRunAsFailedWithTheReportLogged) {
+  std::filesystem::remove(game() / "Data/BasicData/CommonEvent.dat");
+  EXPECT_EQ(Run(5), 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  const std::string log = ReadText(game() / "Vizu_ErrorLog.txt");
+  EXPECT_NE(log.find(boxes()[0].text), std::string::npos) << "the box's text is in the log: " << log;
+  EXPECT_TRUE(std::filesystem::exists(game() / "Vizu.ini"));
+}
+
+TEST_F(ProgramEndTest, MissingBasicSettingsAreReportedOnceAndTheRunFails) {
+  std::filesystem::remove(game() / "Data/BasicData/Vizu.dat");
+  EXPECT_EQ(Run(5), 1) << "the game plays on its defaults, and the start failed";
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find(g_vizuFolder + "Data/BasicData/Vizu.dat"), std::string::npos) << boxes()[0].text;
+  EXPECT_NE(ReadText(game() / "Vizu_ErrorLog.txt").find("Data/BasicData/Vizu.dat"), std::string::npos);
+}
+
+TEST_F(ProgramEndTest, RefusedStartWritesNoSettingsFile) {
+  std::filesystem::remove_all(game() / "Data");
+  std::filesystem::remove(game() / "Vizu.ini");
+  EXPECT_EQ(Run(5), 0) << "the fixture's end asks for 0; the program's main asks for 1";
+  EXPECT_EQ(runResult(), -1);
+  EXPECT_FALSE(std::filesystem::exists(game() / "Vizu.ini"));
+}
+
+}  // namespace
+}  // namespace game_testing
