@@ -153,8 +153,16 @@ class LargeGame {
   std::filesystem::path folder_;
 };
 
+// The large game is built once for the whole run: the library calls each
+// benchmark function several times, and rebuilding the state each time
+// would swamp a profile of the save work. Removed at exit.
+LargeGame& TheLargeGame() {
+  static LargeGame game;
+  return game;
+}
+
 void BM_CaptureAndWrite(benchmark::State& state) {
-  LargeGame game;
+  LargeGame& game = TheLargeGame();
   SaveVizuToSlot(1, "Save/SaveData");
   const std::vector<uint8_t> file = *ReadSaveFileBytes(game.SavePath());
   std::vector<uint8_t> copy(file.size());
@@ -175,7 +183,7 @@ void BM_CaptureAndWrite(benchmark::State& state) {
 }
 
 void BM_PeekLoad(benchmark::State& state) {
-  LargeGame game;
+  LargeGame& game = TheLargeGame();
   SaveVizuToSlot(1, "Save/SaveData");
   Clock::duration peekTime{}, plainTime{};
   for (auto _ : state) {
@@ -198,7 +206,8 @@ void BM_PeekLoad(benchmark::State& state) {
 // file), and the replacing write with its fsync. For finding the next
 // thing to speed up; it has no goal of its own.
 void BM_SaveSteps(benchmark::State& state) {
-  LargeGame game;
+  LargeGame& game = TheLargeGame();
+  ResetSaveManager();
   const std::string path = game.SavePath();
   Vizu_SaveSnapshot& snapshot = g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(path)];
   const std::string title = g_vizuSettings.Text(TEXT_TITLE);

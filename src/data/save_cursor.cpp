@@ -104,6 +104,74 @@ bool SaveCursor::ReadInt32s(std::span<int32_t> out) {
   return true;
 }
 
+namespace {
+
+// The little-endian int32 values of a byte range, one per four bytes, for
+// building a vector straight from them.
+class LittleInt32Iterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = int32_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const int32_t*;
+  using reference = int32_t;
+
+  explicit LittleInt32Iterator(const uint8_t* at) : at_(at) {}
+  int32_t operator*() const {
+    return static_cast<int32_t>(static_cast<uint32_t>(at_[0]) | (static_cast<uint32_t>(at_[1]) << 8) |
+                                (static_cast<uint32_t>(at_[2]) << 16) | (static_cast<uint32_t>(at_[3]) << 24));
+  }
+  int32_t operator[](difference_type n) const { return *(*this + n); }
+  LittleInt32Iterator& operator++() {
+    at_ += 4;
+    return *this;
+  }
+  LittleInt32Iterator operator++(int) {
+    LittleInt32Iterator was = *this;
+    at_ += 4;
+    return was;
+  }
+  LittleInt32Iterator& operator--() {
+    at_ -= 4;
+    return *this;
+  }
+  LittleInt32Iterator operator--(int) {
+    LittleInt32Iterator was = *this;
+    at_ -= 4;
+    return was;
+  }
+  LittleInt32Iterator& operator+=(difference_type n) {
+    at_ += 4 * n;
+    return *this;
+  }
+  LittleInt32Iterator& operator-=(difference_type n) {
+    at_ -= 4 * n;
+    return *this;
+  }
+  friend LittleInt32Iterator operator+(LittleInt32Iterator it, difference_type n) { return it += n; }
+  friend LittleInt32Iterator operator+(difference_type n, LittleInt32Iterator it) { return it += n; }
+  friend LittleInt32Iterator operator-(LittleInt32Iterator it, difference_type n) { return it -= n; }
+  friend difference_type operator-(LittleInt32Iterator a, LittleInt32Iterator b) { return (a.at_ - b.at_) / 4; }
+  friend bool operator==(LittleInt32Iterator a, LittleInt32Iterator b) { return a.at_ == b.at_; }
+  friend auto operator<=>(LittleInt32Iterator a, LittleInt32Iterator b) { return a.at_ <=> b.at_; }
+
+ private:
+  const uint8_t* at_;
+};
+
+}  // namespace
+
+bool SaveCursor::ReadInt32sReplacing(std::vector<int32_t>& out, size_t count) {
+  if (!Fits(4 * static_cast<int64_t>(count))) return false;
+  // With enough capacity the storage is reused: values are copied over the
+  // old ones and constructed behind them.
+  const uint8_t* in = buffer.data() + position;
+  out.assign(LittleInt32Iterator(in), LittleInt32Iterator(in + 4 * count));
+  position += static_cast<int32_t>(4 * count);
+  lastWidth = 4;
+  return true;
+}
+
 bool SaveCursor::ReadText(std::string& out, bool shortLength) {
   int32_t length = 0;
   if (shortLength) {
@@ -124,7 +192,10 @@ bool SaveCursor::ReadTextBytes(std::string& out, int32_t length) {
   if (!Fits(length)) return false;
   const char* start = reinterpret_cast<const char*>(buffer.data() + position);
   const std::string_view stored(start, static_cast<size_t>(length));
-  out = SaveTextToUtf8(stored.substr(0, stored.find('\0')));
+  const std::string_view text = stored.substr(0, stored.find('\0'));
+  // UTF-8 texts go straight into `out`, reusing its storage.
+  if (g_saveUtf8) out.assign(text);
+  else out = SaveTextToUtf8(text);
   position += lastWidth = length;
   return true;
 }

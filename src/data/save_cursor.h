@@ -83,6 +83,10 @@ class SaveCursor {
   // `out.size()` values as ReadInt32 would read each of them; when they do
   // not all fit, nothing is read (overflow set) and `out` is left as it was.
   bool ReadInt32s(std::span<int32_t> out);
+  // `out` becomes the next `count` values, built straight from the bytes
+  // (its capacity is reused, nothing is zero-filled first); when they do
+  // not all fit, nothing is read (overflow set) and `out` is left as it was.
+  bool ReadInt32sReplacing(std::vector<int32_t>& out, size_t count);
   // A text written by WriteText: up to its first zero, converted to UTF-8
   // unless g_saveUtf8 is set. A length below 1 or past the end fails.
   bool ReadText(std::string& out, bool shortLength = false);

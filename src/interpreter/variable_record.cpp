@@ -107,7 +107,23 @@ bool Vizu_Variables::WriteSave() {
   return true;
 }
 
-bool Vizu_Variables::ReadSave(bool restoreRandomState) {
+bool Vizu_Variables::ReadSave(bool restoreRandomState) { return ReadRecord(restoreRandomState, nullptr); }
+
+bool Vizu_Variables::ReadSaveAsFresh() {
+  const std::vector<size_t> setSizes = FreshSetSizes();
+  selfMapOverride = -1;
+  mapSelfVariables.clear();
+  stringVariables.clear();
+  commonSelfNumbers.clear();
+  commonSelfStrings.clear();
+  GrowCommonSelfLists();
+  // Emptied, not refilled: the record gives each set its values.
+  for (auto& set : variableSets) set.clear();
+  variableSets.resize(VARIABLE_SET_COUNT);
+  return ReadRecord(false, &setSizes);
+}
+
+bool Vizu_Variables::ReadRecord(bool restoreRandomState, const std::vector<size_t>* freshSetSizes) {
   SaveCursor& cursor = g_saveCursor;
   generation_.Advance();
   int32_t randomState = 0;
@@ -128,12 +144,20 @@ bool Vizu_Variables::ReadSave(bool restoreRandomState) {
   int32_t setCount = 0;
   if (!ReadCount(setCount, MAX_SET_COUNT, 4)) return false;
   variableSets.resize(static_cast<size_t>(setCount));
-  for (auto& set : variableSets) {
+  for (size_t index = 0; index < variableSets.size(); ++index) {
+    auto& set = variableSets[index];
     int32_t size = 0;
     if (!ReadCount(size, INT32_MAX, 4)) return false;
     // A set keeps the size the system database gave it when the save holds
     // fewer values; those behind the saved ones are 0.
-    if (set.size() < static_cast<size_t>(size)) set.resize(static_cast<size_t>(size));
+    const size_t floor = !freshSetSizes                    ? set.size()
+                         : index < freshSetSizes->size() ? (*freshSetSizes)[index]
+                                                         : 0;
+    if (static_cast<size_t>(size) >= floor) {
+      if (!cursor.ReadInt32sReplacing(set, static_cast<size_t>(size))) return false;
+      continue;
+    }
+    if (set.size() < floor) set.resize(floor);
     if (!ReadValues(set, static_cast<size_t>(size))) return false;
     std::fill(set.begin() + size, set.end(), 0);
   }

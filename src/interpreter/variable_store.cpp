@@ -152,13 +152,20 @@ void Vizu_Variables::Reset() {
   commonSelfStrings.clear();
   GrowCommonSelfLists();
   variableSets.resize(VARIABLE_SET_COUNT);
-  if (static_cast<int32_t>(g_systemDb.types.size()) >= SET_SIZES_NEED_TYPES) {
-    for (int32_t set = 0; set < VARIABLE_SET_COUNT; ++set) {
-      const int32_t count = g_systemDb.GetDataCount(FIRST_SET_SIZE_TYPE + set);
-      if (count > 0) variableSets[static_cast<size_t>(set)].assign(static_cast<size_t>(count), 0);
-    }
-  }
+  const std::vector<size_t> sizes = FreshSetSizes();
+  for (size_t set = 0; set < sizes.size(); ++set)
+    if (sizes[set] > 0) variableSets[set].assign(sizes[set], 0);
   generation_.Advance();
+}
+
+std::vector<size_t> Vizu_Variables::FreshSetSizes() {
+  std::vector<size_t> sizes(VARIABLE_SET_COUNT, 0);
+  if (static_cast<int32_t>(g_systemDb.types.size()) < SET_SIZES_NEED_TYPES) return sizes;
+  for (int32_t set = 0; set < VARIABLE_SET_COUNT; ++set) {
+    const int32_t count = g_systemDb.GetDataCount(FIRST_SET_SIZE_TYPE + set);
+    if (count > 0) sizes[static_cast<size_t>(set)] = static_cast<size_t>(count);
+  }
+  return sizes;
 }
 
 void Vizu_Variables::GrowCommonSelfLists() {

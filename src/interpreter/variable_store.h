@@ -74,6 +74,11 @@ class Vizu_Variables {
   // False on a record that ends early (the cursor's overflow flag is set)
   // or a count out of range; what was read before stays.
   bool ReadSave(bool restoreRandomState);
+  // Becomes a fresh store (Reset) with the save record read over it, as
+  // Reset then ReadSave(false) would make it, but builds the variable sets
+  // straight from the record's values: the values it replaces are never
+  // zero-filled first.
+  bool ReadSaveAsFresh();
 
   // System values and system strings (system_values.cpp, system_strings.cpp).
   int32_t GetSystemValue(int32_t n);
@@ -104,6 +109,11 @@ class Vizu_Variables {
   // The map for a self variable (the override or the current map), taking
   // the override back to -1.
   int32_t TakeSelfMap();
+  // The size Reset gives each variable set (from the system database).
+  static std::vector<size_t> FreshSetSizes();
+  // ReadSave; with `freshSetSizes` each set read is at least that size
+  // (its old size otherwise), its values behind the saved ones 0.
+  bool ReadRecord(bool restoreRandomState, const std::vector<size_t>* freshSetSizes);
   bool IsLiveStore() const;
   // The cell of a normal or reserve variable, or null beyond its set.
   int32_t* SetCell(int32_t id);

@@ -30,6 +30,7 @@ class VariableStoreInSave final : public SavedVariableStore {
   Vizu_System* LinkedSystem() const override { return store_->systemState; }
   void WriteSave() override { store_->WriteSave(); }
   bool ReadSave(bool apply) override { return store_->ReadSave(apply); }
+  bool ReadSaveAsFresh() override { return store_->ReadSaveAsFresh(); }
   int32_t GetNumber(int32_t id, Vizu_Database* variableDb) override { return store_->GetNumber(id, variableDb); }
   void SetNumber(int32_t id, int32_t value, Vizu_Database* variableDb) override {
     store_->SetNumber(id, value, variableDb);

@@ -134,10 +134,12 @@ bool Vizu_Map::ReadSave(bool setUp) {
       mapData.header.width = w;
       mapData.header.height = h;
       g_runState.reloadLayers = 0;
+      // Every cell is read, so the columns are built from the bytes (no
+      // zero-fill first); the size was checked above.
       for (auto& layer : mapData.layers) {
-        layer.assign(static_cast<size_t>(w), std::vector<int32_t>(static_cast<size_t>(h), 0));
+        layer.resize(static_cast<size_t>(w));
         for (auto& column : layer)
-          if (!c.ReadInt32s(column)) return false;
+          if (!c.ReadInt32sReplacing(column, static_cast<size_t>(h))) return false;
       }
     }
   }

@@ -36,7 +36,10 @@ bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<
   const std::array<std::function<bool()>, SAVE_SECTION_COUNT> readers = {
       [&] { return !calls.readMap || calls.readMap(*targets.map, apply); },
       [&] { return targets.system->ReadSave(); },
-      [&] { return !targets.variables || targets.variables->ReadSave(apply); },
+      [&] {
+        if (!targets.variables) return true;
+        return apply ? targets.variables->ReadSave(true) : targets.variables->ReadSaveAsFresh();
+      },
       [&] { return !calls.readPlayer || calls.readPlayer(*targets.player); },
       [&] { return !calls.readPictures || calls.readPictures(*targets.pictures, apply); },
       [&] { return targets.variableDb->ReadFromSave() == 1; },
@@ -90,7 +93,7 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   if (result.title != gameTitle) return SaveReadOutcome::AnotherGame;
   if (result.version > SAVE_VERSION) return SaveReadOutcome::NewerVersion;
 
-  scratch->ResetPartsKeepingReplay();
+  scratch->ResetPartsForRead();
   if (!ReadSaveSections(TargetsOf(*scratch), false, &result.sectionEnds)) return SaveReadOutcome::Damaged;
   if (cursor.overflow || cursor.Size() - cursor.position > SAVE_TAIL_ALLOWANCE) return SaveReadOutcome::Damaged;
   if (!cursor.ReadByte(marker)) return SaveReadOutcome::Damaged;

@@ -64,7 +64,9 @@ struct SaveSectionTargets {
 SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot);
 
 // Reads the sections from map to replay at g_saveCursor into `targets`;
-// `apply` tells the owners they read into the live game. False at the
+// `apply` tells the owners they read into the live game; without it the
+// targets are a snapshot read anew, whose variable store is made fresh by
+// its own read. False at the
 // first section that fails (the cursor's overflow flag is set then).
 // `ends`, when given, receives the position after each section read.
 bool ReadSaveSections(const SaveSectionTargets& targets, bool apply,

@@ -17,6 +17,8 @@ Vizu_SaveSnapshot::Vizu_SaveSnapshot() : variables(FreshStore(&system)) {
   system.hasSaveData = 0;
 }
 
+Vizu_SaveSnapshot::Vizu_SaveSnapshot(WithoutStore) { system.hasSaveData = 0; }
+
 Vizu_SaveSnapshot::Vizu_SaveSnapshot(const Vizu_SaveSnapshot& other)
     : map(other.map),
       system(other.system),
@@ -78,4 +80,14 @@ void Vizu_SaveSnapshot::ResetPartsKeepingReplay() {
   Vizu_Replay kept = std::move(replay);
   *this = Vizu_SaveSnapshot();
   replay = std::move(kept);
+}
+
+void Vizu_SaveSnapshot::ResetPartsForRead() {
+  Vizu_Replay keptReplay = std::move(replay);
+  VariableStoreBox keptStore = std::move(variables);
+  *this = Vizu_SaveSnapshot(WithoutStore{});
+  replay = std::move(keptReplay);
+  // A store made before the factory went away is not kept.
+  variables = keptStore && TheSaveSectionCalls().makeVariableStore ? std::move(keptStore) : FreshStore(&system);
+  LinkVariables();
 }

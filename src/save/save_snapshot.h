@@ -33,6 +33,10 @@ class Vizu_SaveSnapshot {
   void CaptureLiveState();
   // Every part fresh except the replay record, as before a read.
   void ResetPartsKeepingReplay();
+  // As ResetPartsKeepingReplay, but the variable store is kept as it is for
+  // a read that makes it fresh itself (ReadSaveAsFresh), so its storage is
+  // reused and not zero-filled twice.
+  void ResetPartsForRead();
   // Points the variable store at this snapshot's own system state.
   void LinkVariables();
 
@@ -43,4 +47,9 @@ class Vizu_SaveSnapshot {
   Vizu_PictureList pictures;
   Vizu_Database variableDb;
   Vizu_Replay replay;
+
+ private:
+  struct WithoutStore {};
+  // Fresh parts with no variable store.
+  explicit Vizu_SaveSnapshot(WithoutStore);
 };

@@ -24,6 +24,10 @@ class SavedVariableStore {
   // the saved random state into the live generator.
   virtual void WriteSave() = 0;
   virtual bool ReadSave(bool apply) = 0;
+  // Becomes a fresh store with the save's section read over it, as
+  // MakeFresh then ReadSave(false) would, without zero-filling the values
+  // the section replaces.
+  virtual bool ReadSaveAsFresh() = 0;
   // Reads and writes of a variable-call ID, with `variableDb` as the
   // variable database.
   virtual int32_t GetNumber(int32_t id, Vizu_Database* variableDb) = 0;

@@ -113,6 +113,34 @@ TEST_F(SaveCursorTest, ARunOfNumbersReadsBackOrNotAtAll) {
   EXPECT_EQ(cursor.position, 8);
 }
 
+// Replacing a vector's contents from the bytes: whatever it held before
+// (longer, shorter, none), it ends as exactly the values read.
+TEST_F(SaveCursorTest, ARunReadIntoAVectorReplacesWhateverItHeld) {
+  const std::vector<int32_t> all = {5, -6, 7, INT32_MIN};
+  SaveCursor written;
+  written.StartWriting(false);
+  written.WriteInt32s(all);
+  const std::vector<std::vector<int32_t>> before = {{}, {1, 2}, {1, 2, 3, 4, 5, 6, 7, 8}};
+  for (const auto& held : before) {
+    for (size_t count : {size_t{0}, size_t{3}, size_t{4}}) {
+      SaveCursor cursor;
+      cursor.StartReading(written.buffer);
+      std::vector<int32_t> into = held;
+      ASSERT_TRUE(cursor.ReadInt32sReplacing(into, count));
+      EXPECT_EQ(into, std::vector<int32_t>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count)))
+          << "held " << held.size() << ", read " << count;
+      EXPECT_EQ(cursor.position, static_cast<int32_t>(4 * count));
+    }
+  }
+  SaveCursor cursor;
+  cursor.StartReading(written.buffer);
+  std::vector<int32_t> kept = {9, 9};
+  EXPECT_FALSE(cursor.ReadInt32sReplacing(kept, 5)) << "four numbers, five asked";
+  EXPECT_TRUE(cursor.overflow);
+  EXPECT_EQ(kept, (std::vector<int32_t>{9, 9}));
+  EXPECT_EQ(cursor.position, 0);
+}
+
 TEST_F(SaveCursorTest, TextsOfACodePageSaveAreConverted) {
   SaveCursor cursor;
   cursor.StartReading({3, 0, 0, 0, 0x82, 0xA0, 0});

@@ -124,6 +124,34 @@ TEST_F(SaveFileTest, ReaderFillsTheSnapshotWithEverySection) {
   EXPECT_TRUE(reports_.empty());
 }
 
+// A snapshot that held a larger state before (longer sets, more texts,
+// self variables) reads a save exactly as a fresh one does: nothing of the
+// old state shows through, and a set the save holds fewer values of keeps
+// the size the system database gives it, zeros behind the saved values.
+TEST_F(SaveFileTest, AUsedSnapshotReadsASaveAsAFreshOneDoes) {
+  MakeLiveGame();
+  g_variables.variableSets[0].assign(40, 8);
+  g_variables.variableSets[1].assign(5, 6);
+  g_variables.stringVariables.assign(6, "old text");
+  g_variables.mapSelfVariables.assign(5, std::vector<std::vector<int32_t>>(3, std::vector<int32_t>(10, 4)));
+  Vizu_SaveSnapshot used;
+  used.CaptureLiveState();
+
+  ResetVariables();
+  g_variables.variableSets[0] = {1, 2, 3};
+  g_variables.stringVariables.assign(2, "new text");
+  const std::vector<uint8_t> file = PlainFileOfLiveGame();
+
+  Vizu_SaveSnapshot fresh;
+  ASSERT_EQ(Read(file, fresh).outcome, SaveReadOutcome::Ok);
+  ASSERT_EQ(Read(file, used).outcome, SaveReadOutcome::Ok);
+  CountingSource zero(0, 0), again(0, 0);
+  EXPECT_EQ(BuildSaveFile(used, GAME_TITLE, zero), BuildSaveFile(fresh, GAME_TITLE, again));
+  EXPECT_EQ(used.variables->GetNumber(2000002, &used.variableDb), 3);
+  EXPECT_EQ(used.variables->GetNumber(2000019, &used.variableDb), 0) << "sized by the system database";
+  EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(SaveFileTest, ByteForByteRoundTripThroughTheReader) {
   MakeLiveGame();
   for (const bool seeded : {true, false}) {
