@@ -214,7 +214,10 @@ TEST_P(NoWriteOutsideTest, NothingOutsideTheGameFolderChanges) {
   if (GetParam().planted == Planted::AtTemporaries) {
     // The write went through under a name of its own, into the game folder.
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << target;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target.string() + ".writing")));
+    // A whole-file write also clears the name earlier versions used; a
+    // download streams into a temporary of its own and leaves it alone.
+    if (std::string_view(writer.name) != "Download")
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target.string() + ".writing")));
   }
 }
 

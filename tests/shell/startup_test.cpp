@@ -330,7 +330,7 @@ TEST_P(DamagedBasicSettings, AreReportedByTheirOwnNameAsDamaged) {
   const std::filesystem::path file = game() / "Data/BasicData/Vizu.dat";
   std::string bytes = GetParam().keep > 0 ? ReadFile(file).substr(0, GetParam().keep) : GetParam().bytes;
   folder().Write("Data/BasicData/Vizu.dat", bytes);
-  EXPECT_EQ(Run(3), 0);
+  EXPECT_EQ(Run(3), 1) << "a run that started on a damaged file ends as failed";
   ASSERT_EQ(boxes().size(), 1u) << boxes().back().text;
   EXPECT_NE(boxes()[0].text.find("Data/BasicData/Vizu.dat"), std::string::npos) << boxes()[0].text;
   const std::string damaged =
