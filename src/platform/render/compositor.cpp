@@ -130,18 +130,25 @@ Surface Resample(const Surface& source, bool opaqueSource, const Affine& targetT
 }
 
 // Samples each row of the area through the fixed-point map and blends it:
-// bilinear with the edges repeated, or nearest with nothing outside the
-// source. Outside the source only the rows' inside runs are drawn, since a
-// sample of nothing leaves the target as it is in every mode.
+// bilinear with the edges repeated (a stretch), or nearest with nothing
+// outside the source (a turn). Outside the source only the rows' inside
+// runs are drawn, since a sample of nothing leaves the target as it is in
+// every mode.
 void BlendSampledRows(const DrawPlan& plan, const Surface& source, const FixedMap& map, Sampling sampling,
-                      const Surface& target, const PixelRect& area, std::vector<uint32_t>& scratch) {
+                      const Surface& target, const PixelRect& area, StretchSampler& stretch,
+                      std::vector<uint32_t>& scratch) {
   BlendParams params = plan.params;
   params.opaqueSource = false;  // the samples' alpha counts (already 255 where the source is opaque)
-  scratch.resize(static_cast<size_t>(area.width()));
+  if (sampling == Sampling::Bilinear) {
+    stretch.Prepare(source, plan.opaqueSource, map, area);
+    scratch.resize(static_cast<size_t>(stretch.RowLength()));
+  } else {
+    scratch.resize(static_cast<size_t>(area.width()));
+  }
   for (int y = area.top; y < area.bottom; ++y) {
     int from = 0, to = area.width();
     if (sampling == Sampling::Bilinear) {
-      SampleRowBilinearPadded(source, plan.opaqueSource, map.Row(area.left, y), to, scratch.data());
+      stretch.SampleRow(y, scratch.data());
     } else {
       NearestInsideSteps(source, map.Row(area.left, y), to, from, to);
       if (from >= to) continue;
@@ -278,7 +285,7 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
   // wrapper images to make per draw.
   if (axisAligned == (state.sampling == Sampling::Bilinear)) {
     if (const std::optional<FixedMap> map = FixedMap::Of(targetToSource, area)) {
-      BlendSampledRows(plan, source, *map, state.sampling, target, area, scratch_);
+      BlendSampledRows(plan, source, *map, state.sampling, target, area, stretch_, scratch_);
       return area;
     }
   }

@@ -34,6 +34,10 @@ class FixedMap {
   // Target row y (inside the area) from column x (inside it too).
   FixedRowWalk Row(int x, int y) const;
 
+  // True when a row's source points keep one v and a column's one u (the
+  // map only scales, flips and moves).
+  bool AxisAligned() const { return entries_[0][1] == 0 && entries_[1][0] == 0; }
+
  private:
   PixelRect area_;
   int32_t u0_ = 0, v0_ = 0;  // the area's top-left pixel centre
