@@ -42,9 +42,9 @@ struct Pose {
   bool mirror;
 };
 
-enum class Hat { None, WideBrim, Helmet, Pointed, Cap, Kerchief };
+enum class Hat { None, WideBrim, Helmet, Pointed, Cap, Kerchief, Beret };
 enum class Hair { Short, Long, White, Bun };
-enum class Held { None, Staff, Spear, Cane, Basket };
+enum class Held { None, Staff, Spear, Cane, Basket, Camera };
 
 struct Person {
   uint32_t skin, hair, top, bottom, shoes;
@@ -88,8 +88,30 @@ void PaintLegs(FrameBuffer& f, const Person& p, const Pose& pose) {
   FillRect(f, CX + 1, 44 - liftRight, 5, 2, p.shoes);
 }
 
+// A box camera held at the chest in both hands: its lens looks the way the
+// figure looks, so from the front it is a ring and from the side a stub.
+void PaintCamera(FrameBuffer& f, const Pose& pose, int bob) {
+  const uint32_t body = Argb(255, 44, 44, 52), trim = Argb(255, 190, 194, 204), glass = Argb(255, 120, 170, 230);
+  if (pose.view == View::Left) {
+    FillRect(f, CX - 5, 28 + bob, 6, 7, body);
+    FillRect(f, CX - 8, 30 + bob, 3, 4, trim);  // the lens, ahead
+    FillRect(f, CX - 3, 27 + bob, 3, 1, trim);  // the shutter button
+    return;
+  }
+  const int shift = 2 * pose.lean;
+  FillRect(f, CX - 6 + shift, 28 + bob, 12, 8, body);
+  FillRect(f, CX - 6 + shift, 28 + bob, 12, 1, trim);
+  FillEllipse(f, CX + shift, 32 + bob, 3, 3, trim);
+  FillEllipse(f, CX + shift, 32 + bob, 1.5, 1.5, glass);
+  FillRect(f, CX + 3 + shift, 26 + bob, 2, 2, Argb(255, 240, 240, 250));  // the flash
+}
+
 void PaintHeld(FrameBuffer& f, const Person& p, const Pose& pose, int bob) {
   if (p.held == Held::None || pose.view == View::Back) return;
+  if (p.held == Held::Camera) {
+    PaintCamera(f, pose, bob);
+    return;
+  }
   const int x = pose.view == View::Left ? CX - 8 : CX + 9;
   switch (p.held) {
     case Held::Staff:
@@ -109,7 +131,8 @@ void PaintHeld(FrameBuffer& f, const Person& p, const Pose& pose, int bob) {
       FillRect(f, x - 2, 33 + bob, 7, 5, Argb(255, 190, 150, 80));
       FillRect(f, x - 1, 31 + bob, 5, 2, Argb(255, 220, 60, 50));  // apples
       break;
-    case Held::None: break;
+    case Held::None:
+    case Held::Camera: break;
   }
 }
 
@@ -193,6 +216,11 @@ void PaintHat(FrameBuffer& f, const Person& p, const Pose& pose, int cy) {
       if (pose.view == View::Front) FillRect(f, CX - 6, cy - 3, 12, 2, Darker(c, 25));
       if (pose.view == View::Left) FillRect(f, CX - 10, cy - 3, 6, 2, Darker(c, 25));
       break;
+    case Hat::Beret:
+      // Flat and tipped to one side, with a stalk on top.
+      FillEllipse(f, CX + (pose.view == View::Left ? -1 : 1), cy - 6, 9.5, 3.5, c);
+      FillRect(f, CX, cy - 10, 2, 2, Darker(c, 25));
+      break;
     case Hat::Kerchief:
       FillEllipse(f, CX, cy - 4, 8.5, 5.5, c);
       if (pose.view != View::Front) FillRect(f, CX + (pose.view == View::Left ? 5 : -2), cy + 1, 4, 4, c);
@@ -223,7 +251,7 @@ void PaintFace(FrameBuffer& f, const Person& p, const Pose& pose, int cy) {
 void PaintPerson(FrameBuffer& f, const Person& p, const Pose& pose) {
   const int bob = pose.step == 0 ? 0 : -1;
   const int cy = 17 + bob;  // the head's middle
-  if (p.held != Held::None && pose.view == View::Back) {
+  if (p.held != Held::None && p.held != Held::Camera && pose.view == View::Back) {
     // Behind the body from the back.
     FillRect(f, CX + 8, 10 + bob, 2, 36, p.held == Held::Spear ? Argb(255, 130, 96, 56) : Argb(255, 120, 84, 44));
   }
@@ -460,6 +488,10 @@ LookPainter PainterOf(DemoLook look) {
       p = {tan, Rgb(90, 60, 40), Rgb(170, 130, 70), Rgb(80, 110, 60), shoes};
       p.hat = Hat::WideBrim, p.hatColour = Rgb(226, 206, 130), p.held = Held::Basket;
       break;
+    case DemoLook::Photographer:
+      p = {skin, Rgb(120, 76, 44), Rgb(236, 232, 220), Rgb(60, 64, 80), Rgb(40, 36, 34)};
+      p.hat = Hat::Beret, p.hatColour = Rgb(170, 40, 60), p.held = Held::Camera;
+      break;
     case DemoLook::Follower1:
       p = {skin, Rgb(230, 190, 90), Rgb(60, 160, 90), Rgb(60, 160, 90), shoes};
       p.hairStyle = Hair::Long, p.robe = true;
@@ -548,6 +580,7 @@ void AddDemoCharacterSheets(GameDescription& game) {
       {DEMO_TRAVELLER_SHEET, DemoLook::Traveller},
       {"Guard.png", DemoLook::Guard},
       {DEMO_GARDENER_SHEET, DemoLook::Gardener},
+      {DEMO_PHOTOGRAPHER_SHEET, DemoLook::Photographer},
       {DEMO_FOLLOWER_SHEETS[0], DemoLook::Follower1},
       {DEMO_FOLLOWER_SHEETS[1], DemoLook::Follower2},
       {DEMO_NEW_FOLLOWER_SHEET, DemoLook::NewFollower},
