@@ -346,7 +346,9 @@ void PaintChest(FrameBuffer& f, bool open) {
   FillRect(f, 15, 33, 2, 2, Argb(255, 60, 40, 20));
 }
 
-void PaintGate(FrameBuffer& f) {
+// The gate's two stone posts; between them the iron bars, shut and locked,
+// or swung back against the posts so the way between them is free.
+void PaintGate(FrameBuffer& f, bool open) {
   const uint32_t stone = Argb(255, 150, 146, 140), iron = Argb(255, 70, 74, 84);
   FillRect(f, 0, 8, 6, 39, stone);
   FillRect(f, 26, 8, 6, 39, stone);
@@ -355,6 +357,14 @@ void PaintGate(FrameBuffer& f) {
   for (int y = 14; y < 46; y += 8) {
     FillRect(f, 0, y, 6, 1, Darker(stone, 25));
     FillRect(f, 26, y, 6, 1, Darker(stone, 25));
+  }
+  if (open) {
+    // Each leaf seen edge on, folded against its post.
+    for (int x : {6, 24}) {
+      FillRect(f, x, 12, 2, 34, iron);
+      FillRect(f, x, 10, 2, 2, Argb(255, 120, 124, 136));
+    }
+    return;
   }
   for (int x = 7; x < 26; x += 4) FillRect(f, x, 12, 2, 34, iron);
   for (int y : {16, 30, 42}) FillRect(f, 6, y, 20, 2, iron);
@@ -434,7 +444,8 @@ FrameBuffer PaintFrame(const LookPainter& painter, const Pose& pose, int pattern
       switch (painter.look) {
         case DemoLook::Chest: PaintChest(f, false); break;
         case DemoLook::ChestOpen: PaintChest(f, true); break;
-        case DemoLook::Gate: PaintGate(f); break;
+        case DemoLook::Gate: PaintGate(f, false); break;
+        case DemoLook::GateOpen: PaintGate(f, true); break;
         case DemoLook::Fountain: PaintFountain(f, pattern); break;
         default: PaintCrystal(f, pattern); break;
       }
@@ -589,6 +600,7 @@ void AddDemoCharacterSheets(GameDescription& game) {
       {"Chest.png", DemoLook::Chest},
       {"ChestOpen.png", DemoLook::ChestOpen},
       {"Gate.png", DemoLook::Gate},
+      {"GateOpen.png", DemoLook::GateOpen},
       {"Fountain.png", DemoLook::Fountain},
       {"Crystal.png", DemoLook::Crystal},
   };

@@ -34,6 +34,7 @@ enum class DemoLook {
   Chest,
   ChestOpen,
   Gate,
+  GateOpen,
   Fountain,
   Crystal,
 };
