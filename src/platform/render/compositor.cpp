@@ -137,8 +137,11 @@ Surface Resample(const Surface& source, bool opaqueSource, const Affine& targetT
 void BlendSampledRows(const DrawPlan& plan, const Surface& source, const FixedMap& map, Sampling sampling,
                       const Surface& target, const PixelRect& area, StretchSampler& stretch,
                       std::vector<uint32_t>& scratch) {
+  // Every sample blended is of the source (a nearest sample of nothing is
+  // never blended), so an opaque source's samples are all opaque: the
+  // loops may take them so, which makes a plain copy a copy.
   BlendParams params = plan.params;
-  params.opaqueSource = false;  // the samples' alpha counts (already 255 where the source is opaque)
+  params.opaqueSource = plan.opaqueSource;
   if (sampling == Sampling::Bilinear) {
     stretch.Prepare(source, plan.opaqueSource, map, area);
     scratch.resize(static_cast<size_t>(stretch.RowLength()));

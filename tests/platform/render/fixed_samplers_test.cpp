@@ -188,12 +188,16 @@ TEST(FixedSamplers, DrawsMatchPixmanCompositing) {
   struct Blend {
     BlendMode mode;
     int opacity;
-    pixman_op_t op;
+    pixman_op_t op;  // a stretch's; a turn's copy is OVER, keeping what lies outside
+    bool transparent;
   };
-  const Blend blends[] = {{BlendMode::Alpha, 255, PIXMAN_OP_OVER},
-                          {BlendMode::Alpha, 97, PIXMAN_OP_OVER},
-                          {BlendMode::Add, 180, PIXMAN_OP_ADD},
-                          {BlendMode::None, 255, PIXMAN_OP_OVER}};
+  const Blend blends[] = {{BlendMode::Alpha, 255, PIXMAN_OP_OVER, true},
+                          {BlendMode::Alpha, 97, PIXMAN_OP_OVER, true},
+                          {BlendMode::Add, 180, PIXMAN_OP_ADD, true},
+                          {BlendMode::Add, 77, PIXMAN_OP_ADD, false},
+                          {BlendMode::Alpha, 200, PIXMAN_OP_OVER, false},
+                          {BlendMode::None, 255, PIXMAN_OP_OVER, true},
+                          {BlendMode::None, 255, PIXMAN_OP_SRC, false}};
   for (const Case& c : Cases()) {
     for (const Blend& b : blends) {
       const FrameBuffer image = RandomImage(c.width, c.height, 17);
@@ -206,19 +210,22 @@ TEST(FixedSamplers, DrawsMatchPixmanCompositing) {
       state.opacity = b.opacity;
       state.sampling = c.bilinear ? Sampling::Bilinear : Sampling::Nearest;
       Compositor compositor;
-      const PixelRect area = compositor.DrawImage(target, source, c.sourceToTarget, state, true);
+      const PixelRect area = compositor.DrawImage(target, source, c.sourceToTarget, state, b.transparent);
       ASSERT_FALSE(area.empty()) << c.name;
 
-      PixmanImage src(Wrap(const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, false));
+      PixmanImage src(
+          Wrap(const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, !b.transparent));
+      const pixman_op_t op = b.op == PIXMAN_OP_SRC && !c.bilinear ? PIXMAN_OP_OVER : b.op;
       Transform(src.image, c.sourceToTarget.Inverse(), area, c.bilinear);
       PixmanImage dst(Wrap(theirs.pixels.data(), 64, 48, 64, false));
       const uint16_t a = static_cast<uint16_t>(b.opacity * 257);
       const pixman_color_t colour{a, a, a, a};
       PixmanImage mask(b.mode == BlendMode::None || b.opacity == 255 ? nullptr : pixman_image_create_solid_fill(&colour));
-      pixman_image_composite32(b.op, src.image, mask.image, dst.image, 0, 0, 0, 0, area.left, area.top, area.width(),
+      pixman_image_composite32(op, src.image, mask.image, dst.image, 0, 0, 0, 0, area.left, area.top, area.width(),
                                area.height());
       EXPECT_EQ(render_testing::FirstDifference(ours.View(), theirs.View()), "")
-          << c.name << " mode " << static_cast<int>(b.mode) << " opacity " << b.opacity;
+          << c.name << " mode " << static_cast<int>(b.mode) << " opacity " << b.opacity
+          << (b.transparent ? "" : " opaque");
     }
   }
 }
