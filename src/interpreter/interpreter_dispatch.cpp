@@ -41,11 +41,6 @@ int32_t Slot(const EventCommand& command, size_t index) {
 // The pre-compiler's codes start here; the commands of the data stay below.
 constexpr int32_t FIRST_FAST_CODE = FAST_JUMP;
 
-bool IsFastCalcCode(int32_t code) { return code >= FAST_CALC && code <= FAST_CALC_LAST; }
-bool IsFastBranchCode(int32_t code) {
-  return code >= FAST_BRANCH_NUMBER && code <= FAST_BRANCH_NUMBER + FAST_BRANCH_LAST_OPERATOR;
-}
-
 }  // namespace
 
 // The common event a relative reservation or call names: `value` from
@@ -190,7 +185,7 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
       return 1;
     }
     const EventCommand* at = &list->data()[line];
-    if (at->code() >= FIRST_FAST_CODE && RunWithoutCallingOut(*at, at->code())) {
+    if (at->code() >= FIRST_FAST_CODE && RunWithoutCallingOut(*at)) {
       const StretchEnd end = RunStretch(*list);
       if (end == StretchEnd::Budget) return 1;
       if (end == StretchEnd::OutOfList) continue;
@@ -356,42 +351,5 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
         break;
     }
     if (++g_runState.commandCounter >= COMMAND_BUDGET) return 1;
-  }
-}
-
-Vizu_Interpreter::StretchEnd Vizu_Interpreter::RunStretch(const std::vector<EventCommand>& list) {
-  const EventCommand* const first = list.data();
-  const int32_t size = static_cast<int32_t>(list.size());
-  for (;;) {
-    if (++g_runState.commandCounter >= COMMAND_BUDGET) return StretchEnd::Budget;
-    const int32_t next = line + 1;
-    // The end of the list, or a jump out of it: the dispatcher's loop ends the run.
-    if (next < 0 || next >= size) return StretchEnd::OutOfList;
-    g_runningLine = line = next;
-    if (!RunWithoutCallingOut(first[next], first[next].code())) return StretchEnd::OtherCommand;
-  }
-}
-
-bool Vizu_Interpreter::RunWithoutCallingOut(const EventCommand& command, int32_t code) {
-  if (IsFastCalcCode(code)) return RunFastCalcOnCurrentCells(command);
-  if (IsFastBranchCode(code)) return RunFastBranchOnCurrentCells(command);
-  switch (code) {
-    case FAST_JUMP:
-    case FAST_JUMP_179:
-    case FAST_LOOP_END:
-      if (!command.jumpSlots.empty()) line = Slot(command, 0);
-      return true;
-    case FAST_LOOP_END_COUNT:
-      if (loopCounts.empty()) return true;
-      if (loopCounts.back() > 0 && !command.jumpSlots.empty()) {
-        --loopCounts.back();
-        line = Slot(command, 0);
-      } else {
-        loopIndents.pop_back();
-        loopCounts.pop_back();
-      }
-      return true;
-    default:
-      return false;
   }
 }
