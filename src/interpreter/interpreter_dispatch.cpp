@@ -16,6 +16,7 @@
 #include "platform/kit.h"
 #include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
+#include "runtime/saturate.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
@@ -119,7 +120,7 @@ void Vizu_Interpreter::ShakeScreen() {
     shake.power = 1 << (flags & 15);
     shake.speed = 1 << ((flags >> 4) & 15);
     shake.active = 1;
-    shake.framesLeft = v + 1;
+    shake.framesLeft = SaturateToInt32(int64_t{v} + 1);
   } else if (kind == 0x200) {
     g_map.shakeX.framesLeft = 0;
     g_map.shakeY.framesLeft = 0;

@@ -116,6 +116,16 @@ TEST_F(DispatchTest, ShakeX23WithNineShakesTenFramesWithPowerEightAndSpeedFour) 
   EXPECT_EQ(g_map.shakeY.active, 0);
 }
 
+// A duration read from a variable that holds the largest value shakes for
+// as long as a value can say, not for a negative count.
+TEST_F(DispatchTest, AShakeForTheLargestValueKeepsThatValue) {
+  g_variables.variableSets[0].assign(1, INT32_MAX);
+  Vizu_Interpreter& run = Run(EventScript().Command(CMD_SHAKE_SCREEN, {0x100, NORMAL}).Build(), 1);
+  Step(run);
+  EXPECT_EQ(g_map.shakeY.framesLeft, INT32_MAX);
+  EXPECT_EQ(g_map.shakeY.active, 1);
+}
+
 TEST_F(DispatchTest, ReturnToTitleSetsSceneZeroAndReason2) {
   Vizu_Interpreter& run = Run(EventScript().Command(CMD_RETURN_TO_TITLE).DebugText("after").Build(), 1);
   Step(run);
