@@ -89,8 +89,8 @@ void Vizu_Interpreter::ChangeChipSetting() {
     if (target < 1'000'000)
       n = ConvertChipNumber(n);
     else if (n >= 16 && (g_editorVersion < CHIP_SHIFT_VERSION || g_vizuSettings.dataUtf8 == 0))
-      n += 16;
-    if (g_variables.GetSystemValue(CHIP_SHIFT_VALUE) == 1) ++n;
+      n = SaturateToInt32(int64_t{n} + 16);
+    if (g_variables.GetSystemValue(CHIP_SHIFT_VALUE) == 1) n = SaturateToInt32(int64_t{n} + 1);
     if (n >= 0 && n < static_cast<int32_t>(g_map.tileFlags.size()))
       g_map.tileFlags[static_cast<size_t>(n)] = Argument(command, 2);
   }

@@ -116,6 +116,19 @@ TEST_F(DispatchTest, ShakeX23WithNineShakesTenFramesWithPowerEightAndSpeedFour) 
   EXPECT_EQ(g_map.shakeY.active, 0);
 }
 
+// A chip number read from a variable of old data is shifted by 16; the
+// largest value names no chip setting and changes nothing.
+TEST_F(DispatchTest, AChipSettingForTheLargestVariableChipChangesNothing) {
+  g_map.tileFlags = {9, 9, 9};
+  g_variables.variableSets[0].assign(1, INT32_MAX);
+  g_editorVersion = 200;
+  Vizu_Interpreter& run = Run(EventScript().Command(CMD_CHANGE_CHIP_SETTING, {NORMAL, 5}).Build(), 1);
+  Step(run);
+  g_editorVersion = 0;
+  EXPECT_EQ(g_map.tileFlags, (std::vector<int32_t>{9, 9, 9}));
+  EXPECT_EQ(g_runState.tilesetRefresh, 1);
+}
+
 // A duration read from a variable that holds the largest value shakes for
 // as long as a value can say, not for a negative count.
 TEST_F(DispatchTest, AShakeForTheLargestValueKeepsThatValue) {
