@@ -73,7 +73,7 @@ uint8_t Vizu_Interpreter::ReserveEvent() {
   }
   for (Vizu_Event& event : g_mapEvents) {
     if (event.id != v) continue;
-    if (!event.commands.empty() && event.eraseLeft == -1 && event.erased == 0) event.startRequested = 1;
+    if (event.HasCommandsToRun() && event.eraseLeft == -1 && event.erased == 0) event.startRequested = 1;
     break;
   }
   return 1;

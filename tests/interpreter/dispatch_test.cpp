@@ -85,16 +85,23 @@ INSTANTIATE_TEST_SUITE_P(Targets, Reservations,
                                            ReserveCase{600'100, 3, 3}, ReserveCase{600'099, 3, 2},
                                            ReserveCase{600'500, 3, 4}, ReserveCase{500'002, 0, 2}));
 
-TEST_F(DispatchTest, ReservingAMapEventSetsItsStartRequestUnlessItIsBeingErased) {
+// The end record that closes every list is no command: a page with only that
+// has nothing to run and is not started.
+TEST_F(DispatchTest, ReservingAMapEventSetsItsStartRequestWhenItHasCommandsAndIsNotBeingErased) {
   Vizu_Event& live = AddMapEvent(4);
-  live.commands = EventScript().Build();
+  live.commands = EventScript().Wait(1).Build();
   Vizu_Event& erased = AddMapEvent(5);
-  erased.commands = EventScript().Build();
+  erased.commands = EventScript().Wait(1).Build();
   erased.eraseLeft = 3;
-  Vizu_Interpreter& run = Run(EventScript().ReserveEvent(4).ReserveEvent(5).ReserveEvent(77).Build(), 1);
+  Vizu_Event& endOnly = AddMapEvent(6);
+  endOnly.commands = EventScript().Build();
+  ASSERT_EQ(endOnly.commands.size(), 1u);
+  Vizu_Interpreter& run =
+      Run(EventScript().ReserveEvent(4).ReserveEvent(5).ReserveEvent(6).ReserveEvent(77).Build(), 1);
   Step(run);
   EXPECT_EQ(g_mapEvents[0].startRequested, 1);
   EXPECT_EQ(g_mapEvents[1].startRequested, 0);
+  EXPECT_EQ(g_mapEvents[2].startRequested, 0);
 }
 
 TEST_F(DispatchTest, ChipSettingMinusAMillionRestoresTheSettings) {
