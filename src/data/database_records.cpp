@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "data/data_host.h"
 #include "data/database.h"
@@ -55,6 +58,29 @@ bool ReadCount(Source& source, int32_t& count, int32_t limit, int64_t itemSize) 
   return source.CanRead(count, itemSize);
 }
 
+// An entry of a save whose texts are UTF-8 in the current token form (what
+// this runtime writes): the numbers and the texts go from the save's bytes
+// straight into the entry, one allocation for each, the texts cut at their
+// first zero as every text read is. Fails as the general reader does: the
+// cursor's overflow flag set at the value that runs out or a length below 1.
+bool ReadEntryOfCurrentSave(DbDataEntry& entry, SaveCursor& cursor, int32_t numberCount, int32_t textCount,
+                            std::vector<std::string_view>& texts) {
+  if (!cursor.ReadInt32sReplacing(entry.intValues, static_cast<size_t>(numberCount))) return false;
+  texts.clear();
+  for (int32_t i = 0; i < textCount; ++i) {
+    int32_t length = 0;
+    if (!cursor.ReadInt32(length)) return false;
+    if (length < 1) return cursor.overflow = true, false;
+    if (!cursor.CanRead(length, 1)) return false;
+    const std::string_view stored(reinterpret_cast<const char*>(cursor.buffer.data() + cursor.position),
+                                  static_cast<size_t>(length));
+    texts.push_back(stored.substr(0, stored.find('\0')));
+    cursor.position += cursor.lastWidth = length;
+  }
+  entry.stringValues.AssignTexts(texts);
+  return true;
+}
+
 // `texts` is scratch kept from entry to entry.
 template <typename Source>
 bool ReadEntry(DbDataEntry& entry, Source& source, int32_t numberCount, int32_t textCount, bool fromSave,
@@ -96,6 +122,15 @@ bool ReadTypeData(DbTypeData& typeData, Source& source, bool fromSave) {
     return false;
   DbDataEntry blank;
   blank.stringValues.Clear();
+  if constexpr (std::is_same_v<Source, SaveCursorSource>) {
+    if (fromSave && g_saveUtf8 && g_saveVersion >= SAVE_VERSION_CURRENT_TOKENS) {
+      std::vector<std::string_view> entryTexts;
+      entryTexts.reserve(static_cast<size_t>(texts));
+      return ReadRecordList(typeData.entries, static_cast<size_t>(entryCount), blank, [&](DbDataEntry& entry) {
+        return ReadEntryOfCurrentSave(entry, source.cursor(), numbers, texts, entryTexts);
+      });
+    }
+  }
   DbTextCellsBuilder entryTexts;
   return ReadRecordList(typeData.entries, static_cast<size_t>(entryCount), blank, [&](DbDataEntry& entry) {
     return ReadEntry(entry, source, numbers, texts, fromSave, entryTexts);

@@ -44,6 +44,27 @@ void DbTextCells::AssignFrom(std::span<const uint32_t> ends, std::string_view by
   count_ = count;
 }
 
+void DbTextCells::AssignTexts(std::span<const std::string_view> texts) {
+  const uint32_t count = CheckedOffset(texts.size());
+  size_t total = 0;
+  for (const std::string_view text : texts) total += text.size();
+  CheckedOffset(total);
+  std::string block;
+  block.resize(texts.size() * kEndBytes + total);
+  char* end = block.data();
+  char* at = block.data() + texts.size() * kEndBytes;
+  uint32_t offset = 0;
+  for (const std::string_view text : texts) {
+    offset += static_cast<uint32_t>(text.size());
+    std::memcpy(end, &offset, kEndBytes);
+    end += kEndBytes;
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+  block_ = std::move(block);
+  count_ = count;
+}
+
 void DbTextCells::AssignEmpty(size_t count) {
   count_ = CheckedOffset(count);
   block_.assign(count * kEndBytes, '\0');

@@ -40,6 +40,8 @@ class DbTextCells {
   // Takes the cells that end at `ends` in `bytes` (each end one past the
   // cell's last byte, counted from the start of `bytes`, rising).
   void AssignFrom(std::span<const uint32_t> ends, std::string_view bytes);
+  // Takes one cell per text of `texts`, copied once into the block.
+  void AssignTexts(std::span<const std::string_view> texts);
 
   bool operator==(const DbTextCells &other) const = default;
 

@@ -111,6 +111,8 @@ class SaveCursorSource final : public RecordSource {
   bool AppendText(std::string& out, int32_t length) override;
   bool CanRead(int64_t count, int64_t itemSize) override { return cursor_.CanRead(count, itemSize); }
   void MarkFailed() override { cursor_.overflow = true; }
+  // For readers with a faster way over the save's bytes.
+  SaveCursor& cursor() { return cursor_; }
 
  private:
   SaveCursor& cursor_;

@@ -71,14 +71,6 @@ void SaveCursor::WriteText(std::string_view text, bool shortLength) {
   WriteByte(0);
 }
 
-bool SaveCursor::CanRead(int64_t count, int64_t itemSize) {
-  if (count < 0 || itemSize < 0 || (itemSize > 0 && count > (Size() - position) / itemSize)) {
-    overflow = true;
-    return false;
-  }
-  return !overflow;
-}
-
 bool SaveCursor::ReadBytes(std::span<uint8_t> out) {
   if (!Fits(static_cast<int64_t>(out.size()))) return false;
   if (!out.empty()) std::memcpy(out.data(), buffer.data() + position, out.size());

@@ -94,7 +94,18 @@ class SaveCursor {
   bool ReadTextBytes(std::string& out, int32_t length);
   // Whether `count` items of `itemSize` bytes can still be read; otherwise
   // sets the overflow flag. For counts read from a save before allocating.
-  bool CanRead(int64_t count, int64_t itemSize);
+  // Inline and without a division for the usual 32-bit counts and sizes:
+  // every text and list of a save asks it.
+  bool CanRead(int64_t count, int64_t itemSize) {
+    const int64_t left = Size() - static_cast<int64_t>(position);
+    const bool small = count <= INT32_MAX && itemSize <= INT32_MAX;
+    if (count < 0 || itemSize < 0 ||
+        (itemSize > 0 && (small ? count * itemSize > left : count > left / itemSize))) {
+      overflow = true;
+      return false;
+    }
+    return !overflow;
+  }
 
  private:
   // Advances over `width` written bytes, storing them unless measuring. A

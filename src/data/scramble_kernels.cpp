@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/scramble_matrix_kernel.h"
 #include "data/scramble_stream.h"
 #include "platform/render/simd_lanes.h"
 
@@ -197,10 +198,19 @@ constexpr size_t MIN_BLOCKS_PER_PIECE = 4;
 }  // namespace
 
 ScrambleKernel FastestScrambleKernel() {
+  if (CpuRunsMatrixScramble()) return ScrambleKernel::Matrix;
   return platform::CpuHasAvx2() ? ScrambleKernel::Avx2 : ScrambleKernel::Sse2;
 }
 
-bool CpuRunsScrambleKernel(ScrambleKernel kernel) { return kernel != ScrambleKernel::Avx2 || platform::CpuHasAvx2(); }
+bool CpuRunsScrambleKernel(ScrambleKernel kernel) {
+  switch (kernel) {
+    case ScrambleKernel::Plain:
+    case ScrambleKernel::Sse2: return true;
+    case ScrambleKernel::Avx2: return platform::CpuHasAvx2();
+    case ScrambleKernel::Matrix: return CpuRunsMatrixScramble();
+  }
+  return false;
+}
 
 uint8_t ScrambleBytes(ScrambleKernel kernel, uint8_t* data, size_t length, std::span<const uint8_t> seeds,
                       bool sumBefore) {
@@ -210,9 +220,14 @@ uint8_t ScrambleBytes(ScrambleKernel kernel, uint8_t* data, size_t length, std::
   for (size_t k = 0; k < passes; ++k) next[k] = ScrambleStream(seeds[k]).State();
   uint32_t sum = 0;
   size_t done = 0;
+  if (kernel == ScrambleKernel::Matrix && passes > 0) {
+    const size_t blocks = length / MATRIX_SCRAMBLE_BLOCK;
+    sum += static_cast<uint32_t>(ScrambleBlocksByMatrices(data, blocks, std::span<uint32_t>(next.data(), passes), sumBefore));
+    done = blocks * MATRIX_SCRAMBLE_BLOCK;
+  }
   const size_t lanes = kernel == ScrambleKernel::Avx2 ? avx2::kLanes : sse2::kLanes;
   const size_t pieceLength = length / lanes / sse2::kBlock * sse2::kBlock;
-  if (kernel != ScrambleKernel::Plain && passes > 0 && pieceLength >= MIN_BLOCKS_PER_PIECE * sse2::kBlock) {
+  if ((kernel == ScrambleKernel::Sse2 || kernel == ScrambleKernel::Avx2) && passes > 0 && pieceLength >= MIN_BLOCKS_PER_PIECE * sse2::kBlock) {
     uint32_t starts[PASS_STRIDES.size()][MAX_LANES] = {};
     for (size_t k = 0; k < passes; ++k) {
       const StepJump jump = StepJump::Over(pieceLength / PASS_STRIDES[k]);

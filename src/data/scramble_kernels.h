@@ -3,12 +3,14 @@
 // plain bytes on the way. The result of every kernel is the same, byte for
 // byte: the plain one draws each key one by one; the vector ones cut a long
 // range into pieces whose streams run side by side in vector lanes (the
-// x86-64 baseline, SSE2, and AVX2 where the CPU has it).
+// x86-64 baseline, SSE2, and AVX2 where the CPU has it); the matrix one
+// (AVX-512 with the bit-matrix instruction, scramble_matrix_kernel.h)
+// makes 64 keys at a time out of a few states of each stream.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-enum class ScrambleKernel { Plain, Sse2, Avx2 };
+enum class ScrambleKernel { Plain, Sse2, Avx2, Matrix };
 
 // The fastest kernel this CPU runs.
 ScrambleKernel FastestScrambleKernel();

@@ -138,6 +138,8 @@ Vizu_Character* FindPartyMember(int32_t member) {
 
 Vizu_Variables::Vizu_Variables() : systemState(&g_system) { Reset(); }
 
+Vizu_Variables::Vizu_Variables(Unfilled) : systemState(&g_system) {}
+
 void ResetVariables() {
   Vizu_Variables fresh;
   g_variables = std::move(fresh);

@@ -40,6 +40,11 @@ class Vizu_Variables {
  public:
   // Pointed at g_system, then Reset.
   Vizu_Variables();
+  // Pointed at g_system and holding nothing yet, not even the zeros of the
+  // variable sets: for a store that a save's record makes fresh at once
+  // (ReadSaveAsFresh), whose values would only be filled to be replaced.
+  struct Unfilled {};
+  explicit Vizu_Variables(Unfilled);
 
   // Empties the store and sizes it from the loaded data: the common self
   // lists to the number of common events, the ten variable sets to the data

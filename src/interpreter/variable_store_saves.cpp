@@ -48,8 +48,9 @@ class VariableStoreInSave final : public SavedVariableStore {
 }  // namespace
 
 void AddVariableStoreSaveCalls(SaveSectionCalls& calls) {
-  calls.makeVariableStore = [](Vizu_System* system) -> std::unique_ptr<SavedVariableStore> {
-    auto store = std::make_unique<VariableStoreInSave>(std::make_unique<Vizu_Variables>());
+  calls.makeVariableStore = [](Vizu_System* system, bool forRead) -> std::unique_ptr<SavedVariableStore> {
+    auto store = std::make_unique<VariableStoreInSave>(forRead ? std::make_unique<Vizu_Variables>(Vizu_Variables::Unfilled{})
+                                                               : std::make_unique<Vizu_Variables>());
     store->LinkTo(system);
     return store;
   };

@@ -77,7 +77,12 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
   }
   missingMarks[key] = 0;
 
-  Vizu_SaveSnapshot& cached = snapshots[key];
+  // A new cache entry is filled by the read below (a peek or a replay), or
+  // reset when the read fails; an applied load reads into a scratch copy.
+  auto entry = snapshots.find(key);
+  if (entry == snapshots.end())
+    entry = snapshots.emplace(key, apply ? Vizu_SaveSnapshot() : Vizu_SaveSnapshot::AwaitingRead()).first;
+  Vizu_SaveSnapshot& cached = entry->second;
   // An applied load validates into a temporary; the others fill the cache.
   std::optional<Vizu_SaveSnapshot> scratch;
   if (apply) scratch.emplace();

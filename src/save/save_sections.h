@@ -39,7 +39,9 @@ struct SaveSectionCalls {
   std::function<bool(Vizu_PictureList&, bool live)> readPictures;
   // A fresh variable store for a snapshot, linked to `system`; an empty
   // factory gives snapshots without a store (their section is empty).
-  std::function<std::unique_ptr<SavedVariableStore>(Vizu_System* system)> makeVariableStore;
+  // `forRead`: the store is about to be made fresh by ReadSaveAsFresh, so
+  // it may hold nothing until then.
+  std::function<std::unique_ptr<SavedVariableStore>(Vizu_System* system, bool forRead)> makeVariableStore;
   // The live store g_variables seen as a SavedVariableStore; for the load
   // that applies a save.
   std::function<SavedVariableStore*()> liveVariableStore;

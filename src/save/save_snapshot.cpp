@@ -4,10 +4,10 @@
 
 namespace {
 
-VariableStoreBox FreshStore(Vizu_System* system) {
+VariableStoreBox FreshStore(Vizu_System* system, bool forRead = false) {
   const SaveSectionCalls& calls = TheSaveSectionCalls();
   if (!calls.makeVariableStore) return {};
-  return VariableStoreBox(calls.makeVariableStore(system));
+  return VariableStoreBox(calls.makeVariableStore(system, forRead));
 }
 
 }  // namespace
@@ -60,6 +60,8 @@ Vizu_SaveSnapshot& Vizu_SaveSnapshot::operator=(Vizu_SaveSnapshot&& other) noexc
   return *this;
 }
 
+Vizu_SaveSnapshot Vizu_SaveSnapshot::AwaitingRead() { return Vizu_SaveSnapshot(WithoutStore{}); }
+
 void Vizu_SaveSnapshot::LinkVariables() {
   if (variables) variables->LinkTo(&system);
 }
@@ -88,6 +90,7 @@ void Vizu_SaveSnapshot::ResetPartsForRead() {
   *this = Vizu_SaveSnapshot(WithoutStore{});
   replay = std::move(keptReplay);
   // A store made before the factory went away is not kept.
-  variables = keptStore && TheSaveSectionCalls().makeVariableStore ? std::move(keptStore) : FreshStore(&system);
+  variables =
+      keptStore && TheSaveSectionCalls().makeVariableStore ? std::move(keptStore) : FreshStore(&system, true);
   LinkVariables();
 }

@@ -37,6 +37,10 @@ class Vizu_SaveSnapshot {
   // a read that makes it fresh itself (ReadSaveAsFresh), so its storage is
   // reused and not zero-filled twice.
   void ResetPartsForRead();
+  // A snapshot with no variable store, for a read to fill at once: the read
+  // (ResetPartsForRead) makes the store, without filling values it then
+  // replaces. Every other use wants a full snapshot.
+  static Vizu_SaveSnapshot AwaitingRead();
   // Points the variable store at this snapshot's own system state.
   void LinkVariables();
 

@@ -80,15 +80,17 @@ TEST(DataScramble, LongRangesGiveTheBytesOfEachStreamDrawnOneByOne) {
 // Every kernel this CPU runs against the plain reference: each stream's
 // keys drawn one by one, and the sums of the plain bytes before and after,
 // for lengths around the thresholds, pieces and blocks of the vector
-// kernels, and one to three seeds.
+// kernels, and one to three seeds. A kernel this CPU cannot run is left out
+// (the matrix one needs AVX-512 with the bit-matrix instruction).
 TEST(ScrambleKernels, EveryKernelGivesTheReferenceBytesAndSums) {
   constexpr size_t strides[3] = {1, 2, 5};
   const uint8_t seeds[3] = {0xC3, 0, 0x17};
   std::vector<ScrambleKernel> kernels;
-  for (const ScrambleKernel kernel : {ScrambleKernel::Plain, ScrambleKernel::Sse2, ScrambleKernel::Avx2})
+  for (const ScrambleKernel kernel :
+       {ScrambleKernel::Plain, ScrambleKernel::Sse2, ScrambleKernel::Avx2, ScrambleKernel::Matrix})
     if (CpuRunsScrambleKernel(kernel)) kernels.push_back(kernel);
   ASSERT_TRUE(CpuRunsScrambleKernel(FastestScrambleKernel()));
-  for (const size_t length : {0, 1, 159, 10'239, 10'240, 10'241, 20'479, 20'480, 20'481, 25'599, 25'601, 100'003,
+  for (const size_t length : {0, 1, 159, 639, 640, 641, 1'279, 10'239, 10'240, 10'241, 20'479, 20'480, 20'481, 25'599, 25'601, 100'003,
                               1'000'000})
     for (size_t seedCount = 0; seedCount <= 3; ++seedCount) {
       std::vector<uint8_t> expected(length);

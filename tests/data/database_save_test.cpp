@@ -187,6 +187,45 @@ TEST_F(VariableDbSaveTest, TextsOfOldSavesAreUpgradedAndDataFilesNever) {
   EXPECT_EQ(read.GetString(0, 0, 1), "old");
 }
 
+// Texts end at their first zero, and a length below 1 or past the section
+// fails the read, alike in a UTF-8 save (whose texts go straight into the
+// entry) and in one of the game's code page.
+TEST_F(VariableDbSaveTest, TextsEndAtTheirFirstZeroAndBadLengthsFail) {
+  Vizu_Database game = Store(1);
+  game.types[0].entries[0].stringValues.Set(0, "abcde");
+  PutGameVariableDb(game);
+  const std::vector<uint8_t> section = SectionOf(g_variableDb);
+  // The last record: the text's length, then "abcde" and its zero.
+  const size_t length = section.size() - 10;
+  ASSERT_EQ(section[length], 6);
+  struct Case {
+    const char* name;
+    int32_t length;
+    std::string bytes;  // in place of "abcde\0"
+    bool reads;
+    std::string text;
+  };
+  for (const int32_t utf8 : {1, 0})
+    for (const Case& c : std::vector<Case>{{"zero inside", 6, std::string("ab\0de\0", 6), true, "ab"},
+                                           {"no zero at the end", 6, "abcdef", true, "abcdef"},
+                                           {"zero length", 0, std::string("abcde\0", 6), false, ""},
+                                           {"negative length", -6, std::string("abcde\0", 6), false, ""},
+                                           {"past the end", 7, std::string("abcde\0", 6), false, ""}}) {
+      SCOPED_TRACE(std::string(c.name) + (utf8 ? ", UTF-8" : ", code page"));
+      std::vector<uint8_t> bytes = section;
+      for (size_t i = 0; i < 4; ++i) bytes[length + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.length) >> (8 * i));
+      std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<long>(length + 4));
+      g_saveUtf8 = utf8;
+      Vizu_Database read;
+      ASSERT_EQ(ReadSection(read, bytes), c.reads ? 1 : 0);
+      EXPECT_EQ(g_saveCursor.overflow, !c.reads);
+      if (c.reads) {
+        EXPECT_EQ(read.GetString(0, 0, 1), c.text);
+        EXPECT_EQ(read.GetInt(0, 0, 0), 5);
+      }
+    }
+}
+
 TEST_F(VariableDbSaveTest, SaveTextsInTheCodePageAreConverted) {
   PutGameVariableDb(Store(1));
   g_variableDb.SetString(0, 0, 1, "abc");

@@ -116,6 +116,42 @@ TEST_F(RecordTest, ASetReadIntoALargerStoreKeepsItsSize) {
   EXPECT_EQ(g_variables.variableSets[0][5500], 0);
 }
 
+// A peek makes its store fresh from the record (ReadSaveAsFresh), into a
+// store that held nothing yet or into the one of an earlier peek: either
+// way it must become what Reset then ReadSave makes, sets the save holds
+// fewer values of padded with zeros to the game's sizes.
+TEST_F(RecordTest, AStoreMadeFreshByTheRecordIsAResetStoreReadOver) {
+  SizeSets(24, {300, 0, 50});
+  SetCommonEvents(3);
+  for (size_t i = 0; i < 300; ++i) g_variables.variableSets[0][i] = static_cast<int32_t>(i) - 7;
+  g_variables.variableSets[2].assign(20, 9);
+  g_variables.stringVariables = {"one", "two"};
+  g_variables.commonSelfNumbers[1][4] = 44;
+  const std::vector<uint8_t> record = Write(g_variables);
+  SizeSets(24, {200, 10, 60});
+  SetCommonEvents(5);
+
+  Vizu_Variables expected;
+  ASSERT_TRUE(Read(expected, record));
+  Vizu_Variables unfilled{Vizu_Variables::Unfilled{}};
+  Vizu_Variables reused;
+  reused.variableSets[1].assign(10, 123);
+  reused.stringVariables.assign(6, "old");
+  reused.mapSelfVariables.assign(2, {});
+  for (Vizu_Variables* store : {&unfilled, &reused}) {
+    SCOPED_TRACE(store == &unfilled ? "unfilled" : "reused");
+    g_saveCursor.StartReading(record);
+    ASSERT_TRUE(store->ReadSaveAsFresh());
+    EXPECT_EQ(store->variableSets, expected.variableSets);
+    EXPECT_EQ(store->variableSets[1], std::vector<int32_t>(10, 0)) << "padded to the game's size with zeros";
+    EXPECT_EQ(store->stringVariables, expected.stringVariables);
+    EXPECT_EQ(store->mapSelfVariables, expected.mapSelfVariables);
+    EXPECT_EQ(store->commonSelfNumbers, expected.commonSelfNumbers);
+    EXPECT_EQ(store->commonSelfStrings, expected.commonSelfStrings);
+    EXPECT_EQ(store->selfMapOverride, -1);
+  }
+}
+
 TEST_F(RecordTest, FewerStringsInTheSaveLeaveTheRestEmpty) {
   g_variables.stringVariables = {"a", "b", "c"};
   const std::vector<uint8_t> record = Write(g_variables);
