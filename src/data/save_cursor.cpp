@@ -140,12 +140,21 @@ class LittleInt32Iterator {
     at_ -= 4 * n;
     return *this;
   }
+  // Some of these only make the type a random-access iterator for the
+  // library's checks and are never called.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
   friend LittleInt32Iterator operator+(LittleInt32Iterator it, difference_type n) { return it += n; }
   friend LittleInt32Iterator operator+(difference_type n, LittleInt32Iterator it) { return it += n; }
   friend LittleInt32Iterator operator-(LittleInt32Iterator it, difference_type n) { return it -= n; }
   friend difference_type operator-(LittleInt32Iterator a, LittleInt32Iterator b) { return (a.at_ - b.at_) / 4; }
   friend bool operator==(LittleInt32Iterator a, LittleInt32Iterator b) { return a.at_ == b.at_; }
   friend auto operator<=>(LittleInt32Iterator a, LittleInt32Iterator b) { return a.at_ <=> b.at_; }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
  private:
   const uint8_t* at_;
