@@ -1,11 +1,6 @@
 #include "platform/font/text_run.h"
 
 #include <algorithm>
-#include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "platform/encoding/unicode.h"
 
@@ -14,83 +9,61 @@ namespace {
 
 bool TakesNoRoom(char32_t c) { return c < 0x20 || c == 0x7F; }
 
-PixelRect InkOf(const GlyphBitmap& bitmap, int penX) {
-  if (bitmap.empty()) return {};
-  return {penX + bitmap.left, bitmap.top, penX + bitmap.left + bitmap.width, bitmap.top + bitmap.height};
+PixelRect BoxOf(const GlyphCoverage& ink, int penX) {
+  if (ink.empty()) return {};
+  return {penX + ink.left, ink.top, penX + ink.left + ink.width, ink.top + ink.height};
 }
 
-// One pixel: the premultiplied source (c, colour x c) over the destination,
-// for coverage c, each channel rounded as x / 255 rounds.
-inline uint32_t BlendCoverage(uint32_t d, uint32_t c, uint32_t redBlue, uint32_t alphaGreen) {
-  const uint32_t keep = 255 - c;
-  uint32_t rb = (d & 0xFF00FFu) * keep + redBlue * c + 0x800080u;
-  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-  uint32_t ag = ((d >> 8) & 0xFF00FFu) * keep + alphaGreen * c + 0x800080u;
-  ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-  return ag | rb;
+// Finds the columns where two or more glyph boxes meet.
+void FindSharedColumns(TextRun& run) {
+  run.sharedColumns.clear();
+  if (run.ink.empty()) return;
+  run.columnUse.assign(static_cast<size_t>(run.ink.width()), 0);
+  for (const PlacedGlyph& placed : run.glyphs) {
+    const PixelRect box = BoxOf(placed.glyph->ink, placed.penX);
+    for (int x = box.left; x < box.right; ++x) {
+      uint8_t& use = run.columnUse[static_cast<size_t>(x - run.ink.left)];
+      use = static_cast<uint8_t>(std::min(use + 1, 2));
+    }
+  }
+  for (int x = 0; x < run.ink.width();) {
+    if (run.columnUse[static_cast<size_t>(x)] < 2) {
+      ++x;
+      continue;
+    }
+    const int left = x;
+    while (x < run.ink.width() && run.columnUse[static_cast<size_t>(x)] >= 2) ++x;
+    run.sharedColumns.push_back({left + run.ink.left, x + run.ink.left});
+  }
 }
 
-#ifdef __SSE2__
-// Four pixels at a time, with the same rounding as BlendCoverage.
-class CoverageBlender4 {
- public:
-  explicit CoverageBlender4(uint32_t rgb)
-      : colour_(_mm_setr_epi16(static_cast<int16_t>(rgb & 0xFF), static_cast<int16_t>((rgb >> 8) & 0xFF),
-                               static_cast<int16_t>((rgb >> 16) & 0xFF), 255, static_cast<int16_t>(rgb & 0xFF),
-                               static_cast<int16_t>((rgb >> 8) & 0xFF), static_cast<int16_t>((rgb >> 16) & 0xFF),
-                               255)) {}
+enum Planes { kBodyPlane = 1, kOutlinePlane = 2 };
 
-  void Blend(uint32_t* pixels, const uint8_t* coverage) const {
-    const __m128i zero = _mm_setzero_si128();
-    int32_t four;
-    std::memcpy(&four, coverage, sizeof(four));
-    __m128i c = _mm_cvtsi32_si128(four);
-    c = _mm_unpacklo_epi8(c, c);
-    c = _mm_unpacklo_epi16(c, c);  // each pixel's coverage in its four bytes
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i low = Mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(c, zero));
-    const __m128i high = Mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(c, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(low, high));
-  }
-
- private:
-  __m128i Mix(__m128i d, __m128i c) const {
-    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), c);
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(colour_, c));
-    t = _mm_add_epi16(t, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-  }
-
-  __m128i colour_;
-};
-#endif
-
-// Blends one glyph bitmap of an opaque colour over the target, visiting only
-// the runs of pixels that have coverage.
-void PaintBitmap(const GlyphBitmap& bitmap, const Surface& target, int x0, int y0, uint32_t rgb) {
-  const PixelRect area = PixelRect{x0, y0, x0 + bitmap.width, y0 + bitmap.height}.Intersect(
-      {0, 0, target.width, target.height});
+// Blends the chosen planes of one glyph whose box's top-left lands at
+// (x0, y0) of the target, within the target's columns [clipLeft, clipRight).
+void PaintGlyph(const GlyphCoverage& ink, const Surface& target, int x0, int y0, int clipLeft, int clipRight,
+                int planes, const CoveragePainter& painter) {
+  const PixelRect area = PixelRect{x0, y0, x0 + ink.width, y0 + ink.height}.Intersect(
+      {std::max(clipLeft, 0), 0, std::min(clipRight, target.width), target.height});
   if (area.empty()) return;
-  const uint32_t redBlue = rgb & 0xFF00FFu;
-  const uint32_t alphaGreen = 0xFF0000u | ((rgb >> 8) & 0xFFu);
-#ifdef __SSE2__
-  const CoverageBlender4 blender(rgb);
-#endif
-  for (const CoverageRun& run : bitmap.runs) {
+  const bool body = (planes & kBodyPlane) != 0;
+  const bool outline = (planes & kOutlinePlane) != 0 && ink.outlined();
+  if (!body && !outline) return;
+  for (const CoverageRun& run : ink.runs) {
     const int y = y0 + run.y;
     if (y < area.top || y >= area.bottom) continue;
     const int left = std::max(x0 + run.x0, area.left), right = std::min(x0 + run.x1, area.right);
-    const uint8_t* coverage = bitmap.coverage.data() + static_cast<size_t>(run.y) * bitmap.width - x0;
-    uint32_t* row = target.Row(y);
-    int x = left;
-#ifdef __SSE2__
-    // The last block may reach past the run into uncovered pixels of the
-    // bitmap (runs are kept apart by longer gaps), never past the bitmap or
-    // the target.
-    const int blockLimit = std::min(x0 + bitmap.width, area.right);
-    for (; x < right && x + 4 <= blockLimit; x += 4) blender.Blend(row + x, coverage + x);
-#endif
-    for (; x < right; ++x) row[x] = BlendCoverage(row[x], coverage[x], redBlue, alphaGreen);
+    if (left >= right) continue;
+    // Past a run's end come at least kCoverageRunGap uncovered pixels of the
+    // box (or its edge), which a vector step may rewrite unchanged.
+    const size_t at = static_cast<size_t>(run.y) * static_cast<size_t>(ink.width) + static_cast<size_t>(left - x0);
+    CoverageRow row;
+    row.pixels = target.Row(y) + left;
+    row.body = body ? ink.body.data() + at : nullptr;
+    row.outline = outline ? ink.outline.data() + at : nullptr;
+    row.count = right - left;
+    row.reach = area.right - left;
+    painter.Blend(row);
   }
 }
 
@@ -106,9 +79,10 @@ void LayOutText(std::string_view utf8, const GlyphLookup& lookup, TextRun& run) 
     if (TakesNoRoom(step.codePoint)) continue;
     const RenderedGlyph& glyph = lookup(step.codePoint);
     run.glyphs.push_back({&glyph, run.advance});
-    run.ink = run.ink.Union(InkOf(glyph.body, run.advance)).Union(InkOf(glyph.outline, run.advance));
+    run.ink = run.ink.Union(BoxOf(glyph.ink, run.advance));
     run.advance += glyph.advance;
   }
+  FindSharedColumns(run);
 }
 
 int TextAdvance(std::string_view utf8, const GlyphLookup& lookup) {
@@ -122,16 +96,33 @@ int TextAdvance(std::string_view utf8, const GlyphLookup& lookup) {
 }
 
 void PaintRun(const TextRun& run, const Surface& target, int originX, int originY, uint32_t colour,
-              uint32_t outlineColour) {
+              uint32_t outlineColour, CoverageKernelLevel level) {
+  const CoveragePainter painter(colour, outlineColour, level);
+  auto paint = [&](const PlacedGlyph& placed, int clipLeft, int clipRight, int planes) {
+    const GlyphCoverage& ink = placed.glyph->ink;
+    if (ink.empty()) return;
+    PaintGlyph(ink, target, originX + placed.penX + ink.left, originY + ink.top, originX + clipLeft,
+               originX + clipRight, planes, painter);
+  };
+  // Each glyph's own columns: no other glyph's pixels lie there, so the
+  // outline and the body above it are blended together.
   for (const PlacedGlyph& placed : run.glyphs) {
-    const GlyphBitmap& outline = placed.glyph->outline;
-    if (!outline.empty()) {
-      PaintBitmap(outline, target, originX + placed.penX + outline.left, originY + outline.top, outlineColour);
+    const PixelRect box = BoxOf(placed.glyph->ink, placed.penX);
+    int left = box.left;
+    auto shared = std::lower_bound(run.sharedColumns.begin(), run.sharedColumns.end(), left,
+                                   [](const ColumnSpan& span, int x) { return span.right <= x; });
+    for (; shared != run.sharedColumns.end() && shared->left < box.right; ++shared) {
+      if (shared->left > left) paint(placed, left, shared->left, kBodyPlane | kOutlinePlane);
+      left = shared->right;
     }
+    if (left < box.right) paint(placed, left, box.right, kBodyPlane | kOutlinePlane);
   }
-  for (const PlacedGlyph& placed : run.glyphs) {
-    const GlyphBitmap& body = placed.glyph->body;
-    if (!body.empty()) PaintBitmap(body, target, originX + placed.penX + body.left, originY + body.top, colour);
+  // Where glyphs meet: every outline first, then every body, so that no
+  // outline covers a neighbouring glyph.
+  for (const int planes : {kOutlinePlane, kBodyPlane}) {
+    for (const ColumnSpan& shared : run.sharedColumns) {
+      for (const PlacedGlyph& placed : run.glyphs) paint(placed, shared.left, shared.right, planes);
+    }
   }
 }
 
