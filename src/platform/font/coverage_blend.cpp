@@ -1,5 +1,6 @@
 #include "platform/font/coverage_blend.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/render/simd_lanes.h"
@@ -8,10 +9,8 @@ namespace platform {
 namespace {
 
 // One pixel: the opaque colour `rgb` over `d` by coverage c, each channel
-// rounded as x / 255 rounds (the tail of each row, and the reference the
-// vector steps keep to).
+// rounded as x / 255 rounds (the end of each row).
 inline uint32_t BlendOnePixel(uint32_t d, uint32_t c, uint32_t rgb) {
-  if (c == 0) return d;
   const uint32_t keep = 255 - c;
   const uint32_t redBlue = rgb & 0xFF00FFu, alphaGreen = 0xFF0000u | ((rgb >> 8) & 0xFFu);
   uint32_t rb = (d & 0xFF00FFu) * keep + redBlue * c + 0x800080u;
@@ -39,14 +38,11 @@ bool CoverageKernelLevelAvailable(CoverageKernelLevel level) {
   return level != CoverageKernelLevel::Avx2 || CpuHasAvx2();
 }
 
-CoveragePainter::CoveragePainter(uint32_t bodyRgb, uint32_t outlineRgb, CoverageKernelLevel level)
-    : bodyRgb_(bodyRgb & 0xFFFFFFu), outlineRgb_(outlineRgb & 0xFFFFFFu) {
+CoveragePainter::CoveragePainter(uint32_t rgb, CoverageKernelLevel level) : rgb_(rgb & 0xFFFFFFu) {
   if (level == CoverageKernelLevel::Best) {
     level = CpuHasAvx2() ? CoverageKernelLevel::Avx2 : CoverageKernelLevel::Baseline;
   }
-  for (int planes = 0; planes < 4; ++planes) {
-    kernels_[planes] = level == CoverageKernelLevel::Avx2 ? avx2::KernelFor(planes) : sse2::KernelFor(planes);
-  }
+  kernel_ = level == CoverageKernelLevel::Avx2 ? avx2::PaintCoverage : sse2::PaintCoverage;
 }
 
 }  // namespace platform

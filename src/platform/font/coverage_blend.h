@@ -1,45 +1,36 @@
 #pragma once
-// Blending glyph coverage onto a row of pixels: the outline colour by the
-// outline's coverage, then the glyph's colour by the body's coverage above
-// it, in one pass. Each blend rounds every channel of
-// (pixel x (255 - c) + colour x c) / 255 to the nearest, with coverage c and
-// the colour opaque, so one pass gives the bytes two successive blends would.
-// Built for the x86-64 baseline (SSE2, four pixels a step) and for AVX2
-// (eight); the CPU picks one at run time.
+// Blending a glyph bitmap of one opaque colour onto the target: each channel
+// of a covered pixel becomes (pixel x (255 - c) + colour x c) / 255 for
+// coverage c, rounded to the nearest. Built for the x86-64 baseline (SSE2,
+// four pixels a step) and for AVX2 (eight); the CPU picks one at run time.
 #include <cstdint>
+
+#include "platform/font/rendered_glyph.h"
+#include "platform/render/surface.h"
 
 namespace platform {
 
-// Which build of the loops runs: the best one the CPU has, or one named (so
+// Which build of the loop runs: the best one the CPU has, or one named (so
 // that tests can check each against a plain loop).
 enum class CoverageKernelLevel { Best, Baseline, Avx2 };
 bool CoverageKernelLevelAvailable(CoverageKernelLevel level);
 
-// Pixels of one row, their coverage, and how far past them a vector may
-// reach. Pixels count..reach-1 must exist and have no coverage (0 in both
-// planes): a step may read and rewrite them unchanged.
-struct CoverageRow {
-  uint32_t* pixels = nullptr;
-  const uint8_t* body = nullptr;     // null: no body to blend
-  const uint8_t* outline = nullptr;  // null: no outline to blend
-  int count = 0;
-  int reach = 0;
-};
-
-// The loops for one pair of colours (0xRRGGBB), chosen once per string.
+// The loop for one colour (0xRRGGBB), chosen once per string.
 class CoveragePainter {
  public:
-  CoveragePainter(uint32_t bodyRgb, uint32_t outlineRgb, CoverageKernelLevel level = CoverageKernelLevel::Best);
+  explicit CoveragePainter(uint32_t rgb, CoverageKernelLevel level = CoverageKernelLevel::Best);
 
-  void Blend(const CoverageRow& row) const {
-    kernels_[(row.body ? 1 : 0) | (row.outline ? 2 : 0)](row, bodyRgb_, outlineRgb_);
+  // Blends the bitmap's runs with its top-left at (x0, y0) of the target,
+  // clipped to the target. Steps may rewrite pixels next to a run unchanged.
+  void Paint(const GlyphBitmap& bitmap, const Surface& target, int x0, int y0) const {
+    kernel_(bitmap, target, x0, y0, rgb_);
   }
 
-  using Kernel = void (*)(const CoverageRow& row, uint32_t bodyRgb, uint32_t outlineRgb);
+  using Kernel = void (*)(const GlyphBitmap& bitmap, const Surface& target, int x0, int y0, uint32_t rgb);
 
  private:
-  uint32_t bodyRgb_, outlineRgb_;
-  Kernel kernels_[4];  // by body (1) and outline (2) present
+  uint32_t rgb_;
+  Kernel kernel_;
 };
 
 }  // namespace platform

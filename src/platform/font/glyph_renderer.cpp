@@ -29,16 +29,8 @@ class GlyphCopy {
   FT_Glyph glyph_;
 };
 
-// Coverage of one rendered bitmap, before it joins the glyph's box.
-struct Coverage {
-  int left = 0, top = 0, width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-
-  bool empty() const { return width <= 0 || height <= 0; }
-};
-
-Coverage CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
-  Coverage out;
+GlyphBitmap CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
+  GlyphBitmap out;
   out.left = left;
   out.top = -top;
   out.width = static_cast<int>(bitmap.width);
@@ -46,14 +38,15 @@ Coverage CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
   if (out.empty() || !bitmap.buffer) return {};
   const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
   if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return {};  // colour glyphs are not used for text
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  out.stride = out.width + kCoveragePadding;
+  out.coverage.assign(static_cast<size_t>(out.stride) * out.height, 0);
   const int pitch = bitmap.pitch;
   const int levels = std::max(1, static_cast<int>(bitmap.num_grays) - 1);
   // A negative pitch means the rows run upwards in memory.
   const unsigned char* topRow = pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(-pitch) * (out.height - 1);
   for (int y = 0; y < out.height; ++y) {
     const unsigned char* row = topRow + static_cast<ptrdiff_t>(pitch) * y;
-    uint8_t* to = out.pixels.data() + static_cast<size_t>(y) * out.width;
+    uint8_t* to = out.Row(y);
     if (mono) {
       for (int x = 0; x < out.width; ++x) to[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
     } else if (levels == 255) {
@@ -69,7 +62,7 @@ FT_Render_Mode RenderModeOf(bool antialiased) { return antialiased ? FT_RENDER_M
 
 // Strokes a copy of the glyph and renders the outside border filled: the
 // glyph grown by the outline width.
-Coverage RenderStroked(FT_Stroker stroker, FT_GlyphSlot slot, bool antialiased) {
+GlyphBitmap RenderStroked(FT_Stroker stroker, FT_GlyphSlot slot, bool antialiased) {
   FT_Glyph glyph = nullptr;
   if (FT_Get_Glyph(slot, &glyph) != 0) return {};
   GlyphCopy stroked(glyph);
@@ -79,62 +72,46 @@ Coverage RenderStroked(FT_Stroker stroker, FT_GlyphSlot slot, bool antialiased) 
   return CoverageOf(bitmapGlyph->bitmap, bitmapGlyph->left, bitmapGlyph->top);
 }
 
-// Copies one bitmap into a plane of the glyph's box.
-void Place(const Coverage& from, const GlyphCoverage& box, std::vector<uint8_t>& plane) {
-  for (int y = 0; y < from.height; ++y) {
-    std::memcpy(plane.data() + static_cast<size_t>(from.top - box.top + y) * box.width + (from.left - box.left),
-                from.pixels.data() + static_cast<size_t>(y) * from.width, static_cast<size_t>(from.width));
-  }
-}
-
-// The body and the outline over the box holding both. The outline is
-// cleared where the body covers fully: the body is painted over every
-// outline, so those outline pixels would be painted for nothing.
-GlyphCoverage Combine(const Coverage& body, const Coverage& outline, bool outlined) {
-  GlyphCoverage out;
-  if (body.empty() && outline.empty()) return out;
-  const Coverage& first = body.empty() ? outline : body;
-  int left = first.left, top = first.top, right = first.left + first.width, bottom = first.top + first.height;
-  if (!outline.empty()) {
-    left = std::min(left, outline.left);
-    top = std::min(top, outline.top);
-    right = std::max(right, outline.left + outline.width);
-    bottom = std::max(bottom, outline.top + outline.height);
-  }
-  out.left = left, out.top = top, out.width = right - left, out.height = bottom - top;
-  const size_t size = static_cast<size_t>(out.width) * out.height;
-  out.body.assign(size, 0);
-  if (!body.empty()) Place(body, out, out.body);
-  if (outlined) {
-    out.outline.assign(size, 0);
-    if (!outline.empty()) Place(outline, out, out.outline);
-    for (size_t i = 0; i < size; ++i) {
-      if (out.body[i] == 255) out.outline[i] = 0;
+// Clears the outline where the body covers fully: the body is painted over
+// every outline, so those outline pixels would be painted for nothing. Less
+// to paint for each outlined glyph drawn.
+void ClearOutlineUnderBody(GlyphBitmap& outline, const GlyphBitmap& body) {
+  if (outline.empty() || body.empty()) return;
+  for (int y = 0; y < body.height; ++y) {
+    const int outlineY = body.top + y - outline.top;
+    if (outlineY < 0 || outlineY >= outline.height) continue;
+    const uint8_t* from = body.Row(y);
+    uint8_t* to = outline.Row(outlineY);
+    for (int x = 0; x < body.width; ++x) {
+      const int outlineX = body.left + x - outline.left;
+      if (from[x] == 255 && outlineX >= 0 && outlineX < outline.width) to[outlineX] = 0;
     }
   }
-  return out;
 }
 
-// Runs of covered pixels, row by row, split only at gaps of
-// kCoverageRunGap or more.
-void IndexRuns(GlyphCoverage& ink) {
-  ink.runs.clear();
-  const bool outlined = ink.outlined();
-  for (int y = 0; y < ink.height; ++y) {
-    const size_t rowStart = static_cast<size_t>(y) * ink.width;
-    const uint8_t* body = ink.body.data() + rowStart;
-    const uint8_t* outline = outlined ? ink.outline.data() + rowStart : nullptr;
+// Runs of covered pixels, row by row. Gaps shorter than kRunGap are kept
+// inside a run (blending no coverage changes nothing), so that runs are long
+// enough to be painted a vector at a time, and a run's last step (up to
+// eight pixels) may reach past its end into uncovered pixels only.
+constexpr int kRunGap = kCoveragePadding + 1;
+
+void IndexRuns(GlyphBitmap& bitmap) {
+  bitmap.runs.clear();
+  for (int y = 0; y < bitmap.height; ++y) {
+    const uint8_t* row = bitmap.Row(y);
     int start = -1, end = -1;
-    for (int x = 0; x < ink.width; ++x) {
-      if (body[x] == 0 && (!outline || outline[x] == 0)) continue;
-      if (start >= 0 && x - end >= kCoverageRunGap) {
-        ink.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (row[x] == 0) continue;
+      if (start >= 0 && x - end >= kRunGap) {
+        bitmap.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
         start = -1;
       }
       if (start < 0) start = x;
       end = x + 1;
     }
-    if (start >= 0) ink.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
+    if (start >= 0) {
+      bitmap.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
+    }
   }
 }
 
@@ -160,28 +137,26 @@ RenderedGlyph GlyphRenderer::Render(const LoadedFace& loaded, char32_t codePoint
   const long strength = EmboldenStrength(style.size, style.thickness);
   if (strength > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Embolden(&slot->outline, strength);
   out.advance = static_cast<int>((slot->advance.x + strength + 32) >> 6);
-  const bool outlined = style.outlineWidth > 0;
-  Coverage outline;
-  if (outlined && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+  if (style.outlineWidth > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (!stroker_ && FT_Stroker_New(library_.get(), &stroker_) != 0) stroker_ = nullptr;
     if (stroker_) {
       FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(style.outlineWidth) * 64, FT_STROKER_LINECAP_ROUND,
                      FT_STROKER_LINEJOIN_ROUND, 0);
-      outline = RenderStroked(stroker_, slot, style.antialiased);
+      out.outline = RenderStroked(stroker_, slot, style.antialiased);
     }
   }
   // The slot's own outline is rendered last: rendering turns the slot into
   // a bitmap.
-  Coverage body;
   if (FT_Render_Glyph(slot, RenderModeOf(style.antialiased)) == 0) {
-    body = CoverageOf(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+    out.body = CoverageOf(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
   }
   // Emboldening grows the outline to the left as much as to the right.
   const int shift = static_cast<int>((strength / 2 + 32) >> 6);
-  body.left += shift;
-  outline.left += shift;
-  out.ink = Combine(body, outline, outlined);
-  IndexRuns(out.ink);
+  out.body.left += shift;
+  out.outline.left += shift;
+  ClearOutlineUnderBody(out.outline, out.body);
+  IndexRuns(out.body);
+  IndexRuns(out.outline);
   return out;
 }
 

@@ -3,7 +3,6 @@
 // total advance and the area the glyphs cover. Laid out from the pen's start
 // on the baseline; the text has no line breaks (control characters take no
 // room and show nothing).
-#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -19,20 +18,10 @@ struct PlacedGlyph {
   int penX = 0;
 };
 
-// Columns [left, right) of the line, relative to the pen's start.
-struct ColumnSpan {
-  int left = 0, right = 0;
-};
-
 struct TextRun {
   std::vector<PlacedGlyph> glyphs;
   int advance = 0;
   PixelRect ink;  // relative to the pen's start, outlines included; empty for blank text
-  // Columns where the boxes of two or more glyphs meet, left to right. The
-  // rest of each glyph's box is its own: painted in one pass, outline and
-  // body together; these are painted outlines first, then bodies.
-  std::vector<ColumnSpan> sharedColumns;
-  std::vector<uint8_t> columnUse;  // work space of the layout
 };
 
 // The glyph of a character; the pointer must stay valid while the run is used.
@@ -48,8 +37,7 @@ int TextAdvance(std::string_view utf8, const GlyphLookup& lookup);
 // (originX, originY): first every outline in `outlineColour`, then every
 // glyph in `colour` above them, so that no outline covers a neighbouring
 // glyph. Colours are 0xRRGGBB; coverage blends over what is there. Clipped
-// to the target. Where only one glyph's box lies, its outline and body are
-// blended in one pass, which gives the same pixels.
+// to the target.
 void PaintRun(const TextRun& run, const Surface& target, int originX, int originY, uint32_t colour,
               uint32_t outlineColour, CoverageKernelLevel level = CoverageKernelLevel::Best);
 

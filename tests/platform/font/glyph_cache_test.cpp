@@ -34,7 +34,7 @@ TEST(GlyphKey, EveryFieldChangesThePackedKey) {
 TEST(GlyphCacheBudget, EmptiesOnlyWhenTrimmedPastTheBudget) {
   GlyphCache cache(1000);
   RenderedGlyph big;
-  big.ink.body.resize(600);
+  big.body.coverage.resize(600);
   cache.Insert({1, {}, U'a'}, big);
   cache.Insert({1, {}, U'b'}, big);  // past the budget, but nothing is dropped mid-string
   EXPECT_EQ(cache.Count(), 2u);
@@ -47,7 +47,7 @@ TEST(GlyphCacheBudget, EmptiesOnlyWhenTrimmedPastTheBudget) {
 TEST(GlyphCacheBudget, ReplacingAGlyphCountsItsBytesOnce) {
   GlyphCache cache;
   RenderedGlyph glyph;
-  glyph.ink.body.resize(100);
+  glyph.body.coverage.resize(100);
   cache.Insert({1, {}, U'a'}, glyph);
   const size_t once = cache.Bytes();
   cache.Insert({1, {}, U'a'}, glyph);
