@@ -7,6 +7,8 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +31,18 @@ class GlyphCopy {
   FT_Glyph glyph_;
 };
 
+// The eight coverage bytes of one byte of a monochrome bitmap, its first
+// pixel in the high bit.
+constexpr auto kMonoByteCoverage = [] {
+  std::array<uint64_t, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int pixel = 0; pixel < 8; ++pixel) {
+      if (bits & (0x80 >> pixel)) table[bits] |= uint64_t{0xFF} << (8 * pixel);
+    }
+  }
+  return table;
+}();
+
 GlyphBitmap CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
   GlyphBitmap out;
   out.left = left;
@@ -48,7 +62,9 @@ GlyphBitmap CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
     const unsigned char* row = topRow + static_cast<ptrdiff_t>(pitch) * y;
     uint8_t* to = out.Row(y);
     if (mono) {
-      for (int x = 0; x < out.width; ++x) to[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      const int wholeBytes = out.width / 8;
+      for (int b = 0; b < wholeBytes; ++b) std::memcpy(to + b * 8, &kMonoByteCoverage[row[b]], 8);
+      for (int x = wholeBytes * 8; x < out.width; ++x) to[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
     } else if (levels == 255) {
       std::memcpy(to, row, static_cast<size_t>(out.width));
     } else {
@@ -101,7 +117,14 @@ void IndexRuns(GlyphBitmap& bitmap) {
     const uint8_t* row = bitmap.Row(y);
     int start = -1, end = -1;
     for (int x = 0; x < bitmap.width; ++x) {
-      if (row[x] == 0) continue;
+      // Eight uncovered pixels at once; the row's padding reads as uncovered.
+      uint64_t eight;
+      std::memcpy(&eight, row + x, sizeof(eight));
+      if (eight == 0) {
+        x += 7;
+        continue;
+      }
+      x += std::countr_zero(eight) / 8;
       if (start >= 0 && x - end >= kRunGap) {
         bitmap.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
         start = -1;
