@@ -1,7 +1,9 @@
 #include "platform/font/text_run.h"
 
 #include <algorithm>
+
 #include "platform/encoding/unicode.h"
+#include "platform/font/coverage_blend.h"
 
 namespace platform {
 namespace {
@@ -41,8 +43,8 @@ int TextAdvance(std::string_view utf8, const GlyphLookup& lookup) {
 }
 
 void PaintRun(const TextRun& run, const Surface& target, int originX, int originY, uint32_t colour,
-              uint32_t outlineColour, CoverageKernelLevel level) {
-  const CoveragePainter outlinePainter(outlineColour, level), bodyPainter(colour, level);
+              uint32_t outlineColour) {
+  const CoveragePainter outlinePainter(outlineColour), bodyPainter(colour);
   for (const PlacedGlyph& placed : run.glyphs) {
     const GlyphBitmap& outline = placed.glyph->outline;
     if (!outline.empty()) {

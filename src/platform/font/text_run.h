@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font/coverage_blend.h"
 #include "platform/font/rendered_glyph.h"
 #include "platform/render/surface.h"
 
@@ -39,6 +38,6 @@ int TextAdvance(std::string_view utf8, const GlyphLookup& lookup);
 // glyph. Colours are 0xRRGGBB; coverage blends over what is there. Clipped
 // to the target.
 void PaintRun(const TextRun& run, const Surface& target, int originX, int originY, uint32_t colour,
-              uint32_t outlineColour, CoverageKernelLevel level = CoverageKernelLevel::Best);
+              uint32_t outlineColour);
 
 }  // namespace platform
