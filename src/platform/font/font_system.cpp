@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "platform/encoding/unicode.h"
-#include "platform/font/glyph_renderer.h"
 
 namespace platform {
 namespace {
@@ -28,6 +27,7 @@ FontSystem::FontSystem(HandleRegistry& handles, size_t glyphCacheBytes)
       privateFonts_(library_),
       resolver_(installed_, privateFonts_),
       faces_(library_),
+      glyphRenderer_(library_),
       glyphs_(glyphCacheBytes) {}
 
 FontSystem::~FontSystem() {
@@ -145,7 +145,7 @@ const RenderedGlyph& FontSystem::Glyph(const Font& font, char32_t codePoint) {
     const LoadedFace* fallback = faces_.Find(FallbackFace());
     if (fallback && fallback->HasCharacter(codePoint)) face = fallback;
   }
-  return glyphs_.Insert(key, RenderGlyph(library_, *face, codePoint, font.style));
+  return glyphs_.Insert(key, glyphRenderer_.Render(*face, codePoint, font.style));
 }
 
 size_t FontSystem::CharacterByteLength(std::string_view text, size_t position) {

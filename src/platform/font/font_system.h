@@ -15,6 +15,7 @@
 #include "platform/font/face_store.h"
 #include "platform/font/font_types.h"
 #include "platform/font/glyph_cache.h"
+#include "platform/font/glyph_renderer.h"
 #include "platform/font/installed_faces.h"
 #include "platform/font/loaded_face.h"
 #include "platform/font/private_fonts.h"
@@ -126,6 +127,7 @@ class FontSystem final : public HandleOwner {
   PrivateFonts privateFonts_;
   FaceResolver resolver_;
   FaceStore faces_;
+  GlyphRenderer glyphRenderer_;
   GlyphCache glyphs_;
   std::unordered_map<int, Font> fonts_;
   std::string defaultFace_;

@@ -7,7 +7,10 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -28,6 +31,18 @@ class GlyphCopy {
   FT_Glyph glyph_;
 };
 
+// The eight coverage bytes of one byte of a monochrome bitmap, its first
+// pixel in the high bit.
+constexpr auto kMonoByteCoverage = [] {
+  std::array<uint64_t, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int pixel = 0; pixel < 8; ++pixel) {
+      if (bits & (0x80 >> pixel)) table[bits] |= uint64_t{0xFF} << (8 * pixel);
+    }
+  }
+  return table;
+}();
+
 GlyphBitmap CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
   GlyphBitmap out;
   out.left = left;
@@ -35,48 +50,42 @@ GlyphBitmap CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
   out.width = static_cast<int>(bitmap.width);
   out.height = static_cast<int>(bitmap.rows);
   if (out.empty() || !bitmap.buffer) return {};
-  out.coverage.resize(static_cast<size_t>(out.width) * out.height);
+  const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+  if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return {};  // colour glyphs are not used for text
+  out.stride = out.width + kCoveragePadding;
+  out.coverage.assign(static_cast<size_t>(out.stride) * out.height, 0);
   const int pitch = bitmap.pitch;
+  const int levels = std::max(1, static_cast<int>(bitmap.num_grays) - 1);
   // A negative pitch means the rows run upwards in memory.
   const unsigned char* topRow = pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(-pitch) * (out.height - 1);
   for (int y = 0; y < out.height; ++y) {
     const unsigned char* row = topRow + static_cast<ptrdiff_t>(pitch) * y;
-    uint8_t* to = out.coverage.data() + static_cast<size_t>(y) * out.width;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-      for (int x = 0; x < out.width; ++x) to[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      const int levels = std::max(1, static_cast<int>(bitmap.num_grays) - 1);
-      for (int x = 0; x < out.width; ++x) to[x] = static_cast<uint8_t>(row[x] * 255 / levels);
+    uint8_t* to = out.Row(y);
+    if (mono) {
+      const int wholeBytes = out.width / 8;
+      for (int b = 0; b < wholeBytes; ++b) std::memcpy(to + b * 8, &kMonoByteCoverage[row[b]], 8);
+      for (int x = wholeBytes * 8; x < out.width; ++x) to[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+    } else if (levels == 255) {
+      std::memcpy(to, row, static_cast<size_t>(out.width));
     } else {
-      return {};  // colour glyphs are not used for text
+      for (int x = 0; x < out.width; ++x) to[x] = static_cast<uint8_t>(row[x] * 255 / levels);
     }
   }
   return out;
 }
 
-// Renders a glyph copy (consumed) to coverage.
-GlyphBitmap Rasterise(GlyphCopy& glyph, bool antialiased) {
-  if (FT_Glyph_To_Bitmap(glyph.address(), antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO, nullptr, 1) !=
-      0) {
-    return {};
-  }
-  const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph.get());
-  return CoverageOf(bitmapGlyph->bitmap, bitmapGlyph->left, bitmapGlyph->top);
-}
+FT_Render_Mode RenderModeOf(bool antialiased) { return antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO; }
 
-GlyphBitmap StrokeAndRasterise(const FreeTypeLibrary& library, FT_Glyph source, int outlineWidth, bool antialiased) {
-  FT_Glyph copy = nullptr;
-  if (FT_Glyph_Copy(source, &copy) != 0) return {};
-  GlyphCopy stroked(copy);
-  FT_Stroker stroker = nullptr;
-  if (FT_Stroker_New(library.get(), &stroker) != 0) return {};
-  FT_Stroker_Set(stroker, static_cast<FT_Fixed>(outlineWidth) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
-                 0);
-  // The outside border filled: the glyph grown by the outline width.
-  const FT_Error result = FT_Glyph_StrokeBorder(stroked.address(), stroker, 0, 1);
-  FT_Stroker_Done(stroker);
-  if (result != 0) return {};
-  return Rasterise(stroked, antialiased);
+// Strokes a copy of the glyph and renders the outside border filled: the
+// glyph grown by the outline width.
+GlyphBitmap RenderStroked(FT_Stroker stroker, FT_GlyphSlot slot, bool antialiased) {
+  FT_Glyph glyph = nullptr;
+  if (FT_Get_Glyph(slot, &glyph) != 0) return {};
+  GlyphCopy stroked(glyph);
+  if (FT_Glyph_StrokeBorder(stroked.address(), stroker, 0, 1) != 0) return {};
+  if (FT_Glyph_To_Bitmap(stroked.address(), RenderModeOf(antialiased), nullptr, 1) != 0) return {};
+  const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(stroked.get());
+  return CoverageOf(bitmapGlyph->bitmap, bitmapGlyph->left, bitmapGlyph->top);
 }
 
 // Clears the outline where the body covers fully: the body is painted over
@@ -87,8 +96,8 @@ void ClearOutlineUnderBody(GlyphBitmap& outline, const GlyphBitmap& body) {
   for (int y = 0; y < body.height; ++y) {
     const int outlineY = body.top + y - outline.top;
     if (outlineY < 0 || outlineY >= outline.height) continue;
-    const uint8_t* from = body.coverage.data() + static_cast<size_t>(y) * body.width;
-    uint8_t* to = outline.coverage.data() + static_cast<size_t>(outlineY) * outline.width;
+    const uint8_t* from = body.Row(y);
+    uint8_t* to = outline.Row(outlineY);
     for (int x = 0; x < body.width; ++x) {
       const int outlineX = body.left + x - outline.left;
       if (from[x] == 255 && outlineX >= 0 && outlineX < outline.width) to[outlineX] = 0;
@@ -98,17 +107,24 @@ void ClearOutlineUnderBody(GlyphBitmap& outline, const GlyphBitmap& body) {
 
 // Runs of covered pixels, row by row. Gaps shorter than kRunGap are kept
 // inside a run (blending no coverage changes nothing), so that runs are long
-// enough to be painted four pixels at a time, and a run's last block of four
-// may reach past its end without touching another run's pixels.
-constexpr int kRunGap = 8;
+// enough to be painted a vector at a time, and a run's last step (up to
+// eight pixels) may reach past its end into uncovered pixels only.
+constexpr int kRunGap = kCoveragePadding + 1;
 
 void IndexRuns(GlyphBitmap& bitmap) {
   bitmap.runs.clear();
   for (int y = 0; y < bitmap.height; ++y) {
-    const uint8_t* row = bitmap.coverage.data() + static_cast<size_t>(y) * bitmap.width;
+    const uint8_t* row = bitmap.Row(y);
     int start = -1, end = -1;
     for (int x = 0; x < bitmap.width; ++x) {
-      if (row[x] == 0) continue;
+      // Eight uncovered pixels at once; the row's padding reads as uncovered.
+      uint64_t eight;
+      std::memcpy(&eight, row + x, sizeof(eight));
+      if (eight == 0) {
+        x += 7;
+        continue;
+      }
+      x += std::countr_zero(eight) / 8;
       if (start >= 0 && x - end >= kRunGap) {
         bitmap.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(end)});
         start = -1;
@@ -129,8 +145,11 @@ long EmboldenStrength(int size, int thickness) {
   return static_cast<long>(size) * 64 / 24 * (thickness - kRegularThickness) / 4;
 }
 
-RenderedGlyph RenderGlyph(const FreeTypeLibrary& library, const LoadedFace& loaded, char32_t codePoint,
-                          const GlyphStyle& style) {
+GlyphRenderer::~GlyphRenderer() {
+  if (stroker_) FT_Stroker_Done(stroker_);
+}
+
+RenderedGlyph GlyphRenderer::Render(const LoadedFace& loaded, char32_t codePoint, const GlyphStyle& style) {
   RenderedGlyph out;
   FT_Face face = loaded.get();
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.size)) != 0) return out;
@@ -141,13 +160,19 @@ RenderedGlyph RenderGlyph(const FreeTypeLibrary& library, const LoadedFace& load
   const long strength = EmboldenStrength(style.size, style.thickness);
   if (strength > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Embolden(&slot->outline, strength);
   out.advance = static_cast<int>((slot->advance.x + strength + 32) >> 6);
-  FT_Glyph glyph = nullptr;
-  if (FT_Get_Glyph(slot, &glyph) != 0) return out;
-  GlyphCopy body(glyph);
-  if (style.outlineWidth > 0 && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-    out.outline = StrokeAndRasterise(library, glyph, style.outlineWidth, style.antialiased);
+  if (style.outlineWidth > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (!stroker_ && FT_Stroker_New(library_.get(), &stroker_) != 0) stroker_ = nullptr;
+    if (stroker_) {
+      FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(style.outlineWidth) * 64, FT_STROKER_LINECAP_ROUND,
+                     FT_STROKER_LINEJOIN_ROUND, 0);
+      out.outline = RenderStroked(stroker_, slot, style.antialiased);
+    }
   }
-  out.body = Rasterise(body, style.antialiased);
+  // The slot's own outline is rendered last: rendering turns the slot into
+  // a bitmap.
+  if (FT_Render_Glyph(slot, RenderModeOf(style.antialiased)) == 0) {
+    out.body = CoverageOf(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+  }
   // Emboldening grows the outline to the left as much as to the right.
   const int shift = static_cast<int>((strength / 2 + 32) >> 6);
   out.body.left += shift;

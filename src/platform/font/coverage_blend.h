@@ -1,0 +1,36 @@
+#pragma once
+// Blending a glyph bitmap of one opaque colour onto the target: each channel
+// of a covered pixel becomes (pixel x (255 - c) + colour x c) / 255 for
+// coverage c, rounded to the nearest. Built for the x86-64 baseline (SSE2,
+// four pixels a step) and for AVX2 (eight); the CPU picks one at run time.
+#include <cstdint>
+
+#include "platform/font/rendered_glyph.h"
+#include "platform/render/surface.h"
+
+namespace platform {
+
+// Which build of the loop runs: the best one the CPU has, or one named (so
+// that tests can check each against a plain loop).
+enum class CoverageKernelLevel { Best, Baseline, Avx2 };
+bool CoverageKernelLevelAvailable(CoverageKernelLevel level);
+
+// The loop for one colour (0xRRGGBB), chosen once per string.
+class CoveragePainter {
+ public:
+  explicit CoveragePainter(uint32_t rgb, CoverageKernelLevel level = CoverageKernelLevel::Best);
+
+  // Blends the bitmap's runs with its top-left at (x0, y0) of the target,
+  // clipped to the target. Steps may rewrite pixels next to a run unchanged.
+  void Paint(const GlyphBitmap& bitmap, const Surface& target, int x0, int y0) const {
+    kernel_(bitmap, target, x0, y0, rgb_);
+  }
+
+  using Kernel = void (*)(const GlyphBitmap& bitmap, const Surface& target, int x0, int y0, uint32_t rgb);
+
+ private:
+  uint32_t rgb_;
+  Kernel kernel_;
+};
+
+}  // namespace platform
