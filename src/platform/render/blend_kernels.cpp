@@ -38,12 +38,18 @@ VIZU_AVX2_END
 void RunBlock(const BlendParams& p, const RowBlock& b, BlendKernelLevel level) {
   if (b.width <= 0 || b.height <= 0) return;
   if (level == BlendKernelLevel::Best) level = CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
-  level == BlendKernelLevel::Avx2 ? avx2::BlendRowsAnyMode(p, b) : sse2::BlendRowsAnyMode(p, b);
+  level == BlendKernelLevel::Baseline ? sse2::BlendRowsAnyMode(p, b) : avx2::BlendRowsAnyMode(p, b);
 }
 
 }  // namespace
 
-bool BlendKernelLevelAvailable(BlendKernelLevel level) { return level != BlendKernelLevel::Avx2 || CpuHasAvx2(); }
+bool BlendKernelLevelAvailable(BlendKernelLevel level) {
+  switch (level) {
+    case BlendKernelLevel::Avx2: return CpuHasAvx2();
+    case BlendKernelLevel::Avx512: return CpuHasAvx512() && CpuHasAvx2();
+    default: return true;
+  }
+}
 
 void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int n, BlendKernelLevel level) {
   RunBlock(params, {dst, 0, src, 0, n, 1, false}, level);

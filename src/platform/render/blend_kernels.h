@@ -17,8 +17,10 @@ struct BlendParams {
 };
 
 // Which build of the loops runs: the best one the CPU has, or one named
-// (so tests can check each against the reference).
-enum class BlendKernelLevel { Best, Baseline, Avx2 };
+// (so tests can check each against the reference). Avx512 names the
+// AVX-512 build of the loops that have one (the blur's, the rule draw's);
+// the blend rows run their AVX2 build at it.
+enum class BlendKernelLevel { Best, Baseline, Avx2, Avx512 };
 bool BlendKernelLevelAvailable(BlendKernelLevel level);
 
 // Blends n source pixels into n destination pixels, one row.

@@ -1,11 +1,13 @@
 #pragma once
-// The vector operations the drawing loops are written in, for two machines:
-// Sse2Lanes (16-byte vectors, four pixels; every x86-64 CPU has it) and
-// Avx2Lanes (32-byte vectors, eight pixels). A loop written once against
-// a `Lanes` type is compiled for each: the AVX2 copy between
-// VIZU_AVX2_BEGIN and VIZU_AVX2_END, so that only those functions are built
-// for AVX2 and the program still runs on a CPU without it. CpuHasAvx2()
-// picks one at run time.
+// The vector operations the drawing loops are written in, for three
+// machines: Sse2Lanes (16-byte vectors, four pixels; every x86-64 CPU has
+// it), Avx2Lanes (32-byte vectors, eight pixels) and Avx512Lanes (64-byte
+// vectors, sixteen pixels; only the operations the loops built for it use).
+// A loop written once against a `Lanes` type is compiled for each: the
+// AVX2 copy between VIZU_AVX2_BEGIN and VIZU_AVX2_END, the AVX-512 one
+// between VIZU_AVX512_BEGIN and VIZU_AVX512_END, so that only those
+// functions are built for the wider machines and the program still runs on
+// a CPU without them. CpuHasAvx2() and CpuHasAvx512() pick one at run time.
 //
 // Pixels are 0xAARRGGBB words, bytes B, G, R, A in memory. "16" operations
 // work on 16-bit lanes (one colour channel each once widened), "32" ones on
@@ -17,9 +19,14 @@
 #if defined(__clang__)
 #define VIZU_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
 #define VIZU_AVX2_END _Pragma("clang attribute pop")
+#define VIZU_AVX512_BEGIN \
+  _Pragma("clang attribute push(__attribute__((target(\"avx2,avx512f,avx512bw\"))), apply_to = function)")
+#define VIZU_AVX512_END _Pragma("clang attribute pop")
 #else
 #define VIZU_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
 #define VIZU_AVX2_END _Pragma("GCC pop_options")
+#define VIZU_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,avx512f,avx512bw\")")
+#define VIZU_AVX512_END _Pragma("GCC pop_options")
 #endif
 
 #define VIZU_LANE inline __attribute__((always_inline))
@@ -29,6 +36,13 @@ namespace platform {
 // True when the CPU (and the operating system) can run the AVX2 loops.
 inline bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// True when the CPU (and the operating system) can run the AVX-512 loops
+// (the foundation and the byte and word instructions).
+inline bool CpuHasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
 }
 
@@ -180,5 +194,57 @@ struct Avx2Lanes {
 };
 
 VIZU_AVX2_END
+
+VIZU_AVX512_BEGIN
+
+struct Avx512Lanes {
+  using V = __m512i;
+  static constexpr int kBytes = 64;
+  static constexpr int kPixels = 16;
+
+  static VIZU_LANE V Load(const void* p) { return _mm512_loadu_si512(p); }
+  static VIZU_LANE void Store(void* p, V v) { _mm512_storeu_si512(p, v); }
+  static VIZU_LANE V Splat16(uint16_t x) { return _mm512_set1_epi16(static_cast<short>(x)); }
+  static VIZU_LANE V Splat32(uint32_t x) { return _mm512_set1_epi32(static_cast<int>(x)); }
+
+  // Within each 16-byte quarter, as for AVX2.
+  static VIZU_LANE V WidenLow(V v) { return _mm512_unpacklo_epi8(v, _mm512_setzero_si512()); }
+  static VIZU_LANE V WidenHigh(V v) { return _mm512_unpackhi_epi8(v, _mm512_setzero_si512()); }
+  static VIZU_LANE V Narrow(V low, V high) { return _mm512_packus_epi16(low, high); }
+
+  static VIZU_LANE V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
+  static VIZU_LANE V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
+  static VIZU_LANE V MulLow16(V a, V b) { return _mm512_mullo_epi16(a, b); }
+  static VIZU_LANE V MulHigh16(V a, V b) { return _mm512_mulhi_epu16(a, b); }
+
+  static VIZU_LANE void Transpose(V r[16]) {
+    V t[16], u[16];
+    for (int i = 0; i < 16; i += 2) {
+      t[i] = _mm512_unpacklo_epi32(r[i], r[i + 1]);
+      t[i + 1] = _mm512_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 16; i += 4) {
+      u[i] = _mm512_unpacklo_epi64(t[i], t[i + 2]);
+      u[i + 1] = _mm512_unpackhi_epi64(t[i], t[i + 2]);
+      u[i + 2] = _mm512_unpacklo_epi64(t[i + 1], t[i + 3]);
+      u[i + 3] = _mm512_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    // Quarter q of u[4 * g + k] holds rows 4g..4g+3 of column 4q + k:
+    // column 4q + k gathers quarter q of u[k], u[4 + k], u[8 + k] and
+    // u[12 + k].
+    for (int k = 0; k < 4; ++k) {
+      const V front01 = _mm512_shuffle_i32x4(u[k], u[4 + k], _MM_SHUFFLE(1, 0, 1, 0));
+      const V front23 = _mm512_shuffle_i32x4(u[k], u[4 + k], _MM_SHUFFLE(3, 2, 3, 2));
+      const V back01 = _mm512_shuffle_i32x4(u[8 + k], u[12 + k], _MM_SHUFFLE(1, 0, 1, 0));
+      const V back23 = _mm512_shuffle_i32x4(u[8 + k], u[12 + k], _MM_SHUFFLE(3, 2, 3, 2));
+      r[k] = _mm512_shuffle_i32x4(front01, back01, _MM_SHUFFLE(2, 0, 2, 0));
+      r[4 + k] = _mm512_shuffle_i32x4(front01, back01, _MM_SHUFFLE(3, 1, 3, 1));
+      r[8 + k] = _mm512_shuffle_i32x4(front23, back23, _MM_SHUFFLE(2, 0, 2, 0));
+      r[12 + k] = _mm512_shuffle_i32x4(front23, back23, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+  }
+};
+
+VIZU_AVX512_END
 
 }  // namespace platform
