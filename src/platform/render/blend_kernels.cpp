@@ -1,10 +1,13 @@
 // The blending loops of blend_loops.inc, built for the x86-64 baseline
-// (SSE2) and for AVX2; the CPU picks one at run time, so no -march flag is
-// needed.
+// (SSE2), for AVX2 and for AVX-512; the CPU picks one at run time, so no
+// -march flag is needed.
 #include "platform/render/blend_kernels.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/render/simd_lanes.h"
 
@@ -23,6 +26,15 @@ struct RowBlock {
   bool solid;
 };
 
+// One row drawn through per-pixel weights.
+struct WeightedRow {
+  uint32_t* dst;
+  const uint32_t* src;
+  const uint8_t* weights;
+  int n;
+  uint32_t forceAlpha;  // or'ed into every source pixel before it is weighted
+};
+
 namespace sse2 {
 using Lanes = Sse2Lanes;
 #include "platform/render/blend_loops.inc"
@@ -35,10 +47,25 @@ using Lanes = Avx2Lanes;
 }  // namespace avx2
 VIZU_AVX2_END
 
+VIZU_AVX512_BEGIN
+namespace avx512 {
+using Lanes = Avx512Lanes;
+#include "platform/render/blend_loops.inc"
+}  // namespace avx512
+VIZU_AVX512_END
+
+BlendKernelLevel Resolve(BlendKernelLevel level) {
+  if (level != BlendKernelLevel::Best) return level;
+  return CpuHasAvx512() ? BlendKernelLevel::Avx512 : CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
+}
+
 void RunBlock(const BlendParams& p, const RowBlock& b, BlendKernelLevel level) {
   if (b.width <= 0 || b.height <= 0) return;
-  if (level == BlendKernelLevel::Best) level = CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
-  level == BlendKernelLevel::Baseline ? sse2::BlendRowsAnyMode(p, b) : avx2::BlendRowsAnyMode(p, b);
+  switch (Resolve(level)) {
+    case BlendKernelLevel::Avx512: avx512::BlendRowsAnyMode(p, b); break;
+    case BlendKernelLevel::Avx2: avx2::BlendRowsAnyMode(p, b); break;
+    default: sse2::BlendRowsAnyMode(p, b); break;
+  }
 }
 
 }  // namespace
@@ -63,8 +90,20 @@ void BlendRows(const BlendParams& params, uint32_t* dst, int dstStride, const ui
 void BlendSolidRows(const BlendParams& params, uint32_t* dst, int dstStride, uint32_t colour, int width, int height,
                     BlendKernelLevel level) {
   // Enough copies of the colour for the widest vector.
-  const uint32_t copies[8] = {colour, colour, colour, colour, colour, colour, colour, colour};
+  uint32_t copies[Avx512Lanes::kPixels];
+  std::fill(std::begin(copies), std::end(copies), colour);
   RunBlock(params, {dst, dstStride, copies, 0, width, height, true}, level);
+}
+
+void BlendWeightedRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, const uint8_t* weights, int n,
+                      bool forceOpaque, BlendKernelLevel level) {
+  if (n <= 0) return;
+  const WeightedRow row{dst, src, weights, n, forceOpaque ? 0xFF000000u : 0u};
+  switch (Resolve(level)) {
+    case BlendKernelLevel::Avx512: avx512::WeightedRowAnyMode(params, row); break;
+    case BlendKernelLevel::Avx2: avx2::WeightedRowAnyMode(params, row); break;
+    default: sse2::WeightedRowAnyMode(params, row); break;
+  }
 }
 
 void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n, BlendKernelLevel level) {

@@ -12,17 +12,6 @@ inline uint32_t GreyOf(uint32_t p) {
   return (77 * ((p >> 16) & 0xFF) + 151 * ((p >> 8) & 0xFF) + 28 * (p & 0xFF) + 128) >> 8;
 }
 
-// All four channels times weight / 255, rounded as the blend loops round
-// (x * w + 128, plus its own high byte, over 256), two channels per
-// multiply.
-inline uint32_t ScalePixel(uint32_t p, uint32_t weight) {
-  uint32_t even = (p & 0x00FF00FFu) * weight + 0x00800080u;
-  even = ((even + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  uint32_t odd = ((p >> 8) & 0x00FF00FFu) * weight + 0x00800080u;
-  odd = (odd + ((odd >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return even | odd;
-}
-
 // Bands this narrow keep every numerator below 2^22, where one float
 // multiply by 1 / band still finds the quotient exactly (see WeighAvx2).
 constexpr int kWidestVectorBand = 4096;
@@ -59,30 +48,6 @@ __attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint
   done = i;
 }
 
-// Eight pixels at a time: each pixel's weight spread over its four 16-bit
-// lanes in the order the byte widening puts pixels in.
-__attribute__((target("avx2"))) void ScaleAvx2(const uint32_t* src, const uint8_t* weights, int n,
-                                               uint32_t forceAlpha, uint32_t* out, int& done) {
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(forceAlpha));
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i round = _mm256_set1_epi16(128), spread = _mm256_set1_epi16(257);
-  const __m256i lowPixels = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1, 0,
-                                             -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
-  const __m256i highPixels = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8,
-                                              -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i s = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), alpha);
-    const __m256i w = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i)));
-    const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_shuffle_epi8(w, lowPixels));
-    const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_shuffle_epi8(w, highPixels));
-    const __m256i scaledLow = _mm256_mulhi_epu16(_mm256_add_epi16(low, round), spread);
-    const __m256i scaledHigh = _mm256_mulhi_epu16(_mm256_add_epi16(high, round), spread);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(scaledLow, scaledHigh));
-  }
-  done = i;
-}
-
 bool UseAvx2(BlendKernelLevel level) {
   return level == BlendKernelLevel::Avx2 || (level == BlendKernelLevel::Best && CpuHasAvx2());
 }
@@ -102,14 +67,6 @@ void RuleWeights::Weigh(const uint32_t* rule, int n, uint8_t* weights, BlendKern
   int i = 0;
   if (band_ < kWidestVectorBand && UseAvx2(level)) WeighAvx2(rule, n, weights, offset_, band_, i);
   for (; i < n; ++i) weights[i] = table_[GreyOf(rule[i])];
-}
-
-void ScaleByWeights(const uint32_t* src, const uint8_t* weights, int n, bool forceOpaque, uint32_t* out,
-                    BlendKernelLevel level) {
-  const uint32_t forceAlpha = forceOpaque ? 0xFF000000u : 0;
-  int i = 0;
-  if (UseAvx2(level)) ScaleAvx2(src, weights, n, forceAlpha, out, i);
-  for (; i < n; ++i) out[i] = ScalePixel(src[i] | forceAlpha, weights[i]);
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // rule pixel's grey level becomes a weight 0..255 for the source pixel
 // under it, given the border (the grey level the transition has reached)
 // and the width of the soft band. Built for AVX2 and for any x86-64 CPU;
-// both give the same weights and pixels.
+// both give the same weights. BlendWeightedRow (blend_kernels.h) draws
+// through them.
 #include <cstdint>
 
 #include "platform/render/blend_kernels.h"
@@ -28,10 +29,5 @@ class RuleWeights {
   int32_t offset_;  // weight(grey) = (grey * 255 + offset_) / band_, before the clamp
   uint8_t table_[256];
 };
-
-// out[i] = src[i] (with alpha forced to 255 when `forceOpaque`), every
-// channel times weights[i] / 255, rounded as the blend loops round.
-void ScaleByWeights(const uint32_t* src, const uint8_t* weights, int n, bool forceOpaque, uint32_t* out,
-                    BlendKernelLevel level = BlendKernelLevel::Best);
 
 }  // namespace platform

@@ -57,6 +57,13 @@ struct Sse2Lanes {
   static VIZU_LANE V Splat16(uint16_t x) { return _mm_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
   static VIZU_LANE V Splat64(uint64_t x) { return _mm_set1_epi64x(static_cast<long long>(x)); }
+  // kPixels bytes, each copied to the four bytes of its pixel.
+  static VIZU_LANE V SpreadBytes(const uint8_t* p) {
+    int32_t four;
+    __builtin_memcpy(&four, p, sizeof four);
+    const V x = _mm_cvtsi32_si128(four);
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(x, x), _mm_unpacklo_epi8(x, x));
+  }
 
   // Bytes to 16-bit lanes: the low and the high half of the vector.
   // Narrow(WidenLow(v), WidenHigh(v)) is v again.
@@ -127,6 +134,11 @@ struct Avx2Lanes {
   static VIZU_LANE V Splat16(uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
   static VIZU_LANE V Splat64(uint64_t x) { return _mm256_set1_epi64x(static_cast<long long>(x)); }
+  static VIZU_LANE V SpreadBytes(const uint8_t* p) {
+    const V spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6,
+                                      7, 7, 7, 7);
+    return _mm256_shuffle_epi8(_mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), spread);
+  }
 
   // Within each 16-byte half, as the AVX2 unpack and pack instructions
   // work; the pair still gives the bytes back in order.
@@ -204,18 +216,60 @@ struct Avx512Lanes {
 
   static VIZU_LANE V Load(const void* p) { return _mm512_loadu_si512(p); }
   static VIZU_LANE void Store(void* p, V v) { _mm512_storeu_si512(p, v); }
+  static VIZU_LANE V Zero() { return _mm512_setzero_si512(); }
   static VIZU_LANE V Splat16(uint16_t x) { return _mm512_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm512_set1_epi32(static_cast<int>(x)); }
+  static VIZU_LANE V Splat64(uint64_t x) { return _mm512_set1_epi64(static_cast<long long>(x)); }
+  static VIZU_LANE V SpreadBytes(const uint8_t* p) {
+    // Every 16-byte quarter holds all sixteen bytes; quarter q picks its
+    // own four.
+    const V spread = _mm512_set_epi32(0x0F0F0F0F, 0x0E0E0E0E, 0x0D0D0D0D, 0x0C0C0C0C, 0x0B0B0B0B, 0x0A0A0A0A,
+                                      0x09090909, 0x08080808, 0x07070707, 0x06060606, 0x05050505, 0x04040404,
+                                      0x03030303, 0x02020202, 0x01010101, 0x00000000);
+    return _mm512_shuffle_epi8(_mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), spread);
+  }
 
   // Within each 16-byte quarter, as for AVX2.
   static VIZU_LANE V WidenLow(V v) { return _mm512_unpacklo_epi8(v, _mm512_setzero_si512()); }
   static VIZU_LANE V WidenHigh(V v) { return _mm512_unpackhi_epi8(v, _mm512_setzero_si512()); }
   static VIZU_LANE V Narrow(V low, V high) { return _mm512_packus_epi16(low, high); }
 
+  static VIZU_LANE V And(V a, V b) { return _mm512_and_si512(a, b); }
+  static VIZU_LANE V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }
+  static VIZU_LANE V Or(V a, V b) { return _mm512_or_si512(a, b); }
+  static VIZU_LANE V Xor(V a, V b) { return _mm512_xor_si512(a, b); }
+
+  static VIZU_LANE V AddSat8(V a, V b) { return _mm512_adds_epu8(a, b); }
+  static VIZU_LANE V SubSat8(V a, V b) { return _mm512_subs_epu8(a, b); }
+  static VIZU_LANE V Min8(V a, V b) { return _mm512_min_epu8(a, b); }
+
   static VIZU_LANE V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
   static VIZU_LANE V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
+  static VIZU_LANE V Min16(V a, V b) { return _mm512_min_epi16(a, b); }
   static VIZU_LANE V MulLow16(V a, V b) { return _mm512_mullo_epi16(a, b); }
   static VIZU_LANE V MulHigh16(V a, V b) { return _mm512_mulhi_epu16(a, b); }
+  template <int N>
+  static VIZU_LANE V ShiftRight16(V a) {
+    return _mm512_srli_epi16(a, N);
+  }
+  template <int N>
+  static VIZU_LANE V ShiftLeft16(V a) {
+    return _mm512_slli_epi16(a, N);
+  }
+  static VIZU_LANE V AlphaOf16(V a) { return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(a, 0xFF), 0xFF); }
+  static VIZU_LANE void InverseAlpha16(V bytes, V& low, V& high) {
+    const V alphas = _mm512_broadcast_i32x4(_mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+    const V inverse = Xor(_mm512_shuffle_epi8(bytes, alphas), _mm512_set1_epi8(-1));
+    low = WidenLow(inverse);
+    high = WidenHigh(inverse);
+  }
+
+  static VIZU_LANE V Add32(V a, V b) { return _mm512_add_epi32(a, b); }
+  template <int N>
+  static VIZU_LANE V ShiftRight32(V a) {
+    return _mm512_srli_epi32(a, N);
+  }
+  static VIZU_LANE bool AllZero(V a) { return _mm512_test_epi64_mask(a, a) == 0; }
 
   static VIZU_LANE void Transpose(V r[16]) {
     V t[16], u[16];

@@ -1,5 +1,6 @@
-// The rule's weights and the weighted source: the AVX2 loops against the
-// plain ones (the definition), bit for bit.
+// The rule's weights: the AVX2 loop against the plain one (the
+// definition), bit for bit. The draw through them is checked with the
+// blend loops.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -44,23 +45,6 @@ TEST_F(RuleWeightLoops, WeightsMatchThePlainLoop) {
                                            << Hex(rule->pixels[i]);
           }
         }
-      }
-    }
-  }
-}
-
-TEST_F(RuleWeightLoops, WeightedPixelsMatchThePlainLoop) {
-  std::mt19937 random(9);
-  for (int n : {1, 5, 8, 13, 64, 301}) {
-    const FrameBuffer src = RandomImage(n, 1, n);
-    std::vector<uint8_t> weights(n);
-    for (auto& w : weights) w = random() % 4 == 0 ? 255 * (random() % 2) : random() % 256;
-    for (bool forceOpaque : {false, true}) {
-      std::vector<uint32_t> plain(n), vector(n);
-      ScaleByWeights(src.pixels.data(), weights.data(), n, forceOpaque, plain.data(), BlendKernelLevel::Baseline);
-      ScaleByWeights(src.pixels.data(), weights.data(), n, forceOpaque, vector.data(), BlendKernelLevel::Avx2);
-      for (int i = 0; i < n; ++i) {
-        ASSERT_EQ(Hex(vector[i]), Hex(plain[i])) << "pixel " << Hex(src.pixels[i]) << " weight " << int(weights[i]);
       }
     }
   }
