@@ -48,8 +48,32 @@ __attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint
   done = i;
 }
 
-bool UseAvx2(BlendKernelLevel level) {
-  return level == BlendKernelLevel::Avx2 || (level == BlendKernelLevel::Best && CpuHasAvx2());
+// The same, sixteen rule pixels at a time.
+__attribute__((target("avx2,avx512f,avx512bw"))) void WeighAvx512(const uint32_t* rule, int n, uint8_t* weights,
+                                                                  int32_t offset, int band, int& done) {
+  const __m512i factors = _mm512_set1_epi32(0x004D971C);
+  const __m512i shiftDown = _mm512_set1_epi8(static_cast<char>(0x80));
+  const __m512i ones = _mm512_set1_epi16(1);
+  const __m512i back = _mm512_set1_epi32(128 * 256 + 128);
+  const __m512i byte = _mm512_set1_epi32(255), zero = _mm512_setzero_si512();
+  const __m512i offsets = _mm512_set1_epi32(offset);
+  const __m512 half = _mm512_set1_ps(0.5f), inverse = _mm512_set1_ps(1.0f / static_cast<float>(band));
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m512i p = _mm512_xor_si512(_mm512_loadu_si512(rule + i), shiftDown);
+    const __m512i sum = _mm512_madd_epi16(_mm512_maddubs_epi16(factors, p), ones);
+    const __m512i grey = _mm512_srli_epi32(_mm512_add_epi32(sum, back), 8);
+    const __m512i numerator = _mm512_add_epi32(_mm512_mullo_epi32(grey, byte), offsets);
+    const __m512 quotient = _mm512_mul_ps(_mm512_add_ps(_mm512_cvtepi32_ps(numerator), half), inverse);
+    const __m512i weight = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(quotient), zero), byte);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + i), _mm512_cvtepi32_epi8(weight));
+  }
+  done = i;
+}
+
+BlendKernelLevel Resolve(BlendKernelLevel level) {
+  if (level != BlendKernelLevel::Best) return level;
+  return CpuHasAvx512() ? BlendKernelLevel::Avx512 : CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
 }
 
 }  // namespace
@@ -65,7 +89,15 @@ RuleWeights::RuleWeights(int border, int bandWidth) {
 
 void RuleWeights::Weigh(const uint32_t* rule, int n, uint8_t* weights, BlendKernelLevel level) const {
   int i = 0;
-  if (band_ < kWidestVectorBand && UseAvx2(level)) WeighAvx2(rule, n, weights, offset_, band_, i);
+  if (band_ < kWidestVectorBand) {
+    level = Resolve(level);
+    if (level == BlendKernelLevel::Avx512) WeighAvx512(rule, n, weights, offset_, band_, i);
+    if (level != BlendKernelLevel::Baseline) {
+      int more = 0;  // the last eight or more pixels of the widest loop's tail
+      WeighAvx2(rule + i, n - i, weights + i, offset_, band_, more);
+      i += more;
+    }
+  }
   for (; i < n; ++i) weights[i] = table_[GreyOf(rule[i])];
 }
 

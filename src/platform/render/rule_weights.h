@@ -2,8 +2,8 @@
 // What a rule image (a greyscale transition pattern) lets through: each
 // rule pixel's grey level becomes a weight 0..255 for the source pixel
 // under it, given the border (the grey level the transition has reached)
-// and the width of the soft band. Built for AVX2 and for any x86-64 CPU;
-// both give the same weights. BlendWeightedRow (blend_kernels.h) draws
+// and the width of the soft band. Built for AVX-512, for AVX2 and for any
+// x86-64 CPU; all give the same weights. BlendWeightedRow (blend_kernels.h) draws
 // through them.
 #include <cstdint>
 
