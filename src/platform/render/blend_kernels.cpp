@@ -30,7 +30,7 @@ struct RowBlock {
 struct WeightedRow {
   uint32_t* dst;
   const uint32_t* src;
-  const uint8_t* weights;
+  const uint32_t* weights;  // 0..255 each
   int n;
   uint32_t forceAlpha;  // or'ed into every source pixel before it is weighted
 };
@@ -95,7 +95,7 @@ void BlendSolidRows(const BlendParams& params, uint32_t* dst, int dstStride, uin
   RunBlock(params, {dst, dstStride, copies, 0, width, height, true}, level);
 }
 
-void BlendWeightedRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, const uint8_t* weights, int n,
+void BlendWeightedRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, const uint32_t* weights, int n,
                       bool forceOpaque, BlendKernelLevel level) {
   if (n <= 0) return;
   const WeightedRow row{dst, src, weights, n, forceOpaque ? 0xFF000000u : 0u};

@@ -22,7 +22,7 @@ constexpr int kWidestVectorBand = 4096;
 // float, cut toward zero: n + 0.5 lies at least 0.5 / band from any whole
 // quotient and the float result is within 2^-23 of its own size, so the
 // cut lands where the integer division does for |n| < 2^22.
-__attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint8_t* weights, int32_t offset,
+__attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint32_t* weights, int32_t offset,
                                                int band, int& done) {
   const __m256i factors = _mm256_set1_epi32(0x004D971C);  // 28, 151, 77, 0 as bytes: blue, green, red, alpha
   const __m256i shiftDown = _mm256_set1_epi8(static_cast<char>(0x80));
@@ -31,7 +31,6 @@ __attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint
   const __m256i byte = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
   const __m256i offsets = _mm256_set1_epi32(offset);
   const __m256 half = _mm256_set1_ps(0.5f), inverse = _mm256_set1_ps(1.0f / static_cast<float>(band));
-  const __m256i firstBytes = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i p = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + i)), shiftDown);
@@ -40,16 +39,13 @@ __attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint
     const __m256i numerator = _mm256_add_epi32(_mm256_mullo_epi32(grey, byte), offsets);
     const __m256 quotient = _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(numerator), half), inverse);
     const __m256i weight = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(quotient), zero), byte);
-    // Eight 32-bit weights to eight bytes.
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(weight, weight), zero);
-    const __m256i together = _mm256_permutevar8x32_epi32(packed, firstBytes);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(weights + i), _mm256_castsi256_si128(together));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + i), weight);
   }
   done = i;
 }
 
 // The same, sixteen rule pixels at a time.
-__attribute__((target("avx2,avx512f,avx512bw"))) void WeighAvx512(const uint32_t* rule, int n, uint8_t* weights,
+__attribute__((target("avx2,avx512f,avx512bw"))) void WeighAvx512(const uint32_t* rule, int n, uint32_t* weights,
                                                                   int32_t offset, int band, int& done) {
   const __m512i factors = _mm512_set1_epi32(0x004D971C);
   const __m512i shiftDown = _mm512_set1_epi8(static_cast<char>(0x80));
@@ -66,7 +62,7 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void WeighAvx512(const uint32_t
     const __m512i numerator = _mm512_add_epi32(_mm512_mullo_epi32(grey, byte), offsets);
     const __m512 quotient = _mm512_mul_ps(_mm512_add_ps(_mm512_cvtepi32_ps(numerator), half), inverse);
     const __m512i weight = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(quotient), zero), byte);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + i), _mm512_cvtepi32_epi8(weight));
+    _mm512_storeu_si512(weights + i, weight);
   }
   done = i;
 }
@@ -87,7 +83,7 @@ RuleWeights::RuleWeights(int border, int bandWidth) {
   for (int grey = 0; grey < 256; ++grey) table_[grey] = static_cast<uint8_t>(std::clamp<int64_t>((grey * 255 + offset) / band, 0, 255));
 }
 
-void RuleWeights::Weigh(const uint32_t* rule, int n, uint8_t* weights, BlendKernelLevel level) const {
+void RuleWeights::Weigh(const uint32_t* rule, int n, uint32_t* weights, BlendKernelLevel level) const {
   int i = 0;
   if (band_ < kWidestVectorBand) {
     level = Resolve(level);

@@ -19,10 +19,11 @@ class RuleWeights {
   // between. `border` is held to 0..255, `bandWidth` to at least 1.
   RuleWeights(int border, int bandWidth);
 
-  // The weights of n rule pixels. A pixel's grey level is
+  // The weights of n rule pixels, one word each (the loops that use them
+  // read whole vectors of pixels and weights alike). A pixel's grey level is
   // (77 red + 151 green + 28 blue + 128) / 256 of its premultiplied colour,
   // so a transparent pixel counts as black.
-  void Weigh(const uint32_t* rule, int n, uint8_t* weights, BlendKernelLevel level = BlendKernelLevel::Best) const;
+  void Weigh(const uint32_t* rule, int n, uint32_t* weights, BlendKernelLevel level = BlendKernelLevel::Best) const;
 
  private:
   int band_;

@@ -25,8 +25,12 @@
 #else
 #define VIZU_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
 #define VIZU_AVX2_END _Pragma("GCC pop_options")
-#define VIZU_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,avx512f,avx512bw\")")
-#define VIZU_AVX512_END _Pragma("GCC pop_options")
+// GCC's own AVX-512 headers start some results from a deliberately unset
+// value, which its -Wmaybe-uninitialized takes for a fault of ours.
+#define VIZU_AVX512_BEGIN                                                                                         \
+  _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,avx512f,avx512bw\")") _Pragma("GCC diagnostic push") \
+      _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define VIZU_AVX512_END _Pragma("GCC diagnostic pop") _Pragma("GCC pop_options")
 #endif
 
 #define VIZU_LANE inline __attribute__((always_inline))
@@ -57,12 +61,10 @@ struct Sse2Lanes {
   static VIZU_LANE V Splat16(uint16_t x) { return _mm_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
   static VIZU_LANE V Splat64(uint64_t x) { return _mm_set1_epi64x(static_cast<long long>(x)); }
-  // kPixels bytes, each copied to the four bytes of its pixel.
-  static VIZU_LANE V SpreadBytes(const uint8_t* p) {
-    int32_t four;
-    __builtin_memcpy(&four, p, sizeof four);
-    const V x = _mm_cvtsi32_si128(four);
-    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(x, x), _mm_unpacklo_epi8(x, x));
+  // Each 32-bit lane's low byte (the rest 0) copied to its four bytes.
+  static VIZU_LANE V WordToBytes(V w) {
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 8));
+    return _mm_or_si128(w, _mm_slli_epi32(w, 16));
   }
 
   // Bytes to 16-bit lanes: the low and the high half of the vector.
@@ -134,10 +136,9 @@ struct Avx2Lanes {
   static VIZU_LANE V Splat16(uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
   static VIZU_LANE V Splat64(uint64_t x) { return _mm256_set1_epi64x(static_cast<long long>(x)); }
-  static VIZU_LANE V SpreadBytes(const uint8_t* p) {
-    const V spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6,
-                                      7, 7, 7, 7);
-    return _mm256_shuffle_epi8(_mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), spread);
+  static VIZU_LANE V WordToBytes(V w) {
+    return _mm256_shuffle_epi8(w, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12,
+                                                                             12, 12, 12)));
   }
 
   // Within each 16-byte half, as the AVX2 unpack and pack instructions
@@ -220,13 +221,9 @@ struct Avx512Lanes {
   static VIZU_LANE V Splat16(uint16_t x) { return _mm512_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm512_set1_epi32(static_cast<int>(x)); }
   static VIZU_LANE V Splat64(uint64_t x) { return _mm512_set1_epi64(static_cast<long long>(x)); }
-  static VIZU_LANE V SpreadBytes(const uint8_t* p) {
-    // Every 16-byte quarter holds all sixteen bytes; quarter q picks its
-    // own four.
-    const V spread = _mm512_set_epi32(0x0F0F0F0F, 0x0E0E0E0E, 0x0D0D0D0D, 0x0C0C0C0C, 0x0B0B0B0B, 0x0A0A0A0A,
-                                      0x09090909, 0x08080808, 0x07070707, 0x06060606, 0x05050505, 0x04040404,
-                                      0x03030303, 0x02020202, 0x01010101, 0x00000000);
-    return _mm512_shuffle_epi8(_mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), spread);
+  static VIZU_LANE V WordToBytes(V w) {
+    return _mm512_shuffle_epi8(w, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12,
+                                                                         12)));
   }
 
   // Within each 16-byte quarter, as for AVX2.

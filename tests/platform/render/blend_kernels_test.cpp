@@ -96,7 +96,7 @@ TEST_P(BlendLoops, WeightedRowsMatchTheReference) {
       p.opaqueSource = random() % 2;  // never read: the weighted alpha counts
       const FrameBuffer src = RandomImage(n, 1, random());
       const FrameBuffer before = RandomImage(n, 1, random());
-      std::vector<uint8_t> weights(n);
+      std::vector<uint32_t> weights(n);
       for (int i = 0; i < n; ++i) {
         const int kind = (i / 8 + n) % 4;  // whole vectors of 0 or 255 now and then
         weights[i] = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;

@@ -37,11 +37,11 @@ TEST_F(RuleWeightLoops, WeightsMatchThePlainLoop) {
       const RuleWeights weigh(border, band);
       for (const FrameBuffer* rule : {&greys, &random}) {
         for (int n : {1, 7, 8, 9, 16, 23, 31, rule->width}) {
-          std::vector<uint8_t> plain(n);
+          std::vector<uint32_t> plain(n);
           weigh.Weigh(rule->pixels.data(), n, plain.data(), BlendKernelLevel::Baseline);
           for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
             if (!BlendKernelLevelAvailable(level)) continue;
-            std::vector<uint8_t> vector(n);
+            std::vector<uint32_t> vector(n);
             weigh.Weigh(rule->pixels.data(), n, vector.data(), level);
             for (int i = 0; i < n; ++i) {
               ASSERT_EQ(vector[i], plain[i]) << "border " << border << " band " << band << " rule pixel "
