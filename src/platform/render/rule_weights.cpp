@@ -44,9 +44,10 @@ __attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint
   done = i;
 }
 
+VIZU_AVX512_BEGIN
+
 // The same, sixteen rule pixels at a time.
-__attribute__((target("avx2,avx512f,avx512bw"))) void WeighAvx512(const uint32_t* rule, int n, uint32_t* weights,
-                                                                  int32_t offset, int band, int& done) {
+void WeighAvx512(const uint32_t* rule, int n, uint32_t* weights, int32_t offset, int band, int& done) {
   const __m512i factors = _mm512_set1_epi32(0x004D971C);
   const __m512i shiftDown = _mm512_set1_epi8(static_cast<char>(0x80));
   const __m512i ones = _mm512_set1_epi16(1);
@@ -66,6 +67,8 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void WeighAvx512(const uint32_t
   }
   done = i;
 }
+
+VIZU_AVX512_END
 
 BlendKernelLevel Resolve(BlendKernelLevel level) {
   if (level != BlendKernelLevel::Best) return level;
