@@ -180,7 +180,9 @@ TEST_F(ToolPagesTest, ThePicturePageMatchesItsGoldensOnTheFirstAndLastPage) {
   FillPictures();
   window().KeepFrame(1);
   window().KeepFrame(3);
-  Script("1+50ms key press Down\n2+50ms key press Down\n3+200ms key press LeftControl\n");
+  // Each wait of the page is a frame: presses a few frames apart are seen
+  // as separate presses.
+  Script("2 key press Down\n6 key press Down\n10 key press LeftControl\n");
   DrawDebugPicturePage();
   ASSERT_EQ(window().PresentedFrames(), 3);
   EXPECT_TRUE(render_testing::MatchesGolden("tools_picture_page_1", Kept(1).View()));  // "11 / 25"
@@ -252,17 +254,18 @@ TEST_F(ToolPagesTest, TheVariablePageShowsAFarRightLastPageAgainShiftedLeft) {
   g_systemDb = DemoGameDescription().systemDb;
   g_systemDb.SetDataCount(14, 240);
   ResetVariables();
-  Script("1+50ms mouse click left\n2+50ms mouse click left\n");
+  Script("2 mouse click left\n6 mouse click left\n");
   DrawDebugEventPage(true);
   EXPECT_EQ(window().PresentedFrames(), 2);
   EXPECT_EQ(DebugEventPageScroll(), 1056);
   // Reopened without F9 the shift is kept (one pass: it is past the last
-  // column already); F9 starts from 0 again.
-  Script("3+50ms mouse click left\n");
+  // column already); F9 starts from 0 again. The page closed on the last
+  // click's press, so each new script first lets the button go.
+  Script("1 mouse up left\n4 mouse click left\n");
   DrawDebugEventPage(false);
   EXPECT_EQ(window().PresentedFrames(), 3);
   EXPECT_EQ(DebugEventPageScroll(), 1056);
-  Script("4+50ms mouse click left\n5+50ms mouse click left\n");
+  Script("1 mouse up left\n4 mouse click left\n8 mouse click left\n");
   DrawDebugEventPage(true);
   EXPECT_EQ(window().PresentedFrames(), 5);
 }

@@ -334,7 +334,9 @@ class PicturePageTest : public SystemKeysTest {
 TEST_F(PicturePageTest, ElevenPicturesAPageAtSixFortyByFourEighty) { EXPECT_EQ(PicturesPerPage(), 11); }
 
 TEST_F(PicturePageTest, DownTurnsThePagesAndCtrlClosesKeepingThePage) {
-  Script("1+50ms key press Down\n2+50ms key press Down\n3+50ms key press Down\n3+200ms key press LeftControl\n");
+  // Each wait of the page is a frame: presses a few frames apart are seen
+  // as separate presses.
+  Script("2 key press Down\n6 key press Down\n10 key press Down\n14 key press LeftControl\n");
   DrawDebugPicturePage();
   EXPECT_EQ(KeptPicturePage(), 2) << "Down on the last page does nothing";
   EXPECT_EQ(window().PresentedFrames(), 3);
