@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
+#include "platform/render/kernel_level.h"
 #include "platform/render/simd_lanes.h"
 
 namespace platform {
@@ -54,14 +55,10 @@ using Lanes = Avx512Lanes;
 }  // namespace avx512
 VIZU_AVX512_END
 
-BlendKernelLevel Resolve(BlendKernelLevel level) {
-  if (level != BlendKernelLevel::Best) return level;
-  return CpuHasAvx512() ? BlendKernelLevel::Avx512 : CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
-}
 
 void RunBlock(const BlendParams& p, const RowBlock& b, BlendKernelLevel level) {
   if (b.width <= 0 || b.height <= 0) return;
-  switch (Resolve(level)) {
+  switch (ChosenKernelLevel(level)) {
     case BlendKernelLevel::Avx512: avx512::BlendRowsAnyMode(p, b); break;
     case BlendKernelLevel::Avx2: avx2::BlendRowsAnyMode(p, b); break;
     default: sse2::BlendRowsAnyMode(p, b); break;
@@ -99,7 +96,7 @@ void BlendWeightedRow(const BlendParams& params, uint32_t* dst, const uint32_t* 
                       bool forceOpaque, BlendKernelLevel level) {
   if (n <= 0) return;
   const WeightedRow row{dst, src, weights, n, forceOpaque ? 0xFF000000u : 0u};
-  switch (Resolve(level)) {
+  switch (ChosenKernelLevel(level)) {
     case BlendKernelLevel::Avx512: avx512::WeightedRowAnyMode(params, row); break;
     case BlendKernelLevel::Avx2: avx2::WeightedRowAnyMode(params, row); break;
     default: sse2::WeightedRowAnyMode(params, row); break;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/render/filters.h"
+#include "platform/render/kernel_level.h"
 #include "platform/render/simd_lanes.h"
 
 namespace platform {
@@ -99,11 +100,7 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   if (small) {
     for (int y = 0; y < s.height; ++y) std::copy(s.Row(y), s.Row(y) + s.width, job.pixels + y * job.stride);
   }
-  if (level == BlendKernelLevel::Best) {
-    level = CpuHasAvx512() ? BlendKernelLevel::Avx512
-            : CpuHasAvx2() ? BlendKernelLevel::Avx2
-                           : BlendKernelLevel::Baseline;
-  }
+  level = ChosenKernelLevel(level);
   if (level == BlendKernelLevel::Avx512) {
     avx512::BlurDown(job);
     avx512::BlurAcross(job);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/kernel_level.h"
 #include "platform/render/simd_lanes.h"
 
 namespace platform {
@@ -70,10 +71,6 @@ void WeighAvx512(const uint32_t* rule, int n, uint32_t* weights, int32_t offset,
 
 VIZU_AVX512_END
 
-BlendKernelLevel Resolve(BlendKernelLevel level) {
-  if (level != BlendKernelLevel::Best) return level;
-  return CpuHasAvx512() ? BlendKernelLevel::Avx512 : CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
-}
 
 }  // namespace
 
@@ -89,7 +86,7 @@ RuleWeights::RuleWeights(int border, int bandWidth) {
 void RuleWeights::Weigh(const uint32_t* rule, int n, uint32_t* weights, BlendKernelLevel level) const {
   int i = 0;
   if (band_ < kWidestVectorBand) {
-    level = Resolve(level);
+    level = ChosenKernelLevel(level);
     if (level == BlendKernelLevel::Avx512) WeighAvx512(rule, n, weights, offset_, band_, i);
     if (level != BlendKernelLevel::Baseline) {
       int more = 0;  // the last eight or more pixels of the widest loop's tail
