@@ -42,9 +42,9 @@ struct Pose {
   bool mirror;
 };
 
-enum class Hat { None, WideBrim, Helmet, Pointed, Cap, Kerchief };
+enum class Hat { None, WideBrim, Helmet, Pointed, Cap, Kerchief, Beret };
 enum class Hair { Short, Long, White, Bun };
-enum class Held { None, Staff, Spear, Cane, Basket };
+enum class Held { None, Staff, Spear, Cane, Basket, Camera };
 
 struct Person {
   uint32_t skin, hair, top, bottom, shoes;
@@ -88,8 +88,30 @@ void PaintLegs(FrameBuffer& f, const Person& p, const Pose& pose) {
   FillRect(f, CX + 1, 44 - liftRight, 5, 2, p.shoes);
 }
 
+// A box camera held at the chest in both hands: its lens looks the way the
+// figure looks, so from the front it is a ring and from the side a stub.
+void PaintCamera(FrameBuffer& f, const Pose& pose, int bob) {
+  const uint32_t body = Argb(255, 44, 44, 52), trim = Argb(255, 190, 194, 204), glass = Argb(255, 120, 170, 230);
+  if (pose.view == View::Left) {
+    FillRect(f, CX - 5, 28 + bob, 6, 7, body);
+    FillRect(f, CX - 8, 30 + bob, 3, 4, trim);  // the lens, ahead
+    FillRect(f, CX - 3, 27 + bob, 3, 1, trim);  // the shutter button
+    return;
+  }
+  const int shift = 2 * pose.lean;
+  FillRect(f, CX - 6 + shift, 28 + bob, 12, 8, body);
+  FillRect(f, CX - 6 + shift, 28 + bob, 12, 1, trim);
+  FillEllipse(f, CX + shift, 32 + bob, 3, 3, trim);
+  FillEllipse(f, CX + shift, 32 + bob, 1.5, 1.5, glass);
+  FillRect(f, CX + 3 + shift, 26 + bob, 2, 2, Argb(255, 240, 240, 250));  // the flash
+}
+
 void PaintHeld(FrameBuffer& f, const Person& p, const Pose& pose, int bob) {
   if (p.held == Held::None || pose.view == View::Back) return;
+  if (p.held == Held::Camera) {
+    PaintCamera(f, pose, bob);
+    return;
+  }
   const int x = pose.view == View::Left ? CX - 8 : CX + 9;
   switch (p.held) {
     case Held::Staff:
@@ -109,7 +131,8 @@ void PaintHeld(FrameBuffer& f, const Person& p, const Pose& pose, int bob) {
       FillRect(f, x - 2, 33 + bob, 7, 5, Argb(255, 190, 150, 80));
       FillRect(f, x - 1, 31 + bob, 5, 2, Argb(255, 220, 60, 50));  // apples
       break;
-    case Held::None: break;
+    case Held::None:
+    case Held::Camera: break;
   }
 }
 
@@ -193,6 +216,11 @@ void PaintHat(FrameBuffer& f, const Person& p, const Pose& pose, int cy) {
       if (pose.view == View::Front) FillRect(f, CX - 6, cy - 3, 12, 2, Darker(c, 25));
       if (pose.view == View::Left) FillRect(f, CX - 10, cy - 3, 6, 2, Darker(c, 25));
       break;
+    case Hat::Beret:
+      // Flat and tipped to one side, with a stalk on top.
+      FillEllipse(f, CX + (pose.view == View::Left ? -1 : 1), cy - 6, 9.5, 3.5, c);
+      FillRect(f, CX, cy - 10, 2, 2, Darker(c, 25));
+      break;
     case Hat::Kerchief:
       FillEllipse(f, CX, cy - 4, 8.5, 5.5, c);
       if (pose.view != View::Front) FillRect(f, CX + (pose.view == View::Left ? 5 : -2), cy + 1, 4, 4, c);
@@ -223,7 +251,7 @@ void PaintFace(FrameBuffer& f, const Person& p, const Pose& pose, int cy) {
 void PaintPerson(FrameBuffer& f, const Person& p, const Pose& pose) {
   const int bob = pose.step == 0 ? 0 : -1;
   const int cy = 17 + bob;  // the head's middle
-  if (p.held != Held::None && pose.view == View::Back) {
+  if (p.held != Held::None && p.held != Held::Camera && pose.view == View::Back) {
     // Behind the body from the back.
     FillRect(f, CX + 8, 10 + bob, 2, 36, p.held == Held::Spear ? Argb(255, 130, 96, 56) : Argb(255, 120, 84, 44));
   }
@@ -318,7 +346,9 @@ void PaintChest(FrameBuffer& f, bool open) {
   FillRect(f, 15, 33, 2, 2, Argb(255, 60, 40, 20));
 }
 
-void PaintGate(FrameBuffer& f) {
+// The gate's two stone posts; between them the iron bars, shut and locked,
+// or swung back against the posts so the way between them is free.
+void PaintGate(FrameBuffer& f, bool open) {
   const uint32_t stone = Argb(255, 150, 146, 140), iron = Argb(255, 70, 74, 84);
   FillRect(f, 0, 8, 6, 39, stone);
   FillRect(f, 26, 8, 6, 39, stone);
@@ -327,6 +357,14 @@ void PaintGate(FrameBuffer& f) {
   for (int y = 14; y < 46; y += 8) {
     FillRect(f, 0, y, 6, 1, Darker(stone, 25));
     FillRect(f, 26, y, 6, 1, Darker(stone, 25));
+  }
+  if (open) {
+    // Each leaf seen edge on, folded against its post.
+    for (int x : {6, 24}) {
+      FillRect(f, x, 12, 2, 34, iron);
+      FillRect(f, x, 10, 2, 2, Argb(255, 120, 124, 136));
+    }
+    return;
   }
   for (int x = 7; x < 26; x += 4) FillRect(f, x, 12, 2, 34, iron);
   for (int y : {16, 30, 42}) FillRect(f, 6, y, 20, 2, iron);
@@ -406,7 +444,8 @@ FrameBuffer PaintFrame(const LookPainter& painter, const Pose& pose, int pattern
       switch (painter.look) {
         case DemoLook::Chest: PaintChest(f, false); break;
         case DemoLook::ChestOpen: PaintChest(f, true); break;
-        case DemoLook::Gate: PaintGate(f); break;
+        case DemoLook::Gate: PaintGate(f, false); break;
+        case DemoLook::GateOpen: PaintGate(f, true); break;
         case DemoLook::Fountain: PaintFountain(f, pattern); break;
         default: PaintCrystal(f, pattern); break;
       }
@@ -459,6 +498,10 @@ LookPainter PainterOf(DemoLook look) {
     case DemoLook::Gardener:
       p = {tan, Rgb(90, 60, 40), Rgb(170, 130, 70), Rgb(80, 110, 60), shoes};
       p.hat = Hat::WideBrim, p.hatColour = Rgb(226, 206, 130), p.held = Held::Basket;
+      break;
+    case DemoLook::Photographer:
+      p = {skin, Rgb(120, 76, 44), Rgb(236, 232, 220), Rgb(60, 64, 80), Rgb(40, 36, 34)};
+      p.hat = Hat::Beret, p.hatColour = Rgb(170, 40, 60), p.held = Held::Camera;
       break;
     case DemoLook::Follower1:
       p = {skin, Rgb(230, 190, 90), Rgb(60, 160, 90), Rgb(60, 160, 90), shoes};
@@ -548,6 +591,7 @@ void AddDemoCharacterSheets(GameDescription& game) {
       {DEMO_TRAVELLER_SHEET, DemoLook::Traveller},
       {"Guard.png", DemoLook::Guard},
       {DEMO_GARDENER_SHEET, DemoLook::Gardener},
+      {DEMO_PHOTOGRAPHER_SHEET, DemoLook::Photographer},
       {DEMO_FOLLOWER_SHEETS[0], DemoLook::Follower1},
       {DEMO_FOLLOWER_SHEETS[1], DemoLook::Follower2},
       {DEMO_NEW_FOLLOWER_SHEET, DemoLook::NewFollower},
@@ -556,6 +600,7 @@ void AddDemoCharacterSheets(GameDescription& game) {
       {"Chest.png", DemoLook::Chest},
       {"ChestOpen.png", DemoLook::ChestOpen},
       {"Gate.png", DemoLook::Gate},
+      {"GateOpen.png", DemoLook::GateOpen},
       {"Fountain.png", DemoLook::Fountain},
       {"Crystal.png", DemoLook::Crystal},
   };

@@ -2,7 +2,7 @@
 // The demo's character sheets, drawn in code when the game is built: every
 // person, animal and thing on the maps is drawn as what it is (an elder with
 // a white beard, a traveller with a hat and a staff, a guard with a helmet
-// and a spear, a chest, a crystal, a gate, a fountain...), with a dark
+// and a spear, a photographer with his camera, a chest, a crystal, a gate, a fountain...), with a dark
 // outline so it reads against the grass, and no marks of any kind.
 //
 // A sheet is 6 columns x 4 rows of 32 x 48 frames: three walking patterns
@@ -25,6 +25,7 @@ enum class DemoLook {
   Guard,
   Shopkeeper,
   Gardener,
+  Photographer,
   Follower1,
   Follower2,
   NewFollower,
@@ -33,6 +34,7 @@ enum class DemoLook {
   Chest,
   ChestOpen,
   Gate,
+  GateOpen,
   Fountain,
   Crystal,
 };
@@ -43,10 +45,11 @@ platform::FrameBuffer DemoCharacterSheet(DemoLook look);
 // together) and whose other three walk: 8 x 4 frames of 32 x 48.
 platform::FrameBuffer DemoStandingColumnSheet(DemoLook look);
 
-// The sheets of the two talkers of the meadow (the other sheets keep the
-// names their events give them).
+// The sheets of the two talkers of the meadow and of the photographer (the
+// other sheets keep the names their events give them).
 inline constexpr const char* DEMO_ELDER_SHEET = "Elder.png";
 inline constexpr const char* DEMO_TRAVELLER_SHEET = "Traveller.png";
+inline constexpr const char* DEMO_PHOTOGRAPHER_SHEET = "Photographer.png";
 
 // Writes every character sheet the demo's maps use into the game.
 void AddDemoCharacterSheets(GameDescription& game);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "demo_characters.h"
 #include "demo_common_events.h"
 #include "builder/event_script.h"
 #include "builder/event_script_system.h"
@@ -26,7 +27,7 @@ void AddDemoPhotographer(MapData& town) {
   photographer.x = DEMO_PHOTOGRAPHER_X;
   photographer.y = DEMO_PHOTOGRAPHER_Y;
   MapEventPage& page = photographer.pages[0];
-  page.graphicFileName = "Villager3.png";
+  page.graphicFileName = DEMO_PHOTOGRAPHER_SHEET;
   page.trigger = TRIGGER_ACTION_KEY;
   page.commands = EventScript().Call(500'000 + DEMO_PHOTO_EVENT).Build();
   page.commandCount = static_cast<int32_t>(page.commands.size());

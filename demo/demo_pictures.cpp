@@ -114,13 +114,15 @@ uint32_t WindowSkin(int x, int y) {
   return Premultiplied(200, 20, 30, 90);
 }
 
-// 48 x 48: the title's hint panel, a gold frame round a light parchment
-// centre on which the hint's dark letters read well.
+// 48 x 48: the title's hint panel, a gold frame round a solid dark centre
+// like the logo's ground. The hint's letters are light and its glint turns
+// them yellow; both read plainly on the dark (on a light ground the glint's
+// yellow would all but vanish).
 uint32_t TitlePanelSkin(int x, int y) {
   const int edge = std::min({x, y, 47 - x, 47 - y});
   if (edge == 0 || edge == 3) return Premultiplied(255, 90, 60, 20);
   if (edge < 3) return Premultiplied(255, 230, 196, 110);
-  return Premultiplied(240, 250, 242, 215);
+  return Premultiplied(255, 28, 30, 56);
 }
 
 // Four 32 x 32 cells, each a disc of its own colour.

@@ -29,7 +29,8 @@ inline constexpr int32_t DEMO_TITLE_PROMPT_FRAMES = 20;
 inline constexpr int32_t DEMO_TITLE_LOGO_X = 320, DEMO_TITLE_LOGO_Y = 150;
 inline constexpr int32_t DEMO_TITLE_PANEL_X = 200, DEMO_TITLE_PANEL_Y = 320;
 inline constexpr int32_t DEMO_TITLE_PANEL_W = 240, DEMO_TITLE_PANEL_H = 72;
-// The panel's 3 x 3 skin: light, so the hint's dark text reads on it.
+// The panel's 3 x 3 skin: dark, so the hint's light text and its yellow
+// glint both read on it.
 inline constexpr const char* DEMO_TITLE_PANEL_SKIN = "Picture/TitlePanel.png";
 
 // The title's commands, closed by the end command.

@@ -125,7 +125,8 @@ std::vector<MapEvent> TownEvents() {
                          {Page("", TRIGGER_TOUCH_EITHER, Says("click: the gate opens"), PASS_THROUGH)}));
   events.push_back(Event(TOWN_GATE, "Gate", 20, 21,
                          {Page("Gate.png", TRIGGER_ACTION_KEY, Tells("The gate is locked."), DIRECTION_FIX),
-                          WhenEqual(Page("", TRIGGER_ACTION_KEY, EventScript().Build(), PASS_THROUGH), NORMAL_VARIABLE + DEMO_GATE_VARIABLE,
+                          WhenEqual(Page("GateOpen.png", TRIGGER_ACTION_KEY, EventScript().Build(), DIRECTION_FIX | PASS_THROUGH),
+                                    NORMAL_VARIABLE + DEMO_GATE_VARIABLE,
                                     1)}));
   events.push_back(Event(TOWN_HOUSE_DOOR, "House door", 6, 7,
                          {Page("", TRIGGER_PLAYER_TOUCH, Says("into the house"), PASS_THROUGH)}));

@@ -8,6 +8,7 @@
 #include "data/event_command_codes.h"
 #include "interpreter/bound_cells.h"
 #include "interpreter/condition_layout.h"
+#include "interpreter/fast_code_kernels.h"
 #include "interpreter/vizu_interpreter.h"
 #include "runtime/text_tokens.h"
 #include "text/escape_expansion.h"
@@ -72,52 +73,12 @@ void Vizu_Interpreter::RunPreparedBranch(const EventCommand& command) {
   line = slots[PREPARED_BRANCH_ELSE];
 }
 
-namespace {
-
-// The one-condition branch whose operator the code fixes at compile time
-// (the same CompareNumbers, its switch folded away): the line before the
-// case that runs.
-template <int32_t OPERATOR, typename Read>
-int32_t FastBranchTarget(const BoundCell* cells, const int32_t* slots, Read read) {
-  const int32_t left = read(cells[0]);
-  const int32_t right = read(cells[1]);
-  return CompareNumbers(OPERATOR, left, right) ? slots[PREPARED_BRANCH_CASES] : slots[PREPARED_BRANCH_ELSE];
-}
-
-template <typename Read>
-int32_t FastBranchTargetByCode(int32_t code, const BoundCell* cells, const int32_t* slots, Read read) {
-  switch (code - FAST_BRANCH_NUMBER) {
-    case COMPARE_GREATER: return FastBranchTarget<COMPARE_GREATER>(cells, slots, read);
-    case COMPARE_GREATER_EQUAL: return FastBranchTarget<COMPARE_GREATER_EQUAL>(cells, slots, read);
-    case COMPARE_EQUAL: return FastBranchTarget<COMPARE_EQUAL>(cells, slots, read);
-    case COMPARE_LESS_EQUAL: return FastBranchTarget<COMPARE_LESS_EQUAL>(cells, slots, read);
-    case COMPARE_LESS: return FastBranchTarget<COMPARE_LESS>(cells, slots, read);
-    case COMPARE_NOT_EQUAL: return FastBranchTarget<COMPARE_NOT_EQUAL>(cells, slots, read);
-    case COMPARE_BITS: return FastBranchTarget<COMPARE_BITS>(cells, slots, read);
-    default: return slots[PREPARED_BRANCH_ELSE];  // an operator that never holds
-  }
-}
-
-bool HasFastBranchFields(const EventCommand& command) {
-  return command.cells.size() >= 2 && command.jumpSlots.size() >= static_cast<size_t>(PREPARED_BRANCH_SLOTS);
-}
-
-}  // namespace
 
 void Vizu_Interpreter::RunFastBranch(const EventCommand& command) {
   SetBranchState(command.indent, BRANCH_CLOSED);
   if (!HasFastBranchFields(command)) return;
   line = FastBranchTargetByCode(command.code(), command.cells.begin(), command.jumpSlots.begin(),
                                 [this](const BoundCell& cell) { return ReadBound(cell, *this); });
-}
-
-bool Vizu_Interpreter::RunFastBranchOnCurrentCells(const EventCommand& command) {
-  if (!HasFastBranchFields(command)) return false;
-  const BoundCell* cells = command.cells.begin();
-  if (!IsCurrentOperand(cells[0]) || !IsCurrentOperand(cells[1])) return false;
-  SetBranchState(command.indent, BRANCH_CLOSED);
-  line = FastBranchTargetByCode(command.code(), cells, command.jumpSlots.begin(), ReadCurrentOperand);
-  return true;
 }
 
 uint8_t Vizu_Interpreter::CommandConditionString() {

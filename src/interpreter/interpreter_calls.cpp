@@ -14,6 +14,7 @@
 #include "runtime/error_reporter.h"
 #include "runtime/game_folders.h"
 #include "runtime/safe_path.h"
+#include "runtime/saturate.h"
 #include "state/common_event_names.h"
 #include "state/startup_globals.h"
 #include "text/escape_expansion.h"
@@ -112,8 +113,11 @@ uint8_t Vizu_Interpreter::CallMapEventPage(int32_t target) {
   if (target == -1) target = eventId;
   int32_t page = 0;
   const int32_t stored = Argument(command, 2);
+  // A page read from a variable counts from 1; the lowest value stays below 0
+  // (the current page) instead of overflowing.
   if (g_editorVersion >= PAGE_INDEX_VERSION)
-    page = stored >= PAGE_BY_VARIABLE ? GetValue(stored + 1) - 1 : stored;
+    page = stored >= PAGE_BY_VARIABLE ? SaturateToInt32(int64_t{GetValue(SaturateToInt32(int64_t{stored} + 1))} - 1)
+                                      : stored;
   else
     page = GetValue(stored);
   Vizu_Event* event = EventOnMap(target);

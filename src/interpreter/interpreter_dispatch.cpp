@@ -16,6 +16,7 @@
 #include "platform/kit.h"
 #include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
+#include "runtime/saturate.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
@@ -40,11 +41,6 @@ int32_t Slot(const EventCommand& command, size_t index) {
 
 // The pre-compiler's codes start here; the commands of the data stay below.
 constexpr int32_t FIRST_FAST_CODE = FAST_JUMP;
-
-bool IsFastCalcCode(int32_t code) { return code >= FAST_CALC && code <= FAST_CALC_LAST; }
-bool IsFastBranchCode(int32_t code) {
-  return code >= FAST_BRANCH_NUMBER && code <= FAST_BRANCH_NUMBER + FAST_BRANCH_LAST_OPERATOR;
-}
 
 }  // namespace
 
@@ -77,7 +73,7 @@ uint8_t Vizu_Interpreter::ReserveEvent() {
   }
   for (Vizu_Event& event : g_mapEvents) {
     if (event.id != v) continue;
-    if (!event.commands.empty() && event.eraseLeft == -1 && event.erased == 0) event.startRequested = 1;
+    if (event.HasCommandsToRun() && event.eraseLeft == -1 && event.erased == 0) event.startRequested = 1;
     break;
   }
   return 1;
@@ -93,8 +89,8 @@ void Vizu_Interpreter::ChangeChipSetting() {
     if (target < 1'000'000)
       n = ConvertChipNumber(n);
     else if (n >= 16 && (g_editorVersion < CHIP_SHIFT_VERSION || g_vizuSettings.dataUtf8 == 0))
-      n += 16;
-    if (g_variables.GetSystemValue(CHIP_SHIFT_VALUE) == 1) ++n;
+      n = SaturateToInt32(int64_t{n} + 16);
+    if (g_variables.GetSystemValue(CHIP_SHIFT_VALUE) == 1) n = SaturateToInt32(int64_t{n} + 1);
     if (n >= 0 && n < static_cast<int32_t>(g_map.tileFlags.size()))
       g_map.tileFlags[static_cast<size_t>(n)] = Argument(command, 2);
   }
@@ -124,7 +120,7 @@ void Vizu_Interpreter::ShakeScreen() {
     shake.power = 1 << (flags & 15);
     shake.speed = 1 << ((flags >> 4) & 15);
     shake.active = 1;
-    shake.framesLeft = v + 1;
+    shake.framesLeft = SaturateToInt32(int64_t{v} + 1);
   } else if (kind == 0x200) {
     g_map.shakeX.framesLeft = 0;
     g_map.shakeY.framesLeft = 0;
@@ -190,7 +186,7 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
       return 1;
     }
     const EventCommand* at = &list->data()[line];
-    if (at->code() >= FIRST_FAST_CODE && RunWithoutCallingOut(*at, at->code())) {
+    if (at->code() >= FIRST_FAST_CODE && RunWithoutCallingOut(*at)) {
       const StretchEnd end = RunStretch(*list);
       if (end == StretchEnd::Budget) return 1;
       if (end == StretchEnd::OutOfList) continue;
@@ -356,42 +352,5 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
         break;
     }
     if (++g_runState.commandCounter >= COMMAND_BUDGET) return 1;
-  }
-}
-
-Vizu_Interpreter::StretchEnd Vizu_Interpreter::RunStretch(const std::vector<EventCommand>& list) {
-  const EventCommand* const first = list.data();
-  const int32_t size = static_cast<int32_t>(list.size());
-  for (;;) {
-    if (++g_runState.commandCounter >= COMMAND_BUDGET) return StretchEnd::Budget;
-    const int32_t next = line + 1;
-    // The end of the list, or a jump out of it: the dispatcher's loop ends the run.
-    if (next < 0 || next >= size) return StretchEnd::OutOfList;
-    g_runningLine = line = next;
-    if (!RunWithoutCallingOut(first[next], first[next].code())) return StretchEnd::OtherCommand;
-  }
-}
-
-bool Vizu_Interpreter::RunWithoutCallingOut(const EventCommand& command, int32_t code) {
-  if (IsFastCalcCode(code)) return RunFastCalcOnCurrentCells(command);
-  if (IsFastBranchCode(code)) return RunFastBranchOnCurrentCells(command);
-  switch (code) {
-    case FAST_JUMP:
-    case FAST_JUMP_179:
-    case FAST_LOOP_END:
-      if (!command.jumpSlots.empty()) line = Slot(command, 0);
-      return true;
-    case FAST_LOOP_END_COUNT:
-      if (loopCounts.empty()) return true;
-      if (loopCounts.back() > 0 && !command.jumpSlots.empty()) {
-        --loopCounts.back();
-        line = Slot(command, 0);
-      } else {
-        loopIndents.pop_back();
-        loopCounts.pop_back();
-      }
-      return true;
-    default:
-      return false;
   }
 }

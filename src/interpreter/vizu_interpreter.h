@@ -132,10 +132,6 @@ class Vizu_Interpreter final : public ParallelRun {
   void RunFastCalc(const EventCommand& command);
   void RunFastAssign(const EventCommand& command);
   void RunFastDatabase(const EventCommand& command);
-  // The same calculation and branch when every operand is a literal or a
-  // current store cell (false, with nothing done, otherwise).
-  bool RunFastCalcOnCurrentCells(const EventCommand& command);
-  bool RunFastBranchOnCurrentCells(const EventCommand& command);
   // A number operand of the variable operation: its value, or the leading
   // integer of the text it names.
   int32_t NumberOfOperand(int32_t operand);
@@ -201,7 +197,7 @@ class Vizu_Interpreter final : public ParallelRun {
   // cannot change while they run: the pre-compiler's jumps and counted loop
   // ends, and its calculations and number branches whose operands are
   // literals or current cells. Runs the command when it is one of them.
-  bool RunWithoutCallingOut(const EventCommand& command, int32_t code);
+  bool RunWithoutCallingOut(const EventCommand& command);
   // After such a command: counts it and runs the ones that follow it straight
   // from `list`, as long as they are such commands. Ends when the frame's
   // command budget ran out, when the next line lies outside the list (`line`

@@ -53,7 +53,10 @@ void ResetLiveGame() {
   ThePictureHost().ReleaseAllImages();
   g_runState.MakeWorkGraphs();
   g_runState.resetInProgress = 1;
-  ResetMap();
+  // The map is reset in place, not replaced: its tileset list is game data
+  // read at the restart point, and the next map the loaded game enters
+  // takes its tileset from it.
+  g_map.Reset();
   SelectDefaultFonts();
   g_fontCache.Clear();
   LoadTextIcons();

@@ -25,7 +25,7 @@ png_size() {
 status=$?
 [ "$status" -eq 0 ] || fail "a 30-frame run exited with $status: $(cat "$tmp/run1.err")"
 [ "$(png_size "$tmp/shot.png")" = "640 480" ] || fail "the screenshot is not a 640 x 480 PNG file"
-why=$(matches_golden "$tmp/shot.png" demo_frame_10.png) || fail "frame 13: $why"
+why=$(matches_golden "$tmp/shot.png" demo_frame_13.png) || fail "frame 13: $why"
 
 # A script that holds a key and closes the window after the eighth frame.
 cat >"$tmp/input.txt" <<'SCRIPT'
@@ -33,19 +33,19 @@ cat >"$tmp/input.txt" <<'SCRIPT'
 5 key down Z
 8 close
 SCRIPT
-"$vizu" "$tmp/game" --headless --frames 30 --input "$tmp/input.txt" --screenshot "8:$tmp/fifth.png" 2>"$tmp/run2.err"
+"$vizu" "$tmp/game" --headless --frames 30 --input "$tmp/input.txt" --screenshot "8:$tmp/eighth.png" 2>"$tmp/run2.err"
 status=$?
 [ "$status" -eq 0 ] || fail "the closed run exited with $status: $(cat "$tmp/run2.err")"
-[ "$(png_size "$tmp/fifth.png")" = "640 480" ] || fail "no screenshot of the eighth frame"
-why=$(matches_golden "$tmp/fifth.png" demo_frame_5_key_held.png) || fail "frame 8 with Z held: $why"
+[ "$(png_size "$tmp/eighth.png")" = "640 480" ] || fail "no screenshot of the eighth frame"
+why=$(matches_golden "$tmp/eighth.png" demo_frame_8_key_held.png) || fail "frame 8 with Z held: $why"
 
 # The same script with a screenshot after the close: the run ends at frame 8,
 # so that screenshot is missing and the run fails, saying why.
-"$vizu" "$tmp/game" --headless --frames 30 --input "$tmp/input.txt" --screenshot "9:$tmp/sixth.png" 2>"$tmp/run3.err"
+"$vizu" "$tmp/game" --headless --frames 30 --input "$tmp/input.txt" --screenshot "9:$tmp/ninth.png" 2>"$tmp/run3.err"
 status=$?
 [ "$status" -eq 1 ] || fail "a run missing its screenshot exited with $status"
 grep -q "after 8 frames" "$tmp/run3.err" || fail "the missing screenshot was not explained: $(cat "$tmp/run3.err")"
-[ ! -e "$tmp/sixth.png" ] || fail "a screenshot of a frame that never came was written"
+[ ! -e "$tmp/ninth.png" ] || fail "a screenshot of a frame that never came was written"
 
 # Bad options and a bad script stop the program before it starts.
 "$vizu" --headless --frames 2>/dev/null

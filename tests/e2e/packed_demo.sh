@@ -5,7 +5,7 @@
 # vizu program with the keys file beside it and printed by the vizu-dump
 # program: each packing shows the same frame as the loose game and dumps the
 # same text. The loose demo's dump is compared with tests/e2e/demo_dump.txt,
-# its frame with tests/golden/demo_frame_30.png.
+# its frame with tests/golden/demo_frame_33.png.
 # $1 is the vizu program; vizu-pack and vizu-dump are in tools/ of the same
 # build; VIZU_DEMO_GAME is the built demo game.
 set -uo pipefail
@@ -32,9 +32,9 @@ play() {
 cp -r "$VIZU_DEMO_GAME" "$tmp/loose"
 play loose
 [ -s "$tmp/loose.png" ] || fail "the loose demo showed no frame 33"
-# Frame 30 pixel for pixel against its golden image (ImageMagick compares;
+# Frame 33 pixel for pixel against its golden image (ImageMagick compares;
 # a changed golden is committed saying why the new frame is right).
-why=$(matches_golden "$tmp/loose.png" demo_frame_30.png) || fail "frame 33: $why"
+why=$(matches_golden "$tmp/loose.png" demo_frame_33.png) || fail "frame 33: $why"
 if ! diff -u "$here/demo_dump.txt" "$tmp/loose.txt" >"$tmp/dump.diff"; then
   fail "the demo's dump differs from tests/e2e/demo_dump.txt (a changed demo: commit the new dump saying why):"
   head -40 "$tmp/dump.diff"

@@ -51,6 +51,22 @@ TEST_F(CallsTest, APageCallOfMinusOneRunsTheCurrentPage) {
   g_editorVersion = 0;
 }
 
+// A page read from a variable that holds the lowest value is a page below
+// 0, which names the current page: the call runs it.
+TEST_F(CallsTest, APageVariableHoldingTheLowestValueCallsTheCurrentPage) {
+  Vizu_Event& event = AddMapEvent(4);
+  event.eventData.pages.assign(1, MapEventPage{});
+  event.eventData.pages[0].commands = EventScript().DebugText("page 0").Build();
+  event.commands = event.eventData.pages[0].commands;
+  g_variables.variableSets[0].assign(1, INT32_MIN);
+  g_editorVersion = 323;
+  Vizu_Interpreter& run = Run(EventScript().CallPage(4, NORMAL - 1).Build(), 1);
+  Step(run);
+  EXPECT_EQ(LogCount("page 0"), 1);
+  EXPECT_TRUE(reports_.empty());
+  g_editorVersion = 0;
+}
+
 TEST_F(CallsTest, APageEqualToTheCountReportsInATestPlayOnly) {
   Vizu_Event& event = AddMapEvent(4);
   event.eventData.pages.assign(1, MapEventPage{});

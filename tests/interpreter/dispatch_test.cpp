@@ -85,16 +85,23 @@ INSTANTIATE_TEST_SUITE_P(Targets, Reservations,
                                            ReserveCase{600'100, 3, 3}, ReserveCase{600'099, 3, 2},
                                            ReserveCase{600'500, 3, 4}, ReserveCase{500'002, 0, 2}));
 
-TEST_F(DispatchTest, ReservingAMapEventSetsItsStartRequestUnlessItIsBeingErased) {
+// The end record that closes every list is no command: a page with only that
+// has nothing to run and is not started.
+TEST_F(DispatchTest, ReservingAMapEventSetsItsStartRequestWhenItHasCommandsAndIsNotBeingErased) {
   Vizu_Event& live = AddMapEvent(4);
-  live.commands = EventScript().Build();
+  live.commands = EventScript().Wait(1).Build();
   Vizu_Event& erased = AddMapEvent(5);
-  erased.commands = EventScript().Build();
+  erased.commands = EventScript().Wait(1).Build();
   erased.eraseLeft = 3;
-  Vizu_Interpreter& run = Run(EventScript().ReserveEvent(4).ReserveEvent(5).ReserveEvent(77).Build(), 1);
+  Vizu_Event& endOnly = AddMapEvent(6);
+  endOnly.commands = EventScript().Build();
+  ASSERT_EQ(endOnly.commands.size(), 1u);
+  Vizu_Interpreter& run =
+      Run(EventScript().ReserveEvent(4).ReserveEvent(5).ReserveEvent(6).ReserveEvent(77).Build(), 1);
   Step(run);
   EXPECT_EQ(g_mapEvents[0].startRequested, 1);
   EXPECT_EQ(g_mapEvents[1].startRequested, 0);
+  EXPECT_EQ(g_mapEvents[2].startRequested, 0);
 }
 
 TEST_F(DispatchTest, ChipSettingMinusAMillionRestoresTheSettings) {
@@ -114,6 +121,29 @@ TEST_F(DispatchTest, ShakeX23WithNineShakesTenFramesWithPowerEightAndSpeedFour) 
   EXPECT_EQ(g_map.shakeX.framesLeft, 10);
   EXPECT_EQ(g_map.shakeX.active, 1);
   EXPECT_EQ(g_map.shakeY.active, 0);
+}
+
+// A chip number read from a variable of old data is shifted by 16; the
+// largest value names no chip setting and changes nothing.
+TEST_F(DispatchTest, AChipSettingForTheLargestVariableChipChangesNothing) {
+  g_map.tileFlags = {9, 9, 9};
+  g_variables.variableSets[0].assign(1, INT32_MAX);
+  g_editorVersion = 200;
+  Vizu_Interpreter& run = Run(EventScript().Command(CMD_CHANGE_CHIP_SETTING, {NORMAL, 5}).Build(), 1);
+  Step(run);
+  g_editorVersion = 0;
+  EXPECT_EQ(g_map.tileFlags, (std::vector<int32_t>{9, 9, 9}));
+  EXPECT_EQ(g_runState.tilesetRefresh, 1);
+}
+
+// A duration read from a variable that holds the largest value shakes for
+// as long as a value can say, not for a negative count.
+TEST_F(DispatchTest, AShakeForTheLargestValueKeepsThatValue) {
+  g_variables.variableSets[0].assign(1, INT32_MAX);
+  Vizu_Interpreter& run = Run(EventScript().Command(CMD_SHAKE_SCREEN, {0x100, NORMAL}).Build(), 1);
+  Step(run);
+  EXPECT_EQ(g_map.shakeY.framesLeft, INT32_MAX);
+  EXPECT_EQ(g_map.shakeY.active, 1);
 }
 
 TEST_F(DispatchTest, ReturnToTitleSetsSceneZeroAndReason2) {

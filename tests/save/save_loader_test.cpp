@@ -154,6 +154,16 @@ TEST_F(SaveLoaderTest, AppliedLoadPutsTheSaveIntoTheLiveGame) {
   EXPECT_EQ(reads_, 2) << "apply always reads the file";
 }
 
+TEST_F(SaveLoaderTest, AppliedLoadKeepsTheGamesTileSets) {
+  // Read at the start, not saved: a loaded game that then moves to another
+  // map finds that map's tileset.
+  g_map.tileSets.assign(3, TileSet{});
+  g_map.tileSets[2].name = "Orchard";
+  ASSERT_TRUE(Apply());
+  ASSERT_EQ(g_map.tileSets.size(), 3u);
+  EXPECT_EQ(g_map.tileSets[2].name, "Orchard");
+}
+
 TEST_F(SaveLoaderTest, AppliedLoadCarriesTheLoadedSettingsOver) {
   g_system.playerCompanionGraphic = 0x1207;
   SavedInputLocks locks;

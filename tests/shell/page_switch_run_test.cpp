@@ -27,7 +27,7 @@ constexpr int32_t CURRENT_PAGE = -1;
 // Normal variables the events write.
 constexpr int32_t PASSED = 1, SECOND_PAGE_RUNS = 2, ANSWER = 3;
 
-enum class Path { PageQuery, NewGraphic, CallCurrentPage };
+enum class Path { PageQuery, NewGraphic, NewOverlay, CallCurrentPage };
 
 struct PageSwitchCase {
   const char* name;
@@ -41,9 +41,11 @@ struct PageSwitchCase {
 };
 
 // Page 0 holds while self variable 0 is 0; page 1 once it is 1 (or never,
-// for the cases where no page holds after the write).
+// for the cases where no page holds after the write). Both show a character
+// sheet: an overlay chip must match the size of the graphic it lies on.
 MapEventPage Page(uint8_t trigger, int32_t selfValue, std::vector<EventCommand> commands) {
   MapEventPage page;
+  page.graphicFileName = "Villager1.png";
   page.trigger = trigger;
   page.route.settings[ROUTE_CHARACTER_OPTIONS] = 0x08;
   page.condition.operators[0] = static_cast<uint8_t>(1 | (CONDITION_EQUAL << 4));
@@ -59,11 +61,13 @@ MapEvent Switcher(const PageSwitchCase& c) {
   SetVariable(first, OWN_SELF_0, 1, 0, VariableFlags(SET, PLUS));
   switch (c.path) {
     case Path::PageQuery: ReadCharacterInfo(first, Normal(ANSWER), THIS_EVENT, 12); break;
-    case Path::NewGraphic: {
+    case Path::NewGraphic:
+    case Path::NewOverlay: {
       EffectCommand effect;
       effect.target = EFFECT_TARGET_CHARACTER;
-      effect.effect = 50;
+      effect.effect = c.path == Path::NewGraphic ? 50 : 51;
       effect.first = THIS_EVENT;
+      effect.p1 = 2;
       effect.name = "Villager2.png";
       AddEffectCommand(first, effect);
       break;
@@ -96,6 +100,10 @@ TEST_P(PageSwitchRunTest, TheRunThatChangedItsOwnPageEndsItsFrameSafely) {
   EXPECT_EQ(Value(ANSWER), c.answer);
   EXPECT_EQ(event->pageIndex, c.pageAfterwards);
   if (c.path == Path::NewGraphic) EXPECT_EQ(event->graphicName, "Villager2.png");
+  if (c.path == Path::NewOverlay) {
+    EXPECT_EQ(event->graphicName, "Villager1.png");
+    EXPECT_EQ(event->overlayNames, (std::vector<std::string>{"", "Villager2.png"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageSwitchCase{"QueryOfItsOwnPage", Path::PageQuery, TRIGGER_ACTION_KEY, false, 0, 2, 1},
         PageSwitchCase{"QueryWhenNoPageHolds", Path::PageQuery, TRIGGER_ACTION_KEY, true, 0, 0, -1},
         PageSwitchCase{"NewGraphic", Path::NewGraphic, TRIGGER_ACTION_KEY, false, 0, 0, 1},
+        PageSwitchCase{"NewOverlay", Path::NewOverlay, TRIGGER_ACTION_KEY, false, 0, 0, 1},
         // The call of the current page chooses the page at once: the call
         // runs the new page's list.
         PageSwitchCase{"CallToAnActionKeyPage", Path::CallCurrentPage, TRIGGER_ACTION_KEY, false, 1, 0, 1},

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/fixed_walk.h"
+
 // Vectors cross only between functions built for AVX2.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -46,27 +48,6 @@ inline uint32_t SampleOne(const Surface& s, uint32_t forceAlpha, int32_t u, int3
 
 void SampleRowBaseline(const Surface& s, uint32_t forceAlpha, RowWalk w, int count, uint32_t* out) {
   for (int i = 0; i < count; ++i, w.u += w.du, w.v += w.dv) out[i] = SampleOne(s, forceAlpha, w.u, w.v);
-}
-
-// The run of steps i (from 0) where lo <= a + b * i < hi, clipped to
-// [from, to); empty when from >= to afterwards.
-void ClipSteps(int64_t a, int64_t b, int64_t lo, int64_t hi, int& from, int& to) {
-  auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0))); };
-  int64_t first = 0, last = 0;  // inclusive
-  if (b == 0) {
-    if (a >= lo && a < hi) return;
-    to = from;
-    return;
-  }
-  if (b > 0) {
-    first = -floorDiv(a - lo, b);  // ceil((lo - a) / b)
-    last = floorDiv(hi - 1 - a, b);
-  } else {
-    first = -floorDiv(hi - 1 - a, -b);  // ceil((a - hi + 1) / -b)
-    last = floorDiv(a - lo, -b);
-  }
-  from = static_cast<int>(std::max<int64_t>(from, first));
-  to = static_cast<int>(std::min<int64_t>(to, last + 1));
 }
 
 // The left and right taps of four samples (8 bytes each, at base +

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/render/affine_sampler.h"
 #include "platform/render/blend_kernels.h"
+#include "platform/render/fixed_samplers.h"
+#include "platform/render/fixed_walk.h"
 #include "platform/render/rule_weights.h"
 #include "platform/render/triangle_coverage.h"
 
@@ -44,12 +47,11 @@ pixman_image_t* OpacityMask(int opacity) {
 
 void SetTransform(pixman_image_t* image, const Affine& targetToSource, Sampling sampling, pixman_repeat_t repeat) {
   pixman_transform_t t;
-  t.matrix[0][0] = pixman_double_to_fixed(targetToSource.xx);
-  t.matrix[0][1] = pixman_double_to_fixed(targetToSource.xy);
-  t.matrix[0][2] = pixman_double_to_fixed(targetToSource.tx);
-  t.matrix[1][0] = pixman_double_to_fixed(targetToSource.yx);
-  t.matrix[1][1] = pixman_double_to_fixed(targetToSource.yy);
-  t.matrix[1][2] = pixman_double_to_fixed(targetToSource.ty);
+  int32_t entries[2][3];
+  FixedEntries(targetToSource, entries);
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 3; ++c) t.matrix[r][c] = entries[r][c];
+  }
   t.matrix[2][0] = 0;
   t.matrix[2][1] = 0;
   t.matrix[2][2] = pixman_fixed_1;
@@ -125,6 +127,38 @@ Surface Resample(const Surface& source, bool opaqueSource, const Affine& targetT
   PixmanRef dst(WrapSurface(out, false));
   pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, dst.get(), 0, 0, 0, 0, 0, 0, w, h);
   return out;
+}
+
+// Samples each row of the area through the fixed-point map and blends it:
+// bilinear with the edges repeated (a stretch), or nearest with nothing
+// outside the source (a turn). Outside the source only the rows' inside
+// runs are drawn, since a sample of nothing leaves the target as it is in
+// every mode.
+void BlendSampledRows(const DrawPlan& plan, const Surface& source, const FixedMap& map, Sampling sampling,
+                      const Surface& target, const PixelRect& area, StretchSampler& stretch,
+                      std::vector<uint32_t>& scratch) {
+  // Every sample blended is of the source (a nearest sample of nothing is
+  // never blended), so an opaque source's samples are all opaque: the
+  // loops may take them so, which makes a plain copy a copy.
+  BlendParams params = plan.params;
+  params.opaqueSource = plan.opaqueSource;
+  if (sampling == Sampling::Bilinear) {
+    stretch.Prepare(source, plan.opaqueSource, map, area);
+    scratch.resize(static_cast<size_t>(stretch.RowLength()));
+  } else {
+    scratch.resize(static_cast<size_t>(area.width()));
+  }
+  for (int y = area.top; y < area.bottom; ++y) {
+    int from = 0, to = area.width();
+    if (sampling == Sampling::Bilinear) {
+      stretch.SampleRow(y, scratch.data());
+    } else {
+      NearestInsideSteps(source, map.Row(area.left, y), to, from, to);
+      if (from >= to) continue;
+      SampleRowNearest(source, plan.opaqueSource, map.Row(area.left + from, y), to - from, scratch.data());
+    }
+    BlendRow(params, target.Row(y) + area.left + from, scratch.data(), to - from);
+  }
 }
 
 void BlendSurface(const DrawPlan& plan, const Surface& from, const Surface& target, const PixelRect& area) {
@@ -248,6 +282,15 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
       BlendRow(params, target.Row(y) + left, scratch_.data(), right - left);
     }
     return area;
+  }
+  // Stretched and filtered, or turned and not: our own loops, reading the
+  // very points pixman reads and giving the very pixels it gives, with no
+  // wrapper images to make per draw.
+  if (axisAligned == (state.sampling == Sampling::Bilinear)) {
+    if (const std::optional<FixedMap> map = FixedMap::Of(targetToSource, area)) {
+      BlendSampledRows(plan, source, *map, state.sampling, target, area, stretch_, scratch_);
+      return area;
+    }
   }
   if (plan.pixman) {
     PixmanRef src(WrapSurface(source, plan.opaqueSource));

@@ -2,15 +2,17 @@
 // Puts images and flat colour onto a target surface under the draw state:
 // the blend mode with its opacity, the brightness tint and the sampling.
 // Our own loops (blend_kernels.h) blend every draw at a whole-pixel
-// position, in any mode, and sample turned bilinear draws; pixman does the
-// other resampling (stretched, nearest, tiled), and the blend too where it
-// can. Keeps scratch memory between draws, so one compositor belongs to one
-// renderer.
+// position, in any mode, and sample turned draws and filtered stretches
+// (all but turned filtered ones exactly as pixman would sample them);
+// pixman does the other resampling (unfiltered stretches, four corners,
+// tiles). Keeps scratch memory between draws, so one compositor belongs to
+// one renderer.
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/affine.h"
 #include "platform/render/draw_state.h"
+#include "platform/render/stretch_sampler.h"
 #include "platform/render/surface.h"
 
 namespace platform {
@@ -69,6 +71,7 @@ class Compositor {
 
   std::vector<uint32_t> scratch_;
   std::vector<uint32_t> scratch2_;
+  StretchSampler stretch_;
   std::vector<uint32_t> beforeMask_;
   std::vector<int> ruleColumns_;
   std::vector<uint32_t> weights_;      // the rule's weight under each drawn pixel of a row
