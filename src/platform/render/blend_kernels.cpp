@@ -1,11 +1,15 @@
 // The blending loops of blend_loops.inc, built for the x86-64 baseline
-// (SSE2) and for AVX2; the CPU picks one at run time, so no -march flag is
-// needed.
+// (SSE2), for AVX2 and for AVX-512; the CPU picks one at run time, so no
+// -march flag is needed.
 #include "platform/render/blend_kernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
+#include "platform/render/kernel_level.h"
 #include "platform/render/simd_lanes.h"
 
 namespace platform {
@@ -23,6 +27,15 @@ struct RowBlock {
   bool solid;
 };
 
+// One row drawn through per-pixel weights.
+struct WeightedRow {
+  uint32_t* dst;
+  const uint32_t* src;
+  const uint32_t* weights;  // 0..255 each
+  int n;
+  uint32_t forceAlpha;  // or'ed into every source pixel before it is weighted
+};
+
 namespace sse2 {
 using Lanes = Sse2Lanes;
 #include "platform/render/blend_loops.inc"
@@ -35,15 +48,32 @@ using Lanes = Avx2Lanes;
 }  // namespace avx2
 VIZU_AVX2_END
 
+VIZU_AVX512_BEGIN
+namespace avx512 {
+using Lanes = Avx512Lanes;
+#include "platform/render/blend_loops.inc"
+}  // namespace avx512
+VIZU_AVX512_END
+
+
 void RunBlock(const BlendParams& p, const RowBlock& b, BlendKernelLevel level) {
   if (b.width <= 0 || b.height <= 0) return;
-  if (level == BlendKernelLevel::Best) level = CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
-  level == BlendKernelLevel::Avx2 ? avx2::BlendRowsAnyMode(p, b) : sse2::BlendRowsAnyMode(p, b);
+  switch (ChosenKernelLevel(level)) {
+    case BlendKernelLevel::Avx512: avx512::BlendRowsAnyMode(p, b); break;
+    case BlendKernelLevel::Avx2: avx2::BlendRowsAnyMode(p, b); break;
+    default: sse2::BlendRowsAnyMode(p, b); break;
+  }
 }
 
 }  // namespace
 
-bool BlendKernelLevelAvailable(BlendKernelLevel level) { return level != BlendKernelLevel::Avx2 || CpuHasAvx2(); }
+bool BlendKernelLevelAvailable(BlendKernelLevel level) {
+  switch (level) {
+    case BlendKernelLevel::Avx2: return CpuHasAvx2();
+    case BlendKernelLevel::Avx512: return CpuHasAvx512() && CpuHasAvx2();
+    default: return true;
+  }
+}
 
 void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int n, BlendKernelLevel level) {
   RunBlock(params, {dst, 0, src, 0, n, 1, false}, level);
@@ -57,8 +87,20 @@ void BlendRows(const BlendParams& params, uint32_t* dst, int dstStride, const ui
 void BlendSolidRows(const BlendParams& params, uint32_t* dst, int dstStride, uint32_t colour, int width, int height,
                     BlendKernelLevel level) {
   // Enough copies of the colour for the widest vector.
-  const uint32_t copies[8] = {colour, colour, colour, colour, colour, colour, colour, colour};
+  uint32_t copies[Avx512Lanes::kPixels];
+  std::fill(std::begin(copies), std::end(copies), colour);
   RunBlock(params, {dst, dstStride, copies, 0, width, height, true}, level);
+}
+
+void BlendWeightedRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, const uint32_t* weights, int n,
+                      bool forceOpaque, BlendKernelLevel level) {
+  if (n <= 0) return;
+  const WeightedRow row{dst, src, weights, n, forceOpaque ? 0xFF000000u : 0u};
+  switch (ChosenKernelLevel(level)) {
+    case BlendKernelLevel::Avx512: avx512::WeightedRowAnyMode(params, row); break;
+    case BlendKernelLevel::Avx2: avx2::WeightedRowAnyMode(params, row); break;
+    default: sse2::WeightedRowAnyMode(params, row); break;
+  }
 }
 
 void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n, BlendKernelLevel level) {

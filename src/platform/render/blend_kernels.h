@@ -17,8 +17,9 @@ struct BlendParams {
 };
 
 // Which build of the loops runs: the best one the CPU has, or one named
-// (so tests can check each against the reference).
-enum class BlendKernelLevel { Best, Baseline, Avx2 };
+// (so tests can check each against the reference). Avx512 names the
+// AVX-512 build of the loops that have one (the blend rows', the blur's).
+enum class BlendKernelLevel { Best, Baseline, Avx2, Avx512 };
 bool BlendKernelLevelAvailable(BlendKernelLevel level);
 
 // Blends n source pixels into n destination pixels, one row.
@@ -28,6 +29,13 @@ void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int
 // Blends a block of rows; strides are in pixels.
 void BlendRows(const BlendParams& params, uint32_t* dst, int dstStride, const uint32_t* src, int srcStride, int width,
                int height, BlendKernelLevel level = BlendKernelLevel::Best);
+
+// Blends n source pixels, each first scaled by weights[i] / 255 (0..255; all four
+// channels, rounded as the blends round; alpha forced to 255 before that
+// when `forceOpaque`), into n destination pixels: a draw through a rule
+// image. `params.opaqueSource` is not read: the weighted alpha counts.
+void BlendWeightedRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, const uint32_t* weights, int n,
+                      bool forceOpaque, BlendKernelLevel level = BlendKernelLevel::Best);
 
 // Blends one premultiplied colour into a block of rows.
 void BlendSolidRows(const BlendParams& params, uint32_t* dst, int dstStride, uint32_t colour, int width, int height,

@@ -1,13 +1,14 @@
 // The blur: three box blurs down and then three across approach a Gaussian
 // of the same spread. Each box pass keeps running sums, so its cost does
 // not grow with its width; the loops are in box_blur_loops.inc, built for
-// SSE2 and for AVX2.
+// SSE2, for AVX2 and for AVX-512.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
 #include "platform/render/filters.h"
+#include "platform/render/kernel_level.h"
 #include "platform/render/simd_lanes.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ void BoxRadii(double sigma, int radii[3]) {
 }
 
 // One blur's pixels and working memory. `pixels` must have room for 16
-// pixels per row and 8 rows, however small width and height are; `down`
+// pixels per row and 16 rows, however small width and height are; `down`
 // is a second image of the same stride.
 struct BlurJob {
   uint32_t* pixels;
@@ -38,10 +39,12 @@ struct BlurJob {
   int width, height;
   int radii[3];
   uint32_t* down;
-  uint8_t* stripA;  // height rows of 64 bytes, twice
+  uint8_t* stripA;  // height rows of 64 bytes widened to 128, twice
   uint8_t* stripB;
-  uint8_t* bandA;  // width vectors, twice
+  uint8_t* band;     // width vectors
+  uint8_t* bandA;    // width vectors widened to two, twice
   uint8_t* bandB;
+  uint8_t* bandOut;  // width vectors
 };
 
 namespace sse2 {
@@ -56,7 +59,14 @@ using Lanes = Avx2Lanes;
 }  // namespace avx2
 VIZU_AVX2_END
 
-constexpr int kLeastWidth = 16, kLeastHeight = 8;
+VIZU_AVX512_BEGIN
+namespace avx512 {
+using Lanes = Avx512Lanes;
+#include "platform/render/box_blur_loops.inc"
+}  // namespace avx512
+VIZU_AVX512_END
+
+constexpr int kLeastWidth = 16, kLeastHeight = 16;
 
 }  // namespace
 
@@ -74,20 +84,27 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   job.stride = small ? std::max(s.width, kLeastWidth) : s.stride;
   const int rows = std::max(s.height, kLeastHeight);
   const size_t image = static_cast<size_t>(job.stride) * rows;
-  const size_t strip = static_cast<size_t>(rows) * 16, band = static_cast<size_t>(job.stride) * 8;
-  scratch.resize((small ? 2 : 1) * image + 2 * strip + 2 * band);
+  // In words: a widened strip row is 128 bytes, a band column one vector
+  // of at most 64 bytes, 128 widened.
+  const size_t strip = static_cast<size_t>(rows) * 32, band = static_cast<size_t>(job.stride) * 16;
+  scratch.resize((small ? 2 : 1) * image + 2 * strip + 6 * band);
   job.down = scratch.data();
   uint32_t* rest = job.down + image;
   job.stripA = reinterpret_cast<uint8_t*>(rest);
   job.stripB = reinterpret_cast<uint8_t*>(rest + strip);
-  job.bandA = reinterpret_cast<uint8_t*>(rest + 2 * strip);
-  job.bandB = reinterpret_cast<uint8_t*>(rest + 2 * strip + band);
-  job.pixels = small ? rest + 2 * strip + 2 * band : s.pixels;
+  job.band = reinterpret_cast<uint8_t*>(rest + 2 * strip);
+  job.bandA = reinterpret_cast<uint8_t*>(rest + 2 * strip + band);
+  job.bandB = reinterpret_cast<uint8_t*>(rest + 2 * strip + 3 * band);
+  job.bandOut = reinterpret_cast<uint8_t*>(rest + 2 * strip + 5 * band);
+  job.pixels = small ? rest + 2 * strip + 6 * band : s.pixels;
   if (small) {
     for (int y = 0; y < s.height; ++y) std::copy(s.Row(y), s.Row(y) + s.width, job.pixels + y * job.stride);
   }
-  if (level == BlendKernelLevel::Best) level = CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
-  if (level == BlendKernelLevel::Avx2) {
+  level = ChosenKernelLevel(level);
+  if (level == BlendKernelLevel::Avx512) {
+    avx512::BlurDown(job);
+    avx512::BlurAcross(job);
+  } else if (level == BlendKernelLevel::Avx2) {
     avx2::BlurDown(job);
     avx2::BlurAcross(job);
   } else {

@@ -406,10 +406,7 @@ PixelRect Compositor::DrawImageWithRule(const Surface& target, const Surface& so
   MaskGuard guard(*this, target, area);
   const RuleWeights weigh(border, bandWidth);
   const int w = area.width();
-  scratch_.resize(w);
   weights_.resize(w);
-  BlendParams params = plan.params;
-  params.opaqueSource = false;  // the weighted alpha carries what the rule lets through
   // A rule as wide as the image lines up column for column; any other is
   // stretched, each drawn column reading the rule column under it.
   const bool sameWidth = rule.width == source.width;
@@ -431,8 +428,9 @@ PixelRect Compositor::DrawImageWithRule(const Surface& target, const Surface& so
       weighedRuleRow = ruleRow;
       for (int col = 0; col < w; ++col) weights_[col] = ruleWeights_[ruleColumns_[col]];
     }
-    ScaleByWeights(source.Row(v) + (area.left - x), weights_.data(), w, plan.opaqueSource, scratch_.data());
-    BlendRow(params, target.Row(row) + area.left, scratch_.data(), w);
+    // The weighted alpha carries what the rule lets through.
+    BlendWeightedRow(plan.params, target.Row(row) + area.left, source.Row(v) + (area.left - x), weights_.data(), w,
+                     plan.opaqueSource);
   }
   return area;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/kernel_level.h"
 #include "platform/render/simd_lanes.h"
 
 namespace platform {
@@ -10,17 +11,6 @@ namespace {
 // Grey level of a premultiplied pixel.
 inline uint32_t GreyOf(uint32_t p) {
   return (77 * ((p >> 16) & 0xFF) + 151 * ((p >> 8) & 0xFF) + 28 * (p & 0xFF) + 128) >> 8;
-}
-
-// All four channels times weight / 255, rounded as the blend loops round
-// (x * w + 128, plus its own high byte, over 256), two channels per
-// multiply.
-inline uint32_t ScalePixel(uint32_t p, uint32_t weight) {
-  uint32_t even = (p & 0x00FF00FFu) * weight + 0x00800080u;
-  even = ((even + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  uint32_t odd = ((p >> 8) & 0x00FF00FFu) * weight + 0x00800080u;
-  odd = (odd + ((odd >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return even | odd;
 }
 
 // Bands this narrow keep every numerator below 2^22, where one float
@@ -33,7 +23,7 @@ constexpr int kWidestVectorBand = 4096;
 // float, cut toward zero: n + 0.5 lies at least 0.5 / band from any whole
 // quotient and the float result is within 2^-23 of its own size, so the
 // cut lands where the integer division does for |n| < 2^22.
-__attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint8_t* weights, int32_t offset,
+__attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint32_t* weights, int32_t offset,
                                                int band, int& done) {
   const __m256i factors = _mm256_set1_epi32(0x004D971C);  // 28, 151, 77, 0 as bytes: blue, green, red, alpha
   const __m256i shiftDown = _mm256_set1_epi8(static_cast<char>(0x80));
@@ -42,7 +32,6 @@ __attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint
   const __m256i byte = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
   const __m256i offsets = _mm256_set1_epi32(offset);
   const __m256 half = _mm256_set1_ps(0.5f), inverse = _mm256_set1_ps(1.0f / static_cast<float>(band));
-  const __m256i firstBytes = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i p = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + i)), shiftDown);
@@ -51,41 +40,37 @@ __attribute__((target("avx2"))) void WeighAvx2(const uint32_t* rule, int n, uint
     const __m256i numerator = _mm256_add_epi32(_mm256_mullo_epi32(grey, byte), offsets);
     const __m256 quotient = _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(numerator), half), inverse);
     const __m256i weight = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(quotient), zero), byte);
-    // Eight 32-bit weights to eight bytes.
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(weight, weight), zero);
-    const __m256i together = _mm256_permutevar8x32_epi32(packed, firstBytes);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(weights + i), _mm256_castsi256_si128(together));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + i), weight);
   }
   done = i;
 }
 
-// Eight pixels at a time: each pixel's weight spread over its four 16-bit
-// lanes in the order the byte widening puts pixels in.
-__attribute__((target("avx2"))) void ScaleAvx2(const uint32_t* src, const uint8_t* weights, int n,
-                                               uint32_t forceAlpha, uint32_t* out, int& done) {
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(forceAlpha));
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i round = _mm256_set1_epi16(128), spread = _mm256_set1_epi16(257);
-  const __m256i lowPixels = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1, 0,
-                                             -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
-  const __m256i highPixels = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8,
-                                              -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+VIZU_AVX512_BEGIN
+
+// The same, sixteen rule pixels at a time.
+void WeighAvx512(const uint32_t* rule, int n, uint32_t* weights, int32_t offset, int band, int& done) {
+  const __m512i factors = _mm512_set1_epi32(0x004D971C);
+  const __m512i shiftDown = _mm512_set1_epi8(static_cast<char>(0x80));
+  const __m512i ones = _mm512_set1_epi16(1);
+  const __m512i back = _mm512_set1_epi32(128 * 256 + 128);
+  const __m512i byte = _mm512_set1_epi32(255), zero = _mm512_setzero_si512();
+  const __m512i offsets = _mm512_set1_epi32(offset);
+  const __m512 half = _mm512_set1_ps(0.5f), inverse = _mm512_set1_ps(1.0f / static_cast<float>(band));
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i s = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), alpha);
-    const __m256i w = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i)));
-    const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_shuffle_epi8(w, lowPixels));
-    const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_shuffle_epi8(w, highPixels));
-    const __m256i scaledLow = _mm256_mulhi_epu16(_mm256_add_epi16(low, round), spread);
-    const __m256i scaledHigh = _mm256_mulhi_epu16(_mm256_add_epi16(high, round), spread);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(scaledLow, scaledHigh));
+  for (; i + 16 <= n; i += 16) {
+    const __m512i p = _mm512_xor_si512(_mm512_loadu_si512(rule + i), shiftDown);
+    const __m512i sum = _mm512_madd_epi16(_mm512_maddubs_epi16(factors, p), ones);
+    const __m512i grey = _mm512_srli_epi32(_mm512_add_epi32(sum, back), 8);
+    const __m512i numerator = _mm512_add_epi32(_mm512_mullo_epi32(grey, byte), offsets);
+    const __m512 quotient = _mm512_mul_ps(_mm512_add_ps(_mm512_cvtepi32_ps(numerator), half), inverse);
+    const __m512i weight = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(quotient), zero), byte);
+    _mm512_storeu_si512(weights + i, weight);
   }
   done = i;
 }
 
-bool UseAvx2(BlendKernelLevel level) {
-  return level == BlendKernelLevel::Avx2 || (level == BlendKernelLevel::Best && CpuHasAvx2());
-}
+VIZU_AVX512_END
+
 
 }  // namespace
 
@@ -98,18 +83,18 @@ RuleWeights::RuleWeights(int border, int bandWidth) {
   for (int grey = 0; grey < 256; ++grey) table_[grey] = static_cast<uint8_t>(std::clamp<int64_t>((grey * 255 + offset) / band, 0, 255));
 }
 
-void RuleWeights::Weigh(const uint32_t* rule, int n, uint8_t* weights, BlendKernelLevel level) const {
+void RuleWeights::Weigh(const uint32_t* rule, int n, uint32_t* weights, BlendKernelLevel level) const {
   int i = 0;
-  if (band_ < kWidestVectorBand && UseAvx2(level)) WeighAvx2(rule, n, weights, offset_, band_, i);
+  if (band_ < kWidestVectorBand) {
+    level = ChosenKernelLevel(level);
+    if (level == BlendKernelLevel::Avx512) WeighAvx512(rule, n, weights, offset_, band_, i);
+    if (level != BlendKernelLevel::Baseline) {
+      int more = 0;  // the last eight or more pixels of the widest loop's tail
+      WeighAvx2(rule + i, n - i, weights + i, offset_, band_, more);
+      i += more;
+    }
+  }
   for (; i < n; ++i) weights[i] = table_[GreyOf(rule[i])];
-}
-
-void ScaleByWeights(const uint32_t* src, const uint8_t* weights, int n, bool forceOpaque, uint32_t* out,
-                    BlendKernelLevel level) {
-  const uint32_t forceAlpha = forceOpaque ? 0xFF000000u : 0;
-  int i = 0;
-  if (UseAvx2(level)) ScaleAvx2(src, weights, n, forceAlpha, out, i);
-  for (; i < n; ++i) out[i] = ScalePixel(src[i] | forceAlpha, weights[i]);
 }
 
 }  // namespace platform

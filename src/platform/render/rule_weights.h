@@ -2,8 +2,9 @@
 // What a rule image (a greyscale transition pattern) lets through: each
 // rule pixel's grey level becomes a weight 0..255 for the source pixel
 // under it, given the border (the grey level the transition has reached)
-// and the width of the soft band. Built for AVX2 and for any x86-64 CPU;
-// both give the same weights and pixels.
+// and the width of the soft band. Built for AVX-512, for AVX2 and for any
+// x86-64 CPU; all give the same weights. BlendWeightedRow (blend_kernels.h) draws
+// through them.
 #include <cstdint>
 
 #include "platform/render/blend_kernels.h"
@@ -18,20 +19,16 @@ class RuleWeights {
   // between. `border` is held to 0..255, `bandWidth` to at least 1.
   RuleWeights(int border, int bandWidth);
 
-  // The weights of n rule pixels. A pixel's grey level is
+  // The weights of n rule pixels, one word each (the loops that use them
+  // read whole vectors of pixels and weights alike). A pixel's grey level is
   // (77 red + 151 green + 28 blue + 128) / 256 of its premultiplied colour,
   // so a transparent pixel counts as black.
-  void Weigh(const uint32_t* rule, int n, uint8_t* weights, BlendKernelLevel level = BlendKernelLevel::Best) const;
+  void Weigh(const uint32_t* rule, int n, uint32_t* weights, BlendKernelLevel level = BlendKernelLevel::Best) const;
 
  private:
   int band_;
   int32_t offset_;  // weight(grey) = (grey * 255 + offset_) / band_, before the clamp
   uint8_t table_[256];
 };
-
-// out[i] = src[i] (with alpha forced to 255 when `forceOpaque`), every
-// channel times weights[i] / 255, rounded as the blend loops round.
-void ScaleByWeights(const uint32_t* src, const uint8_t* weights, int n, bool forceOpaque, uint32_t* out,
-                    BlendKernelLevel level = BlendKernelLevel::Best);
 
 }  // namespace platform

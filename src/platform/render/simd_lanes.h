@@ -1,11 +1,13 @@
 #pragma once
-// The vector operations the drawing loops are written in, for two machines:
-// Sse2Lanes (16-byte vectors, four pixels; every x86-64 CPU has it) and
-// Avx2Lanes (32-byte vectors, eight pixels). A loop written once against
-// a `Lanes` type is compiled for each: the AVX2 copy between
-// VIZU_AVX2_BEGIN and VIZU_AVX2_END, so that only those functions are built
-// for AVX2 and the program still runs on a CPU without it. CpuHasAvx2()
-// picks one at run time.
+// The vector operations the drawing loops are written in, for three
+// machines: Sse2Lanes (16-byte vectors, four pixels; every x86-64 CPU has
+// it), Avx2Lanes (32-byte vectors, eight pixels) and Avx512Lanes (64-byte
+// vectors, sixteen pixels; only the operations the loops built for it use).
+// A loop written once against a `Lanes` type is compiled for each: the
+// AVX2 copy between VIZU_AVX2_BEGIN and VIZU_AVX2_END, the AVX-512 one
+// between VIZU_AVX512_BEGIN and VIZU_AVX512_END, so that only those
+// functions are built for the wider machines and the program still runs on
+// a CPU without them. CpuHasAvx2() and CpuHasAvx512() pick one at run time.
 //
 // Pixels are 0xAARRGGBB words, bytes B, G, R, A in memory. "16" operations
 // work on 16-bit lanes (one colour channel each once widened), "32" ones on
@@ -17,9 +19,18 @@
 #if defined(__clang__)
 #define VIZU_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
 #define VIZU_AVX2_END _Pragma("clang attribute pop")
+#define VIZU_AVX512_BEGIN \
+  _Pragma("clang attribute push(__attribute__((target(\"avx2,avx512f,avx512bw\"))), apply_to = function)")
+#define VIZU_AVX512_END _Pragma("clang attribute pop")
 #else
 #define VIZU_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
 #define VIZU_AVX2_END _Pragma("GCC pop_options")
+// GCC's own AVX-512 headers start some results from a deliberately unset
+// value, which its -Wmaybe-uninitialized takes for a fault of ours.
+#define VIZU_AVX512_BEGIN                                                                                         \
+  _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,avx512f,avx512bw\")") _Pragma("GCC diagnostic push") \
+      _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define VIZU_AVX512_END _Pragma("GCC diagnostic pop") _Pragma("GCC pop_options")
 #endif
 
 #define VIZU_LANE inline __attribute__((always_inline))
@@ -29,6 +40,13 @@ namespace platform {
 // True when the CPU (and the operating system) can run the AVX2 loops.
 inline bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// True when the CPU (and the operating system) can run the AVX-512 loops
+// (the foundation and the byte and word instructions).
+inline bool CpuHasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
 }
 
@@ -43,6 +61,11 @@ struct Sse2Lanes {
   static VIZU_LANE V Splat16(uint16_t x) { return _mm_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
   static VIZU_LANE V Splat64(uint64_t x) { return _mm_set1_epi64x(static_cast<long long>(x)); }
+  // Each 32-bit lane's low byte (the rest 0) copied to its four bytes.
+  static VIZU_LANE V WordToBytes(V w) {
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 8));
+    return _mm_or_si128(w, _mm_slli_epi32(w, 16));
+  }
 
   // Bytes to 16-bit lanes: the low and the high half of the vector.
   // Narrow(WidenLow(v), WidenHigh(v)) is v again.
@@ -113,6 +136,10 @@ struct Avx2Lanes {
   static VIZU_LANE V Splat16(uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
   static VIZU_LANE V Splat64(uint64_t x) { return _mm256_set1_epi64x(static_cast<long long>(x)); }
+  static VIZU_LANE V WordToBytes(V w) {
+    return _mm256_shuffle_epi8(w, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12,
+                                                                             12, 12, 12)));
+  }
 
   // Within each 16-byte half, as the AVX2 unpack and pack instructions
   // work; the pair still gives the bytes back in order.
@@ -180,5 +207,95 @@ struct Avx2Lanes {
 };
 
 VIZU_AVX2_END
+
+VIZU_AVX512_BEGIN
+
+struct Avx512Lanes {
+  using V = __m512i;
+  static constexpr int kBytes = 64;
+  static constexpr int kPixels = 16;
+
+  static VIZU_LANE V Load(const void* p) { return _mm512_loadu_si512(p); }
+  static VIZU_LANE void Store(void* p, V v) { _mm512_storeu_si512(p, v); }
+  static VIZU_LANE V Zero() { return _mm512_setzero_si512(); }
+  static VIZU_LANE V Splat16(uint16_t x) { return _mm512_set1_epi16(static_cast<short>(x)); }
+  static VIZU_LANE V Splat32(uint32_t x) { return _mm512_set1_epi32(static_cast<int>(x)); }
+  static VIZU_LANE V Splat64(uint64_t x) { return _mm512_set1_epi64(static_cast<long long>(x)); }
+  static VIZU_LANE V WordToBytes(V w) {
+    return _mm512_shuffle_epi8(w, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12,
+                                                                         12)));
+  }
+
+  // Within each 16-byte quarter, as for AVX2.
+  static VIZU_LANE V WidenLow(V v) { return _mm512_unpacklo_epi8(v, _mm512_setzero_si512()); }
+  static VIZU_LANE V WidenHigh(V v) { return _mm512_unpackhi_epi8(v, _mm512_setzero_si512()); }
+  static VIZU_LANE V Narrow(V low, V high) { return _mm512_packus_epi16(low, high); }
+
+  static VIZU_LANE V And(V a, V b) { return _mm512_and_si512(a, b); }
+  static VIZU_LANE V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }
+  static VIZU_LANE V Or(V a, V b) { return _mm512_or_si512(a, b); }
+  static VIZU_LANE V Xor(V a, V b) { return _mm512_xor_si512(a, b); }
+
+  static VIZU_LANE V AddSat8(V a, V b) { return _mm512_adds_epu8(a, b); }
+  static VIZU_LANE V SubSat8(V a, V b) { return _mm512_subs_epu8(a, b); }
+  static VIZU_LANE V Min8(V a, V b) { return _mm512_min_epu8(a, b); }
+
+  static VIZU_LANE V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
+  static VIZU_LANE V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
+  static VIZU_LANE V Min16(V a, V b) { return _mm512_min_epi16(a, b); }
+  static VIZU_LANE V MulLow16(V a, V b) { return _mm512_mullo_epi16(a, b); }
+  static VIZU_LANE V MulHigh16(V a, V b) { return _mm512_mulhi_epu16(a, b); }
+  template <int N>
+  static VIZU_LANE V ShiftRight16(V a) {
+    return _mm512_srli_epi16(a, N);
+  }
+  template <int N>
+  static VIZU_LANE V ShiftLeft16(V a) {
+    return _mm512_slli_epi16(a, N);
+  }
+  static VIZU_LANE V AlphaOf16(V a) { return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(a, 0xFF), 0xFF); }
+  static VIZU_LANE void InverseAlpha16(V bytes, V& low, V& high) {
+    const V alphas = _mm512_broadcast_i32x4(_mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+    const V inverse = Xor(_mm512_shuffle_epi8(bytes, alphas), _mm512_set1_epi8(-1));
+    low = WidenLow(inverse);
+    high = WidenHigh(inverse);
+  }
+
+  static VIZU_LANE V Add32(V a, V b) { return _mm512_add_epi32(a, b); }
+  template <int N>
+  static VIZU_LANE V ShiftRight32(V a) {
+    return _mm512_srli_epi32(a, N);
+  }
+  static VIZU_LANE bool AllZero(V a) { return _mm512_test_epi64_mask(a, a) == 0; }
+
+  static VIZU_LANE void Transpose(V r[16]) {
+    V t[16], u[16];
+    for (int i = 0; i < 16; i += 2) {
+      t[i] = _mm512_unpacklo_epi32(r[i], r[i + 1]);
+      t[i + 1] = _mm512_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 16; i += 4) {
+      u[i] = _mm512_unpacklo_epi64(t[i], t[i + 2]);
+      u[i + 1] = _mm512_unpackhi_epi64(t[i], t[i + 2]);
+      u[i + 2] = _mm512_unpacklo_epi64(t[i + 1], t[i + 3]);
+      u[i + 3] = _mm512_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    // Quarter q of u[4 * g + k] holds rows 4g..4g+3 of column 4q + k:
+    // column 4q + k gathers quarter q of u[k], u[4 + k], u[8 + k] and
+    // u[12 + k].
+    for (int k = 0; k < 4; ++k) {
+      const V front01 = _mm512_shuffle_i32x4(u[k], u[4 + k], _MM_SHUFFLE(1, 0, 1, 0));
+      const V front23 = _mm512_shuffle_i32x4(u[k], u[4 + k], _MM_SHUFFLE(3, 2, 3, 2));
+      const V back01 = _mm512_shuffle_i32x4(u[8 + k], u[12 + k], _MM_SHUFFLE(1, 0, 1, 0));
+      const V back23 = _mm512_shuffle_i32x4(u[8 + k], u[12 + k], _MM_SHUFFLE(3, 2, 3, 2));
+      r[k] = _mm512_shuffle_i32x4(front01, back01, _MM_SHUFFLE(2, 0, 2, 0));
+      r[4 + k] = _mm512_shuffle_i32x4(front01, back01, _MM_SHUFFLE(3, 1, 3, 1));
+      r[8 + k] = _mm512_shuffle_i32x4(front23, back23, _MM_SHUFFLE(2, 0, 2, 0));
+      r[12 + k] = _mm512_shuffle_i32x4(front23, back23, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+  }
+};
+
+VIZU_AVX512_END
 
 }  // namespace platform

@@ -101,7 +101,7 @@ TEST(BlendByHand, EveryModeLandsOnTheHandWorkedPixels) {
     SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " source " << Hex(c.source)
                                       << (c.dim ? " dim" : " full") << ": " << c.why);
     const BlendParams p = ParamsOf(c);
-    for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2}) {
+    for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
       if (!BlendKernelLevelAvailable(level)) continue;
       uint32_t dst = kScreen;
       BlendRow(p, &dst, &c.source, 1, level);

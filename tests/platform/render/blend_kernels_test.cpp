@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "blend_reference.h"
 #include "platform/render/blend_kernels.h"
@@ -29,10 +30,12 @@ const ModeCase kModes[] = {
     {BlendMode::MultiplyAlpha, "MultiplyAlpha"},
 };
 
+const BlendKernelLevel kLevels[] = {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2, BlendKernelLevel::Avx512};
+
 class BlendLoops : public ::testing::TestWithParam<ModeCase> {};
 
-// Rows of every length from 1 to 40 (so every tail of the 4-pixel loop is
-// met), tinted and not, with and without the source's alpha.
+// Rows of every length from 1 to 40 (so every tail of the 4-, 8- and
+// 16-pixel loops is met), tinted and not, with and without the source's alpha.
 TEST_P(BlendLoops, MatchTheReferenceBitForBitOnRandomRows) {
   std::mt19937 random(7);
   for (int n = 1; n <= 40; ++n) {
@@ -45,7 +48,7 @@ TEST_P(BlendLoops, MatchTheReferenceBitForBitOnRandomRows) {
       const FrameBuffer src = RandomImage(n, 1, random());
       FrameBuffer dst = RandomImage(n, 1, random());
       const FrameBuffer before = dst;
-      for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2}) {
+      for (BlendKernelLevel level : kLevels) {
         if (!BlendKernelLevelAvailable(level)) continue;
         dst = before;
         BlendRow(p, dst.pixels.data(), src.pixels.data(), n, level);
@@ -68,11 +71,53 @@ TEST_P(BlendLoops, SolidRowsMatchTheReference) {
     p.red = 200;
     const uint32_t colour = 0x80402010;
     const FrameBuffer before = RandomImage(n, 1, random());
-    for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2}) {
+    for (BlendKernelLevel level : kLevels) {
       if (!BlendKernelLevelAvailable(level)) continue;
       FrameBuffer dst = before;
       BlendSolidRow(p, dst.pixels.data(), colour, n, level);
       for (int i = 0; i < n; ++i) ASSERT_EQ(Hex(dst.pixels[i]), Hex(ReferenceBlend(p, before.pixels[i], colour)));
+    }
+  }
+}
+
+// A row drawn through weights (a rule image's): each source pixel, alpha
+// forced first when the draw is opaque, times its weight / 255, then
+// blended as a source with alpha. Runs of zero weights are met too, which
+// the loops pass over.
+TEST_P(BlendLoops, WeightedRowsMatchTheReference) {
+  std::mt19937 random(13);
+  for (int n = 1; n <= 40; ++n) {
+    for (int variant = 0; variant < 4; ++variant) {
+      BlendParams p;
+      p.mode = GetParam().mode;
+      const bool forceOpaque = variant & 1;
+      if (variant & 2) p.red = random() % 256, p.green = random() % 256, p.blue = random() % 256;
+      p.opacity = n % 5 == 0 ? 255 : random() % 256;
+      p.opaqueSource = random() % 2;  // never read: the weighted alpha counts
+      const FrameBuffer src = RandomImage(n, 1, random());
+      const FrameBuffer before = RandomImage(n, 1, random());
+      std::vector<uint32_t> weights(n);
+      for (int i = 0; i < n; ++i) {
+        const int kind = (i / 8 + n) % 4;  // whole vectors of 0 or 255 now and then
+        weights[i] = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+      }
+      BlendParams asAlpha = p;
+      asAlpha.opaqueSource = false;
+      for (BlendKernelLevel level : kLevels) {
+        if (!BlendKernelLevelAvailable(level)) continue;
+        FrameBuffer dst = before;
+        BlendWeightedRow(p, dst.pixels.data(), src.pixels.data(), weights.data(), n, forceOpaque, level);
+        for (int i = 0; i < n; ++i) {
+          const uint32_t s = src.pixels[i] | (forceOpaque ? 0xFF000000u : 0);
+          uint32_t weighted = 0;
+          for (int shift = 0; shift < 32; shift += 8) {
+            weighted |= render_testing::Mul255((s >> shift) & 0xFF, weights[i]) << shift;
+          }
+          ASSERT_EQ(Hex(dst.pixels[i]), Hex(ReferenceBlend(asAlpha, before.pixels[i], weighted)))
+              << "length " << n << " pixel " << i << " variant " << variant << " weight " << int(weights[i])
+              << " level " << static_cast<int>(level) << " src " << Hex(src.pixels[i]);
+        }
+      }
     }
   }
 }

@@ -66,14 +66,16 @@ struct BlurCase {
   int width, height, pixelWidth, strength;
 };
 
-// Sizes around the vector widths (a strip is 16 pixels, a band 8 rows),
-// images smaller than both, and spreads whose boxes include radius 0 or
-// are held to the widest box.
+// Sizes around the vector widths (a strip is 16 pixels, a band 4, 8 or 16
+// rows), images smaller than both, and spreads whose boxes include radius
+// 0 or are held to the widest box.
 const BlurCase kCases[] = {
     {37, 29, 16, 250}, {64, 24, 32, 800}, {16, 8, 8, 10000}, {17, 9, 16, 400},  {1, 1, 16, 800},
     {5, 3, 16, 800},   {100, 3, 16, 300}, {3, 70, 16, 300},  {40, 30, 16, 100}, {41, 23, 16, 150},
-    {300, 20, 2000, 100000},
+    {300, 20, 2000, 100000}, {16, 16, 16, 800}, {19, 15, 16, 500}, {50, 33, 32, 800}, {47, 17, 8, 200},
 };
+
+const BlendKernelLevel kLevels[] = {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2, BlendKernelLevel::Avx512};
 
 TEST(BlurLoops, MatchThePlainBlurBitForBit) {
   uint32_t seed = 1;
@@ -81,7 +83,7 @@ TEST(BlurLoops, MatchThePlainBlurBitForBit) {
     const FrameBuffer original = RandomImage(c.width, c.height, seed++);
     FrameBuffer expected = original;
     ReferenceBlur(c.pixelWidth, c.strength).Apply(expected);
-    for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2}) {
+    for (BlendKernelLevel level : kLevels) {
       if (!BlendKernelLevelAvailable(level)) continue;
       FrameBuffer blurred = original;
       std::vector<uint32_t> scratch;
@@ -102,7 +104,7 @@ TEST(BlurLoops, BlurOnlyTheViewOfALargerImage) {
     std::copy_n(whole.pixels.begin() + (y + 10) * 60 + 20, 30, view.pixels.begin() + y * 30);
   }
   ReferenceBlur(16, 300).Apply(view);
-  for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2}) {
+  for (BlendKernelLevel level : kLevels) {
     if (!BlendKernelLevelAvailable(level)) continue;
     FrameBuffer blurred = whole;
     std::vector<uint32_t> scratch;

@@ -1,5 +1,6 @@
-// The rule's weights and the weighted source: the AVX2 loops against the
-// plain ones (the definition), bit for bit.
+// The rule's weights: the AVX2 loop against the plain one (the
+// definition), bit for bit. The draw through them is checked with the
+// blend loops.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,7 +22,7 @@ class RuleWeightLoops : public ::testing::Test {
 };
 
 // Every grey level under borders and bands from the extremes to the widest
-// band the vector loop takes and past it, on rows of every tail length.
+// band the vector loops take and past it, on rows with every kind of tail.
 // Every band up to 300: the float division is off in its own way for each.
 TEST_F(RuleWeightLoops, WeightsMatchThePlainLoop) {
   FrameBuffer allGreys(256, 1);
@@ -35,32 +36,19 @@ TEST_F(RuleWeightLoops, WeightsMatchThePlainLoop) {
     for (int band : bands) {
       const RuleWeights weigh(border, band);
       for (const FrameBuffer* rule : {&greys, &random}) {
-        for (int n : {1, 7, 8, 9, 23, rule->width}) {
-          std::vector<uint8_t> plain(n), vector(n);
+        for (int n : {1, 7, 8, 9, 16, 23, 31, rule->width}) {
+          std::vector<uint32_t> plain(n);
           weigh.Weigh(rule->pixels.data(), n, plain.data(), BlendKernelLevel::Baseline);
-          weigh.Weigh(rule->pixels.data(), n, vector.data(), BlendKernelLevel::Avx2);
-          for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(vector[i], plain[i]) << "border " << border << " band " << band << " rule pixel "
-                                           << Hex(rule->pixels[i]);
+          for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
+            if (!BlendKernelLevelAvailable(level)) continue;
+            std::vector<uint32_t> vector(n);
+            weigh.Weigh(rule->pixels.data(), n, vector.data(), level);
+            for (int i = 0; i < n; ++i) {
+              ASSERT_EQ(vector[i], plain[i]) << "border " << border << " band " << band << " rule pixel "
+                                             << Hex(rule->pixels[i]) << " level " << static_cast<int>(level);
+            }
           }
         }
-      }
-    }
-  }
-}
-
-TEST_F(RuleWeightLoops, WeightedPixelsMatchThePlainLoop) {
-  std::mt19937 random(9);
-  for (int n : {1, 5, 8, 13, 64, 301}) {
-    const FrameBuffer src = RandomImage(n, 1, n);
-    std::vector<uint8_t> weights(n);
-    for (auto& w : weights) w = random() % 4 == 0 ? 255 * (random() % 2) : random() % 256;
-    for (bool forceOpaque : {false, true}) {
-      std::vector<uint32_t> plain(n), vector(n);
-      ScaleByWeights(src.pixels.data(), weights.data(), n, forceOpaque, plain.data(), BlendKernelLevel::Baseline);
-      ScaleByWeights(src.pixels.data(), weights.data(), n, forceOpaque, vector.data(), BlendKernelLevel::Avx2);
-      for (int i = 0; i < n; ++i) {
-        ASSERT_EQ(Hex(vector[i]), Hex(plain[i])) << "pixel " << Hex(src.pixels[i]) << " weight " << int(weights[i]);
       }
     }
   }
