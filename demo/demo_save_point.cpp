@@ -93,7 +93,7 @@ void AppendCheckedSave(EventScript& script, int32_t slot) {
   constexpr int32_t SOURCE_VARIABLE = 1;
   SetString(script, STRING + DEMO_SAVE_ERROR_STRING, StringFlags(SOURCE_VARIABLE, 0), {}, LAST_ERROR_TEXT);
   SaveLoad(script, SaveOperation::Save, slot);
-  BranchString(script, {StringCondition{.left = STRING + DEMO_SAVE_ERROR_STRING, .op = 0, .rightVariable = LAST_ERROR_TEXT}});
+  BranchString(script, {StringCondition{.left = STRING + DEMO_SAVE_ERROR_STRING, .op = 0, .rightText = {}, .rightVariable = LAST_ERROR_TEXT}});
   CaseOf(script, 1);
   Say(script, "Saved to slot " + std::to_string(slot) + ".");
   ElseCase(script);

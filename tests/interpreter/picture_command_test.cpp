@@ -229,7 +229,9 @@ TEST_F(PictureCommandTest, KindsChooseTheShowAndTheName) {
     ASSERT_EQ(services_.pictureCalls.size(), 1u) << c.kind;
     EXPECT_EQ(services_.pictureCalls[0].operation, c.operation) << c.kind;
     EXPECT_EQ(services_.pictureCalls[0].text, c.name) << c.kind;
-    if (c.windowForm >= 0) EXPECT_EQ(services_.pictureCalls[0].values, std::vector<int32_t>{c.windowForm}) << c.kind;
+    if (c.windowForm >= 0) {
+      EXPECT_EQ(services_.pictureCalls[0].values, std::vector<int32_t>{c.windowForm}) << c.kind;
+    }
   }
 }
 

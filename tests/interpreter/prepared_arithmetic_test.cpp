@@ -90,15 +90,19 @@ TEST_F(PreparedArithmeticTest, TheGeneralCommandSaturatesWhereThePreparedFormsWr
   for (const ArithmeticCase& c : cases) {
     EXPECT_EQ(General(c), c.general) << c.name << ": general";
     EXPECT_EQ(Prepared(c, Way::TwoSides), c.twoSides) << c.name << ": two sides";
-    if (c.oneSide) EXPECT_EQ(Prepared(c, Way::OneSide), *c.oneSide) << c.name << ": one side";
-    if (c.fastCode) EXPECT_EQ(Prepared(c, Way::FastCode), *c.fastCode) << c.name << ": fast code";
+    if (c.oneSide) {
+      EXPECT_EQ(Prepared(c, Way::OneSide), *c.oneSide) << c.name << ": one side";
+    }
+    if (c.fastCode) {
+      EXPECT_EQ(Prepared(c, Way::FastCode), *c.fastCode) << c.name << ": fast code";
+    }
   }
 }
 
 // The fast assignment codes wrap as the prepared forms do.
 TEST_F(PreparedArithmeticTest, TheFastAssignmentWraps) {
   EventScript script;
-  script.Command(FAST_ASSIGN + ASSIGN_ADD);
+  script.Command(static_cast<int32_t>(FAST_ASSIGN) + ASSIGN_ADD);
   std::vector<EventCommand> list = script.Build();
   SetValues({{V(0), 1'500'000'000}, {V(1), 1'000'000'000}});
   Vizu_Interpreter& run = Run(list, 1, -1);

@@ -149,8 +149,11 @@ TEST_F(PlanesTest, SceneDrawsPlanesPicturesAndPassesInOrder) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"pictures -2", "sampling 2", "sampling 1", "pictures -1", "sampling 1"}));
   // The tone's darkening is the brightness of every character and row.
-  for (const KitCall& call : calls_)
-    if (call.op == "bright") EXPECT_EQ(call.args, (std::vector<double>{215, 255, 255}));
+  for (const KitCall& call : calls_) {
+    if (call.op == "bright") {
+      EXPECT_EQ(call.args, (std::vector<double>{215, 255, 255}));
+    }
+  }
   g_drawMode = 0;
 }
 

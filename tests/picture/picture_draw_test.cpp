@@ -231,7 +231,9 @@ TEST_F(PictureDrawTest, CullingKeepsPicturesThatReachTheScreen) {
     Vizu_Picture& p = Show(1, c.x, c.y);
     p.Draw(true);
     EXPECT_EQ(p.lastDrawOpacity != -1, c.drawn) << c.x << "," << c.y;
-    if (c.soft && c.x > 20000) EXPECT_EQ(p.drawnBounds[0], 50000);
+    if (c.soft && c.x > 20000) {
+      EXPECT_EQ(p.drawnBounds[0], 50000);
+    }
     g_pictureList.Clear(true);
     ResetPictureList();
   }

@@ -289,10 +289,14 @@ TEST_F(PictureListTest, PatternAnimationSteps) {
     for (size_t step = 0; step < c.currents.size(); ++step) {
       for (int i = 0; i < c.period; ++i) UpdatePictures();
       currents.push_back(g_pictureList.pictures[0].fx8Current);
-      if (c.patternFollows) EXPECT_EQ(g_pictureList.pictures[0].pattern, currents.back());
+      if (c.patternFollows) {
+        EXPECT_EQ(g_pictureList.pictures[0].pattern, currents.back());
+      }
     }
     EXPECT_EQ(currents, c.currents) << c.from << "->" << c.to << " mode " << c.mode;
-    if (c.mode == 0) EXPECT_EQ(g_pictureList.pictures[0].fx8Period, 0);
+    if (c.mode == 0) {
+      EXPECT_EQ(g_pictureList.pictures[0].fx8Period, 0);
+    }
   }
 }
 

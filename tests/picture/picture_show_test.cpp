@@ -78,7 +78,9 @@ TEST_F(PictureShowTest, DivisionLimits) {
     const Vizu_Picture& p = g_pictureList.pictures.at(0);
     EXPECT_EQ(p.erased, c.erased) << c.divX << "x" << c.divY;
     EXPECT_EQ(reports_.size(), c.reports) << c.divX << "x" << c.divY;
-    if (!c.erased) EXPECT_EQ(p.divX, c.shownDivX) << c.divX << "x" << c.divY;
+    if (!c.erased) {
+      EXPECT_EQ(p.divX, c.shownDivX) << c.divX << "x" << c.divY;
+    }
   }
 }
 

@@ -216,8 +216,9 @@ TEST_P(NoWriteOutsideTest, NothingOutsideTheGameFolderChanges) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << target;
     // A whole-file write also clears the name earlier versions used; a
     // download streams into a temporary of its own and leaves it alone.
-    if (std::string_view(writer.name) != "Download")
+    if (std::string_view(writer.name) != "Download") {
       EXPECT_FALSE(fs::exists(fs::symlink_status(target.string() + ".writing")));
+    }
   }
 }
 

@@ -99,7 +99,9 @@ TEST_P(PageSwitchRunTest, TheRunThatChangedItsOwnPageEndsItsFrameSafely) {
   EXPECT_EQ(Value(SECOND_PAGE_RUNS), c.secondPageRuns);
   EXPECT_EQ(Value(ANSWER), c.answer);
   EXPECT_EQ(event->pageIndex, c.pageAfterwards);
-  if (c.path == Path::NewGraphic) EXPECT_EQ(event->graphicName, "Villager2.png");
+  if (c.path == Path::NewGraphic) {
+    EXPECT_EQ(event->graphicName, "Villager2.png");
+  }
   if (c.path == Path::NewOverlay) {
     EXPECT_EQ(event->graphicName, "Villager1.png");
     EXPECT_EQ(event->overlayNames, (std::vector<std::string>{"", "Villager2.png"}));

@@ -74,7 +74,9 @@ TEST_F(SoundNamedTest, TheEleventhNameReusesTheFirstSlotAndEachNameClearsTheSlot
   for (int i = 0; i < 11; ++i) {
     PutSound("s" + std::to_string(i) + ".wav", ToneWav(300.0 + i, 0.1));
     slots.push_back(g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "s" + std::to_string(i) + ".wav"));
-    if (i > 0) EXPECT_EQ(FileOf(SOUND_SE, slots[i - 1]), "") << i;
+    if (i > 0) {
+      EXPECT_EQ(FileOf(SOUND_SE, slots[i - 1]), "") << i;
+    }
   }
   EXPECT_EQ(slots.front(), 20);
   EXPECT_EQ(slots[9], 29);

@@ -89,9 +89,13 @@ TEST_P(HttpReplyTest, EndsAsTheReplyDemands) {
   EXPECT_EQ(outcome.result.status, row.status);
   EXPECT_EQ(outcome.result.announcedLength, row.announced);
   // -1: stopped somewhere before the limit, by the size of curl's reads.
-  if (row.received >= 0) EXPECT_EQ(outcome.result.receivedBytes, row.received);
+  if (row.received >= 0) {
+    EXPECT_EQ(outcome.result.receivedBytes, row.received);
+  }
   EXPECT_LE(outcome.result.receivedBytes, options.maxBodyBytes);
-  if (row.error == HttpError::None) EXPECT_EQ(outcome.body, ExpectedBody(static_cast<size_t>(row.received)));
+  if (row.error == HttpError::None) {
+    EXPECT_EQ(outcome.body, ExpectedBody(static_cast<size_t>(row.received)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -119,7 +119,9 @@ TEST(FixedSamplers, EverySampleIsPixmans) {
           for (int i = 0; i < w; ++i) {
             ASSERT_EQ(Hex(got[i]), Hex(want[i])) << c.name << (opaque ? " opaque" : "") << " at " << area.left + i
                                                  << "," << y;
-            if (i < from || i >= to) ASSERT_EQ(got[i], 0u) << c.name << " outside at " << area.left + i << "," << y;
+            if (i < from || i >= to) {
+              ASSERT_EQ(got[i], 0u) << c.name << " outside at " << area.left + i << "," << y;
+            }
           }
         }
       }
