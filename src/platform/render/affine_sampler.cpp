@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/render/fixed_walk.h"
+#include "platform/render/side_by_side_taps.h"
 
 // Vectors cross only between functions built for AVX2.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -56,15 +57,8 @@ void SampleRowBaseline(const Surface& s, uint32_t forceAlpha, RowWalk w, int cou
 template <bool ForceAlpha>
 __attribute__((target("avx2"), always_inline)) inline __m256i TapPairs(const uint32_t* base, const int32_t* offset,
                                                                         ptrdiff_t row) {
-  auto pair = [](const uint32_t* p) { return reinterpret_cast<const double*>(p); };
-  const __m128d first = _mm_loadh_pd(_mm_load_sd(pair(base + offset[0] + row)), pair(base + offset[1] + row));
-  const __m128d second = _mm_loadh_pd(_mm_load_sd(pair(base + offset[2] + row)), pair(base + offset[3] + row));
-  __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_castpd_si128(first)), _mm_castpd_si128(second), 1);
-  if constexpr (ForceAlpha) p = _mm256_or_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-  const __m256i sideBySide =
-      _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10,
-                       14, 11, 15);
-  return _mm256_shuffle_epi8(_mm256_xor_si256(p, _mm256_set1_epi8(static_cast<char>(0x80))), sideBySide);
+  // The byte shuffle and the flip of each byte's top bit commute.
+  return _mm256_xor_si256(SideBySideTaps<ForceAlpha>(base, offset, row), _mm256_set1_epi8(static_cast<char>(0x80)));
 }
 
 // Samples whose four taps all lie inside the source, eight at a time;
