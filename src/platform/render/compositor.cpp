@@ -144,19 +144,15 @@ void BlendSampledRows(const DrawPlan& plan, const Surface& source, const FixedMa
   params.opaqueSource = plan.opaqueSource;
   if (sampling == Sampling::Bilinear) {
     stretch.Prepare(source, plan.opaqueSource, map, area);
-    scratch.resize(static_cast<size_t>(stretch.RowLength()));
-  } else {
-    scratch.resize(static_cast<size_t>(area.width()));
+    stretch.BlendInto(target, params);
+    return;
   }
+  scratch.resize(static_cast<size_t>(area.width()));
   for (int y = area.top; y < area.bottom; ++y) {
     int from = 0, to = area.width();
-    if (sampling == Sampling::Bilinear) {
-      stretch.SampleRow(y, scratch.data());
-    } else {
-      NearestInsideSteps(source, map.Row(area.left, y), to, from, to);
-      if (from >= to) continue;
-      SampleRowNearest(source, plan.opaqueSource, map.Row(area.left + from, y), to - from, scratch.data());
-    }
+    NearestInsideSteps(source, map.Row(area.left, y), to, from, to);
+    if (from >= to) continue;
+    SampleRowNearest(source, plan.opaqueSource, map.Row(area.left + from, y), to - from, scratch.data());
     BlendRow(params, target.Row(y) + area.left + from, scratch.data(), to - from);
   }
 }

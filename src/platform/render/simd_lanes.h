@@ -132,6 +132,17 @@ struct Avx2Lanes {
 
   static VIZU_LANE V Load(const void* p) { return _mm256_loadu_si256(static_cast<const V*>(p)); }
   static VIZU_LANE void Store(void* p, V v) { _mm256_storeu_si256(static_cast<V*>(p), v); }
+  // The first n pixels (0 <= n <= kPixels) only, touching no memory past
+  // them; the other lanes load as 0.
+  static VIZU_LANE V LoadPart(const uint32_t* p, int n) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), PartMask(n));
+  }
+  static VIZU_LANE void StorePart(uint32_t* p, int n, V v) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), PartMask(n), v);
+  }
+  static VIZU_LANE V PartMask(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
   static VIZU_LANE V Zero() { return _mm256_setzero_si256(); }
   static VIZU_LANE V Splat16(uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
@@ -217,6 +228,10 @@ struct Avx512Lanes {
 
   static VIZU_LANE V Load(const void* p) { return _mm512_loadu_si512(p); }
   static VIZU_LANE void Store(void* p, V v) { _mm512_storeu_si512(p, v); }
+  // As for AVX2: the first n pixels only.
+  static VIZU_LANE V LoadPart(const uint32_t* p, int n) { return _mm512_maskz_loadu_epi32(PartMask(n), p); }
+  static VIZU_LANE void StorePart(uint32_t* p, int n, V v) { _mm512_mask_storeu_epi32(p, PartMask(n), v); }
+  static VIZU_LANE __mmask16 PartMask(int n) { return static_cast<__mmask16>((1u << n) - 1); }
   static VIZU_LANE V Zero() { return _mm512_setzero_si512(); }
   static VIZU_LANE V Splat16(uint16_t x) { return _mm512_set1_epi16(static_cast<short>(x)); }
   static VIZU_LANE V Splat32(uint32_t x) { return _mm512_set1_epi32(static_cast<int>(x)); }

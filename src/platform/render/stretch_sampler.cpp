@@ -1,143 +1,121 @@
 #include "platform/render/stretch_sampler.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 
 #include "platform/render/fixed_samplers.h"
-#include "platform/render/simd_lanes.h"
+#include "platform/render/kernel_level.h"
+#include "platform/render/stretch_kernels.h"
 
 namespace platform {
 namespace {
 
-constexpr int kBlock = 8;  // target pixels a turn
-
-// A 16.16 coordinate's pair of taps (the first of two neighbours, kept
-// inside [0, last]) and the weight of the second, 0..128: past an edge the
-// pair sits at the edge with all the weight on the edge pixel, which is
-// what repeating the edge gives.
-void FoldToPair(int32_t fixed, int last, int& first, int& weight) {
-  const int32_t at = fixed - 0x8000;
-  const int32_t whole = at >> 16;
-  weight = (at >> 9) & 0x7F;
-  first = whole;
-  if (whole < 0) first = 0, weight = 0;
-  if (whole > last) first = last, weight = 128;
+template <typename T>
+void Grow(std::vector<T>& v, size_t n) {
+  if (v.size() < n) v.resize(n);
 }
 
-// Where column c's weights go: blocks of eight columns as four vectors, the
-// k-th holding columns k and k + 4 of the block (so the packed results
-// come out in order).
-size_t WeightSlot(int c) {
-  const int block = c / kBlock, k = c % kBlock % 4, half = c % kBlock / 4;
-  return static_cast<size_t>((block * 4 + k) * 2 + half) * 8;
+// Calls visit(block, column, eight values) for every column of every
+// block, in the order of the block layout.
+template <typename T, typename Visit>
+void ForEachSlot(const StretchTables& t, T* values, Visit visit) {
+  const int lanes = t.block / 4;
+  for (int b = 0; b < t.blocks; ++b) {
+    for (int k = 0; k < 4; ++k) {
+      for (int lane = 0; lane < lanes; ++lane, values += 8) visit(b, b * t.block + 4 * lane + k, values);
+    }
+  }
+}
+
+// Each block's window and each of its columns' words there; false (and
+// nothing laid out) when some block's pairs spread wider than a window.
+bool LayOutWindows(StretchTables& t) {
+  Grow(t.windows, static_cast<size_t>(t.blocks));
+  for (int b = 0; b < t.blocks; ++b) {
+    const auto from = t.columns.begin() + static_cast<ptrdiff_t>(b) * t.block;
+    const auto [lowest, highest] = std::minmax_element(from, from + t.block);
+    if (*highest + 1 - *lowest >= StretchTables::kWindow) return false;
+    t.windows[static_cast<size_t>(b)] = *lowest;
+  }
+  Grow(t.picks, t.weights.size());
+  ForEachSlot(t, t.picks.data(), [&](int b, int c, int16_t* words) {
+    const int left = (t.columns[static_cast<size_t>(c)] - t.windows[static_cast<size_t>(b)]) * 4;
+    for (int channel = 0; channel < 4; ++channel) {
+      words[2 * channel] = static_cast<int16_t>(left + channel);
+      words[2 * channel + 1] = static_cast<int16_t>(left + 4 + channel);
+    }
+  });
+  return true;
 }
 
 }  // namespace
 
 void StretchSampler::Prepare(const Surface& source, bool opaqueSource, const FixedMap& map, const PixelRect& area,
                              BlendKernelLevel level) {
-  source_ = source;
-  opaque_ = opaqueSource;
-  map_ = &map;
-  area_ = area;
-  if (level == BlendKernelLevel::Best) level = CpuHasAvx2() ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
-  const int n = area.width();
-  columns_.resize(static_cast<size_t>((n + kBlock - 1) / kBlock * kBlock));
-  twoPasses_ = level == BlendKernelLevel::Avx2 && map.AxisAligned() && source.width >= 2 && source.height >= 2;
+  StretchTables& t = tables_;
+  t.source = source;
+  t.opaque = opaqueSource;
+  t.map = &map;
+  t.area = area;
+  level_ = ChosenKernelLevel(level);
+  twoPasses_ = level_ != BlendKernelLevel::Baseline && map.AxisAligned() && source.width >= 2 && source.height >= 2;
   if (!twoPasses_) return;
-  weights_.resize(columns_.size() * 8);
+  t.block = level_ == BlendKernelLevel::Avx512 ? 16 : 8;
+  const int n = area.width();
+  t.blocks = (n + t.block - 1) / t.block;
+  const size_t count = static_cast<size_t>(t.blocks) * t.block;
+  Grow(t.columns, count);
+  Grow(t.weights, count * 8);
   const FixedRowWalk walk = map.Row(area.left, area.top);
   int lowest = source.width, highest = 0;
-  for (size_t c = 0; c < columns_.size(); ++c) {
+  for (size_t c = 0; c < count; ++c) {
     // Columns past the row's end repeat its last one.
     const int64_t step = std::min<int64_t>(static_cast<int64_t>(c), n - 1);
     int first = 0, weight = 0;
     FoldToPair(static_cast<int32_t>(walk.u + step * walk.du), source.width - 2, first, weight);
-    columns_[c] = first;
+    t.columns[c] = first;
     lowest = std::min(lowest, first), highest = std::max(highest, first);
-    int16_t* w = &weights_[WeightSlot(static_cast<int>(c))];
-    for (int i = 0; i < 8; i += 2) w[i] = static_cast<int16_t>(128 - weight), w[i + 1] = static_cast<int16_t>(weight);
   }
-  for (int32_t& c : columns_) c -= lowest;
-  first_ = lowest;
-  reach_ = highest + 2 - lowest;  // each pair's second tap too
-  down_.resize(static_cast<size_t>(reach_) * 4);
+  ForEachSlot(t, t.weights.data(), [&](int, int c, int16_t* w) {
+    const int64_t step = std::min(c, n - 1);
+    int first = 0, weight = 0;
+    FoldToPair(static_cast<int32_t>(walk.u + step * walk.du), source.width - 2, first, weight);
+    for (int i = 0; i < 8; i += 2) w[i] = static_cast<int16_t>(128 - weight), w[i + 1] = static_cast<int16_t>(weight);
+  });
+  for (size_t c = 0; c < count; ++c) t.columns[c] -= lowest;
+  t.first = lowest;
+  t.reach = highest + 2 - lowest;  // each pair's second tap too
+  Grow(t.down, static_cast<size_t>(t.reach + StretchTables::kWindow) * 4);
+  t.windowed = level_ == BlendKernelLevel::Avx512 && LayOutWindows(t);
 }
 
 void StretchSampler::SampleRow(int y, uint32_t* out) {
-  const FixedRowWalk walk = map_->Row(area_.left, y);
+  const StretchTables& t = tables_;
   if (!twoPasses_) {
-    SampleRowBilinearPadded(source_, opaque_, walk, area_.width(), out, BlendKernelLevel::Baseline);
-    return;
+    SampleRowBilinearPadded(t.source, t.opaque, t.map->Row(t.area.left, y), t.area.width(), out,
+                            BlendKernelLevel::Baseline);
+  } else if (level_ == BlendKernelLevel::Avx512) {
+    SampleStretchedRowAvx512(tables_, y, out);
+  } else {
+    SampleStretchedRowAvx2(tables_, y, out);
   }
-  int top = 0, weightDown = 0;
-  FoldToPair(walk.v, source_.height - 2, top, weightDown);
-  MixDown(source_.Row(top) + first_, source_.Row(top + 1) + first_, reach_, weightDown);
-  MixAcross(out);
 }
 
-VIZU_AVX2_BEGIN
-
-// down_ = top x (128 - w) + bottom x w, per channel, for `count` pixels.
-void StretchSampler::MixDown(const uint32_t* top, const uint32_t* bottom, int count, int weightDown) {
-  const uint32_t force = opaque_ ? 0xFF000000u : 0;
-  uint16_t* down = down_.data();
-  if (count < kBlock) {
-    for (int i = 0; i < count; ++i) {
-      const uint32_t t = top[i] | force, b = bottom[i] | force;
-      for (int c = 0; c < 4; ++c) {
-        down[i * 4 + c] =
-            static_cast<uint16_t>(((t >> (8 * c)) & 0xFF) * (128 - weightDown) + ((b >> (8 * c)) & 0xFF) * weightDown);
-      }
+void StretchSampler::BlendInto(const Surface& target, const BlendParams& params) {
+  const PixelRect& area = tables_.area;
+  if (area.empty()) return;
+  if (twoPasses_) {
+    if (level_ == BlendKernelLevel::Avx512) {
+      BlendStretchedRowsAvx512(tables_, target, params);
+    } else {
+      BlendStretchedRowsAvx2(tables_, target, params);
     }
     return;
   }
-  const __m256i forceAlpha = _mm256_set1_epi32(static_cast<int>(force)), zero = _mm256_setzero_si256();
-  const __m256i up = _mm256_set1_epi16(static_cast<int16_t>(128 - weightDown));
-  const __m256i dn = _mm256_set1_epi16(static_cast<int16_t>(weightDown));
-  for (int i = 0; i < count; i += kBlock) {
-    if (i + kBlock > count) i = count - kBlock;  // the last few again: the same values
-    const __m256i t = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i)), forceAlpha);
-    const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i)), forceAlpha);
-    // Pixels 0 1 | 4 5 and 2 3 | 6 7 of the eight.
-    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), up),
-                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), dn));
-    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), up),
-                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), dn));
-    __m256i* to = reinterpret_cast<__m256i*>(down + static_cast<ptrdiff_t>(i) * 4);
-    _mm256_storeu_si256(to, _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(low, high, 0x31));
+  row_.resize(static_cast<size_t>(area.width()));
+  for (int y = area.top; y < area.bottom; ++y) {
+    SampleRow(y, row_.data());
+    BlendRow(params, target.Row(y) + area.left, row_.data(), area.width(), level_);
   }
 }
-
-// Each target pixel: its pair of mixed-down columns (16 bytes, left then
-// right), channels put side by side, one multiply-add with the weights
-// across into 32-bit sums, cut by 14 bits.
-void StretchSampler::MixAcross(uint32_t* out) const {
-  const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
-                                              10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-  const uint16_t* down = down_.data();
-  const int32_t* columns = columns_.data();
-  const __m256i* weights = reinterpret_cast<const __m256i*>(weights_.data());
-  auto pair = [&](int column) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + static_cast<ptrdiff_t>(columns[column]) * 4));
-  };
-  const int n = static_cast<int>(columns_.size());
-  for (int c = 0; c < n; c += kBlock, weights += 4) {
-    __m256i sums[4];
-    for (int k = 0; k < 4; ++k) {
-      const __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(c + k)), pair(c + k + 4), 1);
-      sums[k] = _mm256_srli_epi32(
-          _mm256_madd_epi16(_mm256_shuffle_epi8(pairs, sideBySide), _mm256_loadu_si256(weights + k)), 14);
-    }
-    // (0 1 | 4 5) and (2 3 | 6 7), then bytes 0 1 2 3 | 4 5 6 7.
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(sums[0], sums[1]),
-                                               _mm256_packs_epi32(sums[2], sums[3]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), packed);
-  }
-}
-
-VIZU_AVX2_END
 
 }  // namespace platform

@@ -5,13 +5,16 @@
 // column's pair of taps and weights across are worked out once per draw;
 // then each row mixes its two source rows down once (16-bit sums, over just
 // the columns the draw reaches), and each target pixel mixes its pair of
-// those across. Built for AVX2; elsewhere (and for sources thinner than two
-// pixels) each sample is taken on its own.
+// those across. A draw blends each vector of samples into the target as
+// soon as it is taken, so no sampled row is written and read again. Built
+// for AVX2 and AVX-512; elsewhere (and for sources thinner than two pixels)
+// each sample is taken on its own and the row blended after.
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/blend_kernels.h"
 #include "platform/render/fixed_walk.h"
+#include "platform/render/stretch_tables.h"
 #include "platform/render/surface.h"
 
 namespace platform {
@@ -19,31 +22,24 @@ namespace platform {
 class StretchSampler {
  public:
   // Sets up the rows of `area`; `map` must be axis-aligned. The source must
-  // outlive the rows sampled.
+  // outlive the rows sampled. `level` picks the build (Best: the widest
+  // this CPU has).
   void Prepare(const Surface& source, bool opaqueSource, const FixedMap& map, const PixelRect& area,
                BlendKernelLevel level = BlendKernelLevel::Best);
 
-  // How many pixels SampleRow writes: the area's width, rounded up to a
-  // whole vector.
-  int RowLength() const { return static_cast<int>(columns_.size()); }
-
-  // Samples target row y (inside the area) into `out` (RowLength() pixels,
-  // of which the area's width are the row's).
+  // Samples target row y (inside the area) into `out` (the area's width).
   void SampleRow(int y, uint32_t* out);
 
- private:
-  void MixDown(const uint32_t* top, const uint32_t* bottom, int count, int weightDown);
-  void MixAcross(uint32_t* out) const;
+  // Samples every row of the area and blends it into the same area of
+  // `target` by `params`: the pixels BlendRow would give from the rows
+  // SampleRow gives.
+  void BlendInto(const Surface& target, const BlendParams& params);
 
-  Surface source_{};
-  bool opaque_ = false;
-  const FixedMap* map_ = nullptr;
-  PixelRect area_{};
+ private:
+  BlendKernelLevel level_ = BlendKernelLevel::Baseline;
   bool twoPasses_ = false;
-  int first_ = 0, reach_ = 0;         // the source columns the pairs cover
-  std::vector<int32_t> columns_;      // each target column's pair: its left tap, from first_
-  std::vector<int16_t> weights_;      // (128 - wx, wx) four times per column, in the order MixAcross reads
-  std::vector<uint16_t> down_;        // one row mixed down: four 16-bit channels per source column
+  StretchTables tables_;
+  std::vector<uint32_t> row_;  // one sampled row, where samples are taken one by one
 };
 
 }  // namespace platform

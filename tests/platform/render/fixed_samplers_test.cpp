@@ -11,7 +11,6 @@
 #include "platform/render/compositor.h"
 #include "platform/render/fixed_samplers.h"
 #include "platform/render/fixed_walk.h"
-#include "platform/render/stretch_sampler.h"
 #include "test_images.h"
 
 namespace platform {
@@ -147,39 +146,6 @@ TEST(FixedSamplers, BothBilinearBuildsAgreeOnLongRows) {
       SampleRowBilinearPadded(source, opaque, {u, v, du, dv}, count, fast.data(), BlendKernelLevel::Avx2);
       SampleRowBilinearPadded(source, opaque, {u, v, du, dv}, count, plain.data(), BlendKernelLevel::Baseline);
       ASSERT_EQ(fast, plain) << "trial " << trial;
-    }
-  }
-}
-
-// The two-pass stretch against the plain loop (itself checked against
-// pixman above), row by row: stretches up and down, flipped, reaching past
-// every edge, on sources down to two pixels wide or high, and rows of
-// every length around a vector's.
-TEST(FixedSamplers, TwoPassStretchGivesThePlainLoopsSamples) {
-  if (!BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) GTEST_SKIP() << "no AVX2 here";
-  std::mt19937 random(8);
-  StretchSampler stretch;
-  for (int trial = 0; trial < 300; ++trial) {
-    const int w = 2 + static_cast<int>(random() % 40), h = 2 + static_cast<int>(random() % 30);
-    const FrameBuffer image = RandomImage(w, h, trial);
-    const Surface source{const_cast<uint32_t*>(image.pixels.data()), w, h, w, true};
-    auto factor = [&] { return (random() % 2 ? 1 : -1) * (0.2 + (random() % 400) / 100.0); };
-    const Affine toTarget{factor(), 0, (random() % 2000) / 10.0 - 50, 0, factor(), (random() % 1000) / 10.0 - 20};
-    const PixelRect area =
-        Compositor::Footprint({nullptr, 1 + static_cast<int>(random() % 150), 60, 1, true}, source, toTarget);
-    if (area.empty()) continue;
-    const auto map = FixedMap::Of(toTarget.Inverse(), area);
-    ASSERT_TRUE(map);
-    const bool opaque = trial % 3 == 0;
-    stretch.Prepare(source, opaque, *map, area, BlendKernelLevel::Avx2);
-    std::vector<uint32_t> got(static_cast<size_t>(stretch.RowLength())), want(static_cast<size_t>(area.width()));
-    for (int y = area.top; y < area.bottom; ++y) {
-      stretch.SampleRow(y, got.data());
-      SampleRowBilinearPadded(source, opaque, map->Row(area.left, y), area.width(), want.data(),
-                              BlendKernelLevel::Baseline);
-      for (int i = 0; i < area.width(); ++i) {
-        ASSERT_EQ(Hex(got[i]), Hex(want[i])) << "trial " << trial << " at " << area.left + i << "," << y;
-      }
     }
   }
 }

@@ -1,0 +1,251 @@
+// The stretch loops of stretch_rows.inc for AVX2 and for AVX-512. Both mix
+// down the same way (top x (128 - wy) + bottom x wy per channel, in 16-bit
+// lanes) and across the same way (each sample's pair of mixed-down
+// columns, each channel's two values side by side, one multiply-add with
+// (128 - wx, wx) into 32-bit sums, cut by 14 bits); they differ in how a
+// block's pairs are fetched.
+#include "platform/render/stretch_kernels.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/render/simd_lanes.h"
+
+// Vectors cross only between functions built for the same machine.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace platform {
+namespace {
+
+// The two source rows under each target row, and the weight of the lower:
+// what both machines' samplers keep of the tables, in members that the
+// stores into the target cannot alias.
+class RowTaps {
+ public:
+  explicit RowTaps(const StretchTables& t)
+      : pixels_(t.source.pixels + t.first),
+        stride_(t.source.stride),
+        last_(t.source.height - 2),
+        top_(t.area.top),
+        v0_(t.map->Row(t.area.left, t.area.top).v),
+        dv_(int64_t{t.map->Row(t.area.left, t.area.top + 1).v} - v0_) {}
+
+  void At(int y) {
+    int row = 0;
+    FoldToPair(static_cast<int32_t>(v0_ + (y - top_) * dv_), last_, row, weightDown);
+    top = pixels_ + static_cast<ptrdiff_t>(row) * stride_;
+    bottom = top + stride_;
+  }
+
+  // Row y's, from the first column the pairs cover.
+  const uint32_t* top = nullptr;
+  const uint32_t* bottom = nullptr;
+  int weightDown = 0;
+
+ private:
+  const uint32_t* pixels_;
+  ptrdiff_t stride_;
+  int last_, top_;
+  int64_t v0_, dv_;
+};
+
+VIZU_AVX2_BEGIN
+namespace avx2 {
+using Lanes = Avx2Lanes;
+#include "platform/render/blend_pixels.inc"
+
+// down = top x (128 - w) + bottom x w, per channel, for `count` source
+// pixels (at least two).
+void MixDown(const uint32_t* top, const uint32_t* bottom, int count, int weightDown, uint32_t force,
+             uint16_t* down) {
+  if (count < kPixels) {
+    for (int i = 0; i < count; ++i) {
+      const uint32_t t = top[i] | force, b = bottom[i] | force;
+      for (int c = 0; c < 4; ++c) {
+        down[i * 4 + c] =
+            static_cast<uint16_t>(((t >> (8 * c)) & 0xFF) * (128 - weightDown) + ((b >> (8 * c)) & 0xFF) * weightDown);
+      }
+    }
+    return;
+  }
+  const __m256i forceAlpha = _mm256_set1_epi32(static_cast<int>(force)), zero = _mm256_setzero_si256();
+  const __m256i up = _mm256_set1_epi16(static_cast<int16_t>(128 - weightDown));
+  const __m256i dn = _mm256_set1_epi16(static_cast<int16_t>(weightDown));
+  for (int i = 0; i < count; i += kPixels) {
+    if (i + kPixels > count) i = count - kPixels;  // the last few again: the same values
+    const __m256i t = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i)), forceAlpha);
+    const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i)), forceAlpha);
+    // Pixels 0 1 | 4 5 and 2 3 | 6 7 of the eight.
+    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), up),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), dn));
+    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), up),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), dn));
+    __m256i* to = reinterpret_cast<__m256i*>(down + static_cast<ptrdiff_t>(i) * 4);
+    _mm256_storeu_si256(to, _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(low, high, 0x31));
+  }
+}
+
+// Each row mixed down whole, then each pair of a block loaded on its own
+// (16 bytes, left then right), two pairs to a vector.
+class Sampler {
+ public:
+  explicit Sampler(StretchTables& t)
+      : taps_(t),
+        down_(t.down.data()),
+        columns_(t.columns.data()),
+        weights_(reinterpret_cast<const __m256i*>(t.weights.data())),
+        reach_(t.reach),
+        force_(t.opaque ? 0xFF000000u : 0) {}
+
+  VIZU_LANE void StartRow(int y) {
+    taps_.At(y);
+    MixDown(taps_.top, taps_.bottom, reach_, taps_.weightDown, force_, down_);
+  }
+
+  VIZU_LANE V Block(int b) const {
+    const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
+                                                3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const int32_t* columns = columns_ + static_cast<ptrdiff_t>(b) * kPixels;
+    const __m256i* weights = weights_ + static_cast<ptrdiff_t>(b) * 4;
+    auto pair = [&](int column) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(down_ + static_cast<ptrdiff_t>(columns[column]) * 4));
+    };
+    __m256i sums[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(k)), pair(k + 4), 1);
+      sums[k] = _mm256_srli_epi32(
+          _mm256_madd_epi16(_mm256_shuffle_epi8(pairs, sideBySide), _mm256_loadu_si256(weights + k)), 14);
+    }
+    // (0 1 | 4 5) and (2 3 | 6 7), then bytes 0 1 2 3 | 4 5 6 7.
+    return _mm256_packus_epi16(_mm256_packs_epi32(sums[0], sums[1]), _mm256_packs_epi32(sums[2], sums[3]));
+  }
+
+ private:
+  RowTaps taps_;
+  uint16_t* down_;
+  const int32_t* columns_;
+  const __m256i* weights_;
+  int reach_;
+  uint32_t force_;
+};
+
+#include "platform/render/stretch_rows.inc"
+}  // namespace avx2
+VIZU_AVX2_END
+
+VIZU_AVX512_BEGIN
+namespace avx512 {
+using Lanes = Avx512Lanes;
+#include "platform/render/blend_pixels.inc"
+
+// Sixteen source pixels mixed down (up to n of them, the rest read as 0),
+// in order: the first eight's channels, then the last eight's.
+VIZU_LANE void MixSixteen(const uint32_t* top, const uint32_t* bottom, int n, __m512i force, __m512i up, __m512i dn,
+                          __m512i& first, __m512i& second) {
+  const __m512i t = _mm512_or_si512(Lanes::LoadPart(top, n), force);
+  const __m512i b = _mm512_or_si512(Lanes::LoadPart(bottom, n), force);
+  auto mix = [&](__m256i topHalf, __m256i bottomHalf) {
+    return _mm512_add_epi16(_mm512_mullo_epi16(_mm512_cvtepu8_epi16(topHalf), up),
+                            _mm512_mullo_epi16(_mm512_cvtepu8_epi16(bottomHalf), dn));
+  };
+  first = mix(_mm512_castsi512_si256(t), _mm512_castsi512_si256(b));
+  second = mix(_mm512_extracti64x4_epi64(t, 1), _mm512_extracti64x4_epi64(b, 1));
+}
+
+// Blocks whose pairs lie in one window (any stretch that does not shrink
+// by much) mix just that window down, in registers, and pick each
+// sample's words out of it; other draws mix each row down whole and load
+// each pair on its own, four pairs to a vector.
+class Sampler {
+ public:
+  explicit Sampler(StretchTables& t)
+      : taps_(t),
+        down_(t.down.data()),
+        columns_(t.columns.data()),
+        weights_(reinterpret_cast<const __m512i*>(t.weights.data())),
+        windows_(t.windowed ? t.windows.data() : nullptr),
+        picks_(reinterpret_cast<const __m512i*>(t.picks.data())),
+        reach_(t.reach),
+        force_(_mm512_set1_epi32(t.opaque ? static_cast<int>(0xFF000000u) : 0)) {}
+
+  VIZU_LANE void StartRow(int y) {
+    taps_.At(y);
+    up_ = _mm512_set1_epi16(static_cast<int16_t>(128 - taps_.weightDown));
+    dn_ = _mm512_set1_epi16(static_cast<int16_t>(taps_.weightDown));
+    if (windows_) return;
+    for (int i = 0; i < reach_; i += kPixels) {
+      __m512i first, second;
+      MixSixteen(taps_.top + i, taps_.bottom + i, std::min(reach_ - i, kPixels), force_, up_, dn_, first, second);
+      uint16_t* to = down_ + static_cast<ptrdiff_t>(i) * 4;  // the row has room for a last whole turn
+      _mm512_storeu_si512(to, first);
+      _mm512_storeu_si512(to + 32, second);
+    }
+  }
+
+  VIZU_LANE V Block(int b) const {
+    const __m512i* weights = weights_ + static_cast<ptrdiff_t>(b) * 4;
+    __m512i pairs[4];
+    if (windows_) {
+      const int window = windows_[b];
+      __m512i low, high;
+      MixSixteen(taps_.top + window, taps_.bottom + window, std::min(reach_ - window, kPixels), force_, up_, dn_, low,
+                 high);
+      const __m512i* picks = picks_ + static_cast<ptrdiff_t>(b) * 4;
+      for (int k = 0; k < 4; ++k) pairs[k] = _mm512_permutex2var_epi16(low, _mm512_loadu_si512(picks + k), high);
+    } else {
+      const __m512i sideBySide =
+          _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+      const int32_t* columns = columns_ + static_cast<ptrdiff_t>(b) * kPixels;
+      auto pair = [&](int column) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(down_ + static_cast<ptrdiff_t>(columns[column]) * 4));
+      };
+      for (int k = 0; k < 4; ++k) {
+        __m512i v = _mm512_castsi128_si512(pair(k));
+        v = _mm512_inserti32x4(v, pair(k + 4), 1);
+        v = _mm512_inserti32x4(v, pair(k + 8), 2);
+        v = _mm512_inserti32x4(v, pair(k + 12), 3);
+        pairs[k] = _mm512_shuffle_epi8(v, sideBySide);
+      }
+    }
+    __m512i sums[4];
+    for (int k = 0; k < 4; ++k) {
+      sums[k] = _mm512_srli_epi32(_mm512_madd_epi16(pairs[k], _mm512_loadu_si512(weights + k)), 14);
+    }
+    // Quarter q of sums[k] holds sample 4q + k; packed, quarter q holds
+    // samples 4q .. 4q + 3 in order.
+    return _mm512_packus_epi16(_mm512_packs_epi32(sums[0], sums[1]), _mm512_packs_epi32(sums[2], sums[3]));
+  }
+
+ private:
+  RowTaps taps_;
+  uint16_t* down_;
+  const int32_t* columns_;
+  const __m512i* weights_;
+  const int32_t* windows_;  // null unless every block has a window
+  const __m512i* picks_;
+  int reach_;
+  __m512i force_, up_{}, dn_{};
+};
+
+#include "platform/render/stretch_rows.inc"
+}  // namespace avx512
+VIZU_AVX512_END
+
+}  // namespace
+
+void SampleStretchedRowAvx2(StretchTables& tables, int y, uint32_t* out) { avx2::SampleRow(tables, y, out); }
+void SampleStretchedRowAvx512(StretchTables& tables, int y, uint32_t* out) { avx512::SampleRow(tables, y, out); }
+
+void BlendStretchedRowsAvx2(StretchTables& tables, const Surface& target, const BlendParams& params) {
+  avx2::BlendAllRows(tables, target, params);
+}
+void BlendStretchedRowsAvx512(StretchTables& tables, const Surface& target, const BlendParams& params) {
+  avx512::BlendAllRows(tables, target, params);
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// What a bilinear stretch works out once per draw for its vector loops
+// (stretch_kernels.h). Target columns go in blocks of one vector of pixels;
+// the four-channel values of a block are laid out as four vectors, the k-th
+// holding columns k, k + 4, k + 8, ... of the block, so that the pixels
+// packed from them come out in order. The buffers only grow, so a run of
+// draws of changing sizes does not clear them again and again.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/fixed_walk.h"
+#include "platform/render/surface.h"
+
+namespace platform {
+
+struct StretchTables {
+  // Source columns a window holds: a block whose pairs all lie in one
+  // window is picked out of it with word permutes instead of pair loads.
+  static constexpr int kWindow = 16;
+
+  Surface source{};
+  bool opaque = false;  // every source pixel counts as alpha 255
+  const FixedMap* map = nullptr;
+  PixelRect area{};
+  int block = 8;             // target pixels a vector turn
+  int blocks = 0;            // blocks a row, the last one padded
+  int first = 0, reach = 0;  // the source columns the pairs cover
+  // Each target column's pair: its left tap, counted from `first`. Columns
+  // past the area's end repeat its last one.
+  std::vector<int32_t> columns;
+  std::vector<int16_t> weights;  // (128 - wx, wx) four times per column, in the block layout
+  // True when every block's pairs lie in one window: windows[b] is block
+  // b's first column, picks (block layout) each column's pair's words in
+  // it, channel by channel, left tap then right.
+  bool windowed = false;
+  std::vector<int32_t> windows;
+  std::vector<int16_t> picks;
+  // One row mixed down: four 16-bit channels per source column, with a
+  // window's room to spare after the last.
+  std::vector<uint16_t> down;
+};
+
+// A 16.16 coordinate's pair of taps (the first of two neighbours, kept
+// inside [0, last]) and the weight of the second, 0..128: past an edge the
+// pair sits at the edge with all the weight on the edge pixel, which is
+// what repeating the edge gives.
+inline void FoldToPair(int32_t fixed, int last, int& first, int& weight) {
+  const int32_t at = fixed - 0x8000;
+  const int32_t whole = at >> 16;
+  weight = (at >> 9) & 0x7F;
+  first = whole;
+  if (whole < 0) first = 0, weight = 0;
+  if (whole > last) first = last, weight = 128;
+}
+
+}  // namespace platform
