@@ -195,6 +195,11 @@ struct Avx2Lanes {
     return _mm256_srli_epi32(a, N);
   }
   static VIZU_LANE bool AllZero(V a) { return _mm256_testz_si256(a, a) != 0; }
+  // True when every pixel's alpha is 255.
+  static VIZU_LANE bool AllOpaque(V a) {
+    const V alpha = Splat32(0xFF000000u);
+    return _mm256_testc_si256(a, alpha) != 0;
+  }
 
   static VIZU_LANE void Transpose(V r[8]) {
     V t[8], u[8];
@@ -282,6 +287,10 @@ struct Avx512Lanes {
     return _mm512_srli_epi32(a, N);
   }
   static VIZU_LANE bool AllZero(V a) { return _mm512_test_epi64_mask(a, a) == 0; }
+  static VIZU_LANE bool AllOpaque(V a) {
+    const V alpha = Splat32(0xFF000000u);
+    return _mm512_cmpeq_epi32_mask(And(a, alpha), alpha) == 0xFFFF;
+  }
 
   static VIZU_LANE void Transpose(V r[16]) {
     V t[16], u[16];

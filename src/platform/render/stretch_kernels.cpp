@@ -27,7 +27,7 @@ namespace {
 class RowTaps {
  public:
   explicit RowTaps(const StretchTables& t)
-      : pixels_(t.source.pixels + t.first),
+      : pixels_(t.source.pixels + t.plan->first),
         stride_(t.source.stride),
         last_(t.source.height - 2),
         top_(t.area.top),
@@ -45,6 +45,7 @@ class RowTaps {
   const uint32_t* top = nullptr;
   const uint32_t* bottom = nullptr;
   int weightDown = 0;
+  ptrdiff_t Stride() const { return stride_; }
 
  private:
   const uint32_t* pixels_;
@@ -97,9 +98,9 @@ class Sampler {
   explicit Sampler(StretchTables& t)
       : taps_(t),
         down_(t.down.data()),
-        columns_(t.columns.data()),
-        weights_(reinterpret_cast<const __m256i*>(t.weights.data())),
-        reach_(t.reach),
+        columns_(t.plan->columns.data()),
+        weights_(reinterpret_cast<const __m256i*>(t.plan->weights.data())),
+        reach_(t.plan->reach),
         force_(t.opaque ? 0xFF000000u : 0) {}
 
   VIZU_LANE void StartRow(int y) {
@@ -166,11 +167,11 @@ class Sampler {
   explicit Sampler(StretchTables& t)
       : taps_(t),
         down_(t.down.data()),
-        columns_(t.columns.data()),
-        weights_(reinterpret_cast<const __m512i*>(t.weights.data())),
-        windows_(t.windowed ? t.windows.data() : nullptr),
-        picks_(reinterpret_cast<const __m512i*>(t.picks.data())),
-        reach_(t.reach),
+        columns_(t.plan->columns.data()),
+        weights_(reinterpret_cast<const __m512i*>(t.plan->weights.data())),
+        windows_(t.plan->windowed ? t.plan->windows.data() : nullptr),
+        picks_(reinterpret_cast<const __m512i*>(t.plan->picks.data())),
+        reach_(t.plan->reach),
         force_(_mm512_set1_epi32(t.opaque ? static_cast<int>(0xFF000000u) : 0)) {}
 
   VIZU_LANE void StartRow(int y) {
@@ -192,6 +193,7 @@ class Sampler {
     __m512i pairs[4];
     if (windows_) {
       const int window = windows_[b];
+      _mm_prefetch(reinterpret_cast<const char*>(taps_.bottom + taps_.Stride() + window + 32), _MM_HINT_T0);
       __m512i low, high;
       MixSixteen(taps_.top + window, taps_.bottom + window, std::min(reach_ - window, kPixels), force_, up_, dn_, low,
                  high);

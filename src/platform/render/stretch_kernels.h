@@ -1,7 +1,7 @@
 #pragma once
 // The vector loops of a bilinear stretch (see stretch_sampler.h), built for
 // AVX2 and for AVX-512; call a build only where the CPU has it, on tables
-// laid out for its vector (StretchTables::block 8 for AVX2, 16 for
+// laid out for its vector (a plan of blocks of 8 for AVX2, 16 for
 // AVX-512). The source is at least 2 x 2 pixels and the map axis-aligned.
 #include <cstdint>
 

@@ -17,34 +17,66 @@ void Grow(std::vector<T>& v, size_t n) {
 // Calls visit(block, column, eight values) for every column of every
 // block, in the order of the block layout.
 template <typename T, typename Visit>
-void ForEachSlot(const StretchTables& t, T* values, Visit visit) {
-  const int lanes = t.block / 4;
-  for (int b = 0; b < t.blocks; ++b) {
+void ForEachSlot(const ColumnPlan& plan, T* values, Visit visit) {
+  const int block = plan.key.block, lanes = block / 4;
+  for (int b = 0; b < plan.blocks; ++b) {
     for (int k = 0; k < 4; ++k) {
-      for (int lane = 0; lane < lanes; ++lane, values += 8) visit(b, b * t.block + 4 * lane + k, values);
+      for (int lane = 0; lane < lanes; ++lane, values += 8) visit(b, b * block + 4 * lane + k, values);
     }
   }
 }
 
 // Each block's window and each of its columns' words there; false (and
 // nothing laid out) when some block's pairs spread wider than a window.
-bool LayOutWindows(StretchTables& t) {
-  Grow(t.windows, static_cast<size_t>(t.blocks));
-  for (int b = 0; b < t.blocks; ++b) {
-    const auto from = t.columns.begin() + static_cast<ptrdiff_t>(b) * t.block;
-    const auto [lowest, highest] = std::minmax_element(from, from + t.block);
-    if (*highest + 1 - *lowest >= StretchTables::kWindow) return false;
-    t.windows[static_cast<size_t>(b)] = *lowest;
+bool LayOutWindows(ColumnPlan& plan) {
+  const int block = plan.key.block;
+  Grow(plan.windows, static_cast<size_t>(plan.blocks));
+  for (int b = 0; b < plan.blocks; ++b) {
+    const auto from = plan.columns.begin() + static_cast<ptrdiff_t>(b) * block;
+    const auto [lowest, highest] = std::minmax_element(from, from + block);
+    if (*highest + 1 - *lowest >= kStretchWindow) return false;
+    plan.windows[static_cast<size_t>(b)] = *lowest;
   }
-  Grow(t.picks, t.weights.size());
-  ForEachSlot(t, t.picks.data(), [&](int b, int c, int16_t* words) {
-    const int left = (t.columns[static_cast<size_t>(c)] - t.windows[static_cast<size_t>(b)]) * 4;
+  Grow(plan.picks, plan.weights.size());
+  ForEachSlot(plan, plan.picks.data(), [&](int b, int c, int16_t* words) {
+    const int left = (plan.columns[static_cast<size_t>(c)] - plan.windows[static_cast<size_t>(b)]) * 4;
     for (int channel = 0; channel < 4; ++channel) {
       words[2 * channel] = static_cast<int16_t>(left + channel);
       words[2 * channel + 1] = static_cast<int16_t>(left + 4 + channel);
     }
   });
   return true;
+}
+
+void LayOut(ColumnPlan& plan, const ColumnPlan::Key& key) {
+  plan.key = key;
+  plan.laidOut = true;
+  const int n = key.count, block = key.block;
+  plan.blocks = (n + block - 1) / block;
+  const size_t count = static_cast<size_t>(plan.blocks) * block;
+  Grow(plan.columns, count);
+  Grow(plan.weights, count * 8);
+  // Column c's pair (columns past the row's end repeat its last one).
+  auto pairOf = [&](int64_t c, int& first, int& weight) {
+    FoldToPair(static_cast<int32_t>(key.u + std::min<int64_t>(c, n - 1) * key.du), key.sourceWidth - 2, first,
+               weight);
+  };
+  int lowest = key.sourceWidth, highest = 0;
+  for (size_t c = 0; c < count; ++c) {
+    int first = 0, weight = 0;
+    pairOf(static_cast<int64_t>(c), first, weight);
+    plan.columns[c] = first;
+    lowest = std::min(lowest, first), highest = std::max(highest, first);
+  }
+  ForEachSlot(plan, plan.weights.data(), [&](int, int c, int16_t* w) {
+    int first = 0, weight = 0;
+    pairOf(c, first, weight);
+    for (int i = 0; i < 8; i += 2) w[i] = static_cast<int16_t>(128 - weight), w[i + 1] = static_cast<int16_t>(weight);
+  });
+  for (size_t c = 0; c < count; ++c) plan.columns[c] -= lowest;
+  plan.first = lowest;
+  plan.reach = highest + 2 - lowest;  // each pair's second tap too
+  plan.windowed = block == 16 && LayOutWindows(plan);
 }
 
 }  // namespace
@@ -59,33 +91,17 @@ void StretchSampler::Prepare(const Surface& source, bool opaqueSource, const Fix
   level_ = ChosenKernelLevel(level);
   twoPasses_ = level_ != BlendKernelLevel::Baseline && map.AxisAligned() && source.width >= 2 && source.height >= 2;
   if (!twoPasses_) return;
-  t.block = level_ == BlendKernelLevel::Avx512 ? 16 : 8;
-  const int n = area.width();
-  t.blocks = (n + t.block - 1) / t.block;
-  const size_t count = static_cast<size_t>(t.blocks) * t.block;
-  Grow(t.columns, count);
-  Grow(t.weights, count * 8);
   const FixedRowWalk walk = map.Row(area.left, area.top);
-  int lowest = source.width, highest = 0;
-  for (size_t c = 0; c < count; ++c) {
-    // Columns past the row's end repeat its last one.
-    const int64_t step = std::min<int64_t>(static_cast<int64_t>(c), n - 1);
-    int first = 0, weight = 0;
-    FoldToPair(static_cast<int32_t>(walk.u + step * walk.du), source.width - 2, first, weight);
-    t.columns[c] = first;
-    lowest = std::min(lowest, first), highest = std::max(highest, first);
+  const ColumnPlan::Key key{walk.u, walk.du, area.width(), source.width,
+                            level_ == BlendKernelLevel::Avx512 ? 16 : 8};
+  auto known = std::find_if(plans_.begin(), plans_.end(), [&](const ColumnPlan& p) { return p.laidOut && p.key == key; });
+  if (known == plans_.end()) {
+    known = plans_.begin() + nextPlan_;
+    nextPlan_ = (nextPlan_ + 1) % static_cast<int>(plans_.size());
+    LayOut(*known, key);
   }
-  ForEachSlot(t, t.weights.data(), [&](int, int c, int16_t* w) {
-    const int64_t step = std::min(c, n - 1);
-    int first = 0, weight = 0;
-    FoldToPair(static_cast<int32_t>(walk.u + step * walk.du), source.width - 2, first, weight);
-    for (int i = 0; i < 8; i += 2) w[i] = static_cast<int16_t>(128 - weight), w[i + 1] = static_cast<int16_t>(weight);
-  });
-  for (size_t c = 0; c < count; ++c) t.columns[c] -= lowest;
-  t.first = lowest;
-  t.reach = highest + 2 - lowest;  // each pair's second tap too
-  Grow(t.down, static_cast<size_t>(t.reach + StretchTables::kWindow) * 4);
-  t.windowed = level_ == BlendKernelLevel::Avx512 && LayOutWindows(t);
+  t.plan = &*known;
+  Grow(t.down, static_cast<size_t>(known->reach + kStretchWindow) * 4);
 }
 
 void StretchSampler::SampleRow(int y, uint32_t* out) {

@@ -9,6 +9,7 @@
 // soon as it is taken, so no sampled row is written and read again. Built
 // for AVX2 and AVX-512; elsewhere (and for sources thinner than two pixels)
 // each sample is taken on its own and the row blended after.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,9 @@ class StretchSampler {
   BlendKernelLevel level_ = BlendKernelLevel::Baseline;
   bool twoPasses_ = false;
   StretchTables tables_;
+  // The plans of the last few draws' columns, the oldest replaced first.
+  std::array<ColumnPlan, 8> plans_;
+  int nextPlan_ = 0;
   std::vector<uint32_t> row_;  // one sampled row, where samples are taken one by one
 };
 

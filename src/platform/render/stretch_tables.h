@@ -1,10 +1,11 @@
 #pragma once
-// What a bilinear stretch works out once per draw for its vector loops
-// (stretch_kernels.h). Target columns go in blocks of one vector of pixels;
-// the four-channel values of a block are laid out as four vectors, the k-th
-// holding columns k, k + 4, k + 8, ... of the block, so that the pixels
-// packed from them come out in order. The buffers only grow, so a run of
-// draws of changing sizes does not clear them again and again.
+// What a bilinear stretch works out for its vector loops
+// (stretch_kernels.h). Target columns go in blocks of one vector of pixels
+// (8 or 16); the four-channel values of a block are laid out as four
+// vectors, the k-th holding columns k, k + 4, k + 8, ... of the block, so
+// that the pixels packed from them come out in order. The buffers only
+// grow, so a run of draws of changing sizes does not clear them again and
+// again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,20 +15,26 @@
 
 namespace platform {
 
-struct StretchTables {
-  // Source columns a window holds: a block whose pairs all lie in one
-  // window is picked out of it with word permutes instead of pair loads.
-  static constexpr int kWindow = 16;
+// Source columns a window holds: a block whose pairs all lie in one window
+// is picked out of it with word permutes instead of pair loads.
+constexpr int kStretchWindow = 16;
 
-  Surface source{};
-  bool opaque = false;  // every source pixel counts as alpha 255
-  const FixedMap* map = nullptr;
-  PixelRect area{};
-  int block = 8;             // target pixels a vector turn
+// Where a draw's columns read the source, which depends only on where its
+// rows start and step across the source, how many pixels they hold, how
+// wide the source is and the vector: a run of draws of one size and
+// phase (the tiles of a zoomed map) shares one.
+struct ColumnPlan {
+  struct Key {
+    int32_t u = 0, du = 0;  // the first column's 16.16 source point, and the step
+    int count = 0, sourceWidth = 0, block = 0;  // block: target pixels a vector turn
+    bool operator==(const Key&) const = default;
+  };
+  Key key;
+  bool laidOut = false;
   int blocks = 0;            // blocks a row, the last one padded
   int first = 0, reach = 0;  // the source columns the pairs cover
   // Each target column's pair: its left tap, counted from `first`. Columns
-  // past the area's end repeat its last one.
+  // past the row's end repeat its last one.
   std::vector<int32_t> columns;
   std::vector<int16_t> weights;  // (128 - wx, wx) four times per column, in the block layout
   // True when every block's pairs lie in one window: windows[b] is block
@@ -36,6 +43,15 @@ struct StretchTables {
   bool windowed = false;
   std::vector<int32_t> windows;
   std::vector<int16_t> picks;
+};
+
+// One draw's tables.
+struct StretchTables {
+  Surface source{};
+  bool opaque = false;  // every source pixel counts as alpha 255
+  const FixedMap* map = nullptr;
+  PixelRect area{};
+  const ColumnPlan* plan = nullptr;
   // One row mixed down: four 16-bit channels per source column, with a
   // window's room to spare after the last.
   std::vector<uint16_t> down;

@@ -77,6 +77,37 @@ TEST(StretchSampler, EveryBuildGivesThePlainLoopsSamples) {
   }
 }
 
+// Draws of one size and phase share the columns' plan; one as wide but
+// from a narrower source (whose pairs stop at its own edge) or from a
+// different vector build must not take it.
+TEST(StretchSampler, DrawsShareColumnPlansOnlyWhereTheColumnsAreTheSame) {
+  const auto levels = LevelsHere({BlendKernelLevel::Avx2, BlendKernelLevel::Avx512});
+  if (levels.empty()) GTEST_SKIP() << "no vector build here";
+  const FrameBuffer images[] = {RandomImage(32, 32, 1), RandomImage(32, 20, 2), RandomImage(20, 32, 3),
+                                RandomImage(32, 32, 4)};
+  const Affine toTarget{1.5, 0, 24, 0, 1.5, 12};
+  const PixelRect area = Compositor::Footprint({nullptr, 120, 80, 120, true}, {nullptr, 32, 32, 32, true}, toTarget);
+  const auto map = FixedMap::Of(toTarget.Inverse(), area);
+  ASSERT_TRUE(map);
+  StretchSampler stretch;
+  std::vector<uint32_t> got(static_cast<size_t>(area.width())), want(got.size());
+  for (int round = 0; round < 2; ++round) {
+    for (BlendKernelLevel level : levels) {
+      for (const FrameBuffer& image : images) {
+        const Surface source{const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, true};
+        stretch.Prepare(source, false, *map, area, level);
+        for (int y = area.top; y < area.bottom; ++y) {
+          stretch.SampleRow(y, got.data());
+          SampleRowBilinearPadded(source, false, map->Row(area.left, y), area.width(), want.data(),
+                                  BlendKernelLevel::Baseline);
+          ASSERT_EQ(got, want) << image.width << "x" << image.height << " level " << static_cast<int>(level)
+                               << " row " << y;
+        }
+      }
+    }
+  }
+}
+
 // Every mode, with and without a tint, at full and partial opacity, from
 // sources with and without their alpha; one source transparent over whole
 // vectors (which the loops skip, except in plain multiply). Pixels outside
