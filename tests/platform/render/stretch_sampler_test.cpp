@@ -109,9 +109,11 @@ TEST(StretchSampler, DrawsShareColumnPlansOnlyWhereTheColumnsAreTheSame) {
 }
 
 // Every mode, with and without a tint, at full and partial opacity, from
-// sources with and without their alpha; one source transparent over whole
-// vectors (which the loops skip, except in plain multiply). Pixels outside
-// the area stay as they were.
+// sources with and without their alpha; some sources transparent over
+// whole vectors (which the loops skip, except in plain multiply), some
+// opaque all over though drawn with their alpha (whose samples replace the
+// target where the blend would give them unchanged). Pixels outside the
+// area stay as they were.
 TEST(StretchSampler, DrawsBlendEachRowAsTheReferenceDoes) {
   const BlendMode modes[] = {BlendMode::None,     BlendMode::Alpha,        BlendMode::Add,
                              BlendMode::Subtract, BlendMode::Multiply,     BlendMode::InvertSource,
@@ -131,6 +133,9 @@ TEST(StretchSampler, DrawsBlendEachRowAsTheReferenceDoes) {
       }
       draw.toTarget = Affine{2.5, 0, 0.3, 0, 1.5, 0.2};
       draw.area = Compositor::Footprint({nullptr, kWidth, kHeight, kWidth, true}, draw.source, draw.toTarget);
+    }
+    if (trial % 4 == 1) {
+      for (uint32_t& pixel : draw.image.pixels) pixel |= 0xFF000000u;
     }
     if (draw.area.empty()) continue;
     const auto map = FixedMap::Of(draw.toTarget.Inverse(), draw.area);
