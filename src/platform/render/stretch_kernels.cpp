@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -45,7 +46,14 @@ class RowTaps {
   const uint32_t* top = nullptr;
   const uint32_t* bottom = nullptr;
   int weightDown = 0;
-  ptrdiff_t Stride() const { return stride_; }
+
+  // Asks for the row below the lower one from column `column` on, which
+  // the next rows of a stretch that does not shrink read; the address may
+  // lie past the image, which a prefetch is allowed to name.
+  void FetchNextRow(int column) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(bottom) + static_cast<uintptr_t>(stride_ + column) * 4;
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+  }
 
  private:
   const uint32_t* pixels_;
@@ -160,8 +168,10 @@ VIZU_LANE void MixSixteen(const uint32_t* top, const uint32_t* bottom, int n, __
 
 // Blocks whose pairs lie in one window (any stretch that does not shrink
 // by much) mix just that window down, in registers, and pick each
-// sample's words out of it; other draws mix each row down whole and load
-// each pair on its own, four pairs to a vector.
+// sample's words out of it, asking for the next source row as they go (the
+// hardware's own prefetch does not see it coming in time); other draws mix
+// each row down whole and load each pair on its own, four pairs to a
+// vector.
 class Sampler {
  public:
   explicit Sampler(StretchTables& t)
@@ -193,7 +203,7 @@ class Sampler {
     __m512i pairs[4];
     if (windows_) {
       const int window = windows_[b];
-      _mm_prefetch(reinterpret_cast<const char*>(taps_.bottom + taps_.Stride() + window + 32), _MM_HINT_T0);
+      taps_.FetchNextRow(window + 32);
       __m512i low, high;
       MixSixteen(taps_.top + window, taps_.bottom + window, std::min(reach_ - window, kPixels), force_, up_, dn_, low,
                  high);
