@@ -51,20 +51,20 @@ TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
       int left = 0, right = 0;
       if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
       const int n = right - left;
-      std::vector<uint32_t> fast(n), plain(n);
-      if (BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) {
-        SampleRowBilinear(source, false, m, y, left, n, fast.data(), BlendKernelLevel::Avx2);
-        // Read as opaque, too: both builds force alpha the same way.
-        std::vector<uint32_t> fastOpaque(n), plainOpaque(n);
-        SampleRowBilinear(source, true, m, y, left, n, fastOpaque.data(), BlendKernelLevel::Avx2);
-        SampleRowBilinear(source, true, m, y, left, n, plainOpaque.data(), BlendKernelLevel::Baseline);
-        ASSERT_EQ(fastOpaque, plainOpaque) << "trial " << trial << " row " << y;
-      }
+      std::vector<uint32_t> plain(n);
       SampleRowBilinear(source, false, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
+      for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
+        if (!BlendKernelLevelAvailable(level)) continue;
+        std::vector<uint32_t> fast(n);
+        SampleRowBilinear(source, false, m, y, left, n, fast.data(), level);
+        ASSERT_EQ(fast, plain) << "level " << static_cast<int>(level) << " trial " << trial << " row " << y;
+        // Read as opaque, too: every build forces alpha the same way.
+        std::vector<uint32_t> fastOpaque(n), plainOpaque(n);
+        SampleRowBilinear(source, true, m, y, left, n, fastOpaque.data(), level);
+        SampleRowBilinear(source, true, m, y, left, n, plainOpaque.data(), BlendKernelLevel::Baseline);
+        ASSERT_EQ(fastOpaque, plainOpaque) << "level " << static_cast<int>(level) << " trial " << trial;
+      }
       for (int i = 0; i < n; ++i) {
-        if (BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) {
-          ASSERT_EQ(Hex(fast[i]), Hex(plain[i])) << "trial " << trial << " at " << left + i << "," << y;
-        }
         const PointF p = m.Apply({left + i + 0.5, y + 0.5});
         const uint32_t exact = ExactSample(image, p.x, p.y);
         for (int shift = 0; shift < 32; shift += 8) {
