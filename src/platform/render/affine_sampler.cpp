@@ -155,8 +155,10 @@ class TurnedBlocks {
   TurnedBlocks(const Surface& s, RowWalk w)
       : base_(s.pixels),
         order_(_mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15)),
-        x_(_mm512_add_epi32(_mm512_set1_epi32(w.u - 0x8000), _mm512_mullo_epi32(order_, _mm512_set1_epi32(w.du)))),
-        y_(_mm512_add_epi32(_mm512_set1_epi32(w.v - 0x8000), _mm512_mullo_epi32(order_, _mm512_set1_epi32(w.dv)))),
+        x_(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.u) - 0x8000u)),
+                            _mm512_mullo_epi32(order_, _mm512_set1_epi32(w.du)))),
+        y_(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.v) - 0x8000u)),
+                            _mm512_mullo_epi32(order_, _mm512_set1_epi32(w.dv)))),
         du16_(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.du) << 4))),
         dv16_(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.dv) << 4))),
         width_(_mm512_set1_epi32(s.width)),

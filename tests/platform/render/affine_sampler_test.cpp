@@ -82,6 +82,40 @@ TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
   }
 }
 
+// The smallest sources, where nearly every tap lies past an edge: every
+// build gives the plain loop's samples (a source one pixel wide leaves the
+// widest build to the next one down).
+TEST(AffineSampler, EveryBuildAgreesOnTheSmallestSources) {
+  const int shapes[][2] = {{1, 7}, {7, 1}, {2, 2}, {3, 40}, {40, 2}};
+  for (const auto& shape : shapes) {
+    const FrameBuffer image = RandomImage(shape[0], shape[1], 9);
+    const Surface source{const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, true};
+    for (const double angle : {0.4, 1.9, -2.8}) {
+      const Affine m = Affine::Translate(30, 30)
+                           .After(Affine::Rotate(angle))
+                           .After(Affine::Scale(2.5, 2.5))
+                           .After(Affine::Translate(-shape[0] / 2.0, -shape[1] / 2.0))
+                           .Inverse();
+      for (int y = 0; y < 70; ++y) {
+        int left = 0, right = 0;
+        if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
+        const int n = right - left;
+        for (const bool opaque : {false, true}) {
+          std::vector<uint32_t> plain(n);
+          SampleRowBilinear(source, opaque, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
+          for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
+            if (!BlendKernelLevelAvailable(level)) continue;
+            std::vector<uint32_t> fast(n);
+            SampleRowBilinear(source, opaque, m, y, left, n, fast.data(), level);
+            ASSERT_EQ(fast, plain) << shape[0] << "x" << shape[1] << " angle " << angle << " row " << y
+                                   << " level " << static_cast<int>(level) << " opaque " << opaque;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(AffineSampler, RowsOutsideTheImageReachNothing) {
   const Affine m = Affine::Translate(5, 5).After(Affine::Rotate(0.7)).Inverse();
   int left = 0, right = 0;
