@@ -199,7 +199,14 @@ class Sampler {
   }
 
   VIZU_LANE V Block(int b) const {
-    const __m512i* weights = weights_ + static_cast<ptrdiff_t>(b) * 4;
+    // Spread[k] puts columns k, k + 4, k + 8 and k + 12 of a block's
+    // column-ordered words in the quarters of vector k, each four times
+    // (once per channel).
+    const __m512i spread[4] = {_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
+                               _mm512_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9, 13, 13, 13, 13),
+                               _mm512_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14),
+                               _mm512_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)};
+    const __m512i weights = _mm512_loadu_si512(weights_ + b);
     __m512i pairs[4];
     if (windows_) {
       const int window = windows_[b];
@@ -207,8 +214,13 @@ class Sampler {
       __m512i low, high;
       MixSixteen(taps_.top + window, taps_.bottom + window, std::min(reach_ - window, kPixels), force_, up_, dn_, low,
                  high);
-      const __m512i* picks = picks_ + static_cast<ptrdiff_t>(b) * 4;
-      for (int k = 0; k < 4; ++k) pairs[k] = _mm512_permutex2var_epi16(low, _mm512_loadu_si512(picks + k), high);
+      // A column's place, (left, left + 4), plus each channel's step.
+      const __m512i places = _mm512_loadu_si512(picks_ + b);
+      const __m512i channels = _mm512_set4_epi32(0x30003, 0x20002, 0x10001, 0);
+      for (int k = 0; k < 4; ++k) {
+        const __m512i picks = _mm512_add_epi32(_mm512_permutexvar_epi32(spread[k], places), channels);
+        pairs[k] = _mm512_permutex2var_epi16(low, picks, high);
+      }
     } else {
       const __m512i sideBySide =
           _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
@@ -226,7 +238,7 @@ class Sampler {
     }
     __m512i sums[4];
     for (int k = 0; k < 4; ++k) {
-      sums[k] = _mm512_srli_epi32(_mm512_madd_epi16(pairs[k], _mm512_loadu_si512(weights + k)), 14);
+      sums[k] = _mm512_srli_epi32(_mm512_madd_epi16(pairs[k], _mm512_permutexvar_epi32(spread[k], weights)), 14);
     }
     // Quarter q of sums[k] holds sample 4q + k; packed, quarter q holds
     // samples 4q .. 4q + 3 in order.

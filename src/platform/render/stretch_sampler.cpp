@@ -15,7 +15,7 @@ void Grow(std::vector<T>& v, size_t n) {
 }
 
 // Calls visit(block, column, eight values) for every column of every
-// block, in the order of the block layout.
+// block, in the order of the wide block layout.
 template <typename T, typename Visit>
 void ForEachSlot(const ColumnPlan& plan, T* values, Visit visit) {
   const int block = plan.key.block, lanes = block / 4;
@@ -26,8 +26,8 @@ void ForEachSlot(const ColumnPlan& plan, T* values, Visit visit) {
   }
 }
 
-// Each block's window and each of its columns' words there; false (and
-// nothing laid out) when some block's pairs spread wider than a window.
+// Each block's window and each of its columns' pair's place there; false
+// (and nothing laid out) when some block's pairs spread wider than a window.
 bool LayOutWindows(ColumnPlan& plan) {
   const int block = plan.key.block;
   Grow(plan.windows, static_cast<size_t>(plan.blocks));
@@ -37,14 +37,13 @@ bool LayOutWindows(ColumnPlan& plan) {
     if (*highest + 1 - *lowest >= kStretchWindow) return false;
     plan.windows[static_cast<size_t>(b)] = *lowest;
   }
-  Grow(plan.picks, plan.weights.size());
-  ForEachSlot(plan, plan.picks.data(), [&](int b, int c, int16_t* words) {
-    const int left = (plan.columns[static_cast<size_t>(c)] - plan.windows[static_cast<size_t>(b)]) * 4;
-    for (int channel = 0; channel < 4; ++channel) {
-      words[2 * channel] = static_cast<int16_t>(left + channel);
-      words[2 * channel + 1] = static_cast<int16_t>(left + 4 + channel);
-    }
-  });
+  const size_t count = static_cast<size_t>(plan.blocks) * block;
+  Grow(plan.picks, count * 2);
+  for (size_t c = 0; c < count; ++c) {
+    const int left = (plan.columns[c] - plan.windows[c / static_cast<size_t>(block)]) * 4;
+    plan.picks[2 * c] = static_cast<int16_t>(left);
+    plan.picks[2 * c + 1] = static_cast<int16_t>(left + 4);
+  }
   return true;
 }
 
@@ -55,7 +54,6 @@ void LayOut(ColumnPlan& plan, const ColumnPlan::Key& key) {
   plan.blocks = (n + block - 1) / block;
   const size_t count = static_cast<size_t>(plan.blocks) * block;
   Grow(plan.columns, count);
-  Grow(plan.weights, count * 8);
   // Column c's pair (columns past the row's end repeat its last one).
   auto pairOf = [&](int64_t c, int& first, int& weight) {
     FoldToPair(static_cast<int32_t>(key.u + std::min<int64_t>(c, n - 1) * key.du), key.sourceWidth - 2, first,
@@ -68,11 +66,20 @@ void LayOut(ColumnPlan& plan, const ColumnPlan::Key& key) {
     plan.columns[c] = first;
     lowest = std::min(lowest, first), highest = std::max(highest, first);
   }
-  ForEachSlot(plan, plan.weights.data(), [&](int, int c, int16_t* w) {
+  auto weigh = [&](int c, int16_t* w, int copies) {
     int first = 0, weight = 0;
     pairOf(c, first, weight);
-    for (int i = 0; i < 8; i += 2) w[i] = static_cast<int16_t>(128 - weight), w[i + 1] = static_cast<int16_t>(weight);
-  });
+    for (int i = 0; i < 2 * copies; i += 2) {
+      w[i] = static_cast<int16_t>(128 - weight), w[i + 1] = static_cast<int16_t>(weight);
+    }
+  };
+  if (block == 16) {
+    Grow(plan.weights, count * 2);
+    for (size_t c = 0; c < count; ++c) weigh(static_cast<int>(c), &plan.weights[2 * c], 1);
+  } else {
+    Grow(plan.weights, count * 8);
+    ForEachSlot(plan, plan.weights.data(), [&](int, int c, int16_t* w) { weigh(c, w, 4); });
+  }
   for (size_t c = 0; c < count; ++c) plan.columns[c] -= lowest;
   plan.first = lowest;
   plan.reach = highest + 2 - lowest;  // each pair's second tap too

@@ -1,9 +1,10 @@
 #pragma once
 // What a bilinear stretch works out for its vector loops
 // (stretch_kernels.h). Target columns go in blocks of one vector of pixels
-// (8 or 16); the four-channel values of a block are laid out as four
-// vectors, the k-th holding columns k, k + 4, k + 8, ... of the block, so
-// that the pixels packed from them come out in order. The buffers only
+// (8 or 16); a block's sums are worked out as four vectors, the k-th
+// holding columns k, k + 4, k + 8, ... of the block, so that the pixels
+// packed from them come out in order. The wide block layout holds a
+// column's four channels' values in that order. The buffers only
 // grow, so a run of draws of changing sizes does not clear them again and
 // again.
 #include <cstddef>
@@ -36,10 +37,13 @@ struct ColumnPlan {
   // Each target column's pair: its left tap, counted from `first`. Columns
   // past the row's end repeat its last one.
   std::vector<int32_t> columns;
-  std::vector<int16_t> weights;  // (128 - wx, wx) four times per column, in the block layout
-  // True when every block's pairs lie in one window: windows[b] is block
-  // b's first column, picks (block layout) each column's pair's words in
-  // it, channel by channel, left tap then right.
+  // Each column's weights across, (128 - wx, wx): for blocks of 8 four
+  // times over, in the block layout; for blocks of 16 once, in column
+  // order, the loops spreading them over the channels.
+  std::vector<int16_t> weights;
+  // True when every block's pairs lie in one window (blocks of 16 only):
+  // windows[b] is block b's first column, picks each column's place in it
+  // (the first word of its left tap and of its right tap), in column order.
   bool windowed = false;
   std::vector<int32_t> windows;
   std::vector<int16_t> picks;
