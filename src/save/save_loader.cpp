@@ -89,7 +89,10 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
   Vizu_SaveSnapshot& target = apply ? *scratch : cached;
   g_runState.currentInterpreter = nullptr;
   std::vector<uint8_t> file = std::move(*bytes);
-  const SaveReadResult read = ReadSaveFile(file, g_vizuSettings.Text(TEXT_TITLE), target);
+  // A peek keeps the variable database as bytes until a variable needs it;
+  // an applied load takes the whole save at once.
+  const SaveReadResult read = ReadSaveFile(file, g_vizuSettings.Text(TEXT_TITLE), target,
+                                           apply ? SaveReadDepth::Whole : SaveReadDepth::KeepVariableDbAsBytes);
 
   switch (read.outcome) {
     case SaveReadOutcome::Ok:
@@ -126,7 +129,7 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
     return true;
   }
 
-  if (scratch->variableDb.types.empty()) EndForMissingVariableDb();
+  if (scratch->VariableDb().types.empty()) EndForMissingVariableDb();
   EmptyLiveEvents();
   // The file read cleanly into the scratch snapshot, so the owners' apply
   // readers fail only on a fault of their own; the game is half replaced then.
