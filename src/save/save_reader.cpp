@@ -125,17 +125,19 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
 
 namespace {
 
-SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot* scratch,
-                        SaveReadDepth depth) {
+bool IsShort(const std::vector<uint8_t>& file) {
+  return file.size() < static_cast<size_t>(SAVE_SHORTEST_FILE) || file.size() > static_cast<size_t>(INT32_MAX);
+}
+
+// Reads `file`, whose body is plain already and sums to `bodySum`.
+SaveReadResult ReadPlain(std::vector<uint8_t>& file, uint8_t bodySum, const std::string& gameTitle,
+                         Vizu_SaveSnapshot* scratch, SaveReadDepth depth) {
   SaveReadResult result;
   if (scratch) scratch->system.hasSaveData = 0;
-  if (file.size() < static_cast<size_t>(SAVE_SHORTEST_FILE) || file.size() > static_cast<size_t>(INT32_MAX)) {
+  if (IsShort(file)) {
     result.outcome = SaveReadOutcome::Short;
     return result;
   }
-  const uint8_t seeds[3] = {file[SAVE_SEED_A_OFFSET], file[SAVE_SEED_B_OFFSET], file[SAVE_SEED_C_OFFSET]};
-  // One pass unscrambles the body and sums it for the check.
-  const uint8_t bodySum = ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, false);
   result.utf8 = file[SAVE_UTF8_OFFSET] == SAVE_UTF8_MARK;
   g_saveUtf8 = result.utf8 ? 1 : 0;
 
@@ -146,11 +148,27 @@ SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle
   return result;
 }
 
+SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot* scratch,
+                        SaveReadDepth depth) {
+  uint8_t bodySum = 0;
+  if (!IsShort(file)) {
+    const uint8_t seeds[3] = {file[SAVE_SEED_A_OFFSET], file[SAVE_SEED_B_OFFSET], file[SAVE_SEED_C_OFFSET]};
+    // One pass unscrambles the body and sums it for the check.
+    bodySum = ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, false);
+  }
+  return ReadPlain(file, bodySum, gameTitle, scratch, depth);
+}
+
 }  // namespace
 
 SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch,
                             SaveReadDepth depth) {
   return ReadSave(file, gameTitle, &scratch, depth);
+}
+
+SaveReadResult ReadUnscrambledSaveFile(std::vector<uint8_t>& file, uint8_t bodySum, const std::string& gameTitle,
+                                       Vizu_SaveSnapshot& scratch, SaveReadDepth depth) {
+  return ReadPlain(file, bodySum, gameTitle, &scratch, depth);
 }
 
 SaveReadResult ReadSaveHead(std::vector<uint8_t>& file) { return ReadSave(file, {}, nullptr, SaveReadDepth::Whole); }

@@ -92,6 +92,11 @@ enum class SaveReadDepth {
 SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch,
                             SaveReadDepth depth = SaveReadDepth::Whole);
 
+// ReadSaveFile for a file whose body was unscrambled as it was read
+// (ReadSaveFileUnscrambled): `bodySum` is the sum of the plain body.
+SaveReadResult ReadUnscrambledSaveFile(std::vector<uint8_t>& file, uint8_t bodySum, const std::string& gameTitle,
+                                       Vizu_SaveSnapshot& scratch, SaveReadDepth depth);
+
 // Only the head of the save file `file` (unscrambled in place): the outcome
 // Ok once the opening marker, the title and the version were read; nothing
 // is checked against the game.
