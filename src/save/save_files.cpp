@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -76,7 +77,11 @@ template <typename ReadPiece>
 bool AppendPieces(std::vector<uint8_t>& bytes, int64_t size, const SavePieceRead& pieceRead, ReadPiece&& readPiece) {
   if (size < 0) return false;
   bytes.clear();
-  bytes.reserve(static_cast<size_t>(size));
+  try {
+    bytes.reserve(static_cast<size_t>(size));
+  } catch (const std::exception&) {  // out of memory, or longer than a vector may be
+    return false;
+  }
   while (bytes.size() < static_cast<size_t>(size)) {
     const size_t at = bytes.size();
     const size_t room = std::min(SAVE_READ_PIECE, static_cast<size_t>(size) - at);

@@ -24,7 +24,7 @@ const char* SaveReadOutcomeName(SaveReadOutcome outcome) {
 
 SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot) {
   return {&snapshot.map,      &snapshot.system,     snapshot.variables.get(), &snapshot.player,
-          &snapshot.pictures, &snapshot.VariableDb(),   &snapshot.replay};
+          &snapshot.pictures, &snapshot.VariableDb(), &snapshot.replay};
 }
 
 const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES = {
@@ -111,10 +111,10 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   const uint8_t checked = static_cast<uint8_t>(bodySum - DataByteSum(file, result.end, cursor.Size()));
   if (seeded && checked != file[SAVE_CHECK_OFFSET]) return SaveReadOutcome::CheckMismatch;
   if (targets.stepOverVariableDb) {
-    constexpr size_t kPictures = 4, kVariableDb = 5;
-    const auto first = file.begin() + result.sectionEnds[kPictures];
-    scratch->KeepVariableDbSection(std::vector<uint8_t>(first, file.begin() + result.sectionEnds[kVariableDb]),
-                                   result.version, result.utf8);
+    // The section runs from the end of the one before it to its own end.
+    const auto first = file.begin() + result.sectionEnds[SAVE_SECTION_VARIABLE_DB - 1];
+    const auto last = file.begin() + result.sectionEnds[SAVE_SECTION_VARIABLE_DB];
+    scratch->KeepVariableDbSection(std::vector<uint8_t>(first, last), result.version, result.utf8);
   }
   scratch->LinkVariables();
   scratch->system.hasSaveData = 1;

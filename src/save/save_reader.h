@@ -22,6 +22,8 @@ class Vizu_System;
 inline constexpr size_t SAVE_SECTION_COUNT = 7;
 // The sections' names, in file order.
 extern const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES;
+// The variable database's place among them.
+inline constexpr size_t SAVE_SECTION_VARIABLE_DB = 5;
 
 enum class SaveReadOutcome {
   Ok,

@@ -20,7 +20,8 @@ class SavePeekTest : public SaveTest {
     Vizu_SaveSnapshot scratch;
     const SaveReadResult read = ReadSaveFile(plain, GAME_TITLE, scratch);
     EXPECT_EQ(read.outcome, SaveReadOutcome::Ok);
-    return {static_cast<size_t>(read.sectionEnds[4]), static_cast<size_t>(read.sectionEnds[5])};
+    return {static_cast<size_t>(read.sectionEnds[SAVE_SECTION_VARIABLE_DB - 1]),
+            static_cast<size_t>(read.sectionEnds[SAVE_SECTION_VARIABLE_DB])};
   }
 
   // The file a snapshot writes, plain.
