@@ -45,7 +45,7 @@ struct BlurJob {
 };
 
 // The vertical boxes run over strips of this many 64-byte lines.
-constexpr int kDownStripLines = 1;
+constexpr int kDownStripLines = 2;
 
 namespace sse2 {
 using Lanes = Sse2Lanes;
