@@ -88,9 +88,9 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   const int rows = std::max(s.height, kLeastHeight);
   const size_t image = static_cast<size_t>(job.stride) * rows;
   // In words: a band column is one vector of at most 64 bytes; a ring
-  // holds as many widened strip rows as the widest box.
+  // holds as many strip rows as the widest box.
   const size_t band = static_cast<size_t>(job.stride) * 16;
-  const size_t ring = static_cast<size_t>(2 * kMostRadius + 1) * kDownStripLines * 64 * 2 / 4;
+  const size_t ring = static_cast<size_t>(2 * kMostRadius + 1) * kDownStripLines * 64 / 4;
   scratch.resize((small ? 2 : 1) * image + 2 * band + 2 * ring);
   job.down = scratch.data();
   uint32_t* rest = job.down + image;
