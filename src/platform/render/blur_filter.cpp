@@ -44,12 +44,14 @@ struct BlurJob {
   uint8_t* rings;    // two rings of the widest box over the widest strip
 };
 
-// The vertical boxes run over strips of this many 64-byte lines.
+// The vertical boxes run over strips of at most this many 64-byte lines
+// (as many as the sums of three boxes leave registers for).
 constexpr int kDownStripLines = 2;
 
 namespace sse2 {
 using Lanes = Sse2Lanes;
-constexpr int kDownStripVectors = kDownStripLines * 64 / Lanes::kBytes;
+constexpr int kDownStripVectors = 64 / Lanes::kBytes;
+constexpr bool kBytesBetweenBoxes = false;
 #include "platform/render/box_blur_loops.inc"
 }  // namespace sse2
 
@@ -57,6 +59,7 @@ VIZU_AVX2_BEGIN
 namespace avx2 {
 using Lanes = Avx2Lanes;
 constexpr int kDownStripVectors = kDownStripLines * 64 / Lanes::kBytes;
+constexpr bool kBytesBetweenBoxes = true;
 #include "platform/render/box_blur_loops.inc"
 }  // namespace avx2
 VIZU_AVX2_END
@@ -65,6 +68,7 @@ VIZU_AVX512_BEGIN
 namespace avx512 {
 using Lanes = Avx512Lanes;
 constexpr int kDownStripVectors = kDownStripLines * 64 / Lanes::kBytes;
+constexpr bool kBytesBetweenBoxes = true;
 #include "platform/render/box_blur_loops.inc"
 }  // namespace avx512
 VIZU_AVX512_END
@@ -88,9 +92,9 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   const int rows = std::max(s.height, kLeastHeight);
   const size_t image = static_cast<size_t>(job.stride) * rows;
   // In words: a band column is one vector of at most 64 bytes; a ring
-  // holds as many strip rows as the widest box.
+  // holds as many strip rows, widened at most, as the widest box.
   const size_t band = static_cast<size_t>(job.stride) * 16;
-  const size_t ring = static_cast<size_t>(2 * kMostRadius + 1) * kDownStripLines * 64 / 4;
+  const size_t ring = static_cast<size_t>(2 * kMostRadius + 1) * kDownStripLines * 64 * 2 / 4;
   scratch.resize((small ? 2 : 1) * image + 2 * band + 2 * ring);
   job.down = scratch.data();
   uint32_t* rest = job.down + image;
