@@ -39,22 +39,27 @@ struct BlurJob {
   int width, height;
   int radii[3];
   uint32_t* down;
-  uint8_t* stripA;  // height rows of 64 bytes widened to 128, twice
-  uint8_t* stripB;
   uint8_t* band;     // width vectors
-  uint8_t* bandA;    // width vectors widened to two, twice
-  uint8_t* bandB;
   uint8_t* bandOut;  // width vectors
+  uint8_t* rings;    // two rings of the widest box over the widest strip
 };
+
+// The vertical boxes run over strips of at most this many 64-byte lines
+// (as many as the sums of three boxes leave registers for).
+constexpr int kDownStripLines = 2;
 
 namespace sse2 {
 using Lanes = Sse2Lanes;
+constexpr int kDownStripVectors = 64 / Lanes::kBytes;
+constexpr bool kBytesBetweenBoxes = false;
 #include "platform/render/box_blur_loops.inc"
 }  // namespace sse2
 
 VIZU_AVX2_BEGIN
 namespace avx2 {
 using Lanes = Avx2Lanes;
+constexpr int kDownStripVectors = kDownStripLines * 64 / Lanes::kBytes;
+constexpr bool kBytesBetweenBoxes = true;
 #include "platform/render/box_blur_loops.inc"
 }  // namespace avx2
 VIZU_AVX2_END
@@ -62,6 +67,8 @@ VIZU_AVX2_END
 VIZU_AVX512_BEGIN
 namespace avx512 {
 using Lanes = Avx512Lanes;
+constexpr int kDownStripVectors = kDownStripLines * 64 / Lanes::kBytes;
+constexpr bool kBytesBetweenBoxes = true;
 #include "platform/render/box_blur_loops.inc"
 }  // namespace avx512
 VIZU_AVX512_END
@@ -84,19 +91,17 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   job.stride = small ? std::max(s.width, kLeastWidth) : s.stride;
   const int rows = std::max(s.height, kLeastHeight);
   const size_t image = static_cast<size_t>(job.stride) * rows;
-  // In words: a widened strip row is 128 bytes, a band column one vector
-  // of at most 64 bytes, 128 widened.
-  const size_t strip = static_cast<size_t>(rows) * 32, band = static_cast<size_t>(job.stride) * 16;
-  scratch.resize((small ? 2 : 1) * image + 2 * strip + 6 * band);
+  // In words: a band column is one vector of at most 64 bytes; a ring
+  // holds as many strip rows, widened at most, as the widest box.
+  const size_t band = static_cast<size_t>(job.stride) * 16;
+  const size_t ring = static_cast<size_t>(2 * kMostRadius + 1) * kDownStripLines * 64 * 2 / 4;
+  scratch.resize((small ? 2 : 1) * image + 2 * band + 2 * ring);
   job.down = scratch.data();
   uint32_t* rest = job.down + image;
-  job.stripA = reinterpret_cast<uint8_t*>(rest);
-  job.stripB = reinterpret_cast<uint8_t*>(rest + strip);
-  job.band = reinterpret_cast<uint8_t*>(rest + 2 * strip);
-  job.bandA = reinterpret_cast<uint8_t*>(rest + 2 * strip + band);
-  job.bandB = reinterpret_cast<uint8_t*>(rest + 2 * strip + 3 * band);
-  job.bandOut = reinterpret_cast<uint8_t*>(rest + 2 * strip + 5 * band);
-  job.pixels = small ? rest + 2 * strip + 6 * band : s.pixels;
+  job.band = reinterpret_cast<uint8_t*>(rest);
+  job.bandOut = reinterpret_cast<uint8_t*>(rest + band);
+  job.rings = reinterpret_cast<uint8_t*>(rest + 2 * band);
+  job.pixels = small ? rest + 2 * band + 2 * ring : s.pixels;
   if (small) {
     for (int y = 0; y < s.height; ++y) std::copy(s.Row(y), s.Row(y) + s.width, job.pixels + y * job.stride);
   }

@@ -75,6 +75,9 @@ struct Sse2Lanes {
   static VIZU_LANE V WidenHigh(V v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
   // 16-bit lanes back to bytes, each held to 0..255.
   static VIZU_LANE V Narrow(V low, V high) { return _mm_packus_epi16(low, high); }
+  // a - b byte by byte, in the 16-bit lanes WidenLow and WidenHigh give.
+  static VIZU_LANE V WidenDifferenceLow(V a, V b) { return _mm_sub_epi16(WidenLow(a), WidenLow(b)); }
+  static VIZU_LANE V WidenDifferenceHigh(V a, V b) { return _mm_sub_epi16(WidenHigh(a), WidenHigh(b)); }
 
   static VIZU_LANE V And(V a, V b) { return _mm_and_si128(a, b); }
   static VIZU_LANE V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
@@ -159,6 +162,13 @@ struct Avx2Lanes {
   static VIZU_LANE V WidenLow(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
   static VIZU_LANE V WidenHigh(V v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
   static VIZU_LANE V Narrow(V low, V high) { return _mm256_packus_epi16(low, high); }
+  // The bytes of a and b paired up and multiplied by 1 and -1.
+  static VIZU_LANE V WidenDifferenceLow(V a, V b) {
+    return _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), _mm256_set1_epi16(static_cast<short>(0xFF01)));
+  }
+  static VIZU_LANE V WidenDifferenceHigh(V a, V b) {
+    return _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), _mm256_set1_epi16(static_cast<short>(0xFF01)));
+  }
 
   static VIZU_LANE V And(V a, V b) { return _mm256_and_si256(a, b); }
   static VIZU_LANE V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
@@ -252,6 +262,12 @@ struct Avx512Lanes {
   static VIZU_LANE V WidenLow(V v) { return _mm512_unpacklo_epi8(v, _mm512_setzero_si512()); }
   static VIZU_LANE V WidenHigh(V v) { return _mm512_unpackhi_epi8(v, _mm512_setzero_si512()); }
   static VIZU_LANE V Narrow(V low, V high) { return _mm512_packus_epi16(low, high); }
+  static VIZU_LANE V WidenDifferenceLow(V a, V b) {
+    return _mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, b), _mm512_set1_epi16(static_cast<short>(0xFF01)));
+  }
+  static VIZU_LANE V WidenDifferenceHigh(V a, V b) {
+    return _mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, b), _mm512_set1_epi16(static_cast<short>(0xFF01)));
+  }
 
   static VIZU_LANE V And(V a, V b) { return _mm512_and_si512(a, b); }
   static VIZU_LANE V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }

@@ -68,11 +68,13 @@ struct BlurCase {
 
 // Sizes around the vector widths (a strip is 16 pixels, a band 4, 8 or 16
 // rows), images smaller than both, and spreads whose boxes include radius
-// 0 or are held to the widest box.
+// 0 (one or two boxes left to run) or are held to the widest box, wider
+// than the image.
 const BlurCase kCases[] = {
     {37, 29, 16, 250}, {64, 24, 32, 800}, {16, 8, 8, 10000}, {17, 9, 16, 400},  {1, 1, 16, 800},
     {5, 3, 16, 800},   {100, 3, 16, 300}, {3, 70, 16, 300},  {40, 30, 16, 100}, {41, 23, 16, 150},
     {300, 20, 2000, 100000}, {16, 16, 16, 800}, {19, 15, 16, 500}, {50, 33, 32, 800}, {47, 17, 8, 200},
+    {45, 21, 16, 120},  {70, 90, 2000, 5000},
 };
 
 const BlendKernelLevel kLevels[] = {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2, BlendKernelLevel::Avx512};
