@@ -44,7 +44,7 @@ bool FontSystem::LayOut(int font, std::string_view text, const Font*& laidOut) {
   if (!laidOut) return Fail("no font has handle " + std::to_string(font));
   glyphs_.TrimToBudget();
   const Font& f = *laidOut;
-  LayOutText(text, [this, &f](char32_t c) -> const RenderedGlyph& { return Glyph(f, c); }, run_);
+  LayOutText(text, LookupFor(f, text), run_);
   return true;
 }
 
@@ -55,7 +55,7 @@ int FontSystem::StringWidth(int font, std::string_view text) {
     return -1;
   }
   glyphs_.TrimToBudget();
-  return TextAdvance(text, [this, found](char32_t c) -> const RenderedGlyph& { return Glyph(*found, c); });
+  return TextAdvance(text, LookupFor(*found, text));
 }
 
 int FontSystem::PaintToScratch(Renderer& renderer, const Font& font, uint32_t colour, uint32_t outlineColour,
