@@ -11,12 +11,12 @@ struct GlyphWorkers::Worker {
   GlyphRenderer renderer{library};
   std::unordered_map<uint32_t, std::unique_ptr<LoadedFace>> faces;  // null: would not open
 
-  // The worker's own opening of a job's face; null when it would not open.
-  const LoadedFace* FaceOf(const GlyphJob& job) {
-    auto [it, added] = faces.try_emplace(job.faceId);
+  // The worker's own opening of a face; null when it would not open.
+  const LoadedFace* Open(const BatchFace& face) {
+    auto [it, added] = faces.try_emplace(face.id);
     if (added) {
       std::string error;
-      it->second = LoadedFace::Open(library, job.face->source(), error);
+      it->second = LoadedFace::Open(library, face.face->source(), error);
     }
     return it->second.get();
   }
@@ -40,16 +40,10 @@ GlyphWorkers::~GlyphWorkers() {
 
 void GlyphWorkers::Start() {
   try {
-    while (static_cast<int>(workers_.size()) < workerCount_) workers_.push_back(std::make_unique<Worker>());
-  } catch (const std::exception&) {
-    // FreeType would not start another library: fewer workers.
-  }
-  try {
-    for (auto& worker : workers_) threads_.emplace_back([this, w = worker.get()] { Run(*w); });
+    while (static_cast<int>(threads_.size()) < workerCount_) threads_.emplace_back([this] { Run(); });
   } catch (const std::system_error&) {
     // No more threads: those started share the work.
   }
-  workers_.resize(threads_.size());
   workerCount_ = static_cast<int>(threads_.size());
 }
 
@@ -57,19 +51,36 @@ void GlyphWorkers::TakeJobs(const std::function<void(GlyphJob&)>& render) {
   for (size_t at = next_.fetch_add(1); at < jobs_.size(); at = next_.fetch_add(1)) render(jobs_[at]);
 }
 
-void GlyphWorkers::Run(Worker& worker) {
+void GlyphWorkers::Run() {
+  // The worker's FreeType objects are made on its own thread, so that
+  // starting the workers costs the calling thread little.
+  std::unique_ptr<Worker> worker;
+  try {
+    worker = std::make_unique<Worker>();
+  } catch (const std::exception&) {
+    return;  // FreeType would not start another library: the others share the work
+  }
   uint64_t seen = 0;
+  std::vector<BatchFace> faces;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || (open_ && batch_ != seen); });
       if (stopping_) return;
       seen = batch_;
+      faces = batchFaces_;
+    }
+    // Faces are opened before joining the batch: the calling thread renders
+    // meanwhile and never waits for a worker to open a face.
+    for (const BatchFace& face : faces) worker->Open(face);
+    {
+      const std::lock_guard lock(mutex_);
+      if (!open_ || batch_ != seen) continue;  // the batch was done without this worker
       ++workersInBatch_;
     }
     TakeJobs([&](GlyphJob& job) {
-      if (const LoadedFace* face = worker.FaceOf(job)) {
-        job.glyph = worker.renderer.Render(*face, job.codePoint, style_);
+      if (const LoadedFace* face = worker->Open({job.faceId, job.face})) {
+        job.glyph = worker->renderer.Render(*face, job.codePoint, style_);
         job.rendered = true;
       }
     });
@@ -95,6 +106,12 @@ void GlyphWorkers::Render(std::span<GlyphJob> jobs, const GlyphStyle& style, Gly
     const std::lock_guard lock(mutex_);
     jobs_ = jobs;
     style_ = style;
+    batchFaces_.clear();
+    for (const GlyphJob& job : jobs) {
+      const bool listed = std::any_of(batchFaces_.begin(), batchFaces_.end(),
+                                      [&](const BatchFace& face) { return face.id == job.faceId; });
+      if (!listed) batchFaces_.push_back({job.faceId, job.face});
+    }
     next_.store(0);
     open_ = true;
     ++batch_;
@@ -103,7 +120,7 @@ void GlyphWorkers::Render(std::span<GlyphJob> jobs, const GlyphStyle& style, Gly
   TakeJobs(renderOwn);
   {
     // Every job is taken; wait for the workers still rendering theirs, and
-    // close the batch to those that wake only now, so none touches the jobs
+    // close the batch to those that come only now, so none touches the jobs
     // once they are handed back.
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return workersInBatch_ == 0; });

@@ -55,14 +55,18 @@ class GlyphWorkers {
 
  private:
   struct Worker;
+  // A face the batch's jobs name, for the workers to open before they join.
+  struct BatchFace {
+    uint32_t id = 0;
+    const LoadedFace* face = nullptr;
+  };
 
   void Start();
-  void Run(Worker& worker);
+  void Run();
   // Takes jobs of the current batch until none are left.
   void TakeJobs(const std::function<void(GlyphJob&)>& render);
 
   int workerCount_;
-  std::vector<std::unique_ptr<Worker>> workers_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
@@ -73,6 +77,7 @@ class GlyphWorkers {
   bool open_ = false;       // workers may join the posted batch
   int workersInBatch_ = 0;  // workers that joined it and have not left
   std::span<GlyphJob> jobs_;
+  std::vector<BatchFace> batchFaces_;
   GlyphStyle style_;
   std::atomic<size_t> next_{0};  // the next job to take
 };
