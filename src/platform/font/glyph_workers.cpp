@@ -1,6 +1,7 @@
 #include "platform/font/glyph_workers.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -16,7 +17,7 @@ struct GlyphWorkers::Worker {
     auto [it, added] = faces.try_emplace(face.id);
     if (added) {
       std::string error;
-      it->second = LoadedFace::Open(library, face.face->source(), error);
+      it->second = face.face->OpenAgain(library, error);
     }
     return it->second.get();
   }
@@ -79,9 +80,14 @@ void GlyphWorkers::Run() {
       ++workersInBatch_;
     }
     TakeJobs([&](GlyphJob& job) {
-      if (const LoadedFace* face = worker->Open({job.faceId, job.face})) {
+      const LoadedFace* face = worker->Open({job.faceId, job.face});
+      if (!face) return;
+      try {
         job.glyph = worker->renderer.Render(*face, job.codePoint, style_);
         job.rendered = true;
+      } catch (const std::bad_alloc&) {
+        // Left for the calling thread, where running out of memory is an
+        // error the program can see.
       }
     });
     {
@@ -117,15 +123,22 @@ void GlyphWorkers::Render(std::span<GlyphJob> jobs, const GlyphStyle& style, Gly
     ++batch_;
   }
   wake_.notify_all();
-  TakeJobs(renderOwn);
   {
-    // Every job is taken; wait for the workers still rendering theirs, and
-    // close the batch to those that come only now, so none touches the jobs
-    // once they are handed back.
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return workersInBatch_ == 0; });
-    open_ = false;
-    jobs_ = {};
+    // However the calling thread leaves, the batch is closed first: when its
+    // jobs are taken, wait for the workers still rendering theirs, and close
+    // it to those that come only now, so none touches the jobs once they are
+    // handed back.
+    struct CloseBatch {
+      GlyphWorkers& workers;
+      ~CloseBatch() {
+        workers.next_.store(workers.jobs_.size());
+        std::unique_lock lock(workers.mutex_);
+        workers.finished_.wait(lock, [&] { return workers.workersInBatch_ == 0; });
+        workers.open_ = false;
+        workers.jobs_ = {};
+      }
+    } close{*this};
+    TakeJobs(renderOwn);
   }
   for (GlyphJob& job : jobs) {
     if (!job.rendered) renderOwn(job);

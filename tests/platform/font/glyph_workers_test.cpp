@@ -1,7 +1,8 @@
 // New glyphs rendered on worker threads: the same pixels, widths and cache
 // as rendering them one by one on the calling thread, for every rendering
 // type, faces on disk and in memory, the fallback face, and glyphs the cache
-// already holds in the middle of a string.
+// already holds in the middle of a string; a worker's opening of a face
+// reads the bytes the first opening reads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "font_fixtures.h"
 #include "platform/font/font_system.h"
+#include "platform/font/glyph_renderer.h"
 #include "platform/render/renderer.h"
+#include "temp_folder.h"
 
 namespace platform {
 namespace {
@@ -125,6 +128,29 @@ TEST(GlyphWorkers, SystemsWithWorkersComeAndGoCleanly) {
     const int font = busy.Make({"IPAGothic", FontType::AntialiasedOutlined, 22, 5, 2});
     for (int round = 0; round < 3; ++round) EXPECT_GT(busy.fonts.StringWidth(font, kStrings[0]), 0);
   }
+}
+
+TEST(FaceOpenedAgain, ReadsTheBytesOfTheFirstOpeningEvenWhenTheFileIsGone) {
+  testing_support::TempFolder folder;
+  const auto bytes = PrivateFontBytes();
+  FaceSource source;
+  source.path = folder.Write("face.ttf", std::string(bytes.begin(), bytes.end()));
+  const FreeTypeLibrary library, otherLibrary;
+  std::string error;
+  const auto first = LoadedFace::Open(library, source, error);
+  ASSERT_TRUE(first) << error;
+  std::filesystem::remove(source.path);  // as an upgrade replaces a font file
+
+  const auto again = first->OpenAgain(otherLibrary, error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->FamilyNames(), first->FamilyNames());
+  GlyphRenderer firstRenderer(library), againRenderer(otherLibrary);
+  const GlyphStyle style{20, 5, 2, true};
+  const RenderedGlyph expected = firstRenderer.Render(*first, U'g', style);
+  const RenderedGlyph actual = againRenderer.Render(*again, U'g', style);
+  EXPECT_EQ(actual.body.coverage, expected.body.coverage);
+  EXPECT_EQ(actual.outline.coverage, expected.outline.coverage);
+  EXPECT_FALSE(actual.outline.coverage.empty());
 }
 
 }  // namespace
