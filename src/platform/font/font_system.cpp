@@ -153,13 +153,13 @@ const RenderedGlyph& FontSystem::Glyph(const Font& font, char32_t codePoint) {
   return glyphs_.Insert(key, glyphRenderer_.Render(*faces_.Find(FaceFor(font, codePoint)), codePoint, font.style));
 }
 
-GlyphLookup FontSystem::LookupFor(const Font& font, std::string_view text) {
-  return [this, &font, text, batched = false](char32_t c) mutable -> const RenderedGlyph& {
-    if (!batched && !glyphs_.Find({font.faceId, font.style, c})) {
-      batched = true;
-      RenderNewGlyphs(font, text);
+GlyphLookup FontSystem::LookupFor(StringGlyphs& string) {
+  return [this, &string](char32_t c) -> const RenderedGlyph& {
+    if (!string.newRendered && !glyphs_.Find({string.font.faceId, string.font.style, c})) {
+      string.newRendered = true;
+      RenderNewGlyphs(string.font, string.text);
     }
-    return Glyph(font, c);
+    return Glyph(string.font, c);
   };
 }
 

@@ -113,10 +113,17 @@ class FontSystem final : public HandleOwner {
   // The number of the face a character is drawn from: the font's, or the
   // fallback face for a character the font's face lacks.
   uint32_t FaceFor(const Font& font, char32_t codePoint);
-  // The glyph lookup for laying out `text`: at the first glyph the cache
-  // lacks, every new glyph of the text is rendered at once, shared among the
-  // glyph workers.
-  GlyphLookup LookupFor(const Font& font, std::string_view text);
+  // A string being laid out, and whether its new glyphs were rendered yet.
+  struct StringGlyphs {
+    const Font& font;
+    std::string_view text;
+    bool newRendered = false;
+  };
+  // The glyph lookup for laying out a string: at the first glyph the cache
+  // lacks, every new glyph of the string is rendered at once, shared among
+  // the glyph workers. Small enough for GlyphLookup to hold without
+  // allocating, as warm strings look glyphs up many times a frame.
+  GlyphLookup LookupFor(StringGlyphs& string);
   // Renders the glyphs of `text` the cache lacks and caches them in the
   // order the text first uses them, as looking them up one by one would.
   void RenderNewGlyphs(const Font& font, std::string_view text);
