@@ -44,6 +44,7 @@ constexpr ChipSpec CHIPS[DEMO_CHIP_COUNT] = {
     {0x000, 7},          // floor
     {0x028, 3},          // rock: upper-left quarter
     {0x00F, 0},          // sky
+    {0x000, 2},          // pressure plate
 };
 
 int32_t Autotile(int32_t k) { return k * EMPTY_MAP_CELL; }
@@ -201,6 +202,7 @@ MapData DemoTownMap() {
   }
   PaintCells(map, 2, 22, 10, 24, 10, CHIP_FLOWERS);  // flowers over grass
   PaintCells(map, 1, 24, 26, 24, 26, CHIP_ROCK);
+  PaintCells(map, 1, 20, 18, 20, 18, CHIP_PLATE);  // under the plate's event
   // Cliffs under the sky: west of the house, and above and beside the lake.
   PaintCells(map, 1, 0, 2, 2, 7, Autotile(DEMO_CLIFF_AUTOTILE));
   PaintCells(map, 1, 28, 2, right, 2, Autotile(DEMO_CLIFF_AUTOTILE));

@@ -40,6 +40,7 @@ enum DemoChip : int32_t {
   CHIP_FLOOR,
   CHIP_ROCK,         // quarter mode: the upper-left quarter blocked
   CHIP_SKY,          // nothing drawn, closed on all sides: the panorama shows
+  CHIP_PLATE,        // the stone plate that opens the gate, walked over
   DEMO_CHIP_COUNT
 };
 // The autotiles: 2 the lake, 3 the river, 4 the cliffs, 5 the path with its

@@ -106,6 +106,11 @@ void PaintChip(FrameBuffer& s, int chip, int x0, int y0) {
       break;
     case CHIP_FLOOR: Ground(s, x0, y0, Argb(255, 170, 130, 90), 1); break;
     case CHIP_ROCK: FillEllipse(s, x0 + 10, y0 + 10, 9, 8, Argb(255, 130, 130, 140)); break;
+    case CHIP_PLATE:  // a grey stone slab with a dark rim, the path showing around it
+      FillRect(s, x0 + 5, y0 + 5, 22, 22, Argb(255, 90, 90, 100));
+      FillRect(s, x0 + 7, y0 + 7, 18, 18, Argb(255, 165, 165, 175));
+      FillRect(s, x0 + 9, y0 + 9, 14, 2, Argb(255, 205, 205, 215));
+      break;
     default: break;
   }
 }
