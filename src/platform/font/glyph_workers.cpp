@@ -1,11 +1,22 @@
 #include "platform/font/glyph_workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <string>
 #include <unordered_map>
 
 namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the calling thread waits for a job a worker took before it
+// renders the job itself, when it has not rendered one of this batch to
+// measure by.
+constexpr Clock::duration kDefaultPatience = std::chrono::microseconds(500);
+
+}  // namespace
 
 struct GlyphWorkers::Worker {
   FreeTypeLibrary library;
@@ -13,11 +24,11 @@ struct GlyphWorkers::Worker {
   std::unordered_map<uint32_t, std::unique_ptr<LoadedFace>> faces;  // null: would not open
 
   // The worker's own opening of a face; null when it would not open.
-  const LoadedFace* Open(const BatchFace& face) {
-    auto [it, added] = faces.try_emplace(face.id);
+  const LoadedFace* Open(uint32_t id, const LoadedFace& face) {
+    auto [it, added] = faces.try_emplace(id);
     if (added) {
       std::string error;
-      it->second = face.face->OpenAgain(library, error);
+      it->second = face.OpenAgain(library, error);
     }
     return it->second.get();
   }
@@ -48,8 +59,17 @@ void GlyphWorkers::Start() {
   workerCount_ = static_cast<int>(threads_.size());
 }
 
-void GlyphWorkers::TakeJobs(const std::function<void(GlyphJob&)>& render) {
-  for (size_t at = next_.fetch_add(1); at < jobs_.size(); at = next_.fetch_add(1)) render(jobs_[at]);
+bool GlyphWorkers::TakeTask(uint64_t batch, Task& task) {
+  if (!open_ || batch_ != batch || next_ >= jobs_.size()) return false;
+  const GlyphJob& job = jobs_[next_];
+  task = {next_++, job.faceId, job.face, job.codePoint};
+  return true;
+}
+
+void GlyphWorkers::HandIn(uint64_t batch, size_t at, RenderedGlyph& glyph) {
+  if (!open_ || batch_ != batch || jobs_[at].rendered) return;
+  jobs_[at].glyph = std::move(glyph);
+  jobs_[at].rendered = true;
 }
 
 void GlyphWorkers::Run() {
@@ -63,6 +83,7 @@ void GlyphWorkers::Run() {
   }
   uint64_t seen = 0;
   std::vector<BatchFace> faces;
+  GlyphStyle style;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
@@ -70,47 +91,48 @@ void GlyphWorkers::Run() {
       if (stopping_) return;
       seen = batch_;
       faces = batchFaces_;
+      style = style_;
     }
-    // Faces are opened before joining the batch: the calling thread renders
-    // meanwhile and never waits for a worker to open a face.
-    for (const BatchFace& face : faces) worker->Open(face);
-    {
-      const std::lock_guard lock(mutex_);
-      if (!open_ || batch_ != seen) continue;  // the batch was done without this worker
-      ++workersInBatch_;
-    }
-    TakeJobs([&](GlyphJob& job) {
-      const LoadedFace* face = worker->Open({job.faceId, job.face});
-      if (!face) return;
-      try {
-        job.glyph = worker->renderer.Render(*face, job.codePoint, style_);
-        job.rendered = true;
-      } catch (const std::bad_alloc&) {
-        // Left for the calling thread, where running out of memory is an
-        // error the program can see.
+    // Faces are opened before taking a job: the calling thread renders
+    // meanwhile.
+    for (const BatchFace& face : faces) worker->Open(face.id, *face.face);
+    for (;;) {
+      Task task;
+      {
+        const std::lock_guard lock(mutex_);
+        if (!TakeTask(seen, task)) break;
       }
-    });
-    {
-      const std::lock_guard lock(mutex_);
-      --workersInBatch_;
+      const LoadedFace* face = worker->Open(task.faceId, *task.face);
+      if (!face) continue;  // the calling thread renders it
+      RenderedGlyph glyph;
+      try {
+        glyph = worker->renderer.Render(*face, task.codePoint, style);
+      } catch (const std::bad_alloc&) {
+        continue;  // the calling thread renders it, where running out of memory is seen
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        HandIn(seen, task.at, glyph);
+      }
+      handedIn_.notify_one();
     }
-    finished_.notify_one();
   }
 }
 
 void GlyphWorkers::Render(std::span<GlyphJob> jobs, const GlyphStyle& style, GlyphRenderer& own) {
-  auto renderOwn = [&](GlyphJob& job) {
-    job.glyph = own.Render(*job.face, job.codePoint, style);
-    job.rendered = true;
-  };
   if (threads_.empty() && workerCount_ > 0) Start();
   if (threads_.empty() || jobs.size() < 2) {
-    for (GlyphJob& job : jobs) renderOwn(job);
+    for (GlyphJob& job : jobs) {
+      job.glyph = own.Render(*job.face, job.codePoint, style);
+      job.rendered = true;
+    }
     return;
   }
+  uint64_t batch = 0;
   {
     const std::lock_guard lock(mutex_);
     jobs_ = jobs;
+    next_ = 0;
     style_ = style;
     batchFaces_.clear();
     for (const GlyphJob& job : jobs) {
@@ -118,30 +140,48 @@ void GlyphWorkers::Render(std::span<GlyphJob> jobs, const GlyphStyle& style, Gly
                                       [&](const BatchFace& face) { return face.id == job.faceId; });
       if (!listed) batchFaces_.push_back({job.faceId, job.face});
     }
-    next_.store(0);
     open_ = true;
-    ++batch_;
+    batch = ++batch_;
   }
   wake_.notify_all();
-  {
-    // However the calling thread leaves, the batch is closed first: when its
-    // jobs are taken, wait for the workers still rendering theirs, and close
-    // it to those that come only now, so none touches the jobs once they are
-    // handed back.
-    struct CloseBatch {
-      GlyphWorkers& workers;
-      ~CloseBatch() {
-        workers.next_.store(workers.jobs_.size());
-        std::unique_lock lock(workers.mutex_);
-        workers.finished_.wait(lock, [&] { return workers.workersInBatch_ == 0; });
-        workers.open_ = false;
-        workers.jobs_ = {};
-      }
-    } close{*this};
-    TakeJobs(renderOwn);
+  // However this thread leaves, the batch is over when it does: no worker
+  // touches the jobs after that.
+  struct EndBatch {
+    GlyphWorkers& workers;
+    ~EndBatch() {
+      const std::lock_guard lock(workers.mutex_);
+      workers.open_ = false;
+      workers.jobs_ = {};
+    }
+  } end{*this};
+
+  Clock::duration ownTime{};
+  int ownCount = 0;
+  auto renderHere = [&](const Task& task) {
+    const auto start = Clock::now();
+    RenderedGlyph glyph = own.Render(*task.face, task.codePoint, style);
+    ownTime += Clock::now() - start;
+    ++ownCount;
+    const std::lock_guard lock(mutex_);
+    HandIn(batch, task.at, glyph);
+  };
+  for (;;) {
+    Task task;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!TakeTask(batch, task)) break;
+    }
+    renderHere(task);
   }
-  for (GlyphJob& job : jobs) {
-    if (!job.rendered) renderOwn(job);
+  // Every job is taken; those still out are waited for a while, then
+  // rendered here.
+  const Clock::duration patience = ownCount > 0 ? 2 * ownTime / ownCount : kDefaultPatience;
+  for (size_t at = 0; at < jobs.size(); ++at) {
+    {
+      std::unique_lock lock(mutex_);
+      if (handedIn_.wait_for(lock, patience, [&] { return jobs[at].rendered; })) continue;
+    }
+    renderHere({at, jobs[at].faceId, jobs[at].face, jobs[at].codePoint});
   }
 }
 

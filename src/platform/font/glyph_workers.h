@@ -8,10 +8,8 @@
 // character and the style, so every thread gives the bytes the calling
 // thread would. Results land in the jobs' own slots: the batch's order is
 // kept whatever thread rendered what.
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -48,9 +46,12 @@ class GlyphWorkers {
 
   int WorkerCount() const { return workerCount_; }
 
-  // Renders every job in `style`, the calling thread with `own`. Returns when
-  // all are rendered. A job a worker could not render (its face would not
-  // open there) is rendered by the calling thread.
+  // Renders every job in `style`, the calling thread with `own`, and returns
+  // when all are rendered. The calling thread never waits long on a worker:
+  // a job a worker has not handed in after about twice the time the calling
+  // thread takes for one (the worker was put aside by a busy machine, or its
+  // face would not open there) is rendered by the calling thread too, and
+  // the first result handed in is kept; both are the same bytes.
   void Render(std::span<GlyphJob> jobs, const GlyphStyle& style, GlyphRenderer& own);
 
  private:
@@ -60,26 +61,39 @@ class GlyphWorkers {
     uint32_t id = 0;
     const LoadedFace* face = nullptr;
   };
+  // What a thread renders for a job, copied out of it.
+  struct Task {
+    size_t at = 0;
+    uint32_t faceId = 0;
+    const LoadedFace* face = nullptr;
+    char32_t codePoint = 0;
+  };
 
   void Start();
   void Run();
-  // Takes jobs of the current batch until none are left.
-  void TakeJobs(const std::function<void(GlyphJob&)>& render);
+  // The next job of batch `batch` nobody has taken; false when there is none
+  // or the batch is over. Called with mutex_ held.
+  bool TakeTask(uint64_t batch, Task& task);
+  // Stores a glyph rendered for batch `batch` unless the batch is over or
+  // another thread handed the job in first. Called with mutex_ held.
+  void HandIn(uint64_t batch, size_t at, RenderedGlyph& glyph);
 
   int workerCount_;
   std::vector<std::thread> threads_;
 
+  // Everything below is guarded by mutex_. The jobs belong to the calling
+  // thread: workers touch them only under the lock, and only while the batch
+  // is open, so the calling thread may hand them back as soon as all are in.
   std::mutex mutex_;
-  std::condition_variable wake_;      // a batch was posted, or the workers are to stop
-  std::condition_variable finished_;  // a worker left the batch
-  uint64_t batch_ = 0;                // number of the posted batch
+  std::condition_variable wake_;    // a batch was posted, or the workers are to stop
+  std::condition_variable handedIn_;  // a worker handed a glyph in
+  uint64_t batch_ = 0;              // number of the posted batch
+  bool open_ = false;               // the posted batch is not over
   bool stopping_ = false;
-  bool open_ = false;       // workers may join the posted batch
-  int workersInBatch_ = 0;  // workers that joined it and have not left
   std::span<GlyphJob> jobs_;
-  std::vector<BatchFace> batchFaces_;
+  size_t next_ = 0;  // the first job nobody has taken
   GlyphStyle style_;
-  std::atomic<size_t> next_{0};  // the next job to take
+  std::vector<BatchFace> batchFaces_;
 };
 
 }  // namespace platform
