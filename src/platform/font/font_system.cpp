@@ -164,13 +164,12 @@ GlyphLookup FontSystem::LookupFor(StringGlyphs& string) {
 }
 
 void FontSystem::RenderNewGlyphs(const Font& font, std::string_view text) {
-  if (glyphWorkers_.WorkerCount() == 0) return;  // looked up one by one, as fast
+  // Without workers, glyphs are rendered one by one as they are looked up.
+  if (glyphWorkers_.WorkerCount() == 0) return;
   newGlyphs_.clear();
+  newCodePoints_.clear();
   ForEachLaidOutCharacter(text, [&](char32_t c) {
-    if (glyphs_.Find({font.faceId, font.style, c})) return;
-    for (const GlyphJob& job : newGlyphs_) {
-      if (job.codePoint == c) return;
-    }
+    if (glyphs_.Find({font.faceId, font.style, c}) || !newCodePoints_.insert(c).second) return;
     const uint32_t faceId = FaceFor(font, c);
     newGlyphs_.push_back({faceId, faces_.Find(faceId), c, {}, false});
   });

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/font/face_resolver.h"
@@ -151,7 +152,9 @@ class FontSystem final : public HandleOwner {
   GlyphRenderer glyphRenderer_;
   GlyphCache glyphs_;
   GlyphWorkers glyphWorkers_;
-  std::vector<GlyphJob> newGlyphs_;  // kept between strings for its memory
+  // The new glyphs of the string being laid out; kept for their memory.
+  std::vector<GlyphJob> newGlyphs_;
+  std::unordered_set<char32_t> newCodePoints_;
   std::unordered_map<int, Font> fonts_;
   std::string defaultFace_;
   int defaultSize_ = 16;
