@@ -155,7 +155,8 @@ const RenderedGlyph& FontSystem::Glyph(const Font& font, char32_t codePoint) {
 
 GlyphLookup FontSystem::LookupFor(StringGlyphs& string) {
   return [this, &string](char32_t c) -> const RenderedGlyph& {
-    if (!string.newRendered && !glyphs_.Find({string.font.faceId, string.font.style, c})) {
+    if (const RenderedGlyph* cached = glyphs_.Find({string.font.faceId, string.font.style, c})) return *cached;
+    if (!string.newRendered) {
       string.newRendered = true;
       RenderNewGlyphs(string.font, string.text);
     }
