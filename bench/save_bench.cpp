@@ -3,7 +3,7 @@
 // - capture plus write (SaveVizuToSlot) against a memcpy of the file's bytes
 //   written the same way (temporary file, fsync, rename); goal under 2x;
 // - a peek load (LoadSaveFile without apply) against reading the file;
-//   goal under 2x.
+//   goal under 2x (with the file pass alone beside it).
 // The state: a 200 x 200 map with 500 events (each with a page of 20
 // commands), the player, ten variable sets of 100,000 variables, 1,000
 // string variables, 1,000 pictures, a variable database of 10 types of
@@ -182,22 +182,29 @@ void BM_CaptureAndWrite(benchmark::State& state) {
   state.counters["x_plain"] = Seconds(saveTime) / Seconds(plainTime);
 }
 
+// Besides the goal's ratio, "x_plain_file_pass" gives the part of a peek
+// that every peek pays whatever it builds: the file read with its body
+// unscrambled on the way, against the same plain read.
 void BM_PeekLoad(benchmark::State& state) {
   LargeGame& game = TheLargeGame();
   SaveVizuToSlot(1, "Save/SaveData");
-  Clock::duration peekTime{}, plainTime{};
+  Clock::duration peekTime{}, plainTime{}, filePassTime{};
   for (auto _ : state) {
     ResetSaveManager();
     const auto peekStart = Clock::now();
     benchmark::DoNotOptimize(g_saveManager.LoadSaveFile(1, false, false, "Save/SaveData"));
     const auto plainStart = Clock::now();
     benchmark::DoNotOptimize(ReadSaveFileBytes(game.SavePath()));
+    const auto filePassStart = Clock::now();
+    benchmark::DoNotOptimize(ReadSaveFileUnscrambled(game.SavePath()));
     const auto end = Clock::now();
     peekTime += plainStart - peekStart;
-    plainTime += end - plainStart;
+    plainTime += filePassStart - plainStart;
+    filePassTime += end - filePassStart;
   }
   state.counters["bytes"] = static_cast<double>(ReadSaveFileBytes(game.SavePath())->size());
   state.counters["x_plain"] = Seconds(peekTime) / Seconds(plainTime);
+  state.counters["x_plain_file_pass"] = Seconds(filePassTime) / Seconds(plainTime);
 }
 
 // Where a save's time goes, step by step (milliseconds per save): the

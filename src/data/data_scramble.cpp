@@ -4,6 +4,7 @@
 
 #include "data/broken_file.h"
 #include "data/scramble_kernels.h"
+#include "data/scramble_stream.h"
 
 namespace {
 
@@ -64,4 +65,18 @@ void ApplyDataScramble(std::span<uint8_t> buffer, int64_t dataStart, int64_t dat
     if (checkByteInside && buffer[static_cast<size_t>(checkByteOffset)] == sum) return;
     OnBrokenFile(fileName);
   }
+}
+
+PiecewiseScramble::PiecewiseScramble(std::span<const uint8_t> seeds, bool plainBefore)
+    : kernel_(FastestScrambleKernel()), plainBefore_(plainBefore) {
+  if (seeds.size() > MAX_SEEDS) seeds = seeds.first(MAX_SEEDS);
+  // Every seed 0: the bytes stay as they are (no pass), and are summed.
+  if (!seeds.empty() && AllZero(seeds)) return;
+  passes_ = seeds.size();
+  for (size_t k = 0; k < passes_; ++k) states_[k] = ScrambleStream(seeds[k]).State();
+}
+
+void PiecewiseScramble::Next(uint8_t* data, size_t length) {
+  sum_ = static_cast<uint8_t>(
+      sum_ + ScrambleBytesFrom(kernel_, data, length, std::span<uint32_t>(states_.data(), passes_), plainBefore_));
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The scramble and the 8-bit check of data files and save files.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "data/scramble_kernels.h"
 
 // When the check is made: none, after the passes (verify), or before them (store).
 inline constexpr int32_t CHECK_NONE = 0;
@@ -37,3 +40,23 @@ uint8_t ScrambleAndSum(std::span<uint8_t> buffer, int64_t dataStart, int64_t dat
 void ApplyDataScramble(std::span<uint8_t> buffer, int64_t dataStart, int64_t dataEnd,
                        std::span<const uint8_t> seeds, int32_t checkMode, int64_t checkByteOffset,
                        const std::string& fileName);
+
+// ScrambleAndSum over a range that arrives piece by piece, in order: a file
+// is unscrambled as it is read, each piece while it is still in the cache.
+class PiecewiseScramble {
+ public:
+  // `seeds` and `plainBefore` as ScrambleAndSum takes them.
+  PiecewiseScramble(std::span<const uint8_t> seeds, bool plainBefore);
+  // The next `length` bytes of the range, in place. Each piece but the last
+  // must be a multiple of SCRAMBLE_STRIDES_SPAN bytes long.
+  void Next(uint8_t* data, size_t length);
+  // The sum modulo 256 of the plain bytes of the pieces so far.
+  uint8_t Sum() const { return sum_; }
+
+ private:
+  ScrambleKernel kernel_;
+  std::array<uint32_t, 3> states_{};
+  size_t passes_ = 0;
+  bool plainBefore_;
+  uint8_t sum_ = 0;
+};

@@ -20,6 +20,7 @@
 
 class RecordSource;
 class RecordSink;
+class SaveCursor;
 
 // The highest number of items a type may have: a cell address holds the
 // item index in two decimal digits.
@@ -82,6 +83,10 @@ struct DbTypeData {
   // format's limits (the cursor's failure or overflow flag is then set).
   bool Read();
   bool ReadFrom(RecordSource& source, bool fromSave);
+  // Steps `cursor` over one type record of a save in the current form
+  // (UTF-8 texts, current tokens), checking it as Read does, and keeps only
+  // the record's head (item ids and markers) in this object.
+  bool SkipInCurrentSave(SaveCursor& cursor);
   // Writes the record to the save cursor in the marked form (the marker
   // becomes -2), growing every entry's cell lists to the item counts.
   void WriteSave();
@@ -177,6 +182,14 @@ class Vizu_Database {
   // loaded last. ReadFromSave gives 1, or 0 when the section ran out.
   void WriteToSave();
   int32_t ReadFromSave();
+  // Whether the section at g_saveCursor can be stepped over without being
+  // read: a save in the current form (g_saveUtf8 and a current version).
+  static bool CanSkipSaveSection();
+  // Steps g_saveCursor over the section, checking its bytes exactly as
+  // ReadFromSave does, so ReadFromSave on the same bytes later cannot fail.
+  // Only when CanSkipSaveSection; false (overflow set) where ReadFromSave
+  // would give 0.
+  static bool SkipSaveSection();
 
   // Entries `first` .. `first` + `count` - 1 of a type as a CSV text file.
   bool ExportCsv(const std::string& path, int32_t type, int32_t first, int32_t count) const;

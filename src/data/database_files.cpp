@@ -196,13 +196,32 @@ void Vizu_Database::WriteToSave() {
   g_saveDbMode = false;
 }
 
+namespace {
+
+// The section's marker and type count, checked against the bytes left.
+bool ReadSaveSectionHead(SaveCursor& cursor, int32_t& typeCount) {
+  uint8_t marker = 0;  // not checked: the writer always writes 'o'
+  return cursor.ReadByte(marker) && cursor.ReadInt32(typeCount) &&
+         cursor.CanRead(typeCount, MIN_SAVED_TYPE_RECORD_BYTES);
+}
+
+}  // namespace
+
+bool Vizu_Database::SkipSaveSection() {
+  SaveCursor& cursor = g_saveCursor;
+  int32_t typeCount = 0;
+  bool read = ReadSaveSectionHead(cursor, typeCount);
+  DbTypeData head;
+  for (int32_t type = 0; read && type < typeCount; ++type) read = head.SkipInCurrentSave(cursor);
+  if (!read) cursor.overflow = true;
+  return read;
+}
+
 int32_t Vizu_Database::ReadFromSave() {
   SaveCursor& cursor = g_saveCursor;
   g_saveDbMode = true;
-  uint8_t marker = 0;  // not checked: the writer always writes 'o'
   int32_t typeCount = 0;
-  bool read = cursor.ReadByte(marker) && cursor.ReadInt32(typeCount) &&
-              cursor.CanRead(typeCount, MIN_SAVED_TYPE_RECORD_BYTES);
+  bool read = ReadSaveSectionHead(cursor, typeCount);
   if (read) {
     types.assign(static_cast<size_t>(typeCount), DbTypeData{});
     for (DbTypeData& typeData : types)

@@ -24,6 +24,10 @@ constexpr int32_t DB_MAX_ENTRIES_WITHOUT_CELLS = 100000;
 // The per-item byte list holds room for this many items whatever the count.
 constexpr int32_t DB_ITEM_FLAG_ROOM = 100;
 
+// A save whose texts are UTF-8 in the current token form (what this
+// runtime writes): its entries are read straight from the bytes.
+bool SaveInCurrentForm() { return g_saveUtf8 && g_saveVersion >= SAVE_VERSION_CURRENT_TOKENS; }
+
 // The readers below are templates over the source: called with the final
 // file-cursor source they make direct, inlined reads (the database files are
 // mostly these records), with RecordSource they serve any source.
@@ -81,6 +85,21 @@ bool ReadEntryOfCurrentSave(DbDataEntry& entry, SaveCursor& cursor, int32_t numb
   return true;
 }
 
+// Steps over an entry of a save in the current form, failing exactly where
+// ReadEntryOfCurrentSave would.
+bool SkipEntryOfCurrentSave(SaveCursor& cursor, int32_t numberCount, int32_t textCount) {
+  if (!cursor.CanRead(numberCount, 4)) return false;
+  cursor.position += 4 * numberCount;
+  for (int32_t i = 0; i < textCount; ++i) {
+    int32_t length = 0;
+    if (!cursor.ReadInt32(length)) return false;
+    if (length < 1) return cursor.overflow = true, false;
+    if (!cursor.CanRead(length, 1)) return false;
+    cursor.position += cursor.lastWidth = length;
+  }
+  return true;
+}
+
 // `texts` is scratch kept from entry to entry.
 template <typename Source>
 bool ReadEntry(DbDataEntry& entry, Source& source, int32_t numberCount, int32_t textCount, bool fromSave,
@@ -96,9 +115,10 @@ bool ReadEntry(DbDataEntry& entry, Source& source, int32_t numberCount, int32_t 
   return true;
 }
 
+// The head of a type record: its marker, name source and item ids, then
+// the entry count, checked against the bytes left for that many entries.
 template <typename Source>
-bool ReadTypeData(DbTypeData& typeData, Source& source, bool fromSave) {
-  typeData.generation.Advance();
+bool ReadTypeHead(DbTypeData& typeData, Source& source, int32_t& entryCount) {
   int32_t first = 0;
   if (!source.Int32(first)) return false;
   int32_t itemCount = first;
@@ -114,16 +134,22 @@ bool ReadTypeData(DbTypeData& typeData, Source& source, bool fromSave) {
   for (int32_t& id : typeData.itemIds)
     if (!source.Int32(id)) return false;
 
+  const int64_t entryBytes =
+      4 * static_cast<int64_t>(typeData.NumberItemCount()) + 5 * static_cast<int64_t>(typeData.TextItemCount());
+  return ReadCount(source, entryCount, entryBytes == 0 ? DB_MAX_ENTRIES_WITHOUT_CELLS : INT32_MAX, entryBytes);
+}
+
+template <typename Source>
+bool ReadTypeData(DbTypeData& typeData, Source& source, bool fromSave) {
+  typeData.generation.Advance();
+  int32_t entryCount = 0;
+  if (!ReadTypeHead(typeData, source, entryCount)) return false;
   const int32_t numbers = typeData.NumberItemCount();
   const int32_t texts = typeData.TextItemCount();
-  const int64_t entryBytes = 4 * static_cast<int64_t>(numbers) + 5 * static_cast<int64_t>(texts);
-  int32_t entryCount = 0;
-  if (!ReadCount(source, entryCount, entryBytes == 0 ? DB_MAX_ENTRIES_WITHOUT_CELLS : INT32_MAX, entryBytes))
-    return false;
   DbDataEntry blank;
   blank.stringValues.Clear();
   if constexpr (std::is_same_v<Source, SaveCursorSource>) {
-    if (fromSave && g_saveUtf8 && g_saveVersion >= SAVE_VERSION_CURRENT_TOKENS) {
+    if (fromSave && SaveInCurrentForm()) {
       std::vector<std::string_view> entryTexts;
       entryTexts.reserve(static_cast<size_t>(texts));
       return ReadRecordList(typeData.entries, static_cast<size_t>(entryCount), blank, [&](DbDataEntry& entry) {
@@ -161,6 +187,19 @@ bool DbTypeData::Read() {
 }
 
 bool DbTypeData::ReadFrom(RecordSource& source, bool fromSave) { return ReadTypeData(*this, source, fromSave); }
+
+bool Vizu_Database::CanSkipSaveSection() { return SaveInCurrentForm(); }
+
+bool DbTypeData::SkipInCurrentSave(SaveCursor& cursor) {
+  SaveCursorSource source(cursor);
+  int32_t entryCount = 0;
+  if (!ReadTypeHead(*this, source, entryCount)) return false;
+  const int32_t numbers = NumberItemCount();
+  const int32_t texts = TextItemCount();
+  for (int32_t entry = 0; entry < entryCount; ++entry)
+    if (!SkipEntryOfCurrentSave(cursor, numbers, texts)) return false;
+  return true;
+}
 
 void DbTypeData::WriteTo(RecordSink& sink, int32_t marker) {
   if (marker < 0) {

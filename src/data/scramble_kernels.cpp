@@ -215,9 +215,17 @@ bool CpuRunsScrambleKernel(ScrambleKernel kernel) {
 uint8_t ScrambleBytes(ScrambleKernel kernel, uint8_t* data, size_t length, std::span<const uint8_t> seeds,
                       bool sumBefore) {
   const size_t passes = std::min(seeds.size(), PASS_STRIDES.size());
+  std::array<uint32_t, PASS_STRIDES.size()> states{};
+  for (size_t k = 0; k < passes; ++k) states[k] = ScrambleStream(seeds[k]).State();
+  return ScrambleBytesFrom(kernel, data, length, std::span<uint32_t>(states.data(), passes), sumBefore);
+}
+
+uint8_t ScrambleBytesFrom(ScrambleKernel kernel, uint8_t* data, size_t length, std::span<uint32_t> states,
+                          bool sumBefore) {
+  const size_t passes = std::min(states.size(), PASS_STRIDES.size());
   // Each pass's state before its next key, past the pieces.
   std::array<uint32_t, PASS_STRIDES.size()> next{};
-  for (size_t k = 0; k < passes; ++k) next[k] = ScrambleStream(seeds[k]).State();
+  for (size_t k = 0; k < passes; ++k) next[k] = states[k];
   uint32_t sum = 0;
   size_t done = 0;
   if (kernel == ScrambleKernel::Matrix && passes > 0) {
@@ -254,5 +262,6 @@ uint8_t ScrambleBytes(ScrambleKernel kernel, uint8_t* data, size_t length, std::
       data[at] ^= ScrambleStream::KeyOf(next[k]);
     }
   if (!sumBefore) sum += SumOf(data + done, length - done);
+  for (size_t k = 0; k < passes; ++k) states[k] = next[k];
   return static_cast<uint8_t>(sum);
 }

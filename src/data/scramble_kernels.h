@@ -23,3 +23,15 @@ bool CpuRunsScrambleKernel(ScrambleKernel kernel);
 // are after them. The kernel must run on this CPU.
 uint8_t ScrambleBytes(ScrambleKernel kernel, uint8_t* data, size_t length, std::span<const uint8_t> seeds,
                       bool sumBefore);
+
+// Every stride of the passes divides this: a range cut into pieces of
+// multiples of it (the last piece excepted) is scrambled piece by piece
+// exactly as in one go.
+inline constexpr size_t SCRAMBLE_STRIDES_SPAN = 10;
+
+// ScrambleBytes with each pass's stream given by its state (ScrambleStream::
+// State) in `states` (at most three), which are moved past the keys drawn:
+// the next piece of a range goes on from them. Each piece but the last must
+// be a multiple of SCRAMBLE_STRIDES_SPAN bytes long.
+uint8_t ScrambleBytesFrom(ScrambleKernel kernel, uint8_t* data, size_t length, std::span<uint32_t> states,
+                          bool sumBefore);

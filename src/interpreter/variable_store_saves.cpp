@@ -2,10 +2,18 @@
 
 #include <memory>
 
+#include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "save/saved_variable_store.h"
 
 namespace {
+
+// The variable database for an ID: only an ID of the variable database's
+// range reaches it, so no other ID asks for it (the store looks at it for
+// no other ID).
+Vizu_Database* DatabaseFor(int32_t id, const VariableDbOf& variableDb) {
+  return KindOfVariableId(id) == VAR_ID_VARIABLE_DB ? variableDb() : nullptr;
+}
 
 // A store of its own, or (live) the live one.
 class VariableStoreInSave final : public SavedVariableStore {
@@ -31,13 +39,17 @@ class VariableStoreInSave final : public SavedVariableStore {
   void WriteSave() override { store_->WriteSave(); }
   bool ReadSave(bool apply) override { return store_->ReadSave(apply); }
   bool ReadSaveAsFresh() override { return store_->ReadSaveAsFresh(); }
-  int32_t GetNumber(int32_t id, Vizu_Database* variableDb) override { return store_->GetNumber(id, variableDb); }
-  void SetNumber(int32_t id, int32_t value, Vizu_Database* variableDb) override {
-    store_->SetNumber(id, value, variableDb);
+  int32_t GetNumber(int32_t id, const VariableDbOf& variableDb) override {
+    return store_->GetNumber(id, DatabaseFor(id, variableDb));
   }
-  std::string GetString(int32_t id, Vizu_Database* variableDb) override { return store_->GetString(id, variableDb); }
-  void SetString(int32_t id, const std::string& text, Vizu_Database* variableDb) override {
-    store_->SetString(id, variableDb, text);
+  void SetNumber(int32_t id, int32_t value, const VariableDbOf& variableDb) override {
+    store_->SetNumber(id, value, DatabaseFor(id, variableDb));
+  }
+  std::string GetString(int32_t id, const VariableDbOf& variableDb) override {
+    return store_->GetString(id, DatabaseFor(id, variableDb));
+  }
+  void SetString(int32_t id, const std::string& text, const VariableDbOf& variableDb) override {
+    store_->SetString(id, DatabaseFor(id, variableDb), text);
   }
 
  private:

@@ -169,8 +169,10 @@ bool Vizu_Map::ReadSave(bool setUp) {
   // The events are read in place: what the index filed no longer holds.
   eventCells.Forget();
   if (static_cast<int32_t>(events.size()) < eventCount) {
-    // Grown events are complete events of one default page.
-    while (static_cast<int32_t>(events.size()) < eventCount) events.emplace_back(mapId, MapEvent{});
+    // Grown events are complete events of one default page, all alike: one
+    // is made and copied, which spares each the page's set-up.
+    const Vizu_Event grown(mapId, MapEvent{});
+    events.resize(static_cast<size_t>(eventCount), grown);
     if (setUp) ReportFewerEvents();
   }
   for (int32_t i = 0; i < eventCount; ++i)

@@ -17,9 +17,18 @@
 
 #include "runtime/file_writing.h"
 
+// Called after each piece of a file read in pieces.
+using SavePieceRead = std::function<void()>;
+
 struct SaveFileAccess {
   // The whole file of a save path; nullopt when it cannot be opened.
   std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> read;
+  // The whole file of a save path into `bytes`, which grow piece by piece,
+  // `pieceRead` called after each piece; false when it cannot be opened or
+  // read. Left empty while `read` is installed, the file is read by `read`
+  // and given as one piece.
+  std::function<bool(const std::string& path, std::vector<uint8_t>& bytes, const SavePieceRead& pieceRead)>
+      readInPieces;
   // The bytes free for the user on the file system of `folder`; nullopt
   // when that cannot be asked (the write then goes on).
   std::function<std::optional<uint64_t>(const std::filesystem::path& folder)> freeSpace;
@@ -36,6 +45,17 @@ void InstallSaveFileAccess(SaveFileAccess access);
 std::filesystem::path SaveDiskPathForWriting(const std::string& path);
 
 std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path);
+
+// A save file with its body unscrambled, and the sum of the plain body.
+struct UnscrambledSaveFile {
+  std::vector<uint8_t> bytes;
+  uint8_t bodySum = 0;
+};
+// Reads the save file of `path` and unscrambles its body on the way, each
+// piece while it is still in the cache: one pass over the bytes where a
+// read and then an unscramble would make two. A file too short to hold the
+// header comes as it is. Nullopt when it cannot be opened or read.
+std::optional<UnscrambledSaveFile> ReadSaveFileUnscrambled(const std::string& path);
 
 enum class SaveFileWrite { Written, NoSpace, CannotCreate };
 // Creates the path's folders, checks that at least size - 200 bytes are

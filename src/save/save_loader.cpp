@@ -70,7 +70,7 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
     if (missingMarks[key] == 1) return false;
   }
   lastLoadedPath = key;
-  std::optional<std::vector<uint8_t>> bytes = ReadSaveFileBytes(path);
+  std::optional<UnscrambledSaveFile> bytes = ReadSaveFileUnscrambled(path);
   if (!bytes) {
     missingMarks[key] = 1;
     return false;
@@ -88,8 +88,12 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
   if (apply) scratch.emplace();
   Vizu_SaveSnapshot& target = apply ? *scratch : cached;
   g_runState.currentInterpreter = nullptr;
-  std::vector<uint8_t> file = std::move(*bytes);
-  const SaveReadResult read = ReadSaveFile(file, g_vizuSettings.Text(TEXT_TITLE), target);
+  std::vector<uint8_t> file = std::move(bytes->bytes);
+  // A peek keeps the variable database as bytes until a variable needs it;
+  // an applied load takes the whole save at once.
+  const SaveReadResult read =
+      ReadUnscrambledSaveFile(file, bytes->bodySum, g_vizuSettings.Text(TEXT_TITLE), target,
+                              apply ? SaveReadDepth::Whole : SaveReadDepth::KeepVariableDbAsBytes);
 
   switch (read.outcome) {
     case SaveReadOutcome::Ok:
@@ -126,7 +130,7 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
     return true;
   }
 
-  if (scratch->variableDb.types.empty()) EndForMissingVariableDb();
+  if (scratch->VariableDb().types.empty()) EndForMissingVariableDb();
   EmptyLiveEvents();
   // The file read cleanly into the scratch snapshot, so the owners' apply
   // readers fail only on a fault of their own; the game is half replaced then.

@@ -24,7 +24,7 @@ const char* SaveReadOutcomeName(SaveReadOutcome outcome) {
 
 SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot) {
   return {&snapshot.map,      &snapshot.system,     snapshot.variables.get(), &snapshot.player,
-          &snapshot.pictures, &snapshot.variableDb, &snapshot.replay};
+          &snapshot.pictures, &snapshot.VariableDb(), &snapshot.replay};
 }
 
 const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES = {
@@ -42,7 +42,10 @@ bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<
       },
       [&] { return !calls.readPlayer || calls.readPlayer(*targets.player); },
       [&] { return !calls.readPictures || calls.readPictures(*targets.pictures, apply); },
-      [&] { return targets.variableDb->ReadFromSave() == 1; },
+      [&] {
+        if (targets.stepOverVariableDb) return Vizu_Database::SkipSaveSection();
+        return targets.variableDb->ReadFromSave() == 1;
+      },
       [&] {
         size_t position = static_cast<size_t>(cursor.position);
         const bool read = targets.replay->Read(cursor.buffer, position);
@@ -79,8 +82,8 @@ bool ReadTitleAndVersion(SaveReadResult& result) {
 
 // With no snapshot only the head is read: marker, title and version.
 // `bodySum` is the sum of the whole plain body, to the end of the file.
-SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratch, uint8_t bodySum,
-                         SaveReadResult& result) {
+SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratch, SaveReadDepth depth,
+                         uint8_t bodySum, SaveReadResult& result) {
   SaveCursor& cursor = g_saveCursor;
   const std::vector<uint8_t>& file = cursor.buffer;
   cursor.position = SAVE_HEADER_SIZE;
@@ -94,7 +97,9 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   if (result.version > SAVE_VERSION) return SaveReadOutcome::NewerVersion;
 
   scratch->ResetPartsForRead();
-  if (!ReadSaveSections(TargetsOf(*scratch), false, &result.sectionEnds)) return SaveReadOutcome::Damaged;
+  SaveSectionTargets targets = TargetsOf(*scratch);
+  targets.stepOverVariableDb = depth == SaveReadDepth::KeepVariableDbAsBytes && Vizu_Database::CanSkipSaveSection();
+  if (!ReadSaveSections(targets, false, &result.sectionEnds)) return SaveReadOutcome::Damaged;
   if (cursor.overflow || cursor.Size() - cursor.position > SAVE_TAIL_ALLOWANCE) return SaveReadOutcome::Damaged;
   if (!cursor.ReadByte(marker)) return SaveReadOutcome::Damaged;
   if (marker != SAVE_MARKER) return SaveReadOutcome::BadMarker;
@@ -105,6 +110,12 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   // it are taken out of the sum again.
   const uint8_t checked = static_cast<uint8_t>(bodySum - DataByteSum(file, result.end, cursor.Size()));
   if (seeded && checked != file[SAVE_CHECK_OFFSET]) return SaveReadOutcome::CheckMismatch;
+  if (targets.stepOverVariableDb) {
+    // The section runs from the end of the one before it to its own end.
+    const auto first = file.begin() + result.sectionEnds[SAVE_SECTION_VARIABLE_DB - 1];
+    const auto last = file.begin() + result.sectionEnds[SAVE_SECTION_VARIABLE_DB];
+    scratch->KeepVariableDbSection(std::vector<uint8_t>(first, last), result.version, result.utf8);
+  }
   scratch->LinkVariables();
   scratch->system.hasSaveData = 1;
   return SaveReadOutcome::Ok;
@@ -114,30 +125,50 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
 
 namespace {
 
-SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot* scratch) {
+bool IsShort(const std::vector<uint8_t>& file) {
+  return file.size() < static_cast<size_t>(SAVE_SHORTEST_FILE) || file.size() > static_cast<size_t>(INT32_MAX);
+}
+
+// Reads `file`, whose body is plain already and sums to `bodySum`.
+SaveReadResult ReadPlain(std::vector<uint8_t>& file, uint8_t bodySum, const std::string& gameTitle,
+                         Vizu_SaveSnapshot* scratch, SaveReadDepth depth) {
   SaveReadResult result;
   if (scratch) scratch->system.hasSaveData = 0;
-  if (file.size() < static_cast<size_t>(SAVE_SHORTEST_FILE) || file.size() > static_cast<size_t>(INT32_MAX)) {
+  if (IsShort(file)) {
     result.outcome = SaveReadOutcome::Short;
     return result;
   }
-  const uint8_t seeds[3] = {file[SAVE_SEED_A_OFFSET], file[SAVE_SEED_B_OFFSET], file[SAVE_SEED_C_OFFSET]};
-  // One pass unscrambles the body and sums it for the check.
-  const uint8_t bodySum = ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, false);
   result.utf8 = file[SAVE_UTF8_OFFSET] == SAVE_UTF8_MARK;
   g_saveUtf8 = result.utf8 ? 1 : 0;
 
   g_saveCursor.StartReading(std::move(file));
-  result.outcome = ReadBody(gameTitle, scratch, bodySum, result);
+  result.outcome = ReadBody(gameTitle, scratch, depth, bodySum, result);
   file = std::move(g_saveCursor.buffer);
   g_saveCursor.Reset();
   return result;
 }
 
-}  // namespace
-
-SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch) {
-  return ReadSave(file, gameTitle, &scratch);
+SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot* scratch,
+                        SaveReadDepth depth) {
+  uint8_t bodySum = 0;
+  if (!IsShort(file)) {
+    const uint8_t seeds[3] = {file[SAVE_SEED_A_OFFSET], file[SAVE_SEED_B_OFFSET], file[SAVE_SEED_C_OFFSET]};
+    // One pass unscrambles the body and sums it for the check.
+    bodySum = ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, false);
+  }
+  return ReadPlain(file, bodySum, gameTitle, scratch, depth);
 }
 
-SaveReadResult ReadSaveHead(std::vector<uint8_t>& file) { return ReadSave(file, {}, nullptr); }
+}  // namespace
+
+SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch,
+                            SaveReadDepth depth) {
+  return ReadSave(file, gameTitle, &scratch, depth);
+}
+
+SaveReadResult ReadUnscrambledSaveFile(std::vector<uint8_t>& file, uint8_t bodySum, const std::string& gameTitle,
+                                       Vizu_SaveSnapshot& scratch, SaveReadDepth depth) {
+  return ReadPlain(file, bodySum, gameTitle, &scratch, depth);
+}
+
+SaveReadResult ReadSaveHead(std::vector<uint8_t>& file) { return ReadSave(file, {}, nullptr, SaveReadDepth::Whole); }

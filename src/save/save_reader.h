@@ -22,6 +22,8 @@ class Vizu_System;
 inline constexpr size_t SAVE_SECTION_COUNT = 7;
 // The sections' names, in file order.
 extern const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES;
+// The variable database's place among them.
+inline constexpr size_t SAVE_SECTION_VARIABLE_DB = 5;
 
 enum class SaveReadOutcome {
   Ok,
@@ -59,6 +61,9 @@ struct SaveSectionTargets {
   Vizu_PictureList* pictures = nullptr;
   Vizu_Database* variableDb = nullptr;
   Vizu_Replay* replay = nullptr;
+  // The variable database's section is stepped over and checked, not read
+  // (only for a save in the current form: Vizu_Database::CanSkipSaveSection).
+  bool stepOverVariableDb = false;
 };
 
 SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot);
@@ -72,12 +77,27 @@ SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot);
 bool ReadSaveSections(const SaveSectionTargets& targets, bool apply,
                       std::array<int32_t, SAVE_SECTION_COUNT>* ends = nullptr);
 
+// How much of a save a read builds at once.
+enum class SaveReadDepth {
+  Whole,
+  // Every byte is checked as by a whole read, but a variable database
+  // section in the current form is kept as bytes in the snapshot, read on
+  // first use (Vizu_SaveSnapshot::VariableDb): most peeks never need it.
+  KeepVariableDbAsBytes,
+};
+
 // Reads the save file `file` into `scratch`, whose parts are reset first
 // (its replay record stays unless the file holds one). `file` is
 // unscrambled in place. With Ok the scratch snapshot holds the file and
 // has save data; otherwise it holds whatever was read and must be reset.
 // `gameTitle` is the title a save of this game carries.
-SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch);
+SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch,
+                            SaveReadDepth depth = SaveReadDepth::Whole);
+
+// ReadSaveFile for a file whose body was unscrambled as it was read
+// (ReadSaveFileUnscrambled): `bodySum` is the sum of the plain body.
+SaveReadResult ReadUnscrambledSaveFile(std::vector<uint8_t>& file, uint8_t bodySum, const std::string& gameTitle,
+                                       Vizu_SaveSnapshot& scratch, SaveReadDepth depth);
 
 // Only the head of the save file `file` (unscrambled in place): the outcome
 // Ok once the opening marker, the title and the version were read; nothing

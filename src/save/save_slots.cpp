@@ -68,8 +68,7 @@ int32_t Vizu_SaveManager::ReadSaveNumber(int32_t slot, int32_t id, const std::st
   if (slot < 0 || IsMapSelfId(id) || IsCommonSelfId(id)) return 0;
   if (!LoadSaveFile(slot, false, false, text)) return 0;
   Vizu_SaveSnapshot& snapshot = snapshots[MakeSaveKey(MakeSavePath(slot, text))];
-  if (!snapshot.variables) return 0;
-  return snapshot.variables->GetNumber(id, &snapshot.variableDb);
+  return snapshot.GetNumber(id);
 }
 
 std::string Vizu_SaveManager::ReadSaveString(int32_t slot, int32_t id, const std::string& text) {
@@ -77,15 +76,14 @@ std::string Vizu_SaveManager::ReadSaveString(int32_t slot, int32_t id, const std
   if (IsCommonSelfId(id)) return {};
   if (!LoadSaveFile(slot, false, false, text)) return {};
   Vizu_SaveSnapshot& snapshot = snapshots[MakeSaveKey(MakeSavePath(slot, text))];
-  if (!snapshot.variables) return {};
-  return snapshot.variables->GetString(id, &snapshot.variableDb);
+  return snapshot.GetString(id);
 }
 
 void WriteSaveNumber(int32_t slot, int32_t id, int32_t value, const std::string& text) {
   if (slot < 0 || IsMapSelfId(id) || IsCommonSelfId(id)) return;
   const std::string path = Vizu_SaveManager::MakeSavePath(slot, text);
   Vizu_SaveSnapshot& snapshot = SnapshotForWrite(slot, text, path);
-  if (snapshot.variables) snapshot.variables->SetNumber(id, value, &snapshot.variableDb);
+  snapshot.SetNumber(id, value);
   MarkWritten(path);
 }
 
@@ -93,6 +91,6 @@ void WriteSaveString(int32_t slot, int32_t id, const std::string& value, const s
   if (slot < 0 || IsCommonSelfId(id)) return;
   const std::string path = Vizu_SaveManager::MakeSavePath(slot, text);
   Vizu_SaveSnapshot& snapshot = SnapshotForWrite(slot, text, path);
-  if (snapshot.variables) snapshot.variables->SetString(id, value, &snapshot.variableDb);
+  snapshot.SetString(id, value);
   MarkWritten(path);
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "data/save_cursor.h"
+
 namespace {
 
 VariableStoreBox FreshStore(Vizu_System* system, bool forRead = false) {
@@ -25,8 +27,9 @@ Vizu_SaveSnapshot::Vizu_SaveSnapshot(const Vizu_SaveSnapshot& other)
       variables(other.variables),
       player(other.player),
       pictures(other.pictures),
-      variableDb(other.variableDb),
-      replay(other.replay) {
+      replay(other.replay),
+      variableDb_(other.variableDb_),
+      keptVariableDb_(other.keptVariableDb_) {
   LinkVariables();
 }
 
@@ -36,8 +39,10 @@ Vizu_SaveSnapshot::Vizu_SaveSnapshot(Vizu_SaveSnapshot&& other) noexcept
       variables(std::move(other.variables)),
       player(std::move(other.player)),
       pictures(std::move(other.pictures)),
-      variableDb(std::move(other.variableDb)),
-      replay(std::move(other.replay)) {
+      replay(std::move(other.replay)),
+      variableDb_(std::move(other.variableDb_)),
+      keptVariableDb_(std::move(other.keptVariableDb_)) {
+  other.keptVariableDb_.reset();
   LinkVariables();
 }
 
@@ -54,8 +59,10 @@ Vizu_SaveSnapshot& Vizu_SaveSnapshot::operator=(Vizu_SaveSnapshot&& other) noexc
   variables = std::move(other.variables);
   player = std::move(other.player);
   pictures = std::move(other.pictures);
-  variableDb = std::move(other.variableDb);
   replay = std::move(other.replay);
+  variableDb_ = std::move(other.variableDb_);
+  keptVariableDb_ = std::move(other.keptVariableDb_);
+  other.keptVariableDb_.reset();
   LinkVariables();
   return *this;
 }
@@ -74,7 +81,8 @@ void Vizu_SaveSnapshot::CaptureLiveState() {
   map = g_map;
   player = g_player;
   pictures = g_pictureList;
-  variableDb = g_variableDb;
+  variableDb_ = g_variableDb;
+  keptVariableDb_.reset();
   LinkVariables();
 }
 
@@ -93,4 +101,60 @@ void Vizu_SaveSnapshot::ResetPartsForRead() {
   variables =
       keptStore && TheSaveSectionCalls().makeVariableStore ? std::move(keptStore) : FreshStore(&system, true);
   LinkVariables();
+}
+
+Vizu_Database& Vizu_SaveSnapshot::VariableDb() {
+  if (keptVariableDb_) ReadKeptVariableDb();
+  return variableDb_;
+}
+
+void Vizu_SaveSnapshot::KeepVariableDbSection(std::vector<uint8_t> section, int16_t version, bool utf8) {
+  keptVariableDb_ = KeptSection{std::move(section), version, utf8};
+}
+
+void Vizu_SaveSnapshot::ReadKeptVariableDb() {
+  KeptSection kept = std::move(*keptVariableDb_);
+  keptVariableDb_.reset();
+  // The read runs on the one save cursor, which may be in the middle of
+  // writing this very snapshot: its state and the save globals are set
+  // aside and put back.
+  SaveCursor outer = std::move(g_saveCursor);
+  const int16_t outerVersion = g_saveVersion;
+  const int32_t outerUtf8 = g_saveUtf8;
+  const bool outerDbMode = g_saveDbMode;
+  g_saveCursor = SaveCursor();
+  g_saveCursor.StartReading(std::move(kept.bytes));
+  g_saveVersion = kept.version;
+  g_saveUtf8 = kept.utf8 ? 1 : 0;
+  Vizu_Database read;
+  // The bytes were checked by a step over the whole section when the file
+  // was read, so this read does not fail; were it to, the database is left
+  // empty rather than half read.
+  const bool complete =
+      read.ReadFromSave() == 1 && !g_saveCursor.overflow && g_saveCursor.position == g_saveCursor.Size();
+  variableDb_ = complete ? std::move(read) : Vizu_Database();
+  g_saveCursor = std::move(outer);
+  g_saveVersion = outerVersion;
+  g_saveUtf8 = outerUtf8;
+  g_saveDbMode = outerDbMode;
+}
+
+VariableDbOf Vizu_SaveSnapshot::VariableDbOnDemand() {
+  return [this]() -> Vizu_Database* { return &VariableDb(); };
+}
+
+int32_t Vizu_SaveSnapshot::GetNumber(int32_t id) {
+  return variables ? variables->GetNumber(id, VariableDbOnDemand()) : 0;
+}
+
+void Vizu_SaveSnapshot::SetNumber(int32_t id, int32_t value) {
+  if (variables) variables->SetNumber(id, value, VariableDbOnDemand());
+}
+
+std::string Vizu_SaveSnapshot::GetString(int32_t id) {
+  return variables ? variables->GetString(id, VariableDbOnDemand()) : std::string();
+}
+
+void Vizu_SaveSnapshot::SetString(int32_t id, const std::string& text) {
+  if (variables) variables->SetString(id, text, VariableDbOnDemand());
 }

@@ -9,6 +9,10 @@
 // The variable store reads and writes system values through the system
 // state it is linked to; inside a snapshot that is always the snapshot's own
 // system part, re-linked after every construction, copy, move and capture.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "data/database.h"
 #include "runtime/input_replay.h"
 #include "save/save_sections.h"
@@ -44,15 +48,43 @@ class Vizu_SaveSnapshot {
   // Points the variable store at this snapshot's own system state.
   void LinkVariables();
 
+  // The variable database, read first from the section bytes a peek kept
+  // (KeepVariableDbSection) when it still holds them.
+  Vizu_Database& VariableDb();
+  // Keeps the variable database's section, already checked by a full step
+  // over it, as bytes to be read on first use; `version` and `utf8` are the
+  // save's, under which they are read.
+  void KeepVariableDbSection(std::vector<uint8_t> section, int16_t version, bool utf8);
+  bool HoldsVariableDbSection() const { return keptVariableDb_.has_value(); }
+
+  // A variable of the snapshot by its variable-call ID, through its store
+  // (0 or "" without one); only an ID inside a database reads the kept
+  // variable database section.
+  int32_t GetNumber(int32_t id);
+  void SetNumber(int32_t id, int32_t value);
+  std::string GetString(int32_t id);
+  void SetString(int32_t id, const std::string& text);
+
   Vizu_Map map;
   Vizu_System system;
   VariableStoreBox variables;
   Vizu_Player player;  // with its followers
   Vizu_PictureList pictures;
-  Vizu_Database variableDb;
   Vizu_Replay replay;
 
  private:
+  // A variable database section as a peek found it.
+  struct KeptSection {
+    std::vector<uint8_t> bytes;
+    int16_t version = 0;
+    bool utf8 = false;
+  };
+  void ReadKeptVariableDb();
+  VariableDbOf VariableDbOnDemand();
+
+  Vizu_Database variableDb_;
+  std::optional<KeptSection> keptVariableDb_;
+
   struct WithoutStore {};
   // Fresh parts with no variable store.
   explicit Vizu_SaveSnapshot(WithoutStore);

@@ -20,7 +20,7 @@ void WriteSaveSections(Vizu_SaveSnapshot& snapshot) {
   if (snapshot.variables) snapshot.variables->WriteSave();
   if (calls.writePlayer) calls.writePlayer(snapshot.player);
   if (calls.writePictures) calls.writePictures(snapshot.pictures);
-  snapshot.variableDb.WriteToSave();
+  snapshot.VariableDb().WriteToSave();
 }
 
 void WriteSaveBody(Vizu_SaveSnapshot& snapshot, const std::string& title) {
@@ -46,6 +46,9 @@ std::array<uint8_t, 3> DrawSaveSeeds(SaveRandomSource& random) {
 std::vector<uint8_t> BuildSaveFile(Vizu_SaveSnapshot& snapshot, const std::string& title, SaveRandomSource& random) {
   SaveCursor& cursor = g_saveCursor;
   const std::vector<uint8_t> header(SAVE_HEADER_SIZE, 0);
+  // A variable database a peek kept as bytes is read now, before the
+  // cursor is taken for writing.
+  snapshot.VariableDb();
 
   cursor.StartWriting(true);
   cursor.WriteBytes(header);

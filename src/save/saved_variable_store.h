@@ -3,11 +3,17 @@
 // above this layer, so a snapshot keeps it behind this interface, made by
 // the installed factory (save_sections.h). A copy clones the store.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class Vizu_Database;
 class Vizu_System;
+
+// The variable database a store's variable-call IDs address, asked for
+// only by an ID inside a database: a snapshot that keeps the database's
+// section as bytes reads it only then.
+using VariableDbOf = std::function<Vizu_Database*()>;
 
 class SavedVariableStore {
  public:
@@ -28,12 +34,12 @@ class SavedVariableStore {
   // MakeFresh then ReadSave(false) would, without zero-filling the values
   // the section replaces.
   virtual bool ReadSaveAsFresh() = 0;
-  // Reads and writes of a variable-call ID, with `variableDb` as the
-  // variable database.
-  virtual int32_t GetNumber(int32_t id, Vizu_Database* variableDb) = 0;
-  virtual void SetNumber(int32_t id, int32_t value, Vizu_Database* variableDb) = 0;
-  virtual std::string GetString(int32_t id, Vizu_Database* variableDb) = 0;
-  virtual void SetString(int32_t id, const std::string& text, Vizu_Database* variableDb) = 0;
+  // Reads and writes of a variable-call ID, with the database `variableDb`
+  // gives as the variable database.
+  virtual int32_t GetNumber(int32_t id, const VariableDbOf& variableDb) = 0;
+  virtual void SetNumber(int32_t id, int32_t value, const VariableDbOf& variableDb) = 0;
+  virtual std::string GetString(int32_t id, const VariableDbOf& variableDb) = 0;
+  virtual void SetString(int32_t id, const std::string& text, const VariableDbOf& variableDb) = 0;
 };
 
 // One store held by value: a copy clones it, a move takes it. Empty when no

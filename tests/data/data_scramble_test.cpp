@@ -3,6 +3,8 @@
 // and ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <numeric>
 #include <span>
@@ -112,6 +114,57 @@ TEST(ScrambleKernels, EveryKernelGivesTheReferenceBytesAndSums) {
           ASSERT_EQ(sum, before ? sumBefore : sumAfter)
               << "kernel " << static_cast<int>(kernel) << ", " << length << " bytes, " << seedCount << " seeds";
         }
+    }
+}
+
+// A range cut into pieces (multiples of the strides' span, the last piece
+// any length) gives the bytes and the sum of one pass over the whole.
+TEST(ScrambleKernels, PiecesGoOnFromTheStatesTheLastPieceLeft) {
+  const uint8_t seeds[3] = {0xC3, 0x5A, 0x17};
+  constexpr size_t kLength = 150'007;
+  std::vector<uint8_t> original(kLength);
+  for (size_t i = 0; i < kLength; ++i) original[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+  const std::vector<std::vector<size_t>> cuts = {
+      {10}, {130}, {640}, {1'290}, {20'480}, {20'490, 10, 6'400}, {131'070}, {kLength - 7}};
+  for (const ScrambleKernel kernel :
+       {ScrambleKernel::Plain, ScrambleKernel::Sse2, ScrambleKernel::Avx2, ScrambleKernel::Matrix}) {
+    if (!CpuRunsScrambleKernel(kernel)) continue;
+    for (size_t seedCount = 1; seedCount <= 3; ++seedCount)
+      for (const std::vector<size_t>& pieces : cuts) {
+        SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel) << ", " << seedCount
+                                        << " seeds, first piece " << pieces.front());
+        const std::span<const uint8_t> used(seeds, seedCount);
+        std::vector<uint8_t> whole = original;
+        const uint8_t wholeSum = ScrambleBytes(kernel, whole.data(), kLength, used, false);
+        std::vector<uint8_t> bytes = original;
+        std::array<uint32_t, 3> states{};
+        for (size_t k = 0; k < seedCount; ++k) states[k] = ScrambleStream(seeds[k]).State();
+        uint32_t sum = 0;
+        size_t at = 0;
+        for (size_t piece = 0; at < kLength; ++piece) {
+          const size_t length = std::min(pieces[std::min(piece, pieces.size() - 1)], kLength - at);
+          sum += ScrambleBytesFrom(kernel, bytes.data() + at, length, std::span<uint32_t>(states.data(), seedCount),
+                                   false);
+          at += length;
+        }
+        ASSERT_EQ(bytes, whole);
+        ASSERT_EQ(static_cast<uint8_t>(sum), wholeSum);
+      }
+  }
+}
+
+TEST(DataScramble, PiecewiseScrambleGivesWhatScrambleAndSumGives) {
+  const std::vector<uint8_t> original = Counting(70'000);
+  for (const std::array<uint8_t, 3> seeds : {std::array<uint8_t, 3>{9, 8, 7}, std::array<uint8_t, 3>{0, 0, 0}})
+    for (const bool before : {true, false}) {
+      std::vector<uint8_t> whole = original;
+      const uint8_t wholeSum = ScrambleAndSum(whole, 0, 70'000, seeds, before);
+      std::vector<uint8_t> bytes = original;
+      PiecewiseScramble pieces(seeds, before);
+      for (size_t at = 0; at < bytes.size(); at += 4'000)
+        pieces.Next(bytes.data() + at, std::min<size_t>(4'000, bytes.size() - at));
+      EXPECT_EQ(bytes, whole);
+      EXPECT_EQ(pieces.Sum(), wholeSum);
     }
 }
 

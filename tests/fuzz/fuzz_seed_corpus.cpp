@@ -354,8 +354,8 @@ int main(int argc, char** argv) {
     AddVariableStoreSaveCalls(calls);
     InstallSaveSectionCalls(std::move(calls));
     Vizu_SaveSnapshot snapshot;
-    AddDatabaseType(snapshot.variableDb, "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
-    snapshot.variables->SetNumber(9000024, 1, &snapshot.variableDb);
+    AddDatabaseType(snapshot.VariableDb(), "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
+    snapshot.SetNumber(9000024, 1);
     SaveFileShape shape;
     shape.title = "Fuzz";
     shape.sections = SaveSectionsOf(snapshot);

@@ -143,7 +143,7 @@ void PutWholeSaveSeeds(const fs::path& folder) {
   AddOwnedSectionCalls(calls);
   InstallSaveSectionCalls(std::move(calls));
   Vizu_SaveSnapshot snapshot;
-  AddDatabaseType(snapshot.variableDb, "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
+  AddDatabaseType(snapshot.VariableDb(), "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
   snapshot.player.x = 6;
   snapshot.pictures.pictures.resize(1);
   snapshot.pictures.pictures[0].number = 4;

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Read again as the pure reader does: a file it takes must have loaded.
     std::vector<uint8_t> file(data, data + size);
     Vizu_SaveSnapshot scratch;
-    if (ReadSaveFile(file, TITLE, scratch).outcome == SaveReadOutcome::Ok && !scratch.variableDb.types.empty() &&
+    if (ReadSaveFile(file, TITLE, scratch).outcome == SaveReadOutcome::Ok && !scratch.VariableDb().types.empty() &&
         !loaded)
       __builtin_trap();
   } catch (const fuzzing::ReaderStopped&) {

@@ -116,10 +116,10 @@ TEST_F(SaveFileTest, ReaderFillsTheSnapshotWithEverySection) {
   EXPECT_EQ(read.player.followers[0].x, 11);
   ASSERT_EQ(read.pictures.pictures.size(), 2u);
   EXPECT_EQ(read.pictures.pictures[1].number, 9);
-  EXPECT_EQ(read.variables->GetNumber(2000003, &read.variableDb), 33);
-  EXPECT_EQ(read.variables->GetString(3000001, &read.variableDb), "saved text");
-  EXPECT_EQ(read.variableDb.GetInt(0, 1, 0), 77);
-  EXPECT_EQ(read.variables->GetNumber(9000024, &read.variableDb), 1) << "the snapshot's own system value";
+  EXPECT_EQ(read.GetNumber(2000003), 33);
+  EXPECT_EQ(read.GetString(3000001), "saved text");
+  EXPECT_EQ(read.VariableDb().GetInt(0, 1, 0), 77);
+  EXPECT_EQ(read.GetNumber(9000024), 1) << "the snapshot's own system value";
   EXPECT_EQ(mapReadsApplied_, std::vector<bool>{false});
   EXPECT_TRUE(reports_.empty());
 }
@@ -147,8 +147,8 @@ TEST_F(SaveFileTest, AUsedSnapshotReadsASaveAsAFreshOneDoes) {
   ASSERT_EQ(Read(file, used).outcome, SaveReadOutcome::Ok);
   CountingSource zero(0, 0), again(0, 0);
   EXPECT_EQ(BuildSaveFile(used, GAME_TITLE, zero), BuildSaveFile(fresh, GAME_TITLE, again));
-  EXPECT_EQ(used.variables->GetNumber(2000002, &used.variableDb), 3);
-  EXPECT_EQ(used.variables->GetNumber(2000019, &used.variableDb), 0) << "sized by the system database";
+  EXPECT_EQ(used.GetNumber(2000002), 3);
+  EXPECT_EQ(used.GetNumber(2000019), 0) << "sized by the system database";
   EXPECT_TRUE(reports_.empty());
 }
 

@@ -156,12 +156,12 @@ TEST_F(SaveSnapshotTest, CaptureIsIndependentOfTheLiveGameBothWays) {
   g_pictureList.pictures[0].number = 50;
   g_player.x = 0;
   g_variableDb.SetInt(0, 1, 0, 1);
-  EXPECT_EQ(snapshot.variables->GetNumber(2000003, &snapshot.variableDb), 33);
+  EXPECT_EQ(snapshot.GetNumber(2000003), 33);
   EXPECT_EQ(snapshot.pictures.pictures[0].number, 3);
   EXPECT_EQ(snapshot.player.x, 12);
-  EXPECT_EQ(snapshot.variableDb.GetInt(0, 1, 0), 77);
-  snapshot.variables->SetNumber(2000004, 5, &snapshot.variableDb);
-  snapshot.variables->SetNumber(9000025, 8, &snapshot.variableDb);
+  EXPECT_EQ(snapshot.VariableDb().GetInt(0, 1, 0), 77);
+  snapshot.SetNumber(2000004, 5);
+  snapshot.SetNumber(9000025, 8);
   EXPECT_EQ(g_variables.GetNumber(2000004), 0);
   EXPECT_EQ(g_system.lastSaveSlot, -1);
   EXPECT_EQ(snapshot.system.lastSaveSlot, 8);
@@ -173,11 +173,11 @@ TEST_F(SaveSnapshotTest, StoreReadsItsOwnSystemValuesAfterAMoveFromATemporary) {
   snapshot = Vizu_SaveSnapshot();
   snapshot.system.lastSaveSlot = 5;
   EXPECT_EQ(snapshot.variables->LinkedSystem(), &snapshot.system);
-  EXPECT_EQ(snapshot.variables->GetNumber(9000025, &snapshot.variableDb), 5);
+  EXPECT_EQ(snapshot.GetNumber(9000025), 5);
   Vizu_SaveSnapshot copy = snapshot;
   copy.system.lastSaveSlot = 6;
-  EXPECT_EQ(copy.variables->GetNumber(9000025, &copy.variableDb), 6);
-  EXPECT_EQ(snapshot.variables->GetNumber(9000025, &snapshot.variableDb), 5);
+  EXPECT_EQ(copy.GetNumber(9000025), 6);
+  EXPECT_EQ(snapshot.GetNumber(9000025), 5);
 }
 
 TEST_F(SaveSnapshotTest, ReplayRecordSurvivesCaptureAndReset) {

@@ -27,7 +27,7 @@ class SaveDump : public ::testing::Test {
     AddOwnedSectionCalls(calls);
     InstallSaveSectionCalls(std::move(calls));
     Vizu_SaveSnapshot snapshot;
-    AddDatabaseType(snapshot.variableDb, "t", {{"n", DB_KIND_NUMBER, 3}}, 2);
+    AddDatabaseType(snapshot.VariableDb(), "t", {{"n", DB_KIND_NUMBER, 3}}, 2);
     shape.sections = SaveSectionsOf(snapshot);
     InstallSaveSectionCalls({});
     return WriteSaveFrame(shape);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/render/fixed_walk.h"
+#include "platform/render/kernel_level.h"
 #include "platform/render/side_by_side_taps.h"
 
 // Vectors cross only between functions built for AVX2.
@@ -140,6 +141,128 @@ __attribute__((target("avx2"))) void SampleRowAvx2(const Surface& s, uint32_t fo
   SampleRowBaseline(s, forceAlpha, after, count - to, out + to);
 }
 
+VIZU_AVX512_BEGIN
+
+// Sixteen samples at a time through AVX-512; needs a source at least two
+// pixels wide. Each sample's top and bottom tap pairs (left and right
+// neighbour, 8 bytes) are gathered, eight pairs to a vector, then mixed by
+// the same arithmetic as the AVX2 loop: across with one byte multiply-add,
+// down in 16-bit lanes. The lanes hold the samples of a block in the order
+// 0 1 4 5 8 9 12 13, 2 3 6 7 10 11 14 15, so that the two halves, packed,
+// come out in row order.
+class TurnedBlocks {
+ public:
+  TurnedBlocks(const Surface& s, RowWalk w)
+      : base_(s.pixels),
+        order_(_mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15)),
+        x_(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.u) - 0x8000u)),
+                            _mm512_mullo_epi32(order_, _mm512_set1_epi32(w.du)))),
+        y_(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.v) - 0x8000u)),
+                            _mm512_mullo_epi32(order_, _mm512_set1_epi32(w.dv)))),
+        du16_(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.du) << 4))),
+        dv16_(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.dv) << 4))),
+        width_(_mm512_set1_epi32(s.width)),
+        height_(_mm512_set1_epi32(s.height)),
+        lastPair_(_mm512_set1_epi32(s.width - 2)),
+        lastColumn_(_mm512_set1_epi32(s.width - 1)),
+        stride_(_mm512_set1_epi32(s.stride)) {}
+
+  // The next sixteen samples (row order), of which the first `wanted` are
+  // wanted; with `Edges` any of their taps may lie outside the source,
+  // without it all must lie inside and all sixteen are wanted.
+  template <bool ForceAlpha, bool Edges>
+  __m512i Next(int wanted) {
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i x0 = _mm512_srai_epi32(x_, 16), y0 = _mm512_srai_epi32(y_, 16);
+    __mmask16 readTop = 0xFFFF, readBottom = 0xFFFF, leftOut = 0, rightOut = 0;
+    __m512i pairX = x0;
+    if constexpr (Edges) {
+      // A pair that would start left of the source or end right of it is
+      // read one pixel inward and moved over, the pixel past the edge
+      // becoming 0; rows outside the source are not read at all.
+      const __mmask16 lanes = _mm512_cmplt_epi32_mask(order_, _mm512_set1_epi32(wanted));
+      const __mmask16 inX = _mm512_mask_cmple_epu32_mask(lanes, _mm512_add_epi32(x0, one), width_);
+      readTop = _mm512_mask_cmplt_epu32_mask(inX, y0, height_);
+      readBottom = _mm512_mask_cmplt_epu32_mask(inX, _mm512_add_epi32(y0, one), height_);
+      leftOut = _mm512_mask_cmpeq_epi32_mask(inX, x0, _mm512_set1_epi32(-1));
+      rightOut = _mm512_mask_cmpeq_epi32_mask(inX, x0, lastColumn_);
+      pairX = _mm512_min_epi32(_mm512_max_epi32(x0, zero), lastPair_);
+    }
+    const __m512i top = _mm512_add_epi32(_mm512_mullo_epi32(y0, stride_), pairX);
+    const __m512i bottom = _mm512_add_epi32(top, stride_);
+    const __m512i low7 = _mm512_set1_epi32(0x7F);
+    const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(x_, 9), low7);
+    const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(y_, 9), low7);
+    // (128 - wx, wx) as bytes, twice; wy in both 16-bit halves.
+    const __m512i across = _mm512_add_epi32(_mm512_mullo_epi32(wx, _mm512_set1_epi32(0x00FF00FF)),
+                                            _mm512_set1_epi32(0x00800080));
+    const __m512i down = _mm512_mullo_epi32(wy, _mm512_set1_epi32(0x00010001));
+    x_ = _mm512_add_epi32(x_, du16_);
+    y_ = _mm512_add_epi32(y_, dv16_);
+    // Bytes shifted down by 128, each channel's left and right side by side.
+    const __m512i sideBySide = _mm512_setr4_epi32(0x05010400, 0x07030602, 0x0D090C08, 0x0F0B0E0A);
+    const __m512i flip = _mm512_set1_epi8(static_cast<char>(0x80));
+    auto pairs = [&](__m512i offsets, __mmask16 read, int half) {
+      const __m256i o = half == 0 ? _mm512_castsi512_si256(offsets) : _mm512_extracti64x4_epi64(offsets, 1);
+      __m512i p;
+      if constexpr (Edges) {
+        const __mmask8 r = static_cast<__mmask8>(read >> (8 * half));
+        p = _mm512_mask_i32gather_epi64(zero, r, o, base_, 4);
+        if constexpr (ForceAlpha) p = _mm512_mask_or_epi64(p, r, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+        p = _mm512_mask_slli_epi64(p, static_cast<__mmask8>(leftOut >> (8 * half)), p, 32);
+        p = _mm512_mask_srli_epi64(p, static_cast<__mmask8>(rightOut >> (8 * half)), p, 32);
+      } else {
+        p = _mm512_i32gather_epi64(o, base_, 4);
+        if constexpr (ForceAlpha) p = _mm512_or_si512(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+      }
+      return _mm512_xor_si512(_mm512_shuffle_epi8(p, sideBySide), flip);
+    };
+    const __m512i back = _mm512_set1_epi16(128 * 128 + 64);  // the shift's share, and the rounding
+    const __m512i firstHalf = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const __m512i secondHalf = _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+    __m512i result[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m512i spread = half == 0 ? firstHalf : secondHalf;
+      const __m512i weightsAcross = _mm512_permutexvar_epi32(spread, across);
+      const __m512i weightsDown = _mm512_permutexvar_epi32(spread, down);
+      const __m512i upper =
+          _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(weightsAcross, pairs(top, readTop, half)), back), 7);
+      const __m512i lower = _mm512_srli_epi16(
+          _mm512_add_epi16(_mm512_maddubs_epi16(weightsAcross, pairs(bottom, readBottom, half)), back), 7);
+      const __m512i mixed = _mm512_add_epi16(_mm512_slli_epi16(upper, 7),
+                                             _mm512_mullo_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
+      result[half] = _mm512_srli_epi16(_mm512_add_epi16(mixed, _mm512_set1_epi16(64)), 7);
+    }
+    return _mm512_packus_epi16(result[0], result[1]);
+  }
+
+ private:
+  const uint32_t* base_;
+  __m512i order_, x_, y_, du16_, dv16_;
+  __m512i width_, height_, lastPair_, lastColumn_, stride_;
+};
+
+// The row in blocks of sixteen; those whose taps all lie inside the source
+// (the steps [inside, insideEnd)) skip the edge checks.
+template <bool ForceAlpha>
+void SampleRowAvx512(const Surface& s, RowWalk w, int count, uint32_t* out) {
+  int inside = 0, insideEnd = count;
+  ClipSteps(int64_t{w.u} - 0x8000, w.du, 0, int64_t{s.width - 1} << 16, inside, insideEnd);
+  ClipSteps(int64_t{w.v} - 0x8000, w.dv, 0, int64_t{s.height - 1} << 16, inside, insideEnd);
+  TurnedBlocks blocks(s, w);
+  for (int i = 0; i < count; i += 16) {
+    const int left = count - i;
+    if (i >= inside && i + 16 <= insideEnd) {
+      _mm512_storeu_si512(out + i, blocks.Next<ForceAlpha, false>(16));
+    } else {
+      const __mmask16 store = left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
+      _mm512_mask_storeu_epi32(out + i, store, blocks.Next<ForceAlpha, true>(left));
+    }
+  }
+}
+
+VIZU_AVX512_END
+
 // The interval of x where lo < a * x + b < hi; false when it is empty.
 bool Between(double a, double b, double lo, double hi, double& from, double& to) {
   if (a == 0) {
@@ -173,11 +296,10 @@ void SampleRowBilinear(const Surface& source, bool opaqueSource, const Affine& t
   if (count <= 0) return;
   const RowWalk walk = WalkOf(targetToSource, y, left);
   const uint32_t forceAlpha = opaqueSource ? 0xFF000000u : 0;
-  if (level == BlendKernelLevel::Best) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    level = avx2 ? BlendKernelLevel::Avx2 : BlendKernelLevel::Baseline;
-  }
-  if (level == BlendKernelLevel::Avx2) {
+  level = ChosenKernelLevel(level);
+  if (level == BlendKernelLevel::Avx512 && source.width >= 2) {
+    opaqueSource ? SampleRowAvx512<true>(source, walk, count, out) : SampleRowAvx512<false>(source, walk, count, out);
+  } else if (level != BlendKernelLevel::Baseline) {
     SampleRowAvx2(source, forceAlpha, walk, count, out);
   } else {
     SampleRowBaseline(source, forceAlpha, walk, count, out);

@@ -3,8 +3,9 @@
 // pixels at a time: what a turned, filtered draw reads. Each target pixel
 // centre is mapped into the source; the four source pixels around it are
 // mixed with 7-bit weights, and taps outside the source count as
-// transparent, so a turned image's edges fade out. Built for AVX2 (eight
-// pixels at once) and for the x86-64 baseline; both give the same pixels.
+// transparent, so a turned image's edges fade out. Built for AVX-512
+// (sixteen pixels at once, its edge pixels too), AVX2 (eight) and the x86-64
+// baseline; all give the same pixels.
 #include <cstdint>
 
 #include "platform/render/affine.h"

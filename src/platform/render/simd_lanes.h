@@ -26,10 +26,12 @@
 #define VIZU_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
 #define VIZU_AVX2_END _Pragma("GCC pop_options")
 // GCC's own AVX-512 headers start some results from a deliberately unset
-// value, which its -Wmaybe-uninitialized takes for a fault of ours.
+// value, which its -Wmaybe-uninitialized and -Wuninitialized take for a
+// fault of ours.
 #define VIZU_AVX512_BEGIN                                                                                         \
   _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,avx512f,avx512bw\")") _Pragma("GCC diagnostic push") \
-      _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+      _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")                                               \
+          _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")
 #define VIZU_AVX512_END _Pragma("GCC diagnostic pop") _Pragma("GCC pop_options")
 #endif
 

@@ -51,20 +51,20 @@ TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
       int left = 0, right = 0;
       if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
       const int n = right - left;
-      std::vector<uint32_t> fast(n), plain(n);
-      if (BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) {
-        SampleRowBilinear(source, false, m, y, left, n, fast.data(), BlendKernelLevel::Avx2);
-        // Read as opaque, too: both builds force alpha the same way.
-        std::vector<uint32_t> fastOpaque(n), plainOpaque(n);
-        SampleRowBilinear(source, true, m, y, left, n, fastOpaque.data(), BlendKernelLevel::Avx2);
-        SampleRowBilinear(source, true, m, y, left, n, plainOpaque.data(), BlendKernelLevel::Baseline);
-        ASSERT_EQ(fastOpaque, plainOpaque) << "trial " << trial << " row " << y;
-      }
+      std::vector<uint32_t> plain(n);
       SampleRowBilinear(source, false, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
+      for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
+        if (!BlendKernelLevelAvailable(level)) continue;
+        std::vector<uint32_t> fast(n);
+        SampleRowBilinear(source, false, m, y, left, n, fast.data(), level);
+        ASSERT_EQ(fast, plain) << "level " << static_cast<int>(level) << " trial " << trial << " row " << y;
+        // Read as opaque, too: every build forces alpha the same way.
+        std::vector<uint32_t> fastOpaque(n), plainOpaque(n);
+        SampleRowBilinear(source, true, m, y, left, n, fastOpaque.data(), level);
+        SampleRowBilinear(source, true, m, y, left, n, plainOpaque.data(), BlendKernelLevel::Baseline);
+        ASSERT_EQ(fastOpaque, plainOpaque) << "level " << static_cast<int>(level) << " trial " << trial;
+      }
       for (int i = 0; i < n; ++i) {
-        if (BlendKernelLevelAvailable(BlendKernelLevel::Avx2)) {
-          ASSERT_EQ(Hex(fast[i]), Hex(plain[i])) << "trial " << trial << " at " << left + i << "," << y;
-        }
         const PointF p = m.Apply({left + i + 0.5, y + 0.5});
         const uint32_t exact = ExactSample(image, p.x, p.y);
         for (int shift = 0; shift < 32; shift += 8) {
@@ -77,6 +77,40 @@ TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
         ASSERT_LE((plain[i] >> 16) & 0xFF, a);
         ASSERT_LE((plain[i] >> 8) & 0xFF, a);
         ASSERT_LE(plain[i] & 0xFF, a);
+      }
+    }
+  }
+}
+
+// The smallest sources, where nearly every tap lies past an edge: every
+// build gives the plain loop's samples (a source one pixel wide leaves the
+// widest build to the next one down).
+TEST(AffineSampler, EveryBuildAgreesOnTheSmallestSources) {
+  const int shapes[][2] = {{1, 7}, {7, 1}, {2, 2}, {3, 40}, {40, 2}};
+  for (const auto& shape : shapes) {
+    const FrameBuffer image = RandomImage(shape[0], shape[1], 9);
+    const Surface source{const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, true};
+    for (const double angle : {0.4, 1.9, -2.8}) {
+      const Affine m = Affine::Translate(30, 30)
+                           .After(Affine::Rotate(angle))
+                           .After(Affine::Scale(2.5, 2.5))
+                           .After(Affine::Translate(-shape[0] / 2.0, -shape[1] / 2.0))
+                           .Inverse();
+      for (int y = 0; y < 70; ++y) {
+        int left = 0, right = 0;
+        if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
+        const int n = right - left;
+        for (const bool opaque : {false, true}) {
+          std::vector<uint32_t> plain(n);
+          SampleRowBilinear(source, opaque, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
+          for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
+            if (!BlendKernelLevelAvailable(level)) continue;
+            std::vector<uint32_t> fast(n);
+            SampleRowBilinear(source, opaque, m, y, left, n, fast.data(), level);
+            ASSERT_EQ(fast, plain) << shape[0] << "x" << shape[1] << " angle " << angle << " row " << y
+                                   << " level " << static_cast<int>(level) << " opaque " << opaque;
+          }
+        }
       }
     }
   }

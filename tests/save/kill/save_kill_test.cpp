@@ -64,8 +64,8 @@ TEST_F(SaveKillTest, KilledWhileSavingTheSlotStillHoldsAWholeSave) {
       FAIL() << "size " << file.size() << ": " << SaveReadOutcomeName(ReadSaveFile(file, save_testing::GAME_TITLE, scratch).outcome);
     }
     Vizu_SaveSnapshot& snapshot = g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(path)];
-    const int32_t first = snapshot.variables->GetNumber(2000000, &snapshot.variableDb);
-    const int32_t last = snapshot.variables->GetNumber(2000000 + 99999, &snapshot.variableDb);
+    const int32_t first = snapshot.GetNumber(2000000);
+    const int32_t last = snapshot.GetNumber(2000000 + 99999);
     EXPECT_TRUE(first == 1 || first == 2) << first;
     EXPECT_EQ(first, last);
     EXPECT_FALSE(Exists(path + ".broken"));

@@ -1,0 +1,67 @@
+// Reading a save file with its body unscrambled on the way, piece by
+// piece: the same bytes and the same sum as a whole read followed by the
+// unscramble, through every way a save file is read.
+#include "data/data_scramble.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
+#include "save_fixture.h"
+
+namespace {
+
+using save_testing::SaveTest;
+
+enum class Way { Disk, KitFiles, InstalledRead };
+
+class SaveFileReadTest : public SaveTest, public testing::WithParamInterface<Way> {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    switch (GetParam()) {
+      case Way::Disk: break;
+      case Way::KitFiles:
+        platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+        platform::TheKit().SetGameFolder(folder_.path());
+        break;
+      case Way::InstalledRead: InstrumentFiles(); break;
+    }
+  }
+  void TearDown() override {
+    if (GetParam() == Way::KitFiles) platform::RemoveKit();
+    SaveTest::TearDown();
+  }
+};
+
+TEST_P(SaveFileReadTest, BodyComesUnscrambledAsAfterAWholeRead) {
+  // Sizes around the header and one of many pieces, none a whole number
+  // of pieces or of the scramble's spans.
+  for (const size_t size : {size_t{0}, size_t{19}, size_t{20}, size_t{21}, size_t{300'007}}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> stored(size);
+    for (size_t i = 0; i < size; ++i) stored[i] = static_cast<uint8_t>(i * 167 + (i >> 11));
+    if (size > SAVE_SEED_C_OFFSET) stored[SAVE_SEED_A_OFFSET] = 0x21, stored[SAVE_SEED_B_OFFSET] = 0, stored[SAVE_SEED_C_OFFSET] = 0x9C;
+    PutBytes(Path(3), stored);
+    std::vector<uint8_t> expected = stored;
+    uint8_t expectedSum = 0;
+    if (size >= static_cast<size_t>(SAVE_HEADER_SIZE)) {
+      const uint8_t seeds[3] = {stored[SAVE_SEED_A_OFFSET], stored[SAVE_SEED_B_OFFSET], stored[SAVE_SEED_C_OFFSET]};
+      expectedSum = ScrambleAndSum(expected, SAVE_HEADER_SIZE, static_cast<int64_t>(size), seeds, false);
+    }
+    const std::optional<UnscrambledSaveFile> read = ReadSaveFileUnscrambled(Path(3));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->bytes, expected);
+    EXPECT_EQ(read->bodySum, expectedSum);
+  }
+  EXPECT_FALSE(ReadSaveFileUnscrambled(Path(4))) << "no such file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveFileReadTest, testing::Values(Way::Disk, Way::KitFiles, Way::InstalledRead),
+                         [](const testing::TestParamInfo<Way>& info) {
+                           switch (info.param) {
+                             case Way::Disk: return "Disk";
+                             case Way::KitFiles: return "KitFiles";
+                             case Way::InstalledRead: return "InstalledRead";
+                           }
+                           return "";
+                         });
+
+}  // namespace
