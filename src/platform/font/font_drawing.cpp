@@ -44,7 +44,8 @@ bool FontSystem::LayOut(int font, std::string_view text, const Font*& laidOut) {
   if (!laidOut) return Fail("no font has handle " + std::to_string(font));
   glyphs_.TrimToBudget();
   const Font& f = *laidOut;
-  LayOutText(text, [this, &f](char32_t c) -> const RenderedGlyph& { return Glyph(f, c); }, run_);
+  StringGlyphs string{f, text};
+  LayOutText(text, LookupFor(string), run_);
   return true;
 }
 
@@ -55,7 +56,8 @@ int FontSystem::StringWidth(int font, std::string_view text) {
     return -1;
   }
   glyphs_.TrimToBudget();
-  return TextAdvance(text, [this, found](char32_t c) -> const RenderedGlyph& { return Glyph(*found, c); });
+  StringGlyphs string{*found, text};
+  return TextAdvance(text, LookupFor(string));
 }
 
 int FontSystem::PaintToScratch(Renderer& renderer, const Font& font, uint32_t colour, uint32_t outlineColour,

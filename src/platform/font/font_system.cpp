@@ -22,13 +22,14 @@ int AscentOf(const LoadedFace& face, int size) {
 
 }  // namespace
 
-FontSystem::FontSystem(HandleRegistry& handles, size_t glyphCacheBytes)
+FontSystem::FontSystem(HandleRegistry& handles, size_t glyphCacheBytes, int glyphWorkers)
     : handles_(handles),
       privateFonts_(library_),
       resolver_(installed_, privateFonts_),
       faces_(library_),
       glyphRenderer_(library_),
-      glyphs_(glyphCacheBytes) {}
+      glyphs_(glyphCacheBytes),
+      glyphWorkers_(glyphWorkers) {}
 
 FontSystem::~FontSystem() {
   for (const auto& [handle, font] : fonts_) handles_.Forget(handle);
@@ -135,17 +136,47 @@ uint32_t FontSystem::FallbackFace() {
   return fallbackFace_;
 }
 
+uint32_t FontSystem::FaceFor(const Font& font, char32_t codePoint) {
+  // A character the face lacks comes from a face that covers every CJK
+  // script and Latin, as the system would substitute it.
+  if (!faces_.Find(font.faceId)->HasCharacter(codePoint)) {
+    const uint32_t fallbackId = FallbackFace();
+    const LoadedFace* fallback = faces_.Find(fallbackId);
+    if (fallback && fallback->HasCharacter(codePoint)) return fallbackId;
+  }
+  return font.faceId;
+}
+
 const RenderedGlyph& FontSystem::Glyph(const Font& font, char32_t codePoint) {
   const GlyphKey key{font.faceId, font.style, codePoint};
   if (const RenderedGlyph* cached = glyphs_.Find(key)) return *cached;
-  const LoadedFace* face = faces_.Find(font.faceId);
-  // A character the face lacks comes from a face that covers every CJK
-  // script and Latin, as the system would substitute it.
-  if (!face->HasCharacter(codePoint)) {
-    const LoadedFace* fallback = faces_.Find(FallbackFace());
-    if (fallback && fallback->HasCharacter(codePoint)) face = fallback;
-  }
-  return glyphs_.Insert(key, glyphRenderer_.Render(*face, codePoint, font.style));
+  return glyphs_.Insert(key, glyphRenderer_.Render(*faces_.Find(FaceFor(font, codePoint)), codePoint, font.style));
+}
+
+GlyphLookup FontSystem::LookupFor(StringGlyphs& string) {
+  return [this, &string](char32_t c) -> const RenderedGlyph& {
+    if (const RenderedGlyph* cached = glyphs_.Find({string.font.faceId, string.font.style, c})) return *cached;
+    if (!string.newRendered) {
+      string.newRendered = true;
+      RenderNewGlyphs(string.font, string.text);
+    }
+    return Glyph(string.font, c);
+  };
+}
+
+void FontSystem::RenderNewGlyphs(const Font& font, std::string_view text) {
+  // Without workers, glyphs are rendered one by one as they are looked up.
+  if (glyphWorkers_.WorkerCount() == 0) return;
+  newGlyphs_.clear();
+  newCodePoints_.clear();
+  ForEachLaidOutCharacter(text, [&](char32_t c) {
+    if (glyphs_.Find({font.faceId, font.style, c}) || !newCodePoints_.insert(c).second) return;
+    const uint32_t faceId = FaceFor(font, c);
+    newGlyphs_.push_back({faceId, faces_.Find(faceId), c, {}, false});
+  });
+  glyphWorkers_.Render(newGlyphs_, font.style, glyphRenderer_);
+  for (GlyphJob& job : newGlyphs_) glyphs_.Insert({font.faceId, font.style, job.codePoint}, std::move(job.glyph));
+  newGlyphs_.clear();
 }
 
 size_t FontSystem::CharacterByteLength(std::string_view text, size_t position) {

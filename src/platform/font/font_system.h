@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/font/face_resolver.h"
@@ -16,6 +17,7 @@
 #include "platform/font/font_types.h"
 #include "platform/font/glyph_cache.h"
 #include "platform/font/glyph_renderer.h"
+#include "platform/font/glyph_workers.h"
 #include "platform/font/installed_faces.h"
 #include "platform/font/loaded_face.h"
 #include "platform/font/private_fonts.h"
@@ -36,7 +38,10 @@ struct FontInfo {
 
 class FontSystem final : public HandleOwner {
  public:
-  explicit FontSystem(HandleRegistry& handles, size_t glyphCacheBytes = GlyphCache::kDefaultBudgetBytes);
+  // `glyphWorkers` threads help the calling thread render the new glyphs of
+  // a string; 0 renders them all on the calling thread.
+  explicit FontSystem(HandleRegistry& handles, size_t glyphCacheBytes = GlyphCache::kDefaultBudgetBytes,
+                      int glyphWorkers = GlyphWorkers::ForThisMachine());
   ~FontSystem() override;
   FontSystem(const FontSystem&) = delete;
   FontSystem& operator=(const FontSystem&) = delete;
@@ -106,6 +111,23 @@ class FontSystem final : public HandleOwner {
 
   const Font* FindFont(int font) const;
   const RenderedGlyph& Glyph(const Font& font, char32_t codePoint);
+  // The number of the face a character is drawn from: the font's, or the
+  // fallback face for a character the font's face lacks.
+  uint32_t FaceFor(const Font& font, char32_t codePoint);
+  // A string being laid out, and whether its new glyphs were rendered yet.
+  struct StringGlyphs {
+    const Font& font;
+    std::string_view text;
+    bool newRendered = false;
+  };
+  // The glyph lookup for laying out a string: at the first glyph the cache
+  // lacks, every new glyph of the string is rendered at once, shared among
+  // the glyph workers. Small enough for GlyphLookup to hold without
+  // allocating, as warm strings look glyphs up many times a frame.
+  GlyphLookup LookupFor(StringGlyphs& string);
+  // Renders the glyphs of `text` the cache lacks and caches them in the
+  // order the text first uses them, as looking them up one by one would.
+  void RenderNewGlyphs(const Font& font, std::string_view text);
   // Lays the text out into run_; false for an unknown font.
   bool LayOut(int font, std::string_view text, const Font*& laidOut);
   // The face for characters the font's face lacks; 0 when there is none.
@@ -129,6 +151,10 @@ class FontSystem final : public HandleOwner {
   FaceStore faces_;
   GlyphRenderer glyphRenderer_;
   GlyphCache glyphs_;
+  GlyphWorkers glyphWorkers_;
+  // The new glyphs of the string being laid out; kept for their memory.
+  std::vector<GlyphJob> newGlyphs_;
+  std::unordered_set<char32_t> newCodePoints_;
   std::unordered_map<int, Font> fonts_;
   std::string defaultFace_;
   int defaultSize_ = 16;

@@ -35,6 +35,21 @@ std::unique_ptr<LoadedFace> LoadedFace::Open(const FreeTypeLibrary& library, con
   } else {
     result = FT_New_Face(library.get(), source.path.c_str(), source.index, &face);
   }
+  return Checked(face, result, source, error);
+}
+
+std::unique_ptr<LoadedFace> LoadedFace::OpenAgain(const FreeTypeLibrary& library, std::string& error) const {
+  const FT_Stream stream = face_->stream;
+  if (source_.bytes || !stream || !stream->base) return Open(library, source_, error);
+  // The file as FreeType mapped it for this face.
+  FT_Face face = nullptr;
+  const FT_Error result =
+      FT_New_Memory_Face(library.get(), stream->base, static_cast<FT_Long>(stream->size), source_.index, &face);
+  return Checked(face, result, source_, error);
+}
+
+std::unique_ptr<LoadedFace> LoadedFace::Checked(FT_Face face, int result, const FaceSource& source,
+                                                std::string& error) {
   if (result != 0 || !face) {
     error = "not a font file FreeType can read (error " + std::to_string(result) + ")";
     return nullptr;

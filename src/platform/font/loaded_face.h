@@ -41,6 +41,12 @@ class LoadedFace {
   // read as a scalable face.
   static std::unique_ptr<LoadedFace> Open(const FreeTypeLibrary& library, const FaceSource& source,
                                           std::string& error);
+  // Another opening of this face, for another thread (a FreeType face is
+  // used by one thread at a time). It reads the very bytes this face reads
+  // when they are in memory (a face from memory, or a file FreeType mapped),
+  // so both give the same glyphs even if the file changes on disk; it must
+  // not outlive this face.
+  std::unique_ptr<LoadedFace> OpenAgain(const FreeTypeLibrary& library, std::string& error) const;
   ~LoadedFace();
   LoadedFace(const LoadedFace&) = delete;
   LoadedFace& operator=(const LoadedFace&) = delete;
@@ -56,6 +62,9 @@ class LoadedFace {
 
  private:
   LoadedFace(FT_Face face, FaceSource source) : face_(face), source_(std::move(source)) {}
+  // The face FreeType opened with `result`, checked for what glyph rendering
+  // needs; null with a reason in `error` otherwise.
+  static std::unique_ptr<LoadedFace> Checked(FT_Face face, int result, const FaceSource& source, std::string& error);
   FT_Face face_;
   FaceSource source_;
 };

@@ -8,8 +8,6 @@
 namespace platform {
 namespace {
 
-bool TakesNoRoom(char32_t c) { return c < 0x20 || c == 0x7F; }
-
 PixelRect InkOf(const GlyphBitmap& bitmap, int penX) {
   if (bitmap.empty()) return {};
   return {penX + bitmap.left, bitmap.top, penX + bitmap.left + bitmap.width, bitmap.top + bitmap.height};
@@ -21,24 +19,17 @@ void LayOutText(std::string_view utf8, const GlyphLookup& lookup, TextRun& run) 
   run.glyphs.clear();
   run.advance = 0;
   run.ink = {};
-  for (size_t at = 0; at < utf8.size();) {
-    const Utf8Step step = DecodeUtf8At(utf8, at);
-    at += std::max<size_t>(step.length, 1);
-    if (TakesNoRoom(step.codePoint)) continue;
-    const RenderedGlyph& glyph = lookup(step.codePoint);
+  ForEachLaidOutCharacter(utf8, [&](char32_t c) {
+    const RenderedGlyph& glyph = lookup(c);
     run.glyphs.push_back({&glyph, run.advance});
     run.ink = run.ink.Union(InkOf(glyph.body, run.advance)).Union(InkOf(glyph.outline, run.advance));
     run.advance += glyph.advance;
-  }
+  });
 }
 
 int TextAdvance(std::string_view utf8, const GlyphLookup& lookup) {
   int advance = 0;
-  for (size_t at = 0; at < utf8.size();) {
-    const Utf8Step step = DecodeUtf8At(utf8, at);
-    at += std::max<size_t>(step.length, 1);
-    if (!TakesNoRoom(step.codePoint)) advance += lookup(step.codePoint).advance;
-  }
+  ForEachLaidOutCharacter(utf8, [&](char32_t c) { advance += lookup(c).advance; });
   return advance;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/encoding/unicode.h"
 #include "platform/font/rendered_glyph.h"
 #include "platform/render/surface.h"
 
@@ -25,6 +26,20 @@ struct TextRun {
 
 // The glyph of a character; the pointer must stay valid while the run is used.
 using GlyphLookup = std::function<const RenderedGlyph&(char32_t)>;
+
+// Control characters take no room and show nothing.
+inline bool TakesRoom(char32_t c) { return c >= 0x20 && c != 0x7F; }
+
+// Calls `visit` with each character of UTF-8 text that is laid out, in
+// order, skipping those that take no room; malformed bytes come as U+FFFD.
+template <typename Visit>
+void ForEachLaidOutCharacter(std::string_view utf8, Visit visit) {
+  for (size_t at = 0; at < utf8.size();) {
+    const Utf8Step step = DecodeUtf8At(utf8, at);
+    at += step.length > 0 ? step.length : 1;
+    if (TakesRoom(step.codePoint)) visit(step.codePoint);
+  }
+}
 
 // Lays out UTF-8 text; malformed bytes show as U+FFFD.
 void LayOutText(std::string_view utf8, const GlyphLookup& lookup, TextRun& run);

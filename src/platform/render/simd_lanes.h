@@ -14,6 +14,7 @@
 // whole pixels, "8" ones on bytes.
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__clang__)
@@ -50,6 +51,15 @@ inline bool CpuHasAvx2() {
 inline bool CpuHasAvx512() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
+}
+
+// Asks for the cache line `bytes` on from `base`, which may lie past the
+// end of its buffer near an image's last rows: a prefetch never faults, and
+// the address is worked out on integers so that no pointer leaves its
+// buffer.
+VIZU_LANE void PrefetchAhead(const void* base, ptrdiff_t bytes) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(base) + static_cast<uintptr_t>(bytes);
+  _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
 
 struct Sse2Lanes {
