@@ -50,10 +50,7 @@ class RowTaps {
   // Asks for the row below the lower one from column `column` on, which
   // the next rows of a stretch that does not shrink read; the address may
   // lie past the image, which a prefetch is allowed to name.
-  void FetchNextRow(int column) const {
-    const uintptr_t at = reinterpret_cast<uintptr_t>(bottom) + static_cast<uintptr_t>(stride_ + column) * 4;
-    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
-  }
+  void FetchNextRow(int column) const { PrefetchAhead(bottom, (stride_ + column) * 4); }
 
  private:
   const uint32_t* pixels_;
