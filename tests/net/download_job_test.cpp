@@ -80,7 +80,9 @@ TEST_F(DownloadTest, AnUnsafeDestinationIsReportedOnlyInATestPlayAndEndsTheWaitA
     EXPECT_EQ(wait, 0);
     EXPECT_FALSE(g_download.Running());
     ASSERT_EQ(recorded_.reports.size(), static_cast<size_t>(testPlay));
-    if (testPlay) EXPECT_NE(recorded_.reports[0].find("at the command"), std::string::npos);
+    if (testPlay) {
+      EXPECT_NE(recorded_.reports[0].find("at the command"), std::string::npos);
+    }
   }
 }
 
@@ -144,7 +146,9 @@ TEST_P(DownloadTextLimitTest, HoldsTheTextResultToTheLimit) {
   EXPECT_EQ(g_download.progress[5], row.status);
   EXPECT_EQ(GameFiles(), row.files);
   ASSERT_EQ(recorded_.reports.size(), row.reports);
-  if (row.reports > 0) EXPECT_NE(recorded_.reports[0].find("150"), std::string::npos) << recorded_.reports[0];
+  if (row.reports > 0) {
+    EXPECT_NE(recorded_.reports[0].find("150"), std::string::npos) << recorded_.reports[0];
+  }
   if (row.status == 1 && row.resultVariable > 0) {
     ASSERT_EQ(recorded_.texts.size(), 1u);
     EXPECT_EQ(recorded_.texts[0].second.size(), row.textLength);
