@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/fixed_walk.h"
 #include "platform/render/kernel_level.h"
@@ -145,15 +146,24 @@ VIZU_AVX512_BEGIN
 
 // Sixteen samples at a time through AVX-512; needs a source at least two
 // pixels wide. Each sample's top and bottom tap pairs (left and right
-// neighbour, 8 bytes) are gathered, eight pairs to a vector, then mixed by
-// the same arithmetic as the AVX2 loop: across with one byte multiply-add,
-// down in 16-bit lanes. The lanes hold the samples of a block in the order
-// 0 1 4 5 8 9 12 13, 2 3 6 7 10 11 14 15, so that the two halves, packed,
-// come out in row order.
+// neighbour, 8 bytes) are gathered, eight pairs to a vector, the bottom
+// ones from the same offsets a row further on. The lanes hold the samples
+// of a block in the order 0 1 4 5 8 9 12 13, 2 3 6 7 10 11 14 15, so that
+// the two halves, packed, come out in row order.
+//
+// The sums are SampleOne's, reached in fewer steps. Across, one byte
+// multiply-add per tap pair with the weights negated, (wx - 128, -wx), so
+// that both fit signed bytes while the pixels stay unsigned; it gives
+// -(left (128 - wx) + right wx), and a rounding high multiply by -256 turns
+// that into (left (128 - wx) + right wx + 64) >> 7. Down, top + ((bottom -
+// top) wy + 64) >> 7, which is (top (128 - wy) + bottom wy + 64) >> 7 as
+// 128 top divides by 128 exactly: again one rounding high multiply, by
+// wy * 256.
 class TurnedBlocks {
  public:
   TurnedBlocks(const Surface& s, RowWalk w)
       : base_(s.pixels),
+        below_(s.pixels + s.stride),
         order_(_mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15)),
         x_(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.u) - 0x8000u)),
                             _mm512_mullo_epi32(order_, _mm512_set1_epi32(w.du)))),
@@ -188,56 +198,73 @@ class TurnedBlocks {
       rightOut = _mm512_mask_cmpeq_epi32_mask(inX, x0, lastColumn_);
       pairX = _mm512_min_epi32(_mm512_max_epi32(x0, zero), lastPair_);
     }
-    const __m512i top = _mm512_add_epi32(_mm512_mullo_epi32(y0, stride_), pairX);
-    const __m512i bottom = _mm512_add_epi32(top, stride_);
-    const __m512i low7 = _mm512_set1_epi32(0x7F);
-    const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(x_, 9), low7);
-    const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(y_, 9), low7);
-    // (128 - wx, wx) as bytes, twice; wy in both 16-bit halves.
-    const __m512i across = _mm512_add_epi32(_mm512_mullo_epi32(wx, _mm512_set1_epi32(0x00FF00FF)),
-                                            _mm512_set1_epi32(0x00800080));
-    const __m512i down = _mm512_mullo_epi32(wy, _mm512_set1_epi32(0x00010001));
+    const __m512i offsets = _mm512_add_epi32(_mm512_mullo_epi32(y0, stride_), pairX);
+    // Per sample, in the low 16 bits of its lane: the weights across as
+    // the byte pair (wx - 128, -wx), and wy * 256.
+    const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(x_, 9), _mm512_set1_epi32(0x7F));
+    const __m512i across = _mm512_add_epi16(_mm512_mullo_epi16(wx, _mm512_set1_epi16(-255)), _mm512_set1_epi16(128));
+    const __m512i down = _mm512_and_si512(_mm512_srli_epi32(y_, 1), _mm512_set1_epi32(0x7F00));
     x_ = _mm512_add_epi32(x_, du16_);
     y_ = _mm512_add_epi32(y_, dv16_);
-    // Bytes shifted down by 128, each channel's left and right side by side.
+    // Each channel's left and right byte side by side.
     const __m512i sideBySide = _mm512_setr4_epi32(0x05010400, 0x07030602, 0x0D090C08, 0x0F0B0E0A);
-    const __m512i flip = _mm512_set1_epi8(static_cast<char>(0x80));
-    auto pairs = [&](__m512i offsets, __mmask16 read, int half) {
-      const __m256i o = half == 0 ? _mm512_castsi512_si256(offsets) : _mm512_extracti64x4_epi64(offsets, 1);
+    // Inside, the pairs are read one by one through the load ports and put
+    // together, which on some CPUs beats gathering them; the offsets are
+    // read back from memory rather than lane by lane.
+    alignas(64) int32_t offsetList[16];
+    if constexpr (!Edges) {
+      _mm512_store_si512(offsetList, offsets);
+      __asm__("" : "+m"(offsetList));
+    }
+    auto pairs = [&](const uint32_t* from, __m256i o, __mmask16 read, int half) {
       __m512i p;
       if constexpr (Edges) {
         const __mmask8 r = static_cast<__mmask8>(read >> (8 * half));
-        p = _mm512_mask_i32gather_epi64(zero, r, o, base_, 4);
+        p = _mm512_mask_i32gather_epi64(zero, r, o, from, 4);
         if constexpr (ForceAlpha) p = _mm512_mask_or_epi64(p, r, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
         p = _mm512_mask_slli_epi64(p, static_cast<__mmask8>(leftOut >> (8 * half)), p, 32);
         p = _mm512_mask_srli_epi64(p, static_cast<__mmask8>(rightOut >> (8 * half)), p, 32);
       } else {
-        p = _mm512_i32gather_epi64(o, base_, 4);
-        if constexpr (ForceAlpha) p = _mm512_or_si512(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+        const int32_t* at = offsetList + 8 * half;
+        auto two = [&](int k) {
+          const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[k]));
+          uint64_t second;
+          std::memcpy(&second, from + at[k + 1], sizeof second);
+          return _mm_insert_epi64(first, static_cast<long long>(second), 1);
+        };
+        const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
+        const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
+        p = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
       }
-      return _mm512_xor_si512(_mm512_shuffle_epi8(p, sideBySide), flip);
+      return _mm512_shuffle_epi8(p, sideBySide);
     };
-    const __m512i back = _mm512_set1_epi16(128 * 128 + 64);  // the shift's share, and the rounding
-    const __m512i firstHalf = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
-    const __m512i secondHalf = _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+    // Each sample's low 16 bits spread over the four channels of its lane.
+    const __m512i firstHalf = _mm512_set_epi16(14, 14, 14, 14, 12, 12, 12, 12, 10, 10, 10, 10, 8, 8, 8, 8, 6, 6, 6, 6, 4, 4, 4,
+                                               4, 2, 2, 2, 2, 0, 0, 0, 0);
+    const __m512i secondHalf = _mm512_add_epi16(firstHalf, _mm512_set1_epi16(16));
+    const __m512i roundAcross = _mm512_set1_epi16(-256);
     __m512i result[2];
     for (int half = 0; half < 2; ++half) {
       const __m512i spread = half == 0 ? firstHalf : secondHalf;
-      const __m512i weightsAcross = _mm512_permutexvar_epi32(spread, across);
-      const __m512i weightsDown = _mm512_permutexvar_epi32(spread, down);
+      const __m256i o = half == 0 ? _mm512_castsi512_si256(offsets) : _mm512_extracti64x4_epi64(offsets, 1);
+      const __m512i weightsAcross = _mm512_permutexvar_epi16(spread, across);
+      const __m512i weightsDown = _mm512_permutexvar_epi16(spread, down);
       const __m512i upper =
-          _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(weightsAcross, pairs(top, readTop, half)), back), 7);
-      const __m512i lower = _mm512_srli_epi16(
-          _mm512_add_epi16(_mm512_maddubs_epi16(weightsAcross, pairs(bottom, readBottom, half)), back), 7);
-      const __m512i mixed = _mm512_add_epi16(_mm512_slli_epi16(upper, 7),
-                                             _mm512_mullo_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
-      result[half] = _mm512_srli_epi16(_mm512_add_epi16(mixed, _mm512_set1_epi16(64)), 7);
+          _mm512_mulhrs_epi16(_mm512_maddubs_epi16(pairs(base_, o, readTop, half), weightsAcross), roundAcross);
+      const __m512i lower =
+          _mm512_mulhrs_epi16(_mm512_maddubs_epi16(pairs(below_, o, readBottom, half), weightsAcross), roundAcross);
+      result[half] = _mm512_add_epi16(upper, _mm512_mulhrs_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
     }
-    return _mm512_packus_epi16(result[0], result[1]);
+    const __m512i packed = _mm512_packus_epi16(result[0], result[1]);
+    // Inside, every tap of an opaque source has alpha 255, and so has the
+    // sample.
+    if constexpr (ForceAlpha && !Edges) return _mm512_or_si512(packed, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+    return packed;
   }
 
  private:
   const uint32_t* base_;
+  const uint32_t* below_;
   __m512i order_, x_, y_, du16_, dv16_;
   __m512i width_, height_, lastPair_, lastColumn_, stride_;
 };

@@ -2,6 +2,7 @@
 // exact bilinear interpolation computed in floating point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -109,6 +110,61 @@ TEST(AffineSampler, EveryBuildAgreesOnTheSmallestSources) {
             SampleRowBilinear(source, opaque, m, y, left, n, fast.data(), level);
             ASSERT_EQ(fast, plain) << shape[0] << "x" << shape[1] << " angle " << angle << " row " << y
                                    << " level " << static_cast<int>(level) << " opaque " << opaque;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Sources at the ends of the byte range (where a multiply-add could
+// saturate), with whole-pixel steps (weights of 0) and quarter turns, some
+// of them a window into a larger buffer whose surrounding pixels are bright:
+// every build gives the plain loop's samples, so none reads past the window
+// or takes the wrong row below.
+TEST(AffineSampler, EveryBuildAgreesOnExtremePixelsAndWindows) {
+  const int size = 70;
+  FrameBuffer white(size, size, 0xFFFFFFFFu), checker(size, size, 0), framed(size + 6, size + 4, 0xFFFFFFFFu);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) checker.pixels[static_cast<size_t>(y) * size + x] = (x + y) % 2 ? 0xFFFFFFFFu : 0;
+  }
+  const FrameBuffer inner = RandomImage(size, size, 11);
+  for (int y = 0; y < size; ++y) {
+    std::copy_n(inner.pixels.begin() + static_cast<ptrdiff_t>(y) * size, size,
+                framed.pixels.begin() + static_cast<ptrdiff_t>(y + 2) * framed.width + 3);
+  }
+  struct Case {
+    const char* name;
+    Surface source;
+  };
+  const Case cases[] = {
+      {"white", {white.pixels.data(), size, size, size, true}},
+      {"checker", {checker.pixels.data(), size, size, size, true}},
+      {"window", {framed.pixels.data() + 2 * framed.width + 3, size, size, framed.width, true}},
+  };
+  const double quarter = std::acos(0.0);
+  for (const Case& c : cases) {
+    for (const double angle : {0.0, quarter, -quarter, 2 * quarter, 0.001, 0.6, 2.2}) {
+      for (const double scale : {1.0, 1.5, 3.0}) {
+        const Affine m = Affine::Translate(110.25, 100.5)
+                             .After(Affine::Rotate(angle))
+                             .After(Affine::Scale(scale, scale))
+                             .After(Affine::Translate(-size / 2.0, -size / 2.0))
+                             .Inverse();
+        for (int y = 0; y < 220; ++y) {
+          int left = 0, right = 0;
+          if (!SourceReachInRow(m, size, size, y, left, right)) continue;
+          const int n = right - left;
+          for (const bool opaque : {false, true}) {
+            std::vector<uint32_t> plain(n);
+            SampleRowBilinear(c.source, opaque, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
+            for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
+              if (!BlendKernelLevelAvailable(level)) continue;
+              std::vector<uint32_t> fast(n);
+              SampleRowBilinear(c.source, opaque, m, y, left, n, fast.data(), level);
+              ASSERT_EQ(fast, plain) << c.name << " angle " << angle << " scale " << scale << " row " << y
+                                     << " level " << static_cast<int>(level) << " opaque " << opaque;
+            }
           }
         }
       }
