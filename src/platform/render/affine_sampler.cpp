@@ -22,11 +22,20 @@ struct RowWalk {
   int32_t u, v, du, dv;
 };
 
+// std::lround (halves away from zero) without a library call per row: the
+// part after the point, taken off exactly, decides.
+inline long RoundToNearest(double x) {
+  if (!(std::fabs(x) < 0x1p62)) return std::lround(x);
+  const long whole = static_cast<long>(x);
+  const double rest = x - static_cast<double>(whole);
+  return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 RowWalk WalkOf(const Affine& m, int y, int left) {
   const double cx = left + 0.5, cy = y + 0.5;
-  return {static_cast<int32_t>(std::lround((m.xx * cx + m.xy * cy + m.tx) * 65536.0)),
-          static_cast<int32_t>(std::lround((m.yx * cx + m.yy * cy + m.ty) * 65536.0)),
-          static_cast<int32_t>(std::lround(m.xx * 65536.0)), static_cast<int32_t>(std::lround(m.yx * 65536.0))};
+  return {static_cast<int32_t>(RoundToNearest((m.xx * cx + m.xy * cy + m.tx) * 65536.0)),
+          static_cast<int32_t>(RoundToNearest((m.yx * cx + m.yy * cy + m.ty) * 65536.0)),
+          static_cast<int32_t>(RoundToNearest(m.xx * 65536.0)), static_cast<int32_t>(RoundToNearest(m.yx * 65536.0))};
 }
 
 // One sample, the arithmetic both builds share: two channels per 32-bit
@@ -146,10 +155,10 @@ VIZU_AVX512_BEGIN
 
 // Sixteen samples at a time through AVX-512; needs a source at least two
 // pixels wide. Each sample's top and bottom tap pairs (left and right
-// neighbour, 8 bytes) are gathered, eight pairs to a vector, the bottom
-// ones from the same offsets a row further on. The lanes hold the samples
-// of a block in the order 0 1 4 5 8 9 12 13, 2 3 6 7 10 11 14 15, so that
-// the two halves, packed, come out in row order.
+// neighbour, 8 bytes) are read one by one through the load ports and put
+// together eight to a vector, which on some CPUs beats gathering them. The
+// lanes hold the samples of a block in the order 0 1 4 5 8 9 12 13, 2 3 6 7
+// 10 11 14 15, so that the two halves, packed, come out in row order.
 //
 // The sums are SampleOne's, reached in fewer steps. Across, one byte
 // multiply-add per tap pair with the weights negated, (wx - 128, -wx), so
@@ -175,30 +184,14 @@ class TurnedBlocks {
         height_(_mm512_set1_epi32(s.height)),
         lastPair_(_mm512_set1_epi32(s.width - 2)),
         lastColumn_(_mm512_set1_epi32(s.width - 1)),
+        lastRow_(_mm512_set1_epi32(s.height - 1)),
         stride_(_mm512_set1_epi32(s.stride)) {}
 
   // The next sixteen samples (row order), of which the first `wanted` are
-  // wanted; with `Edges` any of their taps may lie outside the source,
-  // without it all must lie inside and all sixteen are wanted.
-  template <bool ForceAlpha, bool Edges>
+  // wanted.
+  template <bool ForceAlpha>
   __m512i Next(int wanted) {
-    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
     const __m512i x0 = _mm512_srai_epi32(x_, 16), y0 = _mm512_srai_epi32(y_, 16);
-    __mmask16 readTop = 0xFFFF, readBottom = 0xFFFF, leftOut = 0, rightOut = 0;
-    __m512i pairX = x0;
-    if constexpr (Edges) {
-      // A pair that would start left of the source or end right of it is
-      // read one pixel inward and moved over, the pixel past the edge
-      // becoming 0; rows outside the source are not read at all.
-      const __mmask16 lanes = _mm512_cmplt_epi32_mask(order_, _mm512_set1_epi32(wanted));
-      const __mmask16 inX = _mm512_mask_cmple_epu32_mask(lanes, _mm512_add_epi32(x0, one), width_);
-      readTop = _mm512_mask_cmplt_epu32_mask(inX, y0, height_);
-      readBottom = _mm512_mask_cmplt_epu32_mask(inX, _mm512_add_epi32(y0, one), height_);
-      leftOut = _mm512_mask_cmpeq_epi32_mask(inX, x0, _mm512_set1_epi32(-1));
-      rightOut = _mm512_mask_cmpeq_epi32_mask(inX, x0, lastColumn_);
-      pairX = _mm512_min_epi32(_mm512_max_epi32(x0, zero), lastPair_);
-    }
-    const __m512i offsets = _mm512_add_epi32(_mm512_mullo_epi32(y0, stride_), pairX);
     // Per sample, in the low 16 bits of its lane: the weights across as
     // the byte pair (wx - 128, -wx), and wy * 256.
     const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(x_, 9), _mm512_set1_epi32(0x7F));
@@ -206,84 +199,104 @@ class TurnedBlocks {
     const __m512i down = _mm512_and_si512(_mm512_srli_epi32(y_, 1), _mm512_set1_epi32(0x7F00));
     x_ = _mm512_add_epi32(x_, du16_);
     y_ = _mm512_add_epi32(y_, dv16_);
-    // Each channel's left and right byte side by side.
-    const __m512i sideBySide = _mm512_setr4_epi32(0x05010400, 0x07030602, 0x0D090C08, 0x0F0B0E0A);
-    // Inside, the pairs are read one by one through the load ports and put
-    // together, which on some CPUs beats gathering them; the offsets are
-    // read back from memory rather than lane by lane.
-    alignas(64) int32_t offsetList[16];
-    if constexpr (!Edges) {
-      _mm512_store_si512(offsetList, offsets);
-      __asm__("" : "+m"(offsetList));
+    alignas(64) int32_t top[16], bottom[16];
+    const __mmask16 inside = _mm512_cmple_epu32_mask(x0, lastPair_) & _mm512_cmplt_epu32_mask(y0, lastRow_);
+    if (wanted >= 16 && inside == 0xFFFF) {
+      // Every tap inside: the bottom pairs lie a row below the top ones.
+      _mm512_store_si512(top, _mm512_add_epi32(_mm512_mullo_epi32(y0, stride_), x0));
+      __asm__("" : "+m"(top));  // read back from memory, not lane by lane
+      const __m512i packed = Mix(Pairs(base_, top), Pairs(below_, top), Pairs(base_, top + 8),
+                                 Pairs(below_, top + 8), across, down);
+      // Every tap of an opaque source has alpha 255 here, and so has the
+      // sample.
+      if constexpr (ForceAlpha) return _mm512_or_si512(packed, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+      return packed;
     }
-    auto pairs = [&](const uint32_t* from, __m256i o, __mmask16 read, int half) {
-      __m512i p;
-      if constexpr (Edges) {
-        const __mmask8 r = static_cast<__mmask8>(read >> (8 * half));
-        p = _mm512_mask_i32gather_epi64(zero, r, o, from, 4);
-        if constexpr (ForceAlpha) p = _mm512_mask_or_epi64(p, r, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
-        p = _mm512_mask_slli_epi64(p, static_cast<__mmask8>(leftOut >> (8 * half)), p, 32);
-        p = _mm512_mask_srli_epi64(p, static_cast<__mmask8>(rightOut >> (8 * half)), p, 32);
-      } else {
-        const int32_t* at = offsetList + 8 * half;
-        auto two = [&](int k) {
-          const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[k]));
-          uint64_t second;
-          std::memcpy(&second, from + at[k + 1], sizeof second);
-          return _mm_insert_epi64(first, static_cast<long long>(second), 1);
-        };
-        const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
-        const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
-        p = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
-      }
-      return _mm512_shuffle_epi8(p, sideBySide);
+    // Some taps outside: every pair is read from within the source (moved
+    // inward by a pixel at the left and right edges, its row held to the
+    // source) and then what lies outside is cleared. A pair that was moved
+    // inward is moved back over, the pixel past the edge becoming 0; a pair
+    // whose row lies outside becomes 0.
+    const __m512i one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512();
+    const __mmask16 lanes = _mm512_cmplt_epi32_mask(order_, _mm512_set1_epi32(wanted));
+    const __mmask16 inX = _mm512_mask_cmple_epu32_mask(lanes, _mm512_add_epi32(x0, one), width_);
+    const __mmask16 readTop = _mm512_mask_cmplt_epu32_mask(inX, y0, height_);
+    const __mmask16 readBottom = _mm512_mask_cmplt_epu32_mask(inX, _mm512_add_epi32(y0, one), height_);
+    const __mmask16 leftOut = _mm512_mask_cmpeq_epi32_mask(inX, x0, _mm512_set1_epi32(-1));
+    const __mmask16 rightOut = _mm512_mask_cmpeq_epi32_mask(inX, x0, lastColumn_);
+    const __m512i pairX = _mm512_min_epi32(_mm512_max_epi32(x0, zero), lastPair_);
+    auto rowStart = [&](__m512i row) {
+      return _mm512_mullo_epi32(_mm512_min_epi32(_mm512_max_epi32(row, zero), lastRow_), stride_);
     };
-    // Each sample's low 16 bits spread over the four channels of its lane.
-    const __m512i firstHalf = _mm512_set_epi16(14, 14, 14, 14, 12, 12, 12, 12, 10, 10, 10, 10, 8, 8, 8, 8, 6, 6, 6, 6, 4, 4, 4,
-                                               4, 2, 2, 2, 2, 0, 0, 0, 0);
-    const __m512i secondHalf = _mm512_add_epi16(firstHalf, _mm512_set1_epi16(16));
-    const __m512i roundAcross = _mm512_set1_epi16(-256);
-    __m512i result[2];
-    for (int half = 0; half < 2; ++half) {
-      const __m512i spread = half == 0 ? firstHalf : secondHalf;
-      const __m256i o = half == 0 ? _mm512_castsi512_si256(offsets) : _mm512_extracti64x4_epi64(offsets, 1);
-      const __m512i weightsAcross = _mm512_permutexvar_epi16(spread, across);
-      const __m512i weightsDown = _mm512_permutexvar_epi16(spread, down);
-      const __m512i upper =
-          _mm512_mulhrs_epi16(_mm512_maddubs_epi16(pairs(base_, o, readTop, half), weightsAcross), roundAcross);
-      const __m512i lower =
-          _mm512_mulhrs_epi16(_mm512_maddubs_epi16(pairs(below_, o, readBottom, half), weightsAcross), roundAcross);
-      result[half] = _mm512_add_epi16(upper, _mm512_mulhrs_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
-    }
-    const __m512i packed = _mm512_packus_epi16(result[0], result[1]);
-    // Inside, every tap of an opaque source has alpha 255, and so has the
-    // sample.
-    if constexpr (ForceAlpha && !Edges) return _mm512_or_si512(packed, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
-    return packed;
+    _mm512_store_si512(top, _mm512_add_epi32(rowStart(y0), pairX));
+    _mm512_store_si512(bottom, _mm512_add_epi32(rowStart(_mm512_add_epi32(y0, one)), pairX));
+    __asm__("" : "+m"(top), "+m"(bottom));
+    auto edged = [&](__m512i p, __mmask16 read, int half) {
+      const __mmask8 r = static_cast<__mmask8>(read >> (8 * half));
+      p = _mm512_maskz_mov_epi64(r, p);
+      if constexpr (ForceAlpha) p = _mm512_mask_or_epi64(p, r, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+      p = _mm512_mask_slli_epi64(p, static_cast<__mmask8>(leftOut >> (8 * half)), p, 32);
+      return _mm512_mask_srli_epi64(p, static_cast<__mmask8>(rightOut >> (8 * half)), p, 32);
+    };
+    return Mix(edged(Pairs(base_, top), readTop, 0), edged(Pairs(base_, bottom), readBottom, 0),
+               edged(Pairs(base_, top + 8), readTop, 1), edged(Pairs(base_, bottom + 8), readBottom, 1), across,
+               down);
   }
 
  private:
+  // Eight tap pairs, 8 bytes each at rows + at[k].
+  static __m512i Pairs(const uint32_t* rows, const int32_t* at) {
+    auto two = [&](int k) {
+      uint64_t second;
+      std::memcpy(&second, rows + at[k + 1], sizeof second);
+      return _mm_insert_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + at[k])),
+                              static_cast<long long>(second), 1);
+    };
+    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
+    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+  }
+
+  // The sixteen samples from their tap pairs (top and bottom, each half of
+  // the block) and their weights.
+  static __m512i Mix(__m512i upperFirst, __m512i lowerFirst, __m512i upperSecond, __m512i lowerSecond,
+                     __m512i across, __m512i down) {
+    // Each channel's left and right byte side by side.
+    const __m512i sideBySide = _mm512_setr4_epi32(0x05010400, 0x07030602, 0x0D090C08, 0x0F0B0E0A);
+    // Each sample's low 16 bits spread over the four channels of its lane.
+    const __m512i firstHalf = _mm512_set_epi16(14, 14, 14, 14, 12, 12, 12, 12, 10, 10, 10, 10, 8, 8, 8, 8, 6, 6, 6, 6,
+                                               4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
+    const __m512i secondHalf = _mm512_add_epi16(firstHalf, _mm512_set1_epi16(16));
+    const __m512i roundAcross = _mm512_set1_epi16(-256);
+    auto half = [&](__m512i upperPairs, __m512i lowerPairs, __m512i spread) {
+      const __m512i weightsAcross = _mm512_permutexvar_epi16(spread, across);
+      const __m512i weightsDown = _mm512_permutexvar_epi16(spread, down);
+      const __m512i upper = _mm512_mulhrs_epi16(
+          _mm512_maddubs_epi16(_mm512_shuffle_epi8(upperPairs, sideBySide), weightsAcross), roundAcross);
+      const __m512i lower = _mm512_mulhrs_epi16(
+          _mm512_maddubs_epi16(_mm512_shuffle_epi8(lowerPairs, sideBySide), weightsAcross), roundAcross);
+      return _mm512_add_epi16(upper, _mm512_mulhrs_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
+    };
+    return _mm512_packus_epi16(half(upperFirst, lowerFirst, firstHalf), half(upperSecond, lowerSecond, secondHalf));
+  }
+
   const uint32_t* base_;
   const uint32_t* below_;
   __m512i order_, x_, y_, du16_, dv16_;
-  __m512i width_, height_, lastPair_, lastColumn_, stride_;
+  __m512i width_, height_, lastPair_, lastColumn_, lastRow_, stride_;
 };
 
-// The row in blocks of sixteen; those whose taps all lie inside the source
-// (the steps [inside, insideEnd)) skip the edge checks.
+// The row in blocks of sixteen, each finding for itself whether all its
+// taps lie inside the source.
 template <bool ForceAlpha>
 void SampleRowAvx512(const Surface& s, RowWalk w, int count, uint32_t* out) {
-  int inside = 0, insideEnd = count;
-  ClipSteps(int64_t{w.u} - 0x8000, w.du, 0, int64_t{s.width - 1} << 16, inside, insideEnd);
-  ClipSteps(int64_t{w.v} - 0x8000, w.dv, 0, int64_t{s.height - 1} << 16, inside, insideEnd);
   TurnedBlocks blocks(s, w);
   for (int i = 0; i < count; i += 16) {
     const int left = count - i;
-    if (i >= inside && i + 16 <= insideEnd) {
-      _mm512_storeu_si512(out + i, blocks.Next<ForceAlpha, false>(16));
+    if (left >= 16) {
+      _mm512_storeu_si512(out + i, blocks.Next<ForceAlpha>(16));
     } else {
-      const __mmask16 store = left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
-      _mm512_mask_storeu_epi32(out + i, store, blocks.Next<ForceAlpha, true>(left));
+      _mm512_mask_storeu_epi32(out + i, static_cast<__mmask16>((1u << left) - 1), blocks.Next<ForceAlpha>(left));
     }
   }
 }
