@@ -244,13 +244,17 @@ class TurnedBlocks {
   }
 
  private:
-  // Eight tap pairs, 8 bytes each at rows + at[k].
+  // Eight tap pairs, 8 bytes each at rows + at[k]; the offsets are read two
+  // at a time.
   static __m512i Pairs(const uint32_t* rows, const int32_t* at) {
     auto two = [&](int k) {
-      uint64_t second;
-      std::memcpy(&second, rows + at[k + 1], sizeof second);
-      return _mm_insert_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + at[k])),
-                              static_cast<long long>(second), 1);
+      int64_t both;
+      std::memcpy(&both, at + k, sizeof both);
+      const auto first = static_cast<int32_t>(both), second = static_cast<int32_t>(both >> 32);
+      uint64_t secondPair;
+      std::memcpy(&secondPair, rows + second, sizeof secondPair);
+      return _mm_insert_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + first)),
+                              static_cast<long long>(secondPair), 1);
     };
     const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
     const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
