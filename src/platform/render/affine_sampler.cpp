@@ -172,7 +172,7 @@ class TurnedBlocks {
  public:
   TurnedBlocks(const Surface& s, RowWalk w)
       : base_(s.pixels),
-        below_(s.pixels + s.stride),
+        below_(s.height >= 2 ? s.pixels + s.stride : s.pixels),  // read only when a row below exists
         order_(_mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15)),
         x_(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(w.u) - 0x8000u)),
                             _mm512_mullo_epi32(order_, _mm512_set1_epi32(w.du)))),
