@@ -68,7 +68,7 @@ VIZU_AVX512_BEGIN
 namespace avx512 {
 using Lanes = Avx512Lanes;
 constexpr int kDownStripVectors = kDownStripLines * 64 / Lanes::kBytes;
-constexpr bool kBytesBetweenBoxes = true;
+constexpr bool kBytesBetweenBoxes = false;
 #include "platform/render/box_blur_loops.inc"
 }  // namespace avx512
 VIZU_AVX512_END
