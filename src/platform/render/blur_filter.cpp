@@ -64,6 +64,8 @@ constexpr bool kBytesBetweenBoxes = true;
 }  // namespace avx2
 VIZU_AVX2_END
 
+// With 64-byte vectors the rings' extra loads and stores cost less than
+// narrowing and widening every row between the boxes.
 VIZU_AVX512_BEGIN
 namespace avx512 {
 using Lanes = Avx512Lanes;
