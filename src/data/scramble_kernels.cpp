@@ -15,6 +15,24 @@
 
 namespace {
 
+// The jump over `steps` steps, kept per thread for the next calls: a file
+// read in chunks of one length asks for the same few jumps over and over,
+// and making one costs about as much as scrambling a few kilobytes.
+const StepJump& RecentJumpOver(size_t steps) {
+  struct Kept {
+    size_t steps = 0;
+    StepJump jump = StepJump::Over(0);
+  };
+  thread_local std::array<Kept, 4> kept;
+  thread_local size_t oldest = 0;
+  for (const Kept& k : kept)
+    if (k.steps == steps) return k.jump;
+  Kept& replaced = kept[oldest];
+  oldest = (oldest + 1) % kept.size();
+  replaced = {steps, StepJump::Over(steps)};
+  return replaced.jump;
+}
+
 uint32_t SumOf(const uint8_t* data, size_t length) {
   uint32_t sum = 0;
   for (size_t i = 0; i < length; ++i) sum += data[i];
@@ -192,7 +210,7 @@ uint8_t ScrambleBytesFrom(ScrambleKernel kernel, uint8_t* data, size_t length, s
   if ((kernel == ScrambleKernel::Sse2 || kernel == ScrambleKernel::Avx2) && passes > 0 && pieceLength >= MIN_BLOCKS_PER_PIECE * sse2::kBlock) {
     uint32_t starts[SCRAMBLE_PASS_STRIDES.size()][MAX_LANES] = {};
     for (size_t k = 0; k < passes; ++k) {
-      const StepJump jump = StepJump::Over(pieceLength / SCRAMBLE_PASS_STRIDES[k]);
+      const StepJump& jump = RecentJumpOver(pieceLength / SCRAMBLE_PASS_STRIDES[k]);
       for (size_t p = 0; p < lanes; ++p) {
         starts[k][p] = next[k];
         next[k] = jump.Apply(next[k]);
