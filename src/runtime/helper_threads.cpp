@@ -66,7 +66,7 @@ void HelperThreads::Run() {
     wake_.wait(lock, [&] { return stopping_ || job_ != seen; });
     if (stopping_) return;
     seen = job_;
-    const std::function<void(size_t)>& work = *work_;
+    const std::function<void(size_t)>* work = work_;
     const size_t count = count_;
     lock.unlock();
     TakeChunks(seen, count, work);
@@ -74,11 +74,11 @@ void HelperThreads::Run() {
   }
 }
 
-void HelperThreads::TakeChunks(uint64_t job, size_t count, const std::function<void(size_t)>& work) {
+void HelperThreads::TakeChunks(uint64_t job, size_t count, const std::function<void(size_t)>* work) {
   unsigned spins = 0;
   for (;;) {
     uint64_t claim = claim_.load(std::memory_order_acquire);
-    if (JobOf(claim) != (job & (kChunkMask))) return;
+    if (JobOf(claim) != (job & kChunkMask)) return;
     const size_t chunk = ChunkOf(claim);
     if (chunk >= count) return;
     // A chunk not yet prepared: the calling thread is at it.
@@ -87,9 +87,10 @@ void HelperThreads::TakeChunks(uint64_t job, size_t count, const std::function<v
       continue;
     }
     // Taking the chunk proves the work is still `job`: it cannot end while
-    // a chunk is left, so `work` and `count` are still its own.
+    // a chunk is left, so `work` (which may be gone once the work is over)
+    // and `count` are still its own.
     if (!claim_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel)) continue;
-    work(chunk);
+    (*work)(chunk);
     done_.fetch_add(1, std::memory_order_release);
   }
 }

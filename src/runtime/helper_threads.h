@@ -48,9 +48,9 @@ class HelperThreads {
  private:
   void Start();
   void Run();
-  // Takes and works chunks of work `job` until none is left to take; false
-  // once the work is over (or no longer `job`).
-  void TakeChunks(uint64_t job, size_t count, const std::function<void(size_t)>& work);
+  // Takes and works chunks of work `job` until none is left to take, or
+  // the work posted is another.
+  void TakeChunks(uint64_t job, size_t count, const std::function<void(size_t)>* work);
 
   int helperCount_;
   std::vector<std::thread> threads_;
