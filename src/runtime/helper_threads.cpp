@@ -32,15 +32,17 @@ HelperThreads::HelperThreads(int helpers) : helperCount_(std::max(0, helpers)) {
 HelperThreads::~HelperThreads() {
   if (threads_.empty()) return;
   if (startedIn_ != ::getpid()) {
-    // A forked copy of this object: its threads stayed in the parent.
+    // A forked copy of this object: its threads stayed in the parent, and
+    // so did the sleepers of its condition variable.
     for (std::thread& thread : threads_) thread.detach();
+    static_cast<void>(sleep_.release());
     return;
   }
   {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(sleep_->mutex);
     stopping_ = true;
   }
-  wake_.notify_all();
+  sleep_->wake.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -61,9 +63,9 @@ void HelperThreads::Start() {
 
 void HelperThreads::Run() {
   uint64_t seen = 0;
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(sleep_->mutex);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || job_ != seen; });
+    sleep_->wake.wait(lock, [&] { return stopping_ || job_ != seen; });
     if (stopping_) return;
     seen = job_;
     const std::function<void(size_t)>* work = work_;
@@ -111,7 +113,7 @@ void HelperThreads::Share(size_t count, const std::function<void(size_t)>& prepa
   if (threads_.empty()) Start();
   uint64_t job;
   {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(sleep_->mutex);
     job = ++job_ & kChunkMask;
     count_ = count;
     work_ = &work;
@@ -119,7 +121,7 @@ void HelperThreads::Share(size_t count, const std::function<void(size_t)>& prepa
     done_.store(0, std::memory_order_relaxed);
     claim_.store(Claim(job, 0), std::memory_order_release);
   }
-  wake_.notify_all();
+  sleep_->wake.notify_all();
   // Each helper may take a chunk while the calling thread works one.
   const size_t ahead = static_cast<size_t>(helperCount_) + 1;
   size_t prepared = 0;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -58,9 +59,16 @@ class HelperThreads {
 
   std::mutex sharing_;  // held by the running Share
 
-  // Guarded by mutex_: the work posted, and the stop.
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  // The helpers' sleep. Held apart so that a forked copy, whose sleepers
+  // stayed in the parent, can leave it undestroyed: destroying a condition
+  // variable waits for its sleepers to leave, which in the copy never
+  // happens.
+  struct Sleep {
+    std::mutex mutex;
+    std::condition_variable wake;
+  };
+  std::unique_ptr<Sleep> sleep_ = std::make_unique<Sleep>();
+  // Guarded by sleep_->mutex: the work posted, and the stop.
   uint64_t job_ = 0;  // number of the work posted last
   size_t count_ = 0;
   const std::function<void(size_t)>* work_ = nullptr;
