@@ -360,3 +360,20 @@ bool Vizu_PictureList::ReadSave(bool live) {
   RebuildIndex();
   return !cursor.overflow;
 }
+
+bool Vizu_PictureList::StepOverSave() {
+  SaveCursor& cursor = g_saveCursor;
+  int16_t count = 0;
+  if (!cursor.CanRead(1, 2) || !cursor.ReadInt16(count)) return false;
+  if (count < 0) {
+    cursor.overflow = true;
+    return false;
+  }
+  if (!cursor.CanRead(count, kSmallestRecordBytes)) return false;
+  // Each record is read as ReadSave reads it, into one scratch record: the
+  // checks of a record do not depend on what the record held before.
+  Vizu_Picture record;
+  for (int16_t i = 0; i < count; ++i)
+    if (!record.ReadSave(false)) break;
+  return !cursor.overflow;
+}
