@@ -200,7 +200,7 @@ bool Vizu_Map::StepOverSave() {
   const int16_t version = g_saveVersion;
   // Every check of ReadSave(false) in its order; the cells and the flags are
   // only stepped over once their count was checked against the bytes left,
-  // the texts and the events read into scratch values.
+  // the texts read into a scratch value, the events stepped over.
   int32_t value = 0;
   if (!c.ReadInt32(value) || !c.ReadInt32(value) || !c.ReadInt32(value)) return false;
 
@@ -237,9 +237,8 @@ bool Vizu_Map::StepOverSave() {
 
   int32_t eventCount = 0;
   if (!c.ReadInt32(eventCount) || !c.CanRead(eventCount, MIN_CHARACTER_SECTION_BYTES)) return false;
-  Vizu_Character event;
   for (int32_t i = 0; i < eventCount; ++i)
-    if (!event.ReadSave()) return false;
+    if (!Vizu_Character::StepOverSave()) return false;
 
   if (version >= SAVE_ZOOM) {
     for (int32_t zoomItem = 0; zoomItem < SAVED_ZOOM_ITEMS; ++zoomItem)
