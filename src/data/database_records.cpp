@@ -89,14 +89,25 @@ bool ReadEntryOfCurrentSave(DbDataEntry& entry, SaveCursor& cursor, int32_t numb
 // ReadEntryOfCurrentSave would.
 bool SkipEntryOfCurrentSave(SaveCursor& cursor, int32_t numberCount, int32_t textCount) {
   if (!cursor.CanRead(numberCount, 4)) return false;
-  cursor.position += 4 * numberCount;
+  // A save holds tens of thousands of these texts: they are stepped over
+  // on a local position, each length checked as ReadInt32 and CanRead
+  // would check it (four bytes left for it, at least 1, within the bytes
+  // left after it).
+  const uint8_t* bytes = cursor.buffer.data();
+  const int64_t size = cursor.Size();
+  int64_t position = cursor.position + int64_t{4} * numberCount;
+  int32_t length = 0;
   for (int32_t i = 0; i < textCount; ++i) {
-    int32_t length = 0;
-    if (!cursor.ReadInt32(length)) return false;
-    if (length < 1) return cursor.overflow = true, false;
-    if (!cursor.CanRead(length, 1)) return false;
-    cursor.position += cursor.lastWidth = length;
+    if (size - position < 4) return cursor.overflow = true, false;
+    const uint8_t* p = bytes + position;
+    length = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                  (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+    position += 4;
+    if (length < 1 || length > size - position) return cursor.overflow = true, false;
+    position += length;
   }
+  cursor.position = static_cast<int32_t>(position);
+  if (textCount > 0) cursor.lastWidth = length;
   return true;
 }
 

@@ -123,6 +123,56 @@ bool Vizu_Variables::ReadSaveAsFresh() {
   return ReadRecord(false, &setSizes);
 }
 
+bool Vizu_Variables::StepOverSave(std::vector<SavedSetPlace>& sets) {
+  SaveCursor& cursor = g_saveCursor;
+  sets.clear();
+  // Every check of ReadRecord in its order; the small lists are read into
+  // scratch values, the variable sets only stepped over.
+  int32_t randomState = 0;
+  if (!cursor.ReadInt32(randomState)) return false;
+  std::vector<int32_t> slots;
+  int32_t mapCount = 0;
+  if (!ReadCount(mapCount, INT32_MAX, 4)) return false;
+  for (int32_t map = 0; map < mapCount; ++map) {
+    int32_t eventCount = 0;
+    if (!ReadCount(eventCount, INT32_MAX, 1)) return false;
+    for (int32_t event = 0; event < eventCount; ++event)
+      if (!ReadSlots(slots)) return false;
+  }
+
+  int32_t setCount = 0;
+  if (!ReadCount(setCount, MAX_SET_COUNT, 4)) return false;
+  sets.reserve(static_cast<size_t>(setCount));
+  for (int32_t index = 0; index < setCount; ++index) {
+    int32_t size = 0;
+    // The count was checked against the bytes left, so the values fit.
+    if (!ReadCount(size, INT32_MAX, 4)) return false;
+    sets.push_back({cursor.position, size});
+    cursor.position += size * 4;
+  }
+
+  std::string text;
+  int32_t stringCount = 0;
+  if (!ReadCount(stringCount, INT32_MAX, SmallestTextSize())) return false;
+  for (int32_t i = 0; i < stringCount; ++i)
+    if (!ReadRecordText(text)) return false;
+
+  int32_t commonCount = 0;
+  if (!ReadCount(commonCount, MAX_COMMON_EVENT_COUNT, 1)) return false;
+  for (int32_t i = 0; i < commonCount; ++i)
+    if (!ReadSlots(slots)) return false;
+
+  int32_t commonStringCount = 0;
+  if (!ReadCount(commonStringCount, MAX_COMMON_EVENT_COUNT, 1)) return false;
+  for (int32_t i = 0; i < commonStringCount; ++i) {
+    uint8_t count = 0;
+    if (!cursor.ReadByte(count) || !cursor.CanRead(count, SmallestTextSize())) return false;
+    for (uint8_t k = 0; k < count; ++k)
+      if (!ReadRecordText(text)) return false;
+  }
+  return true;
+}
+
 bool Vizu_Variables::ReadRecord(bool restoreRandomState, const std::vector<size_t>* freshSetSizes) {
   SaveCursor& cursor = g_saveCursor;
   generation_.Advance();

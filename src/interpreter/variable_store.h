@@ -84,6 +84,16 @@ class Vizu_Variables {
   // straight from the record's values: the values it replaces are never
   // zero-filled first.
   bool ReadSaveAsFresh();
+  // Where the saved values of one variable set lie: the cursor position of
+  // the first and their count.
+  struct SavedSetPlace {
+    int32_t position = 0;
+    int32_t size = 0;
+  };
+  // Checks the save record at g_saveCursor as ReadSaveAsFresh reads it,
+  // failing where it fails, and moves past it without building a store;
+  // `sets` receives where each variable set's values lie.
+  static bool StepOverSave(std::vector<SavedSetPlace>& sets);
 
   // System values and system strings (system_values.cpp, system_strings.cpp).
   int32_t GetSystemValue(int32_t n);

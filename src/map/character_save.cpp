@@ -55,6 +55,47 @@ bool ReadRawShortText(std::string& out) {
   return true;
 }
 
+// The bytes a run of fields takes in a save, by their types (as Read reads
+// each of them).
+template <typename... Fields>
+constexpr int64_t BytesOf() {
+  return (int64_t{sizeof(Fields)} + ...);
+}
+
+// Steps over `bytes` bytes; false (overflow set) when fewer are left.
+bool Step(int64_t bytes) {
+  if (!Cursor().CanRead(bytes, 1)) return false;
+  Cursor().position += static_cast<int32_t>(bytes);
+  return true;
+}
+
+// Steps over a text of an int16 length that counts its terminator, failing
+// as ReadText and ReadRawShortText fail on it.
+bool StepOverShortText() {
+  int16_t length = 0;
+  if (!Read(length)) return false;
+  if (length < 1) {
+    Cursor().overflow = true;
+    return false;
+  }
+  return Step(length);
+}
+
+// Steps over a move route, failing where MoveRoute::Read fails.
+bool StepOverRoute() {
+  SaveCursor& c = Cursor();
+  int32_t count = 0;
+  if (!Step(static_cast<int64_t>(ROUTE_SETTING_FILE_ORDER.size())) || !Read(count)) return false;
+  if (count < 0 || count > MAX_ROUTE_COMMANDS || !c.CanRead(count, 3)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t code = 0, arguments = 0, textBytes = 0;
+    if (!Read(code) || !Read(arguments) || !c.CanRead(arguments, 4)) return false;
+    c.position += arguments * 4;
+    if (!Read(textBytes) || (textBytes != 0 && !Step(textBytes))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Vizu_Character::WriteSave() const {
@@ -153,5 +194,57 @@ bool Vizu_Character::ReadSave() {
   }
   if (version >= SAVE_STAND_ANIME && !Read(standAnime)) return false;
   if (version >= SAVE_BASE_PATTERN && !ReadAll(basePattern, pageDirection)) return false;
+  return true;
+}
+
+bool Vizu_Character::StepOverSave() {
+  // Every item of ReadSave in its order, the runs of fixed fields stepped
+  // over at once: each of them fails only on a read past the end, which
+  // fails the whole section.
+  using C = Vizu_Character;
+  SaveCursor& c = Cursor();
+  if (!Step(BytesOf<decltype(C::id), decltype(C::x), decltype(C::y), decltype(C::height), decltype(C::erased),
+                    decltype(C::tileGraphic)>()) ||
+      !StepOverShortText())
+    return false;
+  if (!Step(BytesOf<decltype(C::opacity), decltype(C::blendMode), decltype(C::direction), decltype(C::pattern),
+                    decltype(C::forcedRouteActive), decltype(C::passThrough)>()))
+    return false;
+  if (!StepOverRoute() || !StepOverRoute()) {
+    c.overflow = true;
+    return false;
+  }
+  int32_t reserved = 0;
+  if (!Step(BytesOf<decltype(C::moveType), decltype(C::speed), decltype(C::frequency), decltype(C::animSpeed),
+                    decltype(C::routeIndex), decltype(C::savedRouteIndex), decltype(C::directionFix),
+                    decltype(C::drawOnTop), decltype(C::stopCountAlways)>()) ||
+      !Read(reserved) || !c.CanRead(reserved, 4) || !Step(int64_t{reserved} * 4))
+    return false;
+
+  const int16_t version = g_saveVersion;
+  if (version >= SAVE_ANIME_FLAGS && !Step(BytesOf<decltype(C::walkAnime), decltype(C::stepAnime)>())) return false;
+  if (version >= SAVE_COLOR_CYCLE && !Step(BytesOf<decltype(C::cycleColor), decltype(C::cyclePeriod),
+                                                   decltype(C::cyclePos), decltype(C::cycleMode)>()))
+    return false;
+  if (version >= SAVE_STEP_SIZE && !Step(BytesOf<decltype(C::stepSize)>())) return false;
+  if (version >= SAVE_FADE &&
+      !Step(BytesOf<decltype(C::fadeTarget), decltype(C::fadeTotal), decltype(C::fadeLeft)>()))
+    return false;
+  if (version >= SAVE_OVERLAYS_AND_SHIFT) {
+    int16_t count = 0;
+    if (!Read(count)) return false;
+    if (count < 0 || count > MAX_OVERLAY_NAMES) {
+      c.overflow = true;
+      return false;
+    }
+    for (int16_t i = 0; i < count; ++i)
+      if (!StepOverShortText()) return false;
+    if (!Step(BytesOf<decltype(C::drawValueA), decltype(C::useMaskScreen), decltype(C::shiftX),
+                      decltype(C::shiftY)>()))
+      return false;
+  }
+  if (version >= SAVE_STAND_ANIME && !Step(BytesOf<decltype(C::standAnime)>())) return false;
+  if (version >= SAVE_BASE_PATTERN && !Step(BytesOf<decltype(C::basePattern), decltype(C::pageDirection)>()))
+    return false;
   return true;
 }

@@ -132,6 +132,9 @@ class Vizu_Character {
   // Reads it for the save version g_saveVersion; false when the section
   // ends early or is damaged (the cursor's overflow flag is then set).
   bool ReadSave();
+  // Checks a section at g_saveCursor as ReadSave reads it, failing where it
+  // fails, and moves past it without building a character.
+  static bool StepOverSave();
 
   // The fine position of half-tile position `halfTiles` with a pixel shift:
   // halfTiles x g_tileSize x 2 + 4 x shift, kept in the int range (a save may

@@ -17,6 +17,8 @@ namespace {
 constexpr int16_t SAVE_INT_FLAGS = 100;
 constexpr int16_t SAVE_SIZE_AND_LAYERS = 105;
 constexpr int16_t SAVE_ZOOM = 114;
+// The zoom items a section of that version on holds.
+constexpr int32_t SAVED_ZOOM_ITEMS = 11;
 constexpr int16_t SAVE_OWN_TILESET = 115;
 constexpr int16_t SAVE_32_AUTOTILE_IDS = 138;
 // Autotile image names by save version: 7 below 115, 15 below 138, then 31.
@@ -190,5 +192,60 @@ bool Vizu_Map::ReadSave(bool setUp) {
     tileSet = TileSetNumbered(mapData.header.tileSetNumber);
     tileFlags = tileSet.chipFlags;
   }
+  return true;
+}
+
+bool Vizu_Map::StepOverSave() {
+  SaveCursor& c = Cursor();
+  const int16_t version = g_saveVersion;
+  // Every check of ReadSave(false) in its order; the cells and the flags are
+  // only stepped over once their count was checked against the bytes left,
+  // the texts read into a scratch value, the events stepped over.
+  int32_t value = 0;
+  if (!c.ReadInt32(value) || !c.ReadInt32(value) || !c.ReadInt32(value)) return false;
+
+  if (version >= SAVE_SIZE_AND_LAYERS) {
+    int32_t w = 0, h = 0, next = 0;
+    if (!c.ReadInt32(w) || !c.ReadInt32(h) || !c.ReadInt32(next)) return false;
+    if (w < 0 || h < 0 || w > MAP_MAX_SIDE || h > MAP_MAX_SIDE) {
+      c.overflow = true;
+      return false;
+    }
+    const int64_t cells = int64_t{w} * h;
+    if (next == LAYERS_NOT_SAVED) {
+      if (cells > MAP_MAX_UNFILLED_LAYER_CELLS) {
+        c.overflow = true;
+        return false;
+      }
+    } else {
+      c.position -= 4;  // the first cell
+      if (!c.CanRead(cells * MAP_LAYER_COUNT, 4)) return false;
+      c.position += static_cast<int32_t>(cells * MAP_LAYER_COUNT * 4);
+    }
+  }
+
+  std::string text;
+  if (!c.ReadText(text)) return false;
+  const int32_t names = AutotileNamesStored(version);
+  for (int32_t i = 0; i < names; ++i)
+    if (!c.ReadText(text)) return false;
+
+  int32_t flagCount = 0;
+  const int32_t flagBytes = version < SAVE_INT_FLAGS ? 1 : 4;
+  if (!c.ReadInt32(flagCount) || !c.CanRead(flagCount, flagBytes)) return false;
+  c.position += flagCount * flagBytes;
+
+  int32_t eventCount = 0;
+  if (!c.ReadInt32(eventCount) || !c.CanRead(eventCount, MIN_CHARACTER_SECTION_BYTES)) return false;
+  for (int32_t i = 0; i < eventCount; ++i)
+    if (!Vizu_Character::StepOverSave()) return false;
+
+  if (version >= SAVE_ZOOM) {
+    for (int32_t zoomItem = 0; zoomItem < SAVED_ZOOM_ITEMS; ++zoomItem)
+      if (!c.ReadInt32(value)) return false;
+  }
+  int32_t reservedCount = 0;
+  if (!c.ReadInt32(reservedCount) || !c.CanRead(reservedCount, 4)) return false;
+  c.position += reservedCount * 4;
   return true;
 }

@@ -131,6 +131,9 @@ class Vizu_Map {
   // Reads it; with `setUp` the map is first set up from its file. False when
   // the section ends early or is damaged (the overflow flag is then set).
   bool ReadSave(bool setUp);
+  // Checks the section at g_saveCursor as ReadSave(false) reads it, failing
+  // where it fails, and moves past it without building a map.
+  static bool StepOverSave();
 
   TileSet tileSet;  // the map's copy of its tileset
   MapData mapData;

@@ -28,6 +28,9 @@ class Vizu_PictureList {
   // screenshot pictures are dropped, the index rebuilt. False on a damaged
   // section, with the cursor's overflow flag set.
   bool ReadSave(bool live);
+  // Checks the section at g_saveCursor as ReadSave(false) reads it, failing
+  // where it fails, and moves past it without building a list.
+  static bool StepOverSave();
 
   std::vector<Vizu_Picture> pictures;
   int32_t indexCount = 0;

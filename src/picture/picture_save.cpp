@@ -29,6 +29,8 @@ constexpr int32_t kMaxSavedPictures = INT16_MAX;
 // length, a one-byte name, and fields 9..15. A count is checked against it
 // before the list grows.
 constexpr int64_t kSmallestRecordBytes = 10 + 2 + 1 + 18 * 4;
+// The save version that added the kept filters, the mask and the cut.
+constexpr int16_t kSaveFiltersAndCut = 137;
 // Kept filters are read back at least this long (a shorter one is padded).
 constexpr size_t kFilterValues = 5;
 
@@ -73,6 +75,18 @@ struct RecordReader {
   }
 };
 
+// Counts the bytes of the fields the save's version holds, touching neither
+// the cursor nor the record: a walk steps over a record's fixed parts at
+// once, by the same field lists.
+struct RecordMeasure {
+  int32_t bytes = 0;
+  bool Has(int32_t version) const { return g_saveVersion >= version; }
+  void Int(int32_t&) { bytes += 4; }
+  void Int(std::array<int32_t, 3>& values) { bytes += static_cast<int32_t>(values.size()) * 4; }
+  void Whole(double&) { bytes += 4; }
+  void Flag(bool&) { bytes += 1; }
+};
+
 // Fields 1..6: number, the erase flags, anchor, the two kinds.
 template <typename Io>
 void NumberAndKind(Io& io, Vizu_Picture& p) {
@@ -81,6 +95,8 @@ void NumberAndKind(Io& io, Vizu_Picture& p) {
   io.Flag(p.erased);
   if constexpr (std::is_same_v<Io, RecordWriter>) {
     io.cursor.WriteInt16(static_cast<int16_t>(p.anchor));
+  } else if constexpr (std::is_same_v<Io, RecordMeasure>) {
+    io.bytes += 2;
   } else {
     int16_t anchor = 0;
     if (io.ok) io.ok = io.cursor.ReadInt16(anchor);
@@ -150,7 +166,7 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
   if (io.Has(129)) {
     for (int32_t* v : {&p.fx11TargetA, &p.fx11OriginA, &p.fx11TargetB, &p.fx11OriginB, &p.fx11Total, &p.fx11Left})
       io.Int(*v);
-    if constexpr (!std::is_same_v<Io, RecordWriter>) {
+    if constexpr (std::is_same_v<Io, RecordReader>) {
       if (io.ok && p.fx11TargetA != 0) std::printf("%d - %d\n", p.number, p.fx11TargetA);
     }
     for (int32_t* v : {&p.fx12TargetA, &p.fx12OriginA, &p.fx12TargetB, &p.fx12OriginB, &p.fx12Total, &p.fx12Left})
@@ -161,7 +177,7 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
   }
   if (io.Has(135)) {
     for (int32_t* v : {&p.moviePosition, &p.moviePlaying, &p.movieLoop, &p.movieVolume, &p.movieSpeed}) io.Int(*v);
-    if constexpr (!std::is_same_v<Io, RecordWriter>) {
+    if constexpr (std::is_same_v<Io, RecordReader>) {
       if (io.ok) p.movieRestorePending = 1;
     }
   }
@@ -305,7 +321,7 @@ bool Vizu_Picture::ReadSave(bool live) {
   BaseValues(io, *this);
   EffectsAndMovie(io, *this);
   if (!io.ok) return false;
-  if (g_saveVersion >= 137) {
+  if (g_saveVersion >= kSaveFiltersAndCut) {
     if (!ReadKeptFilters(*this, live)) return false;
     MaskAndCut(io, *this);
     if (!io.ok) return false;
@@ -359,4 +375,49 @@ bool Vizu_PictureList::ReadSave(bool live) {
   std::erase_if(pictures, [](const Vizu_Picture& picture) { return picture.erased; });
   RebuildIndex();
   return !cursor.overflow;
+}
+
+bool Vizu_PictureList::StepOverSave() {
+  SaveCursor& cursor = g_saveCursor;
+  int16_t count = 0;
+  if (!cursor.CanRead(1, 2) || !cursor.ReadInt16(count)) return false;
+  if (count < 0) {
+    cursor.overflow = true;
+    return false;
+  }
+  if (!cursor.CanRead(count, kSmallestRecordBytes)) return false;
+  // Every failure of a record's read is a read past the end (or a name
+  // length below 1), which fails the whole section: the fixed parts of a
+  // record are stepped over at once, the name and the filters by their
+  // lengths, checked as the read checks them.
+  Vizu_Picture unused;
+  RecordMeasure head, middle, tail;
+  NumberAndKind(head, unused);
+  PositionAndDivisions(middle, unused);
+  BaseValues(middle, unused);
+  EffectsAndMovie(middle, unused);
+  MaskAndCut(tail, unused);
+  const auto step = [&cursor](int64_t bytes) {
+    if (!cursor.CanRead(bytes, 1)) return false;
+    cursor.position += static_cast<int32_t>(bytes);
+    return true;
+  };
+  for (int16_t i = 0; i < count; ++i) {
+    int16_t nameLength = 0;
+    if (!step(head.bytes) || !cursor.ReadInt16(nameLength)) return false;
+    if (nameLength < 1) {
+      cursor.overflow = true;
+      return false;
+    }
+    if (!step(nameLength) || !step(middle.bytes)) return false;
+    if (g_saveVersion < kSaveFiltersAndCut) continue;
+    int32_t filters = 0;
+    if (!cursor.ReadInt32(filters) || !cursor.CanRead(filters, 4)) return false;
+    for (int32_t filter = 0; filter < filters; ++filter) {
+      int32_t values = 0;
+      if (!cursor.ReadInt32(values) || !cursor.CanRead(values, 4) || !step(int64_t{values} * 4)) return false;
+    }
+    if (!step(tail.bytes)) return false;
+  }
+  return true;
 }

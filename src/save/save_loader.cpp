@@ -89,11 +89,12 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
   Vizu_SaveSnapshot& target = apply ? *scratch : cached;
   g_runState.currentInterpreter = nullptr;
   std::vector<uint8_t> file = std::move(bytes->bytes);
-  // A peek keeps the variable database as bytes until a variable needs it;
-  // an applied load takes the whole save at once.
+  // A peek keeps the big sections as bytes until something needs them (a
+  // variable read needs one value); an applied load takes the whole save
+  // at once.
   const SaveReadResult read =
       ReadUnscrambledSaveFile(file, bytes->bodySum, g_vizuSettings.Text(TEXT_TITLE), target,
-                              apply ? SaveReadDepth::Whole : SaveReadDepth::KeepVariableDbAsBytes);
+                              apply ? SaveReadDepth::Whole : SaveReadDepth::KeepSectionsAsBytes);
 
   switch (read.outcome) {
     case SaveReadOutcome::Ok:

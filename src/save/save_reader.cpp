@@ -1,5 +1,6 @@
 #include "save/save_reader.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -22,28 +23,38 @@ const char* SaveReadOutcomeName(SaveReadOutcome outcome) {
   return "?";
 }
 
-SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot) {
-  return {&snapshot.map,      &snapshot.system,     snapshot.variables.get(), &snapshot.player,
-          &snapshot.pictures, &snapshot.VariableDb(), &snapshot.replay};
-}
-
 const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES = {
     "map", "system", "variables", "player", "pictures", "variable database", "replay"};
 
-bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<int32_t, SAVE_SECTION_COUNT>* ends) {
+bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<int32_t, SAVE_SECTION_COUNT>* ends,
+                      std::array<bool, SAVE_SECTION_COUNT>* stepped) {
   SaveCursor& cursor = g_saveCursor;
   const SaveSectionCalls& calls = TheSaveSectionCalls();
+  const bool keep = targets.stepOverKeepable && !apply;
+  std::array<bool, SAVE_SECTION_COUNT> steppedOver{};
+  steppedOver[0] = keep && calls.readMap && calls.stepOverMap;
+  steppedOver[2] = keep && targets.variables;
+  steppedOver[4] = keep && calls.readPictures && calls.stepOverPictures;
+  steppedOver[SAVE_SECTION_VARIABLE_DB] = keep && Vizu_Database::CanSkipSaveSection();
+  if (stepped) *stepped = steppedOver;
   const std::array<std::function<bool()>, SAVE_SECTION_COUNT> readers = {
-      [&] { return !calls.readMap || calls.readMap(*targets.map, apply); },
+      [&] {
+        if (steppedOver[0]) return calls.stepOverMap();
+        return !calls.readMap || calls.readMap(*targets.map, apply);
+      },
       [&] { return targets.system->ReadSave(); },
       [&] {
         if (!targets.variables) return true;
+        if (steppedOver[2]) return targets.variables->StepOverSave();
         return apply ? targets.variables->ReadSave(true) : targets.variables->ReadSaveAsFresh();
       },
       [&] { return !calls.readPlayer || calls.readPlayer(*targets.player); },
-      [&] { return !calls.readPictures || calls.readPictures(*targets.pictures, apply); },
       [&] {
-        if (targets.stepOverVariableDb) return Vizu_Database::SkipSaveSection();
+        if (steppedOver[4]) return calls.stepOverPictures();
+        return !calls.readPictures || calls.readPictures(*targets.pictures, apply);
+      },
+      [&] {
+        if (steppedOver[SAVE_SECTION_VARIABLE_DB]) return Vizu_Database::SkipSaveSection();
         return targets.variableDb->ReadFromSave() == 1;
       },
       [&] {
@@ -97,9 +108,9 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   if (result.version > SAVE_VERSION) return SaveReadOutcome::NewerVersion;
 
   scratch->ResetPartsForRead();
-  SaveSectionTargets targets = TargetsOf(*scratch);
-  targets.stepOverVariableDb = depth == SaveReadDepth::KeepVariableDbAsBytes && Vizu_Database::CanSkipSaveSection();
-  if (!ReadSaveSections(targets, false, &result.sectionEnds)) return SaveReadOutcome::Damaged;
+  SaveSectionTargets targets = scratch->TargetsForRead();
+  targets.stepOverKeepable = depth == SaveReadDepth::KeepSectionsAsBytes;
+  if (!ReadSaveSections(targets, false, &result.sectionEnds, &result.steppedOver)) return SaveReadOutcome::Damaged;
   if (cursor.overflow || cursor.Size() - cursor.position > SAVE_TAIL_ALLOWANCE) return SaveReadOutcome::Damaged;
   if (!cursor.ReadByte(marker)) return SaveReadOutcome::Damaged;
   if (marker != SAVE_MARKER) return SaveReadOutcome::BadMarker;
@@ -110,12 +121,6 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   // it are taken out of the sum again.
   const uint8_t checked = static_cast<uint8_t>(bodySum - DataByteSum(file, result.end, cursor.Size()));
   if (seeded && checked != file[SAVE_CHECK_OFFSET]) return SaveReadOutcome::CheckMismatch;
-  if (targets.stepOverVariableDb) {
-    // The section runs from the end of the one before it to its own end.
-    const auto first = file.begin() + result.sectionEnds[SAVE_SECTION_VARIABLE_DB - 1];
-    const auto last = file.begin() + result.sectionEnds[SAVE_SECTION_VARIABLE_DB];
-    scratch->KeepVariableDbSection(std::vector<uint8_t>(first, last), result.version, result.utf8);
-  }
   scratch->LinkVariables();
   scratch->system.hasSaveData = 1;
   return SaveReadOutcome::Ok;
@@ -145,6 +150,9 @@ SaveReadResult ReadPlain(std::vector<uint8_t>& file, uint8_t bodySum, const std:
   result.outcome = ReadBody(gameTitle, scratch, depth, bodySum, result);
   file = std::move(g_saveCursor.buffer);
   g_saveCursor.Reset();
+  const bool keptAny =
+      std::find(result.steppedOver.begin(), result.steppedOver.end(), true) != result.steppedOver.end();
+  if (result.outcome == SaveReadOutcome::Ok && keptAny) scratch->KeepSteppedSections(std::move(file), result);
   return result;
 }
 

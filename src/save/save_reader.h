@@ -50,6 +50,9 @@ struct SaveReadResult {
   // variables, player, pictures, variable database, replay part), as far
   // as they were read.
   std::array<int32_t, SAVE_SECTION_COUNT> sectionEnds{};
+  // The sections a read that keeps sections as bytes stepped over: with Ok
+  // the snapshot holds them as bytes of the file.
+  std::array<bool, SAVE_SECTION_COUNT> steppedOver{};
 };
 
 // Where the sections of a body go: a snapshot's parts or the live objects.
@@ -61,36 +64,42 @@ struct SaveSectionTargets {
   Vizu_PictureList* pictures = nullptr;
   Vizu_Database* variableDb = nullptr;
   Vizu_Replay* replay = nullptr;
-  // The variable database's section is stepped over and checked, not read
-  // (only for a save in the current form: Vizu_Database::CanSkipSaveSection).
-  bool stepOverVariableDb = false;
+  // Every section that can be is stepped over and checked, not read: the
+  // map's and the pictures' where their step calls are installed, the
+  // variable store's, and the variable database's in the current form
+  // (Vizu_Database::CanSkipSaveSection).
+  bool stepOverKeepable = false;
 };
-
-SaveSectionTargets TargetsOf(Vizu_SaveSnapshot& snapshot);
 
 // Reads the sections from map to replay at g_saveCursor into `targets`;
 // `apply` tells the owners they read into the live game; without it the
 // targets are a snapshot read anew, whose variable store is made fresh by
 // its own read. False at the
 // first section that fails (the cursor's overflow flag is set then).
-// `ends`, when given, receives the position after each section read.
+// `ends`, when given, receives the position after each section read;
+// `stepped`, which sections were stepped over.
 bool ReadSaveSections(const SaveSectionTargets& targets, bool apply,
-                      std::array<int32_t, SAVE_SECTION_COUNT>* ends = nullptr);
+                      std::array<int32_t, SAVE_SECTION_COUNT>* ends = nullptr,
+                      std::array<bool, SAVE_SECTION_COUNT>* stepped = nullptr);
 
 // How much of a save a read builds at once.
 enum class SaveReadDepth {
   Whole,
-  // Every byte is checked as by a whole read, but a variable database
-  // section in the current form is kept as bytes in the snapshot, read on
-  // first use (Vizu_SaveSnapshot::VariableDb): most peeks never need it.
-  KeepVariableDbAsBytes,
+  // Every byte is checked as by a whole read, refusing what it refuses,
+  // but the big sections (the map, the variable store, the pictures and the
+  // variable database in the current form) are kept in the snapshot as
+  // bytes of the file, each part built on first use: most peeks read one
+  // variable and never need the rest.
+  KeepSectionsAsBytes,
 };
 
 // Reads the save file `file` into `scratch`, whose parts are reset first
 // (its replay record stays unless the file holds one). `file` is
 // unscrambled in place. With Ok the scratch snapshot holds the file and
 // has save data; otherwise it holds whatever was read and must be reset.
-// `gameTitle` is the title a save of this game carries.
+// `gameTitle` is the title a save of this game carries. A read that keeps
+// sections as bytes takes `file` into the snapshot (left empty) when it
+// kept any.
 SaveReadResult ReadSaveFile(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot& scratch,
                             SaveReadDepth depth = SaveReadDepth::Whole);
 

@@ -22,4 +22,6 @@ void AddOwnedSectionCalls(SaveSectionCalls& calls) {
   calls.readPlayer = [](Vizu_Player& player) { return player.ReadSave(); };
   calls.writePictures = [](Vizu_PictureList& list) { list.WriteSave(); };
   calls.readPictures = [](Vizu_PictureList& list, bool live) { return list.ReadSave(live); };
+  calls.stepOverMap = [] { return Vizu_Map::StepOverSave(); };
+  calls.stepOverPictures = [] { return Vizu_PictureList::StepOverSave(); };
 }

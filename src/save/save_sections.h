@@ -37,6 +37,13 @@ struct SaveSectionCalls {
   std::function<void(Vizu_PictureList&)> writePictures;
   // `live`: read into the live list (files loaded, movies resumed).
   std::function<bool(Vizu_PictureList&, bool live)> readPictures;
+  // Step over the map's and the picture list's sections, checking each as
+  // its read without apply does and failing where it fails, but building
+  // nothing (wired to Vizu_Map::StepOverSave and
+  // Vizu_PictureList::StepOverSave): a peek keeps such a section as bytes
+  // and builds the part on first use. Left empty, a peek reads the section.
+  std::function<bool()> stepOverMap;
+  std::function<bool()> stepOverPictures;
   // A fresh variable store for a snapshot, linked to `system`; an empty
   // factory gives snapshots without a store (their section is empty).
   // `forRead`: the store is about to be made fresh by ReadSaveAsFresh, so

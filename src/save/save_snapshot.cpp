@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "data/save_cursor.h"
+#include "save/save_reader.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -10,6 +12,19 @@ VariableStoreBox FreshStore(Vizu_System* system, bool forRead = false) {
   const SaveSectionCalls& calls = TheSaveSectionCalls();
   if (!calls.makeVariableStore) return {};
   return VariableStoreBox(calls.makeVariableStore(system, forRead));
+}
+
+// Builds `part` from the kept section `kept` (then forgotten) with `read`,
+// which reads a fresh part at g_saveCursor. The section was checked when
+// the file was read, so the read does not fail; were it to, the part is
+// left fresh rather than half read.
+template <typename Part, typename Read>
+void BuildFromKept(std::optional<KeptSaveSection>& kept, Part& part, Read read) {
+  if (!kept) return;
+  const KeptSaveSection section = std::move(*kept);
+  kept.reset();
+  Part built;
+  part = ReadKeptSaveSection(section, [&] { return read(built); }) ? std::move(built) : Part();
 }
 
 }  // namespace
@@ -22,27 +37,31 @@ Vizu_SaveSnapshot::Vizu_SaveSnapshot() : variables(FreshStore(&system)) {
 Vizu_SaveSnapshot::Vizu_SaveSnapshot(WithoutStore) { system.hasSaveData = 0; }
 
 Vizu_SaveSnapshot::Vizu_SaveSnapshot(const Vizu_SaveSnapshot& other)
-    : map(other.map),
-      system(other.system),
+    : system(other.system),
       variables(other.variables),
       player(other.player),
-      pictures(other.pictures),
       replay(other.replay),
+      map_(other.map_),
+      pictures_(other.pictures_),
       variableDb_(other.variableDb_),
+      keptMap_(other.keptMap_),
+      keptPictures_(other.keptPictures_),
       keptVariableDb_(other.keptVariableDb_) {
   LinkVariables();
 }
 
 Vizu_SaveSnapshot::Vizu_SaveSnapshot(Vizu_SaveSnapshot&& other) noexcept
-    : map(std::move(other.map)),
-      system(std::move(other.system)),
+    : system(std::move(other.system)),
       variables(std::move(other.variables)),
       player(std::move(other.player)),
-      pictures(std::move(other.pictures)),
       replay(std::move(other.replay)),
+      map_(std::move(other.map_)),
+      pictures_(std::move(other.pictures_)),
       variableDb_(std::move(other.variableDb_)),
+      keptMap_(std::move(other.keptMap_)),
+      keptPictures_(std::move(other.keptPictures_)),
       keptVariableDb_(std::move(other.keptVariableDb_)) {
-  other.keptVariableDb_.reset();
+  other.ForgetKeptSections();
   LinkVariables();
 }
 
@@ -54,15 +73,17 @@ Vizu_SaveSnapshot& Vizu_SaveSnapshot::operator=(const Vizu_SaveSnapshot& other) 
 
 Vizu_SaveSnapshot& Vizu_SaveSnapshot::operator=(Vizu_SaveSnapshot&& other) noexcept {
   if (this == &other) return *this;
-  map = std::move(other.map);
   system = std::move(other.system);
   variables = std::move(other.variables);
   player = std::move(other.player);
-  pictures = std::move(other.pictures);
   replay = std::move(other.replay);
+  map_ = std::move(other.map_);
+  pictures_ = std::move(other.pictures_);
   variableDb_ = std::move(other.variableDb_);
+  keptMap_ = std::move(other.keptMap_);
+  keptPictures_ = std::move(other.keptPictures_);
   keptVariableDb_ = std::move(other.keptVariableDb_);
-  other.keptVariableDb_.reset();
+  other.ForgetKeptSections();
   LinkVariables();
   return *this;
 }
@@ -73,16 +94,22 @@ void Vizu_SaveSnapshot::LinkVariables() {
   if (variables) variables->LinkTo(&system);
 }
 
+void Vizu_SaveSnapshot::ForgetKeptSections() {
+  keptMap_.reset();
+  keptPictures_.reset();
+  keptVariableDb_.reset();
+}
+
 void Vizu_SaveSnapshot::CaptureLiveState() {
   if (!variables) variables = FreshStore(&system);
   if (variables) variables->CopyLive();
   system = g_system;
   system.hasSaveData = 0;
-  map = g_map;
+  map_ = g_map;
   player = g_player;
-  pictures = g_pictureList;
+  pictures_ = g_pictureList;
   variableDb_ = g_variableDb;
-  keptVariableDb_.reset();
+  ForgetKeptSections();
   LinkVariables();
 }
 
@@ -103,40 +130,65 @@ void Vizu_SaveSnapshot::ResetPartsForRead() {
   LinkVariables();
 }
 
+SaveSectionTargets Vizu_SaveSnapshot::TargetsForRead() {
+  return {&map_, &system, variables.get(), &player, &pictures_, &variableDb_, &replay};
+}
+
+void Vizu_SaveSnapshot::KeepSteppedSections(std::vector<uint8_t> file, const SaveReadResult& read) {
+  const SaveFileBytes shared = std::make_shared<const std::vector<uint8_t>>(std::move(file));
+  // A section runs from the end of the one before it to its own end.
+  const auto sectionOf = [&](size_t section) {
+    const int32_t begin = section == 0 ? read.sectionsStart : read.sectionEnds[section - 1];
+    return KeptSaveSection{shared, begin, read.sectionEnds[section], read.version, read.utf8};
+  };
+  if (read.steppedOver[0]) keptMap_ = sectionOf(0);
+  if (read.steppedOver[2] && variables) variables->KeepSection(sectionOf(2));
+  if (read.steppedOver[4]) keptPictures_ = sectionOf(4);
+  if (read.steppedOver[SAVE_SECTION_VARIABLE_DB]) keptVariableDb_ = sectionOf(SAVE_SECTION_VARIABLE_DB);
+}
+
+bool Vizu_SaveSnapshot::KeepsSectionAsBytes(size_t section) const {
+  switch (section) {
+    case 0: return keptMap_.has_value();
+    case 2: return variables && variables->KeepsSectionAsBytes();
+    case 4: return keptPictures_.has_value();
+    case SAVE_SECTION_VARIABLE_DB: return keptVariableDb_.has_value();
+    default: return false;
+  }
+}
+
+Vizu_Map& Vizu_SaveSnapshot::Map() {
+  // A snapshot's map is no live map: the run state's requests that its read
+  // makes stay as they were.
+  const uint8_t reloadLayers = g_runState.reloadLayers;
+  const uint8_t eventGraphicsReload = g_runState.eventGraphicsReload;
+  BuildFromKept(keptMap_, map_, [](Vizu_Map& map) {
+    const SaveSectionCalls& calls = TheSaveSectionCalls();
+    return calls.readMap && calls.readMap(map, false);
+  });
+  g_runState.reloadLayers = reloadLayers;
+  g_runState.eventGraphicsReload = eventGraphicsReload;
+  return map_;
+}
+
+Vizu_PictureList& Vizu_SaveSnapshot::Pictures() {
+  BuildFromKept(keptPictures_, pictures_, [](Vizu_PictureList& pictures) {
+    const SaveSectionCalls& calls = TheSaveSectionCalls();
+    return calls.readPictures && calls.readPictures(pictures, false);
+  });
+  return pictures_;
+}
+
 Vizu_Database& Vizu_SaveSnapshot::VariableDb() {
-  if (keptVariableDb_) ReadKeptVariableDb();
+  BuildFromKept(keptVariableDb_, variableDb_, [](Vizu_Database& database) { return database.ReadFromSave() == 1; });
   return variableDb_;
 }
 
-void Vizu_SaveSnapshot::KeepVariableDbSection(std::vector<uint8_t> section, int16_t version, bool utf8) {
-  keptVariableDb_ = KeptSection{std::move(section), version, utf8};
-}
-
-void Vizu_SaveSnapshot::ReadKeptVariableDb() {
-  KeptSection kept = std::move(*keptVariableDb_);
-  keptVariableDb_.reset();
-  // The read runs on the one save cursor, which may be in the middle of
-  // writing this very snapshot: its state and the save globals are set
-  // aside and put back.
-  SaveCursor outer = std::move(g_saveCursor);
-  const int16_t outerVersion = g_saveVersion;
-  const int32_t outerUtf8 = g_saveUtf8;
-  const bool outerDbMode = g_saveDbMode;
-  g_saveCursor = SaveCursor();
-  g_saveCursor.StartReading(std::move(kept.bytes));
-  g_saveVersion = kept.version;
-  g_saveUtf8 = kept.utf8 ? 1 : 0;
-  Vizu_Database read;
-  // The bytes were checked by a step over the whole section when the file
-  // was read, so this read does not fail; were it to, the database is left
-  // empty rather than half read.
-  const bool complete =
-      read.ReadFromSave() == 1 && !g_saveCursor.overflow && g_saveCursor.position == g_saveCursor.Size();
-  variableDb_ = complete ? std::move(read) : Vizu_Database();
-  g_saveCursor = std::move(outer);
-  g_saveVersion = outerVersion;
-  g_saveUtf8 = outerUtf8;
-  g_saveDbMode = outerDbMode;
+void Vizu_SaveSnapshot::BuildKeptParts() {
+  Map();
+  Pictures();
+  VariableDb();
+  if (variables) variables->BuildKeptSection();
 }
 
 VariableDbOf Vizu_SaveSnapshot::VariableDbOnDemand() {

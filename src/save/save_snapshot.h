@@ -9,15 +9,25 @@
 // The variable store reads and writes system values through the system
 // state it is linked to; inside a snapshot that is always the snapshot's own
 // system part, re-linked after every construction, copy, move and capture.
+//
+// A peek (SaveReadDepth::KeepSectionsAsBytes) leaves the big parts unbuilt:
+// the snapshot holds the file it read, whose sections were checked, and
+// builds the map, the pictures, the variable store and the variable
+// database from them when they are first asked for. Copies share the file.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/database.h"
 #include "runtime/input_replay.h"
+#include "save/kept_save_section.h"
 #include "save/save_sections.h"
 #include "save/saved_variable_store.h"
 #include "state/system_state.h"
+
+struct SaveReadResult;
+struct SaveSectionTargets;
 
 class Vizu_SaveSnapshot {
  public:
@@ -48,14 +58,24 @@ class Vizu_SaveSnapshot {
   // Points the variable store at this snapshot's own system state.
   void LinkVariables();
 
-  // The variable database, read first from the section bytes a peek kept
-  // (KeepVariableDbSection) when it still holds them.
+  // The parts a peek may keep as bytes, each built from its section first
+  // when the snapshot still holds it.
+  Vizu_Map& Map();
+  Vizu_PictureList& Pictures();
   Vizu_Database& VariableDb();
-  // Keeps the variable database's section, already checked by a full step
-  // over it, as bytes to be read on first use; `version` and `utf8` are the
-  // save's, under which they are read.
-  void KeepVariableDbSection(std::vector<uint8_t> section, int16_t version, bool utf8);
-  bool HoldsVariableDbSection() const { return keptVariableDb_.has_value(); }
+  // Builds every part still kept as bytes, as a write of the whole
+  // snapshot needs them.
+  void BuildKeptParts();
+  // Takes `file`, which a read that keeps sections as bytes just read
+  // cleanly, with the sections it stepped over (`read.steppedOver`): each
+  // such part is built from its bytes on first use.
+  void KeepSteppedSections(std::vector<uint8_t> file, const SaveReadResult& read);
+  // Whether the section of that index (file order: SAVE_SECTION_NAMES) is
+  // still held as bytes.
+  bool KeepsSectionAsBytes(size_t section) const;
+
+  // Where a read fills the parts in place, none of them built first.
+  SaveSectionTargets TargetsForRead();
 
   // A variable of the snapshot by its variable-call ID, through its store
   // (0 or "" without one); only an ID inside a database reads the kept
@@ -65,25 +85,19 @@ class Vizu_SaveSnapshot {
   std::string GetString(int32_t id);
   void SetString(int32_t id, const std::string& text);
 
-  Vizu_Map map;
   Vizu_System system;
   VariableStoreBox variables;
   Vizu_Player player;  // with its followers
-  Vizu_PictureList pictures;
   Vizu_Replay replay;
 
  private:
-  // A variable database section as a peek found it.
-  struct KeptSection {
-    std::vector<uint8_t> bytes;
-    int16_t version = 0;
-    bool utf8 = false;
-  };
-  void ReadKeptVariableDb();
   VariableDbOf VariableDbOnDemand();
+  void ForgetKeptSections();
 
+  Vizu_Map map_;
+  Vizu_PictureList pictures_;
   Vizu_Database variableDb_;
-  std::optional<KeptSection> keptVariableDb_;
+  std::optional<KeptSaveSection> keptMap_, keptPictures_, keptVariableDb_;
 
   struct WithoutStore {};
   // Fresh parts with no variable store.

@@ -15,11 +15,11 @@ bool WriteSaveHeader(const std::string& title) {
 
 void WriteSaveSections(Vizu_SaveSnapshot& snapshot) {
   const SaveSectionCalls& calls = TheSaveSectionCalls();
-  if (calls.writeMap) calls.writeMap(snapshot.map);
+  if (calls.writeMap) calls.writeMap(snapshot.Map());
   snapshot.system.WriteSave();
   if (snapshot.variables) snapshot.variables->WriteSave();
   if (calls.writePlayer) calls.writePlayer(snapshot.player);
-  if (calls.writePictures) calls.writePictures(snapshot.pictures);
+  if (calls.writePictures) calls.writePictures(snapshot.Pictures());
   snapshot.VariableDb().WriteToSave();
 }
 
@@ -46,9 +46,9 @@ std::array<uint8_t, 3> DrawSaveSeeds(SaveRandomSource& random) {
 std::vector<uint8_t> BuildSaveFile(Vizu_SaveSnapshot& snapshot, const std::string& title, SaveRandomSource& random) {
   SaveCursor& cursor = g_saveCursor;
   const std::vector<uint8_t> header(SAVE_HEADER_SIZE, 0);
-  // A variable database a peek kept as bytes is read now, before the
-  // cursor is taken for writing.
-  snapshot.VariableDb();
+  // The parts a peek kept as bytes are built now, before the cursor is
+  // taken for writing.
+  snapshot.BuildKeptParts();
 
   cursor.StartWriting(true);
   cursor.WriteBytes(header);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "save/kept_save_section.h"
+
 class Vizu_Database;
 class Vizu_System;
 
@@ -34,6 +36,17 @@ class SavedVariableStore {
   // MakeFresh then ReadSave(false) would, without zero-filling the values
   // the section replaces.
   virtual bool ReadSaveAsFresh() = 0;
+  // Checks the section at g_saveCursor as ReadSaveAsFresh reads it, failing
+  // where it fails, and moves past it without building anything. The store
+  // is left as it was until KeepSection.
+  virtual bool StepOverSave() = 0;
+  // Takes the section the last StepOverSave checked as the store's content,
+  // built from the bytes on first use; a normal or reserve variable is read
+  // straight from them, with no build.
+  virtual void KeepSection(KeptSaveSection section) = 0;
+  virtual bool KeepsSectionAsBytes() const = 0;
+  // Builds the store from its kept section, if it still keeps one.
+  virtual void BuildKeptSection() = 0;
   // Reads and writes of a variable-call ID, with the database `variableDb`
   // gives as the variable database.
   virtual int32_t GetNumber(int32_t id, const VariableDbOf& variableDb) = 0;

@@ -145,9 +145,9 @@ void PutWholeSaveSeeds(const fs::path& folder) {
   Vizu_SaveSnapshot snapshot;
   AddDatabaseType(snapshot.VariableDb(), "t", {{"n", DB_KIND_NUMBER, 3}, {"s", DB_KIND_TEXT, 0}}, 2);
   snapshot.player.x = 6;
-  snapshot.pictures.pictures.resize(1);
-  snapshot.pictures.pictures[0].number = 4;
-  snapshot.pictures.pictures[0].fileName = "<SQUARE>";
+  snapshot.Pictures().pictures.resize(1);
+  snapshot.Pictures().pictures[0].number = 4;
+  snapshot.Pictures().pictures[0].fileName = "<SQUARE>";
   SaveFileShape shape;
   shape.title = "Fuzz";
   shape.sections = SaveSectionsOf(snapshot);

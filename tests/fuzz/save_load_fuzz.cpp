@@ -5,7 +5,8 @@
 // game's own wiring over a small built game titled "Fuzz". Whatever the
 // bytes, the load ends in an outcome; a file the reader accepted must also
 // apply, since a section that fails on the live objects after a clean read
-// would leave the game half replaced.
+// would leave the game half replaced. A peek of the same bytes refuses what
+// the whole read refuses and writes what it writes.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,7 +21,10 @@
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
 #include "save/save_manager.h"
+#include "save/save_random.h"
 #include "save/save_reader.h"
+#include "save/save_snapshot.h"
+#include "save/save_writer.h"
 #include "shell/game_database_seam.h"
 #include "shell/game_hosts.h"
 #include "shell/game_interpreter_seam.h"
@@ -66,6 +70,11 @@ std::filesystem::path PutGame() {
   return folder;
 }
 
+class ZeroSource final : public SaveRandomSource {
+ public:
+  uint32_t Next() override { return 0; }
+};
+
 }  // namespace
 
 // The font library loses a few bytes of its configuration when it first
@@ -87,9 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Read again as the pure reader does: a file it takes must have loaded.
     std::vector<uint8_t> file(data, data + size);
     Vizu_SaveSnapshot scratch;
-    if (ReadSaveFile(file, TITLE, scratch).outcome == SaveReadOutcome::Ok && !scratch.VariableDb().types.empty() &&
-        !loaded)
-      __builtin_trap();
+    const SaveReadOutcome whole = ReadSaveFile(file, TITLE, scratch).outcome;
+    if (whole == SaveReadOutcome::Ok && !scratch.VariableDb().types.empty() && !loaded) __builtin_trap();
+    // A peek steps over the sections it keeps as bytes: it must refuse
+    // what the whole read refuses, and what it takes must write the same.
+    std::vector<uint8_t> forPeek(data, data + size);
+    Vizu_SaveSnapshot peeked;
+    if (ReadSaveFile(forPeek, TITLE, peeked, SaveReadDepth::KeepSectionsAsBytes).outcome != whole) __builtin_trap();
+    if (whole == SaveReadOutcome::Ok) {
+      ZeroSource zero;
+      if (BuildSaveFile(peeked, TITLE, zero) != BuildSaveFile(scratch, TITLE, zero)) __builtin_trap();
+    }
   } catch (const fuzzing::ReaderStopped&) {
   }
   return 0;

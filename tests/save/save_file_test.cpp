@@ -111,11 +111,11 @@ TEST_F(SaveFileTest, ReaderFillsTheSnapshotWithEverySection) {
   EXPECT_EQ(result.title, GAME_TITLE);
   EXPECT_EQ(result.version, SAVE_VERSION);
   EXPECT_EQ(read.system.hasSaveData, 1);
-  EXPECT_EQ(read.map.mapId, 4);
+  EXPECT_EQ(read.Map().mapId, 4);
   EXPECT_EQ(read.player.x, 12);
   EXPECT_EQ(read.player.followers[0].x, 11);
-  ASSERT_EQ(read.pictures.pictures.size(), 2u);
-  EXPECT_EQ(read.pictures.pictures[1].number, 9);
+  ASSERT_EQ(read.Pictures().pictures.size(), 2u);
+  EXPECT_EQ(read.Pictures().pictures[1].number, 9);
   EXPECT_EQ(read.GetNumber(2000003), 33);
   EXPECT_EQ(read.GetString(3000001), "saved text");
   EXPECT_EQ(read.VariableDb().GetInt(0, 1, 0), 77);

@@ -55,10 +55,10 @@ TEST_F(SavePeekTest, KeptSectionGivesWhatAWholeReadGivesForEveryDamage) {
     Vizu_SaveSnapshot whole, peeked;
     const SaveReadOutcome wholeOutcome = ReadSaveFile(forWhole, GAME_TITLE, whole).outcome;
     const SaveReadOutcome peekOutcome =
-        ReadSaveFile(forPeek, GAME_TITLE, peeked, SaveReadDepth::KeepVariableDbAsBytes).outcome;
+        ReadSaveFile(forPeek, GAME_TITLE, peeked, SaveReadDepth::KeepSectionsAsBytes).outcome;
     ASSERT_EQ(peekOutcome, wholeOutcome) << SaveReadOutcomeName(wholeOutcome);
     if (wholeOutcome != SaveReadOutcome::Ok) continue;
-    kept += peeked.HoldsVariableDbSection() ? 1 : 0;
+    kept += peeked.KeepsSectionAsBytes(SAVE_SECTION_VARIABLE_DB) ? 1 : 0;
     EXPECT_EQ(peeked.GetNumber(VARIABLE_DB_CELL), whole.GetNumber(VARIABLE_DB_CELL));
     EXPECT_EQ(Written(peeked), Written(whole));
   }
@@ -72,9 +72,9 @@ TEST_F(SavePeekTest, OnlyAVariableOfTheDatabaseReadsTheKeptSection) {
   EXPECT_EQ(g_saveManager.ReadSaveNumber(1, 2000003, "Save/SaveData"), 33);
   EXPECT_EQ(g_saveManager.ReadSaveString(1, 3000001, "Save/SaveData"), "saved text");
   Vizu_SaveSnapshot& snapshot = g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(Path(1))];
-  EXPECT_TRUE(snapshot.HoldsVariableDbSection());
+  EXPECT_TRUE(snapshot.KeepsSectionAsBytes(SAVE_SECTION_VARIABLE_DB));
   EXPECT_EQ(g_saveManager.ReadSaveNumber(1, VARIABLE_DB_CELL, "Save/SaveData"), 77);
-  EXPECT_FALSE(snapshot.HoldsVariableDbSection());
+  EXPECT_FALSE(snapshot.KeepsSectionAsBytes(SAVE_SECTION_VARIABLE_DB));
 }
 
 TEST_F(SavePeekTest, ASnapshotWrittenBeforeItsDatabaseWasReadKeepsTheDatabase) {
@@ -91,7 +91,7 @@ TEST_F(SavePeekTest, ASnapshotWrittenBeforeItsDatabaseWasReadKeepsTheDatabase) {
   // it from the snapshot: the database section is read in the middle of
   // that write, on the cursor the write is using.
   WriteSaveNumber(2, 2000003, 34, "Save/SaveData");
-  ASSERT_TRUE(g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(Path(2))].HoldsVariableDbSection());
+  ASSERT_TRUE(g_saveManager.snapshots[Vizu_SaveManager::MakeSaveKey(Path(2))].KeepsSectionAsBytes(SAVE_SECTION_VARIABLE_DB));
   FlushPendingSaves();
   EXPECT_EQ(Bytes(Path(2)), expected);
   ResetSaveManager();
@@ -103,16 +103,16 @@ TEST_F(SavePeekTest, CopiesAndMovesCarryTheKeptSection) {
   MakeLiveGame();
   std::vector<uint8_t> plain = PlainFileOfLiveGame();
   Vizu_SaveSnapshot peeked;
-  ASSERT_EQ(ReadSaveFile(plain, GAME_TITLE, peeked, SaveReadDepth::KeepVariableDbAsBytes).outcome,
+  ASSERT_EQ(ReadSaveFile(plain, GAME_TITLE, peeked, SaveReadDepth::KeepSectionsAsBytes).outcome,
             SaveReadOutcome::Ok);
-  ASSERT_TRUE(peeked.HoldsVariableDbSection());
+  ASSERT_TRUE(peeked.KeepsSectionAsBytes(SAVE_SECTION_VARIABLE_DB));
   Vizu_SaveSnapshot copy = peeked;
   EXPECT_EQ(copy.GetNumber(VARIABLE_DB_CELL), 77);
   Vizu_SaveSnapshot moved = std::move(peeked);
   EXPECT_EQ(moved.GetNumber(VARIABLE_DB_CELL), 77);
   g_variableDb.SetInt(0, 1, 0, 5);
   moved.CaptureLiveState();
-  EXPECT_FALSE(moved.HoldsVariableDbSection()) << "a capture replaces the kept section";
+  EXPECT_FALSE(moved.KeepsSectionAsBytes(SAVE_SECTION_VARIABLE_DB)) << "a capture replaces the kept section";
   EXPECT_EQ(moved.GetNumber(VARIABLE_DB_CELL), 5);
 }
 

@@ -157,7 +157,7 @@ TEST_F(SaveSnapshotTest, CaptureIsIndependentOfTheLiveGameBothWays) {
   g_player.x = 0;
   g_variableDb.SetInt(0, 1, 0, 1);
   EXPECT_EQ(snapshot.GetNumber(2000003), 33);
-  EXPECT_EQ(snapshot.pictures.pictures[0].number, 3);
+  EXPECT_EQ(snapshot.Pictures().pictures[0].number, 3);
   EXPECT_EQ(snapshot.player.x, 12);
   EXPECT_EQ(snapshot.VariableDb().GetInt(0, 1, 0), 77);
   snapshot.SetNumber(2000004, 5);
