@@ -397,7 +397,7 @@ bool Vizu_PictureList::StepOverSave() {
   BaseValues(middle, unused);
   EffectsAndMovie(middle, unused);
   MaskAndCut(tail, unused);
-  const auto step = [&cursor](int64_t bytes) {
+  const auto step = [&](int64_t bytes) {
     if (!cursor.CanRead(bytes, 1)) return false;
     cursor.position += static_cast<int32_t>(bytes);
     return true;
