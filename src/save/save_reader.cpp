@@ -152,7 +152,8 @@ SaveReadResult ReadPlain(std::vector<uint8_t>& file, uint8_t bodySum, const std:
   g_saveCursor.Reset();
   const bool keptAny =
       std::find(result.steppedOver.begin(), result.steppedOver.end(), true) != result.steppedOver.end();
-  if (result.outcome == SaveReadOutcome::Ok && keptAny) scratch->KeepSteppedSections(std::move(file), result);
+  if (scratch && result.outcome == SaveReadOutcome::Ok && keptAny)
+    scratch->KeepSteppedSections(std::move(file), result);
   return result;
 }
 

@@ -64,7 +64,9 @@ TEST(HelperThreads, EveryChunkIsWorkedOnceAfterItsPrepare) {
         ASSERT_EQ(record.works[chunk].load(), 1) << "chunk " << chunk << ", round " << round;
         ASSERT_TRUE(record.preparedFirst[chunk].load()) << "chunk " << chunk << ", round " << round;
       }
-      if (c.helpers == 0) ASSERT_EQ(record.onHelpers.load(), 0);
+      if (c.helpers == 0) {
+        ASSERT_EQ(record.onHelpers.load(), 0);
+      }
     }
   }
 }
