@@ -159,12 +159,12 @@ namespace avx512 {
 using Lanes = Avx512Lanes;
 #include "platform/render/blend_pixels.inc"
 
-// Sixteen source pixels mixed down (up to n of them, the rest read as 0),
+// Sixteen source pixels mixed down (those of `part`, the rest read as 0),
 // in order: the first eight's channels, then the last eight's.
-VIZU_LANE void MixSixteen(const uint32_t* top, const uint32_t* bottom, int n, __m512i force, __m512i up, __m512i dn,
-                          __m512i& first, __m512i& second) {
-  const __m512i t = _mm512_or_si512(Lanes::LoadPart(top, n), force);
-  const __m512i b = _mm512_or_si512(Lanes::LoadPart(bottom, n), force);
+VIZU_LANE void MixSixteen(const uint32_t* top, const uint32_t* bottom, __mmask16 part, __m512i force, __m512i up,
+                          __m512i dn, __m512i& first, __m512i& second) {
+  const __m512i t = _mm512_or_si512(_mm512_maskz_loadu_epi32(part, top), force);
+  const __m512i b = _mm512_or_si512(_mm512_maskz_loadu_epi32(part, bottom), force);
   auto mix = [&](__m256i topHalf, __m256i bottomHalf) {
     return _mm512_add_epi16(_mm512_mullo_epi16(_mm512_cvtepu8_epi16(topHalf), up),
                             _mm512_mullo_epi16(_mm512_cvtepu8_epi16(bottomHalf), dn));
@@ -188,6 +188,7 @@ class Sampler {
   // One block's columns, spread over the four vectors of its sums.
   struct Columns {
     int window = 0;
+    __mmask16 part = 0;  // the window's columns inside the pairs' reach
     __m512i picks[4];    // each pair's words in the window's mixed-down columns
     __m512i weights[4];  // each pair's (128 - wx, wx), once per channel
   };
@@ -215,8 +216,9 @@ class Sampler {
     if (windows_) return;
     for (int i = 0; i < reach_; i += kPixels) {
       __m512i first, second;
-      MixSixteen(rows_[0].top + i, rows_[0].bottom + i, std::min(reach_ - i, kPixels), force_, rows_[0].up,
-                 rows_[0].dn, first, second);
+      const Taps& row = rows_[0];
+      MixSixteen(row.top + i, row.bottom + i, Lanes::PartMask(std::min(reach_ - i, kPixels)), force_, row.up, row.dn,
+                 first, second);
       uint16_t* to = down_ + static_cast<ptrdiff_t>(i) * 4;  // the row has room for a last whole turn
       _mm512_storeu_si512(to, first);
       _mm512_storeu_si512(to + 32, second);
@@ -227,6 +229,7 @@ class Sampler {
   VIZU_LANE Columns ColumnsOf(int b) const {
     Columns c;
     c.window = windows_[b];
+    c.part = Lanes::PartMask(std::min(reach_ - c.window, kPixels));
     taps_.FetchRowsBelow(c.window + 32, fetchRows_);
     // A column's place, (left, left + 4), plus each channel's step.
     const __m512i places = _mm512_loadu_si512(picks_ + b);
@@ -240,8 +243,7 @@ class Sampler {
   VIZU_LANE V Sample(const Columns& columns, int r) const {
     const Taps& row = rows_[r];
     __m512i low, high;
-    MixSixteen(row.top + columns.window, row.bottom + columns.window, std::min(reach_ - columns.window, kPixels),
-               force_, row.up, row.dn, low, high);
+    MixSixteen(row.top + columns.window, row.bottom + columns.window, columns.part, force_, row.up, row.dn, low, high);
     __m512i pairs[4];
     for (int k = 0; k < 4; ++k) pairs[k] = _mm512_permutex2var_epi16(low, columns.picks[k], high);
     return Across(pairs, columns.weights);
