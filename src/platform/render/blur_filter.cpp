@@ -64,16 +64,26 @@ constexpr bool kBytesBetweenBoxes = true;
 }  // namespace avx2
 VIZU_AVX2_END
 
+// With 64-byte vectors the rings' extra loads and stores cost less than
+// narrowing and widening every row between the boxes.
 VIZU_AVX512_BEGIN
 namespace avx512 {
 using Lanes = Avx512Lanes;
 constexpr int kDownStripVectors = kDownStripLines * 64 / Lanes::kBytes;
-constexpr bool kBytesBetweenBoxes = true;
+constexpr bool kBytesBetweenBoxes = false;
 #include "platform/render/box_blur_loops.inc"
 }  // namespace avx512
 VIZU_AVX512_END
 
 constexpr int kLeastWidth = 16, kLeastHeight = 16;
+
+constexpr size_t kLineWords = 64 / sizeof(uint32_t);
+
+// Words from the start of its cache line to `p`.
+size_t WordsIntoLine(const uint32_t* p) { return reinterpret_cast<uintptr_t>(p) % 64 / sizeof(uint32_t); }
+
+// The first word at or after `p` that starts a cache line.
+uint32_t* LineAligned(uint32_t* p) { return p + (kLineWords - WordsIntoLine(p)) % kLineWords; }
 
 }  // namespace
 
@@ -95,9 +105,14 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   // holds as many strip rows, widened at most, as the widest box.
   const size_t band = static_cast<size_t>(job.stride) * 16;
   const size_t ring = static_cast<size_t>(2 * kMostRadius + 1) * kDownStripLines * 64 * 2 / 4;
-  scratch.resize((small ? 2 : 1) * image + 2 * band + 2 * ring);
-  job.down = scratch.data();
-  uint32_t* rest = job.down + image;
+  // Every part starts on a cache line, and `down` as far into its line as
+  // the pixels are into theirs, so that the vectors of both fall on whole
+  // lines wherever the pixels' do: a vector split over two lines costs
+  // nearly two.
+  scratch.resize((small ? 2 : 1) * image + 2 * band + 2 * ring + 3 * kLineWords);
+  uint32_t* const start = LineAligned(scratch.data());
+  job.down = start + (small ? 0 : WordsIntoLine(s.pixels));
+  uint32_t* rest = LineAligned(job.down + image);
   job.band = reinterpret_cast<uint8_t*>(rest);
   job.bandOut = reinterpret_cast<uint8_t*>(rest + band);
   job.rings = reinterpret_cast<uint8_t*>(rest + 2 * band);

@@ -121,5 +121,44 @@ TEST(BlurLoops, BlurOnlyTheViewOfALargerImage) {
   }
 }
 
+// The strips and blocks start at the first column whose vector begins on a
+// cache line, with one more before it: every column is still blurred
+// exactly, wherever in its line the view's first pixel lies, whether the
+// rows keep their place in the line (a stride of whole lines) or not.
+TEST(BlurLoops, MatchThePlainBlurWhereverTheViewStartsInItsLine) {
+  struct ViewCase {
+    int width, height, stride;
+  };
+  const ViewCase kViews[] = {{48, 20, 64}, {37, 33, 64}, {16, 16, 48}, {70, 17, 77}, {100, 40, 112}};
+  for (const ViewCase& v : kViews) {
+    // One line of room before the rows so the view can start at any of the
+    // line's 16 pixels.
+    std::vector<uint32_t> memory(static_cast<size_t>(v.stride) * v.height + 32);
+    const size_t intoLine = reinterpret_cast<uintptr_t>(memory.data()) % 64 / 4;
+    uint32_t* const line = memory.data() + (16 - intoLine) % 16;
+    for (int offset = 0; offset < 16; ++offset) {
+      const FrameBuffer original = RandomImage(v.width, v.height, 100 + offset);
+      FrameBuffer expected = original;
+      ReferenceBlur(16, 250).Apply(expected);
+      for (BlendKernelLevel level : kLevels) {
+        if (!BlendKernelLevelAvailable(level)) continue;
+        uint32_t* const first = line + offset;
+        for (int y = 0; y < v.height; ++y) {
+          std::copy_n(original.pixels.begin() + y * v.width, v.width, first + y * v.stride);
+        }
+        std::vector<uint32_t> scratch;
+        FilterBlur({first, v.width, v.height, v.stride, true}, 16, 250, scratch, level);
+        FrameBuffer blurred(v.width, v.height);
+        for (int y = 0; y < v.height; ++y) {
+          std::copy_n(first + y * v.stride, v.width, blurred.pixels.begin() + y * v.width);
+        }
+        EXPECT_EQ(FirstDifference(blurred.View(), expected.View()), "")
+            << v.width << "x" << v.height << " stride " << v.stride << " offset " << offset << " level "
+            << static_cast<int>(level);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
