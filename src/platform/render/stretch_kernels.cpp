@@ -183,7 +183,7 @@ VIZU_LANE void MixSixteen(const uint32_t* top, const uint32_t* bottom, __mmask16
 class Sampler {
  public:
   static constexpr bool kBanded = true;
-  static constexpr int kBandRows = 4;
+  static constexpr int kBandRows = 8;
 
   // One block's columns, spread over the four vectors of its sums.
   struct Columns {
