@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "data/broken_file.h"
+#include "data/scramble_jump.h"
 #include "data/scramble_kernels.h"
 #include "data/scramble_stream.h"
 
 namespace {
 
-constexpr size_t MAX_SEEDS = 3;
+constexpr size_t MAX_SEEDS = SCRAMBLE_PASS_STRIDES.size();
 
 struct Range {
   size_t start;
@@ -67,16 +68,32 @@ void ApplyDataScramble(std::span<uint8_t> buffer, int64_t dataStart, int64_t dat
   }
 }
 
-PiecewiseScramble::PiecewiseScramble(std::span<const uint8_t> seeds, bool plainBefore)
-    : kernel_(FastestScrambleKernel()), plainBefore_(plainBefore) {
+ChunkedScramble::ChunkedScramble(std::span<const uint8_t> seeds, bool plainBefore, size_t length,
+                                 ScrambleKernel kernel)
+    : kernel_(kernel), length_(length), plainBefore_(plainBefore) {
   if (seeds.size() > MAX_SEEDS) seeds = seeds.first(MAX_SEEDS);
   // Every seed 0: the bytes stay as they are (no pass), and are summed.
-  if (!seeds.empty() && AllZero(seeds)) return;
-  passes_ = seeds.size();
-  for (size_t k = 0; k < passes_; ++k) states_[k] = ScrambleStream(seeds[k]).State();
+  if (seeds.empty() || !AllZero(seeds)) passes_ = seeds.size();
+  starts_.resize((length + SCRAMBLE_CHUNK_LENGTH - 1) / SCRAMBLE_CHUNK_LENGTH);
+  if (starts_.empty() || passes_ == 0) return;
+  // The jumps over one chunk, the same for every range: made once.
+  static const std::array<StepJump, MAX_SEEDS> overChunk = [] {
+    std::array<StepJump, MAX_SEEDS> jumps;
+    for (size_t k = 0; k < MAX_SEEDS; ++k) jumps[k] = StepJump::Over(SCRAMBLE_CHUNK_LENGTH / SCRAMBLE_PASS_STRIDES[k]);
+    return jumps;
+  }();
+  for (size_t k = 0; k < passes_; ++k) starts_[0][k] = ScrambleStream(seeds[k]).State();
+  for (size_t chunk = 1; chunk < starts_.size(); ++chunk)
+    for (size_t k = 0; k < passes_; ++k) starts_[chunk][k] = overChunk[k].Apply(starts_[chunk - 1][k]);
 }
 
-void PiecewiseScramble::Next(uint8_t* data, size_t length) {
-  sum_ = static_cast<uint8_t>(
-      sum_ + ScrambleBytesFrom(kernel_, data, length, std::span<uint32_t>(states_.data(), passes_), plainBefore_));
+size_t ChunkedScramble::ChunkLength(size_t chunk) const {
+  const size_t start = ChunkStart(chunk);
+  return start >= length_ ? 0 : std::min(SCRAMBLE_CHUNK_LENGTH, length_ - start);
+}
+
+uint8_t ChunkedScramble::ScrambleChunk(size_t chunk, uint8_t* data) const {
+  std::array<uint32_t, MAX_SEEDS> states = starts_[chunk];
+  return ScrambleBytesFrom(kernel_, data, ChunkLength(chunk), std::span<uint32_t>(states.data(), passes_),
+                           plainBefore_);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "data/scramble_kernels.h"
 
@@ -41,22 +42,33 @@ void ApplyDataScramble(std::span<uint8_t> buffer, int64_t dataStart, int64_t dat
                        std::span<const uint8_t> seeds, int32_t checkMode, int64_t checkByteOffset,
                        const std::string& fileName);
 
-// ScrambleAndSum over a range that arrives piece by piece, in order: a file
-// is unscrambled as it is read, each piece while it is still in the cache.
-class PiecewiseScramble {
+// ScrambleAndSum over a range cut into chunks of SCRAMBLE_CHUNK_LENGTH
+// bytes (the last one shorter), which may be scrambled in any order, and
+// on several threads at once: each chunk's key streams start where the
+// chunks before it leave them, found by jumping along the streams.
+inline constexpr size_t SCRAMBLE_CHUNK_LENGTH = 128'000;
+static_assert(SCRAMBLE_CHUNK_LENGTH % SCRAMBLE_STRIDES_SPAN == 0);
+
+class ChunkedScramble {
  public:
-  // `seeds` and `plainBefore` as ScrambleAndSum takes them.
-  PiecewiseScramble(std::span<const uint8_t> seeds, bool plainBefore);
-  // The next `length` bytes of the range, in place. Each piece but the last
-  // must be a multiple of SCRAMBLE_STRIDES_SPAN bytes long.
-  void Next(uint8_t* data, size_t length);
-  // The sum modulo 256 of the plain bytes of the pieces so far.
-  uint8_t Sum() const { return sum_; }
+  // `seeds` and `plainBefore` as ScrambleAndSum takes them; the range is
+  // `length` bytes long. The kernel must run on this CPU.
+  ChunkedScramble(std::span<const uint8_t> seeds, bool plainBefore, size_t length,
+                  ScrambleKernel kernel = FastestScrambleKernel());
+  size_t ChunkCount() const { return starts_.size(); }
+  // Where chunk `chunk` lies in the range.
+  static size_t ChunkStart(size_t chunk) { return chunk * SCRAMBLE_CHUNK_LENGTH; }
+  size_t ChunkLength(size_t chunk) const;
+  // Scrambles chunk `chunk`, its bytes at `data`, in place, and gives the
+  // sum modulo 256 of its plain bytes; the sum of every chunk's sum is the
+  // range's.
+  uint8_t ScrambleChunk(size_t chunk, uint8_t* data) const;
 
  private:
   ScrambleKernel kernel_;
-  std::array<uint32_t, 3> states_{};
+  size_t length_;
   size_t passes_ = 0;
   bool plainBefore_;
-  uint8_t sum_ = 0;
+  // Each chunk's states of the passes' streams (ScrambleStream::State).
+  std::vector<std::array<uint32_t, 3>> starts_;
 };

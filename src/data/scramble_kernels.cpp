@@ -8,58 +8,30 @@
 #include <algorithm>
 #include <array>
 
+#include "data/scramble_jump.h"
 #include "data/scramble_matrix_kernel.h"
 #include "data/scramble_stream.h"
 #include "platform/render/simd_lanes.h"
 
 namespace {
 
-// Each pass walks the range with its own stride, so a byte is covered by a
-// different mix of the three streams depending on its offset.
-constexpr std::array<size_t, 3> PASS_STRIDES = {1, 2, 5};
-
-// The stream's step as a 32 x 32 matrix of bits: column b is the step
-// applied to a state holding bit b alone. The step is linear, so the state
-// n steps ahead is the n-th power of the matrix applied to the state: a
-// stream can be cut into pieces whose start states are known at once.
-class StepJump {
- public:
-  // The jump over `steps` steps of the stream.
-  static StepJump Over(size_t steps) {
-    StepJump result = Identity();
-    StepJump power = OneStep();
-    for (; steps > 0; steps >>= 1) {
-      if (steps & 1) result = result.Then(power);
-      power = power.Then(power);
-    }
-    return result;
-  }
-  uint32_t Apply(uint32_t state) const {
-    uint32_t moved = 0;
-    for (size_t bit = 0; bit < columns_.size(); ++bit) moved ^= columns_[bit] & (0u - ((state >> bit) & 1u));
-    return moved;
-  }
-
- private:
-  static StepJump Identity() {
-    StepJump jump;
-    for (size_t bit = 0; bit < jump.columns_.size(); ++bit) jump.columns_[bit] = 1u << bit;
-    return jump;
-  }
-  static StepJump OneStep() {
-    StepJump jump;
-    for (size_t bit = 0; bit < jump.columns_.size(); ++bit) jump.columns_[bit] = ScrambleStream::Advance(1u << bit);
-    return jump;
-  }
-  // This jump followed by `next`.
-  StepJump Then(const StepJump& next) const {
-    StepJump both;
-    for (size_t bit = 0; bit < columns_.size(); ++bit) both.columns_[bit] = next.Apply(columns_[bit]);
-    return both;
-  }
-
-  std::array<uint32_t, 32> columns_{};
-};
+// The jump over `steps` steps, kept per thread for the next calls: a file
+// read in chunks of one length asks for the same few jumps over and over,
+// and making one costs about as much as scrambling a few kilobytes.
+const StepJump& RecentJumpOver(size_t steps) {
+  struct Kept {
+    size_t steps = 0;
+    StepJump jump = StepJump::Over(0);
+  };
+  thread_local std::array<Kept, 4> kept;
+  thread_local size_t oldest = 0;
+  for (const Kept& k : kept)
+    if (k.steps == steps) return k.jump;
+  Kept& replaced = kept[oldest];
+  oldest = (oldest + 1) % kept.size();
+  replaced = {steps, StepJump::Over(steps)};
+  return replaced.jump;
+}
 
 uint32_t SumOf(const uint8_t* data, size_t length) {
   uint32_t sum = 0;
@@ -214,17 +186,17 @@ bool CpuRunsScrambleKernel(ScrambleKernel kernel) {
 
 uint8_t ScrambleBytes(ScrambleKernel kernel, uint8_t* data, size_t length, std::span<const uint8_t> seeds,
                       bool sumBefore) {
-  const size_t passes = std::min(seeds.size(), PASS_STRIDES.size());
-  std::array<uint32_t, PASS_STRIDES.size()> states{};
+  const size_t passes = std::min(seeds.size(), SCRAMBLE_PASS_STRIDES.size());
+  std::array<uint32_t, SCRAMBLE_PASS_STRIDES.size()> states{};
   for (size_t k = 0; k < passes; ++k) states[k] = ScrambleStream(seeds[k]).State();
   return ScrambleBytesFrom(kernel, data, length, std::span<uint32_t>(states.data(), passes), sumBefore);
 }
 
 uint8_t ScrambleBytesFrom(ScrambleKernel kernel, uint8_t* data, size_t length, std::span<uint32_t> states,
                           bool sumBefore) {
-  const size_t passes = std::min(states.size(), PASS_STRIDES.size());
+  const size_t passes = std::min(states.size(), SCRAMBLE_PASS_STRIDES.size());
   // Each pass's state before its next key, past the pieces.
-  std::array<uint32_t, PASS_STRIDES.size()> next{};
+  std::array<uint32_t, SCRAMBLE_PASS_STRIDES.size()> next{};
   for (size_t k = 0; k < passes; ++k) next[k] = states[k];
   uint32_t sum = 0;
   size_t done = 0;
@@ -236,20 +208,20 @@ uint8_t ScrambleBytesFrom(ScrambleKernel kernel, uint8_t* data, size_t length, s
   const size_t lanes = kernel == ScrambleKernel::Avx2 ? avx2::kLanes : sse2::kLanes;
   const size_t pieceLength = length / lanes / sse2::kBlock * sse2::kBlock;
   if ((kernel == ScrambleKernel::Sse2 || kernel == ScrambleKernel::Avx2) && passes > 0 && pieceLength >= MIN_BLOCKS_PER_PIECE * sse2::kBlock) {
-    uint32_t starts[PASS_STRIDES.size()][MAX_LANES] = {};
+    uint32_t starts[SCRAMBLE_PASS_STRIDES.size()][MAX_LANES] = {};
     for (size_t k = 0; k < passes; ++k) {
-      const StepJump jump = StepJump::Over(pieceLength / PASS_STRIDES[k]);
+      const StepJump& jump = RecentJumpOver(pieceLength / SCRAMBLE_PASS_STRIDES[k]);
       for (size_t p = 0; p < lanes; ++p) {
         starts[k][p] = next[k];
         next[k] = jump.Apply(next[k]);
       }
     }
     if (kernel == ScrambleKernel::Avx2) {
-      uint32_t laneStarts[PASS_STRIDES.size()][avx2::kLanes];
+      uint32_t laneStarts[SCRAMBLE_PASS_STRIDES.size()][avx2::kLanes];
       for (size_t k = 0; k < passes; ++k) std::copy_n(starts[k], avx2::kLanes, laneStarts[k]);
       sum += avx2::ScrambleInPieces(data, pieceLength, laneStarts, passes, sumBefore);
     } else {
-      uint32_t laneStarts[PASS_STRIDES.size()][sse2::kLanes];
+      uint32_t laneStarts[SCRAMBLE_PASS_STRIDES.size()][sse2::kLanes];
       for (size_t k = 0; k < passes; ++k) std::copy_n(starts[k], sse2::kLanes, laneStarts[k]);
       sum += sse2::ScrambleInPieces(data, pieceLength, laneStarts, passes, sumBefore);
     }
@@ -257,7 +229,7 @@ uint8_t ScrambleBytesFrom(ScrambleKernel kernel, uint8_t* data, size_t length, s
   }
   if (sumBefore) sum += SumOf(data + done, length - done);
   for (size_t k = 0; k < passes; ++k)
-    for (size_t at = done; at < length; at += PASS_STRIDES[k]) {
+    for (size_t at = done; at < length; at += SCRAMBLE_PASS_STRIDES[k]) {
       next[k] = ScrambleStream::Advance(next[k]);
       data[at] ^= ScrambleStream::KeyOf(next[k]);
     }

@@ -6,6 +6,7 @@
 // x86-64 baseline, SSE2, and AVX2 where the CPU has it); the matrix one
 // (AVX-512 with the bit-matrix instruction, scramble_matrix_kernel.h)
 // makes 64 keys at a time out of a few states of each stream.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,6 +16,10 @@ enum class ScrambleKernel { Plain, Sse2, Avx2, Matrix };
 // The fastest kernel this CPU runs.
 ScrambleKernel FastestScrambleKernel();
 bool CpuRunsScrambleKernel(ScrambleKernel kernel);
+
+// Each pass walks the range with its own stride, so a byte is covered by a
+// different mix of the three streams depending on its offset.
+inline constexpr std::array<size_t, 3> SCRAMBLE_PASS_STRIDES = {1, 2, 5};
 
 // Pass k (one per seed, at most three) XORs the key bytes of the stream of
 // seeds[k], drawn one by one, into data[0], data[s], data[2 s], ... with

@@ -6,17 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "data/data_scramble.h"
+#include "platform/files/file_stream.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
 #include "runtime/rename_no_replace.h"
 #include "runtime/safe_path.h"
+#include "save/save_file_pass.h"
 #include "save/save_format.h"
 
 namespace {
@@ -67,61 +68,19 @@ std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
   return bytes;
 }
 
-// The bytes one read of a save file in pieces asks for: small enough that
-// a piece is still in the cache when it is unscrambled.
-constexpr size_t SAVE_READ_PIECE = size_t{1} << 17;
-
-// Appends pieces from `readPiece` (bytes read into the given room, 0 at the
-// end, below 0 on failure) to `bytes`, sized `size` in the end.
-template <typename ReadPiece>
-bool AppendPieces(std::vector<uint8_t>& bytes, int64_t size, const SavePieceRead& pieceRead, ReadPiece&& readPiece) {
-  if (size < 0) return false;
-  bytes.clear();
-  try {
-    bytes.reserve(static_cast<size_t>(size));
-  } catch (const std::exception&) {  // out of memory, or longer than a vector may be
-    return false;
-  }
-  while (bytes.size() < static_cast<size_t>(size)) {
-    const size_t at = bytes.size();
-    const size_t room = std::min(SAVE_READ_PIECE, static_cast<size_t>(size) - at);
-    bytes.resize(at + room);
-    const int64_t got = readPiece(bytes.data() + at, room);
-    if (got < 0) return false;
-    bytes.resize(at + static_cast<size_t>(got));
-    if (got == 0) break;
-    pieceRead();
-  }
-  return true;
-}
-
-bool ReadFromDiskInPieces(const std::string& path, std::vector<uint8_t>& bytes, const SavePieceRead& pieceRead) {
+// The save file of a path opened for reading: through the kit's file
+// layer when the game's files are open, else straight from the disk.
+std::unique_ptr<platform::FileStream> OpenSaveFile(const std::string& path) {
   const std::string slashed = WithSlashes(path);
   if (KitFiles()) {
     platform::GameFiles& files = platform::TheKit().files();
-    if (const auto onDisk = files.FindOnDisk(slashed); onDisk && !InsideGameFolder(*onDisk)) return false;
-    const int handle = files.Open(slashed);
-    if (handle < 0) return false;
-    const bool read = AppendPieces(bytes, files.Size(handle), pieceRead, [&](uint8_t* at, size_t room) {
-      return files.Read(handle, at, static_cast<int64_t>(room));
-    });
-    files.Close(handle);
-    return read;
+    if (const auto onDisk = files.FindOnDisk(slashed); onDisk && !InsideGameFolder(*onDisk)) return nullptr;
+    return files.OpenStream(slashed);
   }
   const auto disk = DiskFileOf(path);
-  if (!disk) return false;
-  const int fd = ::open(disk->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info{};
-  const bool read = ::fstat(fd, &info) == 0 &&
-                    AppendPieces(bytes, static_cast<int64_t>(info.st_size), pieceRead, [&](uint8_t* at, size_t room) {
-                      ssize_t got;
-                      do got = ::read(fd, at, room);
-                      while (got < 0 && errno == EINTR);
-                      return static_cast<int64_t>(got);
-                    });
-  ::close(fd);
-  return read;
+  if (!disk) return nullptr;
+  std::string error;
+  return platform::FileStream::OpenOnDisk(*disk, error);
 }
 
 std::optional<uint64_t> FreeSpaceOf(const std::filesystem::path& folder) {
@@ -146,20 +105,6 @@ bool CreateFoldersOf(const std::filesystem::path& target) {
 
 SaveFileAccess TheSaveFileAccess() {
   SaveFileAccess access = Installed();
-  if (!access.readInPieces) {
-    if (access.read) {
-      access.readInPieces = [read = access.read](const std::string& path, std::vector<uint8_t>& bytes,
-                                                 const SavePieceRead& pieceRead) {
-        std::optional<std::vector<uint8_t>> whole = read(path);
-        if (!whole) return false;
-        bytes = std::move(*whole);
-        pieceRead();
-        return true;
-      };
-    } else {
-      access.readInPieces = ReadFromDiskInPieces;
-    }
-  }
   if (!access.read) access.read = ReadFromDisk;
   if (!access.freeSpace) access.freeSpace = FreeSpaceOf;
   if (!access.writeAll) access.writeAll = WriteAllToFile;
@@ -181,27 +126,22 @@ std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path) {
 }
 
 std::optional<UnscrambledSaveFile> ReadSaveFileUnscrambled(const std::string& path) {
-  UnscrambledSaveFile file;
-  std::vector<uint8_t>& bytes = file.bytes;
-  std::optional<PiecewiseScramble> body;
-  size_t plainUpTo = SAVE_HEADER_SIZE;
-  // Unscrambles what has come of the body since the last piece: whole
-  // spans of the scramble's strides, or (`last`) everything.
-  const auto unscrambleArrived = [&](bool last) {
-    if (bytes.size() < static_cast<size_t>(SAVE_HEADER_SIZE)) return;
-    if (!body) {
-      const uint8_t seeds[3] = {bytes[SAVE_SEED_A_OFFSET], bytes[SAVE_SEED_B_OFFSET], bytes[SAVE_SEED_C_OFFSET]};
-      body.emplace(seeds, false);
+  if (const auto& installedRead = Installed().read) {
+    // An installed reader gives the file whole; its body is unscrambled after.
+    std::optional<std::vector<uint8_t>> bytes = installedRead(path);
+    if (!bytes) return std::nullopt;
+    UnscrambledSaveFile file{std::move(*bytes)};
+    if (file.bytes.size() >= static_cast<size_t>(SAVE_HEADER_SIZE)) {
+      const uint8_t seeds[3] = {file.bytes[SAVE_SEED_A_OFFSET], file.bytes[SAVE_SEED_B_OFFSET],
+                                file.bytes[SAVE_SEED_C_OFFSET]};
+      file.bodySum =
+          ScrambleAndSum(file.bytes, SAVE_HEADER_SIZE, static_cast<int64_t>(file.bytes.size()), seeds, false);
     }
-    size_t end = bytes.size();
-    if (!last) end = plainUpTo + (end - plainUpTo) / SCRAMBLE_STRIDES_SPAN * SCRAMBLE_STRIDES_SPAN;
-    body->Next(bytes.data() + plainUpTo, end - plainUpTo);
-    plainUpTo = end;
-  };
-  if (!TheSaveFileAccess().readInPieces(path, bytes, [&] { unscrambleArrived(false); })) return std::nullopt;
-  unscrambleArrived(true);
-  file.bodySum = body ? body->Sum() : 0;
-  return file;
+    return file;
+  }
+  const std::unique_ptr<platform::FileStream> file = OpenSaveFile(path);
+  if (!file) return std::nullopt;
+  return ReadAndUnscramble(*file);
 }
 
 SaveFileWrite WriteSaveFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -17,18 +17,9 @@
 
 #include "runtime/file_writing.h"
 
-// Called after each piece of a file read in pieces.
-using SavePieceRead = std::function<void()>;
-
 struct SaveFileAccess {
   // The whole file of a save path; nullopt when it cannot be opened.
   std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> read;
-  // The whole file of a save path into `bytes`, which grow piece by piece,
-  // `pieceRead` called after each piece; false when it cannot be opened or
-  // read. Left empty while `read` is installed, the file is read by `read`
-  // and given as one piece.
-  std::function<bool(const std::string& path, std::vector<uint8_t>& bytes, const SavePieceRead& pieceRead)>
-      readInPieces;
   // The bytes free for the user on the file system of `folder`; nullopt
   // when that cannot be asked (the write then goes on).
   std::function<std::optional<uint64_t>(const std::filesystem::path& folder)> freeSpace;
@@ -52,9 +43,12 @@ struct UnscrambledSaveFile {
   uint8_t bodySum = 0;
 };
 // Reads the save file of `path` and unscrambles its body on the way, each
-// piece while it is still in the cache: one pass over the bytes where a
-// read and then an unscramble would make two. A file too short to hold the
-// header comes as it is. Nullopt when it cannot be opened or read.
+// chunk while it is still in the cache, on the calling thread and helper
+// threads (save_file_pass.h): one pass over the bytes where a read and then
+// an unscramble would make two. A file too short to hold the header comes
+// as it is. Nullopt when it cannot be opened or read, or when it changed
+// size while it was read. An installed `read` gives the file whole, and
+// the body is unscrambled after.
 std::optional<UnscrambledSaveFile> ReadSaveFileUnscrambled(const std::string& path);
 
 enum class SaveFileWrite { Written, NoSpace, CannotCreate };

@@ -153,19 +153,39 @@ TEST(ScrambleKernels, PiecesGoOnFromTheStatesTheLastPieceLeft) {
   }
 }
 
-TEST(DataScramble, PiecewiseScrambleGivesWhatScrambleAndSumGives) {
-  const std::vector<uint8_t> original = Counting(70'000);
-  for (const std::array<uint8_t, 3> seeds : {std::array<uint8_t, 3>{9, 8, 7}, std::array<uint8_t, 3>{0, 0, 0}})
-    for (const bool before : {true, false}) {
-      std::vector<uint8_t> whole = original;
-      const uint8_t wholeSum = ScrambleAndSum(whole, 0, 70'000, seeds, before);
-      std::vector<uint8_t> bytes = original;
-      PiecewiseScramble pieces(seeds, before);
-      for (size_t at = 0; at < bytes.size(); at += 4'000)
-        pieces.Next(bytes.data() + at, std::min<size_t>(4'000, bytes.size() - at));
-      EXPECT_EQ(bytes, whole);
-      EXPECT_EQ(pieces.Sum(), wholeSum);
-    }
+// A range cut into chunks, each scrambled from its own start states, in
+// any order, gives the bytes and the sum of one pass over the whole: for
+// every kernel, lengths around the chunk boundaries, one to three seeds and
+// all seeds 0 (no pass, the bytes summed), both ways of summing.
+TEST(DataScramble, ChunksInAnyOrderGiveWhatOnePassGives) {
+  constexpr size_t kChunk = SCRAMBLE_CHUNK_LENGTH;
+  struct Seeds {
+    std::array<uint8_t, 3> seeds;
+    size_t count;
+  };
+  const std::vector<Seeds> seedCases = {{{0x21, 0, 0}, 1}, {{0x21, 0x5A, 0}, 2}, {{0x21, 0, 0x9C}, 3}, {{0, 0, 0}, 3}};
+  for (const ScrambleKernel kernel :
+       {ScrambleKernel::Plain, ScrambleKernel::Sse2, ScrambleKernel::Avx2, ScrambleKernel::Matrix}) {
+    if (!CpuRunsScrambleKernel(kernel)) continue;
+    for (const size_t length : {size_t{0}, size_t{1}, kChunk - 1, kChunk, kChunk + 1, 2 * kChunk + 7})
+      for (const Seeds& seeds : seedCases)
+        for (const bool before : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel) << ", " << length << " bytes, "
+                                          << seeds.count << " seeds, sum before " << before);
+          const std::span<const uint8_t> used(seeds.seeds.data(), seeds.count);
+          const std::vector<uint8_t> original = Counting(length);
+          std::vector<uint8_t> whole = original;
+          const uint8_t wholeSum = ScrambleAndSum(whole, 0, static_cast<int64_t>(length), used, before);
+          std::vector<uint8_t> bytes = original;
+          const ChunkedScramble chunks(used, before, length, kernel);
+          ASSERT_EQ(chunks.ChunkCount(), (length + kChunk - 1) / kChunk);
+          uint32_t sum = 0;
+          for (size_t chunk = chunks.ChunkCount(); chunk-- > 0;)
+            sum += chunks.ScrambleChunk(chunk, bytes.data() + ChunkedScramble::ChunkStart(chunk));
+          ASSERT_EQ(bytes, whole);
+          ASSERT_EQ(static_cast<uint8_t>(sum), wholeSum);
+        }
+  }
 }
 
 TEST(DataScramble, ScrambleAndSumGivesThePlainBodysSumBothWays) {

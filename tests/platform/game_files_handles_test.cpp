@@ -1,6 +1,7 @@
 // Reading files through kit handles, and the handles' life in the registry.
 #include "game_files_fixture.h"
 #include "platform/files/file_bytes.h"
+#include "platform/files/file_stream.h"
 
 namespace platform::test {
 namespace {
@@ -128,6 +129,27 @@ TEST_F(GameFilesHandles, AnEmptyFileReadsAsEmpty) {
   ASSERT_GT(handle, 0);
   EXPECT_EQ(files->Size(handle), 0);
   EXPECT_TRUE(files->AtEnd(handle));
+}
+
+// A stream held outside the registry is read at positions, by any thread:
+// a read leaves the position alone and stops at the end; the size on disk
+// is asked anew, so a file lengthened since the open shows.
+TEST_F(GameFilesHandles, AStreamIsReadAtPositionsAndSeesTheFileGrow) {
+  const std::unique_ptr<FileStream> stream = files->OpenStream("data/DIGITS.bin");
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(files->OpenCount(), 0u) << "no handle";
+  std::string buffer(4, '\0');
+  EXPECT_EQ(stream->ReadAt(6, buffer.data(), 4), 4);
+  EXPECT_EQ(buffer, "6789");
+  EXPECT_EQ(stream->ReadAt(8, buffer.data(), 4), 2);
+  EXPECT_EQ(stream->ReadAt(10, buffer.data(), 4), 0);
+  EXPECT_EQ(stream->ReadAt(-1, buffer.data(), 4), -1);
+  EXPECT_EQ(stream->Position(), 0);
+  EXPECT_EQ(stream->SizeNow(), 10);
+  Write("Data/digits.bin", "0123456789AB");
+  EXPECT_EQ(stream->Size(), 10);
+  EXPECT_EQ(stream->SizeNow(), 12);
+  EXPECT_FALSE(files->OpenStream("Data/none.bin"));
 }
 
 TEST_F(GameFilesHandles, ReadWholeGivesEveryByte) {

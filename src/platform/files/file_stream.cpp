@@ -45,27 +45,38 @@ bool FileStream::Seek(int64_t offset) {
 }
 
 int64_t FileStream::Read(void* buffer, int64_t bytes) {
-  if (bytes < 0 || (bytes > 0 && buffer == nullptr)) return -1;
-  const int64_t wanted = std::min(bytes, std::max<int64_t>(0, size_ - position_));
+  const int64_t done = ReadAt(position_, buffer, bytes);
+  if (done > 0) position_ += done;
+  return done;
+}
+
+int64_t FileStream::ReadAt(int64_t offset, void* buffer, int64_t bytes) const {
+  if (offset < 0 || bytes < 0 || (bytes > 0 && buffer == nullptr)) return -1;
+  const int64_t wanted = std::min(bytes, std::max<int64_t>(0, size_ - offset));
   if (wanted == 0) return 0;
   auto* out = static_cast<uint8_t*>(buffer);
   if (descriptor_ < 0) {
-    std::memcpy(out, memory_.data() + position_, static_cast<size_t>(wanted));
-    position_ += wanted;
+    std::memcpy(out, memory_.data() + offset, static_cast<size_t>(wanted));
     return wanted;
   }
   int64_t done = 0;
   bool failed = false;
   while (done < wanted) {
-    const ssize_t got = ::pread(descriptor_, out + done, static_cast<size_t>(wanted - done), position_ + done);
+    const ssize_t got = ::pread(descriptor_, out + done, static_cast<size_t>(wanted - done), offset + done);
     if (got < 0 && errno == EINTR) continue;
     failed = got < 0;
     if (got <= 0) break;  // a failure, or the file got shorter since it was opened
     done += got;
   }
-  position_ += done;
   if (failed && done == 0) return -1;
   return done;
+}
+
+int64_t FileStream::SizeNow() const {
+  if (descriptor_ < 0) return size_;
+  struct stat info{};
+  if (::fstat(descriptor_, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
 }
 
 }  // namespace platform

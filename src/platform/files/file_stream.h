@@ -30,6 +30,13 @@ class FileStream {
   bool Seek(int64_t offset);
   // Bytes read (0 at the end), or -1 when the system fails before any byte.
   int64_t Read(void* buffer, int64_t bytes);
+  // Read at `offset`, leaving the position alone: several threads may read
+  // one stream this way at once. Fewer bytes than asked when the end of the
+  // file (as Size gives it) or of the file on disk comes first.
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const;
+  // The size of the file on disk now (another program may have changed it
+  // since it was opened); Size for bytes in memory; -1 when it cannot be asked.
+  int64_t SizeNow() const;
   // The whole file mapped (see FileBytes); nothing for a file in memory or
   // one the system will not map.
   std::optional<FileBytes> MapWhole() const;

@@ -63,6 +63,10 @@ class GameFiles : public HandleOwner {
   // the file is missing; the handle is released by Close or by the registry.
   // Seeking past the end is allowed; reads there give 0 bytes.
   int Open(std::string_view gamePath);
+  // The file as Open finds it, held by the caller alone instead of by a
+  // handle (its ReadAt may then be called from other threads); nullptr when
+  // it is missing.
+  std::unique_ptr<FileStream> OpenStream(std::string_view gamePath);
   int64_t Size(int handle) const;  // -1 for a bad handle
   int64_t Read(int handle, void* buffer, int64_t bytes);  // bytes read, -1 for a bad handle
   bool Seek(int handle, int64_t offset);  // from the start; false for a bad handle or a negative offset
@@ -104,7 +108,6 @@ class GameFiles : public HandleOwner {
   // Applies the precedence of archives and loose files. On failure sets
   // LastError to "file not found: <gamePath>".
   std::optional<FoundFile> FindFile(std::string_view gamePath);
-  std::unique_ptr<FileStream> OpenStream(std::string_view gamePath);
   std::unique_ptr<FileStream> OpenOnDisk(const std::filesystem::path& file, std::string_view gamePath);
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
   // ReadWholeInto; with `mapping`, a file on disk of at least

@@ -1,0 +1,67 @@
+#include "save/save_file_pass.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+
+#include "data/data_scramble.h"
+#include "runtime/helper_threads.h"
+#include "save/save_format.h"
+
+namespace {
+
+// The threads that help with every save file read, started with the first
+// read and kept, asleep, for the next. Two helpers: the unscramble costs
+// about as much as the read, and more threads add waking for little.
+HelperThreads& SaveReadHelpers() {
+  static HelperThreads helpers(HelperThreads::ForThisMachine(2));
+  return helpers;
+}
+
+}  // namespace
+
+std::optional<UnscrambledSaveFile> ReadAndUnscramble(const platform::FileStream& file) {
+  const int64_t size = file.Size();
+  if (size < 0) return std::nullopt;
+  UnscrambledSaveFile result;
+  std::vector<uint8_t>& bytes = result.bytes;
+  try {
+    // Room for the whole file at once: the chunks' bytes stay where they
+    // are while the vector grows into it.
+    bytes.reserve(static_cast<size_t>(size));
+  } catch (const std::exception&) {  // out of memory, or longer than a vector may be
+    return std::nullopt;
+  }
+  const size_t headerSize = std::min(static_cast<size_t>(size), static_cast<size_t>(SAVE_HEADER_SIZE));
+  bytes.resize(headerSize);
+  if (file.ReadAt(0, bytes.data(), static_cast<int64_t>(headerSize)) != static_cast<int64_t>(headerSize))
+    return std::nullopt;
+
+  std::atomic<bool> failed = false;
+  std::atomic<uint32_t> sum = 0;
+  if (headerSize == static_cast<size_t>(SAVE_HEADER_SIZE)) {
+    const uint8_t seeds[3] = {bytes[SAVE_SEED_A_OFFSET], bytes[SAVE_SEED_B_OFFSET], bytes[SAVE_SEED_C_OFFSET]};
+    const ChunkedScramble body(seeds, false, static_cast<size_t>(size) - headerSize);
+    uint8_t* const bodyBytes = bytes.data() + headerSize;
+    SaveReadHelpers().Share(
+        body.ChunkCount(),
+        [&](size_t chunk) {
+          // Within the room reserved: the vector is not moved.
+          bytes.resize(headerSize + ChunkedScramble::ChunkStart(chunk) + body.ChunkLength(chunk));
+        },
+        [&](size_t chunk) {
+          uint8_t* const at = bodyBytes + ChunkedScramble::ChunkStart(chunk);
+          const int64_t length = static_cast<int64_t>(body.ChunkLength(chunk));
+          if (file.ReadAt(static_cast<int64_t>(headerSize + ChunkedScramble::ChunkStart(chunk)), at, length) != length) {
+            failed.store(true, std::memory_order_relaxed);
+            return;
+          }
+          sum.fetch_add(body.ScrambleChunk(chunk, at), std::memory_order_relaxed);
+        });
+  }
+  // A short chunk: the file got shorter. A size changed since it was
+  // opened: it got longer (or was cut and refilled) while it was read.
+  if (failed.load() || file.SizeNow() != size) return std::nullopt;
+  result.bodySum = static_cast<uint8_t>(sum.load());
+  return result;
+}

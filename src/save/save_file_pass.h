@@ -1,0 +1,16 @@
+#pragma once
+// The pass over a save file that every load makes: the file read whole and
+// its body unscrambled and summed on the way. The body is cut into chunks
+// that the calling thread and helper threads each read and unscramble while
+// they are still in the cache: the bytes are touched once, and the
+// unscramble's computation runs beside the reading of other chunks.
+#include <optional>
+
+#include "platform/files/file_stream.h"
+#include "save/save_files.h"
+
+// The whole of `file` with its body unscrambled, and the sum of the plain
+// body; a file too short to hold the header comes as it is. Nullopt when
+// it cannot be read, or when another program made it shorter or longer
+// while it was read.
+std::optional<UnscrambledSaveFile> ReadAndUnscramble(const platform::FileStream& file);
