@@ -32,17 +32,34 @@ using Lanes = Avx2Lanes;
 }  // namespace avx2
 VIZU_AVX2_END
 
+VIZU_AVX512_BEGIN
+namespace avx512 {
+using Lanes = Avx512Lanes;
+#include "platform/font/coverage_blend_loops.inc"
+}  // namespace avx512
+VIZU_AVX512_END
+
 }  // namespace
 
 bool CoverageKernelLevelAvailable(CoverageKernelLevel level) {
-  return level != CoverageKernelLevel::Avx2 || CpuHasAvx2();
+  switch (level) {
+    case CoverageKernelLevel::Avx2: return CpuHasAvx2();
+    case CoverageKernelLevel::Avx512: return CpuHasAvx512();
+    default: return true;
+  }
 }
 
 CoveragePainter::CoveragePainter(uint32_t rgb, CoverageKernelLevel level) : rgb_(rgb & 0xFFFFFFu) {
   if (level == CoverageKernelLevel::Best) {
-    level = CpuHasAvx2() ? CoverageKernelLevel::Avx2 : CoverageKernelLevel::Baseline;
+    level = CpuHasAvx512() ? CoverageKernelLevel::Avx512
+            : CpuHasAvx2() ? CoverageKernelLevel::Avx2
+                           : CoverageKernelLevel::Baseline;
   }
-  kernel_ = level == CoverageKernelLevel::Avx2 ? avx2::PaintCoverage : sse2::PaintCoverage;
+  switch (level) {
+    case CoverageKernelLevel::Avx512: kernel_ = avx512::PaintCoverage; break;
+    case CoverageKernelLevel::Avx2: kernel_ = avx2::PaintCoverage; break;
+    default: kernel_ = sse2::PaintCoverage; break;
+  }
 }
 
 }  // namespace platform

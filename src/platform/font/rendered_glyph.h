@@ -23,8 +23,9 @@ struct GlyphBitmap {
   int left = 0, top = 0, width = 0, height = 0;
   int stride = 0;                 // bytes from one row to the next: width and the padding
   std::vector<uint8_t> coverage;  // stride x height, 0 none .. 255 full
-  // Where coverage is not 0, row by row, short gaps included; painting
-  // visits only these.
+  // Where coverage is not 0, row by row, short gaps included: every byte
+  // outside them is 0. Painting visits only these, or whole rows of a
+  // narrow bitmap.
   std::vector<CoverageRun> runs;
 
   bool empty() const { return width <= 0 || height <= 0; }

@@ -47,10 +47,18 @@ class RowTaps {
   const uint32_t* bottom = nullptr;
   int weightDown = 0;
 
-  // Asks for the row below the lower one from column `column` on, which
-  // the next rows of a stretch that does not shrink read; the address may
-  // lie past the image, which a prefetch is allowed to name.
-  void FetchNextRow(int column) const { PrefetchAhead(bottom, (stride_ + column) * 4); }
+  // Asks for the `rows` rows below the lower one from column `column` on,
+  // which the next rows of a stretch that does not shrink read; the
+  // addresses may lie past the image, which a prefetch is allowed to name.
+  void FetchRowsBelow(int column, int rows) const {
+    for (int r = 1; r <= rows; ++r) PrefetchAhead(bottom, (r * stride_ + column) * 4);
+  }
+
+  // The source rows that `rows` target rows move down, at least one: what
+  // the rows after a band of them read anew.
+  int RowsAdvanced(int rows) const {
+    return static_cast<int>(std::clamp<int64_t>((rows * dv_ + 0xFFFF) >> 16, 1, rows));
+  }
 
  private:
   const uint32_t* pixels_;
@@ -100,6 +108,8 @@ void MixDown(const uint32_t* top, const uint32_t* bottom, int count, int weightD
 // (16 bytes, left then right), two pairs to a vector.
 class Sampler {
  public:
+  static constexpr bool kBanded = false;
+
   explicit Sampler(StretchTables& t)
       : taps_(t),
         down_(t.down.data()),
@@ -149,12 +159,12 @@ namespace avx512 {
 using Lanes = Avx512Lanes;
 #include "platform/render/blend_pixels.inc"
 
-// Sixteen source pixels mixed down (up to n of them, the rest read as 0),
+// Sixteen source pixels mixed down (those of `part`, the rest read as 0),
 // in order: the first eight's channels, then the last eight's.
-VIZU_LANE void MixSixteen(const uint32_t* top, const uint32_t* bottom, int n, __m512i force, __m512i up, __m512i dn,
-                          __m512i& first, __m512i& second) {
-  const __m512i t = _mm512_or_si512(Lanes::LoadPart(top, n), force);
-  const __m512i b = _mm512_or_si512(Lanes::LoadPart(bottom, n), force);
+VIZU_LANE void MixSixteen(const uint32_t* top, const uint32_t* bottom, __mmask16 part, __m512i force, __m512i up,
+                          __m512i dn, __m512i& first, __m512i& second) {
+  const __m512i t = _mm512_or_si512(_mm512_maskz_loadu_epi32(part, top), force);
+  const __m512i b = _mm512_or_si512(_mm512_maskz_loadu_epi32(part, bottom), force);
   auto mix = [&](__m256i topHalf, __m256i bottomHalf) {
     return _mm512_add_epi16(_mm512_mullo_epi16(_mm512_cvtepu8_epi16(topHalf), up),
                             _mm512_mullo_epi16(_mm512_cvtepu8_epi16(bottomHalf), dn));
@@ -165,12 +175,24 @@ VIZU_LANE void MixSixteen(const uint32_t* top, const uint32_t* bottom, int n, __
 
 // Blocks whose pairs lie in one window (any stretch that does not shrink
 // by much) mix just that window down, in registers, and pick each
-// sample's words out of it, asking for the next source row as they go (the
-// hardware's own prefetch does not see it coming in time); other draws mix
-// each row down whole and load each pair on its own, four pairs to a
-// vector.
+// sample's words out of it, asking for the next source rows as they go (the
+// hardware's own prefetch does not see them coming in time); such draws go
+// in bands of rows, each block's picks and weights spread once for the
+// band. Other draws mix each row down whole and load each pair on its own,
+// four pairs to a vector.
 class Sampler {
  public:
+  static constexpr bool kBanded = true;
+  static constexpr int kBandRows = 8;
+
+  // One block's columns, spread over the four vectors of its sums.
+  struct Columns {
+    int window = 0;
+    __mmask16 part = 0;  // the window's columns inside the pairs' reach
+    __m512i picks[4];    // each pair's words in the window's mixed-down columns
+    __m512i weights[4];  // each pair's (128 - wx, wx), once per channel
+  };
+
   explicit Sampler(StretchTables& t)
       : taps_(t),
         down_(t.down.data()),
@@ -181,68 +203,108 @@ class Sampler {
         reach_(t.plan->reach),
         force_(_mm512_set1_epi32(t.opaque ? static_cast<int>(0xFF000000u) : 0)) {}
 
+  bool Banded() const { return windows_ != nullptr; }
+
+  VIZU_LANE void StartBand(int y, int rows) {
+    for (int r = 0; r < rows; ++r) rows_[r] = TapsOf(y + r);
+    fetchRows_ = taps_.RowsAdvanced(rows);  // taps_ holds the band's last row
+  }
+
   VIZU_LANE void StartRow(int y) {
-    taps_.At(y);
-    up_ = _mm512_set1_epi16(static_cast<int16_t>(128 - taps_.weightDown));
-    dn_ = _mm512_set1_epi16(static_cast<int16_t>(taps_.weightDown));
+    rows_[0] = TapsOf(y);
+    fetchRows_ = 1;
     if (windows_) return;
     for (int i = 0; i < reach_; i += kPixels) {
       __m512i first, second;
-      MixSixteen(taps_.top + i, taps_.bottom + i, std::min(reach_ - i, kPixels), force_, up_, dn_, first, second);
+      const Taps& row = rows_[0];
+      MixSixteen(row.top + i, row.bottom + i, Lanes::PartMask(std::min(reach_ - i, kPixels)), force_, row.up, row.dn,
+                 first, second);
       uint16_t* to = down_ + static_cast<ptrdiff_t>(i) * 4;  // the row has room for a last whole turn
       _mm512_storeu_si512(to, first);
       _mm512_storeu_si512(to + 32, second);
     }
   }
 
-  VIZU_LANE V Block(int b) const {
-    // Spread[k] puts columns k, k + 4, k + 8 and k + 12 of a block's
-    // column-ordered words in the quarters of vector k, each four times
-    // (once per channel).
-    const __m512i spread[4] = {_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
-                               _mm512_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9, 13, 13, 13, 13),
-                               _mm512_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14),
-                               _mm512_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15)};
-    const __m512i weights = _mm512_loadu_si512(weights_ + b);
+  // Block b's columns (windowed draws only).
+  VIZU_LANE Columns ColumnsOf(int b) const {
+    Columns c;
+    c.window = windows_[b];
+    c.part = Lanes::PartMask(std::min(reach_ - c.window, kPixels));
+    taps_.FetchRowsBelow(c.window + 32, fetchRows_);
+    // A column's place, (left, left + 4), plus each channel's step.
+    const __m512i places = _mm512_loadu_si512(picks_ + b);
+    const __m512i channels = _mm512_set4_epi32(0x30003, 0x20002, 0x10001, 0);
+    for (int k = 0; k < 4; ++k) c.picks[k] = _mm512_add_epi32(_mm512_permutexvar_epi32(Spread(k), places), channels);
+    SpreadWeights(b, c.weights);
+    return c;
+  }
+
+  // The block of `columns` in row r of the band.
+  VIZU_LANE V Sample(const Columns& columns, int r) const {
+    const Taps& row = rows_[r];
+    __m512i low, high;
+    MixSixteen(row.top + columns.window, row.bottom + columns.window, columns.part, force_, row.up, row.dn, low, high);
     __m512i pairs[4];
-    if (windows_) {
-      const int window = windows_[b];
-      taps_.FetchNextRow(window + 32);
-      __m512i low, high;
-      MixSixteen(taps_.top + window, taps_.bottom + window, std::min(reach_ - window, kPixels), force_, up_, dn_, low,
-                 high);
-      // A column's place, (left, left + 4), plus each channel's step.
-      const __m512i places = _mm512_loadu_si512(picks_ + b);
-      const __m512i channels = _mm512_set4_epi32(0x30003, 0x20002, 0x10001, 0);
-      for (int k = 0; k < 4; ++k) {
-        const __m512i picks = _mm512_add_epi32(_mm512_permutexvar_epi32(spread[k], places), channels);
-        pairs[k] = _mm512_permutex2var_epi16(low, picks, high);
-      }
-    } else {
-      const __m512i sideBySide =
-          _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
-      const int32_t* columns = columns_ + static_cast<ptrdiff_t>(b) * kPixels;
-      auto pair = [&](int column) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(down_ + static_cast<ptrdiff_t>(columns[column]) * 4));
-      };
-      for (int k = 0; k < 4; ++k) {
-        __m512i v = _mm512_castsi128_si512(pair(k));
-        v = _mm512_inserti32x4(v, pair(k + 4), 1);
-        v = _mm512_inserti32x4(v, pair(k + 8), 2);
-        v = _mm512_inserti32x4(v, pair(k + 12), 3);
-        pairs[k] = _mm512_shuffle_epi8(v, sideBySide);
-      }
-    }
-    __m512i sums[4];
+    for (int k = 0; k < 4; ++k) pairs[k] = _mm512_permutex2var_epi16(low, columns.picks[k], high);
+    return Across(pairs, columns.weights);
+  }
+
+  VIZU_LANE V Block(int b) const {
+    if (windows_) return Sample(ColumnsOf(b), 0);
+    const __m512i sideBySide =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+    const int32_t* columns = columns_ + static_cast<ptrdiff_t>(b) * kPixels;
+    auto pair = [&](int column) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(down_ + static_cast<ptrdiff_t>(columns[column]) * 4));
+    };
+    __m512i pairs[4], weights[4];
     for (int k = 0; k < 4; ++k) {
-      sums[k] = _mm512_srli_epi32(_mm512_madd_epi16(pairs[k], _mm512_permutexvar_epi32(spread[k], weights)), 14);
+      __m512i v = _mm512_castsi128_si512(pair(k));
+      v = _mm512_inserti32x4(v, pair(k + 4), 1);
+      v = _mm512_inserti32x4(v, pair(k + 8), 2);
+      v = _mm512_inserti32x4(v, pair(k + 12), 3);
+      pairs[k] = _mm512_shuffle_epi8(v, sideBySide);
     }
-    // Quarter q of sums[k] holds sample 4q + k; packed, quarter q holds
-    // samples 4q .. 4q + 3 in order.
-    return _mm512_packus_epi16(_mm512_packs_epi32(sums[0], sums[1]), _mm512_packs_epi32(sums[2], sums[3]));
+    SpreadWeights(b, weights);
+    return Across(pairs, weights);
   }
 
  private:
+  // A target row's two source rows and their weights.
+  struct Taps {
+    const uint32_t* top = nullptr;
+    const uint32_t* bottom = nullptr;
+    __m512i up, dn;
+  };
+
+  VIZU_LANE Taps TapsOf(int y) {
+    taps_.At(y);
+    return {taps_.top, taps_.bottom, _mm512_set1_epi16(static_cast<int16_t>(128 - taps_.weightDown)),
+            _mm512_set1_epi16(static_cast<int16_t>(taps_.weightDown))};
+  }
+
+  // Spread(k) puts columns k, k + 4, k + 8 and k + 12 of a block's
+  // column-ordered words in the quarters of vector k, each four times
+  // (once per channel).
+  static VIZU_LANE __m512i Spread(int k) {
+    return _mm512_add_epi32(_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
+                            _mm512_set1_epi32(k));
+  }
+
+  VIZU_LANE void SpreadWeights(int b, __m512i weights[4]) const {
+    const __m512i w = _mm512_loadu_si512(weights_ + b);
+    for (int k = 0; k < 4; ++k) weights[k] = _mm512_permutexvar_epi32(Spread(k), w);
+  }
+
+  // Each sample's pair of mixed-down columns, weighed across and packed:
+  // quarter q of sums[k] holds sample 4q + k; packed, quarter q holds
+  // samples 4q .. 4q + 3 in order.
+  static VIZU_LANE V Across(const __m512i pairs[4], const __m512i weights[4]) {
+    __m512i sums[4];
+    for (int k = 0; k < 4; ++k) sums[k] = _mm512_srli_epi32(_mm512_madd_epi16(pairs[k], weights[k]), 14);
+    return _mm512_packus_epi16(_mm512_packs_epi32(sums[0], sums[1]), _mm512_packs_epi32(sums[2], sums[3]));
+  }
+
   RowTaps taps_;
   uint16_t* down_;
   const int32_t* columns_;
@@ -250,7 +312,9 @@ class Sampler {
   const int32_t* windows_;  // null unless every block has a window
   const __m512i* picks_;
   int reach_;
-  __m512i force_, up_{}, dn_{};
+  __m512i force_;
+  Taps rows_[kBandRows];
+  int fetchRows_ = 1;
 };
 
 #include "platform/render/stretch_rows.inc"

@@ -1,6 +1,7 @@
 // The coverage loops, each build against a plain loop, bit for bit: glyph
 // bitmaps of random coverage placed inside the target and across each of its
-// edges, onto random pixels.
+// edges, onto random pixels; narrow bitmaps (painted whole rows at a time)
+// and wide ones (run by run).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -75,6 +76,7 @@ TEST_P(CoverageBlendTest, MatchesThePlainLoopInsideAndAcrossEveryEdge) {
   const Placement placements[] = {
       {5, 4, 26, 24},   {-7, 3, 26, 24}, {30, 2, 26, 24}, {8, -10, 26, 24}, {9, 20, 26, 24},
       {40, 25, 13, 9},  {0, 0, 1, 1},    {3, 3, 7, 5},    {44, 0, 3, 30},   {-20, -20, 30, 30},
+      {-20, 4, 80, 20}, {2, 1, 70, 12},  {-50, 20, 90, 15},  // wider than painted whole rows at a time
   };
   std::mt19937 random(48);
   for (const Placement& place : placements) {
@@ -92,11 +94,43 @@ TEST_P(CoverageBlendTest, MatchesThePlainLoopInsideAndAcrossEveryEdge) {
   }
 }
 
+// Every coverage over every channel value, in a narrow bitmap (painted row
+// by row) and a wide one (painted run by run): the rounding of each pair.
+TEST_P(CoverageBlendTest, RoundsEveryCoverageOverEveryChannelValueAsThePlainLoop) {
+  if (!CoverageKernelLevelAvailable(GetParam())) GTEST_SKIP() << "the CPU lacks this instruction set";
+  for (const int width : {32, 256}) {
+    SCOPED_TRACE(::testing::Message() << "width " << width);
+    const int height = 256 * 256 / width;
+    GlyphBitmap bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.stride = width + kCoveragePadding;
+    bitmap.coverage.assign(static_cast<size_t>(bitmap.stride) * height, 0);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int pair = y * width + x;
+        bitmap.Row(y)[x] = static_cast<uint8_t>(pair % 256);
+        pixels[static_cast<size_t>(pair)] = 0x01010101u * static_cast<uint32_t>(pair / 256);
+      }
+      bitmap.runs.push_back({static_cast<int16_t>(y), 0, static_cast<int16_t>(width)});
+    }
+    std::vector<uint32_t> expected = pixels;
+    ReferencePaint(bitmap, expected, width, height, 0, 0, 0x00FF80u);
+    CoveragePainter(0x00FF80u, GetParam()).Paint(bitmap, {pixels.data(), width, height, width, true}, 0, 0);
+    EXPECT_EQ(pixels, expected);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, CoverageBlendTest,
-                         ::testing::Values(CoverageKernelLevel::Baseline, CoverageKernelLevel::Avx2),
+                         ::testing::Values(CoverageKernelLevel::Baseline, CoverageKernelLevel::Avx2,
+                                           CoverageKernelLevel::Avx512),
                          [](const ::testing::TestParamInfo<CoverageKernelLevel>& info) {
-                           return info.param == CoverageKernelLevel::Avx2 ? std::string("Avx2")
-                                                                          : std::string("Baseline");
+                           switch (info.param) {
+                             case CoverageKernelLevel::Avx2: return std::string("Avx2");
+                             case CoverageKernelLevel::Avx512: return std::string("Avx512");
+                             default: return std::string("Baseline");
+                           }
                          });
 
 }  // namespace
