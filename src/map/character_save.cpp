@@ -40,6 +40,16 @@ bool ReadIntList(std::vector<int32_t>& list) {
   return true;
 }
 
+// The count of overlay names, refused outside 0 to MAX_OVERLAY_NAMES.
+bool ReadOverlayCount(int16_t& count) {
+  if (!Read(count)) return false;
+  if (count < 0 || count > MAX_OVERLAY_NAMES) {
+    Cursor().overflow = true;
+    return false;
+  }
+  return true;
+}
+
 // An overlay name as stored, without code-page conversion: an int16 length
 // of at least 1 (the terminator counted), then the bytes up to the first zero.
 bool ReadRawShortText(std::string& out) {
@@ -174,11 +184,7 @@ bool Vizu_Character::ReadSave() {
   if (version >= SAVE_FADE && !ReadAll(fadeTarget, fadeTotal, fadeLeft)) return false;
   if (version >= SAVE_OVERLAYS_AND_SHIFT) {
     int16_t count = 0;
-    if (!Read(count)) return false;
-    if (count < 0 || count > MAX_OVERLAY_NAMES) {
-      c.overflow = true;
-      return false;
-    }
+    if (!ReadOverlayCount(count)) return false;
     overlayNames.clear();
     for (int16_t i = 0; i < count; ++i) {
       std::string overlay;
@@ -232,11 +238,7 @@ bool Vizu_Character::StepOverSave() {
     return false;
   if (version >= SAVE_OVERLAYS_AND_SHIFT) {
     int16_t count = 0;
-    if (!Read(count)) return false;
-    if (count < 0 || count > MAX_OVERLAY_NAMES) {
-      c.overflow = true;
-      return false;
-    }
+    if (!ReadOverlayCount(count)) return false;
     for (int16_t i = 0; i < count; ++i)
       if (!StepOverShortText()) return false;
     if (!Step(BytesOf<decltype(C::drawValueA), decltype(C::useMaskScreen), decltype(C::shiftX),

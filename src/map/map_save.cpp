@@ -60,6 +60,19 @@ int32_t AutotileNamesStored(int16_t version) {
   return AUTOTILE_NAMES_WRITTEN;
 }
 
+// The map's size and the word after it: the first cell, or the mark that
+// the layers were not saved. Refused when a side is out of range, or when
+// unsaved layers would be too many cells to fill.
+bool ReadLayersHead(SaveCursor& c, int32_t& w, int32_t& h, int32_t& next) {
+  if (!c.ReadInt32(w) || !c.ReadInt32(h) || !c.ReadInt32(next)) return false;
+  const bool sideOutOfRange = w < 0 || h < 0 || w > MAP_MAX_SIDE || h > MAP_MAX_SIDE;
+  if (sideOutOfRange || (next == LAYERS_NOT_SAVED && int64_t{w} * h > MAP_MAX_UNFILLED_LAYER_CELLS)) {
+    c.overflow = true;
+    return false;
+  }
+  return true;
+}
+
 void ReportFewerEvents() {
   ReportError(true,
               GetCatalogText("【警告】エディットにより、これから表示しようとしているマップのイベント数が、セーブ時より少なくなっています！"),
@@ -115,17 +128,9 @@ bool Vizu_Map::ReadSave(bool setUp) {
 
   if (version >= SAVE_SIZE_AND_LAYERS) {
     int32_t w = 0, h = 0, next = 0;
-    if (!c.ReadInt32(w) || !c.ReadInt32(h) || !c.ReadInt32(next)) return false;
-    if (w < 0 || h < 0 || w > MAP_MAX_SIDE || h > MAP_MAX_SIDE) {
-      c.overflow = true;
-      return false;
-    }
+    if (!ReadLayersHead(c, w, h, next)) return false;
     const int64_t cells = int64_t{w} * h;
     if (next == LAYERS_NOT_SAVED) {
-      if (cells > MAP_MAX_UNFILLED_LAYER_CELLS) {
-        c.overflow = true;
-        return false;
-      }
       mapData.header.width = w;
       mapData.header.height = h;
       ResizeKeeping(mapData, w, h);
@@ -206,18 +211,9 @@ bool Vizu_Map::StepOverSave() {
 
   if (version >= SAVE_SIZE_AND_LAYERS) {
     int32_t w = 0, h = 0, next = 0;
-    if (!c.ReadInt32(w) || !c.ReadInt32(h) || !c.ReadInt32(next)) return false;
-    if (w < 0 || h < 0 || w > MAP_MAX_SIDE || h > MAP_MAX_SIDE) {
-      c.overflow = true;
-      return false;
-    }
+    if (!ReadLayersHead(c, w, h, next)) return false;
     const int64_t cells = int64_t{w} * h;
-    if (next == LAYERS_NOT_SAVED) {
-      if (cells > MAP_MAX_UNFILLED_LAYER_CELLS) {
-        c.overflow = true;
-        return false;
-      }
-    } else {
+    if (next != LAYERS_NOT_SAVED) {
       c.position -= 4;  // the first cell
       if (!c.CanRead(cells * MAP_LAYER_COUNT, 4)) return false;
       c.position += static_cast<int32_t>(cells * MAP_LAYER_COUNT * 4);
