@@ -16,7 +16,6 @@
 #include "map/vizu_map.h"
 #include "picture/picture_list.h"
 #include "runtime/random_generator.h"
-#include "save/save_sections.h"
 #include "save_fixture.h"
 
 namespace save_testing {
@@ -64,10 +63,7 @@ class SaveBytesPinnedTest : public SaveTest {
  protected:
   void SetUp() override {
     SaveTest::SetUp();
-    SaveSectionCalls calls;
-    AddVariableStoreSaveCalls(calls);
-    AddOwnedSectionCalls(calls);
-    InstallSaveSectionCalls(std::move(calls));
+    InstallOwnedSections();
     BuildState();
   }
 

@@ -30,6 +30,7 @@
 #include "save/save_manager.h"
 #include "save/save_random.h"
 #include "save/save_reader.h"
+#include "save/save_sections.h"
 #include "save/save_writer.h"
 
 namespace save_testing {
@@ -129,6 +130,15 @@ class SaveTest : public interpreter_testing::VariablesTest {
     InstallSaveSectionCalls(std::move(calls));
   }
 
+  // The sections of the real owners (map, player, pictures) and the
+  // variable store, for tests of whole saves as the game writes them.
+  static void InstallOwnedSections() {
+    SaveSectionCalls calls;
+    AddVariableStoreSaveCalls(calls);
+    AddOwnedSectionCalls(calls);
+    InstallSaveSectionCalls(std::move(calls));
+  }
+
   static void UseSeeds(uint32_t start, uint32_t step) {
     InstallSaveRandomSource(std::make_unique<CountingSource>(start, step));
   }
@@ -202,5 +212,22 @@ class SaveTest : public interpreter_testing::VariablesTest {
   bool failWrites_ = false;
   std::optional<uint64_t> freeSpace_;
 };
+
+// Damaged copies of a plain save file: every byte in [start, end) changed
+// in three ways (its lowest bit, its highest, all of them), and the file
+// cut at every length inside the range with its closing marker kept.
+inline std::vector<std::vector<uint8_t>> DamagedCopies(const std::vector<uint8_t>& plain, size_t start, size_t end) {
+  std::vector<std::vector<uint8_t>> files;
+  for (size_t at = start; at < end; ++at)
+    for (const uint8_t mask : {0x01, 0x80, 0xFF}) {
+      files.push_back(plain);
+      files.back()[at] ^= mask;
+    }
+  for (size_t cut = start; cut < end; ++cut) {
+    files.push_back(std::vector<uint8_t>(plain.begin(), plain.begin() + static_cast<long>(cut)));
+    files.back().push_back(SAVE_MARKER);
+  }
+  return files;
+}
 
 }  // namespace save_testing

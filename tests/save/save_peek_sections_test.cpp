@@ -7,7 +7,6 @@
 #include "map/characters.h"
 #include "map/vizu_map.h"
 #include "picture/picture_list.h"
-#include "save/save_sections.h"
 #include "save_fixture.h"
 #include "state/run_state.h"
 
@@ -22,10 +21,7 @@ class SavePeekSectionsTest : public SaveTest {
  protected:
   void SetUp() override {
     SaveTest::SetUp();
-    SaveSectionCalls calls;
-    AddVariableStoreSaveCalls(calls);
-    AddOwnedSectionCalls(calls);
-    InstallSaveSectionCalls(std::move(calls));
+    InstallOwnedSections();
     BuildState();
   }
   void TearDown() override {
@@ -104,16 +100,7 @@ TEST_F(SavePeekSectionsTest, APeekRefusesWhatAWholeReadRefusesAndGivesWhatItGive
   // every length inside them (its closing marker kept).
   const auto start = static_cast<size_t>(read.sectionsStart);
   const auto end = static_cast<size_t>(read.sectionEnds[SAVE_SECTION_VARIABLE_DB]);
-  std::vector<std::vector<uint8_t>> files;
-  for (size_t at = start; at < end; ++at)
-    for (const uint8_t mask : {0x01, 0x80, 0xFF}) {
-      files.push_back(plain);
-      files.back()[at] ^= mask;
-    }
-  for (size_t cut = start; cut < end; ++cut) {
-    files.push_back(std::vector<uint8_t>(plain.begin(), plain.begin() + static_cast<long>(cut)));
-    files.back().push_back(SAVE_MARKER);
-  }
+  const std::vector<std::vector<uint8_t>> files = DamagedCopies(plain, start, end);
   // The normal and reserve variables read straight from the kept bytes,
   // inside and beyond the saved values.
   const std::vector<int32_t> numbers = {2000000, 2000003, 2000019, 2000020, 2100004, 2100005, 2900000};

@@ -38,16 +38,7 @@ TEST_F(SavePeekTest, KeptSectionGivesWhatAWholeReadGivesForEveryDamage) {
   ASSERT_LT(start, end);
   // Every byte of the section changed in a few ways, and the section cut
   // at every length (the file's closing marker kept).
-  std::vector<std::vector<uint8_t>> files;
-  for (size_t at = start; at < end; ++at)
-    for (const uint8_t mask : {0x01, 0x80, 0xFF}) {
-      files.push_back(plain);
-      files.back()[at] ^= mask;
-    }
-  for (size_t cut = start; cut < end; ++cut) {
-    files.push_back(std::vector<uint8_t>(plain.begin(), plain.begin() + static_cast<long>(cut)));
-    files.back().push_back(SAVE_MARKER);
-  }
+  const std::vector<std::vector<uint8_t>> files = save_testing::DamagedCopies(plain, start, end);
   int kept = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(i);
