@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/render/affine_sampler.h"
 #include "test_images.h"
@@ -35,6 +37,29 @@ uint32_t ExactSample(const FrameBuffer& f, double u, double v) {
     out |= static_cast<uint32_t>(std::lround(c)) << shift;
   }
   return out;
+}
+
+// Every row of `rows` that the turn `m` reaches in a `width` x `height`
+// source, read as it is and as opaque: every build the machine has gives the
+// plain loop's samples. Stops at the first difference; `label` names the case.
+void ExpectEveryBuildAgrees(const Surface& source, const Affine& m, int width, int height, int rows,
+                            const std::string& label) {
+  for (int y = 0; y < rows; ++y) {
+    int left = 0, right = 0;
+    if (!SourceReachInRow(m, width, height, y, left, right)) continue;
+    const int n = right - left;
+    for (const bool opaque : {false, true}) {
+      std::vector<uint32_t> plain(n);
+      SampleRowBilinear(source, opaque, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
+      for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
+        if (!BlendKernelLevelAvailable(level)) continue;
+        std::vector<uint32_t> fast(n);
+        SampleRowBilinear(source, opaque, m, y, left, n, fast.data(), level);
+        ASSERT_EQ(fast, plain) << label << " row " << y << " level " << static_cast<int>(level) << " opaque "
+                               << opaque;
+      }
+    }
+  }
 }
 
 TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
@@ -97,22 +122,9 @@ TEST(AffineSampler, EveryBuildAgreesOnTheSmallestSources) {
                            .After(Affine::Scale(2.5, 2.5))
                            .After(Affine::Translate(-shape[0] / 2.0, -shape[1] / 2.0))
                            .Inverse();
-      for (int y = 0; y < 70; ++y) {
-        int left = 0, right = 0;
-        if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
-        const int n = right - left;
-        for (const bool opaque : {false, true}) {
-          std::vector<uint32_t> plain(n);
-          SampleRowBilinear(source, opaque, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
-          for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
-            if (!BlendKernelLevelAvailable(level)) continue;
-            std::vector<uint32_t> fast(n);
-            SampleRowBilinear(source, opaque, m, y, left, n, fast.data(), level);
-            ASSERT_EQ(fast, plain) << shape[0] << "x" << shape[1] << " angle " << angle << " row " << y
-                                   << " level " << static_cast<int>(level) << " opaque " << opaque;
-          }
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildAgrees(
+          source, m, image.width, image.height, 70,
+          std::to_string(shape[0]) + "x" + std::to_string(shape[1]) + " angle " + std::to_string(angle)));
     }
   }
 }
@@ -151,22 +163,9 @@ TEST(AffineSampler, EveryBuildAgreesOnExtremePixelsAndWindows) {
                              .After(Affine::Scale(scale, scale))
                              .After(Affine::Translate(-size / 2.0, -size / 2.0))
                              .Inverse();
-        for (int y = 0; y < 220; ++y) {
-          int left = 0, right = 0;
-          if (!SourceReachInRow(m, size, size, y, left, right)) continue;
-          const int n = right - left;
-          for (const bool opaque : {false, true}) {
-            std::vector<uint32_t> plain(n);
-            SampleRowBilinear(c.source, opaque, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
-            for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
-              if (!BlendKernelLevelAvailable(level)) continue;
-              std::vector<uint32_t> fast(n);
-              SampleRowBilinear(c.source, opaque, m, y, left, n, fast.data(), level);
-              ASSERT_EQ(fast, plain) << c.name << " angle " << angle << " scale " << scale << " row " << y
-                                     << " level " << static_cast<int>(level) << " opaque " << opaque;
-            }
-          }
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildAgrees(
+            c.source, m, size, size, 220,
+            std::string(c.name) + " angle " + std::to_string(angle) + " scale " + std::to_string(scale)));
       }
     }
   }
