@@ -32,25 +32,25 @@ bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<
   const SaveSectionCalls& calls = TheSaveSectionCalls();
   const bool keep = targets.stepOverKeepable && !apply;
   std::array<bool, SAVE_SECTION_COUNT> steppedOver{};
-  steppedOver[0] = keep && calls.readMap && calls.stepOverMap;
-  steppedOver[2] = keep && targets.variables;
-  steppedOver[4] = keep && calls.readPictures && calls.stepOverPictures;
+  steppedOver[SAVE_SECTION_MAP] = keep && calls.readMap && calls.stepOverMap;
+  steppedOver[SAVE_SECTION_VARIABLES] = keep && targets.variables;
+  steppedOver[SAVE_SECTION_PICTURES] = keep && calls.readPictures && calls.stepOverPictures;
   steppedOver[SAVE_SECTION_VARIABLE_DB] = keep && Vizu_Database::CanSkipSaveSection();
   if (stepped) *stepped = steppedOver;
   const std::array<std::function<bool()>, SAVE_SECTION_COUNT> readers = {
       [&] {
-        if (steppedOver[0]) return calls.stepOverMap();
+        if (steppedOver[SAVE_SECTION_MAP]) return calls.stepOverMap();
         return !calls.readMap || calls.readMap(*targets.map, apply);
       },
       [&] { return targets.system->ReadSave(); },
       [&] {
         if (!targets.variables) return true;
-        if (steppedOver[2]) return targets.variables->StepOverSave();
+        if (steppedOver[SAVE_SECTION_VARIABLES]) return targets.variables->StepOverSave();
         return apply ? targets.variables->ReadSave(true) : targets.variables->ReadSaveAsFresh();
       },
       [&] { return !calls.readPlayer || calls.readPlayer(*targets.player); },
       [&] {
-        if (steppedOver[4]) return calls.stepOverPictures();
+        if (steppedOver[SAVE_SECTION_PICTURES]) return calls.stepOverPictures();
         return !calls.readPictures || calls.readPictures(*targets.pictures, apply);
       },
       [&] {

@@ -22,7 +22,10 @@ class Vizu_System;
 inline constexpr size_t SAVE_SECTION_COUNT = 7;
 // The sections' names, in file order.
 extern const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES;
-// The variable database's place among them.
+// The places among them of the sections a peek can keep as bytes.
+inline constexpr size_t SAVE_SECTION_MAP = 0;
+inline constexpr size_t SAVE_SECTION_VARIABLES = 2;
+inline constexpr size_t SAVE_SECTION_PICTURES = 4;
 inline constexpr size_t SAVE_SECTION_VARIABLE_DB = 5;
 
 enum class SaveReadOutcome {

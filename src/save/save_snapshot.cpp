@@ -141,17 +141,18 @@ void Vizu_SaveSnapshot::KeepSteppedSections(std::vector<uint8_t> file, const Sav
     const int32_t begin = section == 0 ? read.sectionsStart : read.sectionEnds[section - 1];
     return KeptSaveSection{shared, begin, read.sectionEnds[section], read.version, read.utf8};
   };
-  if (read.steppedOver[0]) keptMap_ = sectionOf(0);
-  if (read.steppedOver[2] && variables) variables->KeepSection(sectionOf(2));
-  if (read.steppedOver[4]) keptPictures_ = sectionOf(4);
+  if (read.steppedOver[SAVE_SECTION_MAP]) keptMap_ = sectionOf(SAVE_SECTION_MAP);
+  if (read.steppedOver[SAVE_SECTION_VARIABLES] && variables)
+    variables->KeepSection(sectionOf(SAVE_SECTION_VARIABLES));
+  if (read.steppedOver[SAVE_SECTION_PICTURES]) keptPictures_ = sectionOf(SAVE_SECTION_PICTURES);
   if (read.steppedOver[SAVE_SECTION_VARIABLE_DB]) keptVariableDb_ = sectionOf(SAVE_SECTION_VARIABLE_DB);
 }
 
 bool Vizu_SaveSnapshot::KeepsSectionAsBytes(size_t section) const {
   switch (section) {
-    case 0: return keptMap_.has_value();
-    case 2: return variables && variables->KeepsSectionAsBytes();
-    case 4: return keptPictures_.has_value();
+    case SAVE_SECTION_MAP: return keptMap_.has_value();
+    case SAVE_SECTION_VARIABLES: return variables && variables->KeepsSectionAsBytes();
+    case SAVE_SECTION_PICTURES: return keptPictures_.has_value();
     case SAVE_SECTION_VARIABLE_DB: return keptVariableDb_.has_value();
     default: return false;
   }

@@ -15,7 +15,6 @@ namespace {
 
 // Type 0, entry 1, item 0 of the variable database.
 constexpr int32_t VARIABLE_DB_CELL = 1100000100;
-constexpr size_t MAP_SECTION = 0, STORE_SECTION = 2, PICTURES_SECTION = 4;
 
 class SavePeekSectionsTest : public SaveTest {
  protected:
@@ -112,7 +111,7 @@ TEST_F(SavePeekSectionsTest, APeekRefusesWhatAWholeReadRefusesAndGivesWhatItGive
     const SaveReadOutcome wholeOutcome = ReadSaveFile(forWhole, GAME_TITLE, whole).outcome;
     ASSERT_EQ(Peek(files[i], peeked), wholeOutcome) << SaveReadOutcomeName(wholeOutcome);
     if (wholeOutcome != SaveReadOutcome::Ok) continue;
-    for (size_t section : {MAP_SECTION, STORE_SECTION, PICTURES_SECTION, SAVE_SECTION_VARIABLE_DB})
+    for (size_t section : {SAVE_SECTION_MAP, SAVE_SECTION_VARIABLES, SAVE_SECTION_PICTURES, SAVE_SECTION_VARIABLE_DB})
       keptAndRead[section] += peeked.KeepsSectionAsBytes(section) ? 1 : 0;
     for (const int32_t id : numbers) EXPECT_EQ(peeked.GetNumber(id), whole.GetNumber(id)) << id;
     EXPECT_EQ(peeked.GetNumber(VARIABLE_DB_CELL), whole.GetNumber(VARIABLE_DB_CELL));
@@ -121,25 +120,25 @@ TEST_F(SavePeekSectionsTest, APeekRefusesWhatAWholeReadRefusesAndGivesWhatItGive
     EXPECT_EQ(peeked.Pictures().pictures.size(), whole.Pictures().pictures.size());
     EXPECT_EQ(Written(peeked), Written(whole));
   }
-  for (size_t section : {MAP_SECTION, STORE_SECTION, PICTURES_SECTION, SAVE_SECTION_VARIABLE_DB})
+  for (size_t section : {SAVE_SECTION_MAP, SAVE_SECTION_VARIABLES, SAVE_SECTION_PICTURES, SAVE_SECTION_VARIABLE_DB})
     EXPECT_GT(keptAndRead[section], 1) << SAVE_SECTION_NAMES[section] << ": some changed sections still read";
 }
 
 TEST_F(SavePeekSectionsTest, AVariableReadBuildsNoPartAndAStringBuildsOnlyTheStore) {
   Vizu_SaveSnapshot peeked;
   ASSERT_EQ(Peek(PlainFile(), peeked), SaveReadOutcome::Ok);
-  for (size_t section : {MAP_SECTION, STORE_SECTION, PICTURES_SECTION, SAVE_SECTION_VARIABLE_DB})
+  for (size_t section : {SAVE_SECTION_MAP, SAVE_SECTION_VARIABLES, SAVE_SECTION_PICTURES, SAVE_SECTION_VARIABLE_DB})
     ASSERT_TRUE(peeked.KeepsSectionAsBytes(section)) << SAVE_SECTION_NAMES[section];
   EXPECT_EQ(peeked.GetNumber(2000003), 0);
   EXPECT_EQ(peeked.GetNumber(2100004), 101);
-  EXPECT_TRUE(peeked.KeepsSectionAsBytes(STORE_SECTION)) << "a number comes from the bytes";
+  EXPECT_TRUE(peeked.KeepsSectionAsBytes(SAVE_SECTION_VARIABLES)) << "a number comes from the bytes";
   EXPECT_EQ(peeked.GetNumber(VARIABLE_DB_CELL), 77);
-  EXPECT_TRUE(peeked.KeepsSectionAsBytes(STORE_SECTION)) << "a database cell needs no store";
+  EXPECT_TRUE(peeked.KeepsSectionAsBytes(SAVE_SECTION_VARIABLES)) << "a database cell needs no store";
   EXPECT_FALSE(peeked.KeepsSectionAsBytes(SAVE_SECTION_VARIABLE_DB));
   EXPECT_EQ(peeked.GetString(3000001), "saved text");
-  EXPECT_FALSE(peeked.KeepsSectionAsBytes(STORE_SECTION));
-  EXPECT_TRUE(peeked.KeepsSectionAsBytes(MAP_SECTION));
-  EXPECT_TRUE(peeked.KeepsSectionAsBytes(PICTURES_SECTION));
+  EXPECT_FALSE(peeked.KeepsSectionAsBytes(SAVE_SECTION_VARIABLES));
+  EXPECT_TRUE(peeked.KeepsSectionAsBytes(SAVE_SECTION_MAP));
+  EXPECT_TRUE(peeked.KeepsSectionAsBytes(SAVE_SECTION_PICTURES));
 }
 
 TEST_F(SavePeekSectionsTest, CopiesShareTheKeptFileAndBuildTheirOwnParts) {
@@ -159,9 +158,9 @@ TEST_F(SavePeekSectionsTest, CopiesShareTheKeptFileAndBuildTheirOwnParts) {
   ASSERT_EQ(built.Pictures().pictures.size(), 2u);
   EXPECT_EQ(built.Pictures().pictures[0].filterOps[0][2], 3);
   EXPECT_EQ(built.Pictures().pictures[1].text.sourceText, "words");
-  EXPECT_TRUE(peeked.KeepsSectionAsBytes(MAP_SECTION)) << "the copy built its own map";
+  EXPECT_TRUE(peeked.KeepsSectionAsBytes(SAVE_SECTION_MAP)) << "the copy built its own map";
   Vizu_SaveSnapshot moved = std::move(peeked);
-  EXPECT_TRUE(moved.KeepsSectionAsBytes(PICTURES_SECTION));
+  EXPECT_TRUE(moved.KeepsSectionAsBytes(SAVE_SECTION_PICTURES));
   EXPECT_EQ(Written(moved), Written(built));
   EXPECT_EQ(Written(built), Written(whole));
 }
