@@ -20,6 +20,13 @@ HelperThreads& SaveReadHelpers() {
 
 }  // namespace
 
+uint8_t UnscrambleSaveBody(std::vector<uint8_t>& file) {
+  if (file.size() < static_cast<size_t>(SAVE_HEADER_SIZE)) return 0;
+  const uint8_t seeds[3] = {file[SAVE_SEED_A_OFFSET], file[SAVE_SEED_B_OFFSET], file[SAVE_SEED_C_OFFSET]};
+  // One pass unscrambles the body and sums it for the check.
+  return ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, false);
+}
+
 std::optional<UnscrambledSaveFile> ReadAndUnscramble(const platform::FileStream& file) {
   const int64_t size = file.Size();
   if (size < 0) return std::nullopt;

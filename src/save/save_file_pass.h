@@ -4,7 +4,9 @@
 // that the calling thread and helper threads each read and unscramble while
 // they are still in the cache: the bytes are touched once, and the
 // unscramble's computation runs beside the reading of other chunks.
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/files/file_stream.h"
 #include "save/save_files.h"
@@ -14,3 +16,8 @@
 // it cannot be read, or when another program made it shorter or longer
 // while it was read.
 std::optional<UnscrambledSaveFile> ReadAndUnscramble(const platform::FileStream& file);
+
+// Unscrambles the body of a save file held whole, in place, with the seeds
+// of its header, and gives the sum of the plain body; a file too short to
+// hold the header is left as it is, with sum 0.
+uint8_t UnscrambleSaveBody(std::vector<uint8_t>& file);

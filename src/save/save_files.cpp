@@ -1,17 +1,13 @@
 #include "save/save_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <exception>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
-#include "data/data_scramble.h"
 #include "platform/files/file_stream.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
@@ -131,12 +127,7 @@ std::optional<UnscrambledSaveFile> ReadSaveFileUnscrambled(const std::string& pa
     std::optional<std::vector<uint8_t>> bytes = installedRead(path);
     if (!bytes) return std::nullopt;
     UnscrambledSaveFile file{std::move(*bytes)};
-    if (file.bytes.size() >= static_cast<size_t>(SAVE_HEADER_SIZE)) {
-      const uint8_t seeds[3] = {file.bytes[SAVE_SEED_A_OFFSET], file.bytes[SAVE_SEED_B_OFFSET],
-                                file.bytes[SAVE_SEED_C_OFFSET]};
-      file.bodySum =
-          ScrambleAndSum(file.bytes, SAVE_HEADER_SIZE, static_cast<int64_t>(file.bytes.size()), seeds, false);
-    }
+    file.bodySum = UnscrambleSaveBody(file.bytes);
     return file;
   }
   const std::unique_ptr<platform::FileStream> file = OpenSaveFile(path);

@@ -7,6 +7,7 @@
 #include "data/data_scramble.h"
 #include "data/database.h"
 #include "data/save_cursor.h"
+#include "save/save_file_pass.h"
 #include "save/save_format.h"
 #include "save/save_snapshot.h"
 
@@ -159,12 +160,7 @@ SaveReadResult ReadPlain(std::vector<uint8_t>& file, uint8_t bodySum, const std:
 
 SaveReadResult ReadSave(std::vector<uint8_t>& file, const std::string& gameTitle, Vizu_SaveSnapshot* scratch,
                         SaveReadDepth depth) {
-  uint8_t bodySum = 0;
-  if (!IsShort(file)) {
-    const uint8_t seeds[3] = {file[SAVE_SEED_A_OFFSET], file[SAVE_SEED_B_OFFSET], file[SAVE_SEED_C_OFFSET]};
-    // One pass unscrambles the body and sums it for the check.
-    bodySum = ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, false);
-  }
+  const uint8_t bodySum = IsShort(file) ? 0 : UnscrambleSaveBody(file);
   return ReadPlain(file, bodySum, gameTitle, scratch, depth);
 }
 
