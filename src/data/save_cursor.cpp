@@ -86,8 +86,7 @@ bool SaveCursor::ReadInt32s(std::span<int32_t> out) {
     std::memcpy(out.data(), in, 4 * out.size());
   } else {
     for (int32_t& value : out) {
-      value = static_cast<int32_t>(static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-                                   (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24));
+      value = LoadSaveInt32(in);
       in += 4;
     }
   }
@@ -109,10 +108,7 @@ class LittleInt32Iterator {
   using reference = int32_t;
 
   explicit LittleInt32Iterator(const uint8_t* at) : at_(at) {}
-  int32_t operator*() const {
-    return static_cast<int32_t>(static_cast<uint32_t>(at_[0]) | (static_cast<uint32_t>(at_[1]) << 8) |
-                                (static_cast<uint32_t>(at_[2]) << 16) | (static_cast<uint32_t>(at_[3]) << 24));
-  }
+  int32_t operator*() const { return LoadSaveInt32(at_); }
   int32_t operator[](difference_type n) const { return *(*this + n); }
   LittleInt32Iterator& operator++() {
     at_ += 4;

@@ -13,6 +13,12 @@
 #include <string_view>
 #include <vector>
 
+// The little-endian int32 at `p`, as a save stores every number.
+inline int32_t LoadSaveInt32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
 class SaveCursor {
  public:
   std::vector<uint8_t> buffer;
@@ -74,8 +80,7 @@ class SaveCursor {
   bool ReadInt32(int32_t& out) {
     if (!Fits(4)) return false;
     const uint8_t* p = buffer.data() + position;
-    out = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+    out = LoadSaveInt32(p);
     position += lastWidth = 4;
     return true;
   }

@@ -55,3 +55,10 @@ VariableIdKind KindOfVariableId(int32_t id);
 inline bool IsCommonSelfStringSlot(int32_t slot) {
   return slot >= COMMON_SELF_STRING_FIRST && slot < COMMON_SELF_STRING_FIRST + COMMON_SELF_STRINGS;
 }
+
+// The set and the index in it of a normal or reserve variable's ID.
+struct SetAndIndex {
+  int32_t set;
+  int32_t index;
+};
+inline SetAndIndex SetAndIndexOfId(int32_t id) { return {(id - VAR_ID_NORMAL_BASE) / 100000, id % 100000}; }

@@ -186,7 +186,7 @@ int32_t Vizu_Variables::TakeSelfMap() {
 bool Vizu_Variables::IsLiveStore() const { return systemState == &g_system; }
 
 void Vizu_Variables::ReportMissingSetCell(int32_t id) {
-  const int32_t set = (id - VAR_ID_NORMAL_BASE) / 100000, index = id % 100000;
+  const auto [set, index] = SetAndIndexOfId(id);
   const std::string size =
       set == 0 ? FormatCatalogText(
                      "エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください",
@@ -198,7 +198,7 @@ void Vizu_Variables::ReportMissingSetCell(int32_t id) {
 }
 
 int32_t* Vizu_Variables::SetCell(int32_t id) {
-  const int32_t set = (id - VAR_ID_NORMAL_BASE) / 100000, index = id % 100000;
+  const auto [set, index] = SetAndIndexOfId(id);
   return Has(variableSets, set) && Has(variableSets[set], index) ? &variableSets[set][index] : nullptr;
 }
 

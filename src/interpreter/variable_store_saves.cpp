@@ -102,13 +102,11 @@ class VariableStoreInSave final : public SavedVariableStore {
   // would give it: a value the save holds, else 0 (a set is sized at least
   // as the save holds it, and what lies behind the saved values is 0).
   int32_t KeptSetValue(int32_t id) const {
-    const int32_t set = (id - VAR_ID_NORMAL_BASE) / 100000, index = id % 100000;
+    const auto [set, index] = SetAndIndexOfId(id);
     if (set < 0 || static_cast<size_t>(set) >= kept_->sets.size()) return 0;
     const Vizu_Variables::SavedSetPlace& place = kept_->sets[static_cast<size_t>(set)];
     if (index < 0 || index >= place.size) return 0;
-    const uint8_t* p = kept_->section.file->data() + place.position + int64_t{index} * 4;
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+    return LoadSaveInt32(kept_->section.file->data() + place.position + int64_t{index} * 4);
   }
 
   std::unique_ptr<Vizu_Variables> owned_;
