@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/render/fixed_walk.h"
 #include "platform/render/kernel_level.h"
@@ -152,6 +153,10 @@ __attribute__((target("avx2"))) void SampleRowAvx2(const Surface& s, uint32_t fo
 }
 
 VIZU_AVX512_BEGIN
+namespace avx512 {
+using Lanes = Avx512Lanes;
+#include "platform/render/blend_pixels.inc"
+#include "platform/render/blend_samples.inc"
 
 // Sixteen samples at a time through AVX-512; needs a source at least two
 // pixels wide. Each sample's top and bottom tap pairs (left and right
@@ -187,10 +192,16 @@ class TurnedBlocks {
         lastRow_(_mm512_set1_epi32(s.height - 1)),
         stride_(_mm512_set1_epi32(s.stride)) {}
 
-  // The next sixteen samples (row order), of which the first `wanted` are
-  // wanted.
+  // What the next sixteen samples are made of: their tap pairs, top and
+  // bottom for each half of the block, and their weights.
+  struct Taps {
+    __m512i upperFirst, lowerFirst, upperSecond, lowerSecond, across, down;
+  };
+
+  // The taps of the next sixteen samples (row order), of which the first
+  // `wanted` are wanted.
   template <bool ForceAlpha>
-  __m512i Next(int wanted) {
+  VIZU_LANE Taps Fetch(int wanted) {
     const __m512i x0 = _mm512_srai_epi32(x_, 16), y0 = _mm512_srai_epi32(y_, 16);
     // Per sample, in the low 16 bits of its lane: the weights across as
     // the byte pair (wx - 128, -wx), and wy * 256.
@@ -201,16 +212,14 @@ class TurnedBlocks {
     y_ = _mm512_add_epi32(y_, dv16_);
     alignas(64) int32_t top[16], bottom[16];
     const __mmask16 inside = _mm512_cmple_epu32_mask(x0, lastPair_) & _mm512_cmplt_epu32_mask(y0, lastRow_);
+    const __m512i alpha = _mm512_set1_epi32(ForceAlpha ? static_cast<int>(0xFF000000u) : 0);
     if (wanted >= 16 && inside == 0xFFFF) {
       // Every tap inside: the bottom pairs lie a row below the top ones.
       _mm512_store_si512(top, _mm512_add_epi32(_mm512_mullo_epi32(y0, stride_), x0));
       __asm__("" : "+m"(top));  // read back from memory, not lane by lane
-      const __m512i packed = Mix(Pairs(base_, top), Pairs(below_, top), Pairs(base_, top + 8),
-                                 Pairs(below_, top + 8), across, down);
-      // Every tap of an opaque source has alpha 255 here, and so has the
-      // sample.
-      if constexpr (ForceAlpha) return _mm512_or_si512(packed, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
-      return packed;
+      auto opaque = [&](__m512i p) { return ForceAlpha ? _mm512_or_si512(p, alpha) : p; };
+      return {opaque(Pairs(base_, top)), opaque(Pairs(below_, top)), opaque(Pairs(base_, top + 8)),
+              opaque(Pairs(below_, top + 8)), across, down};
     }
     // Some taps outside: every pair is read from within the source (moved
     // inward by a pixel at the left and right edges, its row held to the
@@ -234,19 +243,23 @@ class TurnedBlocks {
     auto edged = [&](__m512i p, __mmask16 read, int half) {
       const __mmask8 r = static_cast<__mmask8>(read >> (8 * half));
       p = _mm512_maskz_mov_epi64(r, p);
-      if constexpr (ForceAlpha) p = _mm512_mask_or_epi64(p, r, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+      if constexpr (ForceAlpha) p = _mm512_mask_or_epi64(p, r, p, alpha);
       p = _mm512_mask_slli_epi64(p, static_cast<__mmask8>(leftOut >> (8 * half)), p, 32);
       return _mm512_mask_srli_epi64(p, static_cast<__mmask8>(rightOut >> (8 * half)), p, 32);
     };
-    return Mix(edged(Pairs(base_, top), readTop, 0), edged(Pairs(base_, bottom), readBottom, 0),
-               edged(Pairs(base_, top + 8), readTop, 1), edged(Pairs(base_, bottom + 8), readBottom, 1), across,
-               down);
+    return {edged(Pairs(base_, top), readTop, 0), edged(Pairs(base_, bottom), readBottom, 0),
+            edged(Pairs(base_, top + 8), readTop, 1), edged(Pairs(base_, bottom + 8), readBottom, 1), across, down};
+  }
+
+  // The sixteen samples from their taps, in row order.
+  static VIZU_LANE __m512i Mix(const Taps& t) {
+    return Mix(t.upperFirst, t.lowerFirst, t.upperSecond, t.lowerSecond, t.across, t.down);
   }
 
  private:
   // Eight tap pairs, 8 bytes each at rows + at[k]; the offsets are read two
   // at a time.
-  static __m512i Pairs(const uint32_t* rows, const int32_t* at) {
+  static VIZU_LANE __m512i Pairs(const uint32_t* rows, const int32_t* at) {
     auto two = [&](int k) {
       int64_t both;
       std::memcpy(&both, at + k, sizeof both);
@@ -263,7 +276,7 @@ class TurnedBlocks {
 
   // The sixteen samples from their tap pairs (top and bottom, each half of
   // the block) and their weights.
-  static __m512i Mix(__m512i upperFirst, __m512i lowerFirst, __m512i upperSecond, __m512i lowerSecond,
+  static VIZU_LANE __m512i Mix(__m512i upperFirst, __m512i lowerFirst, __m512i upperSecond, __m512i lowerSecond,
                      __m512i across, __m512i down) {
     // Each channel's left and right byte side by side.
     const __m512i sideBySide = _mm512_setr4_epi32(0x05010400, 0x07030602, 0x0D090C08, 0x0F0B0E0A);
@@ -291,20 +304,44 @@ class TurnedBlocks {
 };
 
 // The row in blocks of sixteen, each finding for itself whether all its
-// taps lie inside the source.
-template <bool ForceAlpha>
-void SampleRowAvx512(const Surface& s, RowWalk w, int count, uint32_t* out) {
+// taps lie inside the source, and each blended into dst while it is still
+// in registers (Blend::Pixels, the very arithmetic of the blend rows).
+template <typename Blend, bool ForceAlpha>
+void BlendRowBlocks(const Surface& s, RowWalk w, int count, uint32_t* dst, const Constants& shared) {
+  const Constants k = shared;  // a copy the stores cannot alias
   TurnedBlocks blocks(s, w);
-  for (int i = 0; i < count; i += 16) {
-    const int left = count - i;
-    if (left >= 16) {
-      _mm512_storeu_si512(out + i, blocks.Next<ForceAlpha>(16));
-    } else {
-      _mm512_mask_storeu_epi32(out + i, static_cast<__mmask16>((1u << left) - 1), blocks.Next<ForceAlpha>(left));
-    }
+  // Each block's taps are fetched a turn ahead of its mix and blend, so
+  // that their loads are under way while the block before is worked on.
+  // No test for blocks that would change nothing: it would wait for the
+  // samples, and a wrong guess costs more than the blend it saves.
+  TurnedBlocks::Taps taps = blocks.Fetch<ForceAlpha>(count);
+  int i = 0;
+  for (; i + kPixels < count; i += kPixels) {
+    const TurnedBlocks::Taps next = blocks.Fetch<ForceAlpha>(count - i - kPixels);
+    Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), TurnedBlocks::Mix(taps), k));
+    taps = next;
   }
+  const int left = count - i;
+  Lanes::StorePart(dst + i, left, Blend::Pixels(Lanes::LoadPart(dst + i, left), TurnedBlocks::Mix(taps), k));
 }
 
+template <typename Blend>
+void BlendRowAnyForce(const Surface& s, bool opaqueSource, RowWalk w, int count, uint32_t* dst,
+                      const Constants& k) {
+  opaqueSource ? BlendRowBlocks<Blend, true>(s, w, count, dst, k) : BlendRowBlocks<Blend, false>(s, w, count, dst, k);
+}
+
+void SampleRow(const Surface& s, bool opaqueSource, RowWalk w, int count, uint32_t* out) {
+  BlendRowAnyForce<CopySamples>(s, opaqueSource, w, count, out, Constants{});
+}
+
+void BlendSampledRow(const BlendParams& params, const Surface& s, bool opaqueSource, RowWalk w, int count,
+                     uint32_t* dst) {
+  const Constants k = ConstantsOf(params);
+  ForBlend(params, [&](auto blend) { BlendRowAnyForce<decltype(blend)>(s, opaqueSource, w, count, dst, k); });
+}
+
+}  // namespace avx512
 VIZU_AVX512_END
 
 // The interval of x where lo < a * x + b < hi; false when it is empty.
@@ -342,12 +379,26 @@ void SampleRowBilinear(const Surface& source, bool opaqueSource, const Affine& t
   const uint32_t forceAlpha = opaqueSource ? 0xFF000000u : 0;
   level = ChosenKernelLevel(level);
   if (level == BlendKernelLevel::Avx512 && source.width >= 2) {
-    opaqueSource ? SampleRowAvx512<true>(source, walk, count, out) : SampleRowAvx512<false>(source, walk, count, out);
+    avx512::SampleRow(source, opaqueSource, walk, count, out);
   } else if (level != BlendKernelLevel::Baseline) {
     SampleRowAvx2(source, forceAlpha, walk, count, out);
   } else {
     SampleRowBaseline(source, forceAlpha, walk, count, out);
   }
+}
+
+void BlendRowBilinear(const BlendParams& params, const Surface& source, bool opaqueSource, const Affine& targetToSource,
+                      int y, int left, int count, uint32_t* dst, uint32_t* scratch, BlendKernelLevel level) {
+  if (count <= 0) return;
+  BlendParams blend = params;
+  blend.opaqueSource = false;  // the samples' alpha carries the fade at the edges
+  level = ChosenKernelLevel(level);
+  if (level == BlendKernelLevel::Avx512 && source.width >= 2) {
+    avx512::BlendSampledRow(blend, source, opaqueSource, WalkOf(targetToSource, y, left), count, dst);
+    return;
+  }
+  SampleRowBilinear(source, opaqueSource, targetToSource, y, left, count, scratch, level);
+  BlendRow(blend, dst, scratch, count, level);
 }
 
 }  // namespace platform

@@ -266,16 +266,14 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
   if (!axisAligned && state.sampling == Sampling::Bilinear) {
     // Turned and filtered: our own sampler, row by row over just the part
     // of each row the image reaches (pixman's general path is slow here).
-    BlendParams params = plan.params;
-    params.opaqueSource = false;  // the samples' alpha carries the edge fade
     if (scratch_.size() < static_cast<size_t>(area.width())) scratch_.resize(area.width());
     for (int y = area.top; y < area.bottom; ++y) {
       int left = 0, right = 0;
       if (!SourceReachInRow(targetToSource, source.width, source.height, y, left, right)) continue;
       left = std::max(left, area.left), right = std::min(right, area.right);
       if (left >= right) continue;
-      SampleRowBilinear(source, plan.opaqueSource, targetToSource, y, left, right - left, scratch_.data());
-      BlendRow(params, target.Row(y) + left, scratch_.data(), right - left);
+      BlendRowBilinear(plan.params, source, plan.opaqueSource, targetToSource, y, left, right - left,
+                       target.Row(y) + left, scratch_.data());
     }
     return area;
   }

@@ -1,5 +1,6 @@
-// The bilinear sampler of turned draws: both builds alike, and close to
-// exact bilinear interpolation computed in floating point.
+// The bilinear sampler of turned draws: every build alike, close to exact
+// bilinear interpolation computed in floating point, and blending its
+// samples as the reference blend does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "blend_reference.h"
 #include "platform/render/affine_sampler.h"
 #include "test_images.h"
 
@@ -16,6 +18,33 @@ namespace {
 
 using render_testing::Hex;
 using render_testing::RandomImage;
+using render_testing::ReferenceBlend;
+
+const BlendMode kModes[] = {BlendMode::None,     BlendMode::Alpha,        BlendMode::Add,
+                            BlendMode::Subtract, BlendMode::Multiply,     BlendMode::InvertSource,
+                            BlendMode::MultiplyAlpha};
+
+// Blends n samples of row y (from column left) over a row of random
+// pixels: every build gives the reference blend of the plain loop's
+// samples, whatever params.opaqueSource says (the samples' alpha counts).
+void ExpectEveryBuildBlendsAsTheReference(const Surface& source, bool opaque, const Affine& m, int y, int left, int n,
+                                          const BlendParams& params, const std::string& label) {
+  std::vector<uint32_t> samples(n), scratch(n);
+  SampleRowBilinear(source, opaque, m, y, left, n, samples.data(), BlendKernelLevel::Baseline);
+  const FrameBuffer before = RandomImage(n, 1, static_cast<uint32_t>(y * 31 + n));
+  BlendParams reference = params;
+  reference.opaqueSource = false;
+  for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
+    if (!BlendKernelLevelAvailable(level)) continue;
+    FrameBuffer dst = before;
+    BlendRowBilinear(params, source, opaque, m, y, left, n, dst.pixels.data(), scratch.data(), level);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(Hex(dst.pixels[i]), Hex(ReferenceBlend(reference, before.pixels[i], samples[i])))
+          << label << " row " << y << " pixel " << i << " of " << n << " level " << static_cast<int>(level)
+          << " mode " << static_cast<int>(params.mode) << " opacity " << int{params.opacity} << " opaque " << opaque;
+    }
+  }
+}
 
 // Bilinear interpolation of premultiplied channels in floating point, with
 // the weights cut to 7 bits as the sampler cuts them; taps outside the image
@@ -58,6 +87,11 @@ void ExpectEveryBuildAgrees(const Surface& source, const Affine& m, int width, i
         ASSERT_EQ(fast, plain) << label << " row " << y << " level " << static_cast<int>(level) << " opaque "
                                << opaque;
       }
+      // Blended as taken, in a mode and opacity that change from row to row.
+      BlendParams params;
+      params.mode = kModes[y % std::size(kModes)];
+      params.opacity = y % 3 == 0 ? 255 : static_cast<uint8_t>(40 + y);
+      ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildBlendsAsTheReference(source, opaque, m, y, left, n, params, label));
     }
   }
 }
@@ -166,6 +200,39 @@ TEST(AffineSampler, EveryBuildAgreesOnExtremePixelsAndWindows) {
         ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildAgrees(
             c.source, m, size, size, 220,
             std::string(c.name) + " angle " + std::to_string(angle) + " scale " + std::to_string(scale)));
+      }
+    }
+  }
+}
+
+// Every mode, tinted or not, at full opacity and below, over a turned
+// image and its faded edges: each build blends the samples as it takes
+// them exactly as the reference blends the plain loop's samples.
+TEST(AffineSampler, EveryBuildBlendsItsSamplesAsTheReferenceDoes) {
+  std::mt19937 random(5);
+  const FrameBuffer image = RandomImage(45, 29, 13);
+  const Surface source{const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, true};
+  for (const double angle : {0.35, 2.5, -1.2}) {
+    const Affine m = Affine::Translate(40, 36)
+                         .After(Affine::Rotate(angle))
+                         .After(Affine::Scale(1.5, 1.2))
+                         .After(Affine::Translate(-22.5, -14.5))
+                         .Inverse();
+    for (BlendMode mode : kModes) {
+      for (int variant = 0; variant < 4; ++variant) {
+        BlendParams params;
+        params.mode = mode;
+        if (variant & 1) params.red = 200, params.green = 90, params.blue = 255;
+        params.opacity = variant & 2 ? static_cast<uint8_t>(random() % 255) : 255;
+        params.opaqueSource = variant == 3;  // not read: the samples' alpha counts
+        for (int y = 0; y < 80; ++y) {
+          int left = 0, right = 0;
+          if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
+          for (const bool opaque : {false, true}) {
+            ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildBlendsAsTheReference(
+                source, opaque, m, y, left, right - left, params, "angle " + std::to_string(angle)));
+          }
+        }
       }
     }
   }
