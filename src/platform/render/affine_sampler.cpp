@@ -32,12 +32,74 @@ inline long RoundToNearest(double x) {
   return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
-RowWalk WalkOf(const Affine& m, int y, int left) {
+// The steps along a row, the same for every row (u and v left 0).
+RowWalk StepsOf(const Affine& m) {
+  return {0, 0, static_cast<int32_t>(RoundToNearest(m.xx * 65536.0)),
+          static_cast<int32_t>(RoundToNearest(m.yx * 65536.0))};
+}
+
+// Row y's walk from column left, with the steps StepsOf gives.
+RowWalk WalkFrom(const Affine& m, const RowWalk& steps, int y, int left) {
   const double cx = left + 0.5, cy = y + 0.5;
   return {static_cast<int32_t>(RoundToNearest((m.xx * cx + m.xy * cy + m.tx) * 65536.0)),
-          static_cast<int32_t>(RoundToNearest((m.yx * cx + m.yy * cy + m.ty) * 65536.0)),
-          static_cast<int32_t>(RoundToNearest(m.xx * 65536.0)), static_cast<int32_t>(RoundToNearest(m.yx * 65536.0))};
+          static_cast<int32_t>(RoundToNearest((m.yx * cx + m.yy * cy + m.ty) * 65536.0)), steps.du, steps.dv};
 }
+
+// The interval of x where lo < a * x + b < hi; false when it is empty.
+bool Between(double a, double b, double lo, double hi, double& from, double& to) {
+  if (a == 0) {
+    if (b > lo && b < hi) return true;
+    from = 1, to = 0;
+    return false;
+  }
+  double x1 = (lo - b) / a, x2 = (hi - b) / a;
+  if (x1 > x2) std::swap(x1, x2);
+  from = std::max(from, x1);
+  to = std::min(to, x2);
+  return from < to;
+}
+
+// One row of a turned draw: the pixels from dst on, count of them, and
+// the walk of their samples.
+struct TurnedRow {
+  uint32_t* dst = nullptr;
+  int count = 0;  // 0: the row reaches nothing
+  RowWalk walk{};
+};
+
+// The rows of a turned draw over an area of the target.
+class TurnedRows {
+ public:
+  TurnedRows(const Affine& targetToSource, const Surface& source, const Surface& target, const PixelRect& area)
+      : map_(targetToSource),
+        steps_(StepsOf(targetToSource)),
+        sourceWidth_(source.width),
+        sourceHeight_(source.height),
+        target_(target),
+        area_(area) {}
+
+  // Calls draw(row) for every row of the area that reaches the source.
+  // Each row is worked out before the row above it is drawn, so that its
+  // arithmetic (divisions and roundings in double) overlaps the drawing.
+  template <typename Draw>
+  void ForEach(Draw draw) const {
+    TurnedRow row = At(area_.top);
+    for (int y = area_.top; y < area_.bottom; ++y) {
+      const TurnedRow next = y + 1 < area_.bottom ? At(y + 1) : TurnedRow{};
+      if (row.count > 0) draw(row);
+      row = next;
+    }
+  }
+
+ private:
+  TurnedRow At(int y) const;
+
+  Affine map_;
+  RowWalk steps_;
+  int sourceWidth_, sourceHeight_;
+  Surface target_;
+  PixelRect area_;
+};
 
 // One sample, the arithmetic both builds share: two channels per 32-bit
 // word (blue and red, then green and alpha), each field kept below 2^15.
@@ -325,38 +387,25 @@ void BlendRowBlocks(const Surface& s, RowWalk w, int count, uint32_t* dst, const
   Lanes::StorePart(dst + i, left, Blend::Pixels(Lanes::LoadPart(dst + i, left), TurnedBlocks::Mix(taps), k));
 }
 
-template <typename Blend>
-void BlendRowAnyForce(const Surface& s, bool opaqueSource, RowWalk w, int count, uint32_t* dst,
-                      const Constants& k) {
-  opaqueSource ? BlendRowBlocks<Blend, true>(s, w, count, dst, k) : BlendRowBlocks<Blend, false>(s, w, count, dst, k);
-}
-
 void SampleRow(const Surface& s, bool opaqueSource, RowWalk w, int count, uint32_t* out) {
-  BlendRowAnyForce<CopySamples>(s, opaqueSource, w, count, out, Constants{});
+  opaqueSource ? BlendRowBlocks<CopySamples, true>(s, w, count, out, Constants{})
+               : BlendRowBlocks<CopySamples, false>(s, w, count, out, Constants{});
 }
 
-void BlendSampledRow(const BlendParams& params, const Surface& s, bool opaqueSource, RowWalk w, int count,
-                     uint32_t* dst) {
+void BlendRows(const BlendParams& params, const Surface& s, bool opaqueSource, const TurnedRows& rows) {
   const Constants k = ConstantsOf(params);
-  ForBlend(params, [&](auto blend) { BlendRowAnyForce<decltype(blend)>(s, opaqueSource, w, count, dst, k); });
+  ForBlend(params, [&](auto blend) {
+    using Blend = decltype(blend);
+    if (opaqueSource) {
+      rows.ForEach([&](const TurnedRow& r) { BlendRowBlocks<Blend, true>(s, r.walk, r.count, r.dst, k); });
+    } else {
+      rows.ForEach([&](const TurnedRow& r) { BlendRowBlocks<Blend, false>(s, r.walk, r.count, r.dst, k); });
+    }
+  });
 }
 
 }  // namespace avx512
 VIZU_AVX512_END
-
-// The interval of x where lo < a * x + b < hi; false when it is empty.
-bool Between(double a, double b, double lo, double hi, double& from, double& to) {
-  if (a == 0) {
-    if (b > lo && b < hi) return true;
-    from = 1, to = 0;
-    return false;
-  }
-  double x1 = (lo - b) / a, x2 = (hi - b) / a;
-  if (x1 > x2) std::swap(x1, x2);
-  from = std::max(from, x1);
-  to = std::min(to, x2);
-  return from < to;
-}
 
 }  // namespace
 
@@ -372,12 +421,12 @@ bool SourceReachInRow(const Affine& m, int sourceWidth, int sourceHeight, int y,
   return left < right;
 }
 
-void SampleRowBilinear(const Surface& source, bool opaqueSource, const Affine& targetToSource, int y, int left,
-                       int count, uint32_t* out, BlendKernelLevel level) {
-  if (count <= 0) return;
-  const RowWalk walk = WalkOf(targetToSource, y, left);
+namespace {
+
+// Row samples from a walk, by the build named.
+void SampleWalk(const Surface& source, bool opaqueSource, RowWalk walk, int count, uint32_t* out,
+                BlendKernelLevel level) {
   const uint32_t forceAlpha = opaqueSource ? 0xFF000000u : 0;
-  level = ChosenKernelLevel(level);
   if (level == BlendKernelLevel::Avx512 && source.width >= 2) {
     avx512::SampleRow(source, opaqueSource, walk, count, out);
   } else if (level != BlendKernelLevel::Baseline) {
@@ -387,18 +436,38 @@ void SampleRowBilinear(const Surface& source, bool opaqueSource, const Affine& t
   }
 }
 
-void BlendRowBilinear(const BlendParams& params, const Surface& source, bool opaqueSource, const Affine& targetToSource,
-                      int y, int left, int count, uint32_t* dst, uint32_t* scratch, BlendKernelLevel level) {
+TurnedRow TurnedRows::At(int y) const {
+  int left = 0, right = 0;
+  if (!SourceReachInRow(map_, sourceWidth_, sourceHeight_, y, left, right)) return {};
+  left = std::max(left, area_.left), right = std::min(right, area_.right);
+  if (left >= right) return {};
+  return {target_.Row(y) + left, right - left, WalkFrom(map_, steps_, y, left)};
+}
+
+}  // namespace
+
+void SampleRowBilinear(const Surface& source, bool opaqueSource, const Affine& targetToSource, int y, int left,
+                       int count, uint32_t* out, BlendKernelLevel level) {
   if (count <= 0) return;
+  SampleWalk(source, opaqueSource, WalkFrom(targetToSource, StepsOf(targetToSource), y, left), count, out,
+             ChosenKernelLevel(level));
+}
+
+void BlendTurnedBilinear(const BlendParams& params, const Surface& source, bool opaqueSource,
+                         const Affine& targetToSource, const Surface& target, const PixelRect& area, uint32_t* scratch,
+                         BlendKernelLevel level) {
   BlendParams blend = params;
   blend.opaqueSource = false;  // the samples' alpha carries the fade at the edges
+  const TurnedRows rows(targetToSource, source, target, area);
   level = ChosenKernelLevel(level);
   if (level == BlendKernelLevel::Avx512 && source.width >= 2) {
-    avx512::BlendSampledRow(blend, source, opaqueSource, WalkOf(targetToSource, y, left), count, dst);
+    avx512::BlendRows(blend, source, opaqueSource, rows);
     return;
   }
-  SampleRowBilinear(source, opaqueSource, targetToSource, y, left, count, scratch, level);
-  BlendRow(blend, dst, scratch, count, level);
+  rows.ForEach([&](const TurnedRow& r) {
+    SampleWalk(source, opaqueSource, r.walk, r.count, scratch, level);
+    BlendRow(blend, r.dst, scratch, r.count, level);
+  });
 }
 
 }  // namespace platform

@@ -25,13 +25,15 @@ bool SourceReachInRow(const Affine& targetToSource, int sourceWidth, int sourceH
 void SampleRowBilinear(const Surface& source, bool opaqueSource, const Affine& targetToSource, int y, int left,
                        int count, uint32_t* out, BlendKernelLevel level = BlendKernelLevel::Best);
 
-// Samples the same pixels and blends them into dst (count pixels) as
-// `params` says. The samples' alpha carries the fade at the image's edges,
-// so params.opaqueSource is not read. The builds that sample a whole row
-// before blending it use `scratch` (room for count pixels); the widest
-// blends each vector of samples as it takes it.
-void BlendRowBilinear(const BlendParams& params, const Surface& source, bool opaqueSource, const Affine& targetToSource,
-                      int y, int left, int count, uint32_t* dst, uint32_t* scratch,
-                      BlendKernelLevel level = BlendKernelLevel::Best);
+// Samples every row of `area` (inside the target) that reaches the source,
+// as SampleRowBilinear does over the columns SourceReachInRow gives, and
+// blends the samples into the target as `params` says. The samples' alpha
+// carries the fade at the image's edges, so params.opaqueSource is not
+// read. The builds that sample a whole row before blending it use
+// `scratch` (room for area.width() pixels); the widest blends each vector
+// of samples as it takes it.
+void BlendTurnedBilinear(const BlendParams& params, const Surface& source, bool opaqueSource,
+                         const Affine& targetToSource, const Surface& target, const PixelRect& area, uint32_t* scratch,
+                         BlendKernelLevel level = BlendKernelLevel::Best);
 
 }  // namespace platform

@@ -267,14 +267,7 @@ PixelRect Compositor::DrawImage(const Surface& target, const Surface& source, co
     // Turned and filtered: our own sampler, row by row over just the part
     // of each row the image reaches (pixman's general path is slow here).
     if (scratch_.size() < static_cast<size_t>(area.width())) scratch_.resize(area.width());
-    for (int y = area.top; y < area.bottom; ++y) {
-      int left = 0, right = 0;
-      if (!SourceReachInRow(targetToSource, source.width, source.height, y, left, right)) continue;
-      left = std::max(left, area.left), right = std::min(right, area.right);
-      if (left >= right) continue;
-      BlendRowBilinear(plan.params, source, plan.opaqueSource, targetToSource, y, left, right - left,
-                       target.Row(y) + left, scratch_.data());
-    }
+    BlendTurnedBilinear(plan.params, source, plan.opaqueSource, targetToSource, target, area, scratch_.data());
     return area;
   }
   // Stretched and filtered, or turned and not: our own loops, reading the

@@ -24,24 +24,50 @@ const BlendMode kModes[] = {BlendMode::None,     BlendMode::Alpha,        BlendM
                             BlendMode::Subtract, BlendMode::Multiply,     BlendMode::InvertSource,
                             BlendMode::MultiplyAlpha};
 
-// Blends n samples of row y (from column left) over a row of random
-// pixels: every build gives the reference blend of the plain loop's
-// samples, whatever params.opaqueSource says (the samples' alpha counts).
-void ExpectEveryBuildBlendsAsTheReference(const Surface& source, bool opaque, const Affine& m, int y, int left, int n,
+// A blend for the nth case of a test: the modes in turn, at full opacity
+// and below.
+BlendParams BlendOfCase(int n) {
+  BlendParams params;
+  params.mode = kModes[n % std::size(kModes)];
+  params.opacity = n % 3 == 0 ? 255 : static_cast<uint8_t>(60 + n);
+  return params;
+}
+
+// Blends the turn `m` of `source` into `area` of a target of random
+// pixels: every build gives the reference blend of the plain loop's samples
+// wherever the image reaches, within the area, and leaves every other
+// pixel as it was, whatever params.opaqueSource says (the samples' alpha
+// counts).
+void ExpectEveryBuildBlendsAsTheReference(const Surface& source, bool opaque, const Affine& m, const PixelRect& area,
                                           const BlendParams& params, const std::string& label) {
-  std::vector<uint32_t> samples(n), scratch(n);
-  SampleRowBilinear(source, opaque, m, y, left, n, samples.data(), BlendKernelLevel::Baseline);
-  const FrameBuffer before = RandomImage(n, 1, static_cast<uint32_t>(y * 31 + n));
+  const int width = area.right + 3, height = area.bottom + 2;
+  const FrameBuffer before = RandomImage(width, height, static_cast<uint32_t>(area.right * 7 + params.opacity));
+  FrameBuffer expected = before;
   BlendParams reference = params;
   reference.opaqueSource = false;
+  for (int y = area.top; y < area.bottom; ++y) {
+    int left = 0, right = 0;
+    if (!SourceReachInRow(m, source.width, source.height, y, left, right)) continue;
+    left = std::max(left, area.left), right = std::min(right, area.right);
+    if (left >= right) continue;
+    std::vector<uint32_t> samples(right - left);
+    SampleRowBilinear(source, opaque, m, y, left, right - left, samples.data(), BlendKernelLevel::Baseline);
+    for (int x = left; x < right; ++x) {
+      uint32_t& pixel = expected.pixels[static_cast<size_t>(y) * width + x];
+      pixel = ReferenceBlend(reference, pixel, samples[x - left]);
+    }
+  }
   for (BlendKernelLevel level : {BlendKernelLevel::Baseline, BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
     if (!BlendKernelLevelAvailable(level)) continue;
-    FrameBuffer dst = before;
-    BlendRowBilinear(params, source, opaque, m, y, left, n, dst.pixels.data(), scratch.data(), level);
-    for (int i = 0; i < n; ++i) {
-      ASSERT_EQ(Hex(dst.pixels[i]), Hex(ReferenceBlend(reference, before.pixels[i], samples[i])))
-          << label << " row " << y << " pixel " << i << " of " << n << " level " << static_cast<int>(level)
-          << " mode " << static_cast<int>(params.mode) << " opacity " << int{params.opacity} << " opaque " << opaque;
+    FrameBuffer got = before;
+    std::vector<uint32_t> scratch(area.width());
+    BlendTurnedBilinear(params, source, opaque, m, {got.pixels.data(), width, height, width, true}, area,
+                        scratch.data(), level);
+    for (size_t i = 0; i < got.pixels.size(); ++i) {
+      if (got.pixels[i] == expected.pixels[i]) continue;
+      ASSERT_EQ(Hex(got.pixels[i]), Hex(expected.pixels[i]))
+          << label << " at " << i % width << ", " << i / width << " level " << static_cast<int>(level) << " mode "
+          << static_cast<int>(params.mode) << " opacity " << int{params.opacity} << " opaque " << opaque;
     }
   }
 }
@@ -70,9 +96,11 @@ uint32_t ExactSample(const FrameBuffer& f, double u, double v) {
 
 // Every row of `rows` that the turn `m` reaches in a `width` x `height`
 // source, read as it is and as opaque: every build the machine has gives the
-// plain loop's samples. Stops at the first difference; `label` names the case.
+// plain loop's samples, and blends them as the reference does (`blend`,
+// the source read as opaque or not). Stops at the first difference; `label`
+// names the case.
 void ExpectEveryBuildAgrees(const Surface& source, const Affine& m, int width, int height, int rows,
-                            const std::string& label) {
+                            const BlendParams& blend, bool blendOpaque, const std::string& label) {
   for (int y = 0; y < rows; ++y) {
     int left = 0, right = 0;
     if (!SourceReachInRow(m, width, height, y, left, right)) continue;
@@ -87,13 +115,11 @@ void ExpectEveryBuildAgrees(const Surface& source, const Affine& m, int width, i
         ASSERT_EQ(fast, plain) << label << " row " << y << " level " << static_cast<int>(level) << " opaque "
                                << opaque;
       }
-      // Blended as taken, in a mode and opacity that change from row to row.
-      BlendParams params;
-      params.mode = kModes[y % std::size(kModes)];
-      params.opacity = y % 3 == 0 ? 255 : static_cast<uint8_t>(40 + y);
-      ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildBlendsAsTheReference(source, opaque, m, y, left, n, params, label));
     }
   }
+  // Blended as taken, over an area that cuts off some of the rows' reach.
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectEveryBuildBlendsAsTheReference(source, blendOpaque, m, {3, 2, rows + 60, rows - 2}, blend, label));
 }
 
 TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
@@ -147,6 +173,7 @@ TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
 // widest build to the next one down).
 TEST(AffineSampler, EveryBuildAgreesOnTheSmallestSources) {
   const int shapes[][2] = {{1, 7}, {7, 1}, {2, 2}, {3, 40}, {40, 2}};
+  int drawn = 0;
   for (const auto& shape : shapes) {
     const FrameBuffer image = RandomImage(shape[0], shape[1], 9);
     const Surface source{const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, true};
@@ -157,8 +184,9 @@ TEST(AffineSampler, EveryBuildAgreesOnTheSmallestSources) {
                            .After(Affine::Translate(-shape[0] / 2.0, -shape[1] / 2.0))
                            .Inverse();
       ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildAgrees(
-          source, m, image.width, image.height, 70,
+          source, m, image.width, image.height, 70, BlendOfCase(drawn), drawn % 2 == 1,
           std::to_string(shape[0]) + "x" + std::to_string(shape[1]) + " angle " + std::to_string(angle)));
+      ++drawn;
     }
   }
 }
@@ -189,6 +217,7 @@ TEST(AffineSampler, EveryBuildAgreesOnExtremePixelsAndWindows) {
       {"window", {framed.pixels.data() + 2 * framed.width + 3, size, size, framed.width, true}},
   };
   const double quarter = std::acos(0.0);
+  int drawn = 0;
   for (const Case& c : cases) {
     for (const double angle : {0.0, quarter, -quarter, 2 * quarter, 0.001, 0.6, 2.2}) {
       for (const double scale : {1.0, 1.5, 3.0}) {
@@ -198,8 +227,9 @@ TEST(AffineSampler, EveryBuildAgreesOnExtremePixelsAndWindows) {
                              .After(Affine::Translate(-size / 2.0, -size / 2.0))
                              .Inverse();
         ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildAgrees(
-            c.source, m, size, size, 220,
+            c.source, m, size, size, 220, BlendOfCase(drawn), drawn % 2 == 1,
             std::string(c.name) + " angle " + std::to_string(angle) + " scale " + std::to_string(scale)));
+        ++drawn;
       }
     }
   }
@@ -225,13 +255,9 @@ TEST(AffineSampler, EveryBuildBlendsItsSamplesAsTheReferenceDoes) {
         if (variant & 1) params.red = 200, params.green = 90, params.blue = 255;
         params.opacity = variant & 2 ? static_cast<uint8_t>(random() % 255) : 255;
         params.opaqueSource = variant == 3;  // not read: the samples' alpha counts
-        for (int y = 0; y < 80; ++y) {
-          int left = 0, right = 0;
-          if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
-          for (const bool opaque : {false, true}) {
-            ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildBlendsAsTheReference(
-                source, opaque, m, y, left, right - left, params, "angle " + std::to_string(angle)));
-          }
+        for (const bool opaque : {false, true}) {
+          ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildBlendsAsTheReference(source, opaque, m, {0, 0, 80, 76}, params,
+                                                                       "angle " + std::to_string(angle)));
         }
       }
     }
