@@ -258,6 +258,7 @@ class TurnedBlocks {
   // bottom for each half of the block, and their weights.
   struct Taps {
     __m512i upperFirst, lowerFirst, upperSecond, lowerSecond, across, down;
+    __mmask16 opaque;  // the samples whose alpha is 255 once mixed (forced alpha only)
   };
 
   // The taps of the next sixteen samples (row order), of which the first
@@ -274,14 +275,14 @@ class TurnedBlocks {
     y_ = _mm512_add_epi32(y_, dv16_);
     alignas(64) int32_t top[16], bottom[16];
     const __mmask16 inside = _mm512_cmple_epu32_mask(x0, lastPair_) & _mm512_cmplt_epu32_mask(y0, lastRow_);
-    const __m512i alpha = _mm512_set1_epi32(ForceAlpha ? static_cast<int>(0xFF000000u) : 0);
     if (wanted >= 16 && inside == 0xFFFF) {
       // Every tap inside: the bottom pairs lie a row below the top ones.
       _mm512_store_si512(top, _mm512_add_epi32(_mm512_mullo_epi32(y0, stride_), x0));
       __asm__("" : "+m"(top));  // read back from memory, not lane by lane
-      auto opaque = [&](__m512i p) { return ForceAlpha ? _mm512_or_si512(p, alpha) : p; };
-      return {opaque(Pairs(base_, top)), opaque(Pairs(below_, top)), opaque(Pairs(base_, top + 8)),
-              opaque(Pairs(below_, top + 8)), across, down};
+      // With alpha forced, every tap here has alpha 255, and so has every
+      // sample: Mix sets it once, after mixing.
+      return {Pairs(base_, top), Pairs(below_, top), Pairs(base_, top + 8), Pairs(below_, top + 8), across, down,
+              0xFFFF};
     }
     // Some taps outside: every pair is read from within the source (moved
     // inward by a pixel at the left and right edges, its row held to the
@@ -305,17 +306,23 @@ class TurnedBlocks {
     auto edged = [&](__m512i p, __mmask16 read, int half) {
       const __mmask8 r = static_cast<__mmask8>(read >> (8 * half));
       p = _mm512_maskz_mov_epi64(r, p);
-      if constexpr (ForceAlpha) p = _mm512_mask_or_epi64(p, r, p, alpha);
+      if constexpr (ForceAlpha) {
+        p = _mm512_mask_or_epi64(p, r, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+      }
       p = _mm512_mask_slli_epi64(p, static_cast<__mmask8>(leftOut >> (8 * half)), p, 32);
       return _mm512_mask_srli_epi64(p, static_cast<__mmask8>(rightOut >> (8 * half)), p, 32);
     };
     return {edged(Pairs(base_, top), readTop, 0), edged(Pairs(base_, bottom), readBottom, 0),
-            edged(Pairs(base_, top + 8), readTop, 1), edged(Pairs(base_, bottom + 8), readBottom, 1), across, down};
+            edged(Pairs(base_, top + 8), readTop, 1), edged(Pairs(base_, bottom + 8), readBottom, 1), across, down,
+            0};
   }
 
   // The sixteen samples from their taps, in row order.
+  template <bool ForceAlpha>
   static VIZU_LANE __m512i Mix(const Taps& t) {
-    return Mix(t.upperFirst, t.lowerFirst, t.upperSecond, t.lowerSecond, t.across, t.down);
+    const __m512i mixed = Mix(t.upperFirst, t.lowerFirst, t.upperSecond, t.lowerSecond, t.across, t.down);
+    if constexpr (!ForceAlpha) return mixed;
+    return _mm512_mask_or_epi32(mixed, t.opaque, mixed, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
   }
 
  private:
@@ -380,11 +387,11 @@ void BlendRowBlocks(const Surface& s, RowWalk w, int count, uint32_t* dst, const
   int i = 0;
   for (; i + kPixels < count; i += kPixels) {
     const TurnedBlocks::Taps next = blocks.Fetch<ForceAlpha>(count - i - kPixels);
-    Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), TurnedBlocks::Mix(taps), k));
+    Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), TurnedBlocks::Mix<ForceAlpha>(taps), k));
     taps = next;
   }
   const int left = count - i;
-  Lanes::StorePart(dst + i, left, Blend::Pixels(Lanes::LoadPart(dst + i, left), TurnedBlocks::Mix(taps), k));
+  Lanes::StorePart(dst + i, left, Blend::Pixels(Lanes::LoadPart(dst + i, left), TurnedBlocks::Mix<ForceAlpha>(taps), k));
 }
 
 void SampleRow(const Surface& s, bool opaqueSource, RowWalk w, int count, uint32_t* out) {
