@@ -387,7 +387,15 @@ void BlendRowBlocks(const Surface& s, RowWalk w, int count, uint32_t* dst, const
   int i = 0;
   for (; i + kPixels < count; i += kPixels) {
     const TurnedBlocks::Taps next = blocks.Fetch<ForceAlpha>(count - i - kPixels);
-    Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), TurnedBlocks::Mix<ForceAlpha>(taps), k));
+    const V samples = TurnedBlocks::Mix<ForceAlpha>(taps);
+    // Samples known to be opaque (alpha forced, every tap inside) simply
+    // replace the target's pixels where the blend lets them: known from
+    // where the block reads, so the test does not wait for the samples.
+    if (Blend::kOpaqueReplaces && ForceAlpha && taps.opaque == 0xFFFF) {
+      Lanes::Store(dst + i, samples);
+    } else {
+      Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), samples, k));
+    }
     taps = next;
   }
   const int left = count - i;
