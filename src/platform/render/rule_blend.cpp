@@ -47,7 +47,7 @@ using Lanes = Avx2Lanes;
 // float, cut toward zero: n + 0.5 lies at least 0.5 / band from any whole
 // quotient and the float result is within 2^-23 of its own size, so the
 // cut lands where the integer division does for |n| < 2^22.
-struct FloatWeights {
+struct FloatWeights : ByteHalves {
   __m256i offsets;
   __m256 inverse;
   explicit FloatWeights(const RuleWeights& weights)
@@ -85,6 +85,18 @@ using Lanes = Avx512Lanes;
 // Sixteen rule pixels at a time, the weight looked up by grey level in a
 // table of the draw's own 256 weights, held in four registers.
 struct TableWeights {
+  // The byte halves with byte and word masks: alpha set, and the odd bytes
+  // shifted back into place, by the same instruction.
+  static VIZU_LANE V Even(V x) { return _mm512_and_si512(x, _mm512_set1_epi32(0x00FF00FF)); }
+  static VIZU_LANE V Odd(V x) { return _mm512_srli_epi16(x, 8); }
+  static VIZU_LANE V OddOpaque(V x) {
+    return _mm512_mask_srli_epi16(_mm512_set1_epi32(0x00FF0000), 0x55555555, x, 8);
+  }
+  static VIZU_LANE V Join(V even, V odd) {
+    const V lowBytesUp = _mm512_set4_epi32(0x0E0E0C0C, 0x0A0A0808, 0x06060404, 0x02020000);  // bytes 0, 0, 2, 2, ...
+    return _mm512_mask_shuffle_epi8(even, 0xAAAAAAAAAAAAAAAAull, odd, lowBytesUp);
+  }
+
   // The table indexed by grey level ^ 128 (the form the grey level comes
   // in below): grey levels 128..255 in the first two registers, 0..127 in
   // the last two.
@@ -105,8 +117,8 @@ struct TableWeights {
                                                     _mm512_set1_epi32(0x40808080), 0x9A);  // (a & ~b) ^ c
     const V sum = _mm512_madd_epi16(_mm512_maddubs_epi16(factors, colourBytes), _mm512_set1_epi16(1));
     // That byte in each pixel's two 16-bit lanes, their high bytes 0.
-    const V index = _mm512_shuffle_epi8(
-        sum, _mm512_broadcast_i32x4(_mm_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1)));
+    const V secondBytes = _mm512_set4_epi32(0xFF0DFF0D, 0xFF09FF09, 0xFF05FF05, 0xFF01FF01);  // bytes 1, none, 1, none, ...
+    const V index = _mm512_shuffle_epi8(sum, secondBytes);
     // Indexes of 128 and up (grey levels below 128) read the last two
     // registers; the high bytes read 0 from the first two.
     const V light = _mm512_maskz_permutex2var_epi8(0x5555555555555555ull, table[0], index, table[1]);
