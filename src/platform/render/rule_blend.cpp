@@ -26,8 +26,18 @@ using Lanes = Sse2Lanes;
 #include "platform/render/blend_pixels.inc"
 #include "platform/render/rule_blend_loop.inc"
 
+// The weights of four rule pixels looked up one at a time.
+struct LookedUpWeights : ByteHalves {
+  const RuleWeights& weights;
+  explicit LookedUpWeights(const RuleWeights& w) : weights(w) {}
+  VIZU_LANE V Of(const uint32_t* rule) const {
+    auto both = [&](int k) { return static_cast<int>(weights.Of(rule[k]) * 0x00010001u); };
+    return _mm_setr_epi32(both(0), both(1), both(2), both(3));
+  }
+};
+
 void Run(const BlendParams& p, const RuleRow& r, const RuleWeights& weights) {
-  RuleRowAnyMode(p, r, LookedUpWeights{weights});
+  RuleRowAnyMode(p, r, LookedUpWeights(weights));
 }
 }  // namespace sse2
 
@@ -44,28 +54,27 @@ using Lanes = Avx2Lanes;
 // Eight rule pixels at a time. The grey level comes from one byte-wise
 // multiply-add of the pixels (each shifted down by 128 so they fit signed
 // bytes, the shift added back after). The weight is (n + 0.5) / band in
-// float, cut toward zero: n + 0.5 lies at least 0.5 / band from any whole
-// quotient and the float result is within 2^-23 of its own size, so the
-// cut lands where the integer division does for |n| < 2^22.
+// float, n = grey * 255 + offset, cut toward zero: n + 0.5 is exact in
+// float, lies at least 0.5 / band from any whole quotient, and the float
+// result is within 2^-23 of its own size, so the cut lands where the
+// integer division does for |n| < 2^22.
 struct FloatWeights : ByteHalves {
-  __m256i offsets;
+  __m256 offsets;  // offset + 0.5
   __m256 inverse;
   explicit FloatWeights(const RuleWeights& weights)
-      : offsets(_mm256_set1_epi32(weights.Offset())),
+      : offsets(_mm256_set1_ps(static_cast<float>(weights.Offset()) + 0.5f)),
         inverse(_mm256_set1_ps(1.0f / static_cast<float>(weights.Band()))) {}
 
   VIZU_LANE V Of(const uint32_t* rule) const {
     const __m256i factors = _mm256_set1_epi32(0x004D971C);  // 28, 151, 77, 0 as bytes: blue, green, red, alpha
     const __m256i shiftDown = _mm256_set1_epi8(static_cast<char>(0x80));
     const __m256i back = _mm256_set1_epi32(128 * 256 + 128);  // the shift's share, and the rounding
-    const __m256i byte = _mm256_set1_epi32(255);
     const __m256i p = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule)), shiftDown);
     const __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(factors, p), _mm256_set1_epi16(1));
-    const __m256i grey = _mm256_srli_epi32(_mm256_add_epi32(sum, back), 8);
-    const __m256i numerator = _mm256_add_epi32(_mm256_mullo_epi32(grey, byte), offsets);
-    const __m256 quotient = _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(numerator), _mm256_set1_ps(0.5f)), inverse);
-    const __m256i weight =
-        _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(quotient), _mm256_setzero_si256()), byte);
+    const __m256 grey = _mm256_cvtepi32_ps(_mm256_srli_epi32(_mm256_add_epi32(sum, back), 8));
+    const __m256 quotient = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(grey, _mm256_set1_ps(255.0f)), offsets), inverse);
+    const __m256 held = _mm256_min_ps(_mm256_max_ps(quotient, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    const __m256i weight = _mm256_cvttps_epi32(held);
     return _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
   }
 };
