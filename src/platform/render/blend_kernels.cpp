@@ -27,15 +27,6 @@ struct RowBlock {
   bool solid;
 };
 
-// One row drawn through per-pixel weights.
-struct WeightedRow {
-  uint32_t* dst;
-  const uint32_t* src;
-  const uint32_t* weights;  // 0..255 each
-  int n;
-  uint32_t forceAlpha;  // or'ed into every source pixel before it is weighted
-};
-
 namespace sse2 {
 using Lanes = Sse2Lanes;
 #include "platform/render/blend_loops.inc"
@@ -90,17 +81,6 @@ void BlendSolidRows(const BlendParams& params, uint32_t* dst, int dstStride, uin
   uint32_t copies[Avx512Lanes::kPixels];
   std::fill(std::begin(copies), std::end(copies), colour);
   RunBlock(params, {dst, dstStride, copies, 0, width, height, true}, level);
-}
-
-void BlendWeightedRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, const uint32_t* weights, int n,
-                      bool forceOpaque, BlendKernelLevel level) {
-  if (n <= 0) return;
-  const WeightedRow row{dst, src, weights, n, forceOpaque ? 0xFF000000u : 0u};
-  switch (ChosenKernelLevel(level)) {
-    case BlendKernelLevel::Avx512: avx512::WeightedRowAnyMode(params, row); break;
-    case BlendKernelLevel::Avx2: avx2::WeightedRowAnyMode(params, row); break;
-    default: sse2::WeightedRowAnyMode(params, row); break;
-  }
 }
 
 void BlendSolidRow(const BlendParams& params, uint32_t* dst, uint32_t colour, int n, BlendKernelLevel level) {

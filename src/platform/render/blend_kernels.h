@@ -30,13 +30,6 @@ void BlendRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, int
 void BlendRows(const BlendParams& params, uint32_t* dst, int dstStride, const uint32_t* src, int srcStride, int width,
                int height, BlendKernelLevel level = BlendKernelLevel::Best);
 
-// Blends n source pixels, each first scaled by weights[i] / 255 (0..255; all four
-// channels, rounded as the blends round; alpha forced to 255 before that
-// when `forceOpaque`), into n destination pixels: a draw through a rule
-// image. `params.opaqueSource` is not read: the weighted alpha counts.
-void BlendWeightedRow(const BlendParams& params, uint32_t* dst, const uint32_t* src, const uint32_t* weights, int n,
-                      bool forceOpaque, BlendKernelLevel level = BlendKernelLevel::Best);
-
 // Blends one premultiplied colour into a block of rows.
 void BlendSolidRows(const BlendParams& params, uint32_t* dst, int dstStride, uint32_t colour, int width, int height,
                     BlendKernelLevel level = BlendKernelLevel::Best);

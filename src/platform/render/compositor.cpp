@@ -10,7 +10,7 @@
 #include "platform/render/blend_kernels.h"
 #include "platform/render/fixed_samplers.h"
 #include "platform/render/fixed_walk.h"
-#include "platform/render/rule_weights.h"
+#include "platform/render/rule_blend.h"
 #include "platform/render/triangle_coverage.h"
 
 namespace platform {
@@ -391,33 +391,31 @@ PixelRect Compositor::DrawImageWithRule(const Surface& target, const Surface& so
       PixelRect::FromSize(x, y, source.width, source.height).Intersect({0, 0, target.width, target.height});
   if (area.empty() || plan.nothing) return {};
   MaskGuard guard(*this, target, area);
-  const RuleWeights weigh(border, bandWidth);
+  const RuleWeights weights(border, bandWidth);
   const int w = area.width();
-  weights_.resize(w);
   // A rule as wide as the image lines up column for column; any other is
   // stretched, each drawn column reading the rule column under it.
   const bool sameWidth = rule.width == source.width;
   if (!sameWidth) {
-    ruleWeights_.resize(rule.width);
+    stretchedRule_.resize(w);
     ruleColumns_.resize(w);
     for (int col = 0; col < w; ++col) {
       ruleColumns_[col] = static_cast<int>(static_cast<int64_t>(area.left + col - x) * rule.width / source.width);
     }
   }
-  int weighedRuleRow = -1;
+  int stretchedRuleRow = -1;
   for (int row = area.top; row < area.bottom; ++row) {
     const int v = row - y;  // the source row
     const int ruleRow = static_cast<int>(static_cast<int64_t>(v) * rule.height / source.height);
-    if (sameWidth) {
-      weigh.Weigh(rule.Row(ruleRow) + (area.left - x), w, weights_.data());
-    } else {
-      if (ruleRow != weighedRuleRow) weigh.Weigh(rule.Row(ruleRow), rule.width, ruleWeights_.data());
-      weighedRuleRow = ruleRow;
-      for (int col = 0; col < w; ++col) weights_[col] = ruleWeights_[ruleColumns_[col]];
+    if (!sameWidth && ruleRow != stretchedRuleRow) {
+      const uint32_t* from = rule.Row(ruleRow);
+      for (int col = 0; col < w; ++col) stretchedRule_[col] = from[ruleColumns_[col]];
+      stretchedRuleRow = ruleRow;
     }
+    const uint32_t* ruleUnder = sameWidth ? rule.Row(ruleRow) + (area.left - x) : stretchedRule_.data();
     // The weighted alpha carries what the rule lets through.
-    BlendWeightedRow(plan.params, target.Row(row) + area.left, source.Row(v) + (area.left - x), weights_.data(), w,
-                     plan.opaqueSource);
+    BlendRuleRow(plan.params, target.Row(row) + area.left, source.Row(v) + (area.left - x), ruleUnder, weights, w,
+                 plan.opaqueSource);
   }
   return area;
 }

@@ -74,8 +74,7 @@ class Compositor {
   StretchSampler stretch_;
   std::vector<uint32_t> beforeMask_;
   std::vector<int> ruleColumns_;
-  std::vector<uint32_t> weights_;      // the rule's weight under each drawn pixel of a row
-  std::vector<uint32_t> ruleWeights_;  // one rule row's weights, when the rule is stretched
+  std::vector<uint32_t> stretchedRule_;  // the rule pixel under each drawn pixel of a row, when stretched
   const MaskPlane* mask_ = nullptr;
 };
 

@@ -2,12 +2,9 @@
 // What a rule image (a greyscale transition pattern) lets through: each
 // rule pixel's grey level becomes a weight 0..255 for the source pixel
 // under it, given the border (the grey level the transition has reached)
-// and the width of the soft band. Built for AVX-512, for AVX2 and for any
-// x86-64 CPU; all give the same weights. BlendWeightedRow (blend_kernels.h) draws
-// through them.
+// and the width of the soft band. BlendRuleRow (rule_blend.h) draws
+// through it, working the weights out as it goes.
 #include <cstdint>
-
-#include "platform/render/blend_kernels.h"
 
 namespace platform {
 
@@ -19,15 +16,24 @@ class RuleWeights {
   // between. `border` is held to 0..255, `bandWidth` to at least 1.
   RuleWeights(int border, int bandWidth);
 
-  // The weights of n rule pixels, one word each (the loops that use them
-  // read whole vectors of pixels and weights alike). A pixel's grey level is
-  // (77 red + 151 green + 28 blue + 128) / 256 of its premultiplied colour,
-  // so a transparent pixel counts as black.
-  void Weigh(const uint32_t* rule, int n, uint32_t* weights, BlendKernelLevel level = BlendKernelLevel::Best) const;
+  // A pixel's grey level: (77 red + 151 green + 28 blue + 128) / 256 of its
+  // premultiplied colour, so a transparent pixel counts as black.
+  static int GreyOf(uint32_t pixel) {
+    return static_cast<int>((77 * ((pixel >> 16) & 0xFF) + 151 * ((pixel >> 8) & 0xFF) + 28 * (pixel & 0xFF) + 128) >>
+                            8);
+  }
+  // The weight of one rule pixel.
+  uint8_t Of(uint32_t rulePixel) const { return table_[GreyOf(rulePixel)]; }
+
+  // The weight of each grey level, for the loops that look them up.
+  const uint8_t* ByGrey() const { return table_; }
+  // weight(grey) = (grey * 255 + Offset()) / Band(), before the clamp.
+  int Band() const { return band_; }
+  int32_t Offset() const { return offset_; }
 
  private:
   int band_;
-  int32_t offset_;  // weight(grey) = (grey * 255 + offset_) / band_, before the clamp
+  int32_t offset_;
   uint8_t table_[256];
 };
 

@@ -8,6 +8,7 @@
 // between VIZU_AVX512_BEGIN and VIZU_AVX512_END, so that only those
 // functions are built for the wider machines and the program still runs on
 // a CPU without them. CpuHasAvx2() and CpuHasAvx512() pick one at run time.
+// (VIZU_AVX512_VBMI_BEGIN adds the byte permutes, for CpuHasAvx512Vbmi().)
 //
 // Pixels are 0xAARRGGBB words, bytes B, G, R, A in memory. "16" operations
 // work on 16-bit lanes (one colour channel each once widened), "32" ones on
@@ -23,6 +24,9 @@
 #define VIZU_AVX512_BEGIN \
   _Pragma("clang attribute push(__attribute__((target(\"avx2,avx512f,avx512bw\"))), apply_to = function)")
 #define VIZU_AVX512_END _Pragma("clang attribute pop")
+#define VIZU_AVX512_VBMI_BEGIN \
+  _Pragma("clang attribute push(__attribute__((target(\"avx2,avx512f,avx512bw,avx512vbmi\"))), apply_to = function)")
+#define VIZU_AVX512_VBMI_END _Pragma("clang attribute pop")
 #else
 #define VIZU_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
 #define VIZU_AVX2_END _Pragma("GCC pop_options")
@@ -34,6 +38,11 @@
       _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")                                               \
           _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")
 #define VIZU_AVX512_END _Pragma("GCC diagnostic pop") _Pragma("GCC pop_options")
+#define VIZU_AVX512_VBMI_BEGIN                                                                                  \
+  _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,avx512f,avx512bw,avx512vbmi\")")                      \
+      _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")              \
+          _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")
+#define VIZU_AVX512_VBMI_END VIZU_AVX512_END
 #endif
 
 #define VIZU_LANE inline __attribute__((always_inline))
@@ -50,6 +59,13 @@ inline bool CpuHasAvx2() {
 // (the foundation and the byte and word instructions).
 inline bool CpuHasAvx512() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+
+// True when the CPU can also run the AVX-512 loops that permute bytes
+// across a whole vector (VBMI: table look-ups of 128 bytes).
+inline bool CpuHasAvx512Vbmi() {
+  static const bool has = CpuHasAvx512() && __builtin_cpu_supports("avx512vbmi");
   return has;
 }
 

@@ -6,6 +6,7 @@
 #include "blend_reference.h"
 #include "platform/render/blend_kernels.h"
 #include "platform/render/renderer.h"
+#include "platform/render/rule_blend.h"
 #include "test_images.h"
 
 namespace platform {
@@ -80,12 +81,13 @@ TEST_P(BlendLoops, SolidRowsMatchTheReference) {
   }
 }
 
-// A row drawn through weights (a rule image's): each source pixel, alpha
-// forced first when the draw is opaque, times its weight / 255, then
-// blended as a source with alpha. Runs of zero weights are met too, which
-// the loops pass over.
-TEST_P(BlendLoops, WeightedRowsMatchTheReference) {
+// A row drawn through a rule image: each source pixel, alpha forced first
+// when the draw is opaque, times the weight of the rule pixel under it /
+// 255, then blended as a source with alpha. Whole vectors of rule pixels
+// that let nothing or everything through are met too.
+TEST_P(BlendLoops, RuleRowsMatchTheReference) {
   std::mt19937 random(13);
+  const RuleWeights weights(128, 64);  // black lets nothing through, white everything
   for (int n = 1; n <= 40; ++n) {
     for (int variant = 0; variant < 4; ++variant) {
       BlendParams p;
@@ -96,26 +98,27 @@ TEST_P(BlendLoops, WeightedRowsMatchTheReference) {
       p.opaqueSource = random() % 2;  // never read: the weighted alpha counts
       const FrameBuffer src = RandomImage(n, 1, random());
       const FrameBuffer before = RandomImage(n, 1, random());
-      std::vector<uint32_t> weights(n);
+      FrameBuffer rule = RandomImage(n, 1, random());
       for (int i = 0; i < n; ++i) {
-        const int kind = (i / 8 + n) % 4;  // whole vectors of 0 or 255 now and then
-        weights[i] = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+        const int kind = (i / 16 + n) % 4;
+        if (kind < 2) rule.pixels[i] = kind == 0 ? 0xFF000000u : 0xFFFFFFFFu;
       }
       BlendParams asAlpha = p;
       asAlpha.opaqueSource = false;
       for (BlendKernelLevel level : kLevels) {
         if (!BlendKernelLevelAvailable(level)) continue;
         FrameBuffer dst = before;
-        BlendWeightedRow(p, dst.pixels.data(), src.pixels.data(), weights.data(), n, forceOpaque, level);
+        BlendRuleRow(p, dst.pixels.data(), src.pixels.data(), rule.pixels.data(), weights, n, forceOpaque, level);
         for (int i = 0; i < n; ++i) {
           const uint32_t s = src.pixels[i] | (forceOpaque ? 0xFF000000u : 0);
+          const uint32_t weight = weights.Of(rule.pixels[i]);
           uint32_t weighted = 0;
           for (int shift = 0; shift < 32; shift += 8) {
-            weighted |= render_testing::Mul255((s >> shift) & 0xFF, weights[i]) << shift;
+            weighted |= render_testing::Mul255((s >> shift) & 0xFF, weight) << shift;
           }
           ASSERT_EQ(Hex(dst.pixels[i]), Hex(ReferenceBlend(asAlpha, before.pixels[i], weighted)))
-              << "length " << n << " pixel " << i << " variant " << variant << " weight " << int(weights[i])
-              << " level " << static_cast<int>(level) << " src " << Hex(src.pixels[i]);
+              << "length " << n << " pixel " << i << " variant " << variant << " weight " << weight << " level "
+              << static_cast<int>(level) << " src " << Hex(src.pixels[i]) << " dst " << Hex(before.pixels[i]);
         }
       }
     }

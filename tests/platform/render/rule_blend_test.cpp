@@ -63,6 +63,26 @@ TEST_F(RuleTest, TheRuleIsStretchedOverTheImageAndOpacityStillApplies) {
   EXPECT_FALSE(renderer.DrawWithRule(0, 0, white, 999, 0, 64, false));
 }
 
+// A rule smaller both ways: each drawn pixel follows the rule pixel under
+// it, on every row (a checkerboard of 3 x 2 rule pixels over 12 x 4).
+TEST(RuleStretch, EachPixelFollowsTheRulePixelUnderIt) {
+  HandleRegistry handles;
+  Renderer renderer(handles, 12, 4);
+  const int white = renderer.AddImagePixels(FrameBuffer(12, 4, 0xFFFFFFFF).View(), false);
+  FrameBuffer checks(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) checks.pixels[y * 3 + x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+  const int rule = renderer.AddImagePixels(checks.View(), false);
+  renderer.SetBlendMode(1, 255);
+  renderer.DrawWithRule(0, 0, white, rule, 128, 1, false);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const bool shown = (x / 4 + y / 2) % 2 == 1;
+      EXPECT_EQ(renderer.Screen().At(x, y) & 0xFF, shown ? 255u : 0u) << x << ", " << y;
+    }
+  }
+}
+
 TEST(RuleGolden, TransitionFrameHalfWay) {
   HandleRegistry handles;
   Renderer renderer(handles, 96, 64);
