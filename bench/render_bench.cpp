@@ -135,7 +135,9 @@ void BM_RotatedBilinearPictures10(benchmark::State& state) {
                        .After(platform::Affine::Scale(1.5, 1.5))
                        .After(platform::Affine::Translate(-128, -128)));
   }
-  // 10 boxes of 384 x 384 turned: about 1.4 times that area is written.
+  // 10 boxes of 384 x 384 turned. Each row draws only the part the picture
+  // reaches, so about the boxes' own area is written (less where the screen
+  // cuts them off).
   RunAgainstMemcpy(state, static_cast<size_t>(384) * 384 * 4 * 10, [&] {
     for (const auto& m : maps) s.renderer.DrawImageMapped(m, picture, true);
   });
