@@ -96,11 +96,10 @@ uint32_t ExactSample(const FrameBuffer& f, double u, double v) {
 
 // Every row of `rows` that the turn `m` reaches in a `width` x `height`
 // source, read as it is and as opaque: every build the machine has gives the
-// plain loop's samples, and blends them as the reference does (`blend`,
-// the source read as opaque or not). Stops at the first difference; `label`
-// names the case.
-void ExpectEveryBuildAgrees(const Surface& source, const Affine& m, int width, int height, int rows,
-                            const BlendParams& blend, bool blendOpaque, const std::string& label) {
+// plain loop's samples. Stops at the first difference; `label` names the
+// case.
+void ExpectEveryBuildSamplesAsThePlainLoop(const Surface& source, const Affine& m, int width, int height, int rows,
+                                           const std::string& label) {
   for (int y = 0; y < rows; ++y) {
     int left = 0, right = 0;
     if (!SourceReachInRow(m, width, height, y, left, right)) continue;
@@ -117,6 +116,13 @@ void ExpectEveryBuildAgrees(const Surface& source, const Affine& m, int width, i
       }
     }
   }
+}
+
+// The samples as above, and every build blends them as the reference does
+// (`blend`, the source read as opaque or not).
+void ExpectEveryBuildAgrees(const Surface& source, const Affine& m, int width, int height, int rows,
+                            const BlendParams& blend, bool blendOpaque, const std::string& label) {
+  ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildSamplesAsThePlainLoop(source, m, width, height, rows, label));
   // Blended as taken, over an area that cuts off some of the rows' reach.
   ASSERT_NO_FATAL_FAILURE(
       ExpectEveryBuildBlendsAsTheReference(source, blendOpaque, m, {3, 2, rows + 60, rows - 2}, blend, label));
@@ -133,23 +139,15 @@ TEST(AffineSampler, BothBuildsAgreeAndStayCloseToExactBilinear) {
                                      .After(Affine::Scale(scale, scale * 0.8))
                                      .After(Affine::Translate(-18.5, -11.5));
     const Affine m = imageToTarget.Inverse();
+    // Read as opaque, too: every build forces alpha the same way.
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildSamplesAsThePlainLoop(source, m, image.width, image.height, 60,
+                                                                  "trial " + std::to_string(trial)));
     for (int y = 0; y < 60; ++y) {
       int left = 0, right = 0;
       if (!SourceReachInRow(m, image.width, image.height, y, left, right)) continue;
       const int n = right - left;
       std::vector<uint32_t> plain(n);
       SampleRowBilinear(source, false, m, y, left, n, plain.data(), BlendKernelLevel::Baseline);
-      for (BlendKernelLevel level : {BlendKernelLevel::Avx2, BlendKernelLevel::Avx512}) {
-        if (!BlendKernelLevelAvailable(level)) continue;
-        std::vector<uint32_t> fast(n);
-        SampleRowBilinear(source, false, m, y, left, n, fast.data(), level);
-        ASSERT_EQ(fast, plain) << "level " << static_cast<int>(level) << " trial " << trial << " row " << y;
-        // Read as opaque, too: every build forces alpha the same way.
-        std::vector<uint32_t> fastOpaque(n), plainOpaque(n);
-        SampleRowBilinear(source, true, m, y, left, n, fastOpaque.data(), level);
-        SampleRowBilinear(source, true, m, y, left, n, plainOpaque.data(), BlendKernelLevel::Baseline);
-        ASSERT_EQ(fastOpaque, plainOpaque) << "level " << static_cast<int>(level) << " trial " << trial;
-      }
       for (int i = 0; i < n; ++i) {
         const PointF p = m.Apply({left + i + 0.5, y + 0.5});
         const uint32_t exact = ExactSample(image, p.x, p.y);
