@@ -18,6 +18,11 @@ namespace {
 // box) must not overflow.
 constexpr int kMostRadius = 127;
 
+// Rows a box's ring holds at most: the widest box, rounded up to a power
+// of two.
+constexpr int kRingRows = 256;
+static_assert(kRingRows >= 2 * kMostRadius + 1);
+
 // Radii of three boxes whose repeated blur has standard deviation sigma.
 void BoxRadii(double sigma, int radii[3]) {
   const int n = 3;
@@ -104,7 +109,7 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   // In words: a band column is one vector of at most 64 bytes; a ring
   // holds as many strip rows, widened at most, as the widest box.
   const size_t band = static_cast<size_t>(job.stride) * 16;
-  const size_t ring = static_cast<size_t>(2 * kMostRadius + 1) * kDownStripLines * 64 * 2 / 4;
+  const size_t ring = static_cast<size_t>(kRingRows) * kDownStripLines * 64 * 2 / 4;
   // Every part starts on a cache line, and `down` as far into its line as
   // the pixels are into theirs, so that the vectors of both fall on whole
   // lines wherever the pixels' do: a vector split over two lines costs
