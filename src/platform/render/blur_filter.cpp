@@ -23,6 +23,20 @@ constexpr int kMostRadius = 127;
 constexpr int kRingRows = 256;
 static_assert(kRingRows >= 2 * kMostRadius + 1);
 
+// True when the vertical boxes can write their result over the rows they
+// read: each box's running sums take in row y at step y and let it go
+// 2 * radius + 1 steps later, and the last box brings out row y at step
+// y + (the sum of the radii), so the first box's row must be gone by then.
+bool BlursInPlace(const int radii[3]) {
+  int used[3], n = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (radii[i] > 0) used[n++] = radii[i];
+  }
+  int later = 0;
+  for (int i = 1; i < n; ++i) later += used[i];
+  return n > 0 && used[0] + 1 <= later;
+}
+
 // Radii of three boxes whose repeated blur has standard deviation sigma.
 void BoxRadii(double sigma, int radii[3]) {
   const int n = 3;
@@ -36,14 +50,16 @@ void BoxRadii(double sigma, int radii[3]) {
 }
 
 // One blur's pixels and working memory. `pixels` must have room for 16
-// pixels per row and 16 rows, however small width and height are; `down`
-// is a second image of the same stride.
+// pixels per row and 16 rows, however small width and height are; `down`,
+// where the vertical boxes leave their result, is either `pixels` itself
+// or a second image of the same stride, and `edges` such a second image.
 struct BlurJob {
   uint32_t* pixels;
   ptrdiff_t stride;
   int width, height;
   int radii[3];
   uint32_t* down;
+  uint32_t* edges;
   uint8_t* band;     // width vectors
   uint8_t* bandOut;  // width vectors
   uint8_t* rings;    // two rings of the widest box over the widest strip
@@ -116,12 +132,15 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   // nearly two.
   scratch.resize((small ? 2 : 1) * image + 2 * band + 2 * ring + 3 * kLineWords);
   uint32_t* const start = LineAligned(scratch.data());
-  job.down = start + (small ? 0 : WordsIntoLine(s.pixels));
-  uint32_t* rest = LineAligned(job.down + image);
+  job.edges = start + (small ? 0 : WordsIntoLine(s.pixels));
+  uint32_t* rest = LineAligned(job.edges + image);
   job.band = reinterpret_cast<uint8_t*>(rest);
   job.bandOut = reinterpret_cast<uint8_t*>(rest + band);
   job.rings = reinterpret_cast<uint8_t*>(rest + 2 * band);
   job.pixels = small ? rest + 2 * band + 2 * ring : s.pixels;
+  // In place, the image read back by the horizontal boxes is the one just
+  // written, still partly in the caches, and no second image is written.
+  job.down = BlursInPlace(job.radii) ? job.pixels : job.edges;
   if (small) {
     for (int y = 0; y < s.height; ++y) std::copy(s.Row(y), s.Row(y) + s.width, job.pixels + y * job.stride);
   }
