@@ -126,7 +126,7 @@ void FilterBlur(const Surface& s, int pixelWidth, int strength, std::vector<uint
   // holds as many strip rows, widened at most, as the widest box.
   const size_t band = static_cast<size_t>(job.stride) * 16;
   const size_t ring = static_cast<size_t>(kRingRows) * kDownStripLines * 64 * 2 / 4;
-  // Every part starts on a cache line, and `down` as far into its line as
+  // Every part starts on a cache line, and `edges` as far into its line as
   // the pixels are into theirs, so that the vectors of both fall on whole
   // lines wherever the pixels' do: a vector split over two lines costs
   // nearly two.

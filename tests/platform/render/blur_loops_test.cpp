@@ -68,8 +68,9 @@ struct BlurCase {
 
 // Sizes around the vector widths (a strip is 16 pixels, a band 4, 8 or 16
 // rows), images smaller than both, and spreads whose boxes include radius
-// 0 (one or two boxes left to run) or are held to the widest box, wider
-// than the image.
+// 0 (one or two boxes left to run, whose vertical result goes to a second
+// image, where the others' is written over the rows read) or are held to
+// the widest box, wider than the image.
 const BlurCase kCases[] = {
     {37, 29, 16, 250}, {64, 24, 32, 800}, {16, 8, 8, 10000}, {17, 9, 16, 400},  {1, 1, 16, 800},
     {5, 3, 16, 800},   {100, 3, 16, 300}, {3, 70, 16, 300},  {40, 30, 16, 100}, {41, 23, 16, 150},
@@ -124,37 +125,43 @@ TEST(BlurLoops, BlurOnlyTheViewOfALargerImage) {
 // The strips and blocks start at the first column whose vector begins on a
 // cache line, with one more before it: every column is still blurred
 // exactly, wherever in its line the view's first pixel lies, whether the
-// rows keep their place in the line (a stride of whole lines) or not.
+// rows keep their place in the line (a stride of whole lines) or not. The
+// first spread's vertical boxes write over the rows they read, the
+// narrower strips at the edges going through a second image; the second
+// spread's (two boxes of radius 1) write all to a second image.
 TEST(BlurLoops, MatchThePlainBlurWhereverTheViewStartsInItsLine) {
   struct ViewCase {
     int width, height, stride;
   };
   const ViewCase kViews[] = {{48, 20, 64}, {37, 33, 64}, {16, 16, 48}, {70, 17, 77}, {100, 40, 112}};
+  const int kStrengths[] = {250, 120};
   for (const ViewCase& v : kViews) {
     // One line of room before the rows so the view can start at any of the
     // line's 16 pixels.
     std::vector<uint32_t> memory(static_cast<size_t>(v.stride) * v.height + 32);
     const size_t intoLine = reinterpret_cast<uintptr_t>(memory.data()) % 64 / 4;
     uint32_t* const line = memory.data() + (16 - intoLine) % 16;
-    for (int offset = 0; offset < 16; ++offset) {
-      const FrameBuffer original = RandomImage(v.width, v.height, 100 + offset);
-      FrameBuffer expected = original;
-      ReferenceBlur(16, 250).Apply(expected);
-      for (BlendKernelLevel level : kLevels) {
-        if (!BlendKernelLevelAvailable(level)) continue;
-        uint32_t* const first = line + offset;
-        for (int y = 0; y < v.height; ++y) {
-          std::copy_n(original.pixels.begin() + y * v.width, v.width, first + y * v.stride);
+    for (int strength : kStrengths) {
+      for (int offset = 0; offset < 16; ++offset) {
+        const FrameBuffer original = RandomImage(v.width, v.height, 100 + offset);
+        FrameBuffer expected = original;
+        ReferenceBlur(16, strength).Apply(expected);
+        for (BlendKernelLevel level : kLevels) {
+          if (!BlendKernelLevelAvailable(level)) continue;
+          uint32_t* const first = line + offset;
+          for (int y = 0; y < v.height; ++y) {
+            std::copy_n(original.pixels.begin() + y * v.width, v.width, first + y * v.stride);
+          }
+          std::vector<uint32_t> scratch;
+          FilterBlur({first, v.width, v.height, v.stride, true}, 16, strength, scratch, level);
+          FrameBuffer blurred(v.width, v.height);
+          for (int y = 0; y < v.height; ++y) {
+            std::copy_n(first + y * v.stride, v.width, blurred.pixels.begin() + y * v.width);
+          }
+          EXPECT_EQ(FirstDifference(blurred.View(), expected.View()), "")
+              << v.width << "x" << v.height << " stride " << v.stride << " offset " << offset << " strength "
+              << strength << " level " << static_cast<int>(level);
         }
-        std::vector<uint32_t> scratch;
-        FilterBlur({first, v.width, v.height, v.stride, true}, 16, 250, scratch, level);
-        FrameBuffer blurred(v.width, v.height);
-        for (int y = 0; y < v.height; ++y) {
-          std::copy_n(first + y * v.stride, v.width, blurred.pixels.begin() + y * v.width);
-        }
-        EXPECT_EQ(FirstDifference(blurred.View(), expected.View()), "")
-            << v.width << "x" << v.height << " stride " << v.stride << " offset " << offset << " level "
-            << static_cast<int>(level);
       }
     }
   }
