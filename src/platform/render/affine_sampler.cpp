@@ -337,6 +337,16 @@ class TurnedBlocks {
             0};
   }
 
+  // The sixteen samples, each channel in a 16-bit lane: in `first` the
+  // samples 0 1 4 5 8 9 12 13 (two to each 128-bit quarter), in `second` the
+  // others, as Lanes::WidenLow and WidenHigh would give them from Mix's
+  // bytes. Alpha is not forced: for blocks of forced alpha only when their
+  // taps do not all lie inside (opaque 0).
+  static VIZU_LANE void MixWide(const Taps& t, __m512i& first, __m512i& second) {
+    first = MixHalf(t.upperFirst, t.lowerFirst, t.across, t.down, 0);
+    second = MixHalf(t.upperSecond, t.lowerSecond, t.across, t.down, 1);
+  }
+
   // The sixteen samples from their taps, in row order.
   template <bool ForceAlpha>
   static VIZU_LANE __m512i Mix(const Taps& t) {
@@ -346,17 +356,17 @@ class TurnedBlocks {
   }
 
  private:
-  // Eight tap pairs, 8 bytes each at rows + at[k]; the offsets are read two
-  // at a time.
+  // Eight tap pairs, 8 bytes each at rows + at[k]. The offsets, never
+  // negative, are read two at a time and split with zero extensions; the
+  // second pair of each two is loaded into the top half of the first's
+  // vector.
   static VIZU_LANE __m512i Pairs(const uint32_t* rows, const int32_t* at) {
     auto two = [&](int k) {
-      int64_t both;
+      uint64_t both;
       std::memcpy(&both, at + k, sizeof both);
-      const auto first = static_cast<int32_t>(both), second = static_cast<int32_t>(both >> 32);
-      uint64_t secondPair;
-      std::memcpy(&secondPair, rows + second, sizeof secondPair);
-      return _mm_insert_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + first)),
-                              static_cast<long long>(secondPair), 1);
+      const uint64_t first = static_cast<uint32_t>(both), second = both >> 32;
+      const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + first)));
+      return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(rows + second)));
     };
     const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
     const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
@@ -366,24 +376,28 @@ class TurnedBlocks {
   // The sixteen samples from their tap pairs (top and bottom, each half of
   // the block) and their weights.
   static VIZU_LANE __m512i Mix(__m512i upperFirst, __m512i lowerFirst, __m512i upperSecond, __m512i lowerSecond,
-                     __m512i across, __m512i down) {
+                               __m512i across, __m512i down) {
+    return _mm512_packus_epi16(MixHalf(upperFirst, lowerFirst, across, down, 0),
+                               MixHalf(upperSecond, lowerSecond, across, down, 1));
+  }
+
+  // Eight samples, one half of the block (0: samples 0 1 4 5 8 9 12 13, 1:
+  // the others), from their tap pairs; each channel in a 16-bit lane.
+  static VIZU_LANE __m512i MixHalf(__m512i upperPairs, __m512i lowerPairs, __m512i across, __m512i down, int half) {
     // Each channel's left and right byte side by side.
     const __m512i sideBySide = _mm512_setr4_epi32(0x05010400, 0x07030602, 0x0D090C08, 0x0F0B0E0A);
     // Each sample's low 16 bits spread over the four channels of its lane.
     const __m512i firstHalf = _mm512_set_epi16(14, 14, 14, 14, 12, 12, 12, 12, 10, 10, 10, 10, 8, 8, 8, 8, 6, 6, 6, 6,
                                                4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
-    const __m512i secondHalf = _mm512_add_epi16(firstHalf, _mm512_set1_epi16(16));
+    const __m512i spread = _mm512_add_epi16(firstHalf, _mm512_set1_epi16(static_cast<int16_t>(16 * half)));
     const __m512i roundAcross = _mm512_set1_epi16(-256);
-    auto half = [&](__m512i upperPairs, __m512i lowerPairs, __m512i spread) {
-      const __m512i weightsAcross = _mm512_permutexvar_epi16(spread, across);
-      const __m512i weightsDown = _mm512_permutexvar_epi16(spread, down);
-      const __m512i upper = _mm512_mulhrs_epi16(
-          _mm512_maddubs_epi16(_mm512_shuffle_epi8(upperPairs, sideBySide), weightsAcross), roundAcross);
-      const __m512i lower = _mm512_mulhrs_epi16(
-          _mm512_maddubs_epi16(_mm512_shuffle_epi8(lowerPairs, sideBySide), weightsAcross), roundAcross);
-      return _mm512_add_epi16(upper, _mm512_mulhrs_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
-    };
-    return _mm512_packus_epi16(half(upperFirst, lowerFirst, firstHalf), half(upperSecond, lowerSecond, secondHalf));
+    const __m512i weightsAcross = _mm512_permutexvar_epi16(spread, across);
+    const __m512i weightsDown = _mm512_permutexvar_epi16(spread, down);
+    const __m512i upper = _mm512_mulhrs_epi16(
+        _mm512_maddubs_epi16(_mm512_shuffle_epi8(upperPairs, sideBySide), weightsAcross), roundAcross);
+    const __m512i lower = _mm512_mulhrs_epi16(
+        _mm512_maddubs_epi16(_mm512_shuffle_epi8(lowerPairs, sideBySide), weightsAcross), roundAcross);
+    return _mm512_add_epi16(upper, _mm512_mulhrs_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
   }
 
   const uint32_t* base_;
@@ -391,6 +405,15 @@ class TurnedBlocks {
   __m512i order_, x_, y_, du16_, dv16_;
   __m512i width_, height_, lastPair_, lastColumn_, lastRow_, stride_;
 };
+
+// Widened source over widened destination pixels (the sum OverBytes makes):
+// s + d (255 - alpha of s) / 255, the alpha taken from the 16-bit lanes by
+// one byte shuffle.
+VIZU_LANE V OverWide(V s, V d) {
+  const V alphas = _mm512_set4_epi32(static_cast<int>(0x800E800Eu), static_cast<int>(0x800E800Eu),
+                                     static_cast<int>(0x80068006u), static_cast<int>(0x80068006u));
+  return Lanes::Add16(s, Mul255(d, Lanes::Xor(_mm512_shuffle_epi8(s, alphas), Lanes::Splat16(255))));
+}
 
 // The row in blocks of sixteen, each finding for itself whether all its
 // taps lie inside the source, and each blended into dst while it is still
@@ -407,14 +430,20 @@ void BlendRowBlocks(const Surface& s, RowWalk w, int count, uint32_t* dst, const
   int i = 0;
   for (; i + kPixels < count; i += kPixels) {
     const TurnedBlocks::Taps next = blocks.Fetch<ForceAlpha>(count - i - kPixels);
-    const V samples = TurnedBlocks::Mix<ForceAlpha>(taps);
     // Samples known to be opaque (alpha forced, every tap inside) simply
     // replace the target's pixels where the blend lets them: known from
     // where the block reads, so the test does not wait for the samples.
     if (Blend::kOpaqueReplaces && ForceAlpha && taps.opaque == 0xFFFF) {
-      Lanes::Store(dst + i, samples);
+      Lanes::Store(dst + i, TurnedBlocks::Mix<ForceAlpha>(taps));
+    } else if constexpr (Blend::kOpaqueReplaces) {
+      // Plain source over: the samples' 16-bit channels go into the blend
+      // as they come out of the mix, with no packing and widening between.
+      __m512i first, second;
+      TurnedBlocks::MixWide(taps, first, second);
+      const V d = Lanes::Load(dst + i);
+      Lanes::Store(dst + i, Lanes::Narrow(OverWide(first, Lanes::WidenLow(d)), OverWide(second, Lanes::WidenHigh(d))));
     } else {
-      Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), samples, k));
+      Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), TurnedBlocks::Mix<ForceAlpha>(taps), k));
     }
     taps = next;
   }
