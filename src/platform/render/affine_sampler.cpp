@@ -91,8 +91,28 @@ class TurnedRows {
     }
   }
 
+  // As ForEach, the rows worked out eight at a time in vectors (AVX-512
+  // only), each eight before the eight above them are drawn.
+  template <typename Draw>
+  void ForEachByEights(Draw draw) const {
+    TurnedRow rows[kEight], next[kEight];
+    EightAt(area_.top, rows);
+    for (int y = area_.top; y < area_.bottom; y += kEight) {
+      if (y + kEight < area_.bottom) EightAt(y + kEight, next);
+      for (const TurnedRow& row : rows) {
+        if (row.count > 0) draw(row);
+      }
+      std::copy(next, next + kEight, rows);
+    }
+  }
+
  private:
+  static constexpr int kEight = 8;
+
   TurnedRow At(int y) const;
+  // Rows y .. y + 7 (those past the area reaching nothing), each as At
+  // gives it.
+  void EightAt(int y, TurnedRow* rows) const;
 
   Affine map_;
   RowWalk steps_;
@@ -317,6 +337,16 @@ class TurnedBlocks {
             0};
   }
 
+  // The sixteen samples, each channel in a 16-bit lane: in `first` the
+  // samples 0 1 4 5 8 9 12 13 (two to each 128-bit quarter), in `second` the
+  // others, as Lanes::WidenLow and WidenHigh would give them from Mix's
+  // bytes. Alpha is not forced: for blocks of forced alpha only when their
+  // taps do not all lie inside (opaque 0).
+  static VIZU_LANE void MixWide(const Taps& t, __m512i& first, __m512i& second) {
+    first = MixHalf(t.upperFirst, t.lowerFirst, t.across, t.down, 0);
+    second = MixHalf(t.upperSecond, t.lowerSecond, t.across, t.down, 1);
+  }
+
   // The sixteen samples from their taps, in row order.
   template <bool ForceAlpha>
   static VIZU_LANE __m512i Mix(const Taps& t) {
@@ -326,17 +356,17 @@ class TurnedBlocks {
   }
 
  private:
-  // Eight tap pairs, 8 bytes each at rows + at[k]; the offsets are read two
-  // at a time.
+  // Eight tap pairs, 8 bytes each at rows + at[k]. The offsets, never
+  // negative, are read two at a time and split with zero extensions; the
+  // second pair of each two is loaded into the top half of the first's
+  // vector.
   static VIZU_LANE __m512i Pairs(const uint32_t* rows, const int32_t* at) {
     auto two = [&](int k) {
-      int64_t both;
+      uint64_t both;
       std::memcpy(&both, at + k, sizeof both);
-      const auto first = static_cast<int32_t>(both), second = static_cast<int32_t>(both >> 32);
-      uint64_t secondPair;
-      std::memcpy(&secondPair, rows + second, sizeof secondPair);
-      return _mm_insert_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + first)),
-                              static_cast<long long>(secondPair), 1);
+      const uint64_t first = static_cast<uint32_t>(both), second = both >> 32;
+      const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + first)));
+      return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(rows + second)));
     };
     const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
     const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
@@ -346,24 +376,28 @@ class TurnedBlocks {
   // The sixteen samples from their tap pairs (top and bottom, each half of
   // the block) and their weights.
   static VIZU_LANE __m512i Mix(__m512i upperFirst, __m512i lowerFirst, __m512i upperSecond, __m512i lowerSecond,
-                     __m512i across, __m512i down) {
+                               __m512i across, __m512i down) {
+    return _mm512_packus_epi16(MixHalf(upperFirst, lowerFirst, across, down, 0),
+                               MixHalf(upperSecond, lowerSecond, across, down, 1));
+  }
+
+  // Eight samples, one half of the block (0: samples 0 1 4 5 8 9 12 13, 1:
+  // the others), from their tap pairs; each channel in a 16-bit lane.
+  static VIZU_LANE __m512i MixHalf(__m512i upperPairs, __m512i lowerPairs, __m512i across, __m512i down, int half) {
     // Each channel's left and right byte side by side.
     const __m512i sideBySide = _mm512_setr4_epi32(0x05010400, 0x07030602, 0x0D090C08, 0x0F0B0E0A);
     // Each sample's low 16 bits spread over the four channels of its lane.
     const __m512i firstHalf = _mm512_set_epi16(14, 14, 14, 14, 12, 12, 12, 12, 10, 10, 10, 10, 8, 8, 8, 8, 6, 6, 6, 6,
                                                4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
-    const __m512i secondHalf = _mm512_add_epi16(firstHalf, _mm512_set1_epi16(16));
+    const __m512i spread = _mm512_add_epi16(firstHalf, _mm512_set1_epi16(static_cast<int16_t>(16 * half)));
     const __m512i roundAcross = _mm512_set1_epi16(-256);
-    auto half = [&](__m512i upperPairs, __m512i lowerPairs, __m512i spread) {
-      const __m512i weightsAcross = _mm512_permutexvar_epi16(spread, across);
-      const __m512i weightsDown = _mm512_permutexvar_epi16(spread, down);
-      const __m512i upper = _mm512_mulhrs_epi16(
-          _mm512_maddubs_epi16(_mm512_shuffle_epi8(upperPairs, sideBySide), weightsAcross), roundAcross);
-      const __m512i lower = _mm512_mulhrs_epi16(
-          _mm512_maddubs_epi16(_mm512_shuffle_epi8(lowerPairs, sideBySide), weightsAcross), roundAcross);
-      return _mm512_add_epi16(upper, _mm512_mulhrs_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
-    };
-    return _mm512_packus_epi16(half(upperFirst, lowerFirst, firstHalf), half(upperSecond, lowerSecond, secondHalf));
+    const __m512i weightsAcross = _mm512_permutexvar_epi16(spread, across);
+    const __m512i weightsDown = _mm512_permutexvar_epi16(spread, down);
+    const __m512i upper = _mm512_mulhrs_epi16(
+        _mm512_maddubs_epi16(_mm512_shuffle_epi8(upperPairs, sideBySide), weightsAcross), roundAcross);
+    const __m512i lower = _mm512_mulhrs_epi16(
+        _mm512_maddubs_epi16(_mm512_shuffle_epi8(lowerPairs, sideBySide), weightsAcross), roundAcross);
+    return _mm512_add_epi16(upper, _mm512_mulhrs_epi16(_mm512_sub_epi16(lower, upper), weightsDown));
   }
 
   const uint32_t* base_;
@@ -371,6 +405,15 @@ class TurnedBlocks {
   __m512i order_, x_, y_, du16_, dv16_;
   __m512i width_, height_, lastPair_, lastColumn_, lastRow_, stride_;
 };
+
+// Widened source over widened destination pixels (the sum OverBytes makes):
+// s + d (255 - alpha of s) / 255, the alpha taken from the 16-bit lanes by
+// one byte shuffle.
+VIZU_LANE V OverWide(V s, V d) {
+  const V alphas = _mm512_set4_epi32(static_cast<int>(0x800E800Eu), static_cast<int>(0x800E800Eu),
+                                     static_cast<int>(0x80068006u), static_cast<int>(0x80068006u));
+  return Lanes::Add16(s, Mul255(d, Lanes::Xor(_mm512_shuffle_epi8(s, alphas), Lanes::Splat16(255))));
+}
 
 // The row in blocks of sixteen, each finding for itself whether all its
 // taps lie inside the source, and each blended into dst while it is still
@@ -387,14 +430,20 @@ void BlendRowBlocks(const Surface& s, RowWalk w, int count, uint32_t* dst, const
   int i = 0;
   for (; i + kPixels < count; i += kPixels) {
     const TurnedBlocks::Taps next = blocks.Fetch<ForceAlpha>(count - i - kPixels);
-    const V samples = TurnedBlocks::Mix<ForceAlpha>(taps);
     // Samples known to be opaque (alpha forced, every tap inside) simply
     // replace the target's pixels where the blend lets them: known from
     // where the block reads, so the test does not wait for the samples.
     if (Blend::kOpaqueReplaces && ForceAlpha && taps.opaque == 0xFFFF) {
-      Lanes::Store(dst + i, samples);
+      Lanes::Store(dst + i, TurnedBlocks::Mix<ForceAlpha>(taps));
+    } else if constexpr (Blend::kOpaqueReplaces) {
+      // Plain source over: the samples' 16-bit channels go into the blend
+      // as they come out of the mix, with no packing and widening between.
+      __m512i first, second;
+      TurnedBlocks::MixWide(taps, first, second);
+      const V d = Lanes::Load(dst + i);
+      Lanes::Store(dst + i, Lanes::Narrow(OverWide(first, Lanes::WidenLow(d)), OverWide(second, Lanes::WidenHigh(d))));
     } else {
-      Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), samples, k));
+      Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), TurnedBlocks::Mix<ForceAlpha>(taps), k));
     }
     taps = next;
   }
@@ -412,9 +461,9 @@ void BlendRows(const BlendParams& params, const Surface& s, bool opaqueSource, c
   ForBlend(params, [&](auto blend) {
     using Blend = decltype(blend);
     if (opaqueSource) {
-      rows.ForEach([&](const TurnedRow& r) { BlendRowBlocks<Blend, true>(s, r.walk, r.count, r.dst, k); });
+      rows.ForEachByEights([&](const TurnedRow& r) { BlendRowBlocks<Blend, true>(s, r.walk, r.count, r.dst, k); });
     } else {
-      rows.ForEach([&](const TurnedRow& r) { BlendRowBlocks<Blend, false>(s, r.walk, r.count, r.dst, k); });
+      rows.ForEachByEights([&](const TurnedRow& r) { BlendRowBlocks<Blend, false>(s, r.walk, r.count, r.dst, k); });
     }
   });
 }
@@ -458,6 +507,87 @@ TurnedRow TurnedRows::At(int y) const {
   if (left >= right) return {};
   return {target_.Row(y) + left, right - left, WalkFrom(map_, steps_, y, left)};
 }
+
+VIZU_AVX512_BEGIN
+// a * b, rounded on its own: the compiler may not fuse it into the add that
+// follows, as the scalar code it must match cannot.
+VIZU_LANE __m512d Product(__m512d a, __m512d b) {
+  __m512d p = _mm512_mul_pd(a, b);
+  __asm__("" : "+v"(p));
+  return p;
+}
+
+// SourceReachInRow, the clip to the area and WalkFrom for eight rows at
+// once: the same operations in the same order on doubles (each rounded as
+// the scalar one is, none fused), so the same rows. A map whose rows run
+// parallel to an axis of the source, and walks too far out for 32 bits
+// before rounding, take At's own path.
+void TurnedRows::EightAt(int y, TurnedRow* rows) const {
+  if (map_.xx == 0 || map_.yx == 0) {
+    for (int i = 0; i < kEight; ++i) rows[i] = y + i < area_.bottom ? At(y + i) : TurnedRow{};
+    return;
+  }
+  const __m512d half = _mm512_set1_pd(0.5), limit = _mm512_set1_pd(1.0e9);
+  const __m512d cy = _mm512_add_pd(
+      _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))), half);
+  __m512d from = _mm512_set1_pd(-1.0e9), to = limit;
+  // Between(a, along * cy + offset, -1, size + 1, from, to); with the
+  // operands in this order the vector min and max pick as std::min and
+  // std::max do.
+  auto between = [&](double a, double along, double offset, int size) {
+    const __m512d b = _mm512_add_pd(Product(_mm512_set1_pd(along), cy), _mm512_set1_pd(offset));
+    const __m512d x1 = _mm512_div_pd(_mm512_sub_pd(_mm512_set1_pd(-1.0), b), _mm512_set1_pd(a));
+    const __m512d x2 = _mm512_div_pd(_mm512_sub_pd(_mm512_set1_pd(size + 1.0), b), _mm512_set1_pd(a));
+    from = _mm512_max_pd(_mm512_min_pd(x2, x1), from);
+    to = _mm512_min_pd(_mm512_max_pd(x1, x2), to);
+  };
+  between(map_.xx, map_.xy, map_.tx, sourceWidth_);
+  between(map_.yx, map_.yy, map_.ty, sourceHeight_);
+  const __mmask8 reach = _mm512_cmp_pd_mask(from, to, _CMP_LT_OQ) &
+                         static_cast<__mmask8>((1u << std::min(kEight, area_.bottom - y)) - 1);
+  auto clamped = [&](__m512d x) { return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(x, -limit), limit)); };
+  const __m256i left = _mm256_max_epi32(
+      clamped(_mm512_roundscale_pd(_mm512_sub_pd(from, half), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)),
+      _mm256_set1_epi32(area_.left));
+  const __m256i right = _mm256_min_epi32(
+      clamped(_mm512_add_pd(_mm512_roundscale_pd(_mm512_sub_pd(to, half), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
+                            _mm512_set1_pd(1.0))),
+      _mm256_set1_epi32(area_.right));
+  const __mmask8 drawn =
+      reach & static_cast<__mmask8>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(right, left))));
+  // WalkFrom: (xx cx + xy cy + tx) 65536, rounded half away from zero.
+  const __m512d cx = _mm512_add_pd(_mm512_cvtepi32_pd(left), half);
+  const __m512d scale = _mm512_set1_pd(65536.0), bound = _mm512_set1_pd(0x1p31), one = _mm512_set1_pd(1.0);
+  const __m512d zero = _mm512_setzero_pd();
+  __mmask8 inRange = drawn;
+  auto fixed = [&](double along, double across, double offset) {
+    const __m512d x = _mm512_mul_pd(
+        _mm512_add_pd(_mm512_add_pd(Product(_mm512_set1_pd(along), cx), Product(_mm512_set1_pd(across), cy)),
+                      _mm512_set1_pd(offset)),
+        scale);
+    inRange &= _mm512_cmp_pd_mask(_mm512_abs_pd(x), bound, _CMP_LT_OQ);
+    const __m256i whole = _mm512_cvttpd_epi32(x);
+    const __m512d rest = _mm512_sub_pd(x, _mm512_cvtepi32_pd(whole));
+    const __m512d step = _mm512_sub_pd(_mm512_mask_blend_pd(_mm512_cmp_pd_mask(rest, half, _CMP_GE_OQ), zero, one),
+                                       _mm512_mask_blend_pd(_mm512_cmp_pd_mask(rest, -half, _CMP_LE_OQ), zero, one));
+    return _mm256_add_epi32(whole, _mm512_cvttpd_epi32(step));
+  };
+  alignas(32) int32_t lefts[kEight], rights[kEight], us[kEight], vs[kEight];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lefts), left);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(rights), right);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(us), fixed(map_.xx, map_.xy, map_.tx));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(vs), fixed(map_.yx, map_.yy, map_.ty));
+  for (int i = 0; i < kEight; ++i) {
+    if (!(drawn >> i & 1)) {
+      rows[i] = {};
+      continue;
+    }
+    const RowWalk walk =
+        inRange >> i & 1 ? RowWalk{us[i], vs[i], steps_.du, steps_.dv} : WalkFrom(map_, steps_, y + i, lefts[i]);
+    rows[i] = {target_.Row(y + i) + lefts[i], rights[i] - lefts[i], walk};
+  }
+}
+VIZU_AVX512_END
 
 }  // namespace
 

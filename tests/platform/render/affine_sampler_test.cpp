@@ -262,6 +262,46 @@ TEST(AffineSampler, EveryBuildBlendsItsSamplesAsTheReferenceDoes) {
   }
 }
 
+// Plain multiply darkens the target even under a transparent sample, so a
+// build that draws one pixel more or less than a row's reach shows it.
+// Over many maps, the extreme ones too (steep, nearly flat, rows parallel
+// to a source axis, mirrored, tiny and huge scales, the image off the
+// area), and areas whose rows do not come in whole eights: every build
+// draws each row's reach exactly.
+TEST(AffineSampler, EveryBuildDrawsEachRowsReachExactly) {
+  std::mt19937 random(17);
+  const FrameBuffer image = RandomImage(31, 19, 19);
+  const Surface source{const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, image.width, true};
+  std::vector<Affine> maps = {
+      {0, -1, 40, 1, 0, 2},          // a quarter turn: rows parallel to the source's columns
+      {1, 0, -3.5, 0, 1, -4},        // rows parallel to the source's rows
+      {-0.5, 1e-12, 30, -1e-12, 0.5, 12},
+      {2e-9, -0.25, 9, 0.25, 2e-9, -2},
+      {40, 3, -600, -3, 40, 100},    // 40 source pixels a target pixel
+      {0.01, 0.02, 5, -0.02, 0.01, 8},
+      {0.7, 0.7, -5000, -0.7, 0.7, 3},  // the image far off the area
+      {-0.3, 0.8, 20, 0.8, 0.3, -30},   // mirrored
+  };
+  for (int trial = 0; trial < 40; ++trial) {
+    const double angle = (random() % 6283) / 1000.0, scale = std::exp((static_cast<int>(random() % 600) - 300) / 100.0);
+    maps.push_back(Affine::Translate(random() % 40, random() % 30)
+                       .After(Affine::Rotate(angle))
+                       .After(Affine::Scale(scale, random() % 2 ? scale : -scale * 0.7))
+                       .After(Affine::Translate(-15.25, -9.5))
+                       .Inverse());
+  }
+  BlendParams multiply;
+  multiply.mode = BlendMode::Multiply;
+  int n = 0;
+  for (const Affine& m : maps) {
+    for (const PixelRect& area : {PixelRect{0, 0, 70, 61}, PixelRect{5, 3, 50, 14}, PixelRect{2, 7, 64, 8}}) {
+      ASSERT_NO_FATAL_FAILURE(ExpectEveryBuildBlendsAsTheReference(source, n % 2 == 1, m, area, multiply,
+                                                                   "map " + std::to_string(n / 3)));
+      ++n;
+    }
+  }
+}
+
 TEST(AffineSampler, RowsOutsideTheImageReachNothing) {
   const Affine m = Affine::Translate(5, 5).After(Affine::Rotate(0.7)).Inverse();
   int left = 0, right = 0;
