@@ -10,116 +10,13 @@
 #include "platform/render/fixed_walk.h"
 #include "platform/render/kernel_level.h"
 #include "platform/render/side_by_side_taps.h"
+#include "platform/render/turned_rows.h"
 
 // Vectors cross only between functions built for AVX2.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace platform {
 namespace {
-
-// Source coordinates of target pixel centres in 16.16 fixed point: the
-// first of the row and the step per pixel.
-struct RowWalk {
-  int32_t u, v, du, dv;
-};
-
-// std::lround (halves away from zero) without a library call per row: the
-// part after the point, taken off exactly, decides.
-inline long RoundToNearest(double x) {
-  if (!(std::fabs(x) < 0x1p62)) return std::lround(x);
-  const long whole = static_cast<long>(x);
-  const double rest = x - static_cast<double>(whole);
-  return whole + (rest >= 0.5) - (rest <= -0.5);
-}
-
-// The steps along a row, the same for every row (u and v left 0).
-RowWalk StepsOf(const Affine& m) {
-  return {0, 0, static_cast<int32_t>(RoundToNearest(m.xx * 65536.0)),
-          static_cast<int32_t>(RoundToNearest(m.yx * 65536.0))};
-}
-
-// Row y's walk from column left, with the steps StepsOf gives.
-RowWalk WalkFrom(const Affine& m, const RowWalk& steps, int y, int left) {
-  const double cx = left + 0.5, cy = y + 0.5;
-  return {static_cast<int32_t>(RoundToNearest((m.xx * cx + m.xy * cy + m.tx) * 65536.0)),
-          static_cast<int32_t>(RoundToNearest((m.yx * cx + m.yy * cy + m.ty) * 65536.0)), steps.du, steps.dv};
-}
-
-// The interval of x where lo < a * x + b < hi; false when it is empty.
-bool Between(double a, double b, double lo, double hi, double& from, double& to) {
-  if (a == 0) {
-    if (b > lo && b < hi) return true;
-    from = 1, to = 0;
-    return false;
-  }
-  double x1 = (lo - b) / a, x2 = (hi - b) / a;
-  if (x1 > x2) std::swap(x1, x2);
-  from = std::max(from, x1);
-  to = std::min(to, x2);
-  return from < to;
-}
-
-// One row of a turned draw: the pixels from dst on, count of them, and
-// the walk of their samples.
-struct TurnedRow {
-  uint32_t* dst = nullptr;
-  int count = 0;  // 0: the row reaches nothing
-  RowWalk walk{};
-};
-
-// The rows of a turned draw over an area of the target.
-class TurnedRows {
- public:
-  TurnedRows(const Affine& targetToSource, const Surface& source, const Surface& target, const PixelRect& area)
-      : map_(targetToSource),
-        steps_(StepsOf(targetToSource)),
-        sourceWidth_(source.width),
-        sourceHeight_(source.height),
-        target_(target),
-        area_(area) {}
-
-  // Calls draw(row) for every row of the area that reaches the source.
-  // Each row is worked out before the row above it is drawn, so that its
-  // arithmetic (divisions and roundings in double) overlaps the drawing.
-  template <typename Draw>
-  void ForEach(Draw draw) const {
-    TurnedRow row = At(area_.top);
-    for (int y = area_.top; y < area_.bottom; ++y) {
-      const TurnedRow next = y + 1 < area_.bottom ? At(y + 1) : TurnedRow{};
-      if (row.count > 0) draw(row);
-      row = next;
-    }
-  }
-
-  // As ForEach, the rows worked out eight at a time in vectors (AVX-512
-  // only), each eight before the eight above them are drawn.
-  template <typename Draw>
-  void ForEachByEights(Draw draw) const {
-    TurnedRow rows[kEight], next[kEight];
-    EightAt(area_.top, rows);
-    for (int y = area_.top; y < area_.bottom; y += kEight) {
-      if (y + kEight < area_.bottom) EightAt(y + kEight, next);
-      for (const TurnedRow& row : rows) {
-        if (row.count > 0) draw(row);
-      }
-      std::copy(next, next + kEight, rows);
-    }
-  }
-
- private:
-  static constexpr int kEight = 8;
-
-  TurnedRow At(int y) const;
-  // Rows y .. y + 7 (those past the area reaching nothing), each as At
-  // gives it.
-  void EightAt(int y, TurnedRow* rows) const;
-
-  Affine map_;
-  RowWalk steps_;
-  int sourceWidth_, sourceHeight_;
-  Surface target_;
-  PixelRect area_;
-};
 
 // One sample, the arithmetic both builds share: two channels per 32-bit
 // word (blue and red, then green and alpha), each field kept below 2^15.
@@ -471,22 +368,6 @@ void BlendRows(const BlendParams& params, const Surface& s, bool opaqueSource, c
 }  // namespace avx512
 VIZU_AVX512_END
 
-}  // namespace
-
-bool SourceReachInRow(const Affine& m, int sourceWidth, int sourceHeight, int y, int& left, int& right) {
-  // Pixel centres X + 0.5 whose sample point lies within a pixel of the
-  // source on both axes.
-  const double cy = y + 0.5;
-  double from = -1.0e9, to = 1.0e9;
-  if (!Between(m.xx, m.xy * cy + m.tx, -1.0, sourceWidth + 1.0, from, to)) return false;
-  if (!Between(m.yx, m.yy * cy + m.ty, -1.0, sourceHeight + 1.0, from, to)) return false;
-  left = static_cast<int>(std::clamp(std::ceil(from - 0.5), -1.0e9, 1.0e9));
-  right = static_cast<int>(std::clamp(std::floor(to - 0.5) + 1, -1.0e9, 1.0e9));
-  return left < right;
-}
-
-namespace {
-
 // Row samples from a walk, by the build named.
 void SampleWalk(const Surface& source, bool opaqueSource, RowWalk walk, int count, uint32_t* out,
                 BlendKernelLevel level) {
@@ -499,95 +380,6 @@ void SampleWalk(const Surface& source, bool opaqueSource, RowWalk walk, int coun
     SampleRowBaseline(source, forceAlpha, walk, count, out);
   }
 }
-
-TurnedRow TurnedRows::At(int y) const {
-  int left = 0, right = 0;
-  if (!SourceReachInRow(map_, sourceWidth_, sourceHeight_, y, left, right)) return {};
-  left = std::max(left, area_.left), right = std::min(right, area_.right);
-  if (left >= right) return {};
-  return {target_.Row(y) + left, right - left, WalkFrom(map_, steps_, y, left)};
-}
-
-VIZU_AVX512_BEGIN
-// a * b, rounded on its own: the compiler may not fuse it into the add that
-// follows, as the scalar code it must match cannot.
-VIZU_LANE __m512d Product(__m512d a, __m512d b) {
-  __m512d p = _mm512_mul_pd(a, b);
-  __asm__("" : "+v"(p));
-  return p;
-}
-
-// SourceReachInRow, the clip to the area and WalkFrom for eight rows at
-// once: the same operations in the same order on doubles (each rounded as
-// the scalar one is, none fused), so the same rows. A map whose rows run
-// parallel to an axis of the source, and walks too far out for 32 bits
-// before rounding, take At's own path.
-void TurnedRows::EightAt(int y, TurnedRow* rows) const {
-  if (map_.xx == 0 || map_.yx == 0) {
-    for (int i = 0; i < kEight; ++i) rows[i] = y + i < area_.bottom ? At(y + i) : TurnedRow{};
-    return;
-  }
-  const __m512d half = _mm512_set1_pd(0.5), limit = _mm512_set1_pd(1.0e9);
-  const __m512d cy = _mm512_add_pd(
-      _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))), half);
-  __m512d from = _mm512_set1_pd(-1.0e9), to = limit;
-  // Between(a, along * cy + offset, -1, size + 1, from, to); with the
-  // operands in this order the vector min and max pick as std::min and
-  // std::max do.
-  auto between = [&](double a, double along, double offset, int size) {
-    const __m512d b = _mm512_add_pd(Product(_mm512_set1_pd(along), cy), _mm512_set1_pd(offset));
-    const __m512d x1 = _mm512_div_pd(_mm512_sub_pd(_mm512_set1_pd(-1.0), b), _mm512_set1_pd(a));
-    const __m512d x2 = _mm512_div_pd(_mm512_sub_pd(_mm512_set1_pd(size + 1.0), b), _mm512_set1_pd(a));
-    from = _mm512_max_pd(_mm512_min_pd(x2, x1), from);
-    to = _mm512_min_pd(_mm512_max_pd(x1, x2), to);
-  };
-  between(map_.xx, map_.xy, map_.tx, sourceWidth_);
-  between(map_.yx, map_.yy, map_.ty, sourceHeight_);
-  const __mmask8 reach = _mm512_cmp_pd_mask(from, to, _CMP_LT_OQ) &
-                         static_cast<__mmask8>((1u << std::min(kEight, area_.bottom - y)) - 1);
-  auto clamped = [&](__m512d x) { return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(x, -limit), limit)); };
-  const __m256i left = _mm256_max_epi32(
-      clamped(_mm512_roundscale_pd(_mm512_sub_pd(from, half), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)),
-      _mm256_set1_epi32(area_.left));
-  const __m256i right = _mm256_min_epi32(
-      clamped(_mm512_add_pd(_mm512_roundscale_pd(_mm512_sub_pd(to, half), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
-                            _mm512_set1_pd(1.0))),
-      _mm256_set1_epi32(area_.right));
-  const __mmask8 drawn =
-      reach & static_cast<__mmask8>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(right, left))));
-  // WalkFrom: (xx cx + xy cy + tx) 65536, rounded half away from zero.
-  const __m512d cx = _mm512_add_pd(_mm512_cvtepi32_pd(left), half);
-  const __m512d scale = _mm512_set1_pd(65536.0), bound = _mm512_set1_pd(0x1p31), one = _mm512_set1_pd(1.0);
-  const __m512d zero = _mm512_setzero_pd();
-  __mmask8 inRange = drawn;
-  auto fixed = [&](double along, double across, double offset) {
-    const __m512d x = _mm512_mul_pd(
-        _mm512_add_pd(_mm512_add_pd(Product(_mm512_set1_pd(along), cx), Product(_mm512_set1_pd(across), cy)),
-                      _mm512_set1_pd(offset)),
-        scale);
-    inRange &= _mm512_cmp_pd_mask(_mm512_abs_pd(x), bound, _CMP_LT_OQ);
-    const __m256i whole = _mm512_cvttpd_epi32(x);
-    const __m512d rest = _mm512_sub_pd(x, _mm512_cvtepi32_pd(whole));
-    const __m512d step = _mm512_sub_pd(_mm512_mask_blend_pd(_mm512_cmp_pd_mask(rest, half, _CMP_GE_OQ), zero, one),
-                                       _mm512_mask_blend_pd(_mm512_cmp_pd_mask(rest, -half, _CMP_LE_OQ), zero, one));
-    return _mm256_add_epi32(whole, _mm512_cvttpd_epi32(step));
-  };
-  alignas(32) int32_t lefts[kEight], rights[kEight], us[kEight], vs[kEight];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lefts), left);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(rights), right);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(us), fixed(map_.xx, map_.xy, map_.tx));
-  _mm256_store_si256(reinterpret_cast<__m256i*>(vs), fixed(map_.yx, map_.yy, map_.ty));
-  for (int i = 0; i < kEight; ++i) {
-    if (!(drawn >> i & 1)) {
-      rows[i] = {};
-      continue;
-    }
-    const RowWalk walk =
-        inRange >> i & 1 ? RowWalk{us[i], vs[i], steps_.du, steps_.dv} : WalkFrom(map_, steps_, y + i, lefts[i]);
-    rows[i] = {target_.Row(y + i) + lefts[i], rights[i] - lefts[i], walk};
-  }
-}
-VIZU_AVX512_END
 
 }  // namespace
 
