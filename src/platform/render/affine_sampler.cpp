@@ -303,15 +303,6 @@ class TurnedBlocks {
   __m512i width_, height_, lastPair_, lastColumn_, lastRow_, stride_;
 };
 
-// Widened source over widened destination pixels (the sum OverBytes makes):
-// s + d (255 - alpha of s) / 255, the alpha taken from the 16-bit lanes by
-// one byte shuffle.
-VIZU_LANE V OverWide(V s, V d) {
-  const V alphas = _mm512_set4_epi32(static_cast<int>(0x800E800Eu), static_cast<int>(0x800E800Eu),
-                                     static_cast<int>(0x80068006u), static_cast<int>(0x80068006u));
-  return Lanes::Add16(s, Mul255(d, Lanes::Xor(_mm512_shuffle_epi8(s, alphas), Lanes::Splat16(255))));
-}
-
 // The row in blocks of sixteen, each finding for itself whether all its
 // taps lie inside the source, and each blended into dst while it is still
 // in registers (Blend::Pixels, the very arithmetic of the blend rows).
@@ -338,7 +329,7 @@ void BlendRowBlocks(const Surface& s, RowWalk w, int count, uint32_t* dst, const
       __m512i first, second;
       TurnedBlocks::MixWide(taps, first, second);
       const V d = Lanes::Load(dst + i);
-      Lanes::Store(dst + i, Lanes::Narrow(OverWide(first, Lanes::WidenLow(d)), OverWide(second, Lanes::WidenHigh(d))));
+      Lanes::Store(dst + i, Lanes::Narrow(Over(first, Lanes::WidenLow(d)), Over(second, Lanes::WidenHigh(d))));
     } else {
       Lanes::Store(dst + i, Blend::Pixels(Lanes::Load(dst + i), TurnedBlocks::Mix<ForceAlpha>(taps), k));
     }
