@@ -1,7 +1,6 @@
 #include "net/download.h"
 
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 
 #include "catalogue/message_catalog.h"
@@ -114,7 +113,7 @@ void Vizu_Download::Fail(const std::string& text1, const std::string& text2, con
   if (!text1.empty() || !text2.empty() || !text3.empty()) ReportError(true, text1, text2, text3);
   // The worker has ended (or never started): it removed its own temporary
   // file, unless a "-2" download finished and then failed to be delivered.
-  if (job_ && !job_->keepInMemory && !job_->tempPath.empty()) std::remove(job_->tempPath.c_str());
+  if (job_ && !job_->keepInMemory) RemoveTemporaryFile(job_->tempFile);
   values_.total = -1;
   values_.received = -1;
   values_.status = DOWNLOAD_IDLE_OR_FAILED;

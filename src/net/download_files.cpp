@@ -1,6 +1,7 @@
 #include "net/download_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +16,12 @@ namespace {
 
 constexpr int kTemporaryFileAttempts = 16;
 
-int OpenNoFollow(const std::string& path, int extraFlags) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extraFlags, 0644);
+// Creates `path` only when nothing stands at that name: a file, a folder or
+// a link (even a dangling one) makes the open fail, so a hard link planted
+// there never shares the body with a file outside, and another download's
+// temporary is never reused.
+int CreateNew(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 }  // namespace
@@ -37,10 +42,35 @@ TemporaryFile CreateTemporaryFile(const std::string& gameFolder, const std::stri
   for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt) {
     const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
     if (!StaysInsideFolder(gameFolder, path)) continue;
-    const int fd = OpenNoFollow(path, O_TRUNC);
-    if (fd >= 0) return {fd, path};
+    const int fd = CreateNew(path);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+      close(fd);
+      unlink(path.c_str());
+      continue;
+    }
+    return {fd, path, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
   }
   return {};
+}
+
+bool NamesTemporaryFile(const TemporaryFile& file) {
+  struct stat info {};
+  if (file.path.empty() || lstat(file.path.c_str(), &info) != 0) return false;
+  return S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_dev) == file.device &&
+         static_cast<uint64_t>(info.st_ino) == file.inode;
+}
+
+void RemoveTemporaryFile(TemporaryFile& file) {
+  if (NamesTemporaryFile(file)) unlink(file.path.c_str());
+  file.path.clear();
+}
+
+bool RenameTemporaryFile(TemporaryFile& file, const std::string& path) {
+  if (!NamesTemporaryFile(file) || std::rename(file.path.c_str(), path.c_str()) != 0) return false;
+  file.path = path;
+  return true;
 }
 
 bool WriteAll(int fd, std::string_view data) {

@@ -1,6 +1,7 @@
 #pragma once
 // The files a download writes, each checked to stay inside the game folder
 // with symbolic links followed.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,14 +11,29 @@
 // cannot be created is passed over.
 bool CreateDestinationFolders(const std::string& gameFolder, std::string_view destination);
 
-// Creates the temporary file `base`, or `base` + "1", "2", ... when that
-// fails (a link planted at the name is never followed). The descriptor and
-// its path, or -1 when every attempt failed.
+// The temporary file of one download: created under a name that nothing
+// held before (no file, folder or link), so it is this download's alone.
+// `device` and `inode` tell it apart from a file put at the same name later.
 struct TemporaryFile {
   int fd = -1;
   std::string path;
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
+// Creates the temporary file `base`, or `base` + "1", "2", ... when that
+// name is taken: a link or a file planted at a name, or another download's
+// temporary, is never opened. fd -1 when every attempt failed.
 TemporaryFile CreateTemporaryFile(const std::string& gameFolder, const std::string& base);
+// True when `file.path` still names the file created there.
+bool NamesTemporaryFile(const TemporaryFile& file);
+// Removes `file.path` when it still names the file created there, and
+// forgets the path.
+void RemoveTemporaryFile(TemporaryFile& file);
+// Moves the temporary file to `path` in the same folder (whatever stands
+// there, a link included, is replaced, not followed) when `file.path` still
+// names it; `file.path` follows the move. False, with the file left where
+// it was, when it could not be moved.
+bool RenameTemporaryFile(TemporaryFile& file, const std::string& path);
 
 // Writes all of `data` to `fd`.
 bool WriteAll(int fd, std::string_view data);

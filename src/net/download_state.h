@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "net/download_files.h"
 #include "platform/http/http_request.h"
 
 // The total of a reply that announced no length, as the job keeps it.
@@ -64,7 +65,9 @@ struct DownloadState {
   // --- Results, read after `finished`.
   std::string errorText1;
   std::string errorText2;
-  std::string tempPath;  // the temporary file the worker made; empty when none is left
+  // The temporary file the worker made (its path empty when none is left);
+  // the worker closes it before it ends.
+  TemporaryFile tempFile;
   std::string textResult;  // the body up to its first NUL byte, when a variable takes it
 };
 

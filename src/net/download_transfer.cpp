@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -80,20 +79,20 @@ class Worker {
 
   void Run() {
     Transfer();
-    if (tempFd_ >= 0) close(tempFd_);
-    // A failed, cut or cancelled download leaves no temporary file.
-    if (job_.status.load() != 1 || job_.cancel.load()) RemoveTemporaryFile();
+    if (job_.tempFile.fd >= 0) close(job_.tempFile.fd);
+    job_.tempFile.fd = -1;
+    // A failed, cut or cancelled download leaves no temporary file. Only the
+    // file this worker made goes: one that Stop gave up on may end while a
+    // later download of the same name runs with a temporary of its own.
+    if (job_.status.load() != 1 || job_.cancel.load()) RemoveTemporaryFile(job_.tempFile);
     job_.finished.store(true);
   }
 
  private:
   void Fail() { job_.status.store(-1); }
 
-  void RemoveTemporaryFile() {
-    if (job_.tempPath.empty()) return;
-    std::remove(job_.tempPath.c_str());
-    job_.tempPath.clear();
-  }
+  // The temporary file's first name, "<name>_tmp" in the game folder.
+  std::string TemporaryBaseName() const { return job_.gameFolder + job_.fileName + "_tmp"; }
 
   void Transfer() {
     const std::string destination = NormaliseSlashes(job_.destination);
@@ -104,15 +103,12 @@ class Worker {
     }
     const std::string targetPath = NormaliseSlashes(job_.gameFolder + destination);
     if (!job_.keepInMemory) {
-      const std::string base = job_.gameFolder + job_.fileName + "_tmp";
-      const TemporaryFile temp = CreateTemporaryFile(job_.gameFolder, base);
-      if (temp.fd < 0) {
+      job_.tempFile = CreateTemporaryFile(job_.gameFolder, TemporaryBaseName());
+      if (job_.tempFile.fd < 0) {
         job_.errorText1 = GetCatalogText("ネット接続エラー：一時ファイルが作成できませんでした");
-        job_.errorText2 = base;
+        job_.errorText2 = TemporaryBaseName();
         return Fail();
       }
-      tempFd_ = temp.fd;
-      job_.tempPath = temp.path;
     }
     if (job_.cancel.load()) return;
     g_runState.httpStatus.value.store(-1);
@@ -129,8 +125,8 @@ class Worker {
     if (WantsText()) job_.textResult = std::move(text_);
     if (job_.cancel.load()) return;
     if (!job_.keepInMemory) {
-      const bool written = WriteAndClose(tempFd_, {});
-      tempFd_ = -1;
+      const bool written = WriteAndClose(job_.tempFile.fd, {});
+      job_.tempFile.fd = -1;
       if (job_.cancel.load()) return;
       if (!written) return Fail();
     }
@@ -177,7 +173,7 @@ class Worker {
   bool OnBody(const char* data, size_t size) {
     if (job_.cancel.load()) return false;
     if (!hasLength_ && received_ + static_cast<int64_t>(size) > job_.settings.maxUnannouncedBytes) return false;
-    if (tempFd_ >= 0 && !WriteAll(tempFd_, std::string_view(data, size))) return false;
+    if (job_.tempFile.fd >= 0 && !WriteAll(job_.tempFile.fd, std::string_view(data, size))) return false;
     if (WantsText() && !KeepText(data, size)) return false;
     received_ += static_cast<int64_t>(size);
     const auto received = static_cast<int32_t>(received_);
@@ -192,13 +188,24 @@ class Worker {
   }
 
   void Deliver(const std::string& targetPath) {
-    if (job_.keepInMemory || job_.resultVariable == -2) {
+    if (job_.keepInMemory) {
+      job_.status.store(1);
+      return;
+    }
+    if (job_.resultVariable == -2) {
+      // Kept in its temporary file, the download ends under the first name,
+      // where the game looks for it, also when that name was taken at the
+      // start (by the file an earlier download kept there, say). Where it
+      // cannot go, it stays under its own name.
+      RenameTemporaryFile(job_.tempFile, TemporaryBaseName());
       job_.status.store(1);
       return;
     }
     const std::string finalPath = targetPath.ends_with('/') ? targetPath + job_.fileName : targetPath;
-    const bool copied = MoveFileInside(job_.gameFolder, job_.tempPath, finalPath);
-    RemoveTemporaryFile();
+    const bool copied =
+        NamesTemporaryFile(job_.tempFile) && MoveFileInside(job_.gameFolder, job_.tempFile.path, finalPath);
+    if (copied) job_.tempFile.path.clear();
+    RemoveTemporaryFile(job_.tempFile);
     if (copied) {
       job_.status.store(1);
       return;
@@ -209,7 +216,6 @@ class Worker {
   }
 
   DownloadState& job_;
-  int tempFd_ = -1;
   bool hasLength_ = false;
   int64_t received_ = 0;
   std::string text_;
