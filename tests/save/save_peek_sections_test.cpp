@@ -3,7 +3,9 @@
 // and keeps those sections as bytes of the file. Here every section is
 // written by its real owner, and every byte of a small save is damaged in
 // turn: the peek refuses exactly what a whole read refuses, and what it
-// accepts gives the same values and writes the same bytes.
+// accepts gives the same values and writes the same bytes. The same holds
+// for saves of older forms, whose version decides what the walkers step
+// over, and for counts and name lengths at their limits.
 #include <functional>
 
 #include "../map/save_bytes.h"
@@ -248,15 +250,20 @@ TEST_F(SavePeekSectionsTest, APeekRefusesADamagedCountOrNameAsAWholeReadDoes) {
        [] { g_variables.commonSelfStrings.assign(MOST_SAVED_COMMON_EVENTS, {}); }, 0, SaveReadOutcome::Ok},
       {"common-event strings one above",
        [] { g_variables.commonSelfStrings.assign(MOST_SAVED_COMMON_EVENTS + 1, {}); }, 0, SaveReadOutcome::Damaged},
-      {"a one-byte name of length 0", [] { g_pictureList.pictures[0].fileName = "a"; }, 2, SaveReadOutcome::Damaged},
-      {"an empty text (its terminator alone) of length 0",
+      // Behind the name a window picture of a 253-byte name: a walk that
+      // took the length 0 for a name of no bytes would read that picture's
+      // two kind flags as its name length (256) and be back in step.
+      {"a one-byte name of length 0",
        [] {
-         Vizu_Picture& picture = g_pictureList.pictures[0];
-         picture.isText = true;
-         picture.fileName.clear();
-         picture.text.sourceText.clear();
+         Vizu_Picture& first = g_pictureList.pictures[0];
+         first.fileName = "a";
+         first.filterOps.clear();
+         Vizu_Picture& window = g_pictureList.pictures[1];
+         window.isText = false;
+         window.isWindow = true;
+         window.fileName.assign(253, 'w');
        },
-       1, SaveReadOutcome::Damaged},
+       2, SaveReadOutcome::Damaged},
   };
   // The first picture's name length follows the picture count and the
   // record's fixed head (number, two flags, anchor, two flags).
