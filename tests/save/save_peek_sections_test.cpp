@@ -187,12 +187,12 @@ TEST_F(SavePeekSectionsTest, APeekOfAnOlderFormGivesWhatAWholeReadGives) {
     const char* name;
     int16_t version;
     bool utf8;
-    // Whether the variable database's section is in the current form, so
-    // that a peek keeps it as bytes; otherwise the peek reads it.
     bool databaseKept;
   };
   // Each form that brought an item the walkers step over by the version,
-  // and the form before it.
+  // and the form before it. Below 125, and with code-page texts, the
+  // variable database's section is in an older form: a peek cannot step
+  // over it and reads it instead of keeping it as bytes.
   const Form forms[] = {
       {"the characters' fade items", 133, true, true},
       {"before the fade items", 132, true, true},
