@@ -95,4 +95,64 @@ struct CharacterBytes {
   }
 };
 
+// The character section of event `id` at (x, y) in the layout of `version`.
+inline SaveBytes EventCharacterBytes(int32_t id, int32_t x, int32_t y, int16_t version) {
+  SaveBytes b;
+  b.I32(id).I32(x).I32(y).I32(0).U8(0).I32(-1).Text16("npc.png");
+  b.I16(255).I16(0).I16(8).I16(1).U8(0).U8(0);
+  b.EmptyRoute(0, 3, 3, 3, 3, 2).EmptyRoute(0, 3, 3, 3, 3, 2);
+  b.I16(0).I16(3).I16(6).I16(2).I16(0).I16(0).U8(0).U8(0).U8(0).I32(0);
+  if (version >= 112) b.U8(1).U8(0);
+  if (version >= 115) b.I32(0).I32(0).I32(0).I32(0);
+  if (version >= 120) b.I32(1);
+  if (version >= 133) b.I32(0).I32(0).I32(0);
+  if (version >= 138) b.I16(0).I32(0).U8(0).I32(0).I32(0);
+  if (version >= 139) b.I32(0);
+  if (version >= 140) b.I16(1).I16(8);
+  return b;
+}
+
+// A map section of `version`, item by item.
+struct MapSectionBytes {
+  int32_t w = 3, h = 2;
+  bool layersSaved = true;
+  int32_t cellBase = 10;
+  std::vector<int32_t> flags = {0x0F, 0x101};
+  int32_t events = 1;
+  std::vector<int32_t> reserved = {};
+
+  SaveBytes Build(int16_t version, std::vector<size_t>* cutAt = nullptr) const {
+    SaveBytes b;
+    const auto mark = [&] {
+      if (cutAt) cutAt->push_back(b.bytes.size());
+    };
+    b.I32(1), mark(), b.I32(100), mark(), b.I32(200), mark();
+    if (version >= 105) {
+      b.I32(w), mark(), b.I32(h), mark();
+      if (layersSaved)
+        for (int32_t i = 0; i < 3 * w * h; ++i) b.I32(cellBase + i);
+      else
+        b.I32(-1);
+      mark();
+    }
+    b.Text32("base.png"), mark();
+    const int32_t names = version < 115 ? 7 : version < 138 ? 15 : 31;
+    for (int32_t i = 0; i < names; ++i) b.Text32("auto" + std::to_string(i) + ".png");
+    mark();
+    b.I32(static_cast<int32_t>(flags.size()));
+    for (int32_t f : flags) version < 100 ? b.U8(static_cast<uint8_t>(f)) : b.I32(f);
+    mark();
+    b.I32(events), mark();
+    for (int32_t i = 0; i < events; ++i) b.Append(EventCharacterBytes(i, 2 * i, 4, version)), mark();
+    if (version >= 114) {
+      for (int32_t v = 0; v < 11; ++v) b.I32(v == 10 ? 150 : v);
+      mark();
+    }
+    b.I32(static_cast<int32_t>(reserved.size()));
+    for (int32_t v : reserved) b.I32(v);
+    mark();
+    return b;
+  }
+};
+
 }  // namespace map_testing
