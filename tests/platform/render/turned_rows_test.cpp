@@ -12,7 +12,8 @@ namespace platform {
 namespace {
 
 // A length of `ticks` 65536ths of a pixel (a half, or just short of one)
-// and the whole number of 65536ths it rounds to.
+// and the whole number of 65536ths it rounds to. Each case puts the length
+// on the u axis and its negative on the v axis.
 struct HalfCase {
   const char* name;
   double ticks;
@@ -49,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Halves, TurnedRowRoundingTest,
                                            HalfCase{"MinusOneAndAHalf", -1.5, -2},
                                            HalfCase{"PlusTwoAndAHalf", 2.5, 3},
                                            HalfCase{"MinusTwoAndAHalf", -2.5, -3},
-                                           HalfCase{"JustBelowAHalf", 1.4990234375, 1},
-                                           HalfCase{"JustAboveMinusAHalf", -1.4990234375, -1}),
+                                           HalfCase{"JustShortOfOneAndAHalf", 1.4990234375, 1},
+                                           HalfCase{"JustShortOfMinusOneAndAHalf", -1.4990234375, -1}),
                          [](const ::testing::TestParamInfo<HalfCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
