@@ -164,7 +164,7 @@ TEST_P(CsvRoundTrip, ThroughPythonsCsvModule) {
   const Vizu_Database exported = g_userDb;
   ASSERT_TRUE(g_userDb.ExportCsv("out.csv", 0, 0, 3));
 
-  const std::string script = (std::filesystem::path(__FILE__).parent_path() / "csv_round_trip.py").string();
+  const std::string script = std::string(VIZU_DATA_TEST_DIR) + "/csv_round_trip.py";
   const std::string command =
       "python3 '" + script + "' '" + folder_ + "out.csv' '" + folder_ + "back.csv' " + GetParam();
   FILE* pipe = popen(command.c_str(), "r");

@@ -122,7 +122,8 @@ TEST_F(DownloadTest, TheTextResultIsAlsoDeliveredBesideTheFile) {
 
 // A text result is held to the limit; the body beyond a NUL byte is no
 // part of the text, and a file alone is not held to it at all. Above the
-// limit nothing is stored: no text, no file.
+// limit nothing is stored: no text, no file. Most rows lower the limit to
+// 150 bytes; the last ones keep the default settings.
 struct TextLimitCase {
   const char* name;
   std::string path;
@@ -132,7 +133,11 @@ struct TextLimitCase {
   size_t textLength;  // of the text stored, when one is
   std::map<std::string, uintmax_t> files;
   size_t reports;
+  bool defaultLimit = false;  // the settings left as they are, else 150
 };
+
+constexpr int64_t kLoweredTextLimit = 150;
+constexpr int64_t kDefaultTextLimit = 16'777'216;
 
 void PrintTo(const TextLimitCase& row, std::ostream* out) { *out << row.name; }
 
@@ -140,14 +145,15 @@ class DownloadTextLimitTest : public DownloadTest, public ::testing::WithParamIn
 
 TEST_P(DownloadTextLimitTest, HoldsTheTextResultToTheLimit) {
   const TextLimitCase& row = GetParam();
-  g_download.settings.maxTextBytes = 150;
+  if (!row.defaultLimit) g_download.settings.maxTextBytes = kLoweredTextLimit;
+  const int64_t limit = row.defaultLimit ? kDefaultTextLimit : kLoweredTextLimit;
   ASSERT_TRUE(g_download.Start(Url(row.path), "", row.keepInMemory, row.resultVariable, nullptr, false, "", false));
   PollUntilEnded();
   EXPECT_EQ(g_download.progress[5], row.status);
   EXPECT_EQ(GameFiles(), row.files);
   ASSERT_EQ(recorded_.reports.size(), row.reports);
   if (row.reports > 0) {
-    EXPECT_NE(recorded_.reports[0].find("150"), std::string::npos) << recorded_.reports[0];
+    EXPECT_NE(recorded_.reports[0].find(" " + std::to_string(limit) + " "), std::string::npos) << recorded_.reports[0];
   }
   if (row.status == 1 && row.resultVariable > 0) {
     ASSERT_EQ(recorded_.texts.size(), 1u);
@@ -165,7 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextLimitCase{"AboveTheLimitBesideAFile", "/repeat/a.txt?size=5000", 5, false, -1, 0, {}, 1},
         // body_of puts its first NUL byte at offset 143.
         TextLimitCase{"ANulEndsTheTextBeforeTheLimit", "/file/n.bin?size=5000", 5, false, 1, 143, {{"n.bin", 5000}}, 0},
-        TextLimitCase{"AFileAloneIsNotHeldToIt", "/repeat/f.bin?size=5000", 0, false, 1, 0, {{"f.bin", 5000}}, 0}),
+        // In 100-byte pieces the NUL comes in the second; the third, with
+        // no NUL of its own, adds nothing.
+        TextLimitCase{"ANulInALaterPieceEndsTheText", "/drip/n.bin?size=300&ms=20", 5, false, 1, 143, {{"n.bin", 300}}, 0},
+        TextLimitCase{"AFileAloneIsNotHeldToIt", "/repeat/f.bin?size=5000", 0, false, 1, 0, {{"f.bin", 5000}}, 0},
+        TextLimitCase{"AtTheDefaultLimit", "/repeat/a.txt?size=16777216", 5, true, 1, 16'777'216, {}, 0, true},
+        TextLimitCase{"AboveTheDefaultLimit", "/repeat/a.txt?size=16777217", 5, true, -1, 0, {}, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadTest, ATextInTheGameCodePageArrivesAsUtf8) {

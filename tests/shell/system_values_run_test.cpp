@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "builder/event_script.h"
 #include "builder/event_script_strings.h"
 #include "builder/event_script_variables.h"
+#include "data/basic_settings.h"
 #include "runtime/program_folder.h"
 #include "runtime/vizu_ini.h"
 #include "scene_game_fixture.h"
@@ -142,5 +144,45 @@ TEST_F(SystemValuesRunTest, TheClientSizeIsKeptAndReadBackFromTheSettingsFile) {
   EXPECT_EQ(g_clientWidth, 400);
   EXPECT_EQ(g_clientHeight, 300);
 }
+
+// The client size kept in "Vizu.ini" is in game pixels: at start it is
+// multiplied by the screen's scale (2 for a 320 x 240 game), and value 71
+// reads it back as kept. With no height kept the window keeps the screen's.
+struct KeptClientCase {
+  const char* name;
+  int16_t screenWidth, screenHeight;
+  int clientWidth, clientHeight;
+};
+
+void PrintTo(const KeptClientCase& row, std::ostream* out) { *out << row.name; }
+
+class KeptClientSizeRunTest : public SystemValuesRunTest, public ::testing::WithParamInterface<KeptClientCase> {};
+
+TEST_P(KeptClientSizeRunTest, IsMultipliedByTheScreenScaleAtStart) {
+  const KeptClientCase& row = GetParam();
+  EventScript scene;
+  Read(scene, 8, SYSTEM_VALUE + 71);
+  Read(scene, 9, SYSTEM_VALUE + 72);
+  WriteScene(scene.Build());
+  VizuBasicSettings settings = DemoBasicSettings();
+  // The size as it stands (not 20 x 15 tiles), so the tiles stay the demo's.
+  settings.byteSettings[BYTE_SCREEN_SIZE_MODE] = 1;
+  settings.shortSettings[SHORT_SCREEN_WIDTH] = row.screenWidth;
+  settings.shortSettings[SHORT_SCREEN_HEIGHT] = row.screenHeight;
+  WriteSettings(settings);
+  folder().Write("Vizu.ini", "[DEFAULT]\r\nStart=0\r\nWindowModeFlag=1\r\nClientWidth=400\r\n");
+  RunCleanly(10);
+  int width = 0, height = 0;
+  window().ClientSize(width, height);
+  EXPECT_EQ(width, row.clientWidth);
+  EXPECT_EQ(height, row.clientHeight);
+  EXPECT_EQ(Value(8), 400);
+  EXPECT_EQ(Value(9), row.screenHeight) << "the screen's height in game pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KeptClientSizeRunTest,
+                         ::testing::Values(KeptClientCase{"Scale1", 640, 480, 400, 480},
+                                           KeptClientCase{"Scale2", 320, 240, 800, 480}),
+                         [](const ::testing::TestParamInfo<KeptClientCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Play, stop and the frame step: crossfades and their timing, the BGM that
 // is cut or brought back, restarts at a position, the "SEandBGM" gate, the
-// sound-effect queue with its tags, delays and stop requests, MIDI BGM with
-// its master volumes and pause, and the old data's volume scale.
+// sound-effect queue with its tags, delays, stop requests and volumes, MIDI
+// BGM with its master volumes and pause, and the old data's volume scale.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/sound/volume_curve.h"
@@ -128,6 +130,34 @@ TEST_F(SoundPlaybackTest, TheGateRecordsTheIdBeforeItsConversionAndVolumesFollow
   EXPECT_EQ(g_soundManager.bgmVolume, 0);
   EXPECT_EQ(g_soundManager.bgsVolume, 1) << "a BGS is at least 1";
 }
+
+// A sound effect's volume item is a percentage of the master sound-effect
+// volume, a product below 1 still sounding; an item of 0 plays at the
+// master volume itself.
+struct SeVolumeCase {
+  const char* name;
+  int32_t item, master, kitVolume;
+};
+
+void PrintTo(const SeVolumeCase& row, std::ostream* out) { *out << row.name; }
+
+class SeVolumeTest : public SoundPlaybackTest, public ::testing::WithParamInterface<SeVolumeCase> {};
+
+TEST_P(SeVolumeTest, TheKitGetsTheItemsShareOfTheMaster) {
+  const SeVolumeCase& row = GetParam();
+  Entry(SOUND_SE, 2, "beep.wav", row.item);
+  g_system.seMasterVolume = row.master;
+  g_soundManager.Play(SOUND_SE, 2, 0, 0, 0);
+  ASSERT_EQ(g_soundManager.seHandles.size(), 1u);
+  EXPECT_EQ(Volume(g_soundManager.seHandles[0]), row.kitVolume);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, SeVolumeTest,
+                         ::testing::Values(SeVolumeCase{"Item0PlaysAtTheMaster", 0, 40, 100},
+                                           SeVolumeCase{"Item0AtAFullMaster", 0, 100, 250},
+                                           SeVolumeCase{"HalfOfTheMaster", 50, 40, 50},
+                                           SeVolumeCase{"ATinyShareStillSounds", 1, 40, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundPlaybackTest, TempoScalesTheFrequencyAndLargeProductsStayInRange) {
   Entry(SOUND_BGM, 5, "a.wav", 0, 150);

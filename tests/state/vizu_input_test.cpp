@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,29 @@ TEST_F(InputTest, KeyboardSearchSkipsReservedAndRememberedKeys) {
   Poll({44});
   EXPECT_EQ(QueryKeyboardKey(false, true, last, 0), 0) << "held since the last poll";
 }
+
+// The search for any key scans codes 2 to 146: each end, held alone, is
+// found as its code plus 100; the codes either side of the scan are not.
+struct KeyScanCase {
+  const char* name;
+  int scanCode;
+  int32_t found;
+};
+
+void PrintTo(const KeyScanCase& row, std::ostream* out) { *out << row.name; }
+
+class KeyScanTest : public InputTest, public ::testing::WithParamInterface<KeyScanCase> {};
+
+TEST_P(KeyScanTest, AnyKeyFindsTheHeldKey) {
+  Poll({GetParam().scanCode});
+  int32_t last = 0;
+  EXPECT_EQ(QueryKeyboardKey(false, false, last, 0), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, KeyScanTest,
+                         ::testing::Values(KeyScanCase{"FirstScanned", 2, 102}, KeyScanCase{"LastScanned", 146, 246},
+                                           KeyScanCase{"BelowTheScan", 1, 0}, KeyScanCase{"AboveTheScan", 147, 0}),
+                         [](const ::testing::TestParamInfo<KeyScanCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, PadSearchFindsTheFirstButton) {
   platform::InputSnapshot snapshot;
