@@ -15,3 +15,10 @@ void ReportGameEndingDataFault(const std::string& text, const std::string& capti
   NoteRunFailed();
   ShowDataMessageBox(text, caption, buttons);
 }
+
+void ReportDamagedDataFile(const std::string& text, const std::string& path, const std::string& caption,
+                           platform::MessageBoxButtons buttons) {
+  LogErrorReport(text, path);
+  NoteRunFailed();
+  ShowDataMessageBox(text + "\r\n\r\n" + path, caption, buttons);
+}

@@ -14,3 +14,10 @@ void ShowDataMessageBox(const std::string& text, const std::string& caption,
 // as failed, so the program exits with an error whatever ends it.
 void ReportGameEndingDataFault(const std::string& text, const std::string& caption,
                                platform::MessageBoxButtons buttons = platform::MessageBoxButtons::Ok);
+
+// A data file is damaged but the game plays on with what could be read: the
+// text and the file's path (the game folder cut from it) are written to
+// "Vizu_ErrorLog.txt" as a report, the reader's box shows the text naming
+// the file, and the run is marked as failed.
+void ReportDamagedDataFile(const std::string& text, const std::string& path, const std::string& caption,
+                           platform::MessageBoxButtons buttons = platform::MessageBoxButtons::Ok);

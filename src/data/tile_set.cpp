@@ -32,7 +32,7 @@ TileSet::TileSet() : chipTags(TILESET_IMAGE_COUNT), chipFlags(TILESET_IMAGE_COUN
   for (size_t i = 0; i < chipTags.size(); ++i) chipTags[i] = static_cast<uint8_t>(i);
 }
 
-bool TileSet::Read(int32_t version) {
+bool TileSet::Read(int32_t version, const std::string& path) {
   FileCursor& cursor = g_fileCursor;
   name = cursor.ReadString();
   const int32_t stored = StoredImageCount(version);
@@ -42,7 +42,7 @@ bool TileSet::Read(int32_t version) {
   const uint8_t check = cursor.ReadByte();
   if (cursor.Failed()) return false;
   if (check != TILESET_RECORD_CHECK)
-    ShowDataMessageBox(GetCatalogText("タイルセットのロードに失敗しました、ファイル破損の可能性があります"), "");
+    ReportDamagedDataFile(GetCatalogText("タイルセットのロードに失敗しました、ファイル破損の可能性があります"), path, "");
 
   const int32_t tagCount = cursor.ReadInt32();
   if (!cursor.CanRead(tagCount, 1)) return false;
@@ -79,17 +79,16 @@ int32_t LoadTileSetFile(std::vector<TileSet>& tileSets, const std::string& path)
   if (!LoadWholeFile(path)) return 0;
   auto failed = [&]() {
     cursor.Release();
-    ShowDataMessageBox(GetCatalogText("タイルセットデータの読み込みに失敗しました"),
-                       GetCatalogText("ファイル読み込みエラー"), platform::MessageBoxButtons::OkCancel);
+    ReportDamagedDataFile(GetCatalogText("タイルセットデータの読み込みに失敗しました"), path,
+                          GetCatalogText("ファイル読み込みエラー"), platform::MessageBoxButtons::OkCancel);
     return 0;
   };
   if (!OpenDataFileBody(TILESET_HEADER, path)) return failed();
   const uint8_t versionByte = cursor.ReadByte();
-  if (cursor.Failed()) return failed();
-  if (versionByte < TILESET_VERSION_BYTE_1 || versionByte > TILESET_VERSION_BYTE_4) {
-    cursor.Release();
-    return 0;
-  }
+  // An unknown version is said like a damaged file: the maps would
+  // otherwise name tilesets that are not there, and nothing would say why.
+  if (cursor.Failed() || versionByte < TILESET_VERSION_BYTE_1 || versionByte > TILESET_VERSION_BYTE_4)
+    return failed();
   g_tileSetVersion = versionByte - TILESET_VERSION_BYTE_1 + 1;
 
   const int32_t count = cursor.ReadInt32();
@@ -97,7 +96,7 @@ int32_t LoadTileSetFile(std::vector<TileSet>& tileSets, const std::string& path)
   if (!cursor.CanRead(count, 9 * 5 + 1 + 4 + 1 + 4)) return failed();
   tileSets.resize(static_cast<size_t>(count));
   for (TileSet& tileSet : tileSets)
-    if (!tileSet.Read(g_tileSetVersion)) return failed();
+    if (!tileSet.Read(g_tileSetVersion, path)) return failed();
 
   const uint8_t endByte = cursor.ReadByte();
   if (cursor.Failed() || endByte != TILESET_END_BYTE) return failed();

@@ -27,8 +27,10 @@ struct TileSet {
 
   // Reads one record at the data-file cursor in the format `version` (1 to
   // 4) and brings it to the current layout. False for damaged data (run out,
-  // or too few chips for the autotile slots an old version grows).
-  bool Read(int32_t version);
+  // or too few chips for the autotile slots an old version grows). A record
+  // check byte that is not 0xFF is reported, naming `path`, and the record
+  // is read on.
+  bool Read(int32_t version, const std::string& path);
 };
 
 // The format version of the tileset file read last (1 to 4).
@@ -38,9 +40,10 @@ extern int32_t g_tileSetVersion;
 void InitTileSetVector(std::vector<TileSet>& tileSets);
 
 // Reads g_dataPath + "BasicData/TileSetData.dat" into `tileSets`. 1 when the
-// file was read and its end byte is valid; 0 otherwise (a missing file or
-// an unknown version silently, keeping the list; a wrong end byte or damaged
-// data with the load-failure message box).
+// file was read and its end byte is valid; 0 otherwise: a missing file
+// silently, keeping the list; a file that is there but cannot be read (an
+// unknown version, a wrong end byte, damaged data) is reported by its path,
+// logged, and fails the run. The game plays on with what was read.
 int32_t LoadTileSets(std::vector<TileSet>& tileSets);
 // The same for the file at `path`.
 int32_t LoadTileSetFile(std::vector<TileSet>& tileSets, const std::string& path);

@@ -15,6 +15,8 @@
 #include "data/archive/game_data_reading.h"
 #include "data/data_paths.h"
 #include "platform/kit.h"
+#include "runtime/error_log.h"
+#include "runtime/error_reporter.h"
 #include "runtime/game_folders.h"
 #include "state/startup_globals.h"
 
@@ -29,6 +31,14 @@ constexpr uint64_t kPreloadBudgetCap = 3145728000;
 
 void ShowStartupError(const std::string& text) {
   platform::TheKit().dialogs().ShowMessageBox(text, "Error!", platform::MessageBoxButtons::Ok);
+}
+
+// A start refused over the game's data: the box, and the same text as this
+// run's only report in "Vizu_ErrorLog.txt", so the reason outlives the box.
+void RefuseGameData(const std::string& text) {
+  RemoveErrorLog();
+  LogErrorReport(text);
+  ShowStartupError(text);
 }
 
 // The message of a refused data form.
@@ -109,8 +119,14 @@ bool SetUpGameData() {
   const archive::GameFolders folders{fs::path(g_vizuFolder), g_dataFolder};
   archive::GameDataReading reading = archive::ProbeGameData(folders, g_archiveExtension);
   g_archiveExtension = reading.extension;
-  if (reading.form.outcome != archive::DataFormOutcome::Ready) {
+  if (reading.form.outcome == archive::DataFormOutcome::Missing) {
+    // No game data here at all: nothing is written into a folder that may
+    // not be a game's.
     ShowStartupError(RefusalMessage(reading.form));
+    return false;
+  }
+  if (reading.form.outcome != archive::DataFormOutcome::Ready) {
+    RefuseGameData(RefusalMessage(reading.form));
     return false;
   }
   std::string error;
@@ -118,8 +134,8 @@ bool SetUpGameData() {
   const std::optional<archive::BuiltinKeys> loadedKeys = archive::LoadBuiltinKeys(keysFile, error);
   if (!loadedKeys && reading.form.variant != 0) {
     // Archives cannot be read without the keys the program ships with.
-    ShowStartupError("The game's archives need the file of built-in keys " + keysFile.string() +
-                     ", which cannot be read (" + error + "). It belongs beside the vizu program.");
+    RefuseGameData("The game's archives need the file of built-in keys " + keysFile.string() +
+                   ", which cannot be read (" + error + "). It belongs beside the vizu program.");
     return false;
   }
   archive::StartArchiveReading(reading, platform::TheKit().files(), loadedKeys.value_or(archive::BuiltinKeys{}));

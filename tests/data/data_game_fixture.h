@@ -37,9 +37,11 @@ class DataGameTest : public ::testing::Test {
     g_charCodeIndex = 1;
     platform::TheKit().SetGameFolder(game_.path());
     SetProgramExitHook([](int code) { throw ProgramExited{code}; });
+    ForgetRunFailed();
   }
   void TearDown() override {
     SetProgramExitHook({});
+    ForgetRunFailed();
     InstallDataHost(nullptr);
     g_fileCursor.Release();
     ResetSaveState();

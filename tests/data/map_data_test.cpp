@@ -178,6 +178,43 @@ TEST_F(MapDataTest, FlippedByteOfAScrambledMapEndsTheProgram) {
   EXPECT_TRUE(std::filesystem::exists(folder_ + "Data/MapData/Map001.mps.broken"));
 }
 
+// With a seed byte set, the check byte sums the body from byte 20 to the
+// end byte: a change to any of those bytes, or to the check byte, is found
+// (as damage, or by the check, which ends the program). So are changes to
+// the seeds of a scrambled file and to the marker of a plain one, which
+// change how the body is read. The other header bytes are not read, but
+// for the UTF-8 mark at 16, which no check covers.
+TEST_F(MapDataTest, EveryChangedByteOfACheckedMapIsFound) {
+  DataFileOptions plainChecked;
+  plainChecked.seeds = {3, 4, 5};
+  for (const DataFileOptions& options : {ScrambledWith(3, 4, 5), ScrambledWith(0, 0, 9), plainChecked}) {
+    const std::vector<uint8_t> whole = WriteMapFile(SampleMap(), options);
+    const auto covered = [&](size_t at) {
+      if (at == 2 || at >= 20) return true;
+      return options.scrambled ? at == 0 || at == 3 || at == 9 : at >= 10 && at <= 14;
+    };
+    for (size_t at = 0; at < whole.size(); ++at) {
+      if (!covered(at)) continue;
+      {
+        const uint8_t change = at % 2 ? 0x01 : 0x80;
+        std::vector<uint8_t> file = whole;
+        file[at] ^= change;
+        Put("Data/MapData/Map001.mps", file);
+        std::filesystem::remove(folder_ + "Data/MapData/Map001.mps.broken");
+        MapData map;
+        bool found = false;
+        try {
+          found = !map.Load("MapData/Map001.mps");
+        } catch (const ProgramExited&) {
+          found = true;
+        }
+        EXPECT_TRUE(found) << (options.scrambled ? "scrambled" : "plain") << " file, byte " << at << " ^ "
+                           << int(change);
+      }
+    }
+  }
+}
+
 // Page conditions.
 struct ConditionCase {
   const char* name;

@@ -2,6 +2,8 @@
 // record check message, and the damaged and missing cases.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "catalogue/message_catalog.h"
 #include "data/tile_set.h"
 #include "data_game_fixture.h"
+#include "runtime/error_log.h"
 
 namespace {
 
@@ -34,6 +37,16 @@ TileSet Sample(size_t chips) {
   set.chipTags.assign(chips, 1);
   set.chipFlags.assign(chips, 0x01);
   return set;
+}
+
+// Where the first record's check byte lies in a file of the current
+// version: after the header, the version byte, the count and the record's
+// name and 32 image names.
+size_t FirstRecordCheckOffset(const std::vector<uint8_t>& file) {
+  size_t at = 10 + 1 + 4;
+  for (size_t text = 0; text < 1 + TILESET_IMAGE_COUNT; ++text)
+    at += 4 + (file[at] | file[at + 1] << 8 | file[at + 2] << 16 | size_t{file[at + 3]} << 24);
+  return at;
 }
 
 struct FileCase {
@@ -125,33 +138,56 @@ TEST_F(TileSetTest, NoTilesetsEmptiesTheList) {
   EXPECT_TRUE(loaded.empty());
 }
 
-TEST_F(TileSetTest, BadRecordCheckShowsTheMessageAndStillLoads) {
-  TileSetFileShape shape;
-  shape.recordCheck = 0x00;
-  Write({Sample(32)}, {}, shape);
-  EXPECT_EQ(LoadTileSets(loaded), 1);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, GetCatalogText("タイルセットのロードに失敗しました、ファイル破損の可能性があります"));
-}
+// A file that is there but damaged: each fault's message names the file in
+// its box and in "Vizu_ErrorLog.txt", and the run ends as failed; the game
+// plays on with what was read.
+struct DamagedTileSetCase {
+  const char* name;
+  std::function<void(std::vector<uint8_t>&)> damage;
+  int32_t result;
+  size_t keptRecords;
+  const char* message;  // catalogue key of the report
+};
+void PrintTo(const DamagedTileSetCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_F(TileSetTest, WrongEndByteShowsTheLoadFailureAndKeepsWhatWasRead) {
-  TileSetFileShape shape;
-  shape.endByte = 0xD0;
-  Write({Sample(32), Sample(32)}, {}, shape);
-  EXPECT_EQ(LoadTileSets(loaded), 0);
-  EXPECT_EQ(loaded.size(), 2u);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].caption, GetCatalogText("ファイル読み込みエラー"));
-}
+class DamagedTileSets : public TileSetTest, public ::testing::WithParamInterface<DamagedTileSetCase> {};
 
-TEST_F(TileSetTest, MissingFileAndUnknownVersionKeepTheListSilently) {
-  EXPECT_EQ(LoadTileSets(loaded), 0);
+constexpr const char* kRecordDamaged = "タイルセットのロードに失敗しました、ファイル破損の可能性があります";
+constexpr const char* kLoadFailed = "タイルセットデータの読み込みに失敗しました";
+
+TEST_P(DamagedTileSets, AreReportedByTheFileAndLogged) {
   std::vector<uint8_t> file = WriteTileSetFile({Sample(32), Sample(32)}, {});
-  file[10] = 0xD3;
+  GetParam().damage(file);
   Put("Data/BasicData/TileSetData.dat", file);
+  EXPECT_EQ(LoadTileSets(loaded), GetParam().result);
+  EXPECT_EQ(loaded.size(), GetParam().keptRecords);
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string message = GetCatalogText(GetParam().message);
+  EXPECT_EQ(Boxes()[0].text.rfind(message, 0), 0u) << Boxes()[0].text;
+  EXPECT_NE(Boxes()[0].text.find(g_dataPath + TILESET_FILE_NAME), std::string::npos) << Boxes()[0].text;
+  EXPECT_EQ(game_.Read(std::string(ERROR_LOG_FILE_NAME)),
+            message + "\r\nData/BasicData/TileSetData.dat\r\n\r\n--------------------\r\n");
+  EXPECT_TRUE(RunFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedTileSets,
+    ::testing::Values(
+        // The first record's check byte follows its nine empty-terminated texts.
+        DamagedTileSetCase{"RecordCheckByte", [](auto& f) { f[FirstRecordCheckOffset(f)] = 0x00; }, 1, 2,
+                           kRecordDamaged},
+        DamagedTileSetCase{"EndByte", [](auto& f) { f.back() = 0xD0; }, 0, 2, kLoadFailed},
+        DamagedTileSetCase{"UnknownVersion", [](auto& f) { f[10] = 0xD3; }, 0, 1, kLoadFailed},
+        DamagedTileSetCase{"CutShort", [](auto& f) { f.resize(f.size() / 2); }, 0, 2, kLoadFailed},
+        DamagedTileSetCase{"HugeCount", [](auto& f) { f[14] = 0x7F; }, 0, 1, kLoadFailed}),
+    [](const ::testing::TestParamInfo<DamagedTileSetCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TileSetTest, AMissingFileKeepsTheListSilently) {
   EXPECT_EQ(LoadTileSets(loaded), 0);
   EXPECT_EQ(loaded.size(), 1u);
   EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_ + std::string(ERROR_LOG_FILE_NAME)));
+  EXPECT_FALSE(RunFailed());
 }
 
 TEST_F(TileSetTest, EveryCutFailsWithoutACrash) {

@@ -36,6 +36,10 @@ demo common_events_cut
 cut_to "$tmp/common_events_cut/$basic/CommonEvent.dat" 200
 demo common_events_version
 flip "$tmp/common_events_version/$basic/CommonEvent.dat" 10
+demo tileset_cut
+cut_to "$tmp/tileset_cut/$basic/TileSetData.dat" 120
+demo tileset_version
+flip "$tmp/tileset_version/$basic/TileSetData.dat" 10
 demo map_missing
 rm "$tmp/map_missing/Data/MapData/Town.mps"
 demo map_cut
@@ -69,6 +73,8 @@ done <<'TABLE'
 common_events_missing|Failed to read the common event data
 common_events_cut|CommonEvent.dat.* is broken
 common_events_version|CommonEvent.dat.* is broken
+tileset_cut|^Data/BasicData/TileSetData.dat
+tileset_version|^Data/BasicData/TileSetData.dat
 map_missing|Map file name .*Town.mps not present
 map_cut|Map Data .*Town.mps is corrupted
 map_archive|Town.mps

@@ -108,16 +108,61 @@ TEST_F(GameRunTest, MissingDataFolderIsRefusedNamingIt) {
   EXPECT_EQ(boxes()[0].caption, "Error!");
   EXPECT_NE(boxes()[0].text.find(g_vizuFolder + "Data/"), std::string::npos) << boxes()[0].text;
   EXPECT_EQ(window().PresentedFrames(), 0);
+  EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << "a folder without game data gets no log";
 }
 
-TEST_F(GameRunTest, UnrecognisedArchiveIsRefused) {
-  std::filesystem::remove_all(game() / "Data");
-  folder().Write("Data.tesk", "this is no archive at all");
+// An archive start-up cannot read: the box names it, and the same report is
+// this run's error log (an earlier run's log is gone).
+struct RefusedArchiveCase {
+  const char* name;
+  const char* archive;  // below the game folder; the loose data stays only beside a scanned one
+  std::string bytes;
+};
+void PrintTo(const RefusedArchiveCase& c, std::ostream* out) { *out << c.name; }
+
+// The first bytes of an archive: its mark, `version` and `variant`.
+std::string ArchiveHead(uint16_t version, uint16_t variant) {
+  std::string head(64, '\0');
+  head[0] = 'D';
+  head[1] = 'X';
+  head[2] = static_cast<char>(version & 0xFF);
+  head[3] = static_cast<char>(version >> 8);
+  head[46] = static_cast<char>(variant & 0xFF);
+  head[47] = static_cast<char>(variant >> 8);
+  return head;
+}
+
+class RefusedArchives : public GameRunTest, public testing::WithParamInterface<RefusedArchiveCase> {};
+
+TEST_P(RefusedArchives, AreShownNamedAndLogged) {
+  const std::string archive = GetParam().archive;
+  const bool scanned = archive.find('/') != std::string::npos;
+  if (!scanned) std::filesystem::remove_all(game() / "Data");
+  folder().Write(archive, GetParam().bytes);
+  folder().Write("Vizu_ErrorLog.txt", "a report of an earlier run\r\n");
   EXPECT_EQ(Run(5), 0);
   EXPECT_EQ(runResult(), -1);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].text.find("Data.tesk"), std::string::npos) << boxes()[0].text;
+  const std::string& shown = boxes()[0].text;
+  EXPECT_NE(shown.find(archive), std::string::npos) << shown;
+  const std::string log = ReadFile(game() / "Vizu_ErrorLog.txt");
+  EXPECT_EQ(log.find("earlier run"), std::string::npos) << log;
+  EXPECT_EQ(log.rfind(shown.substr(0, shown.find('\r')), 0), 0u) << log;
+  EXPECT_NE(log.find(archive), std::string::npos) << log;
+  EXPECT_EQ(log.find(g_vizuFolder), std::string::npos) << "the game folder is cut: " << log;
+  EXPECT_NE(log.find("--------------------\r\n"), std::string::npos) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, RefusedArchives,
+    testing::Values(RefusedArchiveCase{"NoArchive", "Data.tesk", "this is no archive at all"},
+                    RefusedArchiveCase{"Version7", "Data.tesk", ArchiveHead(7, 0)},
+                    RefusedArchiveCase{"Version9", "Data.tesk", ArchiveHead(9, 0)},
+                    RefusedArchiveCase{"Version65535", "Data.tesk", ArchiveHead(65535, 0)},
+                    RefusedArchiveCase{"UnknownVariant", "Data.tesk", ArchiveHead(8, 77)},
+                    RefusedArchiveCase{"ScannedOlderVersion", "Data/Map.tesk", ArchiveHead(7, 0)},
+                    RefusedArchiveCase{"ScannedUnknownVariant", "Data/Map.tesk", ArchiveHead(8, 5)}),
+    [](const testing::TestParamInfo<RefusedArchiveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameRunTest, DataFolderOptionReadsAnotherFolder) {
   std::filesystem::rename(game() / "Data", game() / "MyData");

@@ -374,22 +374,27 @@ TEST_F(DebugWindowLogTest, APressAndADragSelectTextThatCtrlCCopies) {
   using Kind = platform::ToolWindowEvent::Kind;
   struct Case {
     const char* name;
+    const char* logAtPress;  // the log the box shows when pressed; the three lines come before the drag
     int fromX, fromRow, toX, toRow;
     std::string copied;
   };
+  const char* const kLog = "alpha one\r\nbeta two\r\ngamma\r\n";
   constexpr int kEnd = 180;  // right of every line's end
   const std::vector<Case> cases = {
-      {"two whole lines", 0, 0, kEnd, 1, "alpha one\nbeta two"},
-      {"dragged backwards", kEnd, 1, 0, 0, "alpha one\nbeta two"},
-      {"below the last line takes it to its end", 0, 1, kEnd, 20, "beta two\ngamma"},
-      {"within one line from its start", 0, 2, kEnd, 2, "gamma"},
+      {"two whole lines", kLog, 0, 0, kEnd, 1, "alpha one\nbeta two"},
+      {"dragged backwards", kLog, kEnd, 1, 0, 0, "alpha one\nbeta two"},
+      {"below the last line takes it to its end", kLog, 0, 1, kEnd, 20, "beta two\ngamma"},
+      {"within one line from its start", kLog, 0, 2, kEnd, 2, "gamma"},
+      {"pressed in the empty box as lines arrive: nothing", "", 0, 0, kEnd, 1, "before"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_errorLogText = "alpha one\r\nbeta two\r\ngamma\r\n";
+    g_errorLogText = c.logAtPress;
     RefreshDebugWindow();
     backend().dialogs().SetClipboardText("before");
     Send(Kind::Click, c.fromX, RowY(c.fromRow));
+    g_errorLogText = kLog;
+    RefreshDebugWindow();
     Send(Kind::Drag, c.toX, RowY(c.toRow));
     Send(Kind::Release, c.toX, RowY(c.toRow));
     Type('c', false);

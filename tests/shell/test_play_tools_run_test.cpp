@@ -59,6 +59,22 @@ TEST_F(TestPlayToolsRunTest, F3OpensTheDebugWindowAndItsButtonSavesTheLog) {
     EXPECT_EQ(saved[at - 1], '\r') << "a bare line feed at " << at;
 }
 
+TEST_F(TestPlayToolsRunTest, ASaveThatCannotBeWrittenIsReportedAsAFailureOnly) {
+  // A folder stands where the file would go.
+  std::filesystem::create_directory(game() / "DebugLog.txt");
+  const platform::Rect& b = DEBUG_WINDOW_SAVE_BUTTON;
+  Script("5 key press F3\n"
+         "150 tool click " + std::to_string(b.x + 5) + " " + std::to_string(b.y + 5) + "\n"
+         "151+200ms key press Return\n");
+  EXPECT_EQ(Run(180, {"Test_Of_Main"}), 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find("Unable to write to DebugLog.txt"), std::string::npos) << boxes()[0].text;
+  EXPECT_TRUE(headless().OpenedFiles().empty()) << "no file to open";
+  EXPECT_EQ(g_errorLogText.find("Saved the contents"), std::string::npos) << g_errorLogText;
+  EXPECT_EQ(ReadAll(game() / "Vizu_ErrorLog.txt").find("Saved the contents"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(game() / "DebugLog.txt"));
+}
+
 TEST_F(TestPlayToolsRunTest, ToolCloseClosesTheWindowAndTheGameRunsOn) {
   Script("5 key press F3\n"
          "10 tool close\n"

@@ -159,7 +159,9 @@ void RefreshDebugWindow() {
 }
 
 void SaveDebugLog() {
-  WriteTextFile(DebugLogFileText(g_errorLogText), DEBUG_LOG_FILE_NAME);
+  // A failed write is said by the writer's own message; nothing was saved,
+  // so there is neither a file to open nor a notice of success.
+  if (!WriteTextFile(DebugLogFileText(g_errorLogText), DEBUG_LOG_FILE_NAME)) return;
   if (platform::HasKit()) platform::TheKit().backend().OpenWithDesktop(GameFolder() + std::string(DEBUG_LOG_FILE_NAME));
   ReportError(true, GetCatalogText("デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "", "");
 }

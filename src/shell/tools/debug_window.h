@@ -29,7 +29,7 @@ void CloseDebugWindow();
 void RefreshDebugWindow();
 // Writes the whole log to "DebugLog.txt" (game code page, CR LF), opens it
 // with the desktop's program for text files and reports the notice, which
-// goes into the log too.
+// goes into the log too. A failed write shows only the write-error message.
 void SaveDebugLog();
 // Once a frame: the window's clicks, drags, wheel steps, keys and close
 // request. The log box scrolls and selects with the mouse and copies its

@@ -72,9 +72,10 @@ void LogBox::KeepSelectionOn(const std::vector<std::string>& old) {
   // The log grows at its end and loses lines at its start: the selection
   // moves up by the lines lost, as long as its first and last lines are
   // still there.
+  // A place pressed in an empty box lies on no old line.
   const auto same = [&](const LogPlace& place, int32_t lost) {
     const int32_t now = place.line - lost;
-    return now >= 0 && now < static_cast<int32_t>(lines_.size()) &&
+    return place.line < static_cast<int32_t>(old.size()) && now >= 0 && now < static_cast<int32_t>(lines_.size()) &&
            old[static_cast<size_t>(place.line)] == lines_[static_cast<size_t>(now)];
   };
   for (int32_t lost = 0; lost <= std::min(anchor_.line, caret_.line); ++lost) {
