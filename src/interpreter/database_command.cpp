@@ -29,12 +29,18 @@ constexpr int32_t SPARE_SYSTEM_ENTRIES = 10;
 bool IsNumber(int32_t address) { return Vizu_Variables::IsNumberId(address); }
 
 // Every "\d[m]" of an item name becomes m + item; a "\d[" without its "]"
-// loses the "\d".
+// loses the "\d". Each step takes the first code of the text as it stands
+// then, so a removal can make a new code of what came before it ("\d\d["
+// gives "\d[", then "["). No code starts before the one just handled, and
+// the digits of a replacement complete none, so the search goes on where a
+// search from the start would find the next code: two characters back
+// after a removal, past the digits after a replacement.
 std::string ItemNumberCodesReplaced(std::string name, int32_t item) {
   for (size_t at = name.find("\\d["); at != std::string::npos; at = name.find("\\d[", at)) {
     const size_t close = name.find(']', at + 3);
     if (close == std::string::npos) {
       name.erase(at, 2);
+      at = at >= 2 ? at - 2 : 0;
       continue;
     }
     const int64_t number = int64_t{ReadLeadingNumber(std::string_view(name).substr(at + 3))} + item;

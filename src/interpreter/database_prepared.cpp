@@ -3,7 +3,8 @@
 // data number and the variable bound by the pre-compiler. Cells are found
 // by their numbers every time, so a type that grew, shrank or was replaced
 // since the form was prepared is never read through a stale pointer; the
-// arithmetic is the general command's (a remainder by 0 gives 0).
+// arithmetic is the general command's, except that a remainder by 0 gives 1
+// here (0 there).
 #include "catalogue/catalog_format.h"
 #include "data/database.h"
 #include "interpreter/bound_cells.h"

@@ -57,23 +57,28 @@ uint8_t Vizu_Interpreter::CommandSound() {
     id = GetValue(ArgumentOr0(*command, 3));
     if (operation == SOUND_STOP && id == -1) return 1;
   }
-  const int32_t fade = GetValue(ArgumentOr0(*command, 2));
+  // The fade operand is read where it is used, once for the entry by file
+  // name and once more for the play: a variable behind it (a random number,
+  // a database cell) is read that many times, and not at all by the others.
+  const auto fade = [&] { return GetValue(ArgumentOr0(*command, 2)); };
   if (source == SOURCE_FILE_NAME) {
     const std::string name = TokensToEscapeText(
         TheTextServices().ExpandEscapeCodes(StringOrEmpty(*command, 0), eventId, commonEventNumber, mapNumber, true));
+    const int32_t namedFade = fade();
     const int32_t volume = HundredIfZero(GetValue(ArgumentOr0(*command, 5)));
     const int32_t tempo = HundredIfZero(GetValue(ArgumentOr0(*command, 6)));
     const int32_t item3 = kind != KIND_SE ? GetValue(ArgumentOr0(*command, 7)) : 0;
-    id = TheSoundServices().PlayNamed(kind, fade, item3, volume, tempo, position, name);
+    id = TheSoundServices().PlayNamed(kind, namedFade, item3, volume, tempo, position, name);
     if (id == NAMED_DONE) return 1;
   }
 
   switch (operation) {
     case SOUND_PLAY:
       if (id != NO_SOUND) {
+        const int32_t playFade = fade();
         const int32_t tag =
             kind == KIND_SE && argumentCount >= WITH_SE_TAG ? GetValue(ArgumentOr0(*command, 7)) : 0;
-        TheSoundServices().Play(kind, id, fade, position, tag);
+        TheSoundServices().Play(kind, id, playFade, position, tag);
       }
       break;
     case SOUND_PRELOAD:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <utility>
 
 #include "data/data_scramble.h"
 #include "runtime/helper_threads.h"
@@ -18,7 +19,21 @@ HelperThreads& SaveReadHelpers() {
   return helpers;
 }
 
+std::function<void()>& ReadStartHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// An opened file that did not come whole: its bytes are not the file's.
+UnscrambledSaveFile NotReadWhole() {
+  UnscrambledSaveFile result;
+  result.readWhole = false;
+  return result;
+}
+
 }  // namespace
+
+void SetSaveReadStartHook(std::function<void()> hook) { ReadStartHook() = std::move(hook); }
 
 uint8_t UnscrambleSaveBody(std::vector<uint8_t>& file) {
   if (file.size() < static_cast<size_t>(SAVE_HEADER_SIZE)) return 0;
@@ -27,9 +42,10 @@ uint8_t UnscrambleSaveBody(std::vector<uint8_t>& file) {
   return ScrambleAndSum(file, SAVE_HEADER_SIZE, static_cast<int64_t>(file.size()), seeds, false);
 }
 
-std::optional<UnscrambledSaveFile> ReadAndUnscramble(const platform::FileStream& file) {
+UnscrambledSaveFile ReadAndUnscramble(const platform::FileStream& file) {
+  if (ReadStartHook()) ReadStartHook()();
   const int64_t size = file.Size();
-  if (size < 0) return std::nullopt;
+  if (size < 0) return NotReadWhole();
   UnscrambledSaveFile result;
   std::vector<uint8_t>& bytes = result.bytes;
   try {
@@ -37,12 +53,12 @@ std::optional<UnscrambledSaveFile> ReadAndUnscramble(const platform::FileStream&
     // are while the vector grows into it.
     bytes.reserve(static_cast<size_t>(size));
   } catch (const std::exception&) {  // out of memory, or longer than a vector may be
-    return std::nullopt;
+    return NotReadWhole();
   }
   const size_t headerSize = std::min(static_cast<size_t>(size), static_cast<size_t>(SAVE_HEADER_SIZE));
   bytes.resize(headerSize);
   if (file.ReadAt(0, bytes.data(), static_cast<int64_t>(headerSize)) != static_cast<int64_t>(headerSize))
-    return std::nullopt;
+    return NotReadWhole();
 
   std::atomic<bool> failed = false;
   std::atomic<uint32_t> sum = 0;
@@ -68,7 +84,7 @@ std::optional<UnscrambledSaveFile> ReadAndUnscramble(const platform::FileStream&
   }
   // A short chunk: the file got shorter. A size changed since it was
   // opened: it got longer (or was cut and refilled) while it was read.
-  if (failed.load() || file.SizeNow() != size) return std::nullopt;
+  if (failed.load() || file.SizeNow() != size) return NotReadWhole();
   result.bodySum = static_cast<uint8_t>(sum.load());
   return result;
 }

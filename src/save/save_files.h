@@ -41,14 +41,18 @@ std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path);
 struct UnscrambledSaveFile {
   std::vector<uint8_t> bytes;
   uint8_t bodySum = 0;
+  // False for a file that was opened but not read whole (it changed size
+  // while it was read, or a read failed): `bytes` are not the file's.
+  bool readWhole = true;
 };
 // Reads the save file of `path` and unscrambles its body on the way, each
 // chunk while it is still in the cache, on the calling thread and helper
 // threads (save_file_pass.h): one pass over the bytes where a read and then
 // an unscramble would make two. A file too short to hold the header comes
-// as it is. Nullopt when it cannot be opened or read, or when it changed
-// size while it was read. An installed `read` gives the file whole, and
-// the body is unscrambled after.
+// as it is. Nullopt when it cannot be opened; not `readWhole` when it
+// cannot be read or changed size while it was read. An installed `read`
+// gives the file whole (nullopt when it gives none), and the body is
+// unscrambled after.
 std::optional<UnscrambledSaveFile> ReadSaveFileUnscrambled(const std::string& path);
 
 enum class SaveFileWrite { Written, NoSpace, CannotCreate };

@@ -76,6 +76,9 @@ bool Vizu_SaveManager::LoadSaveFile(int32_t slot, bool apply, bool replay, const
     return false;
   }
   missingMarks[key] = 0;
+  // A file that changed while it was read is refused this time; it is
+  // there, so the next peek reads it again.
+  if (!bytes->readWhole) return false;
 
   // A new cache entry is filled by the read below (a peek or a replay), or
   // reset when the read fails; an applied load reads into a scratch copy.

@@ -59,6 +59,7 @@ TEST_F(DatabaseTest, ItemNamesGetTheirItemNumberCodesReplaced) {
       {"Level\\d[1]", 4, "Level5"},
       {"a\\d[10]b\\d[20]", 2, "a12b22"},
       {"x\\d[", 2, "x["},
+      {"\\d\\d[", 2, "["},  // the removal makes a new code before it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

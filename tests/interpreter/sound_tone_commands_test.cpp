@@ -8,6 +8,7 @@
 #include "interpreter_fixture.h"
 #include "recording_services.h"
 #include "recording_sound_services.h"
+#include "runtime/random_generator.h"
 #include "state/system_state.h"
 
 namespace interpreter_testing {
@@ -95,6 +96,59 @@ TEST_F(SoundCommandTest, TheFileNameIsExpandedForValuesAndTurnedBackIntoText) {
   ASSERT_EQ(text_.expansions.size(), 1u);
   EXPECT_EQ(text_.expansions[0].text, "Sound/\\s[0]");
   EXPECT_TRUE(text_.expansions[0].valuesOnly);
+}
+
+// The fade operand is read where it is used: once for the entry by file
+// name, once for the play. A random number behind it shows each read as a
+// draw, in the order of the reads.
+TEST_F(SoundCommandTest, TheFadeOperandIsReadOnlyWhereItIsUsed) {
+  constexpr int32_t RANDOM_0_TO_999 = 8'000'999;
+  constexpr uint32_t SEED = 4242;
+  // The generator's state after each number of draws, and the draws.
+  g_randomState = SEED;
+  std::vector<uint32_t> stateAfter = {SEED};
+  std::vector<int32_t> draws;
+  for (int i = 0; i < 2; ++i) {
+    draws.push_back(NextRandom(RANDOM_NEXT) % 1000);
+    stateAfter.push_back(g_randomState);
+  }
+  ASSERT_NE(draws[0], draws[1]);
+  const std::string first = std::to_string(draws[0]), second = std::to_string(draws[1]);
+
+  struct Case {
+    const char* name;
+    int32_t flags;
+    int32_t v0, answer;
+    size_t reads;
+    Calls calls;
+  };
+  const std::vector<Case> cases = {
+      {"play by number", SoundWord(0, SCRIPT_BGM, 4, 0), 0, 5, 1, {"Play(0,4," + first + ",0,0)"}},
+      {"play of a variable's number", SoundWord(0, SCRIPT_BGS, 0, 1), 6, 5, 1, {"Play(1,6," + first + ",0,0)"}},
+      {"play of -2", SoundWord(0, SCRIPT_SE, 0, 1), -2, 5, 0, {}},
+      {"preload by number", SoundWord(1, SCRIPT_BGM, 12, 0), 0, 5, 0, {"LoadById(0,12)"}},
+      {"stop by number", SoundWord(2, SCRIPT_SE, 6, 0), 0, 5, 0, {"StopAndRelease(2,6)"}},
+      {"release of idle sounds", SoundWord(3, SCRIPT_SE, 0, 0), 0, 5, 0, {"ReleaseSounds(0)"}},
+      {"play by file name", SoundWord(0, SCRIPT_BGM, 0, 2), 0, 5, 2,
+       {"PlayNamed(0," + first + ",0,100,100,0,\"a.ogg\")", "Play(0,5," + second + ",0,0)"}},
+      {"play by file name answered -2", SoundWord(0, SCRIPT_BGM, 0, 2), 0, -2, 1,
+       {"PlayNamed(0," + first + ",0,100,100,0,\"a.ogg\")"}},
+      {"play by file name that ends the command", SoundWord(0, SCRIPT_BGM, 0, 2), 0, -10, 1,
+       {"PlayNamed(0," + first + ",0,100,100,0,\"a.ogg\")"}},
+      {"preload by file name", SoundWord(1, SCRIPT_SE, 0, 2), 0, 5, 1,
+       {"PlayNamed(2," + first + ",0,100,100,0,\"a.ogg\")", "LoadById(2,5)"}},
+      {"stop by file name", SoundWord(2, SCRIPT_BGS, 0, 2), 0, 5, 1,
+       {"PlayNamed(1," + first + ",0,100,100,0,\"a.ogg\")", "StopAndRelease(1,5)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sound_.calls.clear();
+    sound_.recorder->namedAnswer = c.answer;
+    g_variables.SetNumber(V0, c.v0);
+    g_randomState = SEED;
+    EXPECT_EQ(RunSound({c.flags, RANDOM_0_TO_999, V0, 0, 0, 0, 0}, "a.ogg"), c.calls);
+    EXPECT_EQ(g_randomState, stateAfter[c.reads]) << "expected " << c.reads << " reads of the fade operand";
+  }
 }
 
 TEST_F(SoundCommandTest, TheRealManagerStopsForNumber65535AndRefusesABadKind) {

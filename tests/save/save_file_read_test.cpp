@@ -57,6 +57,7 @@ TEST_P(SaveFileReadTest, BodyComesUnscrambledAsAfterAWholeRead) {
     }
     const std::optional<UnscrambledSaveFile> read = ReadSaveFileUnscrambled(Path(3));
     ASSERT_TRUE(read);
+    EXPECT_TRUE(read->readWhole);
     EXPECT_EQ(read->bytes, expected);
     EXPECT_EQ(read->bodySum, expectedSum);
   }
@@ -98,13 +99,15 @@ TEST_F(SaveTest, AFileThatChangesSizeWhileReadIsRefused) {
     const auto file = platform::FileStream::OpenOnDisk(Path(3), error);
     ASSERT_TRUE(file) << error;
     ASSERT_EQ(::truncate(Path(3).c_str(), c.newSize), 0);
-    EXPECT_FALSE(ReadAndUnscramble(*file));
+    const UnscrambledSaveFile read = ReadAndUnscramble(*file);
+    EXPECT_FALSE(read.readWhole);
+    EXPECT_TRUE(read.bytes.empty());
   }
   PutBytes(Path(3), stored);
   std::string error;
   const auto file = platform::FileStream::OpenOnDisk(Path(3), error);
   ASSERT_TRUE(file) << error;
-  EXPECT_TRUE(ReadAndUnscramble(*file)) << "the same file, unchanged";
+  EXPECT_TRUE(ReadAndUnscramble(*file).readWhole) << "the same file, unchanged";
 }
 
 }  // namespace

@@ -136,6 +136,15 @@ TEST_F(ToolPagesTest, TheOverlayMatchesItsGolden) {
   EXPECT_TRUE(render_testing::MatchesGolden("tools_overlay", platform::TheKit().renderer().Screen()));
 }
 
+// The overlay sets the font type it draws with, as it sets the face, size
+// and thickness: a type another drawing left as the default does not show.
+TEST_F(ToolPagesTest, TheOverlayDrawsAntialiasedWhateverTheDefaultFontTypeWas) {
+  FillOverlayLists(24, 4);
+  platform::TheKit().fonts().SetDefaultFontType(platform::FontType::Plain);
+  DrawDebugOverlay();
+  EXPECT_TRUE(render_testing::MatchesGolden("tools_overlay", platform::TheKit().renderer().Screen()));
+}
+
 TEST_F(ToolPagesTest, TheOverlayPutsTheSamePixelsOnTheScreenAsOnATallerOne) {
   // Lines far below the screen are left out; on a screen twice as tall
   // they are drawn, and the top 480 rows must not differ.

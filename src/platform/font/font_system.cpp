@@ -59,7 +59,7 @@ void FontSystem::SetDefaultFontThickness(int thickness) {
 int FontSystem::DefaultFont() {
   const Font* font = FindFont(defaultFont_);
   if (font && font->info.spec.face == defaultFace_ && font->info.spec.size == defaultSize_ &&
-      font->info.spec.thickness == defaultThickness_) {
+      font->info.spec.thickness == defaultThickness_ && font->info.spec.type == defaultType_) {
     return defaultFont_;
   }
   if (font) DeleteFont(defaultFont_);
@@ -67,6 +67,8 @@ int FontSystem::DefaultFont() {
   spec.face = defaultFace_;
   spec.size = defaultSize_;
   spec.thickness = defaultThickness_;
+  spec.type = defaultType_;
+  spec.outlineWidth = IsOutlined(defaultType_) ? 1 : 0;
   defaultFont_ = CreateFont(spec);
   return defaultFont_;
 }

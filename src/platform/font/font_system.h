@@ -59,13 +59,16 @@ class FontSystem final : public HandleOwner {
   // --- Defaults for the shell's own text.
   void SetDefaultFontSize(int size);
   void SetDefaultFontThickness(int thickness);
+  // Antialiased until set; an outlined type is outlined 1 pixel wide.
+  void SetDefaultFontType(FontType type) { defaultType_ = type; }
   // The face that stands in for faces that resolve to nothing.
   void SetDefaultFace(std::string face) { defaultFace_ = std::move(face); }
   int DefaultFontSize() const { return defaultSize_; }
   int DefaultFontThickness() const { return defaultThickness_; }
+  FontType DefaultFontType() const { return defaultType_; }
   const std::string& DefaultFace() const { return defaultFace_; }
-  // A handle of the default face, size and thickness, antialiased; made when
-  // first asked for after a default changed. -1 when no face can be opened.
+  // A handle of the default face, size, thickness and type; made when first
+  // asked for after a default changed. -1 when no face can be opened.
   int DefaultFont();
 
   // --- Font handles. -1 with LastError() when no face can be opened at all.
@@ -159,6 +162,7 @@ class FontSystem final : public HandleOwner {
   std::string defaultFace_;
   int defaultSize_ = 16;
   int defaultThickness_ = kRegularThickness;
+  FontType defaultType_ = FontType::Antialiased;
   int defaultFont_ = -1;
   uint32_t fallbackFace_ = 0;
   bool fallbackLooked_ = false;

@@ -161,9 +161,7 @@ void DrawDebugOverlay() {
   platform::FontSystem& fonts = kit.fonts();
   renderer.SetDrawBrightness(255, 255, 255);
   TranslucentBlack(renderer, 0, 180);
-  fonts.SetDefaultFace(GetCatalogText("Meiryo"));
-  fonts.SetDefaultFontSize(11);
-  fonts.SetDefaultFontThickness(5);
+  UseDebugFont(fonts);
   OverlayText text(renderer, fonts);
 
   text.Draw(0, 0,

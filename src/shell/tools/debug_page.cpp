@@ -22,6 +22,13 @@ uint32_t Rgb(uint32_t colour) {
 
 }  // namespace
 
+void UseDebugFont(platform::FontSystem& fonts) {
+  fonts.SetDefaultFace(GetCatalogText("Meiryo"));
+  fonts.SetDefaultFontSize(11);
+  fonts.SetDefaultFontType(platform::FontType::Antialiased);
+  fonts.SetDefaultFontThickness(5);
+}
+
 DebugPageCanvas::DebugPageCanvas() {
   platform::Kit& kit = platform::TheKit();
   platform::Renderer& renderer = kit.renderer();
@@ -29,10 +36,7 @@ DebugPageCanvas::DebugPageCanvas() {
   snapshot_ = renderer.MakeImage(g_screenWidth, g_screenHeight, false);
   if (snapshot_ >= 0) renderer.CaptureToImage(0, 0, g_screenWidth, g_screenHeight, snapshot_);
   renderer.SetDrawBrightness(255, 255, 255);
-  platform::FontSystem& fonts = kit.fonts();
-  fonts.SetDefaultFace(GetCatalogText("Meiryo"));
-  fonts.SetDefaultFontSize(11);
-  fonts.SetDefaultFontThickness(5);
+  UseDebugFont(kit.fonts());
 }
 
 DebugPageCanvas::~DebugPageCanvas() {

@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class FontSystem;
+}
+
+// Makes the font of the debug overlay and pages ("Meiryo", 11, antialiased,
+// thickness 5) the kit's default font, whatever the default was before.
+void UseDebugFont(platform::FontSystem& fonts);
+
 class DebugPageCanvas {
  public:
-  // Takes the snapshot and sets the page font ("Meiryo", 11, antialiased,
-  // thickness 5) as the kit's default font.
+  // Takes the snapshot and makes the debug font the kit's default font.
   DebugPageCanvas();
   // Releases the snapshot and gives the default font its size back from
   // the game's font size.

@@ -77,6 +77,12 @@ TEST_F(FontHandleTest, TheDefaultFontFollowsTheDefaults) {
   const int second = fonts.DefaultFont();
   EXPECT_NE(second, first);
   EXPECT_EQ(fonts.Info(second)->spec.size, 20);
+  EXPECT_EQ(fonts.Info(second)->spec.type, FontType::Antialiased);
+  fonts.SetDefaultFontType(FontType::PlainOutlined);
+  const int third = fonts.DefaultFont();
+  EXPECT_NE(third, second);
+  EXPECT_EQ(fonts.Info(third)->spec.type, FontType::PlainOutlined);
+  EXPECT_EQ(fonts.Info(third)->spec.outlineWidth, 1);
   EXPECT_EQ(fonts.FontCount(), 1u);
 }
 
