@@ -194,7 +194,7 @@ class GamePathLinksTest : public DatabaseTest, public ::testing::WithParamInterf
       if (g_variableDb.GetString(PROGRESS, data, 2).find("secret") != std::string::npos)
         leaks.push_back("database entry " + std::to_string(data));
     if (g_commonEventIdsByName.count(LEAKED_EVENT)) leaks.push_back("common event " + std::string(LEAKED_EVENT));
-    for (const DownloadRequest& request : system_.downloads) leaks.push_back("download into " + request.destination);
+    for (const DownloadRequest& request : system_.downloads) leaks.push_back("a download started into " + request.destination);
     return leaks;
   }
 

@@ -27,7 +27,8 @@ enum class Planted { SameCase, OtherCase, FolderAbove, Dangling, DanglingOtherCa
 
 struct Operation {
   const char* name;
-  // Runs it on slot 1; false when it read the user's save.
+  // Runs it on slot 1; true when it was refused (the save not written, the
+  // user's save not read).
   std::function<bool()> run;
 };
 
@@ -38,7 +39,8 @@ const std::vector<Operation>& Operations() {
        [] {
          WriteSaveNumber(1, 2000005, 77, "Save/SaveData");
          FlushPendingSaves();
-         return true;
+         ResetSaveManager();  // read back from the disk, not from the cache
+         return g_saveManager.ReadSaveNumber(1, 2000005, "Save/SaveData") != 77;
        }},
       {"ReadVariable", [] { return g_saveManager.ReadSaveNumber(1, SAVED_NUMBER, "Save/SaveData") != 33; }},
       {"Load", [] { return !g_saveManager.LoadSaveFile(1, true, false, "Save/SaveData"); }},
@@ -94,7 +96,7 @@ TEST_P(SaveLinksTest, NothingOutsideIsReadOrChanged) {
   Plant(GetParam().planted);
   const std::string before = testing_support::FolderFingerprint(outside_.path());
 
-  EXPECT_TRUE(Operations()[GetParam().operation].run()) << "the user's save was read";
+  EXPECT_TRUE(Operations()[GetParam().operation].run()) << "not refused";
 
   EXPECT_EQ(testing_support::FolderFingerprint(outside_.path()), before);
   EXPECT_NE(g_variables.GetNumber(SAVED_NUMBER), 33) << "the user's save was loaded";
