@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "interpreter/game_path_check.h"
 #include "interpreter/vizu_interpreter.h"
 #include "runtime/error_reporter.h"
 #include "runtime/file_writing.h"
-#include "runtime/game_folders.h"
 
 namespace {
 
@@ -32,10 +32,13 @@ void CopyGameFile(const std::string& text) {
   }
   const std::string source = text.substr(0, arrows);
   const std::string destination = text.substr(arrows + 2);
-  if (!AcceptGamePath(source) || !AcceptGamePath(destination)) return;
-  const std::filesystem::path target = ResolveGamePath(destination);
+  const std::optional<std::filesystem::path> from = ConfineGamePath(source);
+  if (!from) return;
+  const std::optional<std::filesystem::path> to = ConfineGamePath(destination);
+  if (!to) return;
+  const std::filesystem::path& target = *to;
   std::string bytes;
-  if (ReadWholeFile(ResolveGamePath(source), bytes)) {
+  if (ReadWholeFile(*from, bytes)) {
     WriteFileReplacing(target, bytes);
     return;
   }

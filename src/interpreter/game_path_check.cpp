@@ -5,13 +5,17 @@
 #include "runtime/error_reporter.h"
 #include "runtime/safe_path.h"
 
-bool AcceptGamePath(const std::string& path, const std::string& shown) {
-  const GamePathVerdict verdict = CheckGamePath(path, 1);
-  if (verdict == GamePathVerdict::Accepted) return true;
+std::optional<std::filesystem::path> ConfineGamePath(const std::string& path, const std::string& shown) {
+  GamePathOnDisk located = LocateGamePath(path, 1);
+  if (located.verdict == GamePathVerdict::Accepted) return std::move(located.disk);
   const std::string message =
-      verdict == GamePathVerdict::TooLong
+      located.verdict == GamePathVerdict::TooLong
           ? GetCatalogText("エラー：ファイル名が長すぎます")
           : GetCatalogText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
   ReportError(true, message, shown.empty() ? path : shown, BuildErrorLocation());
-  return false;
+  return std::nullopt;
+}
+
+bool AcceptGamePath(const std::string& path, const std::string& shown) {
+  return ConfineGamePath(path, shown).has_value();
 }

@@ -2,6 +2,7 @@
 // read a variable out of a save file (221), change a variable inside one
 // (222). They work out which file is meant, keep it inside the game folder,
 // and hand the rest to the save manager through the save services.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "interpreter/variable_store.h"
 #include "interpreter/vizu_interpreter.h"
 #include "runtime/error_reporter.h"
+#include "runtime/game_folders.h"
 #include "runtime/safe_path.h"
+#include "save/save_manager.h"
 #include "state/saved_input_locks.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
@@ -47,9 +50,14 @@ std::string NormaliseSaveText(const std::string& raw) {
 SaveFile FileOfSlot(int32_t slot) { return {slot, DEFAULT_SAVE_TEXT}; }
 SaveFile FileOfText(const std::string& text) { return {0, NormaliseSaveText(text)}; }
 
-// A text that would leave the game folder (or is too long) is reported;
-// false then.
-bool FileStaysInside(const SaveFile& file) { return AcceptGamePath(file.text); }
+// A text that would leave the game folder (or is too long) is reported, and
+// so is a text whose file does (a link there leading out, in any letter
+// case); false then.
+bool FileStaysInside(const SaveFile& file) {
+  if (!AcceptGamePath(file.text)) return false;
+  const std::string path = Vizu_SaveManager::MakeSavePath(file.slot, file.text);
+  return AcceptGamePath(path.substr(std::min(path.size(), g_vizuFolder.size())), file.text);
+}
 
 }  // namespace
 

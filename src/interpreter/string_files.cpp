@@ -1,7 +1,8 @@
 // The file operations of the string command: reading a text file (from the
 // game's archives too), writing one, listing a folder and reading a file as
-// Base64. Every name is confined to the game folder by IsSafeRelativePath,
-// reads as well as writes: a game may read its own files, never the user's.
+// Base64. Every name is confined to the game folder where it resolves
+// (IsSafeRelativePath, LocateGamePath), reads as well as writes: a game may
+// read its own files, never the user's.
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -21,7 +22,6 @@
 #include "runtime/error_reporter.h"
 #include "runtime/file_writing.h"
 #include "runtime/folder_tree.h"
-#include "runtime/game_folders.h"
 #include "runtime/safe_path.h"
 #include "runtime/text_conversion.h"
 #include "runtime/text_encoders.h"
@@ -104,14 +104,6 @@ bool IsBasicDataFile(std::string_view path) {
   return inBasicData && (upper.find(".DAT") != std::string::npos || upper.find(".PROJECT") != std::string::npos);
 }
 
-std::filesystem::path WritingPath(const std::string& path) {
-  if (platform::HasKit() && platform::TheKit().HasGameFiles()) {
-    std::filesystem::path found = platform::TheKit().files().PathForWriting(path);
-    if (!found.empty()) return found;
-  }
-  return ResolveGamePath(path);
-}
-
 }  // namespace
 
 std::optional<std::string> ReadTextFile(const std::string& source, std::optional<int32_t> encoding) {
@@ -136,18 +128,19 @@ void WriteTextFile(const std::string& source, const std::string& text, std::opti
     return;
   }
   const std::string path = TokensToEscapeText(source);
-  if (!AcceptGamePath(path, source)) return;
+  const std::optional<std::filesystem::path> disk = ConfineGamePath(path, source);
+  if (!disk) return;
   if (IsBasicDataFile(path)) {
     ReportError(true,
                 GetCatalogText("【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"),
                 path, BuildErrorLocation());
     return;
   }
-  CreateDirectories(path, GameFolder());
+  CreateFoldersAbove(*disk);  // one that cannot be made fails the write below
   std::string bytes = TokensToEscapeText(text);
   if (!DataIsUtf8()) bytes = Utf8ToAnsi(bytes, GameLocaleName());
   if (encoding == WRITE_WITH_BOM && !std::string_view(bytes).starts_with(UTF8_BOM)) bytes.insert(0, UTF8_BOM);
-  if (!WriteFileReplacing(WritingPath(path), ToCrLfLineEnds(bytes)))
+  if (!WriteFileReplacing(*disk, ToCrLfLineEnds(bytes)))
     ReportError(true, GetCatalogText("【テキスト出力】 ファイルを出力できませんでした。"),
                 GetCatalogText("フォルダが存在しないか、アクセス制限されている可能性があります"), path);
 }
@@ -155,18 +148,14 @@ void WriteTextFile(const std::string& source, const std::string& text, std::opti
 std::string ListFolder(const std::string& source) {
   std::string name = TokensToEscapeText(source);
   // An empty name lists the game folder itself.
-  if (!name.empty() && !IsSafeRelativePath(name, 1)) {
+  GamePathOnDisk located = LocateGamePath(name, 1);
+  if (located.verdict != GamePathVerdict::Accepted) {
     if (g_testPlay) ReportError(true, GetCatalogText(PARENT_OR_ABSOLUTE), name, BuildErrorLocation());
     name = ERROR_TEXT;
   }
   std::optional<std::filesystem::path> folder;
-  if (name == ERROR_TEXT) {
-    folder.reset();
-  } else if (name.empty()) {
-    folder = ResolveGamePath("");
-  } else if (platform::HasKit() && platform::TheKit().HasGameFiles()) {
-    folder = platform::TheKit().files().FindOnDisk(name);
-  }
+  std::error_code error;
+  if (name != ERROR_TEXT && std::filesystem::exists(located.disk, error)) folder = std::move(located.disk);
   if (!folder && !name.empty()) {
     if (g_testPlay)
       ReportError(true,
@@ -174,7 +163,6 @@ std::string ListFolder(const std::string& source) {
                   name, BuildErrorLocation());
     return ERROR_TEXT;
   }
-  std::error_code error;
   if (!folder || !std::filesystem::is_directory(*folder, error)) return ERROR_TEXT;
   const std::optional<std::vector<platform::FolderEntry>> entries = platform::ListFolderOnDisk(*folder);
   if (!entries) return ERROR_TEXT;

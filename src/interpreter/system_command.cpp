@@ -5,6 +5,7 @@
 // it nor write outside it.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -18,7 +19,6 @@
 #include "platform/image/jpeg_writer.h"
 #include "platform/kit.h"
 #include "runtime/error_reporter.h"
-#include "runtime/game_folders.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
@@ -41,19 +41,21 @@ constexpr int32_t MAP_SETTING_ENTRY_LIMIT = 100'000;
 
 // One folder (not its parents); one that exists or cannot be made is passed over.
 void CreateFolder(const std::string& path) {
-  if (!AcceptGamePath(path)) return;
+  const std::optional<std::filesystem::path> folder = ConfineGamePath(path);
+  if (!folder) return;
   std::error_code ignored;
-  std::filesystem::create_directory(ResolveGamePath(path), ignored);
+  std::filesystem::create_directory(*folder, ignored);
 }
 
 // The screen from (0, 0) to the game's screen size, as a JPEG file.
 void SaveScreen(const std::string& name) {
-  if (!AcceptGamePath(name) || !platform::HasKit()) return;
+  const std::optional<std::filesystem::path> file = ConfineGamePath(name);
+  if (!file || !platform::HasKit()) return;
   platform::FrameView screen = platform::TheKit().renderer().Screen();
   screen.width = std::min(screen.width, static_cast<int>(g_screenWidth));
   screen.height = std::min(screen.height, static_cast<int>(g_screenHeight));
   std::string ignored;
-  platform::SaveJpeg(screen, ResolveGamePath(name), SCREEN_JPEG_QUALITY, ignored, platform::JpegChroma::Half2x1);
+  platform::SaveJpeg(screen, *file, SCREEN_JPEG_QUALITY, ignored, platform::JpegChroma::Half2x1);
 }
 
 void ApplyMapSetting(const std::string& text) {

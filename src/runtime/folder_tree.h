@@ -1,6 +1,7 @@
 #pragma once
 // Creating the folders of a path and moving a folder tree, with absolute
 // paths only (the current folder is never changed).
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@
 // A path with ":\" creates nothing and gives an empty text. A folder that
 // cannot be created is passed over.
 std::string CreateDirectories(std::string_view path, std::string_view baseFolder);
+
+// Creates the folders above the disk path `file` that do not exist yet, for
+// a path LocateGamePath or ConfinedGameDiskPath gave (the part of it that
+// exists was confined there; the rest is made new). False when they are not
+// all there afterwards.
+bool CreateFoldersAbove(const std::filesystem::path& file);
 
 // Moves the files and folders of `source` into `destination` (created when
 // missing), replacing files of the same name, and removes the emptied

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/folder_confinement.h"
+#include "platform/files/game_path.h"
 #include "runtime/game_folders.h"
 #include "runtime/replace_all.h"
 
@@ -58,13 +60,28 @@ bool IsPathTooLong(const std::filesystem::path& path) {
   return false;
 }
 
-GamePathVerdict CheckGamePath(std::string_view path, int strict) {
-  if (!PassesTextRules(path, strict) || !PassesStepRules(path)) return GamePathVerdict::Outside;
-  const std::filesystem::path resolved = ResolveGamePath(path);
-  if (IsPathTooLong(resolved)) return GamePathVerdict::TooLong;
-  const std::filesystem::path folder(GameFolder());
-  return StaysInsideFolder(folder, resolved) ? GamePathVerdict::Accepted : GamePathVerdict::Outside;
+std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(GameFolder(), error);
+  if (error) return std::nullopt;
+  const platform::PathParts folderParts = platform::PartsOfFolder(folder);
+  const auto parts = platform::AbsoluteGamePath(path, folderParts);
+  if (!parts) return std::nullopt;
+  const auto below = platform::PartsBelow(*parts, folderParts);
+  if (!below) return std::nullopt;
+  return platform::ResolveInsideFolder(std::filesystem::path("/") / platform::JoinParts(folderParts), *below);
 }
+
+GamePathOnDisk LocateGamePath(std::string_view path, int strict) {
+  if (!PassesTextRules(path, strict) || !PassesStepRules(path)) return {};
+  const std::filesystem::path resolved = ResolveGamePath(path);
+  if (IsPathTooLong(resolved)) return {GamePathVerdict::TooLong, {}};
+  std::optional<std::filesystem::path> disk = ConfinedGameDiskPath(resolved.native());
+  if (!disk) return {};
+  return {GamePathVerdict::Accepted, std::move(*disk)};
+}
+
+GamePathVerdict CheckGamePath(std::string_view path, int strict) { return LocateGamePath(path, strict).verdict; }
 
 bool IsSafeRelativePath(std::string_view path, int strict) {
   return CheckGamePath(path, strict) == GamePathVerdict::Accepted;

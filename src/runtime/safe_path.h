@@ -1,13 +1,17 @@
 #pragma once
 // The test that keeps the file commands of events inside the game folder.
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 // True when a file command may use `path`. Refused: absolute paths (a leading
 // "/" or "\"), any ".." step, ":", "%", "./" and ".\" steps, a NUL byte, and
-// any path that, resolved from the game folder with its symbolic links
-// followed, ends outside it. "\" separates like "/". `strict` (which every
-// caller sets) also refuses "../" and "..\" anywhere, as the ".." rule does.
+// any path that leaves the game folder where it resolves: the path is found
+// as the game's file lookup finds it (names matched without regard to case)
+// and refused when a step of it is, in any letter case, a symbolic link that
+// leads outside the game folder or to nothing (see ResolveInsideFolder). "\"
+// separates like "/". `strict` (which every caller sets) also refuses "../"
+// and "..\" anywhere, as the ".." rule does.
 bool IsSafeRelativePath(std::string_view path, int strict = 1);
 
 // The same test, telling why a path is refused.
@@ -17,6 +21,21 @@ enum class GamePathVerdict {
   TooLong,  // a step longer than a file name may be, or the whole path too long
 };
 GamePathVerdict CheckGamePath(std::string_view path, int strict = 1);
+
+// The same test, with where the path lies on disk when it is accepted: the
+// leading steps that exist named as on disk, the rest as given. A file
+// command works on this path, so that it touches what was checked.
+struct GamePathOnDisk {
+  GamePathVerdict verdict = GamePathVerdict::Outside;
+  std::filesystem::path disk;  // set when accepted
+};
+GamePathOnDisk LocateGamePath(std::string_view path, int strict = 1);
+
+// The disk path of `path`, a path the program built from the game folder
+// and a name the game gave ("\" separating like "/"), found and confined as
+// LocateGamePath finds and confines a name; nullopt when it does not lie in
+// the game folder or leaves it through a link.
+std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path);
 
 // True when a step of `path` is longer than a file name may be, or the whole
 // path longer than the system takes.

@@ -1,16 +1,15 @@
 #include "save/save_files.h"
 
-#include <fcntl.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "platform/files/file_stream.h"
+#include "platform/files/whole_file_writer.h"
 #include "platform/kit.h"
-#include "runtime/game_folders.h"
+#include "runtime/folder_tree.h"
 #include "runtime/rename_no_replace.h"
 #include "runtime/safe_path.h"
 #include "save/save_file_pass.h"
@@ -26,34 +25,26 @@ std::string WithSlashes(std::string path) {
   return path;
 }
 
-bool InsideGameFolder(const std::filesystem::path& target) {
-  return StaysInsideFolder(std::filesystem::path(GameFolder()), target);
+// The disk path of a save path, found without regard to case and confined
+// to the game folder (ConfinedGameDiskPath: no step of it, in any letter
+// case, a link that leads out of the folder or to nothing); nullopt otherwise.
+std::optional<std::filesystem::path> ConfinedSavePath(const std::string& path) {
+  return ConfinedGameDiskPath(WithSlashes(path));
 }
 
 // The existing file of a save path on disk, or nullopt.
 std::optional<std::filesystem::path> DiskFileOf(const std::string& path) {
-  const std::string slashed = WithSlashes(path);
-  std::optional<std::filesystem::path> found;
-  if (KitFiles()) {
-    found = platform::TheKit().files().FindOnDisk(slashed);
-  } else {
-    std::error_code error;
-    if (std::filesystem::exists(slashed, error)) found = std::filesystem::path(slashed);
-  }
-  if (found && !InsideGameFolder(*found)) return std::nullopt;
+  std::optional<std::filesystem::path> found = ConfinedSavePath(path);
+  std::error_code error;
+  if (!found || !std::filesystem::exists(*found, error)) return std::nullopt;
   return found;
 }
 
 std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
-  const std::string slashed = WithSlashes(path);
-  if (KitFiles()) {
-    // Inside an archive or on disk; a file on disk must lie in the game folder.
-    if (const auto onDisk = platform::TheKit().files().FindOnDisk(slashed); onDisk && !InsideGameFolder(*onDisk))
-      return std::nullopt;
-    return platform::TheKit().files().ReadWhole(slashed);
-  }
-  const auto disk = DiskFileOf(path);
+  // Inside an archive or on disk; the path on disk must stay in the game folder.
+  const auto disk = ConfinedSavePath(path);
   if (!disk) return std::nullopt;
+  if (KitFiles()) return platform::TheKit().files().ReadWhole(WithSlashes(path));
   std::ifstream in(*disk, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();
@@ -67,14 +58,9 @@ std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
 // The save file of a path opened for reading: through the kit's file
 // layer when the game's files are open, else straight from the disk.
 std::unique_ptr<platform::FileStream> OpenSaveFile(const std::string& path) {
-  const std::string slashed = WithSlashes(path);
-  if (KitFiles()) {
-    platform::GameFiles& files = platform::TheKit().files();
-    if (const auto onDisk = files.FindOnDisk(slashed); onDisk && !InsideGameFolder(*onDisk)) return nullptr;
-    return files.OpenStream(slashed);
-  }
-  const auto disk = DiskFileOf(path);
+  const auto disk = ConfinedSavePath(path);
   if (!disk) return nullptr;
+  if (KitFiles()) return platform::TheKit().files().OpenStream(WithSlashes(path));
   std::string error;
   return platform::FileStream::OpenOnDisk(*disk, error);
 }
@@ -90,12 +76,6 @@ SaveFileAccess& Installed() {
   return access;
 }
 
-// The folders of the disk path, created below the game folder.
-bool CreateFoldersOf(const std::filesystem::path& target) {
-  std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
-  return !error && InsideGameFolder(target);
-}
 
 }  // namespace
 
@@ -110,11 +90,10 @@ SaveFileAccess TheSaveFileAccess() {
 void InstallSaveFileAccess(SaveFileAccess access) { Installed() = std::move(access); }
 
 std::filesystem::path SaveDiskPathForWriting(const std::string& path) {
-  const std::string slashed = WithSlashes(path);
-  std::filesystem::path target = KitFiles() ? platform::TheKit().files().PathForWriting(slashed)
-                                            : std::filesystem::path(slashed);
-  if (target.empty() || !target.has_filename() || !InsideGameFolder(target)) return {};
-  return target;
+  if (path.empty() || path.back() == '/' || path.back() == '\\') return {};
+  std::optional<std::filesystem::path> target = ConfinedSavePath(path);
+  if (!target) return {};
+  return std::move(*target);
 }
 
 std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path) {
@@ -138,7 +117,7 @@ std::optional<UnscrambledSaveFile> ReadSaveFileUnscrambled(const std::string& pa
 SaveFileWrite WriteSaveFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   const SaveFileAccess access = TheSaveFileAccess();
   const std::filesystem::path target = SaveDiskPathForWriting(path);
-  if (target.empty() || !CreateFoldersOf(target)) return SaveFileWrite::CannotCreate;
+  if (target.empty() || !CreateFoldersAbove(target)) return SaveFileWrite::CannotCreate;
   const int64_t needed = static_cast<int64_t>(bytes.size()) - SAVE_TAIL_ALLOWANCE;
   const auto free = access.freeSpace(target.parent_path());
   if (free && needed > 0 && *free < static_cast<uint64_t>(needed)) return SaveFileWrite::NoSpace;
@@ -148,11 +127,18 @@ SaveFileWrite WriteSaveFileBytes(const std::string& path, const std::vector<uint
 
 bool PrepareSaveFile(const std::string& path) {
   const std::filesystem::path target = SaveDiskPathForWriting(path);
-  if (target.empty() || !CreateFoldersOf(target)) return false;
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  if (target.empty() || !CreateFoldersAbove(target)) return false;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(target, error);
+  if (std::filesystem::is_regular_file(status)) return true;
+  if (std::filesystem::exists(status)) return false;  // a folder in the way
+  // Made as every save is written: a new file renamed into place, a link
+  // at the name never followed; one that appeared meanwhile is kept.
+  std::string reason;
+  const auto nothing = [](int, std::string&) { return true; };
+  const platform::WholeFileResult made =
+      platform::WriteWholeFile(target, nothing, reason, platform::ExistingTarget::Keep);
+  return made != platform::WholeFileResult::Failed;
 }
 
 std::optional<std::filesystem::path> RenameSaveFile(const std::string& path, const std::string& suffix) {

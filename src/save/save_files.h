@@ -2,9 +2,11 @@
 // The disk side of save files: reading one whole, writing one safely,
 // preparing an empty one, renaming a refused one. Paths are full save paths
 // as the manager builds them (game folder + name); "\" in them separates
-// like "/", and files are found without regard to case through the kit's
-// file layer when the game's files are open. No file outside the game
-// folder is ever created, opened or renamed, symbolic links included.
+// like "/", and files are found without regard to case. No file outside the
+// game folder is ever created, opened or renamed: a path whose step is, in
+// any letter case, a link leading out of the folder or to nothing is
+// refused (ConfinedGameDiskPath), and files are only ever written whole
+// through a new file renamed into place.
 //
 // The reading, the free-space query and the writing of the bytes can be
 // replaced, so tests can count opens and make writes fail.
@@ -31,8 +33,9 @@ SaveFileAccess TheSaveFileAccess();
 // Installs `access`; members left empty keep their defaults.
 void InstallSaveFileAccess(SaveFileAccess access);
 
-// Where a save path lies on disk for writing (folders matched without
-// regard to case where they exist); empty when it leaves the game folder.
+// Where a save path lies on disk for writing (what exists of it matched
+// without regard to case); empty when it leaves the game folder or names
+// a folder.
 std::filesystem::path SaveDiskPathForWriting(const std::string& path);
 
 std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path);
@@ -60,8 +63,9 @@ enum class SaveFileWrite { Written, NoSpace, CannotCreate };
 // free, then writes through a temporary file renamed over the old one.
 SaveFileWrite WriteSaveFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Creates the path's folders and the file, empty, when it does not exist;
-// an existing file keeps its content. False when it cannot be opened.
+// Creates the path's folders and the file, empty, when it does not exist
+// (as a new file renamed into place); an existing file keeps its content.
+// False when it cannot be made or a folder stands at its name.
 bool PrepareSaveFile(const std::string& path);
 
 // Renames the save file of `path` to its name + `suffix`, with "x" added

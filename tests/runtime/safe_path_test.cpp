@@ -26,6 +26,8 @@ class SafeRelativePath : public runtime_testing::GameFolderTest, public ::testin
     std::filesystem::create_directory(game_.path() / "sub");
     std::filesystem::create_directory_symlink(outside_.path(), game_.path() / "outward");
     std::filesystem::create_directory_symlink(game_.path() / "sub", game_.path() / "inward");
+    std::filesystem::create_symlink(outside_.path() / "missing", game_.path() / "dangling");
+    std::filesystem::create_symlink(game_.path() / "loop", game_.path() / "loop");
   }
   testing_support::TempFolder outside_;
 };
@@ -51,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"LeadingSlash", "/etc/passwd", false}, PathCase{"LeadingBackslash", "\\etc\\passwd", false},
         PathCase{"BareParent", "..", false}, PathCase{"TrailingParent", "a/..", false},
         PathCase{"TrailingParentBackslash", "a\\..", false}, PathCase{"Nul", std::string("a\0b", 3), false},
-        PathCase{"LinkOutward", "outward/secret.txt", false}, PathCase{"LinkOutwardItself", "outward", false}),
+        PathCase{"LinkOutward", "outward/secret.txt", false}, PathCase{"LinkOutwardItself", "outward", false},
+        // Where the names resolve, found without regard to case:
+        PathCase{"LinkOutwardInAnotherCase", "OUTWARD/secret.txt", false},
+        PathCase{"LinkOutwardItselfInAnotherCase", "Outward", false},
+        PathCase{"LinkThatStaysInsideInAnotherCase", "INWARD/file.txt", true},
+        PathCase{"DanglingLink", "dangling", false}, PathCase{"DanglingLinkInAnotherCase", "DANGLING", false},
+        PathCase{"BelowADanglingLink", "Dangling/file.txt", false}, PathCase{"LinkInALoop", "LOOP", false}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 class GamePathVerdicts : public runtime_testing::GameFolderTest {};
@@ -70,6 +78,27 @@ TEST_F(GamePathVerdicts, ANameTooLongForAFileIsToldApartFromOneOutside) {
       {"/etc/passwd", GamePathVerdict::Outside},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckGamePath(c.path, 1), c.verdict) << c.path.substr(0, 40);
+}
+
+// The disk path a command works on: what exists named as on disk, the rest
+// as the game gave it.
+TEST_F(GamePathVerdicts, AnAcceptedPathLiesWhereTheLookupFindsIt) {
+  std::filesystem::create_directories(game_.path() / "Journal/Pages");
+  std::filesystem::create_directory_symlink(game_.path() / "Journal", game_.path() / "Diary");
+  const struct {
+    std::string path;
+    std::string disk;
+  } cases[] = {
+      {"journal/PAGES/new/page.txt", "Journal/Pages/new/page.txt"},
+      {"DIARY\\pages", "Diary/Pages"},
+      {"", "."},
+  };
+  for (const auto& c : cases) {
+    const GamePathOnDisk located = LocateGamePath(c.path, 1);
+    EXPECT_EQ(located.verdict, GamePathVerdict::Accepted) << c.path;
+    EXPECT_EQ(located.disk.lexically_relative(game_.path()), std::filesystem::path(c.disk).lexically_normal())
+        << c.path;
+  }
 }
 
 TEST(StaysInsideFolder, ComparesWholeStepsNotTextPrefixes) {

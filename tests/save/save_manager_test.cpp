@@ -182,8 +182,9 @@ TEST_F(SaveManagerTest, FlushWritesPendingPathsInByteOrderOnce) {
   EXPECT_EQ(writes_, 0);
   FlushPendingSaves();
   ASSERT_EQ(writtenFiles_.size(), 3u) << "three paths, each once; the one marked 0 is skipped";
-  // Each is written into its temporary beside it.
-  EXPECT_NE(writtenFiles_[0].find("SAVE/.SaveData02.sav."), std::string::npos) << writtenFiles_[0];
+  // Each is written into its temporary beside it, in the folder found
+  // without regard to case.
+  EXPECT_NE(writtenFiles_[0].find("Save/.SaveData02.sav."), std::string::npos) << writtenFiles_[0];
   EXPECT_NE(writtenFiles_[1].find("Save/.SaveData01.sav."), std::string::npos) << writtenFiles_[1];
   EXPECT_NE(writtenFiles_[2].find("Save/.SaveData02.sav."), std::string::npos) << writtenFiles_[2];
   EXPECT_TRUE(g_saveManager.pendingWrites.empty());

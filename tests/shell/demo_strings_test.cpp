@@ -1,11 +1,15 @@
 // The demo's notebook in a whole run with the game's seam: "Party" picked
 // from the notebook reads each hero's name and level from the user database
 // by the type's, the entry's and the items' names, and cuts the joined line
-// to the window's width.
+// to the window's width; "Journal" on a page whose file is a link (in
+// another letter case) to a file outside the game folder is refused and
+// copies nothing of it into the game folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "demo_strings.h"
 #include "game_run_fixture.h"
@@ -13,6 +17,8 @@
 #include "shell/game_database_seam.h"
 #include "shell/game_interpreter_seam.h"
 #include "state/run_state.h"
+#include "folder_fingerprint.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -44,6 +50,38 @@ TEST_F(DemoStringsTest, ThePartyLineReadsTheHeroesByNameAndIsCutToTheWindow) {
   EXPECT_EQ(g_variables.GetString(STRING + DEMO_PARTY_LINE_STRING), whole.substr(0, DEMO_PARTY_LINE_COLUMNS));
   EXPECT_EQ(g_variables.GetString(STRING + DEMO_HERO_NAME_STRING), DEMO_HERO_NAMES[std::size(DEMO_HERO_NAMES) - 1]);
   EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << folder().Read("Vizu_ErrorLog.txt");
+}
+
+TEST_F(DemoStringsTest, AJournalPageLinkedOutsideInAnotherCaseIsRefused) {
+  const std::string secret = "the user's own diary";
+  testing_support::TempFolder outside;
+  const std::filesystem::path diary = outside.Write("diary.txt", secret);
+  std::filesystem::create_directories(game() / "Journal");
+  std::filesystem::create_symlink(diary, game() / "Journal/DIARY.TXT");
+  // The title menu's third row, the notebook's second ("Journal"), then the
+  // page name and a line, each typed and confirmed, and the message closed.
+  int at = DEMO_MENU_FRAME;
+  std::string keys = std::to_string(at) + " key press Down\n" + std::to_string(at + 2) + " key press Down\n" +
+                     std::to_string(at + 4) + " key press Z\n";
+  at += 10;
+  keys += std::to_string(at) + " key press Down\n" + std::to_string(at + 4) + " key press Z\n";
+  at += 14;
+  for (const char* typed : {"diary", "A new line"}) {
+    keys += std::to_string(at) + " text " + typed + "\n" + std::to_string(at + 4) + " key press Return\n";
+    at += 12;
+  }
+  keys += std::to_string(at + 8) + " key press Z\n";
+  platform::InputScript script;
+  std::string error;
+  ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
+  window().SetInputScript(std::move(script));
+  EXPECT_EQ(Run(at + 30), 0);
+
+  EXPECT_EQ(g_variables.GetString(STRING + DEMO_PAGE_NAME_STRING), "diary") << "the page name was typed";
+  EXPECT_EQ(outside.Read("diary.txt"), secret);
+  EXPECT_EQ(testing_support::FilesHolding(game(), secret), std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::is_symlink(game() / "Journal/DIARY.TXT"));
+  EXPECT_EQ(g_variables.GetString(STRING + DEMO_PAGE_TEXT_STRING).find(secret), std::string::npos);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,34 +32,12 @@
 #include "save/save_files.h"
 #include "shell/tools/screenshot.h"
 #include "state/startup_globals.h"
+#include "folder_fingerprint.h"
 #include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A text that changes when anything below `folder` changes: names, kinds,
-// contents and link targets.
-std::string Fingerprint(const fs::path& folder) {
-  std::vector<std::string> lines;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const fs::path relative = entry.path().lexically_relative(folder);
-    if (entry.is_symlink()) {
-      lines.push_back("link " + relative.string() + " -> " + fs::read_symlink(entry.path()).string());
-    } else if (entry.is_regular_file()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      lines.push_back("file " + relative.string() + " = " + bytes.str());
-    } else {
-      lines.push_back("other " + relative.string());
-    }
-  }
-  std::sort(lines.begin(), lines.end());
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
 
 uint32_t g_pixels[4 * 4] = {};
 
@@ -206,11 +183,11 @@ TEST_P(NoWriteOutsideTest, NothingOutsideTheGameFolderChanges) {
       fs::create_directory_symlink(outside_ / "folder", target.parent_path());
       break;
   }
-  const std::string before = Fingerprint(outside_);
+  const std::string before = testing_support::FolderFingerprint(outside_);
 
   writer.write(game_);
 
-  EXPECT_EQ(Fingerprint(outside_), before);
+  EXPECT_EQ(testing_support::FolderFingerprint(outside_), before);
   if (GetParam().planted == Planted::AtTemporaries) {
     // The write went through under a name of its own, into the game folder.
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << target;

@@ -88,9 +88,14 @@ std::optional<fs::path> ResolveIgnoringCase(const fs::path& base, const PathPart
 }
 
 fs::path ResolveExistingPrefix(const fs::path& base, const PathParts& parts) {
+  return *ResolveExistingPrefix(base, parts, [](const fs::path&, const std::string&) { return true; });
+}
+
+std::optional<fs::path> ResolveExistingPrefix(const fs::path& base, const PathParts& parts, const StepCheck& admit) {
   fs::path resolved = base;
   size_t i = 0;
   for (; i < parts.size(); ++i) {
+    if (!admit(resolved, parts[i])) return std::nullopt;
     const bool last = i + 1 == parts.size();
     const auto name = FindEntryIgnoringCase(resolved, parts[i], last ? EntryKind::Any : EntryKind::Folder);
     if (!name) break;

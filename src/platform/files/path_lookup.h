@@ -4,6 +4,7 @@
 // wins; otherwise the first of them in byte order, so the result never
 // depends on the order in which the system lists a folder.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +45,12 @@ std::optional<std::filesystem::path> ResolveIgnoringCase(const std::filesystem::
 // (folders, and the last part as any entry) take their names from disk and
 // the rest are kept as given.
 std::filesystem::path ResolveExistingPrefix(const std::filesystem::path& base, const PathParts& parts);
+
+// The same, asking `admit` about each step before it is looked up (the
+// folder reached so far and the step's name as given): nullopt as soon as
+// it refuses one.
+using StepCheck = std::function<bool(const std::filesystem::path& folder, const std::string& name)>;
+std::optional<std::filesystem::path> ResolveExistingPrefix(const std::filesystem::path& base, const PathParts& parts,
+                                                           const StepCheck& admit);
 
 }  // namespace platform
