@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,6 +15,8 @@
 #include "data/data_paths.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
+#include "runtime/program_message.h"
+#include "shell/start_refusal.h"
 #include "state/startup_globals.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +27,6 @@ namespace {
 
 constexpr uint64_t kLargestPreload = 134217728;      // 128 MiB
 constexpr uint64_t kPreloadBudgetCap = 3145728000;
-
-void ShowStartupError(const std::string& text) {
-  platform::TheKit().dialogs().ShowMessageBox(text, "Error!", platform::MessageBoxButtons::Ok);
-}
 
 // The message of a refused data form.
 std::string RefusalMessage(const archive::GameDataForm& form) {
@@ -110,7 +107,7 @@ bool SetUpGameData() {
   archive::GameDataReading reading = archive::ProbeGameData(folders, g_archiveExtension);
   g_archiveExtension = reading.extension;
   if (reading.form.outcome != archive::DataFormOutcome::Ready) {
-    ShowStartupError(RefusalMessage(reading.form));
+    ShowStartRefusal(RefusalMessage(reading.form), "Error!");
     return false;
   }
   std::string error;
@@ -118,8 +115,9 @@ bool SetUpGameData() {
   const std::optional<archive::BuiltinKeys> loadedKeys = archive::LoadBuiltinKeys(keysFile, error);
   if (!loadedKeys && reading.form.variant != 0) {
     // Archives cannot be read without the keys the program ships with.
-    ShowStartupError("The game's archives need the file of built-in keys " + keysFile.string() +
-                     ", which cannot be read (" + error + "). It belongs beside the vizu program.");
+    ShowStartRefusal("The game's archives need the file of built-in keys " + keysFile.string() +
+                         ", which cannot be read (" + error + "). It belongs beside the vizu program.",
+                     "Error!");
     return false;
   }
   archive::StartArchiveReading(reading, platform::TheKit().files(), loadedKeys.value_or(archive::BuiltinKeys{}));
@@ -156,7 +154,7 @@ void AddPrivateFonts() {
     g_addedFontFiles.push_back(g_dataFolder + file.filename().string());
   platform::FontSystem& fonts = platform::TheKit().fonts();
   for (const std::string& name : g_addedFontFiles) {
-    if (!fonts.RegisterPrivateFontFile(g_vizuFolder + name)) std::cerr << "vizu: " << fonts.LastError() << '\n';
+    if (!fonts.RegisterPrivateFontFile(g_vizuFolder + name)) PrintProgramMessage(fonts.LastError());
   }
 }
 
