@@ -22,7 +22,10 @@ vizu_pid=$!
 
 # The box: a window titled with the refusal's caption (a UTF-8 title, which
 # xdotool's search does not read).
-box() { wid=$(xwininfo -root -tree 2>/dev/null | awk '/"Error!"/ { print $1; exit }'); [ -n "$wid" ]; }
+box() {
+  wid=$(xwininfo -root -tree 2>/dev/null | awk '/"Error!"/ { print $1; exit }')
+  [ -n "$wid" ] && xwininfo -id "$wid" 2>/dev/null | grep -q IsViewable
+}
 running() { kill -0 "$vizu_pid" 2>/dev/null; }
 wait_for "the refusal's box" box
 running || fail "vizu ended while its box was up"
@@ -31,11 +34,16 @@ grep -q "^vizu: .*$refusal" "$work/vizu.err" || fail "the box waits, and stderr 
 grep -q "^ $work/no_game/Data/\$" "$work/vizu.err" || fail "the refusal on stderr does not name the missing folder"
 echo "the box waits; stderr: $(tr '\n' ' ' <"$work/vizu.err")"
 
-# OK (the box's return key) ends the run as a refused start.
-xdotool windowfocus --sync "$wid" >/dev/null 2>&1
-xdotool key Return
-gone() { ! running; }
-wait_for "vizu to end after OK" gone
+# OK (the box's return key) ends the run as a refused start. The key is
+# pressed again until it does: a box just shown may not have its focus yet.
+ok_ends_it() {
+  running || return 0
+  xdotool windowfocus --sync "$wid" >/dev/null 2>&1
+  xdotool key Return
+  sleep 0.5
+  ! running
+}
+wait_for "vizu to end after OK" ok_ends_it
 wait "$vizu_pid"
 status=$?
 vizu_pid=""
