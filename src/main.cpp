@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/kit.h"
 #include "platform/system/process.h"
+#include "runtime/program_message.h"
 #include "shell/launch_options.h"
 #include "data/program_exit.h"
 #include "shell/game_database_seam.h"
@@ -81,8 +82,8 @@ std::unique_ptr<platform::HeadlessBackend> MakeHeadlessBackend(const shell::Laun
 // A harness run fails when a screenshot it asked for is missing.
 bool ScreenshotsTaken(const platform::HeadlessWindow& window) {
   for (const auto& [frame, file] : window.PendingScreenshots()) {
-    std::cerr << "vizu: no screenshot " << file.string() << ": the run ended after "
-              << window.EndedFrames() << " frames, before frame " << frame << '\n';
+    PrintProgramMessage("no screenshot " + file.string() + ": the run ended after " +
+                        std::to_string(window.EndedFrames()) + " frames, before frame " + std::to_string(frame));
   }
   return window.PendingScreenshots().empty() && window.ScreenshotErrors().empty();
 }
@@ -96,10 +97,10 @@ int main(int argc, char** argv) {
   std::string error;
   const shell::LaunchEnvironment environment = shell::LaunchEnvironment::OfThisProcess(argv[0]);
   if (!shell::ParseLaunchOptions(arguments, environment, options, error)) {
-    std::cerr << "vizu: " << error << "\nTry 'vizu --help' for more information.\n";
+    PrintProgramMessage(error + "\nTry 'vizu --help' for more information.");
     return kExitBadOptions;
   }
-  for (const std::string& warning : options.warnings) std::cerr << "vizu: " << warning << '\n';
+  for (const std::string& warning : options.warnings) PrintProgramMessage(warning);
   if (options.showHelp) {
     std::cout << shell::kLaunchUsage;
     return kExitOk;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   if (options.gameFolder.empty()) {
-    std::cerr << "vizu: " << shell::NoGameMessage(environment) << '\n';
+    PrintProgramMessage(shell::NoGameMessage(environment));
     return kExitFailed;
   }
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   if (options.headless) {
     auto headless = MakeHeadlessBackend(options, error);
     if (!headless) {
-      std::cerr << "vizu: " << error << '\n';
+      PrintProgramMessage(error);
       return kExitBadOptions;
     }
     headlessWindow = &headless->window();
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   } else {
     backend = platform::MakeSdlBackend(error);
     if (!backend) {
-      std::cerr << "vizu: cannot open a window: " << error << " (use --headless to run without one)\n";
+      PrintProgramMessage("cannot open a window: " + error + " (use --headless to run without one)");
       return kExitFailed;
     }
   }
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
   platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
   int exitCode = PlayGame(options);
   if (platform::TheKit().ModalWaitCutShort()) {
-    std::cerr << "vizu: the run reached its frame limit while a box still waited for the player\n";
+    PrintProgramMessage("the run reached its frame limit while a box still waited for the player");
     exitCode = kExitFailed;
   }
   if (exitCode == kExitOk && headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) exitCode = kExitFailed;

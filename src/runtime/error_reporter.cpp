@@ -1,13 +1,12 @@
 #include "runtime/error_reporter.h"
 
-#include <iostream>
-
 #include "catalogue/message_catalog.h"
 #include "platform/kit.h"
 #include "catalogue/catalog_format.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_box.h"
 #include "runtime/error_log.h"
+#include "runtime/program_message.h"
 #include "runtime/game_folders.h"
 #include "runtime/text_conversion.h"
 
@@ -82,7 +81,7 @@ void ReportErrorAtAnyStage(std::string message, std::string line2) {
   if (platform::HasKit()) {
     platform::TheKit().dialogs().ShowMessageBox(shown, GetCatalogText("エラー"), platform::MessageBoxButtons::Ok);
   } else {
-    std::cerr << "vizu: " << shown << '\n';
+    PrintProgramMessage(shown);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "runtime/program_folder.h"
 #include "runtime/vizu_ini.h"
 #include "state/database_seam.h"
+#include "shell/start_refusal.h"
 #include "shell/run_vizu.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
@@ -176,8 +177,8 @@ StartupResult StartUp(const RunOptions& options) {
 
   // Step 32: start the kit's window.
   if (!kit.window().Open(config)) {
-    ShowBox(GetCatalogText("起動に失敗しました。\r\nすでにVizu.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもVizuを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からVizuプロセスを切ってください。"),
-            GetCatalogText("エラー"));
+    ShowStartRefusal(GetCatalogText("起動に失敗しました。\r\nすでにVizu.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもVizuを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からVizuプロセスを切ってください。"),
+                     GetCatalogText("エラー"));
     WriteVizuIni(0, 0);
     Shutdown(EXIT_CODE_FAILED_RUN);
   }

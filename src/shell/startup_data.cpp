@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -18,6 +17,8 @@
 #include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
 #include "runtime/game_folders.h"
+#include "runtime/program_message.h"
+#include "shell/start_refusal.h"
 #include "state/startup_globals.h"
 
 namespace fs = std::filesystem;
@@ -29,16 +30,12 @@ namespace {
 constexpr uint64_t kLargestPreload = 134217728;      // 128 MiB
 constexpr uint64_t kPreloadBudgetCap = 3145728000;
 
-void ShowStartupError(const std::string& text) {
-  platform::TheKit().dialogs().ShowMessageBox(text, "Error!", platform::MessageBoxButtons::Ok);
-}
-
-// A start refused over the game's data: the box, and the same text as this
-// run's only report in "Vizu_ErrorLog.txt", so the reason outlives the box.
+// A start refused over the game's data: the refusal, and the same text as
+// this run's only report in "Vizu_ErrorLog.txt", so the reason outlives the box.
 void RefuseGameData(const std::string& text) {
   RemoveErrorLog();
   LogErrorReport(text);
-  ShowStartupError(text);
+  ShowStartRefusal(text, "Error!");
 }
 
 // The message of a refused data form.
@@ -122,7 +119,7 @@ bool SetUpGameData() {
   if (reading.form.outcome == archive::DataFormOutcome::Missing) {
     // No game data here at all: nothing is written into a folder that may
     // not be a game's.
-    ShowStartupError(RefusalMessage(reading.form));
+    ShowStartRefusal(RefusalMessage(reading.form), "Error!");
     return false;
   }
   if (reading.form.outcome != archive::DataFormOutcome::Ready) {
@@ -172,7 +169,7 @@ void AddPrivateFonts() {
     g_addedFontFiles.push_back(g_dataFolder + file.filename().string());
   platform::FontSystem& fonts = platform::TheKit().fonts();
   for (const std::string& name : g_addedFontFiles) {
-    if (!fonts.RegisterPrivateFontFile(g_vizuFolder + name)) std::cerr << "vizu: " << fonts.LastError() << '\n';
+    if (!fonts.RegisterPrivateFontFile(g_vizuFolder + name)) PrintProgramMessage(fonts.LastError());
   }
 }
 

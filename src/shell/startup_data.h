@@ -1,7 +1,8 @@
 #pragma once
 // Start-up's part in the game data: the form of the data (loose or keyed
-// archives) with the message box for each refusal, the kit's archive
-// reading, the archives preloaded into memory and the game's private fonts.
+// archives) with the refusal of each form that cannot be played, the kit's
+// archive reading, the archives preloaded into memory and the game's private
+// fonts.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +15,8 @@ class ArchivePreloads;
 extern std::unique_ptr<archive::ArchivePreloads> g_archiveReading;
 
 // Locates the game data, probes its archives and sets up the kit's archive
-// reading. False after a refusal, which was shown in a message box.
+// reading. False after a refusal, which was printed on the standard error
+// stream and shown in a message box.
 bool SetUpGameData();
 
 // Preloads archives within 60 % of the available memory (at most

@@ -100,15 +100,23 @@ TEST_F(GameRunTest, CaptionOfTheGameShowsTitleAndAddition) {
   EXPECT_EQ(caption.find("<SOFT>"), std::string::npos);
 }
 
+// The refusal is printed on the terminal too, whatever shows the box (this
+// backend's box prints nothing), with the catalogue's CR LF line ends as
+// plain line breaks.
 TEST_F(GameRunTest, MissingDataFolderIsRefusedNamingIt) {
   std::filesystem::remove_all(game() / "Data");
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Run(5), 0);
+  const std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_EQ(runResult(), -1);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].caption, "Error!");
   EXPECT_NE(boxes()[0].text.find(g_vizuFolder + "Data/"), std::string::npos) << boxes()[0].text;
   EXPECT_EQ(window().PresentedFrames(), 0);
   EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << "a folder without game data gets no log";
+  std::string box = boxes()[0].text;
+  for (size_t at; (at = box.find("\r\n")) != std::string::npos;) box.erase(at, 1);
+  EXPECT_NE(printed.find("vizu: " + box + "\n"), std::string::npos) << printed;
 }
 
 // An archive start-up cannot read: the box names it, and the same report is
