@@ -19,6 +19,7 @@
 
 namespace {
 
+using game_testing::DEMO_MENU_FRAME;
 using game_testing::DemoAt;
 using game_testing::GameEventsRunTest;
 
@@ -67,8 +68,9 @@ TEST_F(MusicAndDuskDemoTest, TheDayBeginsInFullLightAndNoDuskFallsWhileTheTitleW
 }
 
 TEST_F(MusicAndDuskDemoTest, TheTownIsStillInDaylightJustBeforeTheDusk) {
+  // The day begins as "New game" is picked.
   StartNewGame();
-  EXPECT_EQ(Run(DemoAt(DEMO_DUSK_DELAY - 30)), 0);
+  EXPECT_EQ(Run(DEMO_MENU_FRAME + DEMO_DUSK_DELAY - 30), 0);
   EXPECT_EQ(g_system.tone, (Channels{0, 0, 0}));
   EXPECT_EQ(g_variables.GetNumber(DEMO_DAY_VARIABLE), DEMO_DAY_BEGUN);
 }
