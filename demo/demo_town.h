@@ -72,7 +72,7 @@ inline constexpr const char* DEMO_CHEST_OPENED = "You open the chest.\nThere is 
 // What the locked gate tells the player who walks into it.
 inline constexpr const char* DEMO_GATE_LOCKED = "The gate is locked.\nA stone plate in the path north of it opens it.";
 // What the plate says as it opens the gate.
-inline constexpr const char* DEMO_PLATE_CLICKS = "Click! The plate sinks, and the gate south of it swings open.";
+inline constexpr const char* DEMO_PLATE_CLICKS = "Click! The plate sinks,\nand the gate south of it swings open.";
 // The cat's home in the garden, how far it leaps over the fence and how
 // long it rests between leaps (a route wait, about three seconds).
 inline constexpr int32_t DEMO_CAT_HOME_X = 5, DEMO_CAT_HOME_Y = 18;
