@@ -5,8 +5,11 @@
 
 #include "builder/event_script.h"
 #include "builder/event_script_pictures.h"
+#include "builder/event_script_screen.h"
+#include "builder/event_script_variables.h"
 #include "data/event_command_codes.h"
 #include "data/map_data.h"
+#include "demo_music_and_dusk.h"
 #include "demo_title.h"
 #include "demo_title_effects.h"
 #include "demo_town.h"
@@ -43,6 +46,23 @@ void StringTitleEffects(GameDescription& game) {
   end.arguments = {CMD_END};
   strung.push_back(std::move(end));
   title = std::move(strung);
+}
+
+// The intro is the town's first event to run, in the first frame, before
+// anything is drawn: when a new game begins it freezes that black screen,
+// so the town stays unseen until the title's fade reveals the title (the
+// title prepares its fade on the same black frame).
+void FreezeTheFirstFrame(MapData& town) {
+  constexpr int32_t kEqual = 2;
+  EventScript freeze;
+  BranchNumber(freeze, {NumberCondition{.left = DEMO_DAY_VARIABLE, .right = DEMO_DAY_TITLE, .op = kEqual}});
+  CaseOf(freeze, 1);
+  PrepareTransition(freeze);
+  freeze.BranchEnd();
+  std::vector<EventCommand> first = Piece(freeze);
+  MapEventPage& intro = town.events.at(TOWN_INTRO).pages.at(0);
+  intro.commands.insert(intro.commands.begin(), first.begin(), first.end());
+  intro.commandCount = static_cast<int32_t>(intro.commands.size());
 }
 
 MapEventPage ParallelPage(const EventScript& script) {
@@ -110,6 +130,7 @@ MapEvent BridgeView(MapData& town) {
 void AddDemoPresentation(GameDescription& game) {
   StringTitleEffects(game);
   MapData& town = game.maps.at(DEMO_TOWN_FILE);
+  FreezeTheFirstFrame(town);
   town.events.push_back(SignGlint(town));
   town.events.push_back(BridgeView(town));
   town.header.eventCount = static_cast<int32_t>(town.events.size());

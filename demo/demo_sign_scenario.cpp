@@ -15,7 +15,6 @@ namespace {
 constexpr int32_t NORMAL = 2'000'000;
 constexpr uint8_t CONDITION_USED_EQUAL = 1 | (2 << 4);
 constexpr uint8_t PASS_THROUGH = 0x08;
-constexpr const char* TITLE_START_EVENT = "Title start";
 constexpr int32_t SET = 0, PLUS = 0;
 // The choice window leaves the chosen row + 2 in the branch state; a cancel
 // counts as the first row ("Stay").
@@ -78,7 +77,4 @@ void AddDemoSignScenario(GameDescription& game) {
   EventScript relay;
   LayTheBridge(relay).EraseEvent(-1, 0);
   AppendDemoEvent(town, "Bridge", 1, 28, {WhenCrossed(DemoPage("", TRIGGER_AUTO, PASS_THROUGH, relay.Build()), 1)});
-  // The title belongs to the start of a game, not to coming back.
-  for (MapEvent& event : town.events)
-    if (event.name == TITLE_START_EVENT && !event.pages.empty()) event.pages[0] = WhenCrossed(event.pages[0], 0);
 }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t NORMAL = 2'000'000;
 constexpr int32_t STRING = 3'000'000;
-constexpr int32_t CHOICE_TOP_VALUE = 9'000'000 + 4;  // system value 4: the choice window's top
 // String-command operations and source kinds used here.
 constexpr int32_t STR_SET = 0x000, STR_APPEND = 0x100, STR_READ = 0x500, STR_WRITE_FILE = 0x600;
 constexpr int32_t SOURCE_LITERAL = 0, SOURCE_TYPED = 3;
@@ -155,7 +154,8 @@ std::vector<EventCommand> NewQuestCommands() {
   return script.Build();
 }
 
-// The notebook's rows call the events above until "Back" (or cancel).
+// The notebook's rows call the events above until "Back" (or cancel). Its
+// menu stands where the caller placed the choices (the title: below the logo).
 std::vector<EventCommand> NotebookCommands() {
   const std::vector<std::pair<const char*, int32_t>> rows = {{"Party", DEMO_PARTY_LINE_EVENT},
                                                              {"Journal", DEMO_JOURNAL_EVENT},
@@ -167,7 +167,6 @@ std::vector<EventCommand> NotebookCommands() {
   texts.emplace_back("Back");
   const int32_t back = static_cast<int32_t>(rows.size());
   EventScript script;
-  SetVariable(script, CHOICE_TOP_VALUE, -1, 0, VariableFlags(0, 0));  // the default place
   script.Loop();
   script.Command(CMD_CHOICES, {(back + 1) | CancelRow(back)}, texts);
   script.Branch();

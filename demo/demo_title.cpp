@@ -21,6 +21,8 @@ constexpr int32_t kEffectPatternLoop = 9;
 constexpr int32_t kPromptFlashRed = 200, kPromptFlashGreen = 200, kPromptFlashBlue = -200;
 constexpr int32_t kPromptFlashPeriod = 40;
 constexpr int32_t kSpriteStepFrames = 8;
+// A page condition in use, comparing for equality.
+constexpr uint8_t kConditionUsedEqual = 1 | (2 << 4);
 
 PictureCommand ShowFile(int32_t number, const std::string& file, int32_t x, int32_t y) {
   PictureCommand show;
@@ -93,6 +95,11 @@ void AddDemoTitle(GameDescription& game, const std::string& mapFile) {
   starter.id = static_cast<int32_t>(map.events.size());
   starter.name = "Title start";
   starter.pages[0].trigger = TRIGGER_AUTO;
+  // The title belongs to the start of a game, not to coming back to the
+  // town: it waits for the time of day before "New game".
+  starter.pages[0].condition.operators[0] = kConditionUsedEqual;
+  starter.pages[0].condition.variables[0] = DEMO_DAY_VARIABLE;
+  starter.pages[0].condition.values[0] = DEMO_DAY_TITLE;
   starter.pages[0].commands = EventScript()
                                    .Call(500'000 + DEMO_TITLE_EVENT)
                                    .Call(500'000 + DEMO_TITLE_MENU_EVENT)

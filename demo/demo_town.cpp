@@ -93,6 +93,12 @@ MapEvent Event(int32_t id, const std::string& name, int32_t x, int32_t y, std::v
 
 std::vector<EventCommand> Says(const std::string& text) { return EventScript().DebugText(text).Build(); }
 
+// Takes the player through a door to `place` on map `map`.
+std::vector<EventCommand> GoesTo(int32_t map, DemoPlace place) {
+  EventScript script;
+  return TransferPlayer(script, map, place.x, place.y, PLACE_FADE).Build();
+}
+
 // What a person or a thing tells the player, in the message window.
 std::vector<EventCommand> Tells(const std::string& text) {
   EventScript script;
@@ -116,8 +122,10 @@ std::vector<MapEvent> TownEvents() {
                                                            DIRECTION_FIX)}));
   events.push_back(Event(TOWN_VILLAGER_A, "Villager", 24, 12, {Walker("Villager1.png", "Lovely weather for a walk, isn't it?", 2, 3)}));
   events.push_back(Event(TOWN_VILLAGER_B, "Villager", 11, 18, {Walker("Villager2.png", "The elder lives up by the old house.\nHe likes visitors.", 2, 4)}));
-  events.push_back(Event(TOWN_DOG, "Dog", 16, 13, {Walker("Dog.png", "Woof! Woof!", 3, 2)}));
-  events.push_back(Event(TOWN_GUARD, "Guard", 21, 20,
+  // The dog by the shop and the guard beside the gate keep off the path
+  // (demo_party.cpp gives them their rounds).
+  events.push_back(Event(TOWN_DOG, "Dog", 18, 11, {Walker("Dog.png", "Woof! Woof!", 3, 2)}));
+  events.push_back(Event(TOWN_GUARD, "Guard", 24, 21,
                          {Page("Guard.png", TRIGGER_ACTION_KEY, Tells("\\c[4]Guard\\c[0]\nThe gate opens from the plate\nin the path just north of it."))}));
   MapEventPage cat = Walker("Cat.png", "Meow?", 2, 5);
   cat.route.settings[ROUTE_CHARACTER_OPTIONS] = WALK_ANIME | STEP_ANIME;
@@ -125,12 +133,13 @@ std::vector<MapEvent> TownEvents() {
   events.push_back(Event(TOWN_PLATE, "Plate", 20, 18,
                          {Page("", TRIGGER_TOUCH_EITHER, Says("click: the gate opens"), PASS_THROUGH)}));
   events.push_back(Event(TOWN_GATE, "Gate", 20, 21,
-                         {Page("Gate.png", TRIGGER_ACTION_KEY, Tells("The gate is locked."), DIRECTION_FIX),
-                          WhenEqual(Page("GateOpen.png", TRIGGER_ACTION_KEY, EventScript().Build(), DIRECTION_FIX | PASS_THROUGH),
+                         {Page("Gate.png", TRIGGER_PLAYER_TOUCH, Tells(DEMO_GATE_LOCKED), DIRECTION_FIX),
+                          WhenEqual(Page("GateOpen.png", TRIGGER_ACTION_KEY, Tells("The gate stands open."),
+                                         DIRECTION_FIX | PASS_THROUGH),
                                     NORMAL_VARIABLE + DEMO_GATE_VARIABLE,
                                     1)}));
   events.push_back(Event(TOWN_HOUSE_DOOR, "House door", 6, 7,
-                         {Page("", TRIGGER_PLAYER_TOUCH, Says("into the house"), PASS_THROUGH)}));
+                         {Page("", TRIGGER_PLAYER_TOUCH, GoesTo(DEMO_HOUSE_MAP, DEMO_HOUSE_ARRIVAL), PASS_THROUGH)}));
   events.push_back(Event(TOWN_SHOP_DOOR, "Shop door", 14, 8,
                          {Page("", TRIGGER_PLAYER_TOUCH, Says("into the shop"), PASS_THROUGH)}));
   // The intro runs once: it erases itself (its second page waits for the
@@ -228,7 +237,8 @@ MapData DemoHouseMap() {
   PaintCells(map, 0, 1, 2, 10, 8, CHIP_FLOOR);
   PaintCells(map, 0, 6, 9, 6, 9, CHIP_DOOR);
   PaintCells(map, 1, 3, 4, 5, 4, CHIP_COUNTER);
-  map.events.push_back(Event(0, "Way out", 6, 9, {Page("", TRIGGER_PLAYER_TOUCH, Says("back to town"), PASS_THROUGH)}));
+  map.events.push_back(
+      Event(0, "Way out", 6, 9, {Page("", TRIGGER_PLAYER_TOUCH, GoesTo(DEMO_TOWN_MAP, DEMO_TOWN_DOORSTEP), PASS_THROUGH)}));
   map.events.push_back(Event(1, "Owner", 4, 3, {Walker("Villager3.png", "Make yourself at home, traveller.", 0, 3)}));
   map.header.eventCount = static_cast<int32_t>(map.events.size());
   return map;

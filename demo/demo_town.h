@@ -69,6 +69,20 @@ enum DemoTownEvent : int32_t {
 };
 // What the chest says when it is opened.
 inline constexpr const char* DEMO_CHEST_OPENED = "You open the chest.\nThere is a \\c[2]herb\\c[0] inside!";
+// What the locked gate tells the player who walks into it.
+inline constexpr const char* DEMO_GATE_LOCKED = "The gate is locked.\nA stone plate in the path north of it opens it.";
+// What the plate says as it opens the gate.
+inline constexpr const char* DEMO_PLATE_CLICKS = "Click! The plate sinks,\nand the gate south of it swings open.";
+// The cat's home in the garden, how far it leaps over the fence and how
+// long it rests between leaps (a route wait, about three seconds).
+inline constexpr int32_t DEMO_CAT_HOME_X = 5, DEMO_CAT_HOME_Y = 18;
+inline constexpr int32_t DEMO_CAT_LEAP_TILES = 4, DEMO_CAT_REST = 130;
+// The house door at (6, 7) leads inside, just above the house's way out at
+// (6, 9); the way out leads back to the doorstep below the door.
+struct DemoPlace {
+  int32_t x, y;
+};
+inline constexpr DemoPlace DEMO_HOUSE_ARRIVAL = {6, 8}, DEMO_TOWN_DOORSTEP = {6, 8};
 // The normal variable the pressure plate sets to open the gate (one of its
 // own: the clock counts frames in variable 1).
 inline constexpr int32_t DEMO_GATE_VARIABLE = 6;

@@ -47,10 +47,15 @@ void ApplyReplaySpeedKeys(FramePacing& pacing) {
 
 void Vizu_Scene::WriteEndedTraceLines() {
   const int64_t ended = platform::TheKit().FramesEnded();
+  bool wrote = false;
   while (trace != nullptr && !traceLines.empty() && traceLines.front().first <= ended) {
     *trace << traceLines.front().second << '\n';
     traceLines.pop_front();
+    wrote = true;
   }
+  // Out at once, so that whoever follows the trace of a run in a window sees
+  // where everything stands now.
+  if (wrote) trace->flush();
 }
 
 void Vizu_Scene::RunFrameLoop() {

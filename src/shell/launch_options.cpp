@@ -111,8 +111,6 @@ class ArgumentParser {
       return "--tool-screenshot works with --headless only";
     if (!options_.screenshots.empty() && !options_.headless)
       return "--screenshot needs --headless: only the headless backend keeps its frames";
-    if (!options_.traceFile.empty() && !options_.headless)
-      return "--trace needs --headless: the trace follows the headless frames";
     if (!options_.audioCapture.empty() && !options_.headless)
       return "--audio-capture needs --headless: the headless backend pulls the sound itself";
     if (!haveFolder) {

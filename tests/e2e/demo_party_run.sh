@@ -3,7 +3,8 @@
 # after "New game" on the title menu: 1,000 frames of play headless with
 # scripted keys (right into the shop wall, up to the sky that closes the
 # map's top rows, down to the garden fence, left to the chest, open it and
-# close its message, right and down onto the pressure plate) and a trace of
+# close its message, right and down onto the pressure plate, whose message
+# is closed too) and a trace of
 # every frame. The trace shows the hero walking at the speed table's rate,
 # stopping at the wall and at the sky, the followers two steps behind, the
 # chest changing page, the gate closed until the plate and open from then
@@ -38,6 +39,11 @@ begin_demo_run "$1"
 860 key up Right
 870 key down Down
 898 key up Down
+# Half a tile before it, the plate opens the gate and says so: close its
+# message and take the last half step onto it.
+910 key press Z
+920 key down Down
+926 key up Down
 SCRIPT
 } >"$tmp/input.txt"
 
@@ -89,8 +95,8 @@ gate_pages() {
   sed -n "$(demo_at "$1"),$(demo_at "$2")p" "$tmp/first.txt" | grep -oE " 8:[-0-9,]+,p-?[0-9]+" | grep -oE "p-?[0-9]+$" | sort -u | xargs
 }
 expect "the hero on the plate" "$(player 997 | cut -d, -f1-2)" "-2:40,36"
-expect "the gate before the plate" "$(gate_pages 0 888)" "p0"
-expect "the gate from the plate on" "$(gate_pages 889 997)" "p1"
+expect "the gate before the plate" "$(gate_pages 0 889)" "p0"
+expect "the gate from the plate on" "$(gate_pages 890 997)" "p1"
 # The followers trail two steps apart (spacing 2).
 expect "follower 1" "$(follower 868 -3 | cut -d, -f1-3)" "-3:38,32,2432"
 expect "follower 2" "$(follower 868 -4 | cut -d, -f1-3)" "-4:36,32,2304"

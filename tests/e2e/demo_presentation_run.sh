@@ -6,7 +6,8 @@
 #  2. a new game: the hero walks to
 #     the photographer and talks to him, which writes "Photos/meadow.jpg" (a
 #     JPEG of quality 95, chroma 2x1, the screen's size, checked with
-#     ImageMagick's identify when it is there); the town at dusk (golden);
+#     ImageMagick's identify when it is there); the town in daylight
+#     (golden), later at dusk (golden);
 #     the hero saves to slot 1 at the crystal, which writes
 #     "Save/SaveData01.sav", and the run ends with the crystal's message still
 #     open, which must not stop the program's clean exit;
@@ -58,27 +59,32 @@ $(demo_at 160) key up Left
 # talk to him: the photo is taken; close his message
 $(demo_at 180) key press Z
 $(demo_at 210) key press Z
-# right three tiles, down until the crystal at (12, 14) stops the hero a
-# whole tile above it, and face it
-$(demo_at 230) key down Right
-$(demo_at 274) key up Right
-$(demo_at 290) key down Down
-$(demo_at 350) key up Down
-$(demo_at 365) key press Down
+# the dusk falls 1,200 frames into the day and takes 120; then right three
+# tiles, down until the crystal at (12, 14) stops the hero a whole tile
+# above it, and face it
+$(demo_at 1330) key down Right
+$(demo_at 1374) key up Right
+$(demo_at 1390) key down Down
+$(demo_at 1450) key up Down
+$(demo_at 1465) key press Down
 # the crystal: Save, slot 1
-$(demo_at 450) key press Z
-$(demo_at 470) key press Z
-$(demo_at 490) key press Z
+$(demo_at 1550) key press Z
+$(demo_at 1570) key press Z
+$(demo_at 1590) key press Z
 SCRIPT
 } >"$tmp/new.input"
-DUSK_SHOT=$(demo_at 440)
-NEW_FRAMES=$(demo_at 520)
-run new "$NEW_FRAMES" "$DUSK_SHOT:$tmp/dusk.png"
+DAY_SHOT=$(demo_at 300)
+DUSK_SHOT=$(demo_at 1320)
+AT_CRYSTAL=$(demo_at 1540)
+NEW_FRAMES=$(demo_at 1620)
+run new "$NEW_FRAMES" "$DAY_SHOT:$tmp/day.png" "$DUSK_SHOT:$tmp/dusk.png"
 
+# The day begins in full light, whatever time the title took.
+why=$(matches_golden "$tmp/day.png" demo_presentation_day.png) || fail "the town in daylight: $why"
 why=$(matches_golden "$tmp/dusk.png" demo_presentation_dusk.png) || fail "the town at dusk: $why"
 SAVED_PLACE="map 0 24,26 2"
 expect "the hero before the photographer" "$(player new "$(demo_at 175)")" "map 0 18,18 4"
-expect "the hero at the crystal" "$(player new "$DUSK_SHOT")" "$SAVED_PLACE"
+expect "the hero at the crystal" "$(player new "$AT_CRYSTAL")" "$SAVED_PLACE"
 
 photo="$tmp/game/Photos/meadow.jpg"
 if [ ! -s "$photo" ]; then

@@ -1,9 +1,11 @@
 // The demo's title music and dusk in a whole run with the game's seam: the
 // title's BGM started by its database number, the jingle entered by its
-// file name and loaded, and the town's tone moving to dusk once.
+// file name and loaded, and the town's tone moving to dusk once, a while
+// after "New game" and never while the title waits.
 #include <gtest/gtest.h>
 
 #include "data/database.h"
+#include "demo_start_keys.h"
 #include "demo_music_and_dusk.h"
 #include "game_run_fixture.h"
 #include "interpreter/variable_store.h"
@@ -17,6 +19,8 @@
 
 namespace {
 
+using game_testing::DEMO_MENU_FRAME;
+using game_testing::DemoAt;
 using game_testing::GameEventsRunTest;
 
 constexpr int32_t SE_TYPE = 3;
@@ -46,12 +50,29 @@ TEST_F(MusicAndDuskDemoTest, TheTitlePlaysItsMusicAndJingle) {
   EXPECT_EQ(g_system.toneTarget, (Channels{0, 0, 0})) << "no dusk yet";
 }
 
-TEST_F(MusicAndDuskDemoTest, TheTownTurnsToDuskOnce) {
-  EXPECT_EQ(Run(DEMO_DUSK_DELAY + DEMO_DUSK_FRAMES + 30), 0);
+TEST_F(MusicAndDuskDemoTest, TheTownTurnsToDuskOnceAfterANewGame) {
+  StartNewGame();
+  EXPECT_EQ(Run(DemoAt(DEMO_DUSK_DELAY + DEMO_DUSK_FRAMES + 30)), 0);
   EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
   EXPECT_EQ(g_system.toneTarget, Dusk());
   EXPECT_EQ(g_system.tone, Dusk()) << "the tone arrived";
-  EXPECT_EQ(g_variables.GetNumber(DEMO_DUSK_VARIABLE), 1) << "the dusk does not fall again";
+  EXPECT_EQ(g_variables.GetNumber(DEMO_DAY_VARIABLE), DEMO_DAY_DUSK) << "the dusk does not fall again";
+}
+
+TEST_F(MusicAndDuskDemoTest, TheDayBeginsInFullLightAndNoDuskFallsWhileTheTitleWaits) {
+  // Left at the title for longer than the dusk's delay: the town a player
+  // then enters is not dimmed already.
+  EXPECT_EQ(Run(DEMO_DUSK_DELAY + DEMO_DUSK_FRAMES + 30), 0);
+  EXPECT_EQ(g_system.toneTarget, (Channels{0, 0, 0}));
+  EXPECT_EQ(g_variables.GetNumber(DEMO_DAY_VARIABLE), DEMO_DAY_TITLE);
+}
+
+TEST_F(MusicAndDuskDemoTest, TheTownIsStillInDaylightJustBeforeTheDusk) {
+  // The day begins as "New game" is picked.
+  StartNewGame();
+  EXPECT_EQ(Run(DEMO_MENU_FRAME + DEMO_DUSK_DELAY - 30), 0);
+  EXPECT_EQ(g_system.tone, (Channels{0, 0, 0}));
+  EXPECT_EQ(g_variables.GetNumber(DEMO_DAY_VARIABLE), DEMO_DAY_BEGUN);
 }
 
 }  // namespace

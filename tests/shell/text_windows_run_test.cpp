@@ -12,6 +12,7 @@
 
 #include "builder/common_events_writer.h"
 #include "builder/event_script.h"
+#include "builder/event_script_screen.h"
 #include "data/event_command_codes.h"
 #include "demo_message_frame.h"
 #include "demo_title.h"
@@ -112,7 +113,9 @@ class TextWindowsRun : public GameEventsRunTest {
   void QuietTitle() {
     AddCommonEvent(CommonEvent());
     events_.pop_back();
-    events_.at(DEMO_TITLE_EVENT).commands = EventScript().Build();
+    // The title still ends the black freeze a new game begins with.
+    EventScript endFreeze;
+    events_.at(DEMO_TITLE_EVENT).commands = RunTransition(endFreeze).Build();
     events_.at(DEMO_TITLE_MENU_EVENT).commands = EventScript().Build();
     events_.at(DEMO_MESSAGE_FRAME_EVENT).commands = EventScript().Build();
     const std::vector<uint8_t> bytes = WriteCommonEventsFile(events_, DataFileOptions{});
