@@ -153,8 +153,7 @@ void VizuBasicSettings::ReportMissing(const std::string& path) {
                                        "\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとVizu.exeのバージョンが"
                                        "異なる。",
                                        {path});
-  LogErrorReport(text);
-  ShowDataMessageBox(text, GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel);
+  ReportDataFault(text, GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel);
 }
 
 int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
@@ -165,8 +164,8 @@ int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
       // looking for the wrong fault. The system's reason is shown as it is.
       lastRead = BasicSettingsRead::Unreadable;
       if (showMessages)
-        ShowDataMessageBox(platform::TheKit().files().LastError(), GetCatalogText("読み込みエラー"),
-                           platform::MessageBoxButtons::Ok);
+        ReportDataFault(platform::TheKit().files().LastError(), GetCatalogText("読み込みエラー"),
+                        platform::MessageBoxButtons::Ok, path);
       return 0;
     }
     lastRead = BasicSettingsRead::Missing;
@@ -188,7 +187,7 @@ int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
     }
   }
   if (readable && showMessages && Short(SHORT_DATA_VERSION) > g_runtimeVersion) {
-    ShowDataMessageBox(
+    ReportDataFault(
         FormatCatalogText("編集されたゲームデータのバージョンよりVizu.exeのバージョンの方が\r\n古いため、クラッシュする可能性が"
                           "あります。\r\nその場合は新しいVizu.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s"
                           "\r\nVizu.exeのバージョン:%s",

@@ -8,9 +8,9 @@
 namespace {
 
 void ShowVersionMessage() {
-  ShowDataMessageBox(GetCatalogText("コモンイベントファイルの読み込みに失敗しました。\r\nデータのバージョンが違う可能性が"
-                                    "あります、最新ツールでロードしてください。"),
-                     GetCatalogText("読み込み失敗"));
+  ReportDataFault(GetCatalogText("コモンイベントファイルの読み込みに失敗しました。\r\nデータのバージョンが違う可能性が"
+                                 "あります、最新ツールでロードしてください。"),
+                  GetCatalogText("読み込み失敗"));
 }
 
 // Reads an int32 count and lengthens `list` to it (never shortens); false

@@ -9,6 +9,12 @@ void ShowDataMessageBox(const std::string& text, const std::string& caption, pla
   platform::TheKit().dialogs().ShowMessageBox(text, caption, buttons);
 }
 
+void ReportDataFault(const std::string& text, const std::string& caption, platform::MessageBoxButtons buttons,
+                     const std::string& detail) {
+  LogErrorReport(text, detail);
+  ShowDataMessageBox(text, caption, buttons);
+}
+
 void ReportGameEndingDataFault(const std::string& text, const std::string& caption,
                                platform::MessageBoxButtons buttons) {
   LogErrorReport(text);

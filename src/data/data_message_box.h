@@ -8,6 +8,13 @@
 void ShowDataMessageBox(const std::string& text, const std::string& caption,
                         platform::MessageBoxButtons buttons = platform::MessageBoxButtons::Ok);
 
+// A data reader's report that lets the game go on: the text (and `detail`,
+// such as the file's path) is written to "Vizu_ErrorLog.txt" as a report,
+// so it outlives the box, and shown in the reader's box.
+void ReportDataFault(const std::string& text, const std::string& caption,
+                     platform::MessageBoxButtons buttons = platform::MessageBoxButtons::Ok,
+                     const std::string& detail = {});
+
 // A data file the game cannot go on without is missing or damaged: the text
 // is written to "Vizu_ErrorLog.txt" as a report (the box alone is gone once
 // the program has ended), shown in the reader's box, and the run is marked

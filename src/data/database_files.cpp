@@ -8,7 +8,6 @@
 #include "catalogue/catalog_format.h"
 #include "data/data_file_header.h"
 #include "data/data_message_box.h"
-#include "runtime/error_reporter.h"
 #include "data/database.h"
 #include "data/database_links.h"
 #include "data/file_cursor.h"
@@ -45,8 +44,7 @@ int32_t ReportDamagedFile(const std::string& path) {
   // Logged too: a damaged system or user database ends the game.
   const std::string message =
       FormatCatalogText("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。", {path});
-  LogErrorReport(message);
-  ShowDataMessageBox(message, "MsgBox");
+  ReportDataFault(message, "MsgBox");
   return 0;
 }
 

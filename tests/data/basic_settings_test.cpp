@@ -9,6 +9,7 @@
 #include "data/basic_settings.h"
 #include "data/screen_geometry.h"
 #include "data_game_fixture.h"
+#include "runtime/error_log.h"
 
 namespace {
 
@@ -180,6 +181,8 @@ TEST_F(BasicSettingsTest, NewerDataIsWarnedAboutAndStillLoaded) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].text.find("3.25"), std::string::npos);
   EXPECT_NE(Boxes()[0].text.find("3.10"), std::string::npos);
+  EXPECT_EQ(game_.Read(std::string(ERROR_LOG_FILE_NAME)), Boxes()[0].text + "\r\n\r\n\r\n--------------------\r\n")
+      << "the warning outlives its box";
   EXPECT_EQ(loaded.Load(path, false), 1);
   EXPECT_EQ(Boxes().size(), 1u) << "no box without showMessages";
   g_runtimeVersion = 0;

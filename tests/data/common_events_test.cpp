@@ -11,6 +11,7 @@
 #include "catalogue/message_catalog.h"
 #include "data/common_events_file.h"
 #include "data_game_fixture.h"
+#include "runtime/error_log.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ TEST_F(CommonEventsTest, UnknownPartOneMarkerShowsTheVersionMessageAndReadsPartT
   EXPECT_EQ(g_commonEvents[0].keptTexts[10], "last kept text");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, GetCatalogText("読み込み失敗"));
+  EXPECT_EQ(game_.Read(std::string(ERROR_LOG_FILE_NAME)), Boxes()[0].text + "\r\n\r\n\r\n--------------------\r\n")
+      << "the report outlives its box";
 }
 
 TEST_F(CommonEventsTest, ZeroCommandsMakeTheLoadFailWithTheDamageMessage) {
