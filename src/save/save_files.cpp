@@ -76,7 +76,6 @@ SaveFileAccess& Installed() {
   return access;
 }
 
-
 }  // namespace
 
 SaveFileAccess TheSaveFileAccess() {
@@ -91,9 +90,7 @@ void InstallSaveFileAccess(SaveFileAccess access) { Installed() = std::move(acce
 
 std::filesystem::path SaveDiskPathForWriting(const std::string& path) {
   if (path.empty() || path.back() == '/' || path.back() == '\\') return {};
-  std::optional<std::filesystem::path> target = ConfinedSavePath(path);
-  if (!target) return {};
-  return std::move(*target);
+  return ConfinedSavePath(path).value_or(std::filesystem::path{});
 }
 
 std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path) {
