@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "builder/database_writer.h"
+#include "data/condition_compare.h"
 #include "map/move_routes.h"
 #include "player_fixture.h"
 
@@ -214,6 +215,71 @@ TEST_F(MoveRoutesTest, VariableCommandsWriteAndAskForARefresh) {
       {2000003, 40}, {2000001, 42}, {2000001, INT32_MAX}};
   EXPECT_EQ(hostLog_.writes, expected) << "the sum is held to the int range";
   EXPECT_EQ(g_map.refreshRequested, 1);
+}
+
+// A variable store the routes write into, read back by the page conditions.
+class StoringHost final : public MapHost {
+ public:
+  explicit StoringHost(std::map<int32_t, int32_t>* values) : values_(values) {}
+  void SetNumber(int32_t variableId, int32_t value) override { (*values_)[variableId] = value; }
+
+ private:
+  std::map<int32_t, int32_t>* values_;
+};
+
+// An event whose page 0 runs `route` and whose page 1 holds once normal
+// variable 5 is 1.
+MapEvent PagedWalker(const MoveRoute& route) {
+  MapEventPage first;
+  first.graphicFileName = "a.png";
+  first.route = route;
+  first.route.settings[ROUTE_MOVE_TYPE] = 1;  // its own route
+  first.route.settings[ROUTE_MOVE_FREQUENCY] = 0;
+  MapEventPage second;
+  second.graphicFileName = "b.png";
+  second.condition.operators[0] = static_cast<uint8_t>(1 | (CONDITION_EQUAL << 4));
+  second.condition.variables[0] = NORMAL_VARIABLE + 5;
+  second.condition.values[0] = 1;
+  MapEvent record;
+  record.id = 7;
+  record.x = 10;
+  record.y = 10;
+  record.pages = {first, second};
+  record.pageCount = 2;
+  return record;
+}
+
+// A route that writes a variable asks for the pages to be chosen again, so
+// a page that now holds takes over at the frame's next refresh; a variable
+// changed outside the route asks for nothing and the page stays.
+TEST_F(MoveRoutesTest, AVariableWrittenByARouteSwitchesThePage) {
+  struct Case {
+    const char* what;
+    Command command;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"set variable", {ROUTE_SET_VARIABLE, {NORMAL_VARIABLE + 5, NORMAL_VARIABLE + 6}}, true},
+      {"add to variable", {ROUTE_ADD_VARIABLE, {NORMAL_VARIABLE + 5, NORMAL_VARIABLE + 6}}, true},
+      {"no variable command", {ROUTE_SET_SPEED, {4}}, false},
+  };
+  InstallMapHost(std::make_unique<StoringHost>(&variables_));
+  for (const Case& c : cases) {
+    variables_ = {{NORMAL_VARIABLE + 6, 1}};
+    g_map.mapData.events = {PagedWalker(Route({c.command}))};
+    g_map.events.clear();
+    g_map.events.emplace_back(g_map.mapId, g_map.mapData.events.front());
+    ASSERT_EQ(g_map.events.front().pageIndex, 0) << c.what;
+    if (!c.asks) variables_[NORMAL_VARIABLE + 5] = 1;
+    g_map.refreshRequested = 0;
+
+    g_map.Update();  // the event runs its route
+    ASSERT_EQ(variables_[NORMAL_VARIABLE + 5], 1) << c.what;
+    EXPECT_EQ(g_map.refreshRequested, c.asks ? 1 : 0) << c.what;
+    g_map.Update();  // the next update starts with the refresh asked for
+    EXPECT_EQ(g_map.events.front().pageIndex, c.asks ? 1 : 0) << c.what;
+    EXPECT_EQ(g_map.events.front().graphicName, c.asks ? "b.png" : "a.png") << c.what;
+  }
 }
 
 TEST_F(MoveRoutesTest, SettingCommands) {

@@ -156,6 +156,37 @@ TEST_F(GraphCacheTest, ANewHandleReloadStopsAtTheFirstMissingFile) {
   EXPECT_EQ(g_graphCacheCells[static_cast<size_t>(b)], before[static_cast<size_t>(b)]);
 }
 
+// A reload with new handles cuts the new image as the first load did:
+// as many cells across and down, of the same size, in the same places.
+TEST_F(GraphCacheTest, ANewHandleReloadCutsTheCellsAcrossAndDownAsBefore) {
+  struct Case {
+    const char* what;
+    int32_t width, height, across, down, pixelSizes;
+    int cellWidth, cellHeight;
+    std::vector<std::pair<int, int>> origins;
+  };
+  const Case cases[] = {
+      {"4 x 2 by count", 64, 32, 4, 2, 0, 16, 16,
+       {{0, 0}, {16, 0}, {32, 0}, {48, 0}, {0, 16}, {16, 16}, {32, 16}, {48, 16}}},
+      {"1 x 3 by count", 8, 24, 1, 3, 0, 8, 8, {{0, 0}, {0, 8}, {0, 16}}},
+      {"16 x 16 pixels of 48 x 32", 48, 32, 16, 16, 1, 16, 16,
+       {{0, 0}, {16, 0}, {32, 0}, {0, 16}, {16, 16}, {32, 16}}},
+  };
+  for (const Case& c : cases) {
+    ReleaseGraphCache();
+    WritePng("sheet.png", c.width, c.height, 0xffff0000);
+    ASSERT_TRUE(LoadGraphCached(c.across, c.down, c.pixelSizes, "sheet.png")) << c.what;
+    ASSERT_EQ(CellOrigins(g_graphCacheCells[0]), c.origins) << c.what << ": the first load";
+    WritePng("sheet.png", c.width, c.height, 0xff00ff00);
+    ASSERT_TRUE(ReloadGraphCached(1)) << c.what;
+    EXPECT_EQ(CellOrigins(g_graphCacheCells[0]), c.origins) << c.what;
+    int w = 0, h = 0;
+    Kit().renderer().ImageSize(g_graphCacheCells[0].back(), w, h);
+    EXPECT_EQ(std::pair(w, h), std::pair(c.cellWidth, c.cellHeight)) << c.what;
+    EXPECT_EQ(PixelOf(g_graphCacheCells[0].back(), 0, 0), 0xff00ff00u) << c.what << ": the new pixels";
+  }
+}
+
 TEST_F(GraphCacheTest, AnInPlaceReloadKeepsTheHandlesAndShowsTheNewPixels) {
   WritePng("a.png", 8, 8, 0xffff0000);
   ASSERT_TRUE(LoadGraphCached(2, 2, 0, "a.png"));

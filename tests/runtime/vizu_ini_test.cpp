@@ -145,6 +145,29 @@ TEST_F(VizuIniTest, AFailingFileIsReportedOnceAStart) {
   EXPECT_EQ(kit.messageBoxes().size(), 2u) << "the next start tells the player again";
 }
 
+// The client size the game set is found at the next start, also when it
+// set only one side; a size never set adds no lines to the file.
+TEST_F(VizuIniTest, TheClientSizeIsKeptSideBySide) {
+  struct Case {
+    const char* what;
+    int32_t width, height;
+    bool written;
+  };
+  for (const Case& c : {Case{"both", 400, 300, true}, Case{"the width alone", 400, 0, true},
+                        Case{"the height alone", 0, 300, true}, Case{"neither", 0, 0, false}}) {
+    ResetVizuIniSettings();
+    g_clientWidth = c.width;
+    g_clientHeight = c.height;
+    ASSERT_TRUE(WriteVizuIni(0, 0)) << c.what;
+    EXPECT_EQ(game_.Read("Vizu.ini").find("ClientWidth=") != std::string::npos, c.written) << c.what;
+
+    g_clientWidth = g_clientHeight = -7;
+    Read();
+    EXPECT_EQ(g_clientWidth, c.width) << c.what;
+    EXPECT_EQ(g_clientHeight, c.height) << c.what;
+  }
+}
+
 TEST_F(VizuIniTest, WritingReplacesTheOldFile) {
   game_.Write("Vizu.ini", std::string(6000, 'x'));
   ASSERT_TRUE(WriteVizuIni(0, 0));

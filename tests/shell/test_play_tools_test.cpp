@@ -31,6 +31,7 @@
 #include "state/system_state.h"
 #include "state/vizu_input.h"
 #include "temp_folder.h"
+#include "builder/database_writer.h"
 #include "demo_game.h"
 #include "data/database.h"
 #include "interpreter/variable_store.h"
@@ -431,6 +432,31 @@ TEST(DebugEventLines, ShowTheDemosNamesBesideTheValues) {
   EXPECT_TRUE(has("* String Value---"));
   EXPECT_TRUE(has("* Sys Value-----"));
   EXPECT_GT(total, 100);
+  g_systemDb = Vizu_Database();
+  ResetVariables();
+}
+
+// Each variable set has its lines, with the values of that set: variable 2
+// of set n holds 100 n + 7 here.
+TEST(DebugEventLines, ShowEachSetsOwnValues) {
+  SetSystemLanguage(LANGUAGE_ENGLISH);
+  g_systemDb = Vizu_Database();
+  g_systemDb.kind = DbKind::System;
+  // Types 14 to 23 name the ten sets' variables, three each.
+  for (int32_t type = 0; type < 24; ++type) {
+    const bool set = type >= 14;
+    AddDatabaseType(g_systemDb, set ? "Set" + std::to_string(type - 14) + "-" : "T", {{"v"}}, set ? 3 : 0);
+  }
+  ResetVariables();
+  for (int32_t set = 0; set < 10; ++set) g_variables.SetNumber(2'000'002 + 100'000 * set, 100 * set + 7);
+  int32_t total = 0;
+  const std::vector<DebugEventLine> lines = DebugEventLines(total);
+  EXPECT_EQ(total, 30);
+  for (const std::string line : {"* V0-02:    7(Set0-2)", "* V1-02:  107(Set1-2)", "* V2-02:  207(Set2-2)",
+                                  "* V8-02:  807(Set8-2)", "* V9-02:  907(Set9-2)"}) {
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const DebugEventLine& l) { return l.text == line; });
+    EXPECT_NE(found, lines.end()) << line;
+  }
   g_systemDb = Vizu_Database();
   ResetVariables();
 }

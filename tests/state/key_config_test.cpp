@@ -81,6 +81,24 @@ TEST_F(ShellStateTest, DefaultConfigurationNames) {
   EXPECT_EQ(GetKeyConfigName(1, false), "");
 }
 
+// Every pad button 1 to 15 binds, reads back as its code and shows its name;
+// the codes either side bind nothing (300) or a mask with no button number
+// (316), and then have no code or name.
+TEST_F(ShellStateTest, PadButtonsBindAndReadBackWithTheirNames) {
+  SetSystemLanguage(LANGUAGE_JAPANESE);
+  struct Case {
+    int32_t code, readBack;
+    const char* name;
+  };
+  for (const Case& c : {Case{300, 0, ""}, Case{301, 301, "ボタン1"}, Case{302, 302, "ボタン2"},
+                        Case{314, 314, "ボタン14"}, Case{315, 315, "ボタン15"}, Case{316, 0, ""}}) {
+    g_system.padMask2 = 0;
+    SetKeyConfig(c.code, 1, false);
+    EXPECT_EQ(GetKeyConfigCode(1, false), c.readBack) << c.code;
+    EXPECT_EQ(GetKeyConfigName(1, false), c.name) << c.code;
+  }
+}
+
 struct KeyNameCase {
   std::string name;
   int32_t scanCode;

@@ -123,7 +123,9 @@ TEST_F(ChoiceWindowTest, RowsPastTheRecordedLinesAreEmpty) {
 }
 
 TEST_F(ChoiceWindowTest, ThePresetRowIsLimitedAndConsumed) {
-  for (const auto& [preset, row] : {std::pair{5, 2}, std::pair{-3, 0}, std::pair{1, 1}}) {
+  // Three rows: a preset at the row count or past it starts on the last row.
+  for (const auto& [preset, row] : {std::pair{5, 2}, std::pair{-3, 0}, std::pair{1, 1}, std::pair{2, 2},
+                                    std::pair{3, 2}, std::pair{4, 2}, std::pair{0, 0}, std::pair{-1, 0}}) {
     window_ = std::make_unique<Vizu_ChoiceWindow>();
     systemValues_[7] = preset;
     Offer({"a", "b", "c"});

@@ -420,6 +420,32 @@ TEST_F(TextRenderTest, RubyBeforeVersion230IsDrawnWholeAndJumpsTheReveal) {
   EXPECT_EQ(block.revealPos, 13.0);
 }
 
+// The ruby sits over its own base wherever the base starts on the line:
+// centred as one string when wider, spread over the base when not.
+TEST_F(TextRenderTest, RubyIsPlacedOverItsBase) {
+  struct Case {
+    const char* what;
+    std::string before, group;
+    const char* drawn;  // "text@x" per draw call
+  };
+  const Case cases[] = {
+      {"wider, at the line's start", "", "漢字,かんじ]", "漢@0 字@20 かんじ@-10"},
+      {"wider, after two letters", "ab", "漢字,かんじ]", "a@0 b@10 漢@20 字@40 かんじ@10"},
+      {"wider, after three wide letters", "漢字漢", "a,bcd]", "漢@0 字@20 漢@40 a@60 bcd@50"},
+      {"as wide, after two letters", "ab", "漢字,かな]", "a@0 b@10 漢@20 字@40 か@20 な@40"},
+      {"narrower, after two letters", "ab", "漢字,a]", "a@0 b@10 漢@20 字@40 a@35"},
+  };
+  g_editorVersion = 230;
+  for (const Case& c : cases) {
+    Vizu_TextBlock block = Block(c.before + Token(TOKEN_RUBY) + c.group);
+    DrawAt(block, 100);
+    std::string drawn;
+    for (const DrawCall& call : log_.draws)
+      drawn += (drawn.empty() ? "" : " ") + call.text + "@" + std::to_string(static_cast<int>(call.x));
+    EXPECT_EQ(drawn, c.drawn) << c.what;
+  }
+}
+
 TEST_F(TextRenderTest, RubyWithoutColourThirteenIsBlack) {
   SetColorCount(3);
   g_editorVersion = 230;

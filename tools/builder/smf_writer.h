@@ -27,6 +27,12 @@ class SmfTrack {
     Bytes({uint8_t(0x80 | channel), uint8_t(key), 0});
     return *this;
   }
+  // Any event (or run of events) as its bytes, after `delta`.
+  SmfTrack& Raw(uint32_t delta, const std::vector<uint8_t>& bytes) {
+    Delta(delta);
+    data_.insert(data_.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
   SmfTrack& End(uint32_t delta = 0) {
     Delta(delta);
     Bytes({0xFF, 0x2F, 0x00});

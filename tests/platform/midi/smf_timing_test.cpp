@@ -58,6 +58,40 @@ TEST(SmfTiming, RunningStatusAndOtherChunksAreRead) {
   EXPECT_EQ(ReadOk(file).TotalTicks(), 480);
 }
 
+// Each kind of event takes its own number of bytes: one misread shifts every
+// delta after it. The event stands first in a track that then waits a beat,
+// halves the tempo, waits a beat and ends: 960 ticks, 1.5 seconds.
+struct EventKind {
+  const char* name;
+  std::vector<uint8_t> bytes;  // the event, after a delta of 0
+  friend void PrintTo(const EventKind& c, std::ostream* os) { *os << c.name; }
+};
+
+class SmfTimingEventKinds : public ::testing::TestWithParam<EventKind> {};
+
+TEST_P(SmfTimingEventKinds, AreSkippedByTheirLength) {
+  SmfTrack track;
+  track.Raw(0, GetParam().bytes).Tempo(480, 1000000).End(480);
+  const SmfTiming timing = ReadOk(WriteSmf({track}));
+  EXPECT_EQ(timing.TotalTicks(), 960) << "where the piece loops";
+  EXPECT_EQ(timing.LengthMs(), 1500);
+  EXPECT_EQ(timing.MsToTicks(1000), 720) << "a start one second in";
+  EXPECT_EQ(timing.TicksToMs(720), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SmfTimingEventKinds,
+    ::testing::Values(EventKind{"NoteOff", {0x80, 60, 0}}, EventKind{"NoteOn", {0x91, 60, 100}},
+                      EventKind{"KeyPressure", {0xA2, 60, 40}}, EventKind{"Controller", {0xB3, 7, 100}},
+                      EventKind{"Program", {0xC4, 5}}, EventKind{"ChannelPressure", {0xD5, 0x40}},
+                      EventKind{"PitchBend", {0xE6, 0x00, 0x40}},
+                      EventKind{"ChannelPressureRunning", {0xD0, 0x40, 0x00, 0x41, 0x00, 0x42}},
+                      EventKind{"ProgramRunning", {0xC0, 5, 0x00, 6}},
+                      EventKind{"PitchBendRunning", {0xE0, 0x00, 0x40, 0x00, 0x7F, 0x7F}},
+                      EventKind{"Meta", {0xFF, 0x01, 3, 'a', 'b', 'c'}},
+                      EventKind{"Sysex", {0xF0, 3, 0x7E, 0x7F, 0xF7}}, EventKind{"SysexEscape", {0xF7, 2, 0xF3, 0x01}}),
+    [](const ::testing::TestParamInfo<EventKind>& info) { return std::string(info.param.name); });
+
 struct DamagedSmf {
   const char* name;
   std::vector<uint8_t> bytes;
