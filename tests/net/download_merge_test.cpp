@@ -81,6 +81,45 @@ TEST_F(MergeTest, ALinkInsideTheDownloadFolderStaysWhereItIs) {
   EXPECT_EQ(outside.Read("secret.txt"), "s");
 }
 
+// A link stands where a downloaded file would go.
+enum class LinkAtTarget { ToAFileInside, ToAFileOutside, Dangling };
+
+class MergeAtALinkTest : public MergeTest, public ::testing::WithParamInterface<LinkAtTarget> {};
+
+TEST_P(MergeAtALinkTest, TheLinkAndWhatItLeadsToStayAndTheMergeSaysSo) {
+  testing_support::TempFolder outside;
+  Put("Data/real.txt", "inside");
+  outside.Write("real.txt", "outside");
+  Put("Data/_NetDownloadData/target.txt", "downloaded");
+  fs::path leadsTo;
+  switch (GetParam()) {
+    case LinkAtTarget::ToAFileInside: leadsTo = "real.txt"; break;
+    case LinkAtTarget::ToAFileOutside: leadsTo = outside.path() / "real.txt"; break;
+    case LinkAtTarget::Dangling: leadsTo = "missing.txt"; break;
+  }
+  fs::create_symlink(leadsTo, Data() / "target.txt");
+
+  EXPECT_FALSE(MergeDownloadFolderInto(Data()));
+  ASSERT_TRUE(fs::is_symlink(fs::symlink_status(Data() / "target.txt")));
+  EXPECT_EQ(fs::read_symlink(Data() / "target.txt"), leadsTo);
+  EXPECT_EQ(Read("Data/real.txt"), "inside");
+  EXPECT_EQ(outside.Read("real.txt"), "outside");
+  EXPECT_FALSE(Exists("Data/missing.txt"));
+  EXPECT_EQ(Read("Data/_NetDownloadData/target.txt"), "downloaded") << "kept for the next start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, MergeAtALinkTest,
+                         ::testing::Values(LinkAtTarget::ToAFileInside, LinkAtTarget::ToAFileOutside,
+                                           LinkAtTarget::Dangling),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case LinkAtTarget::ToAFileInside: return "ToAFileInside";
+                             case LinkAtTarget::ToAFileOutside: return "ToAFileOutside";
+                             case LinkAtTarget::Dangling: return "Dangling";
+                           }
+                           return "?";
+                         });
+
 TEST_F(MergeTest, AFailureAfterSomeFilesLeavesEveryTargetWholeAndTheRestForNextTime) {
   const std::map<std::string, std::string> names = {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d.txt", "D"}};
   for (int failAfter = 0; failAfter <= 4; ++failAfter) {
