@@ -62,16 +62,21 @@ void PlantStandIn(StandIn standIn, const fs::path& at, const fs::path& outside, 
   }
 }
 
+void PrintTo(StandIn standIn, std::ostream* out) { *out << NameOf(standIn); }
+
 bool EndsWithin(const std::function<void()>& work, const fs::path& pipe, std::chrono::milliseconds limit) {
   std::future<void> done = std::async(std::launch::async, work);
   if (done.wait_for(limit) == std::future_status::ready) {
     done.get();
     return true;
   }
-  // The reader waits for a writer: one that comes and goes gives it the
-  // pipe's end at once.
-  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (writer >= 0) ::close(writer);
+  // A reader waits for a writer: one that comes and goes gives it the
+  // pipe's end at once. Given again until the work ends, for each read
+  // that opens the pipe anew.
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+  }
   done.get();
   return false;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ namespace testing_support {
 enum class StandIn { Pipe, LinkInside, LinkOutside, DanglingLink, Folder, Oversized };
 
 std::string NameOf(StandIn standIn);
+void PrintTo(StandIn standIn, std::ostream* out);
 
 // Puts `standIn` at `at`. The links lead to a file holding `content`: beside
 // `at` ("<name>.target") or in `outside`; the oversized file starts with
@@ -25,7 +27,7 @@ void PlantStandIn(StandIn standIn, const std::filesystem::path& at, const std::f
 
 // Runs `work` on a thread. When it has not ended within `limit` (a read
 // blocked on the pipe `pipe`), the pipe's writing end is opened and closed
-// so the read sees its end, and false is returned once `work` is done.
+// until it ends, so each read sees the pipe's end; false then.
 bool EndsWithin(const std::function<void()>& work, const std::filesystem::path& pipe,
                 std::chrono::milliseconds limit = std::chrono::seconds(5));
 

@@ -142,10 +142,16 @@ TEST_P(InstallationFileStandIn, ReadsAsMissingAndIsNeitherFollowedNorReplaced) {
   const std::string outsideBefore = testing_support::FolderFingerprint(outside.path());
 
   std::optional<std::string> read;
-  EXPECT_TRUE(testing_support::EndsWithin([&] { read = ReadInstallationFile(game.folders); }, at))
+  std::string loaded;
+  EXPECT_TRUE(testing_support::EndsWithin(
+      [&] {
+        read = ReadInstallationFile(game.folders);
+        loaded = LoadInstallationFile(game.folders, "handed text");
+      },
+      at))
       << "the read waited on the pipe";
   EXPECT_EQ(read, std::nullopt);
-  EXPECT_EQ(LoadInstallationFile(game.folders, "handed text"), kInstallationNotWritten);
+  EXPECT_EQ(loaded, kInstallationNotWritten);
   EXPECT_EQ(testing_support::FolderFingerprint(outside.path()), outsideBefore);
 }
 
