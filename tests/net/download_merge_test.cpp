@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "data/data_paths.h"
@@ -84,6 +85,16 @@ TEST_F(MergeTest, ALinkInsideTheDownloadFolderStaysWhereItIs) {
 // A link stands where a downloaded file would go.
 enum class LinkAtTarget { ToAFileInside, ToAFileOutside, Dangling };
 
+const char* NameOf(LinkAtTarget link) {
+  switch (link) {
+    case LinkAtTarget::ToAFileInside: return "ToAFileInside";
+    case LinkAtTarget::ToAFileOutside: return "ToAFileOutside";
+    case LinkAtTarget::Dangling: return "Dangling";
+  }
+  return "?";
+}
+void PrintTo(LinkAtTarget link, std::ostream* out) { *out << NameOf(link); }
+
 class MergeAtALinkTest : public MergeTest, public ::testing::WithParamInterface<LinkAtTarget> {};
 
 TEST_P(MergeAtALinkTest, TheLinkAndWhatItLeadsToStayAndTheMergeSaysSo) {
@@ -111,14 +122,7 @@ TEST_P(MergeAtALinkTest, TheLinkAndWhatItLeadsToStayAndTheMergeSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Links, MergeAtALinkTest,
                          ::testing::Values(LinkAtTarget::ToAFileInside, LinkAtTarget::ToAFileOutside,
                                            LinkAtTarget::Dangling),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case LinkAtTarget::ToAFileInside: return "ToAFileInside";
-                             case LinkAtTarget::ToAFileOutside: return "ToAFileOutside";
-                             case LinkAtTarget::Dangling: return "Dangling";
-                           }
-                           return "?";
-                         });
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(MergeTest, AFailureAfterSomeFilesLeavesEveryTargetWholeAndTheRestForNextTime) {
   const std::map<std::string, std::string> names = {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d.txt", "D"}};

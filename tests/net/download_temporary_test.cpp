@@ -171,6 +171,8 @@ std::string NameOf(const ReplacedCase& row) {
   return std::string(kReplacement[static_cast<int>(row.replacement)]) + (row.step == Step::Remove ? "_Remove" : "_Rename");
 }
 
+void PrintTo(const ReplacedCase& row, std::ostream* out) { *out << NameOf(row); }
+
 class TemporaryFileReplacedTest : public TemporaryFileTest, public ::testing::WithParamInterface<ReplacedCase> {};
 
 TEST_P(TemporaryFileReplacedTest, ANewcomerAtTheNameIsLeftAlone) {
