@@ -24,6 +24,19 @@ int CreateNew(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+// Removes the regular file at `path` unless a download of this run holds
+// it: what a killed run left there. Only the name goes; nothing is opened,
+// and a link, a folder or anything else stays.
+void RemoveLeftover(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || IsHeldTemporary(IdentityOf(info))) return;
+  unlink(path.c_str());
+}
+
 }  // namespace
 
 bool CreateDestinationFolders(const std::string& gameFolder, std::string_view destination) {
@@ -39,9 +52,11 @@ bool CreateDestinationFolders(const std::string& gameFolder, std::string_view de
 }
 
 TemporaryFile CreateTemporaryFile(const std::string& gameFolder, const std::string& base) {
+  const std::unique_lock names = LockTemporaryNames();
   for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt) {
     const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
     if (!StaysInsideFolder(gameFolder, path)) continue;
+    RemoveLeftover(path);
     const int fd = CreateNew(path);
     if (fd < 0) continue;
     struct stat info {};
@@ -50,7 +65,8 @@ TemporaryFile CreateTemporaryFile(const std::string& gameFolder, const std::stri
       unlink(path.c_str());
       continue;
     }
-    return {fd, path, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    const FileIdentity identity = IdentityOf(info);
+    return {fd, path, identity.device, identity.inode, TemporaryHold(identity)};
   }
   return {};
 }
@@ -63,11 +79,14 @@ bool NamesTemporaryFile(const TemporaryFile& file) {
 }
 
 void RemoveTemporaryFile(TemporaryFile& file) {
+  const std::unique_lock names = LockTemporaryNames();
   if (NamesTemporaryFile(file)) unlink(file.path.c_str());
   file.path.clear();
+  file.hold = TemporaryHold();
 }
 
 bool RenameTemporaryFile(TemporaryFile& file, const std::string& path) {
+  const std::unique_lock names = LockTemporaryNames();
   if (!NamesTemporaryFile(file) || std::rename(file.path.c_str(), path.c_str()) != 0) return false;
   file.path = path;
   return true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/temporary_holds.h"
+
 // Creates the folders of `destination` ("/"-separated, relative) below
 // `gameFolder`: every step followed by "/". False, with nothing more made,
 // when a step leads outside the game folder (through a link). A folder that
@@ -13,21 +15,26 @@ bool CreateDestinationFolders(const std::string& gameFolder, std::string_view de
 
 // The temporary file of one download: created under a name that nothing
 // held before (no file, folder or link), so it is this download's alone.
-// `device` and `inode` tell it apart from a file put at the same name later.
+// `device` and `inode` tell it apart from a file put at the same name later;
+// `hold` keeps other downloads of this run from taking it for a leftover.
 struct TemporaryFile {
   int fd = -1;
   std::string path;
   uint64_t device = 0;
   uint64_t inode = 0;
+  TemporaryHold hold;
 };
 // Creates the temporary file `base`, or `base` + "1", "2", ... when that
-// name is taken: a link or a file planted at a name, or another download's
-// temporary, is never opened. fd -1 when every attempt failed.
+// name is taken. A regular file at a name that no download of this run
+// holds is a leftover of an earlier run and is removed first (by its name:
+// a hard link planted there loses only that name). A link, a folder or
+// another download's temporary is never opened nor removed. fd -1 when
+// every attempt failed.
 TemporaryFile CreateTemporaryFile(const std::string& gameFolder, const std::string& base);
 // True when `file.path` still names the file created there.
 bool NamesTemporaryFile(const TemporaryFile& file);
 // Removes `file.path` when it still names the file created there, and
-// forgets the path.
+// forgets the path and the hold.
 void RemoveTemporaryFile(TemporaryFile& file);
 // Moves the temporary file to `path` in the same folder (whatever stands
 // there, a link included, is replaced, not followed) when `file.path` still

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "catalogue/catalog_format.h"
 #include "catalogue/message_catalog.h"
+#include "platform/files/small_regular_file.h"
 #include "platform/kit.h"
 #include "runtime/file_writing.h"
 #include "runtime/leading_number.h"
@@ -84,12 +86,14 @@ std::string ReadLine(std::string_view text, std::string_view key) {
   return std::string(value);
 }
 
+// The text of the settings file: a regular file at its own name, never one
+// reached through a link nor a pipe that would block the start.
 std::string ReadSettingsText() {
-  std::ifstream in(GetProgramFolder() + std::string(VIZU_INI_FILE_NAME), std::ios::binary);
-  if (!in) return {};
-  std::string text(VIZU_INI_READ_LIMIT, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::optional<std::string> file =
+      platform::ReadSmallRegularFile(GetProgramFolder() + std::string(VIZU_INI_FILE_NAME), VIZU_INI_SIZE_LIMIT);
+  if (!file) return {};
+  std::string text = std::move(*file);
+  if (text.size() > VIZU_INI_READ_LIMIT) text.resize(VIZU_INI_READ_LIMIT);
   // Spaces are dropped first, so "Key = 1" reads like "Key=1" and the
   // comment after the SEandBGM value never touches it.
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());

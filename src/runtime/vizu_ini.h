@@ -2,11 +2,16 @@
 // "Vizu.ini" in the program folder: the player's settings, one key a line in
 // the section "[DEFAULT]". Read once at start-up; written during start-up
 // (the start mark), at shutdown and on the game's request.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 inline constexpr std::string_view VIZU_INI_FILE_NAME = "Vizu.ini";
+// The largest file read. A larger one is no settings file the runtime wrote
+// (it writes well under a kilobyte) nor one a player edited by hand: it is
+// not read, and every setting takes its default as for a missing file.
+inline constexpr size_t VIZU_INI_SIZE_LIMIT = 1 << 20;
 
 // The whole file as a format; it is also the catalogue's key for the
 // language's version of it (whose comment after SEandBGM is translated).
@@ -39,7 +44,9 @@ extern int32_t g_clientHeight;
 // Puts every setting global back to its default.
 void ResetVizuIniSettings();
 
-// Reads the file (a missing one gives every default). The start mark and the
+// Reads the file (a missing one gives every default; so does anything at
+// the name but a regular file within the size limit: a link, a pipe, a
+// folder). The start mark and the
 // first four settings go to the out-parameters, the others to their globals.
 // Returns 1.
 int ReadVizuIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t& seAndBgm, int32_t& frameSkip);

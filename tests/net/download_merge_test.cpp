@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "data/data_paths.h"
@@ -80,6 +81,48 @@ TEST_F(MergeTest, ALinkInsideTheDownloadFolderStaysWhereItIs) {
   EXPECT_FALSE(Exists("Data/secret.txt"));
   EXPECT_EQ(outside.Read("secret.txt"), "s");
 }
+
+// A link stands where a downloaded file would go.
+enum class LinkAtTarget { ToAFileInside, ToAFileOutside, Dangling };
+
+const char* NameOf(LinkAtTarget link) {
+  switch (link) {
+    case LinkAtTarget::ToAFileInside: return "ToAFileInside";
+    case LinkAtTarget::ToAFileOutside: return "ToAFileOutside";
+    case LinkAtTarget::Dangling: return "Dangling";
+  }
+  return "?";
+}
+void PrintTo(LinkAtTarget link, std::ostream* out) { *out << NameOf(link); }
+
+class MergeAtALinkTest : public MergeTest, public ::testing::WithParamInterface<LinkAtTarget> {};
+
+TEST_P(MergeAtALinkTest, TheLinkAndWhatItLeadsToStayAndTheMergeSaysSo) {
+  testing_support::TempFolder outside;
+  Put("Data/real.txt", "inside");
+  outside.Write("real.txt", "outside");
+  Put("Data/_NetDownloadData/target.txt", "downloaded");
+  fs::path leadsTo;
+  switch (GetParam()) {
+    case LinkAtTarget::ToAFileInside: leadsTo = "real.txt"; break;
+    case LinkAtTarget::ToAFileOutside: leadsTo = outside.path() / "real.txt"; break;
+    case LinkAtTarget::Dangling: leadsTo = "missing.txt"; break;
+  }
+  fs::create_symlink(leadsTo, Data() / "target.txt");
+
+  EXPECT_FALSE(MergeDownloadFolderInto(Data()));
+  ASSERT_TRUE(fs::is_symlink(fs::symlink_status(Data() / "target.txt")));
+  EXPECT_EQ(fs::read_symlink(Data() / "target.txt"), leadsTo);
+  EXPECT_EQ(Read("Data/real.txt"), "inside");
+  EXPECT_EQ(outside.Read("real.txt"), "outside");
+  EXPECT_FALSE(Exists("Data/missing.txt"));
+  EXPECT_EQ(Read("Data/_NetDownloadData/target.txt"), "downloaded") << "kept for the next start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, MergeAtALinkTest,
+                         ::testing::Values(LinkAtTarget::ToAFileInside, LinkAtTarget::ToAFileOutside,
+                                           LinkAtTarget::Dangling),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(MergeTest, AFailureAfterSomeFilesLeavesEveryTargetWholeAndTheRestForNextTime) {
   const std::map<std::string, std::string> names = {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d.txt", "D"}};

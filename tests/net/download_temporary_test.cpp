@@ -4,7 +4,11 @@
 // worker removes or moves only the file it made.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <optional>
 
 #include "download_fixture.h"
 
@@ -58,11 +62,13 @@ TEST_P(DownloadTemporaryPlantTest, TheBodyNeverReachesAFileOutsideAndStillArrive
 INSTANTIATE_TEST_SUITE_P(
     Planted, DownloadTemporaryPlantTest,
     ::testing::Values(
-        PlantedCase{"HardLinkAtTheName", {{"x.bin_tmp", Plant::HardLink}}, 0, {{"x.bin", 10}, {"x.bin_tmp", 4}}},
+        // A hard link at a temporary name is taken for a leftover: only
+        // the name goes, the file outside keeps its bytes.
+        PlantedCase{"HardLinkAtTheName", {{"x.bin_tmp", Plant::HardLink}}, 0, {{"x.bin", 10}}},
         PlantedCase{"SymbolicLinkThenHardLinkAtTheNextName",
                     {{"x.bin_tmp", Plant::SymbolicLink}, {"x.bin_tmp1", Plant::HardLink}},
                     0,
-                    {{"x.bin", 10}, {"x.bin_tmp1", 4}}},
+                    {{"x.bin", 10}}},
         // Kept in its temporary file, the download ends under the name the
         // game looks for; the link that stood there is replaced, not
         // written through.
@@ -98,6 +104,161 @@ TEST_F(DownloadTest, AWorkerThatOutlivesStopLeavesTheNextDownloadOfTheSameNameIt
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first worker has surely ended
   EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"same.bin", 1000}}));
 }
+
+// A run killed during a download leaves "<name>_tmp" (or a numbered one)
+// behind; the next download of that name removes it and arrives.
+TEST_F(DownloadTest, LeftoversAtEveryTemporaryNameAreRemovedAndTheDownloadArrives) {
+  game_.Write("x.bin_tmp", "left");
+  for (int attempt = 1; attempt < 16; ++attempt) game_.Write("x.bin_tmp" + std::to_string(attempt), "left");
+  ASSERT_TRUE(Get("/file/x.bin?size=10", ""));
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_TRUE(recorded_.reports.empty());
+  EXPECT_EQ(GameFiles().at("x.bin"), 10u);
+  EXPECT_FALSE(GameFiles().contains("x.bin_tmp"));
+}
+
+// The steps on one download's temporary file, called directly.
+class TemporaryFileTest : public ::testing::Test {
+ protected:
+  std::string Folder() const { return game_.path().string() + "/"; }
+  std::string Base() const { return Folder() + "x.bin_tmp"; }
+  // A temporary file made and closed, holding "mine".
+  TemporaryFile MakeMine() {
+    TemporaryFile file = CreateTemporaryFile(Folder(), Base());
+    EXPECT_GE(file.fd, 0);
+    EXPECT_TRUE(WriteAndClose(file.fd, "mine"));
+    file.fd = -1;
+    return file;
+  }
+  // What stands at `path`: a link's target, a folder, a file's bytes, or nothing.
+  static std::string WhatStandsAt(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
+    if (fs::is_directory(status)) return "a folder";
+    if (!fs::exists(status)) return "nothing";
+    return ReadFile(path);
+  }
+
+  testing_support::TempFolder game_;
+  testing_support::TempFolder outside_;
+};
+
+TEST_F(TemporaryFileTest, TheFileMadeIsNamedRenamedAndRemovedByItsOwner) {
+  TemporaryFile file = MakeMine();
+  EXPECT_EQ(file.path, Base());
+  EXPECT_TRUE(NamesTemporaryFile(file));
+  ASSERT_TRUE(RenameTemporaryFile(file, Folder() + "x.bin"));
+  EXPECT_EQ(file.path, Folder() + "x.bin");
+  EXPECT_TRUE(NamesTemporaryFile(file));
+  RemoveTemporaryFile(file);
+  EXPECT_EQ(WhatStandsAt(Folder() + "x.bin"), "nothing");
+}
+
+// The file at the temporary's name is no longer the one made there: it was
+// moved away (kept, so its inode is not given to the newcomer) and another
+// file or a link stands at the name now.
+enum class Replacement { RegularFile, LinkToTheMovedFile, LinkToAFileOutside };
+enum class Step { Remove, Rename };
+
+struct ReplacedCase {
+  Replacement replacement;
+  Step step;
+};
+
+std::string NameOf(const ReplacedCase& row) {
+  static const char* const kReplacement[] = {"RegularFile", "LinkToTheMovedFile", "LinkToAFileOutside"};
+  return std::string(kReplacement[static_cast<int>(row.replacement)]) + (row.step == Step::Remove ? "_Remove" : "_Rename");
+}
+
+void PrintTo(const ReplacedCase& row, std::ostream* out) { *out << NameOf(row); }
+
+class TemporaryFileReplacedTest : public TemporaryFileTest, public ::testing::WithParamInterface<ReplacedCase> {};
+
+TEST_P(TemporaryFileReplacedTest, ANewcomerAtTheNameIsLeftAlone) {
+  TemporaryFile file = MakeMine();
+  const fs::path moved = game_.path() / "moved";
+  ASSERT_EQ(std::rename(file.path.c_str(), moved.c_str()), 0);
+  switch (GetParam().replacement) {
+    case Replacement::RegularFile: game_.Write("x.bin_tmp", "theirs"); break;
+    case Replacement::LinkToTheMovedFile: fs::create_symlink(moved, file.path); break;
+    case Replacement::LinkToAFileOutside: fs::create_symlink(outside_.Write("theirs", "theirs"), file.path); break;
+  }
+  const std::string before = WhatStandsAt(file.path);
+  const std::string path = file.path;
+
+  EXPECT_FALSE(NamesTemporaryFile(file));
+  if (GetParam().step == Step::Remove) {
+    RemoveTemporaryFile(file);
+  } else {
+    EXPECT_FALSE(RenameTemporaryFile(file, Folder() + "x.bin"));
+    EXPECT_EQ(WhatStandsAt(Folder() + "x.bin"), "nothing");
+  }
+  EXPECT_EQ(WhatStandsAt(path), before);
+  EXPECT_EQ(ReadFile(moved), "mine");
+  if (GetParam().replacement == Replacement::LinkToAFileOutside) EXPECT_EQ(outside_.Read("theirs"), "theirs");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replaced, TemporaryFileReplacedTest,
+                         ::testing::Values(ReplacedCase{Replacement::RegularFile, Step::Remove},
+                                           ReplacedCase{Replacement::RegularFile, Step::Rename},
+                                           ReplacedCase{Replacement::LinkToTheMovedFile, Step::Remove},
+                                           ReplacedCase{Replacement::LinkToTheMovedFile, Step::Rename},
+                                           ReplacedCase{Replacement::LinkToAFileOutside, Step::Remove},
+                                           ReplacedCase{Replacement::LinkToAFileOutside, Step::Rename}),
+                         [](const auto& info) { return NameOf(info.param); });
+
+// What stands at "x.bin_tmp" when a download makes its temporary file: a
+// leftover of an earlier run goes (by its name only), anything else stays
+// and the download takes the next name.
+enum class AtTheName { Leftover, HardLinkToAFileOutside, LinkInside, Folder, HeldByADownload, LetGoByADownload };
+
+struct LeftoverCase {
+  const char* name;
+  AtTheName at;
+  bool removed;
+};
+
+void PrintTo(const LeftoverCase& row, std::ostream* out) { *out << row.name; }
+
+class TemporaryFileLeftoverTest : public TemporaryFileTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(TemporaryFileLeftoverTest, OnlyALeftoverGoes) {
+  std::optional<TemporaryFile> held;
+  switch (GetParam().at) {
+    case AtTheName::Leftover: game_.Write("x.bin_tmp", "left"); break;
+    case AtTheName::HardLinkToAFileOutside: {
+      std::error_code error;
+      fs::create_hard_link(outside_.Write("victim", "keep"), Base(), error);
+      if (error) GTEST_SKIP() << "cannot make a hard link: " << error.message();
+      break;
+    }
+    case AtTheName::LinkInside: fs::create_symlink(game_.Write("real", "real"), Base()); break;
+    case AtTheName::Folder: fs::create_directory(Base()); break;
+    case AtTheName::HeldByADownload: held = MakeMine(); break;
+    case AtTheName::LetGoByADownload: MakeMine(); break;  // its hold ends with it; the file stays
+  }
+  const std::string before = WhatStandsAt(Base());
+  ASSERT_NE(before, "nothing");
+
+  TemporaryFile made = CreateTemporaryFile(Folder(), Base());
+  ASSERT_GE(made.fd, 0);
+  close(made.fd);
+  made.fd = -1;
+  EXPECT_EQ(made.path, GetParam().removed ? Base() : Base() + "1");
+  if (!GetParam().removed) EXPECT_EQ(WhatStandsAt(Base()), before);
+  if (held) EXPECT_TRUE(NamesTemporaryFile(*held)) << "the live download lost its file";
+  if (GetParam().at == AtTheName::HardLinkToAFileOutside) EXPECT_EQ(outside_.Read("victim"), "keep");
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheName, TemporaryFileLeftoverTest,
+                         ::testing::Values(LeftoverCase{"Leftover", AtTheName::Leftover, true},
+                                           LeftoverCase{"HardLinkToAFileOutside", AtTheName::HardLinkToAFileOutside, true},
+                                           LeftoverCase{"LinkInside", AtTheName::LinkInside, false},
+                                           LeftoverCase{"Folder", AtTheName::Folder, false},
+                                           LeftoverCase{"HeldByADownload", AtTheName::HeldByADownload, false},
+                                           LeftoverCase{"LetGoByADownload", AtTheName::LetGoByADownload, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace net_testing

@@ -7,6 +7,7 @@
 #include "fake_kit.h"
 #include "game_folder_fixture.h"
 #include "runtime/vizu_ini.h"
+#include "stand_ins.h"
 
 namespace {
 
@@ -166,6 +167,40 @@ TEST_F(VizuIniTest, TheClientSizeIsKeptSideBySide) {
     EXPECT_EQ(g_clientWidth, c.width) << c.what;
     EXPECT_EQ(g_clientHeight, c.height) << c.what;
   }
+}
+
+// Settings that differ from every default they set.
+constexpr std::string_view kPlantedSettings = "SEandBGM=1\r\nFrameSkip=2\r\nProxy=planted\r\n";
+
+class VizuIniStandInTest : public VizuIniTest, public ::testing::WithParamInterface<testing_support::StandIn> {
+ protected:
+  testing_support::TempFolder outside_;
+};
+
+TEST_P(VizuIniStandInTest, AnythingButARegularFileWithinTheLimitGivesTheDefaults) {
+  const std::filesystem::path settings = game_.path() / VIZU_INI_FILE_NAME;
+  testing_support::PlantStandIn(GetParam(), settings, outside_.path(), kPlantedSettings, VIZU_INI_SIZE_LIMIT);
+  ReadBack values;
+  EXPECT_TRUE(testing_support::EndsWithin([&] { values = Read(); }, settings)) << "the start waited on the pipe";
+  EXPECT_EQ(values.seAndBgm, 3);
+  EXPECT_EQ(values.frameSkip, 0);
+  EXPECT_EQ(g_proxy, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandIns, VizuIniStandInTest,
+    ::testing::Values(testing_support::StandIn::Pipe, testing_support::StandIn::LinkInside,
+                      testing_support::StandIn::LinkOutside, testing_support::StandIn::DanglingLink,
+                      testing_support::StandIn::Folder, testing_support::StandIn::Oversized),
+    [](const auto& info) { return testing_support::NameOf(info.param); });
+
+TEST_F(VizuIniTest, AFileOfTheLimitsSizeIsReadFromItsStart) {
+  std::string text(kPlantedSettings);
+  text.resize(VIZU_INI_SIZE_LIMIT, '\n');
+  const ReadBack values = ReadText(text);
+  EXPECT_EQ(values.seAndBgm, 1);
+  EXPECT_EQ(values.frameSkip, 2);
+  EXPECT_EQ(g_proxy, "planted");
 }
 
 TEST_F(VizuIniTest, WritingReplacesTheOldFile) {

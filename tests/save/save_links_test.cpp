@@ -2,7 +2,8 @@
 // manager names it, in another case, at the save folder above it (another
 // case), and links that lead nowhere. A save, a variable written into the
 // slot, a variable read out of it and a load neither read the user's file
-// nor create, change or delete anything outside the game folder.
+// nor create, change or delete anything outside the game folder; the reads
+// also while the kit has the game's files open, through which they go then.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +11,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
 #include "save_fixture.h"
 #include "folder_fingerprint.h"
 #include "temp_folder.h"
@@ -51,18 +55,31 @@ const std::vector<Operation>& Operations() {
 struct Case {
   size_t operation;
   Planted planted;
+  bool kitFiles = false;  // the kit's game files are open
 };
 
 std::string NameOf(const Case& c) {
   static const char* const kPlanted[] = {"LinkOfTheSameCase", "LinkOfAnotherCase", "LinkAtTheFolderAbove",
                                          "DanglingLink", "DanglingLinkOfAnotherCase"};
-  return std::string(Operations()[c.operation].name) + "_" + kPlanted[static_cast<int>(c.planted)];
+  return std::string(Operations()[c.operation].name) + "_" + kPlanted[static_cast<int>(c.planted)] +
+         (c.kitFiles ? "_KitFiles" : "");
 }
 
 void PrintTo(const Case& c, std::ostream* out) { *out << NameOf(c); }
 
 class SaveLinksTest : public SaveTest, public ::testing::WithParamInterface<Case> {
  protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    if (!GetParam().kitFiles) return;
+    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+    platform::TheKit().SetGameFolder(folder_.path());
+  }
+  void TearDown() override {
+    if (GetParam().kitFiles) platform::RemoveKit();
+    SaveTest::TearDown();
+  }
+
   // The user's save: a real one, made here and moved out of the game folder.
   void MakeOutsideSave() {
     MakeLiveGame();
@@ -106,8 +123,10 @@ std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (size_t i = 0; i < Operations().size(); ++i)
     for (Planted planted : {Planted::SameCase, Planted::OtherCase, Planted::FolderAbove, Planted::Dangling,
-                            Planted::DanglingOtherCase})
+                            Planted::DanglingOtherCase}) {
       cases.push_back({i, planted});
+      if (std::string_view(Operations()[i].name) == "Load") cases.push_back({i, planted, true});
+    }
   return cases;
 }
 

@@ -23,6 +23,17 @@ TEST_F(SaveManagerTest, PathsAndKeys) {
   EXPECT_EQ(Vizu_SaveManager::MakeSaveKey("Ünï/ABC\xC3\x84"), "Ünï/abc\xC3\x84") << "ASCII only";
 }
 
+// The key folds the letters A to Z and nothing beside them, so "SaveZ" and
+// "savez" share one snapshot while "Save@" and "Save`" do not.
+TEST_F(SaveManagerTest, TheKeyFoldsExactlyTheCapitalLetters) {
+  const std::vector<std::pair<char, char>> rows = {{'@', '@'}, {'A', 'a'}, {'Z', 'z'}, {'[', '['},
+                                                   {'`', '`'}, {'a', 'a'}, {'z', 'z'}, {'{', '{'}};
+  for (const auto& [letter, folded] : rows) {
+    SCOPED_TRACE(std::string(1, letter));
+    EXPECT_EQ(Vizu_SaveManager::MakeSaveKey(std::string("Save") + letter), std::string("save") + folded);
+  }
+}
+
 TEST_F(SaveManagerTest, SaveWritesTheFileAndMarksItLoaded) {
   MakeLiveGame();
   ASSERT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));

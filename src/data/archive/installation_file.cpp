@@ -1,13 +1,12 @@
 #include "data/archive/installation_file.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 
 #include "data/archive/scrambled_file.h"
 #include "platform/files/path_lookup.h"
+#include "platform/files/small_regular_file.h"
 #include "platform/files/whole_file_writer.h"
 
 namespace archive {
@@ -43,10 +42,11 @@ fs::path InstallationPath(const GameFolders& folders) {
 }  // namespace
 
 std::optional<std::string> ReadInstallationFile(const GameFolders& folders) {
-  const fs::path path = InstallationPath(folders);
-  if (!platform::IsEntryOfKind(path, platform::EntryKind::File)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Only a regular file at the name itself counts: a link, a pipe or an
+  // oversized file reads as no file.
+  const std::optional<std::string> file = platform::ReadSmallRegularFile(InstallationPath(folders), kInstallationSizeLimit);
+  if (!file) return std::nullopt;
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file->data()), file->size());
   return DecodeInstallationFile(bytes).value_or(std::string());
 }
 

@@ -18,6 +18,9 @@ namespace archive {
 inline constexpr std::string_view kInstallationFileName = "VizuFile.data";
 inline constexpr std::string_view kInstallationFileMarker = "VZIF";
 inline constexpr size_t kInstallationRandomBytes = 16;
+// The largest file read. The file holds a few hundred bytes at most; a far
+// larger one is no installation file and reads as a missing one.
+inline constexpr size_t kInstallationSizeLimit = 1 << 20;
 inline constexpr std::string_view kInstallationWritten = "OK";
 inline constexpr std::string_view kInstallationNotWritten = "FILE CAN'T OPEN.";
 
@@ -25,8 +28,9 @@ inline constexpr std::string_view kInstallationNotWritten = "FILE CAN'T OPEN.";
 std::vector<uint8_t> EncodeInstallationFile(std::span<const uint8_t> random, const std::string& text, uint8_t seed);
 std::optional<std::string> DecodeInstallationFile(std::span<const uint8_t> file);
 
-// The text of an existing "VizuFile.data"; nullopt when it is missing, and
-// an empty text when it is damaged.
+// The text of an existing "VizuFile.data"; nullopt when it is missing (or
+// is no regular file within the size limit at the name itself: a link, a
+// pipe, a folder), and an empty text when it is damaged.
 std::optional<std::string> ReadInstallationFile(const GameFolders& folders);
 
 // Returns the text of "VizuFile.data" when the file exists (empty when it is

@@ -9,8 +9,9 @@
 
 namespace platform {
 
-int OpenRegularFile(const std::filesystem::path& file, int64_t& size, std::string& error) {
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+int OpenRegularFile(const std::filesystem::path& file, int64_t& size, std::string& error, LinkAtName link) {
+  const int noFollow = link == LinkAtName::Refuse ? O_NOFOLLOW : 0;
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noFollow);
   if (descriptor < 0) {
     error = std::strerror(errno);
     return -1;

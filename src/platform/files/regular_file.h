@@ -8,8 +8,13 @@
 
 namespace platform {
 
+// Whether a symbolic link at the file's own name (its last step) is followed.
+enum class LinkAtName { Follow, Refuse };
+
 // An open read-only descriptor and the file's size in `size`; -1, with a
-// reason in `error`, when the file cannot be opened or is not a regular file.
-int OpenRegularFile(const std::filesystem::path& file, int64_t& size, std::string& error);
+// reason in `error`, when the file cannot be opened or is not a regular file
+// (or, with LinkAtName::Refuse, when its name is a link).
+int OpenRegularFile(const std::filesystem::path& file, int64_t& size, std::string& error,
+                    LinkAtName link = LinkAtName::Follow);
 
 }  // namespace platform

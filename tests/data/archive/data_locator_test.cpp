@@ -6,7 +6,9 @@
 
 #include "data/archive/installation_file.h"
 #include "data/archive/list_file_scramble.h"
+#include "folder_fingerprint.h"
 #include "game_data_fixture.h"
+#include "stand_ins.h"
 
 namespace archive::test {
 namespace {
@@ -125,6 +127,40 @@ TEST(InstallationFile, SaysWhenItCannotBeWritten) {
   BuiltGame game;  // no data folder to write into
   EXPECT_EQ(LoadInstallationFile(game.folders, "text"), "FILE CAN'T OPEN.");
 }
+
+class InstallationFileStandIn : public ::testing::TestWithParam<testing_support::StandIn> {};
+
+TEST_P(InstallationFileStandIn, ReadsAsMissingAndIsNeitherFollowedNorReplaced) {
+  BuiltGame game;
+  game.Folder("Data");
+  testing_support::TempFolder outside;
+  const std::vector<uint8_t> random(16, 9);
+  const auto planted = EncodeInstallationFile(random, "planted key", 3);
+  const fs::path at = game.temp.path() / "Data" / kInstallationFileName;
+  testing_support::PlantStandIn(GetParam(), at, outside.path(), std::string(planted.begin(), planted.end()),
+                                kInstallationSizeLimit);
+  const std::string outsideBefore = testing_support::FolderFingerprint(outside.path());
+
+  std::optional<std::string> read;
+  std::string loaded;
+  EXPECT_TRUE(testing_support::EndsWithin(
+      [&] {
+        read = ReadInstallationFile(game.folders);
+        loaded = LoadInstallationFile(game.folders, "handed text");
+      },
+      at))
+      << "the read waited on the pipe";
+  EXPECT_EQ(read, std::nullopt);
+  EXPECT_EQ(loaded, kInstallationNotWritten);
+  EXPECT_EQ(testing_support::FolderFingerprint(outside.path()), outsideBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandIns, InstallationFileStandIn,
+    ::testing::Values(testing_support::StandIn::Pipe, testing_support::StandIn::LinkInside,
+                      testing_support::StandIn::LinkOutside, testing_support::StandIn::DanglingLink,
+                      testing_support::StandIn::Folder, testing_support::StandIn::Oversized),
+    [](const auto& info) { return testing_support::NameOf(info.param); });
 
 }  // namespace
 }  // namespace archive::test
