@@ -11,10 +11,15 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/database_writer.h"
+#include "builder/game_packer.h"
+#include "data/archive/archive_preloads.h"
+#include "data/archive/builtin_keys.h"
 #include "data/data_paths.h"
 #include "outside_names.h"
 #include "picture/graph_cache.h"
@@ -201,7 +206,81 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontOutsideTest, ::testing::ValuesIn(AllFontCase
                                   testing_support::OutsideFormName(info.param.form);
                          });
 
-// The fonts the game ships in its folders are still registered.
+// --- The archives preloaded at start-up: the one beside the data folder
+// that stands for it, and those in the data folder.
+
+const archive::BuiltinKeys& Keys() {
+  static const archive::BuiltinKeys keys{"Pad-Test", {"secret ten", "secret eleven", "secret twelve"}};
+  return keys;
+}
+
+// An archive of one file, keyed as the game's archives are.
+std::string AnArchive() {
+  testing_support::TempFolder packed;
+  packed.Write("Data/page.txt", "kept by the user");
+  std::string error;
+  if (!builder::PackGame(packed.path(), builder::PackOptions{}, Keys(), error)) throw std::runtime_error(error);
+  return packed.Read("Data.tesk");
+}
+
+struct PreloadCase {
+  const char* folder;
+  const char* archive;
+  OutsideForm form;
+};
+
+class PreloadOutsideTest : public GameHostsTest, public ::testing::WithParamInterface<PreloadCase> {
+ protected:
+  void SetUp() override {
+    GameHostsTest::SetUp();
+    g_archiveExtension = ".tesk";
+    g_archiveReading = std::make_unique<archive::ArchivePreloads>(archive::ArchiveKeyTextForVariant(10, "", Keys()),
+                                                                   Keys().paddingText);
+  }
+  void TearDown() override {
+    ReleaseGameArchives();
+    g_archiveReading.reset();
+    GameHostsTest::TearDown();
+  }
+};
+
+TEST_P(PreloadOutsideTest, NoArchiveIsPreloadedFromOutside) {
+  outside_.Plant(GetParam().form, game_.path(), GetParam().folder, GetParam().archive, AnArchive());
+  outside_.Watch();
+
+  PreloadGameArchives(uint64_t{1} << 30);
+
+  EXPECT_EQ(outside_.Touches(), std::vector<std::string>{}) << "the user's folder was opened";
+  EXPECT_EQ(g_preloadedArchives, std::vector<std::string>{});
+}
+
+std::vector<PreloadCase> AllPreloadCases() {
+  std::vector<PreloadCase> cases;
+  for (const auto& [folder, archive] : {std::pair{"", "Data.tesk"}, std::pair{"Data/", "Map.tesk"}})
+    for (OutsideForm form : {OutsideForm::LinkOfTheSameCase, OutsideForm::LinkOfAnotherCase, OutsideForm::DanglingLink})
+      cases.push_back({folder, archive, form});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, PreloadOutsideTest, ::testing::ValuesIn(AllPreloadCases()),
+                         [](const ::testing::TestParamInfo<PreloadCase>& info) {
+                           return std::string(*info.param.folder ? "InTheDataFolder" : "BesideTheDataFolder") + "_" +
+                                  testing_support::OutsideFormName(info.param.form);
+                         });
+
+// The archives and fonts the game ships in its folders are still preloaded
+// and registered.
+TEST_F(GameHostsTest, TheGamesOwnArchivesArePreloaded) {
+  g_archiveExtension = ".tesk";
+  g_archiveReading =
+      std::make_unique<archive::ArchivePreloads>(archive::ArchiveKeyTextForVariant(10, "", Keys()), Keys().paddingText);
+  game_.Write("Data/Map.tesk", AnArchive());
+  PreloadGameArchives(uint64_t{1} << 30);
+  EXPECT_EQ(g_preloadedArchives, std::vector<std::string>{(game_.path() / "Data" / "Map.tesk").string()});
+  ReleaseGameArchives();
+  g_archiveReading.reset();
+}
+
 TEST_F(GameHostsTest, TheGamesOwnFontsAreRegistered) {
   const std::vector<uint8_t> font = testing_support::PrivateFontBytes();
   for (const char* at : {"Own.ttf", "Data/Own.TTF"}) {
