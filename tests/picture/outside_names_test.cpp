@@ -18,10 +18,9 @@
 namespace {
 
 using picture_testing::PictureTest;
+using testing_support::kOutsideColour;
 using testing_support::OutsideFolder;
 using testing_support::OutsideForm;
-
-using testing_support::kOutsideColour;
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
