@@ -1,9 +1,10 @@
 // Finding the game's names with every step kept inside the game folder,
 // against the same lookup with no check, in the same run: 2,000 names looked
 // up in a folder of 10,000 files (and a few links), by their exact spelling
-// and by another spelling that makes both lookups search the folder. Each
-// benchmark reports "x_unchecked", its time per pass over the time of an
-// unchecked pass (goal: at most 1.2).
+// and by another spelling that makes both lookups search the folder; and the
+// check of the file commands and save files (ResolveInsideFolder) by exact
+// spelling. Each benchmark reports "x_unchecked", its time per pass over the
+// time of an unchecked pass of the same names (goal: at most 1.2).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -124,9 +125,18 @@ void BM_CheckedLookup(benchmark::State& state) {
   RunPasses(state, state.range(0) != 0, Checked(confinement));
 }
 
+// The check of the file commands and the save files: a confinement made
+// for each name, as they make it.
+void BM_FolderCheck(benchmark::State& state) {
+  RunPasses(state, state.range(0) != 0, [](const platform::PathParts& parts) {
+    return platform::ResolveInsideFolder(Game().Folder(), parts).has_value();
+  });
+}
+
 BENCHMARK(BM_UncheckedLookup)->ArgName("exact")->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckedLookup)->ArgName("exact")->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UncheckedLookup)->ArgName("exact")->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckedLookup)->ArgName("exact")->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderCheck)->ArgName("exact")->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -111,14 +111,27 @@ struct EntryPoint {
 
 void PrintTo(const EntryPoint& c, std::ostream* out) { *out << c.name; }
 
+bool IsAtOrBelow(const fs::path& path, const fs::path& folder) {
+  const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return folderEnd == folder.end();
+}
+
 // A path the layer gives is empty, or lies inside the game folder wherever
-// its links lead.
+// its links lead: no step below the game folder is a link that leads out or
+// to nothing (where writing would create a file).
 void ExpectNothingOrInside(const fs::path& path, const fs::path& game) {
   if (path.empty()) return;
-  const fs::path real = fs::weakly_canonical(path);
   const fs::path realGame = fs::canonical(game);
-  const auto [gameEnd, pathAt] = std::mismatch(realGame.begin(), realGame.end(), real.begin(), real.end());
-  EXPECT_TRUE(gameEnd == realGame.end()) << path << " leads to " << real;
+  ASSERT_TRUE(IsAtOrBelow(path, game)) << path;
+  fs::path reached = game;
+  for (const fs::path& step : path.lexically_relative(game)) {
+    reached /= step;
+    if (!fs::is_symlink(fs::symlink_status(reached))) continue;
+    std::error_code error;
+    const fs::path target = fs::canonical(reached, error);
+    EXPECT_FALSE(error) << reached << " leads nowhere";
+    EXPECT_TRUE(error || IsAtOrBelow(target, realGame)) << reached << " leads to " << target;
+  }
 }
 
 const EntryPoint kEntryPoints[] = {

@@ -75,19 +75,22 @@ bool ArchiveMounts::VisitArchivesAlong(const FolderConfinement& confinement, con
 }
 
 ArchiveSource* ArchiveMounts::OpenArchive(const fs::path& file) {
-  const auto known = opened_.find(file.native());
-  if (known != opened_.end()) return known->second.get();
-  std::string error;
-  std::unique_ptr<ArchiveSource> archive;
-  try {
-    archive = opener_(file, key_, error);
-  } catch (const std::exception& failure) {
-    // A reader that throws on damaged input must not take the game down.
-    archive.reset();
-    error = failure.what();
+  auto known = opened_.find(file.native());
+  if (known == opened_.end()) {
+    std::string error;
+    Opened opened;
+    try {
+      opened.archive = opener_(file, key_, error);
+    } catch (const std::exception& failure) {
+      // A reader that throws on damaged input must not take the game down.
+      opened.archive.reset();
+      error = failure.what();
+    }
+    if (!opened.archive) opened.failure = "cannot open archive " + file.native() + (error.empty() ? "" : ": " + error);
+    known = opened_.emplace(file.native(), std::move(opened)).first;
   }
-  if (!archive) openError_ = "cannot open archive " + file.native() + (error.empty() ? "" : ": " + error);
-  return (opened_[file.native()] = std::move(archive)).get();
+  if (!known->second.archive) openError_ = known->second.failure;
+  return known->second.archive.get();
 }
 
 }  // namespace platform

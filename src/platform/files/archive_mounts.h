@@ -4,9 +4,9 @@
 // <folder>. Only archives at or below the game folder count, found as the
 // game's names are (see FolderConfinement): an archive, or a folder on the
 // way to it, that leaves the trusted folders through a link is no archive
-// and is never opened. An archive is
-// opened when a path first needs it and kept by its disk path; a file that
-// does not open as an archive is remembered as such, so it is tried once.
+// and is never opened. An archive is opened when a path first needs it and
+// kept by its disk path; a file that does not open as an archive is
+// remembered as such, with the reason, so it is tried once.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,7 +47,9 @@ class ArchiveMounts {
   std::optional<std::vector<FolderEntry>> List(const FolderConfinement& confinement,
                                                const std::filesystem::path& gameFolder, const PathParts& parts);
 
-  // The reason an archive failed to open since the last call; empty if none.
+  // Why an archive met by the paths asked about since the last call could
+  // not be opened (each time it is met, not only when it was tried); empty
+  // if none.
   std::string TakeOpenError() { return std::exchange(openError_, {}); }
 
  private:
@@ -64,7 +66,11 @@ class ArchiveMounts {
   ArchiveOpener opener_;
   std::string extension_;
   std::string key_;
-  std::unordered_map<std::string, std::unique_ptr<ArchiveSource>> opened_;  // null: not an archive
+  struct Opened {
+    std::unique_ptr<ArchiveSource> archive;  // null: not an archive
+    std::string failure;                     // why, when not
+  };
+  std::unordered_map<std::string, Opened> opened_;
   std::string openError_;
 };
 
