@@ -66,6 +66,11 @@ bool IsPresent(const std::string& path) {
   return platform::HasKit() && platform::TheKit().HasGameFiles() && platform::TheKit().files().FileExists(path);
 }
 
+// Why the game file layer found nothing at its last look.
+std::string FileLayerReason() {
+  return platform::HasKit() && platform::TheKit().HasGameFiles() ? platform::TheKit().files().LastError() : "";
+}
+
 }  // namespace
 
 VizuBasicSettings::VizuBasicSettings()
@@ -146,19 +151,21 @@ void VizuBasicSettings::ApplyLimits() {
     shortSettings[SHORT_EDITOR_VERSION] = ANSI_GAME_EDITOR_VERSION;
 }
 
-void VizuBasicSettings::ReportMissing(const std::string& path) {
+void VizuBasicSettings::ReportMissing(const std::string& path, const std::string& reason) {
   if (missingReported) return;
   missingReported = true;
   const std::string text = FormatCatalogText("基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。"
                                        "\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとVizu.exeのバージョンが"
                                        "異なる。",
                                        {path});
-  ReportDataFault(text, GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel);
+  const std::string detail = reason == "file not found: " + path ? std::string() : reason;
+  ReportDataFault(text, GetCatalogText("読み込みエラー"), platform::MessageBoxButtons::OkCancel, detail);
 }
 
 int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
   FileCursor& cursor = g_fileCursor;
   if (!LoadWholeFile(path)) {
+    const std::string reason = FileLayerReason();  // before another look replaces it
     if (IsPresent(path)) {
       // The file is there: saying it cannot be found would send the player
       // looking for the wrong fault. The system's reason is shown as it is.
@@ -169,7 +176,7 @@ int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
       return 0;
     }
     lastRead = BasicSettingsRead::Missing;
-    if (showMessages) ReportMissing(path);
+    if (showMessages) ReportMissing(path, reason);
     return 0;
   }
   dataUtf8 = MarksUtf8(cursor.buffer, BASIC_SETTINGS_HEADER) ? 1 : 0;

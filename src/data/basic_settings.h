@@ -65,7 +65,10 @@ class VizuBasicSettings {
   // The box for a missing file, naming `path` (where the file was looked
   // for) and why; it is shown once per process (`missingReported`), so a
   // file missing at start-up is not reported again at each restart.
-  void ReportMissing(const std::string& path);
+  // `reason`, the file layer's account where it says more than that the
+  // file is not found (an archive standing for the folder that would not
+  // open), is written to the error log with it.
+  void ReportMissing(const std::string& path, const std::string& reason = {});
   bool missingReported = false;
 
   std::vector<uint8_t> byteSettings;

@@ -41,10 +41,12 @@ std::optional<std::filesystem::path> DiskFileOf(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
-  // Inside an archive or on disk; the path on disk must stay in the game folder.
+  // Inside an archive or on disk, through the kit's file layer when the
+  // game's files are open (it keeps the path in the game folder itself, so
+  // the path is checked once), else straight from the confined disk path.
+  if (KitFiles()) return platform::TheKit().files().ReadWhole(WithSlashes(path));
   const auto disk = ConfinedSavePath(path);
   if (!disk) return std::nullopt;
-  if (KitFiles()) return platform::TheKit().files().ReadWhole(WithSlashes(path));
   std::ifstream in(*disk, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();
@@ -56,11 +58,12 @@ std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
 }
 
 // The save file of a path opened for reading: through the kit's file
-// layer when the game's files are open, else straight from the disk.
+// layer when the game's files are open (which confines it), else straight
+// from the confined disk path.
 std::unique_ptr<platform::FileStream> OpenSaveFile(const std::string& path) {
+  if (KitFiles()) return platform::TheKit().files().OpenStream(WithSlashes(path));
   const auto disk = ConfinedSavePath(path);
   if (!disk) return nullptr;
-  if (KitFiles()) return platform::TheKit().files().OpenStream(WithSlashes(path));
   std::string error;
   return platform::FileStream::OpenOnDisk(*disk, error);
 }

@@ -119,6 +119,9 @@ StartupResult StartUp(const RunOptions& options) {
   g_dataPath = g_vizuFolder + g_dataFolder;
   SetProgramFolder(g_vizuFolder);
   kit.SetGameFolder(options.gameFolder);
+  // A data folder the user names may lie outside the game folder: the game's
+  // names below it are kept inside it as they are kept in the game folder.
+  if (!tokens.dataFolder.empty()) kit.files().TrustFolder(tokens.dataFolder);
   std::error_code error;
   if (g_testPlay && std::filesystem::exists(g_vizuFolder + "Vizu_PosErrorStop.txt", error))
     g_testPlayFlags |= TEST_PLAY_FLAG_NO_POSITION_WARNINGS;

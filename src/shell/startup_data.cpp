@@ -80,18 +80,30 @@ bool HasExtension(const fs::path& file, std::string_view extension) {
   return name == wanted;
 }
 
-// The regular files of `folder` with one of `extensions`, in the order the
-// file system gives them.
-std::vector<fs::path> FilesWithExtension(const fs::path& folder, std::initializer_list<std::string_view> extensions) {
-  std::vector<fs::path> files;
+// A file of the game folder or the data folder: its name relative to the
+// game folder, and where it lies on disk.
+struct GameFolderFile {
+  std::string name;
+  fs::path disk;
+};
+
+// The regular files of `folder` (relative to the game folder, ending in "/",
+// or empty for the game folder itself) with one of `extensions`, in the
+// order the file system gives them. Each is found as the game's file lookup
+// finds a name, so a link that leads out of the game folder (or out of a data
+// folder the user named) counts as no file.
+std::vector<GameFolderFile> FilesWithExtension(const std::string& folder,
+                                               std::initializer_list<std::string_view> extensions) {
+  std::vector<GameFolderFile> files;
+  const platform::GameFiles& gameFiles = platform::TheKit().files();
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(g_vizuFolder + folder, error), end; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file(error)) continue;
     for (std::string_view extension : extensions) {
-      if (HasExtension(it->path(), extension)) {
-        files.push_back(it->path());
-        break;
-      }
+      if (!HasExtension(it->path(), extension)) continue;
+      const std::string name = folder + it->path().filename().string();
+      if (auto disk = gameFiles.FindOnDisk(g_vizuFolder + name)) files.push_back({name, std::move(*disk)});
+      break;
     }
   }
   return files;
@@ -145,31 +157,40 @@ void PreloadGameArchives(uint64_t availableMemory) {
   uint64_t budget = std::min<uint64_t>(availableMemory / 10 * 6, kPreloadBudgetCap);
   std::string dataName = g_dataFolder;
   while (!dataName.empty() && dataName.back() == '/') dataName.pop_back();
-  const fs::path mainArchive = fs::path(g_vizuFolder) / (dataName + g_archiveExtension);
+  const std::optional<fs::path> mainArchive =
+      platform::TheKit().files().FindOnDisk(g_vizuFolder + dataName + g_archiveExtension);
   std::error_code error;
-  if (fs::is_regular_file(mainArchive, error)) {
-    const uint64_t size = FileSize(mainArchive);
-    if (size != 0 && size < kLargestPreload && size < budget) Preload(mainArchive);
+  if (mainArchive && fs::is_regular_file(*mainArchive, error)) {
+    const uint64_t size = FileSize(*mainArchive);
+    if (size != 0 && size < kLargestPreload && size < budget) Preload(*mainArchive);
     return;
   }
-  for (const fs::path& file : FilesWithExtension(g_dataPath, {g_archiveExtension})) {
-    const uint64_t size = FileSize(file);
+  for (const GameFolderFile& file : FilesWithExtension(g_dataFolder, {g_archiveExtension})) {
+    const uint64_t size = FileSize(file.disk);
     if (size == 0 || size >= kLargestPreload || size >= budget) continue;
     budget -= size;
-    Preload(file);
+    Preload(file.disk);
     platform::TheKit().ProcessMessages();
   }
 }
 
 void AddPrivateFonts() {
   g_addedFontFiles.clear();
-  for (const fs::path& file : FilesWithExtension(g_vizuFolder, {".ttf", ".ttc", ".otf", ".fnt"}))
-    g_addedFontFiles.push_back(file.filename().string());
-  for (const fs::path& file : FilesWithExtension(g_dataPath, {".ttf", ".ttc"}))
-    g_addedFontFiles.push_back(g_dataFolder + file.filename().string());
-  platform::FontSystem& fonts = platform::TheKit().fonts();
+  for (const GameFolderFile& file : FilesWithExtension("", {".ttf", ".ttc", ".otf", ".fnt"}))
+    g_addedFontFiles.push_back(file.name);
+  for (const GameFolderFile& file : FilesWithExtension(g_dataFolder, {".ttf", ".ttc"}))
+    g_addedFontFiles.push_back(file.name);
+  platform::Kit& kit = platform::TheKit();
+  platform::FontSystem& fonts = kit.fonts();
   for (const std::string& name : g_addedFontFiles) {
-    if (!fonts.RegisterPrivateFontFile(g_vizuFolder + name)) PrintProgramMessage(fonts.LastError());
+    // Read through the game's file layer: only what lies inside the game
+    // folder, and only a regular file (a named pipe cannot hang the start).
+    std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(g_vizuFolder + name);
+    if (!bytes) {
+      PrintProgramMessage(kit.files().LastError());
+    } else if (!fonts.RegisterPrivateFont(g_vizuFolder + name, std::move(*bytes))) {
+      PrintProgramMessage(fonts.LastError());
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // and limits applied after a valid load, and the damaged and missing cases.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "data/basic_settings.h"
 #include "data/screen_geometry.h"
 #include "data_game_fixture.h"
+#include "platform/files/game_files.h"
+#include "platform/kit.h"
 #include "runtime/error_log.h"
 
 namespace {
@@ -170,6 +174,25 @@ TEST_F(BasicSettingsTest, MissingFileShowsItsBoxOnlyWhenAsked) {
   EXPECT_EQ(loaded.Load(folder_ + "Data/BasicData/Vizu.dat", true), 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].text.find("Data/BasicData/Vizu.dat"), std::string::npos);
+}
+
+TEST_F(BasicSettingsTest, AMissingFileNamesTheArchiveThatWouldNotOpenInTheLog) {
+  Put("Data.tesk", std::vector<uint8_t>{'P', 'K'});
+  platform::TheKit().files().SetArchiveReading(
+      [](const std::filesystem::path&, const std::string&, std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
+        error = "damaged header table";
+        return nullptr;
+      },
+      ".tesk", "", true);
+  // Another file first: the archive is tried then, and its reason must still
+  // reach the report of the file asked for later.
+  EXPECT_FALSE(platform::TheKit().files().FileExists("Data/Other.dat"));
+  EXPECT_EQ(loaded.Load(folder_ + "Data/BasicData/Vizu.dat", true), 0);
+  EXPECT_EQ(loaded.lastRead, BasicSettingsRead::Missing);
+  const std::string log = game_.Read(std::string(ERROR_LOG_FILE_NAME));
+  EXPECT_NE(log.find("Data/BasicData/Vizu.dat"), std::string::npos) << log;
+  // The log names paths below the game folder from there.
+  EXPECT_NE(log.find("cannot open archive Data.tesk: damaged header table"), std::string::npos) << log;
 }
 
 TEST_F(BasicSettingsTest, NewerDataIsWarnedAboutAndStillLoaded) {

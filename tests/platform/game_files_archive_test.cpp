@@ -1,96 +1,13 @@
 // Archives that stand for folders of the game, through a fake archive reader:
 // precedence, nested archives, files that are no archives, listings.
-#include <map>
 #include <stdexcept>
 
-#include "game_files_fixture.h"
-#include "platform/files/name_case.h"
+#include "fake_archive.h"
 
 namespace platform::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Content that the fake lists but cannot read back, as damaged data would.
-const std::string kDamaged = "<damaged>";
-
-// Files by "/"-separated path; names match without regard to case.
-class FakeArchive : public ArchiveSource {
- public:
-  explicit FakeArchive(std::map<std::string, std::string> files) : files_(std::move(files)) {}
-
-  std::optional<int64_t> FileSize(std::string_view relative) override {
-    const auto* content = Find(relative);
-    return content ? std::optional<int64_t>(static_cast<int64_t>(content->size())) : std::nullopt;
-  }
-  std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override {
-    const auto* content = Find(relative);
-    if (!content || *content == kDamaged) return std::nullopt;
-    return std::vector<uint8_t>(content->begin(), content->end());
-  }
-  bool FolderExists(std::string_view relative) override {
-    const std::string prefix = FoldNameCase(relative) + "/";
-    for (const auto& [path, content] : files_) {
-      if (FoldNameCase(path).starts_with(prefix)) return true;
-    }
-    return false;
-  }
-  std::vector<FolderEntry> List(std::string_view relativeFolder) override {
-    const std::string prefix = relativeFolder.empty() ? "" : FoldNameCase(relativeFolder) + "/";
-    std::vector<FolderEntry> entries;
-    for (const auto& [path, content] : files_) {
-      if (!FoldNameCase(path).starts_with(prefix)) continue;
-      const std::string rest = path.substr(prefix.size());
-      const size_t slash = rest.find('/');
-      FolderEntry entry{rest.substr(0, slash), slash != std::string::npos,
-                        slash == std::string::npos ? static_cast<int64_t>(content.size()) : 0};
-      if (entries.empty() || entries.back().name != entry.name) entries.push_back(entry);
-    }
-    return entries;
-  }
-
- private:
-  const std::string* Find(std::string_view relative) const {
-    for (const auto& [path, content] : files_) {
-      if (NamesMatchIgnoringCase(path, relative)) return &content;
-    }
-    return nullptr;
-  }
-  std::map<std::string, std::string> files_;
-};
-
-class GameFilesArchives : public GameFolderFixture {
- protected:
-  // An archive file on disk (below the game folder, exact case) and what the
-  // fake reader finds in it.
-  void AddArchive(const std::string& relative, std::map<std::string, std::string> contents) {
-    Write(relative, "archive");
-    archives_[(game() / relative).native()] = std::move(contents);
-  }
-
-  void UseArchives(bool archivesFirst, std::string extension = ".tesk") {
-    files->SetArchiveReading(
-        [this](const fs::path& file, const std::string& key, std::string& error) -> std::unique_ptr<ArchiveSource> {
-          ++opens;
-          openedFiles.push_back(file.native());
-          lastKey = key;
-          const auto it = archives_.find(file.native());
-          if (it == archives_.end()) {
-            error = "no archive signature";
-            return nullptr;
-          }
-          return std::make_unique<FakeArchive>(it->second);
-        },
-        std::move(extension), "secret key", archivesFirst);
-  }
-
-  int opens = 0;
-  std::vector<std::string> openedFiles;
-  std::string lastKey;
-
- private:
-  std::map<std::string, std::map<std::string, std::string>> archives_;
-};
 
 TEST_F(GameFilesArchives, AnArchiveFirstWinsOverALooseFile) {
   AddArchive("Data.tesk", {{"Map/Town.mps", "packed"}});
@@ -150,7 +67,7 @@ TEST_F(GameFilesArchives, AFileThatCannotBeReadFromItsArchiveFailsClearly) {
   Write("Data/Map/Town.mps", "loose");
   UseArchives(true);
   EXPECT_EQ(files->Open("data/map/town.mps"), -1);
-  EXPECT_EQ(files->LastError(), "cannot read from archive: data/map/town.mps");
+  EXPECT_EQ(files->LastError(), "cannot read from archive " + (game() / "Data.tesk").native() + ": data/map/town.mps");
   EXPECT_FALSE(files->ReadWhole("data/map/town.mps").has_value());
   EXPECT_EQ(handles.LiveCount(), 0u);
 }
@@ -255,6 +172,7 @@ TEST_F(GameFilesArchives, OnlyArchivesAtOrBelowTheGameFolderCount) {
   temp.Write("Outside.tesk", "archive");
   temp.Write("game.tesk", "archive");
   temp.Write("Outside/a.txt", "loose outside");
+  files->TrustFolder("../Outside");  // as a data folder named on the command line
   UseArchives(true);
   EXPECT_EQ(Text("../Outside/a.txt"), "loose outside");
   EXPECT_EQ(Text("../Outside/b.txt"), "<missing>");

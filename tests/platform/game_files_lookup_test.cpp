@@ -115,11 +115,13 @@ TEST_F(GameFilesLookup, AbsolutePathsAreResolvedTheSameWay) {
   EXPECT_EQ(Text(upperFolder + "/data/map/town.mps"), "town");
 }
 
-TEST_F(GameFilesLookup, PathsMayLeaveTheGameFolder) {
+TEST_F(GameFilesLookup, PathsThatLeaveTheGameFolderNameNothing) {
   temp.Write("Beside.txt", "beside");
-  EXPECT_EQ(Text("..\\BESIDE.TXT"), "beside");
-  EXPECT_EQ(Text(temp.path().native() + "/beside.txt"), "beside");
-  EXPECT_EQ(files->FindOnDisk("../beside.TXT"), temp.path() / "Beside.txt");
+  EXPECT_EQ(Text("..\\BESIDE.TXT"), "<missing>");
+  EXPECT_EQ(files->LastError(), "file not found: ..\\BESIDE.TXT");
+  EXPECT_EQ(Text(temp.path().native() + "/beside.txt"), "<missing>");
+  EXPECT_EQ(files->FindOnDisk("../beside.TXT"), std::nullopt);
+  EXPECT_EQ(files->PathForWriting("../beside.TXT"), fs::path());
 }
 
 TEST_F(GameFilesLookup, ARelativeGameFolderIsMadeAbsoluteOnce) {

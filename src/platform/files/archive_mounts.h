@@ -1,9 +1,12 @@
 #pragma once
 // The archives that stand for folders of the game: a file on disk named
 // <folder><extension>, found without regard to case, holds the tree of
-// <folder>. Only archives at or below the game folder count. An archive is
-// opened when a path first needs it and kept by its disk path; a file that
-// does not open as an archive is remembered as such, so it is tried once.
+// <folder>. Only archives at or below the game folder count, found as the
+// game's names are (see FolderConfinement): an archive, or a folder on the
+// way to it, that leaves the trusted folders through a link is no archive
+// and is never opened. An archive is opened when a path first needs it and
+// kept by its disk path; a file that does not open as an archive is
+// remembered as such, with the reason, so it is tried once.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/files/archive_source.h"
+#include "platform/files/folder_confinement.h"
 #include "platform/files/game_path.h"
 
 namespace platform {
@@ -22,7 +26,8 @@ class ArchiveMounts {
  public:
   struct Hit {
     ArchiveSource* archive = nullptr;
-    std::string rest;  // the path inside the archive
+    std::string rest;             // the path inside the archive
+    std::filesystem::path file;   // the archive on disk
   };
 
   // `extension` with or without its dot; an empty extension or no opener
@@ -33,13 +38,18 @@ class ArchiveMounts {
 
   // `parts` lie below `gameFolder`. The archive of the shallowest folder on
   // the path that opens as one is the only one asked.
-  std::optional<Hit> FindFile(const std::filesystem::path& gameFolder, const PathParts& parts);
-  bool HasFolder(const std::filesystem::path& gameFolder, const PathParts& parts);
+  std::optional<Hit> FindFile(const FolderConfinement& confinement, const std::filesystem::path& gameFolder,
+                              const PathParts& parts);
+  bool HasFolder(const FolderConfinement& confinement, const std::filesystem::path& gameFolder,
+                 const PathParts& parts);
   // The entries of the folder in the archive that holds it; nullopt when
   // no archive does.
-  std::optional<std::vector<FolderEntry>> List(const std::filesystem::path& gameFolder, const PathParts& parts);
+  std::optional<std::vector<FolderEntry>> List(const FolderConfinement& confinement,
+                                               const std::filesystem::path& gameFolder, const PathParts& parts);
 
-  // The reason an archive failed to open since the last call; empty if none.
+  // Why an archive met by the paths asked about since the last call could
+  // not be opened (each time it is met, not only when it was tried); empty
+  // if none.
   std::string TakeOpenError() { return std::exchange(openError_, {}); }
 
  private:
@@ -48,15 +58,19 @@ class ArchiveMounts {
   // what `visit` answers; false when no archive holds the path. With
   // `includeWhole` an archive standing for the whole path counts too, with an
   // empty rest.
-  using Visitor = std::function<bool(ArchiveSource& archive, const std::string& rest)>;
-  bool VisitArchivesAlong(const std::filesystem::path& gameFolder, const PathParts& parts, bool includeWhole,
-                          const Visitor& visit);
+  using Visitor = std::function<bool(const Hit& hit)>;
+  bool VisitArchivesAlong(const FolderConfinement& confinement, const std::filesystem::path& gameFolder,
+                          const PathParts& parts, bool includeWhole, const Visitor& visit);
   ArchiveSource* OpenArchive(const std::filesystem::path& file);
 
   ArchiveOpener opener_;
   std::string extension_;
   std::string key_;
-  std::unordered_map<std::string, std::unique_ptr<ArchiveSource>> opened_;  // null: not an archive
+  struct Opened {
+    std::unique_ptr<ArchiveSource> archive;  // null: not an archive
+    std::string failure;                     // why, when not
+  };
+  std::unordered_map<std::string, Opened> opened_;
   std::string openError_;
 };
 

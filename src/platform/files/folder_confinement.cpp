@@ -1,11 +1,6 @@
 #include "platform/files/folder_confinement.h"
 
-#include <string>
-#include <string_view>
 #include <system_error>
-
-#include "platform/files/name_case.h"
-#include "platform/files/path_lookup.h"
 
 namespace platform {
 
@@ -13,7 +8,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// True when `path` is `folder` or lies below it (both made canonical).
+// True when `path` is `folder` or lies below it, compared step by step (both
+// canonical), so that "game2" does not count as inside "game".
 bool IsAtOrBelow(const fs::path& path, const fs::path& folder) {
   auto step = path.begin();
   for (const fs::path& folderStep : folder) {
@@ -23,37 +19,91 @@ bool IsAtOrBelow(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
-// True when the entry `path` itself is a symbolic link that leads outside
-// `realFolder`, to nothing, or round in a loop.
-bool IsLinkLeaving(const fs::path& path, const fs::path& realFolder) {
+fs::path RealPathOrNothing(const fs::path& folder) {
   std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(path, error))) return false;
-  const fs::path target = fs::canonical(path, error);
-  return error || !IsAtOrBelow(target, realFolder);
+  fs::path real = fs::canonical(folder, error);
+  return error ? fs::path() : real;
 }
 
-// True when a name of `folder` that matches `name` without regard to case
-// (the name as spelled included) is a link that leaves `realFolder`.
-bool AnyMatchLeaves(const fs::path& folder, const std::string& name, const fs::path& realFolder) {
-  if (IsLinkLeaving(folder / name, realFolder)) return true;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string entry = it->path().filename().native();
-    if (entry.size() == name.size() && NamesMatchIgnoringCase(entry, name) && IsLinkLeaving(it->path(), realFolder))
-      return true;
+ConfinedStep Found(std::string name) { return {ConfinedStep::Outcome::Found, std::move(name)}; }
+
+}  // namespace
+
+FolderConfinement::FolderConfinement(const fs::path& folder) { Trust(folder); }
+
+void FolderConfinement::Trust(const fs::path& folder) {
+  folders_.push_back(folder);
+  realFolders_.push_back(RealPathOrNothing(folder));
+}
+
+bool FolderConfinement::Holds(const fs::path& real) const {
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    // A folder that did not exist when it was trusted is looked at again,
+    // without keeping the result: lookups change nothing.
+    const fs::path realFolder = realFolders_[i].empty() ? RealPathOrNothing(folders_[i]) : realFolders_[i];
+    if (!realFolder.empty() && IsAtOrBelow(real, realFolder)) return true;
   }
   return false;
 }
 
-}  // namespace
+bool FolderConfinement::IsLinkLeaving(const fs::path& path) const {
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(path, error))) return false;
+  const fs::path target = fs::canonical(path, error);
+  return error || !Holds(target);
+}
+
+ConfinedStep FolderConfinement::FindStep(const fs::path& folder, std::string_view name, EntryKind kind) const {
+  if (!IsPlainName(name)) return {};
+  const fs::path exact = folder / name;
+  std::error_code error;
+  const fs::file_status own = fs::symlink_status(exact, error);
+  if (fs::is_symlink(own)) {
+    if (IsLinkLeaving(exact)) return {ConfinedStep::Outcome::Refused, {}};
+    if (IsEntryOfKind(exact, kind)) return Found(std::string(name));
+  } else if (!error && IsStatusOfKind(own, kind)) {
+    return Found(std::string(name));
+  }
+  // Another spelling: the folder is searched, and every name it holds that
+  // matches is judged, whichever of them the lookup picks.
+  const std::vector<std::string> matches = NamesMatchingIgnoringCase(folder, name);
+  for (const std::string& match : matches) {
+    if (IsLinkLeaving(folder / match)) return {ConfinedStep::Outcome::Refused, {}};
+  }
+  if (auto found = FirstOfKind(folder, matches, kind)) return Found(std::move(*found));
+  return {};
+}
+
+std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const PathParts& parts, EntryKind kind) const {
+  fs::path resolved = base;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    const ConfinedStep step = FindStep(resolved, parts[i], last ? kind : EntryKind::Folder);
+    if (step.outcome != ConfinedStep::Outcome::Found) return std::nullopt;
+    resolved /= step.name;
+  }
+  if (parts.empty() && !IsEntryOfKind(resolved, kind)) return std::nullopt;
+  return resolved;
+}
+
+std::optional<fs::path> FolderConfinement::FindForWriting(const fs::path& base, const PathParts& parts) const {
+  fs::path resolved = base;
+  size_t i = 0;
+  for (; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    const ConfinedStep step = FindStep(resolved, parts[i], last ? EntryKind::Any : EntryKind::Folder);
+    if (step.outcome == ConfinedStep::Outcome::Refused) return std::nullopt;
+    if (step.outcome == ConfinedStep::Outcome::Missing) break;
+    resolved /= step.name;
+  }
+  for (; i < parts.size(); ++i) resolved /= parts[i];
+  return resolved;
+}
 
 std::optional<fs::path> ResolveInsideFolder(const fs::path& folder, const PathParts& parts) {
   std::error_code error;
-  const fs::path realFolder = fs::canonical(folder, error);
-  if (error) return std::nullopt;
-  return ResolveExistingPrefix(folder, parts, [&](const fs::path& reached, const std::string& name) {
-    return !AnyMatchLeaves(reached, name, realFolder);
-  });
+  if (!fs::is_directory(folder, error)) return std::nullopt;
+  return FolderConfinement(folder).FindForWriting(folder, parts);
 }
 
 }  // namespace platform

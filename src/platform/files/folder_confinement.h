@@ -1,22 +1,72 @@
 #pragma once
-// Finding a path below a folder as the game's file lookup finds it, while
-// making sure that no step of it leaves the folder through a symbolic link.
+// Finding the paths that names of the game lead to, as the game's file
+// lookup finds them (names matched without regard to case), while keeping
+// every step inside the folders the user trusts: the game folder, and a data
+// folder named on the command line. A step that would leave them through a
+// symbolic link, or meet a link that leads nowhere or round in a loop, is
+// refused, and the path then names nothing. Links that stay inside are
+// followed.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/files/game_path.h"
+#include "platform/files/path_lookup.h"
 
 namespace platform {
 
-// The disk path of `parts` below `folder`, named as ResolveExistingPrefix
-// names it: the leading parts that exist take their names from disk
-// (matched without regard to case), the rest are kept as given. Nullopt
-// when the path could leave `folder` through a symbolic link: when, at some
-// step, a name of the folder reached so far that matches the step without
-// regard to case is a link whose target lies outside `folder` or does not
-// exist. Every matching name counts, not only the one the lookup picks, so
-// that a read, a listing or a write of the path stays inside `folder`
-// whichever of the names it takes. Links that stay inside are followed.
+// What one step of a path finds in a folder.
+struct ConfinedStep {
+  enum class Outcome { Found, Missing, Refused };
+  Outcome outcome = Outcome::Missing;
+  std::string name;  // the name on disk, when found
+};
+
+class FolderConfinement {
+ public:
+  // `folder` is trusted as it is given: it may be reached through links,
+  // or be one; what counts is where it resolves.
+  explicit FolderConfinement(const std::filesystem::path& folder);
+
+  // Trusts one more folder in the same way.
+  void Trust(const std::filesystem::path& folder);
+
+  // The name in `folder` (a folder inside the trusted ones) that matches
+  // `name` as FindEntryIgnoringCase matches it, of the given kind. Where the
+  // name as spelled exists and is no link, that costs one look at it.
+  // Refused when the name as spelled is a link that leaves the trusted
+  // folders; and, where the folder must be searched for another spelling,
+  // when any name that matches without regard to case is such a link, so
+  // that whichever of them is used, nothing outside is reached.
+  ConfinedStep FindStep(const std::filesystem::path& folder, std::string_view name, EntryKind kind) const;
+
+  // The disk path of `parts` below `base` (a trusted folder or a folder
+  // inside one), found as ResolveIgnoringCase finds it; nullopt when it is
+  // missing or a step of it is refused.
+  std::optional<std::filesystem::path> Find(const std::filesystem::path& base, const PathParts& parts,
+                                            EntryKind kind) const;
+
+  // The disk path of `parts` below `base` where the leading parts that
+  // exist (folders, and the last part as any entry) take their names from
+  // disk and the rest are kept as given; nullopt when a step is refused.
+  std::optional<std::filesystem::path> FindForWriting(const std::filesystem::path& base, const PathParts& parts) const;
+
+  // True when the entry `path` is itself a symbolic link that leads outside
+  // the trusted folders, to nothing, or round in a loop.
+  bool IsLinkLeaving(const std::filesystem::path& path) const;
+
+ private:
+  // Whether `real`, a canonical path, is a trusted folder or lies below one.
+  bool Holds(const std::filesystem::path& real) const;
+
+  std::vector<std::filesystem::path> folders_;      // as given
+  std::vector<std::filesystem::path> realFolders_;  // canonical; empty where that failed
+};
+
+// The disk path of `parts` below `folder`, as FolderConfinement with
+// `folder` alone trusted gives it for writing.
 std::optional<std::filesystem::path> ResolveInsideFolder(const std::filesystem::path& folder, const PathParts& parts);
 
 }  // namespace platform

@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/files/folder_confinement.h"
 #include "platform/files/name_case.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
 
-std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const fs::path& folder) {
+std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const fs::path& folder, const FolderConfinement* confinement) {
   std::error_code error;
   fs::directory_iterator it(folder, error);
   if (error) return std::nullopt;
   std::vector<FolderEntry> entries;
   for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
     std::error_code statusError;
+    if (confinement && it->is_symlink(statusError) && confinement->IsLinkLeaving(it->path())) continue;
     const auto status = it->status(statusError);
     if (statusError) continue;
     FolderEntry entry{it->path().filename().native(), fs::is_directory(status), 0};

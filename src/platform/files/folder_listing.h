@@ -9,9 +9,13 @@
 
 namespace platform {
 
+class FolderConfinement;
+
 // The regular files and folders of a disk folder, in byte order of their
-// names; nullopt when the folder cannot be read.
-std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const std::filesystem::path& folder);
+// names; nullopt when the folder cannot be read. With `confinement`, a link
+// that leaves its folders (or leads nowhere) is left out, unlooked at.
+std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const std::filesystem::path& folder,
+                                                         const FolderConfinement* confinement = nullptr);
 
 // One entry per name (compared without regard to case): an entry of
 // `preferred` wins over one of `other`, and within a list the first wins.

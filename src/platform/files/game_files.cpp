@@ -14,28 +14,47 @@ namespace {
 // Below this a file is read: a mapping costs a few system calls of its own.
 constexpr int64_t kSmallestMappedFile = 64 * 1024;
 
-}  // namespace
-
-GameFiles::GameFiles(fs::path gameFolder, HandleRegistry& handles) : handles_(handles) {
-  // Made absolute once, against the directory the program started in; from
-  // here on every path is built from the game folder.
+// The game folder made absolute, against the directory the program started
+// in, and lexically normal; from here on every path is built from it.
+fs::path AbsoluteFolder(const fs::path& folder) {
   std::error_code error;
-  fs::path absolute = fs::absolute(gameFolder, error);
-  gameFolderParts_ = PartsOfFolder(error ? gameFolder : absolute);
-  gameFolder_ = fs::path("/") / JoinParts(gameFolderParts_);
+  const fs::path absolute = fs::absolute(folder, error);
+  return fs::path("/") / JoinParts(PartsOfFolder(error ? folder : absolute));
 }
 
+}  // namespace
+
+GameFiles::GameFiles(fs::path gameFolder, HandleRegistry& handles)
+    : gameFolder_(AbsoluteFolder(gameFolder)),
+      gameFolderParts_(PartsOfFolder(gameFolder_)),
+      confinement_(gameFolder_),
+      handles_(handles) {}
+
 GameFiles::~GameFiles() { CloseAll(); }
+
+void GameFiles::TrustFolder(std::string_view folder) {
+  auto parts = AbsoluteGamePath(folder, gameFolderParts_);
+  if (!parts) return;
+  // Inside the game folder it may be a link that leads out: where it
+  // resolves is trusted all the same. Names below it are found from the
+  // game folder as before.
+  confinement_.Trust(fs::path("/") / JoinParts(*parts));
+  if (!PartsBelow(*parts, gameFolderParts_)) trustedFolders_.push_back(std::move(*parts));
+}
 
 std::optional<GameFiles::Location> GameFiles::Locate(std::string_view gamePath) const {
   auto absolute = AbsoluteGamePath(gamePath, gameFolderParts_);
   if (!absolute) return std::nullopt;
   if (auto below = PartsBelow(*absolute, gameFolderParts_)) return Location{gameFolder_, std::move(*below), true};
-  return Location{"/", std::move(*absolute), false};
+  for (const PathParts& folder : trustedFolders_) {
+    if (auto below = PartsBelow(*absolute, folder))
+      return Location{fs::path("/") / JoinParts(folder), std::move(*below), false};
+  }
+  return std::nullopt;
 }
 
 std::optional<fs::path> GameFiles::FindLoose(const Location& location, EntryKind kind) const {
-  return ResolveIgnoringCase(location.base, location.parts, kind);
+  return confinement_.Find(location.base, location.parts, kind);
 }
 
 std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
@@ -47,7 +66,7 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
 fs::path GameFiles::PathForWriting(std::string_view gamePath) const {
   const auto location = Locate(gamePath);
   if (!location) return {};
-  return ResolveExistingPrefix(location->base, location->parts);
+  return confinement_.FindForWriting(location->base, location->parts).value_or(fs::path());
 }
 
 std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath) {
@@ -58,7 +77,7 @@ std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePat
   }
   const auto inArchive = [&]() -> std::optional<ArchiveMounts::Hit> {
     if (!location->insideGame) return std::nullopt;
-    return archives_.FindFile(gameFolder_, location->parts);
+    return archives_.FindFile(confinement_, gameFolder_, location->parts);
   };
   FoundFile found;
   if (archivesFirst_) {
@@ -88,7 +107,7 @@ bool GameFiles::FolderExists(std::string_view gamePath) {
   const auto location = Locate(gamePath);
   if (!location) return false;
   if (FindLoose(*location, EntryKind::Folder)) return true;
-  const bool inArchive = location->insideGame && archives_.HasFolder(gameFolder_, location->parts);
+  const bool inArchive = location->insideGame && archives_.HasFolder(confinement_, gameFolder_, location->parts);
   const std::string archiveError = archives_.TakeOpenError();
   if (!archiveError.empty()) lastError_ = archiveError;
   return inArchive;
@@ -99,8 +118,8 @@ std::vector<FolderEntry> GameFiles::List(std::string_view gameFolderPath) {
   std::optional<std::vector<FolderEntry>> loose;
   std::optional<std::vector<FolderEntry>> archived;
   if (location) {
-    if (const auto folder = FindLoose(*location, EntryKind::Folder)) loose = ListFolderOnDisk(*folder);
-    if (location->insideGame) archived = archives_.List(gameFolder_, location->parts);
+    if (const auto folder = FindLoose(*location, EntryKind::Folder)) loose = ListFolderOnDisk(*folder, &confinement_);
+    if (location->insideGame) archived = archives_.List(confinement_, gameFolder_, location->parts);
   }
   const std::string archiveError = archives_.TakeOpenError();
   if (!loose && !archived) {
@@ -116,7 +135,9 @@ std::vector<FolderEntry> GameFiles::List(std::string_view gameFolderPath) {
 
 std::optional<std::vector<uint8_t>> GameFiles::ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath) {
   auto bytes = hit.archive->ReadFile(hit.rest);
-  if (!bytes) Fail("cannot read from archive", gamePath);
+  // Damage inside an archive is told by the archive's name, not the inner
+  // file's alone.
+  if (!bytes) Fail("cannot read from archive " + hit.file.native(), gamePath);
   return bytes;
 }
 

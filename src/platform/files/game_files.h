@@ -4,6 +4,12 @@
 // to letter case, as the game data (written on Windows) expects. Archives of
 // a given extension and key stand in for the folder of the same name.
 // Nothing here changes the process's current directory.
+//
+// A name the game gives resolves inside the game folder or names nothing:
+// a name that lies outside it (absolute, or climbing out with ".."), and a
+// name that leaves it through a symbolic link (see FolderConfinement) read
+// as a missing file. The game folder itself, and a data folder the user
+// names (TrustFolder), are taken as they are given.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,6 +21,7 @@
 
 #include "platform/files/archive_mounts.h"
 #include "platform/files/archive_source.h"
+#include "platform/files/folder_confinement.h"
 #include "platform/files/game_path.h"
 #include "platform/files/path_lookup.h"
 #include "platform/handles/handle_registry.h"
@@ -34,14 +41,21 @@ class GameFiles : public HandleOwner {
   // Absolute and lexically normal.
   const std::filesystem::path& GameFolder() const { return gameFolder_; }
 
+  // A folder the user named (the data folder given on the command line),
+  // relative to the game folder or absolute: names below it resolve inside
+  // it (or inside the game folder) as names below the game folder do, even
+  // where it lies outside the game folder.
+  void TrustFolder(std::string_view folder);
+
   // Paths are relative to the game folder, or absolute. "." parts are
-  // skipped, ".." goes up lexically. A path with a NUL byte names nothing.
+  // skipped, ".." goes up lexically. A path with a NUL byte, or one that
+  // lies or leads outside the trusted folders, names nothing.
   // The disk path of an existing file or folder, found without regard to
   // case (archives are not looked into); nullopt if missing.
   std::optional<std::filesystem::path> FindOnDisk(std::string_view gamePath) const;
   // Where to create a file: the leading folders (and the file itself) that
   // exist are matched without regard to case, the rest of the path is kept
-  // as given. Empty for a path that cannot name a file.
+  // as given. Empty for a path that names nothing.
   std::filesystem::path PathForWriting(std::string_view gamePath) const;
 
   bool FileExists(std::string_view gamePath);    // in an archive or on disk
@@ -90,8 +104,9 @@ class GameFiles : public HandleOwner {
 
  private:
   // Where a game path leads: `parts` below `base`, which is the game folder
-  // for paths inside it (its own name is taken as it is; only names below it
-  // are matched without regard to case) and the root otherwise.
+  // for paths inside it, else the trusted folder that holds the path (its
+  // own name is taken as it is; only names below it are matched without
+  // regard to case). Archives are looked into inside the game folder only.
   struct Location {
     std::filesystem::path base;
     PathParts parts;
@@ -103,6 +118,7 @@ class GameFiles : public HandleOwner {
     std::optional<ArchiveMounts::Hit> archived;
   };
 
+  // nullopt for a path outside every trusted folder.
   std::optional<Location> Locate(std::string_view gamePath) const;
   std::optional<std::filesystem::path> FindLoose(const Location& location, EntryKind kind) const;
   // Applies the precedence of archives and loose files. On failure sets
@@ -117,6 +133,8 @@ class GameFiles : public HandleOwner {
 
   std::filesystem::path gameFolder_;
   PathParts gameFolderParts_;
+  std::vector<PathParts> trustedFolders_;  // beside the game folder
+  FolderConfinement confinement_;
   HandleRegistry& handles_;
   std::unordered_map<int, std::unique_ptr<FileStream>> open_;
   ArchiveMounts archives_;

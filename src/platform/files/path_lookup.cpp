@@ -11,7 +11,10 @@ namespace fs = std::filesystem;
 bool IsEntryOfKind(const fs::path& path, EntryKind kind) {
   std::error_code error;
   const auto status = fs::status(path, error);
-  if (error) return false;
+  return !error && IsStatusOfKind(status, kind);
+}
+
+bool IsStatusOfKind(const fs::file_status& status, EntryKind kind) {
   switch (kind) {
     case EntryKind::File:
       return fs::is_regular_file(status);
@@ -23,11 +26,11 @@ bool IsEntryOfKind(const fs::path& path, EntryKind kind) {
   return false;
 }
 
-namespace {
-
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == name.npos;
 }
+
+namespace {
 
 // Calls `visit` with each name of `folder` as on disk.
 template <typename Visit>
@@ -37,26 +40,37 @@ void VisitFolderNames(const fs::path& folder, Visit&& visit) {
     visit(it->path().filename().native());
 }
 
-// Keeps in `best` the name that matches `wanted` (folded) and is of `kind`,
-// the first in byte order among them; `entry` is one name of the folder.
-void KeepBestFoldedMatch(const fs::path& folder, const std::string& entry, const std::string& wanted, EntryKind kind,
-                         std::optional<std::string>& best) {
-  if (entry.size() != wanted.size() || (best && *best <= entry)) return;
-  if (FoldNameCase(entry) != wanted || !IsEntryOfKind(folder / entry, kind)) return;
-  best = entry;
+// The names that `forEachName` offers (it calls its argument with each)
+// that match `name` without regard to case, in byte order.
+template <typename ForEachName>
+std::vector<std::string> SortedMatches(std::string_view name, ForEachName&& forEachName) {
+  const std::string wanted = FoldNameCase(name);
+  std::vector<std::string> matches;
+  forEachName([&](const std::string& entry) {
+    if (entry.size() == wanted.size() && FoldNameCase(entry) == wanted) matches.push_back(entry);
+  });
+  std::sort(matches.begin(), matches.end());
+  return matches;
 }
 
 }  // namespace
+
+std::vector<std::string> NamesMatchingIgnoringCase(const fs::path& folder, std::string_view name) {
+  return SortedMatches(name, [&](const auto& visit) { VisitFolderNames(folder, visit); });
+}
+
+std::optional<std::string> FirstOfKind(const fs::path& folder, const std::vector<std::string>& names, EntryKind kind) {
+  for (const std::string& name : names) {
+    if (IsEntryOfKind(folder / name, kind)) return name;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::string_view name, EntryKind kind) {
   if (!IsPlainName(name)) return std::nullopt;
   const std::string exact(name);
   if (IsEntryOfKind(folder / exact, kind)) return exact;
-
-  const std::string wanted = FoldNameCase(name);
-  std::optional<std::string> best;
-  VisitFolderNames(folder, [&](const std::string& entry) { KeepBestFoldedMatch(folder, entry, wanted, kind, best); });
-  return best;
+  return FirstOfKind(folder, NamesMatchingIgnoringCase(folder, name), kind);
 }
 
 FolderNameIndex::FolderNameIndex(fs::path folder) : folder_(std::move(folder)) {
@@ -68,11 +82,10 @@ std::optional<std::string> FolderNameIndex::Find(std::string_view name, EntryKin
   const std::string exact(name);
   if (std::find(names_.begin(), names_.end(), exact) != names_.end() && IsEntryOfKind(folder_ / exact, kind))
     return exact;
-
-  const std::string wanted = FoldNameCase(name);
-  std::optional<std::string> best;
-  for (const std::string& entry : names_) KeepBestFoldedMatch(folder_, entry, wanted, kind, best);
-  return best;
+  const auto matches = SortedMatches(name, [&](const auto& visit) {
+    for (const std::string& entry : names_) visit(entry);
+  });
+  return FirstOfKind(folder_, matches, kind);
 }
 
 std::optional<fs::path> ResolveIgnoringCase(const fs::path& base, const PathParts& parts, EntryKind kind) {
@@ -84,24 +97,6 @@ std::optional<fs::path> ResolveIgnoringCase(const fs::path& base, const PathPart
     resolved /= *name;
   }
   if (parts.empty() && !IsEntryOfKind(resolved, kind)) return std::nullopt;
-  return resolved;
-}
-
-fs::path ResolveExistingPrefix(const fs::path& base, const PathParts& parts) {
-  return *ResolveExistingPrefix(base, parts, [](const fs::path&, const std::string&) { return true; });
-}
-
-std::optional<fs::path> ResolveExistingPrefix(const fs::path& base, const PathParts& parts, const StepCheck& admit) {
-  fs::path resolved = base;
-  size_t i = 0;
-  for (; i < parts.size(); ++i) {
-    if (!admit(resolved, parts[i])) return std::nullopt;
-    const bool last = i + 1 == parts.size();
-    const auto name = FindEntryIgnoringCase(resolved, parts[i], last ? EntryKind::Any : EntryKind::Folder);
-    if (!name) break;
-    resolved /= *name;
-  }
-  for (; i < parts.size(); ++i) resolved /= parts[i];
   return resolved;
 }
 

@@ -4,7 +4,6 @@
 // wins; otherwise the first of them in byte order, so the result never
 // depends on the order in which the system lists a folder.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,21 @@ namespace platform {
 enum class EntryKind { Any, File, Folder };  // File: a regular file only
 
 bool IsEntryOfKind(const std::filesystem::path& path, EntryKind kind);
+bool IsStatusOfKind(const std::filesystem::file_status& status, EntryKind kind);
+
+// False for names that cannot be one step of a path: empty, "." and "..",
+// and names holding "/" or a NUL byte.
+bool IsPlainName(std::string_view name);
+
+// The names of `folder` that match `name` without regard to case (the name
+// as spelled included, when it is there), in byte order; none when the
+// folder cannot be read.
+std::vector<std::string> NamesMatchingIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+
+// The first of `names` (in byte order) that is an entry of `folder` of the
+// given kind.
+std::optional<std::string> FirstOfKind(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                                       EntryKind kind);
 
 // The name on disk in `folder` that matches `name`, of the given kind.
 std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name,
@@ -37,20 +51,9 @@ class FolderNameIndex {
 };
 
 // The disk path of `parts` below `base`: every part but the last must be a
-// folder, the last must be of `kind`.
+// folder, the last must be of `kind`. Links are followed wherever they lead;
+// FolderConfinement finds paths of the game's names.
 std::optional<std::filesystem::path> ResolveIgnoringCase(const std::filesystem::path& base, const PathParts& parts,
                                                          EntryKind kind);
-
-// The disk path of `parts` below `base` where the leading parts that exist
-// (folders, and the last part as any entry) take their names from disk and
-// the rest are kept as given.
-std::filesystem::path ResolveExistingPrefix(const std::filesystem::path& base, const PathParts& parts);
-
-// The same, asking `admit` about each step before it is looked up (the
-// folder reached so far and the step's name as given): nullopt as soon as
-// it refuses one.
-using StepCheck = std::function<bool(const std::filesystem::path& folder, const std::string& name)>;
-std::optional<std::filesystem::path> ResolveExistingPrefix(const std::filesystem::path& base, const PathParts& parts,
-                                                           const StepCheck& admit);
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/folder_confinement.h"
+
 namespace platform {
 namespace {
 
@@ -38,11 +40,14 @@ std::vector<std::filesystem::path> SoundFontCandidates(const SoundFontSearch& se
   };
   add(search.configured);
   if (!search.gameFolder.empty()) {
+    // A SoundFont the game ships is the game's file: one that links out of
+    // the game folder is none.
+    const FolderConfinement gameFolder(search.gameFolder);
     std::error_code error;
     std::vector<std::filesystem::path> inGame;
     for (std::filesystem::directory_iterator it(search.gameFolder, error), end; !error && it != end;
          it.increment(error))
-      if (IsSoundFontName(it->path())) inGame.push_back(it->path());
+      if (IsSoundFontName(it->path()) && !gameFolder.IsLinkLeaving(it->path())) inGame.push_back(it->path());
     std::sort(inGame.begin(), inGame.end());
     for (const auto& path : inGame) add(path);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Where the MIDI synthesizer's SoundFont comes from: a file named in the
 // settings, then a SoundFont in the game folder, then the system's General
-// MIDI SoundFonts. The first file that exists (and loads) is used.
+// MIDI SoundFonts. The first file that exists (and loads) is used. A file of
+// the game folder that is a link leading out of it is not a candidate.
 #include <filesystem>
 #include <vector>
 

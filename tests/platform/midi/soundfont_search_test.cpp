@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "outside_names.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -19,6 +20,25 @@ TEST(SoundFontSearch, TriesTheSettingThenTheGameFolderThenTheSystem) {
   search.gameFolder = folder.path() / "game";
   search.systemFonts = {folder.path() / "system/missing.sf2", system};
   EXPECT_EQ(SoundFontCandidates(search), (std::vector<std::filesystem::path>{configured, inGameA, inGameB, system}));
+}
+
+// A SoundFont the game folder holds through a link (of any case) that leads
+// out of it, or nowhere, is no candidate; one that stays inside is.
+TEST(SoundFontSearch, TheGameFoldersLinksOutAreNoCandidates) {
+  for (const testing_support::OutsideForm form :
+       {testing_support::OutsideForm::LinkOfTheSameCase, testing_support::OutsideForm::LinkOfAnotherCase,
+        testing_support::OutsideForm::DanglingLink}) {
+    SCOPED_TRACE(testing_support::OutsideFormName(form));
+    testing_support::TempFolder game;
+    testing_support::OutsideFolder outside;
+    outside.Plant(form, game.path(), "", "bank.sf2", "x");
+    const auto own = game.Write("Own.sf2", "x");
+    std::filesystem::create_symlink(own, game.path() / "alias.sf3");
+    SoundFontSearch search;
+    search.gameFolder = game.path();
+    search.systemFonts = {};
+    EXPECT_EQ(SoundFontCandidates(search), (std::vector<std::filesystem::path>{own, game.path() / "alias.sf3"}));
+  }
 }
 
 TEST(SoundFontSearch, NothingFoundGivesNoCandidates) {

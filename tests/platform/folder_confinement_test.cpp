@@ -1,0 +1,140 @@
+// The check that keeps a path inside a folder: each kind of link (inside,
+// outside, into a sibling whose name starts with the folder's, dangling, in a
+// loop), met in the same and in another letter case, and a folder that is
+// itself reached through a link.
+#include "platform/files/folder_confinement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "temp_folder.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "game" and, beside it, "game2" and "outside", each holding a file; links
+// in "game" of every kind, each named "<kind>" in this case.
+class ConfinementFolders {
+ public:
+  ConfinementFolders() {
+    temp.Write("game/Data/in.txt", "in");
+    temp.Write("game2/in.txt", "sibling");
+    temp.Write("outside/in.txt", "outside");
+    fs::create_directory_symlink(game() / "Data", game() / "Inside");
+    fs::create_directory_symlink(temp.path() / "outside", game() / "Outside");
+    fs::create_directory_symlink(temp.path() / "game2", game() / "Sibling");
+    fs::create_directory_symlink(game() / "Data/none", game() / "Dangling");
+    fs::create_directory_symlink(game() / "Loop2", game() / "Loop");
+    fs::create_directory_symlink(game() / "Loop", game() / "Loop2");
+    // A link that stays inside but leads through one that does not.
+    fs::create_directory_symlink(game() / "Outside", game() / "Relay");
+  }
+  fs::path game() const { return temp.path() / "game"; }
+
+  testing_support::TempFolder temp;
+};
+
+struct ConfinementCase {
+  const char* name;
+  PathParts parts;
+  std::optional<std::string> found;  // below the game folder; nullopt: refused
+};
+
+void PrintTo(const ConfinementCase& c, std::ostream* out) { *out << c.name; }
+
+class FolderConfinementTable : public ::testing::TestWithParam<ConfinementCase> {
+ protected:
+  ConfinementFolders folders;
+};
+
+TEST_P(FolderConfinementTable, FollowsOnlyLinksThatStayInside) {
+  const ConfinementCase& c = GetParam();
+  const auto resolved = ResolveInsideFolder(folders.game(), c.parts);
+  if (c.found) {
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_EQ(*resolved, folders.game() / *c.found);
+  } else {
+    EXPECT_EQ(resolved, std::nullopt) << *resolved;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FolderConfinementTable,
+    ::testing::Values(
+        ConfinementCase{"Inside", {"Inside", "in.txt"}, "Inside/in.txt"},
+        ConfinementCase{"InsideOtherCase", {"INSIDE", "IN.TXT"}, "Inside/in.txt"},
+        ConfinementCase{"InsideItself", {"inside"}, "Inside"},
+        ConfinementCase{"Outside", {"Outside", "in.txt"}, std::nullopt},
+        ConfinementCase{"OutsideOtherCase", {"outside", "in.txt"}, std::nullopt},
+        ConfinementCase{"OutsideItself", {"OUTSIDE"}, std::nullopt},
+        ConfinementCase{"OutsideNewFileBelow", {"Outside", "new.txt"}, std::nullopt},
+        ConfinementCase{"Sibling", {"Sibling", "in.txt"}, std::nullopt},
+        ConfinementCase{"SiblingOtherCase", {"SIBLING", "in.txt"}, std::nullopt},
+        ConfinementCase{"Dangling", {"Dangling"}, std::nullopt},
+        ConfinementCase{"DanglingOtherCase", {"dangling"}, std::nullopt},
+        ConfinementCase{"BelowDangling", {"Dangling", "new.txt"}, std::nullopt},
+        ConfinementCase{"Loop", {"Loop", "in.txt"}, std::nullopt},
+        ConfinementCase{"LoopOtherCase", {"LOOP"}, std::nullopt},
+        ConfinementCase{"ThroughALinkThatLeaves", {"Relay", "in.txt"}, std::nullopt},
+        ConfinementCase{"ThroughALinkThatLeavesOtherCase", {"relay"}, std::nullopt},
+        // No link: found as the game's lookup finds it, the rest kept.
+        ConfinementCase{"Plain", {"Data", "in.txt"}, "Data/in.txt"},
+        ConfinementCase{"PlainOtherCase", {"DATA", "IN.TXT"}, "Data/in.txt"},
+        ConfinementCase{"NewFile", {"data", "Save", "new.txt"}, "Data/Save/new.txt"}),
+    [](const ::testing::TestParamInfo<ConfinementCase>& info) { return std::string(info.param.name); });
+
+TEST(FolderConfinement, AnotherSpellingIsRefusedWhenAnyNameOfItLeaves) {
+  ConfinementFolders folders;
+  fs::create_directory_symlink(folders.temp.path() / "outside", folders.game() / "data");
+  // The name as spelled exists and is no link: it alone is used.
+  EXPECT_EQ(ResolveInsideFolder(folders.game(), {"Data", "in.txt"}), folders.game() / "Data/in.txt");
+  // Another spelling: "Data" would be picked, but "data" leaves.
+  EXPECT_EQ(ResolveInsideFolder(folders.game(), {"DATA", "in.txt"}), std::nullopt);
+}
+
+TEST(FolderConfinement, AFolderReachedThroughALinkIsJudgedWhereItResolves) {
+  ConfinementFolders folders;
+  const fs::path viaLink = folders.temp.path() / "gamelink";
+  fs::create_directory_symlink(folders.game(), viaLink);
+  EXPECT_EQ(ResolveInsideFolder(viaLink, {"inside", "in.txt"}), viaLink / "Inside/in.txt");
+  EXPECT_EQ(ResolveInsideFolder(viaLink, {"data", "in.txt"}), viaLink / "Data/in.txt");
+  EXPECT_EQ(ResolveInsideFolder(viaLink, {"Outside", "in.txt"}), std::nullopt);
+  EXPECT_EQ(ResolveInsideFolder(viaLink, {"sibling"}), std::nullopt);
+  // A link into the game folder by a path through the link is inside too.
+  fs::create_directory_symlink(viaLink / "Data", folders.game() / "ViaLink");
+  EXPECT_EQ(ResolveInsideFolder(viaLink, {"VIALINK", "in.txt"}), viaLink / "ViaLink/in.txt");
+}
+
+TEST(FolderConfinement, AMissingFolderHoldsNothing) {
+  testing_support::TempFolder temp;
+  EXPECT_EQ(ResolveInsideFolder(temp.path() / "missing", {"a.txt"}), std::nullopt);
+}
+
+TEST(FolderConfinement, ASecondTrustedFolderTakesLinksThatEndInIt) {
+  ConfinementFolders folders;
+  FolderConfinement confinement(folders.game());
+  EXPECT_EQ(confinement.Find(folders.game(), {"outside", "in.txt"}, EntryKind::File), std::nullopt);
+  confinement.Trust(folders.temp.path() / "outside");
+  EXPECT_EQ(confinement.Find(folders.game(), {"outside", "in.txt"}, EntryKind::File),
+            folders.game() / "Outside/in.txt");
+  EXPECT_EQ(confinement.Find(folders.game(), {"Sibling", "in.txt"}, EntryKind::File), std::nullopt);
+}
+
+TEST(FolderConfinement, FindAsksForTheKindOfTheLastStep) {
+  ConfinementFolders folders;
+  const FolderConfinement confinement(folders.game());
+  EXPECT_EQ(confinement.Find(folders.game(), {"Inside"}, EntryKind::Folder), folders.game() / "Inside");
+  EXPECT_EQ(confinement.Find(folders.game(), {"Inside"}, EntryKind::File), std::nullopt);
+  EXPECT_EQ(confinement.Find(folders.game(), {"data", "in.txt"}, EntryKind::File), folders.game() / "Data/in.txt");
+  EXPECT_EQ(confinement.Find(folders.game(), {"data", "in.txt", "x"}, EntryKind::Any), std::nullopt);
+  EXPECT_EQ(confinement.Find(folders.game(), {}, EntryKind::Folder), folders.game());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,293 @@
+// Names the game gives resolve inside the game folder or name nothing: every
+// entry point of the game file system, given a name that leads out (climbing
+// with "..", absolute, or through a link of any case at any step, an archive
+// standing for a folder included), reads, lists and opens nothing outside and
+// answers as for a missing file. Links that stay inside still work.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "fake_archive.h"
+#include "platform/files/file_bytes.h"
+#include "platform/files/file_stream.h"
+
+namespace platform::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sees every file or folder opened (read or listed) in the folders watched.
+class OpenWatch {
+ public:
+  OpenWatch() : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~OpenWatch() { ::close(descriptor_); }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  bool Watch(const fs::path& folder) const {
+    return descriptor_ >= 0 && inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
+  }
+  // The number of opens and reads since the last call.
+  int Take() const {
+    alignas(inotify_event) std::array<char, 4096> buffer{};
+    int events = 0;
+    for (ssize_t got; (got = ::read(descriptor_, buffer.data(), buffer.size())) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        ++events;
+      }
+    }
+    return events;
+  }
+
+ private:
+  int descriptor_;
+};
+
+// The secrets outside the game folder, and the names in the game that lead
+// to them.
+class ConfinedGame : public GameFilesArchives {
+ protected:
+  ConfinedGame() {
+    temp.Write("outside/secret.txt", "secret");
+    temp.Write("outside/inner/secret.txt", "secret");
+    temp.Write("outside/Arc.tesk", "archive");
+    MakeFolder("Data/Real");
+    Write("Data/Real/r.txt", "real");
+    const fs::path data = game() / "Data";
+    fs::create_symlink(outside() / "secret.txt", data / "p.txt");
+    fs::create_directory_symlink(outside(), data / "Out");
+    fs::create_symlink(outside() / "none.txt", data / "gone.txt");
+    fs::create_directory_symlink(outside() / "none", data / "Gone");
+    fs::create_symlink(outside() / "Arc.tesk", game() / "Arc.tesk");
+    ServeArchive(game() / "Arc.tesk", {{"secret.txt", "secret"}, {"inner/x.txt", "secret"}});
+    UseArchives(true);
+    EXPECT_TRUE(watch.Watch(outside()));
+    EXPECT_TRUE(watch.Watch(outside() / "inner"));
+    watch.Take();
+  }
+  fs::path outside() const { return temp.path() / "outside"; }
+
+  OpenWatch watch;
+};
+
+// A form of name that leads out: a file and a folder of that form.
+struct LeavingName {
+  const char* name;
+  std::string file;
+  std::string folder;
+};
+
+void PrintTo(const LeavingName& c, std::ostream* out) { *out << c.name; }
+
+// "@" stands for the folder that holds the game folder and "outside".
+const LeavingName kLeavingNames[] = {
+    {"ParentSteps", "../outside/secret.txt", "../outside/inner"},
+    {"ParentStepsOtherCase", "..\\OUTSIDE\\SECRET.TXT", "..\\Outside\\Inner"},
+    {"Absolute", "@/outside/secret.txt", "@/outside/inner"},
+    {"LinkSameCase", "Data/p.txt", "Data/Out"},
+    {"LinkOtherCase", "DATA/P.TXT", "data/OUT"},
+    {"LinkAtAFolderAbove", "Data/Out/secret.txt", "Data/Out/inner"},
+    {"LinkAtAFolderAboveOtherCase", "data/out/SECRET.TXT", "DATA/OUT/INNER"},
+    {"DanglingLink", "Data/gone.txt", "Data/Gone"},
+    {"DanglingLinkOtherCase", "data/GONE.TXT", "DATA/gone"},
+    {"ArchiveThatIsALink", "Arc/secret.txt", "Arc/inner"},
+    {"ArchiveThatIsALinkOtherCase", "ARC/SECRET.TXT", "arc/INNER"},
+};
+
+// One entry point, given the name of a file and of a folder; it fails the
+// test where the answer differs from the answer for a missing file.
+struct EntryPoint {
+  const char* name;
+  std::function<void(GameFiles& files, const std::string& file, const std::string& folder)> ask;
+};
+
+void PrintTo(const EntryPoint& c, std::ostream* out) { *out << c.name; }
+
+bool IsAtOrBelow(const fs::path& path, const fs::path& folder) {
+  const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return folderEnd == folder.end();
+}
+
+// A path the layer gives is empty, or lies inside the game folder wherever
+// its links lead: no step below the game folder is a link that leads out or
+// to nothing (where writing would create a file).
+void ExpectNothingOrInside(const fs::path& path, const fs::path& game) {
+  if (path.empty()) return;
+  const fs::path realGame = fs::canonical(game);
+  ASSERT_TRUE(IsAtOrBelow(path, game)) << path;
+  fs::path reached = game;
+  for (const fs::path& step : path.lexically_relative(game)) {
+    reached /= step;
+    if (!fs::is_symlink(fs::symlink_status(reached))) continue;
+    std::error_code error;
+    const fs::path target = fs::canonical(reached, error);
+    EXPECT_FALSE(error) << reached << " leads nowhere";
+    EXPECT_TRUE(error || IsAtOrBelow(target, realGame)) << reached << " leads to " << target;
+  }
+}
+
+const EntryPoint kEntryPoints[] = {
+    {"FindOnDisk",
+     [](GameFiles& files, const std::string& file, const std::string& folder) {
+       EXPECT_EQ(files.FindOnDisk(file), std::nullopt);
+       EXPECT_EQ(files.FindOnDisk(folder), std::nullopt);
+     }},
+    {"PathForWriting",
+     [](GameFiles& files, const std::string& file, const std::string& folder) {
+       ExpectNothingOrInside(files.PathForWriting(file), files.GameFolder());
+       ExpectNothingOrInside(files.PathForWriting(folder + "/new.txt"), files.GameFolder());
+     }},
+    {"FileExists",
+     [](GameFiles& files, const std::string& file, const std::string&) {
+       EXPECT_FALSE(files.FileExists(file));
+       EXPECT_EQ(files.LastError(), "file not found: " + file);
+     }},
+    {"FolderExists",
+     [](GameFiles& files, const std::string&, const std::string& folder) {
+       EXPECT_FALSE(files.FolderExists(folder));
+     }},
+    {"List",
+     [](GameFiles& files, const std::string&, const std::string& folder) {
+       EXPECT_TRUE(files.List(folder).empty());
+       EXPECT_EQ(files.LastError(), "folder not found: " + folder);
+     }},
+    {"ReadWhole",
+     [](GameFiles& files, const std::string& file, const std::string&) {
+       EXPECT_EQ(files.ReadWhole(file), std::nullopt);
+       EXPECT_EQ(files.LastError(), "file not found: " + file);
+     }},
+    {"ReadWholeIntoBytes",
+     [](GameFiles& files, const std::string& file, const std::string&) {
+       std::vector<uint8_t> bytes{1, 2, 3};
+       EXPECT_FALSE(files.ReadWholeInto(file, bytes));
+       EXPECT_TRUE(bytes.empty());
+       EXPECT_EQ(files.LastError(), "file not found: " + file);
+     }},
+    {"ReadWholeIntoFileBytes",
+     [](GameFiles& files, const std::string& file, const std::string&) {
+       FileBytes bytes;
+       EXPECT_FALSE(files.ReadWholeInto(file, bytes));
+       EXPECT_TRUE(bytes.empty());
+       EXPECT_EQ(files.LastError(), "file not found: " + file);
+     }},
+    {"Open",
+     [](GameFiles& files, const std::string& file, const std::string&) {
+       EXPECT_EQ(files.Open(file), -1);
+       EXPECT_EQ(files.LastError(), "file not found: " + file);
+     }},
+    {"OpenStream",
+     [](GameFiles& files, const std::string& file, const std::string&) {
+       EXPECT_EQ(files.OpenStream(file), nullptr);
+       EXPECT_EQ(files.LastError(), "file not found: " + file);
+     }},
+};
+
+class NamesLeadingOut : public ConfinedGame,
+                        public ::testing::WithParamInterface<std::tuple<EntryPoint, LeavingName>> {};
+
+TEST_P(NamesLeadingOut, ReachNothingOutsideAndReadAsMissing) {
+  const auto& [entry, leaving] = GetParam();
+  const auto placed = [&](std::string name) {
+    if (name.starts_with("@")) name.replace(0, 1, temp.path().native());
+    return name;
+  };
+  entry.ask(*files, placed(leaving.file), placed(leaving.folder));
+  EXPECT_EQ(watch.Take(), 0) << "something outside was opened or listed";
+  EXPECT_EQ(opens, 0) << "an archive outside was opened";
+  EXPECT_EQ(files->OpenCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, NamesLeadingOut,
+                         ::testing::Combine(::testing::ValuesIn(kEntryPoints), ::testing::ValuesIn(kLeavingNames)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// Names of the folder listed, as "name" or "name/".
+std::string Names(const std::vector<FolderEntry>& entries) {
+  std::string names;
+  for (const auto& entry : entries) names += entry.name + (entry.isFolder ? "/ " : " ");
+  return names;
+}
+
+TEST_F(ConfinedGame, AListingLeavesOutTheLinksThatLeadOut) {
+  EXPECT_EQ(Names(files->List("data")), "Real/ ");
+  EXPECT_EQ(watch.Take(), 0);
+}
+
+TEST_F(ConfinedGame, LinksThatStayInsideAreFollowedByEveryEntryPoint) {
+  fs::create_directory_symlink(game() / "Data/Real", game() / "Data/Alias");
+  fs::create_symlink(game() / "Data/Real/r.txt", game() / "Data/a.txt");
+  fs::create_symlink("Real/r.txt", game() / "Data/relative.txt");
+  for (const std::string file : {"Data/Alias/r.txt", "DATA/ALIAS/R.TXT", "data/a.txt", "Data/A.TXT", "Data/relative.txt"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Text(file), "real");
+    EXPECT_TRUE(files->FileExists(file));
+    EXPECT_TRUE(files->FindOnDisk(file).has_value());
+    EXPECT_FALSE(files->PathForWriting(file).empty());
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(files->ReadWholeInto(file, bytes));
+    FileBytes fileBytes;
+    EXPECT_TRUE(files->ReadWholeInto(file, fileBytes));
+    EXPECT_NE(files->OpenStream(file), nullptr);
+    EXPECT_TRUE(files->Close(files->Open(file)));
+  }
+  EXPECT_EQ(files->FindOnDisk("data/alias/R.TXT"), game() / "Data/Alias/r.txt");
+  EXPECT_EQ(files->PathForWriting("DATA/ALIAS/new.txt"), game() / "Data/Alias/new.txt");
+  EXPECT_TRUE(files->FolderExists("data/ALIAS"));
+  EXPECT_EQ(Names(files->List("Data/Alias")), "r.txt ");
+  EXPECT_EQ(Names(files->List("Data")), "a.txt Alias/ Real/ relative.txt ");
+}
+
+TEST_F(ConfinedGame, AnArchiveThatIsALinkInsideIsRead) {
+  AddArchive("Packed/Real.tesk", {{"x.txt", "packed"}});
+  fs::create_symlink(game() / "Packed/Real.tesk", game() / "Alias.tesk");
+  ServeArchive(game() / "Alias.tesk", {{"x.txt", "packed"}});
+  EXPECT_EQ(Text("alias/X.TXT"), "packed");
+  EXPECT_TRUE(files->FolderExists("Alias"));
+  EXPECT_EQ(opens, 1);
+}
+
+TEST_F(ConfinedGame, CaseInsensitiveLookupStillFindsTheFile) {
+  EXPECT_EQ(Text("DATA\\REAL\\R.TXT"), "real");
+  EXPECT_EQ(Text(game().native() + "/data/real/r.txt"), "real");
+  EXPECT_EQ(Text("Data/Nowhere/../Real/r.txt"), "real");
+  EXPECT_EQ(files->PathForWriting("data/real/NEW.txt"), game() / "Data/Real/NEW.txt");
+}
+
+TEST_F(ConfinedGame, ATrustedFolderOutsideIsReadAndConfinedLikeTheGameFolder) {
+  fs::create_directory_symlink(temp.path() / "game2", outside() / "Sibling");
+  temp.Write("game2/x.txt", "sibling");
+  files->TrustFolder("../outside");
+  EXPECT_EQ(Text("../Outside/SECRET.txt"), "secret");
+  EXPECT_EQ(Text(outside().native() + "/inner/secret.txt"), "secret");
+  EXPECT_EQ(Text("Data/Out/inner/secret.txt"), "secret");  // a link into it
+  EXPECT_EQ(Text("../outside/Sibling/x.txt"), "<missing>");
+  EXPECT_EQ(Text("../game2/x.txt"), "<missing>");
+  EXPECT_EQ(Text("../outside/../game2/x.txt"), "<missing>");
+}
+
+TEST_F(ConfinedGame, AGameFolderThatIsALinkIsTakenAsItIs) {
+  const fs::path viaLink = temp.path() / "gamelink";
+  fs::create_directory_symlink(game(), viaLink);
+  fs::create_directory_symlink(game() / "Data/Real", game() / "Data/Alias");
+  GameFiles linked(viaLink, handles);
+  const auto read = [&](std::string_view path) { return linked.ReadWhole(path).has_value(); };
+  EXPECT_TRUE(read("data/real/r.txt"));
+  EXPECT_TRUE(read("data/alias/r.txt"));
+  EXPECT_TRUE(read(viaLink.native() + "/Data/Real/r.txt"));
+  EXPECT_FALSE(read("data/out/secret.txt"));
+  EXPECT_FALSE(read("data/p.txt"));
+  EXPECT_EQ(watch.Take(), 0);
+}
+
+}  // namespace
+}  // namespace platform::test

@@ -1,0 +1,160 @@
+#include "outside_names.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/image/png_writer.h"
+#include "platform/window/frame.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kNoted = IN_OPEN | IN_ACCESS | IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                            IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+const char* EventName(uint32_t mask) {
+  if (mask & IN_OPEN) return (mask & IN_ISDIR) ? "list" : "open";
+  if (mask & IN_ACCESS) return "read";
+  if (mask & (IN_MODIFY | IN_CLOSE_WRITE)) return "write";
+  if (mask & IN_CREATE) return "create";
+  if (mask & (IN_DELETE | IN_DELETE_SELF)) return "delete";
+  return "rename";
+}
+
+}  // namespace
+
+std::string OutsideImage(int width, int height) {
+  const platform::FrameBuffer image(width, height, kOutsideColour);
+  std::string error;
+  const std::vector<uint8_t> png = platform::EncodePngBytes(image.View(), 1, error);
+  if (png.empty()) throw std::runtime_error("cannot encode the outside image: " + error);
+  return std::string(png.begin(), png.end());
+}
+
+const std::vector<OutsideForm>& AllOutsideForms() {
+  static const std::vector<OutsideForm> forms = {OutsideForm::ParentSteps,       OutsideForm::AbsoluteName,
+                                                 OutsideForm::LinkOfTheSameCase, OutsideForm::LinkOfAnotherCase,
+                                                 OutsideForm::LinkAtAFolderAbove, OutsideForm::DanglingLink};
+  return forms;
+}
+
+const char* OutsideFormName(OutsideForm form) {
+  switch (form) {
+    case OutsideForm::ParentSteps: return "ParentSteps";
+    case OutsideForm::AbsoluteName: return "AbsoluteName";
+    case OutsideForm::LinkOfTheSameCase: return "LinkOfTheSameCase";
+    case OutsideForm::LinkOfAnotherCase: return "LinkOfAnotherCase";
+    case OutsideForm::LinkAtAFolderAbove: return "LinkAtAFolderAbove";
+    case OutsideForm::DanglingLink: return "DanglingLink";
+  }
+  return "?";
+}
+
+OutsideFolder::OutsideFolder() = default;
+
+OutsideFolder::~OutsideFolder() {
+  if (watcher_ >= 0) close(watcher_);
+}
+
+std::string OutsideFolder::Plant(OutsideForm form, const fs::path& game, std::string_view base, std::string_view name,
+                                 std::string_view bytes) {
+  return PlantEntry(form, game, base, name, bytes, false);
+}
+
+std::string OutsideFolder::PlantFolder(OutsideForm form, const fs::path& game, std::string_view base,
+                                       std::string_view name, std::string_view bytes) {
+  return PlantEntry(form, game, base, name, bytes, true);
+}
+
+std::string OutsideFolder::PlantEntry(OutsideForm form, const fs::path& game, std::string_view base,
+                                      std::string_view name, std::string_view bytes, bool folder) {
+  const fs::path named{std::string(name)};
+  if (form == OutsideForm::LinkAtAFolderAbove && !named.has_parent_path())
+    throw std::invalid_argument("a link at a folder above needs a folder in the name: " + std::string(name));
+  folder_.Write(folder ? (named / "inside.txt").string() : std::string(name), bytes);
+  const fs::path outsideFile = path() / named;
+  const auto link = [folder](const fs::path& target, const fs::path& at) {
+    if (folder)
+      fs::create_directory_symlink(target, at);
+    else
+      fs::create_symlink(target, at);
+  };
+  fs::path below = (game / fs::path(std::string(base))).lexically_normal();
+  if (!below.has_filename()) below = below.parent_path();  // no trailing separator
+  std::error_code ignored;
+  fs::create_directories(below, ignored);
+  if (form != OutsideForm::LinkAtAFolderAbove) fs::create_directories(below / named.parent_path());
+  switch (form) {
+    case OutsideForm::ParentSteps:
+      return outsideFile.lexically_relative(below).generic_string();
+    case OutsideForm::AbsoluteName:
+      return outsideFile.generic_string();
+    case OutsideForm::LinkOfTheSameCase:
+      link(outsideFile, below / named);
+      break;
+    case OutsideForm::LinkOfAnotherCase:
+      link(outsideFile, below / named.parent_path() / Upper(named.filename().string()));
+      break;
+    case OutsideForm::LinkAtAFolderAbove: {
+      const fs::path first = *named.begin();
+      fs::create_directory_symlink(path() / first, below / Upper(first.string()));
+      break;
+    }
+    case OutsideForm::DanglingLink:
+      link(outsideFile.parent_path() / ("missing-" + named.filename().string()), below / named);
+      break;
+  }
+  return std::string(name);
+}
+
+void OutsideFolder::Watch() {
+  if (watcher_ < 0) watcher_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watcher_ < 0) throw std::runtime_error("inotify is not available");
+  // The folders are found before the first watch: listing them is no touch.
+  std::vector<fs::path> folders{path()};
+  for (const auto& entry : fs::recursive_directory_iterator(path())) {
+    if (entry.is_directory() && !entry.is_symlink()) folders.push_back(entry.path());
+  }
+  for (const fs::path& folder : folders) {
+    const int watch = inotify_add_watch(watcher_, folder.c_str(), kNoted);
+    if (watch < 0) throw std::runtime_error("cannot watch " + folder.string());
+    watched_.emplace_back(watch, folder.lexically_relative(path()).generic_string());
+  }
+}
+
+std::vector<std::string> OutsideFolder::Touches() {
+  std::vector<std::string> touches;
+  if (watcher_ < 0) return touches;
+  alignas(inotify_event) char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t got = read(watcher_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_IGNORED) continue;
+      std::string where;
+      for (const auto& [watch, folder] : watched_)
+        if (watch == event->wd) where = folder;
+      const std::string entry = event->len > 0 ? std::string(event->name) : std::string();
+      const fs::path touched = fs::path(where) / entry;
+      touches.push_back(std::string(EventName(event->mask)) + " " + touched.lexically_normal().generic_string());
+    }
+  }
+  return touches;
+}
+
+}  // namespace testing_support
