@@ -50,6 +50,7 @@ void Kit::EndFrame() {
   if (framesEnded_ >= framesCounted_) return;
   framesEnded_ = framesCounted_;
   window().FrameEnded(framesEnded_);
+  if (frameEndListener_) frameEndListener_(framesEnded_);
 }
 
 bool Kit::ModalWaitPass() {
