@@ -53,7 +53,7 @@ class Kit final : public EventSink {
 
   // Processes pending window events. While the window is inactive and the
   // game may not run in the background, it waits here. False once the window
-  // is closing.
+  // is closing, which a termination signal (Ctrl+C, kill) counts as.
   bool ProcessMessages();
   bool WindowClosing() const { return closing_; }
   bool WindowActive() const { return active_; }
