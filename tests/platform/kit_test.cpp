@@ -145,6 +145,7 @@ TEST_F(KitFixture, NoticesReachTheListener) {
 TEST_F(KitFixture, ATerminationSignalClosesTheWindowEvenInABox) {
   EXPECT_EXIT(
       {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
         InstallTerminationHandlers();
         const bool before = kit->ProcessMessages() && kit->ModalWaitPass();
         raise(SIGTERM);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,14 @@
 
 namespace platform {
 namespace {
+
+// Inside a death test, first: the signals as a program started from a
+// terminal finds them, whatever this test program was started with (a job
+// in the background ignores SIGINT, nohup SIGHUP); then the handlers.
+void InstallAsAtStart() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+  InstallTerminationHandlers();
+}
 
 // Inside a death test: ends the child process with 1 and says why.
 void Require(bool holds, const char* what) {
@@ -61,6 +70,7 @@ pid_t ForkWaitingChild() {
 struct SignalName {
   int number;
   const char* name;
+  friend void PrintTo(const SignalName& signal, std::ostream* out) { *out << signal.name; }
 };
 constexpr SignalName kSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
@@ -70,10 +80,24 @@ TEST_P(TerminationSignalsDeathTest, TheFirstSignalIsNotedAndTheProgramGoesOn) {
   const int signal = GetParam().number;
   EXPECT_EXIT(
       {
-        InstallTerminationHandlers();
+        InstallAsAtStart();
         Require(!TerminationRequested(), "no request before the signal");
         raise(signal);
         Require(TerminationSignal() == signal, "the signal is noted");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(TerminationSignalsDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  const int signal = GetParam().number;
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        ::signal(signal, SIG_IGN);
+        InstallTerminationHandlers();
+        raise(signal);
+        Require(!TerminationRequested(), "no request");
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -84,7 +108,7 @@ TEST_P(TerminationSignalsDeathTest, ASecondSignalEndsTheProcessAtOnce) {
   for (const SignalName& first : kSignals) {
     EXPECT_EXIT(
         {
-          InstallTerminationHandlers();
+          InstallAsAtStart();
           raise(first.number);
           raise(signal);
           _exit(0);
@@ -98,7 +122,7 @@ TEST_P(TerminationSignalsDeathTest, TheEndIsByTheSignal) {
   const int signal = GetParam().number;
   EXPECT_EXIT(
       {
-        InstallTerminationHandlers();
+        InstallAsAtStart();
         raise(signal);
         EndByTerminationSignal();
         _exit(0);
@@ -110,7 +134,7 @@ TEST_P(TerminationSignalsDeathTest, AChildForkedForABoxIsKilledByTheSignal) {
   const int signal = GetParam().number;
   EXPECT_EXIT(
       {
-        InstallTerminationHandlers();
+        InstallAsAtStart();
         const ForkedChildrenEndWithProgram boxEndsWithProgram;
         const pid_t child = ForkWaitingChild();
         raise(signal);
@@ -128,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalsDeathTest, ::testing::Values
 TEST(ForkedChildrenDeathTest, AChildForkedAfterTheSignalEndsBeforeItRuns) {
   EXPECT_EXIT(
       {
-        InstallTerminationHandlers();
+        InstallAsAtStart();
         raise(SIGTERM);
         const ForkedChildrenEndWithProgram boxEndsWithProgram;
         const pid_t child = fork();
@@ -143,7 +167,7 @@ TEST(ForkedChildrenDeathTest, AChildForkedAfterTheSignalEndsBeforeItRuns) {
 TEST(ForkedChildrenDeathTest, TheTerminalsCtrlCEndsTheChildToo) {
   EXPECT_EXIT(
       {
-        InstallTerminationHandlers();
+        InstallAsAtStart();
         const ForkedChildrenEndWithProgram boxEndsWithProgram;
         const pid_t child = ForkWaitingChild();
         kill(child, SIGINT);
@@ -159,7 +183,7 @@ TEST(ForkedChildrenDeathTest, TheTerminalsCtrlCEndsTheChildToo) {
 TEST(ForkedChildrenDeathTest, ChildrenForkedOutsideABoxAreLeftAlone) {
   EXPECT_EXIT(
       {
-        InstallTerminationHandlers();
+        InstallAsAtStart();
         {
           const ForkedChildrenEndWithProgram boxEndsWithProgram;
           const pid_t boxChild = ForkWaitingChild();

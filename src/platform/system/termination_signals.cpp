@@ -98,7 +98,13 @@ void InstallTerminationHandlers() {
   for (int signalNumber : kTerminationSignals) sigaddset(&action.sa_mask, signalNumber);
   // Interrupted reads and writes go on: the request is noticed by the loops.
   action.sa_flags = SA_RESTART;
-  for (int signalNumber : kTerminationSignals) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : kTerminationSignals) {
+    // A signal ignored when the program started stays ignored: whoever
+    // started it asked for that (nohup, a shell's job in the background).
+    struct sigaction inherited {};
+    if (sigaction(signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signalNumber, &action, nullptr);
+  }
 }
 
 int TerminationSignal() { return g_state.load()->signal.load(); }

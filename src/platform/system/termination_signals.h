@@ -10,7 +10,9 @@
 namespace platform {
 
 // Installs the handlers (the program does this once, before it opens a
-// window). Any earlier request is forgotten.
+// window); a signal ignored when the program started (nohup, a job a shell
+// started in the background) stays ignored. Any earlier request is
+// forgotten.
 void InstallTerminationHandlers();
 
 // The signal that asked the program to end, or 0 when none has.
