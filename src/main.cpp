@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/kit.h"
 #include "platform/system/process.h"
+#include "platform/system/termination_signals.h"
 #include "runtime/program_message.h"
 #include "shell/launch_options.h"
 #include "data/program_exit.h"
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 
+  // From here Ctrl+C, kill and a closing terminal end the run as a closed
+  // window does: in order, with the settings written.
+  platform::InstallTerminationHandlers();
   std::unique_ptr<platform::Backend> backend;
   const platform::HeadlessWindow* headlessWindow = nullptr;
   if (options.headless) {
@@ -140,5 +144,8 @@ int main(int argc, char** argv) {
   }
   if (exitCode == kExitOk && headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) exitCode = kExitFailed;
   platform::RemoveKit();
+  // A run ended by a signal ends by that signal, as the one who sent it
+  // expects.
+  platform::EndByTerminationSignal();
   return exitCode;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/input/scan_codes.h"
 #include "platform/sound/sound_output.h"
+#include "platform/system/termination_signals.h"
 
 namespace platform {
 namespace {
@@ -35,6 +36,9 @@ void Kit::SetGameFolder(const std::filesystem::path& folder) {
 bool Kit::ProcessMessages() {
   for (;;) {
     window().PumpEvents(*this);
+    // A signal that asks the program to end closes the window: every loop
+    // ends as it does for a window the player closed.
+    if (!closing_ && TerminationRequested()) OnWindowNotice(WindowNotice::CloseRequested);
     if (closing_) return false;
     if (active_ || runWhileInactive_) return true;
     clock().SleepMicros(kInactiveWaitMicros);
@@ -50,6 +54,7 @@ void Kit::EndFrame() {
   if (framesEnded_ >= framesCounted_) return;
   framesEnded_ = framesCounted_;
   window().FrameEnded(framesEnded_);
+  if (frameEndListener_) frameEndListener_(framesEnded_);
 }
 
 bool Kit::ModalWaitPass() {

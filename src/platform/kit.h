@@ -53,7 +53,7 @@ class Kit final : public EventSink {
 
   // Processes pending window events. While the window is inactive and the
   // game may not run in the background, it waits here. False once the window
-  // is closing.
+  // is closing, which a termination signal (Ctrl+C, kill) counts as.
   bool ProcessMessages();
   bool WindowClosing() const { return closing_; }
   bool WindowActive() const { return active_; }
@@ -72,6 +72,9 @@ class Kit final : public EventSink {
   // presented a new image or not. Once per frame; the end of the run calls
   // it for its last frame.
   void EndFrame();
+  // Called with the frame's number each time a frame ends (the trace of a
+  // harness run is written as its frames end, the passes of a box included).
+  void SetFrameEndListener(std::function<void(int64_t)> listener) { frameEndListener_ = std::move(listener); }
   int64_t FramesCounted() const { return framesCounted_; }
   int64_t FramesEnded() const { return framesEnded_; }
   bool FrameLimitReached() const { return frameLimit_ > 0 && framesCounted_ >= frameLimit_; }
@@ -139,6 +142,7 @@ class Kit final : public EventSink {
   std::weak_ptr<TextEntry> textEntry_;
   bool textInputOn_ = false;
   std::function<void(WindowNotice)> noticeListener_;
+  std::function<void(int64_t)> frameEndListener_;
   bool closing_ = false;
   bool active_ = true;
   bool runWhileInactive_ = false;

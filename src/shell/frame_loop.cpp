@@ -27,7 +27,6 @@ bool LimitReached(Vizu_Scene& scene, platform::Kit& kit) {
   if (scene.pacing.lastDrawn) PresentGameScreen();
   scene.pacing.lastDrawn = 0;
   kit.EndFrame();
-  scene.WriteEndedTraceLines();
   kit.OnWindowNotice(platform::WindowNotice::CloseRequested);
   return true;
 }
@@ -45,10 +44,24 @@ void ApplyReplaySpeedKeys(FramePacing& pacing) {
 
 }  // namespace
 
-void Vizu_Scene::WriteEndedTraceLines() {
-  const int64_t ended = platform::TheKit().FramesEnded();
+void Vizu_Scene::TraceTo(std::ostream* out) {
+  trace = out;
+  if (!platform::HasKit()) return;
+  if (trace == nullptr) {
+    platform::TheKit().SetFrameEndListener({});
+  } else {
+    platform::TheKit().SetFrameEndListener([this](int64_t ended) { TraceEndedFrames(ended); });
+  }
+}
+
+void Vizu_Scene::TraceEndedFrames(int64_t ended) {
+  if (trace == nullptr) return;
+  while (framesTraced < ended) {
+    ++framesTraced;
+    traceLines.emplace_back(framesTraced, MapTraceLine(framesTraced));
+  }
   bool wrote = false;
-  while (trace != nullptr && !traceLines.empty() && traceLines.front().first <= ended) {
+  while (!traceLines.empty() && traceLines.front().first <= ended) {
     *trace << traceLines.front().second << '\n';
     traceLines.pop_front();
     wrote = true;
@@ -77,7 +90,6 @@ void Vizu_Scene::RunFrameLoop() {
     if (pacing.lastDrawn) PresentGameScreen();
     ++cyclesRun;
     kit.CountFrame();
-    WriteEndedTraceLines();
 
     g_runState.cycleCounter = 0;
     g_input.Poll();

@@ -23,6 +23,7 @@ void FramePacing::Cycle(platform::Clock& clock, float speedFactor, int32_t measu
                         const std::function<bool()>& pump) {
   drawThisFrame = 0;
   speedAccumulator += speedFactor;
+  if (clock.NowMillis() - baseStampMs > HELD_UP_MILLIS) StartAfresh(clock, latenessCarry);
   if (measuredFps < FINE_SCHEME_RATE) {
     MillisecondScheme(clock, latenessCarry);
   } else {
@@ -30,6 +31,17 @@ void FramePacing::Cycle(platform::Clock& clock, float speedFactor, int32_t measu
   }
   baseStampMs = clock.NowMillis();
   hiResStamp = clock.NowMicros();
+}
+
+// The time the game stood still is not made up by cycles in a hurry: the
+// durations, the lateness and the carry are those of a loop that starts now.
+void FramePacing::StartAfresh(platform::Clock& clock, int32_t& latenessCarry) {
+  baseStampMs = clock.NowMillis();
+  hiResStamp = clock.NowMicros();
+  lastDurations = {periodMs, periodMs, periodMs};
+  skipCounter = 0;
+  lateness = 0;
+  latenessCarry = 0;
 }
 
 void FramePacing::MillisecondScheme(platform::Clock& clock, int32_t& latenessCarry) {

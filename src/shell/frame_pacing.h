@@ -4,7 +4,9 @@
 // late frames (never two skipped draws in a row); from 54 a finer scheme
 // waits on the microsecond clock and never skips. Independently, the speed
 // accumulator (the speed factor added up each cycle) lets only every first,
-// second or fourth cycle draw.
+// second or fourth cycle draw. A cycle that comes far later than due (the
+// game stood still in a box waiting for the player, or the window stalled)
+// does not make up the lost time: the schedule starts afresh from it.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,8 @@ class Clock;
 
 inline constexpr int32_t FINE_SCHEME_RATE = 54;
 inline constexpr int64_t FINE_CYCLE_MICROS = 16650;
+// Later than this since the last cycle, the game was held up.
+inline constexpr int64_t HELD_UP_MILLIS = 250;
 
 struct FramePacing {
   uint8_t drawThisFrame = 0;
@@ -36,7 +40,8 @@ struct FramePacing {
 
   // One cycle's pacing: adds `speedFactor` to the accumulator, waits as the
   // scheme of `measuredFps` asks and decides drawThisFrame. `latenessCarry`
-  // is the run state's carry. `pump` processes window messages during the
+  // is the run state's carry. A cycle held up for more than HELD_UP_MILLIS
+  // is paced as the first after Start: one period from now. `pump` processes window messages during the
   // fine wait and answers false once the window is closing. Ends with the
   // stamps taken again.
   void Cycle(platform::Clock& clock, float speedFactor, int32_t measuredFps, int32_t& latenessCarry,
@@ -46,4 +51,5 @@ struct FramePacing {
   void MillisecondScheme(platform::Clock& clock, int32_t& latenessCarry);
   void FineScheme(platform::Clock& clock, int32_t& latenessCarry, const std::function<bool()>& pump);
   void DrawWhenDue();
+  void StartAfresh(platform::Clock& clock, int32_t& latenessCarry);
 };

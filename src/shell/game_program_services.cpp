@@ -7,6 +7,7 @@
 #include "data/program_exit.h"
 #include "interpreter/services/program_services.h"
 #include "platform/system/process.h"
+#include "platform/system/termination_signals.h"
 #include "shell/shutdown.h"
 #include "shell/tools/debug_window.h"
 #include "shell/tools/window_steps.h"
@@ -21,6 +22,8 @@ class GameProgramServices final : public ProgramServices {
   // started the program simply ends, as Shutdown ends it.
   void Restart() override {
     ShutdownSteps();
+    // A program asked to end by a signal is not started again.
+    if (platform::TerminationRequested()) EndProgram(0);
     std::fflush(nullptr);
     std::string whyNot;
     if (!platform::RestartProgram(&whyNot)) {

@@ -55,7 +55,11 @@ inline constexpr std::string_view kLaunchUsage =
     "written in the game folder.\n"
     "\n"
     "Exit status: 0 when the game ended, 1 when it could not start or ended on an\n"
-    "error (a damaged data file, no game found), 2 for a wrong command line.\n";
+    "error (a damaged data file, no game found), 2 for a wrong command line.\n"
+    "\n"
+    "Signals: Ctrl+C (SIGINT), SIGTERM and SIGHUP end the game in order, as closing\n"
+    "its window does, a box that waits included; the program then ends by that\n"
+    "signal. A second signal ends it at once.\n";
 
 struct ScreenshotRequest {
   int64_t frame = 0;  // 1 is the first frame presented

@@ -50,7 +50,7 @@ int RunVizu(const RunOptions& options) {
     std::ofstream trace;
     if (!options.traceFile.empty()) {
       trace.open(options.traceFile, std::ios::binary);
-      if (trace) scene.trace = &trace;
+      if (trace) scene.TraceTo(&trace);
       // A traced run draws the same random numbers every time, so two runs
       // with the same input give the same trace.
       NextRandom(RANDOM_SET, TRACE_RANDOM_SEED);

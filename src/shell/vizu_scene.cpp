@@ -20,6 +20,7 @@ Vizu_Scene::Vizu_Scene() {
 }
 
 Vizu_Scene::~Vizu_Scene() {
+  if (trace != nullptr) TraceTo(nullptr);
   // The characters that outlive the scene point at none of its sprites.
   g_player.sprite = nullptr;
   for (Vizu_Character& follower : g_followers) follower.sprite = nullptr;

@@ -65,15 +65,20 @@ class Vizu_Scene {
   int64_t cycleLimit = 0;
   int64_t cyclesRun = 0;
   // The harness's trace: a line of MapTraceLine for every frame of the
-  // kit's count (the passes of a box that waits for the player are frames
-  // too, traced once the frame loop goes on), written once the frame has
-  // ended, as its screenshot is taken: a frame the run ends before showing
-  // has no line. Null for none.
+  // kit's count, written as the frame ends, when its screenshot is taken: a
+  // frame the run ends before showing has no line. A frame of the loop gets
+  // its line once its update has run; the passes of a box that waits for
+  // the player are frames too, each traced as it ends, with the game
+  // standing still. Null for none.
   std::ostream* trace = nullptr;
   int64_t framesTraced = 0;
   std::deque<std::pair<int64_t, std::string>> traceLines;  // made, their frame not ended yet
-  // Writes the made lines of the frames that have ended.
-  void WriteEndedTraceLines();
+  // Writes the trace to `out` from now on (null: no more) and has the kit
+  // tell the scene of every frame that ends, while the scene lives.
+  void TraceTo(std::ostream* out);
+  // Makes the lines the loop did not of the counted frames up to `ended`
+  // (a box's passes) and writes the lines of the frames that have ended.
+  void TraceEndedFrames(int64_t ended);
 
  private:
   void DrawFrame();

@@ -6,7 +6,8 @@
 //   "key <scan code>"            a key went down, as the kit's input record saw it
 //   "mode fullscreen|windowed"   F4 switched the window mode
 //   "size <width> <height>"      the client size after the window was resized
-//   "closed"                     the window was closed; the program ends with 0
+//   "closed"                     the window was closed, or a termination signal
+//                                came; the program ends with 0
 // With --clipboard it opens no window: it prints "clipboard <text>" with the
 // desktop's clipboard text (another program's copy) and ends.
 // With --seconds N it gives up after N seconds (exit 3), so a check that
@@ -20,6 +21,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/input/scan_codes.h"
 #include "platform/kit.h"
+#include "platform/system/termination_signals.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+  platform::InstallTerminationHandlers();
   std::string error;
   std::unique_ptr<platform::Backend> backend = platform::MakeSdlBackend(error);
   if (!backend) {

@@ -11,7 +11,7 @@ set -u
 vizu="$1"
 
 begin_vizu_window_run Xvfb xdotool xwininfo
-# A program held in its box does not end on the termination signal.
+# Whatever the run is doing when the script ends, it is killed outright.
 trap 'kill -KILL $vizu_pid 2>/dev/null; end_vizu_window_run' EXIT
 mkdir "$work/no_game"
 start_xvfb 341 390

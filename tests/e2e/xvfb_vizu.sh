@@ -8,7 +8,8 @@
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game. Exits 77
 # (skipped) when Xvfb or the X tools are missing. With a window manager
 # (openbox) the window is closed by its close key; without one, by the
-# termination signal, which SDL turns into the same quit.
+# termination signal, which ends the program in the same order and then by
+# that signal.
 set -u
 . "$(cd "$(dirname "$0")" && pwd)/lib/xvfb.sh"
 vizu="$1"
@@ -72,10 +73,12 @@ else
   kill -TERM "$vizu_pid"
   closed_by="signal"
 fi
+expected=0
+[ "$closed_by" = signal ] && expected=$((128 + 15))
 gone() { ! kill -0 "$vizu_pid" 2>/dev/null; }
 wait_for "vizu to end" gone
 wait "$vizu_pid"
 status=$?
 vizu_pid=""
-[ $status = 0 ] || fail "vizu ended with $status"
-echo "closed by $closed_by, exit 0"
+[ $status = $expected ] || fail "vizu ended with $status"
+echo "closed by $closed_by, exit $status"

@@ -170,7 +170,7 @@ if [ $have_wm = 1 ]; then
   probe_gone || fail "the window manager's close did not end the probe"
   closed_by="the window manager's close"
 else
-  # SDL turns the termination signal into its quit event.
+  # The kit reports the termination signal as a close.
   kill -TERM "$probe_pid"
 fi
 wait_for "the probe to end" probe_gone

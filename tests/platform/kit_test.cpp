@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <deque>
 #include <functional>
 #include <memory>
 
 #include "platform/kit.h"
+#include "platform/system/termination_signals.h"
 
 namespace platform {
 namespace {
@@ -136,6 +139,21 @@ TEST_F(KitFixture, NoticesReachTheListener) {
   });
   kit->ProcessMessages();
   EXPECT_EQ(heard, (std::vector<WindowNotice>{WindowNotice::Maximized, WindowNotice::Restored}));
+}
+
+// In a child process of its own, where the handlers are installed.
+TEST_F(KitFixture, ATerminationSignalClosesTheWindowEvenInABox) {
+  EXPECT_EXIT(
+      {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+        InstallTerminationHandlers();
+        const bool before = kit->ProcessMessages() && kit->ModalWaitPass();
+        raise(SIGTERM);
+        const bool pass = kit->ModalWaitPass();
+        const bool pump = kit->ProcessMessages();
+        _exit(before && !pass && !pump && kit->WindowClosing() && !kit->ModalWaitCutShort() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(KitInstall, InstallingAndRemovingLeavesNoKitBehind) {

@@ -46,6 +46,7 @@ class PacingRun {
     std::vector<bool> drawn;
     for (int i = 0; i < count; ++i) {
       pacing.Cycle(clock, speed_, measuredFps_, carry, [] { return true; });
+      cycleEnds.push_back(clock.NowMicros());
       pacing.lastDrawn = pacing.drawThisFrame;
       if (pacing.drawThisFrame) pacing.speedAccumulator = 0;
       drawn.push_back(pacing.drawThisFrame != 0);
@@ -56,6 +57,7 @@ class PacingRun {
   platform::VirtualClock clock{5'000'000};
   FramePacing pacing;
   int32_t carry = 0;
+  std::vector<int64_t> cycleEnds;  // the clock as each cycle's pacing ended
 
  private:
   int32_t measuredFps_;
@@ -102,6 +104,26 @@ TEST(FramePacing, ASingleLateCycleIsNotDrawnAndTheNextIs) {
   EXPECT_FALSE(drawn[6]) << "the cycle after the long frame is late";
   EXPECT_TRUE(drawn[7]) << "the second late cycle in a row is drawn";
   EXPECT_TRUE(drawn[8]);
+}
+
+// A frame held up for seconds (a box waiting for the player, a stalled
+// window) is not made up by cycles in a hurry: from the cycle after it, one
+// cycle a period again, in either scheme.
+TEST(FramePacing, AfterAFrameHeldUpForSecondsTheCyclesKeepTheirPeriod) {
+  for (int32_t fps : {30, 60}) {
+    PacingRun run(1, fps);
+    constexpr int64_t kHeldUpMicros = 5'000'000;
+    run.Cycles(30, [](int cycle) { return cycle == 29 ? kHeldUpMicros / 1000 : 2; });
+    const size_t heldUp = run.cycleEnds.size();
+    const std::vector<bool> drawn = run.Cycles(60, [](int) { return 2; });
+    for (size_t i = heldUp; i < run.cycleEnds.size(); ++i) {
+      // The frame's work and the wait before the next frame.
+      const int64_t gap = run.cycleEnds[i] - run.cycleEnds[i - 1] - (i == heldUp ? kHeldUpMicros : 0);
+      EXPECT_GE(gap, 16000) << "cycle " << i - heldUp << " after the hold-up, at " << fps;
+      EXPECT_LE(gap, 17000) << "cycle " << i - heldUp << " after the hold-up, at " << fps;
+    }
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), true), 60) << fps;
+  }
 }
 
 struct SkipCase {

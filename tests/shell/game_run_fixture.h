@@ -130,6 +130,7 @@ class GameRunTest : public ::testing::Test {
     options.tokens = std::move(tokens);
     options.programVersion = "3.25.0";
     options.cycleLimit = cycles;
+    options.traceFile = traceFile_;
     try {
       runResult_ = RunVizu(options);
       Shutdown();
@@ -148,6 +149,9 @@ class GameRunTest : public ::testing::Test {
     window().SetInputScript(std::move(script));
   }
 
+  // The next runs write the harness's trace to `file`.
+  void TraceTo(std::filesystem::path file) { traceFile_ = std::move(file); }
+
   platform::HeadlessWindow& window() { return backend_->window(); }
   platform::HeadlessAudio& audio() { return backend_->audio(); }
   const std::vector<platform::RecordedMessageBox>& boxes() { return backend_->dialogs().MessageBoxes(); }
@@ -158,6 +162,7 @@ class GameRunTest : public ::testing::Test {
  private:
   testing_support::TempFolder folder_;
   platform::HeadlessBackend* backend_ = nullptr;
+  std::filesystem::path traceFile_;
   int runResult_ = -100;
 };
 

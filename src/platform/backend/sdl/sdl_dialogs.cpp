@@ -4,6 +4,7 @@
 
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/dialogs/message_text_wrap.h"
+#include "platform/system/termination_signals.h"
 
 namespace platform::sdl {
 namespace {
@@ -15,6 +16,10 @@ constexpr int kOkId = 0, kCancelId = 1;
 MessageBoxAnswer SdlDialogs::ShowMessageBox(const std::string& text, const std::string& caption,
                                             MessageBoxButtons buttons) {
   const bool withCancel = buttons == MessageBoxButtons::OkCancel;
+  // Closing the box without a button counts as its escape answer; so does
+  // a box that a termination signal closed, or that came after one.
+  const MessageBoxAnswer escapeAnswer = withCancel ? MessageBoxAnswer::Cancel : MessageBoxAnswer::Ok;
+  if (TerminationRequested()) return escapeAnswer;
   const Uint32 okFlags = withCancel ? Uint32{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT}
                                     : Uint32{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT};
   const SDL_MessageBoxButtonData choices[2] = {
@@ -25,14 +30,17 @@ MessageBoxAnswer SdlDialogs::ShowMessageBox(const std::string& text, const std::
   const std::string shown = WrapMessageText(text);
   const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, owner_.handle(), caption.c_str(), shown.c_str(),
                                withCancel ? 2 : 1, choices, nullptr};
+  // SDL shows the box in a child process and waits for it in a loop of its
+  // own, which no signal interrupts: a termination signal ends the child.
+  const ForkedChildrenEndWithProgram boxEndsWithProgram;
   int chosen = -1;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+  const bool answered = SDL_ShowMessageBox(&box, &chosen) == 0;
+  if (TerminationRequested()) return escapeAnswer;
+  if (!answered) {
     std::fprintf(stderr, "vizu: %s: %s\n", caption.c_str(), text.c_str());
-    return withCancel ? MessageBoxAnswer::Cancel : MessageBoxAnswer::Ok;
+    return escapeAnswer;
   }
-  // Closing the box without a button counts as its escape answer.
-  if (!withCancel) return MessageBoxAnswer::Ok;
-  return chosen == kOkId ? MessageBoxAnswer::Ok : MessageBoxAnswer::Cancel;
+  return withCancel && chosen == kOkId ? MessageBoxAnswer::Ok : escapeAnswer;
 }
 
 std::string SdlDialogs::ClipboardText() {

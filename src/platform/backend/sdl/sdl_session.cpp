@@ -13,6 +13,9 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   // Closing the window is the game's decision, reported as a close request.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The program handles the termination signals itself (see
+  // termination_signals.h), in a box too.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The game paces its own frames.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 }

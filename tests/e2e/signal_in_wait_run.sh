@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# SIGINT, SIGTERM and SIGHUP end the vizu program while a box waits for the
+# player, headless: the screenshot notice, a debug page and the error box.
+# Each wait is first seen to hold the run (a run with a frame limit ends in
+# it, and says so); then, in a run without a limit, once the wait has begun,
+# a signal ends the program soon, in order (Vizu.ini written after the
+# signal came), and by that signal. $1 is the vizu program; VIZU_DEMO_GAME
+# is the built demo game and VIZU_INTERPRETER_GAMES holds the negative_cell
+# game, whose first frame shows an error box.
+set -uo pipefail
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+begin_demo_run "$1"
+[ -d "${VIZU_INTERPRETER_GAMES:-}/negative_cell" ] || { echo "FAIL: no negative_cell game in VIZU_INTERPRETER_GAMES"; exit 1; }
+
+# The frame by which each wait has begun.
+in_wait=60
+printf '20 key press Pause\n' >"$tmp/pause.txt"
+printf '20 key press F7\n' >"$tmp/f7.txt"
+: >"$tmp/none.txt"
+
+# Generous: the orderly end takes a fifth of that on an idle machine.
+bound_ms=1000
+
+# row NAME GAME SCRIPT SIGNAL [GAME OPTION...]
+row() {
+  local name=$1 game=$2 script=$3 signal=$4
+  shift 4
+  local copy="$tmp/$name-$signal"
+  rm -rf "$copy"
+  cp -r "$game" "$copy"
+
+  # Started as from a terminal: a job in the background of a script would
+  # ignore SIGINT (and a program started ignoring a signal keeps it so).
+  env --default-signal=INT,TERM,HUP "$vizu" "$copy" "$@" --headless --input "$script" \
+    --screenshot "$in_wait:$tmp/shot.png" >"$tmp/run.out" 2>"$tmp/run.err" &
+  local pid=$! waited=0
+  rm -f "$tmp/shot.png"
+  until [ -s "$tmp/shot.png" ] || ! kill -0 "$pid" 2>/dev/null || [ $waited -ge 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if ! [ -s "$tmp/shot.png" ]; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    fail "$name, $signal: the run never reached frame $in_wait: $(head -c 300 "$tmp/run.err")"
+    return
+  fi
+  touch "$tmp/signalled"
+  local start
+  start=$(date +%s%N)
+  kill -"$signal" "$pid"
+  while kill -0 "$pid" 2>/dev/null && (( ($(date +%s%N) - start) / 1000000 < bound_ms )); do sleep 0.02; done
+  local took=$(( ($(date +%s%N) - start) / 1000000 ))
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    fail "$name, $signal: still running $bound_ms ms after the signal"
+    return
+  fi
+  wait "$pid" 2>/dev/null
+  local status=$?
+  expect "$name, $signal: exit status" "$status" $((128 + $(kill -l "$signal")))
+  [ "$copy/Vizu.ini" -nt "$tmp/signalled" ] || fail "$name, $signal: Vizu.ini was not written after the signal"
+  echo "$name, $signal: ended in $took ms"
+}
+
+# wait_holds NAME GAME SCRIPT [GAME OPTION...]: a run of $in_wait frames ends
+# in the box.
+wait_holds() {
+  local name=$1 game=$2 script=$3
+  shift 3
+  rm -rf "$tmp/check"
+  cp -r "$game" "$tmp/check"
+  "$vizu" "$tmp/check" "$@" --headless --frames "$in_wait" --input "$script" >/dev/null 2>"$tmp/check.err"
+  grep -q "while a box still waited" "$tmp/check.err" ||
+    fail "$name: no box waits at frame $in_wait: $(head -c 300 "$tmp/check.err")"
+}
+
+wait_holds notice "$VIZU_DEMO_GAME" "$tmp/pause.txt"
+wait_holds debug_page "$VIZU_DEMO_GAME" "$tmp/f7.txt" Test_Of_Main
+wait_holds error_box "$VIZU_INTERPRETER_GAMES/negative_cell" "$tmp/none.txt"
+for signal in INT TERM; do
+  row notice "$VIZU_DEMO_GAME" "$tmp/pause.txt" "$signal"
+  row debug_page "$VIZU_DEMO_GAME" "$tmp/f7.txt" "$signal" Test_Of_Main
+  row error_box "$VIZU_INTERPRETER_GAMES/negative_cell" "$tmp/none.txt" "$signal"
+done
+row notice "$VIZU_DEMO_GAME" "$tmp/pause.txt" HUP
+
+[ "$failures" -eq 0 ] || exit 1
+echo "signals in waits: each ends the run in order"

@@ -1,0 +1,205 @@
+// The termination signals: the first is noted and the program goes on to
+// its orderly end, a second ends it at once, the end is by the signal, and
+// a child forked while a box is shown ends with the program. Each case runs
+// in a child process of its own (a death test), where the handlers are
+// installed and the signals raised, so this test program keeps its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "platform/system/termination_signals.h"
+
+namespace platform {
+namespace {
+
+// Inside a death test, first: the signals as a program started from a
+// terminal finds them, whatever this test program was started with (a job
+// in the background ignores SIGINT, nohup SIGHUP); then the handlers.
+void InstallAsAtStart() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+  InstallTerminationHandlers();
+}
+
+// Inside a death test: ends the child process with 1 and says why.
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "not so: %s\n", what);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// Waits up to five seconds for process `pid` to end; its wait status, or -1
+// (and the process killed) when it did not end.
+int WaitStatus(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// Forks a child that tells it is running (after every fork hook) and then
+// waits for a signal; returns once it runs.
+pid_t ForkWaitingChild() {
+  int ready[2];
+  Require(pipe(ready) == 0, "a pipe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const char byte = 1;
+    (void)!write(ready[1], &byte, 1);
+    for (;;) pause();
+  }
+  char byte = 0;
+  Require(read(ready[0], &byte, 1) == 1, "the child runs");
+  close(ready[0]);
+  close(ready[1]);
+  return pid;
+}
+
+struct SignalName {
+  int number;
+  const char* name;
+  friend void PrintTo(const SignalName& signal, std::ostream* out) { *out << signal.name; }
+};
+constexpr SignalName kSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+
+class TerminationSignalsDeathTest : public ::testing::TestWithParam<SignalName> {};
+
+TEST_P(TerminationSignalsDeathTest, TheFirstSignalIsNotedAndTheProgramGoesOn) {
+  const int signal = GetParam().number;
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        Require(!TerminationRequested(), "no request before the signal");
+        raise(signal);
+        Require(TerminationSignal() == signal, "the signal is noted");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(TerminationSignalsDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  const int signal = GetParam().number;
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        ::signal(signal, SIG_IGN);
+        InstallTerminationHandlers();
+        raise(signal);
+        Require(!TerminationRequested(), "no request");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(TerminationSignalsDeathTest, ASecondSignalEndsTheProcessAtOnce) {
+  const int signal = GetParam().number;
+  for (const SignalName& first : kSignals) {
+    EXPECT_EXIT(
+        {
+          InstallAsAtStart();
+          raise(first.number);
+          raise(signal);
+          _exit(0);
+        },
+        ::testing::KilledBySignal(signal), "")
+        << first.name << " then " << GetParam().name;
+  }
+}
+
+TEST_P(TerminationSignalsDeathTest, TheEndIsByTheSignal) {
+  const int signal = GetParam().number;
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        raise(signal);
+        EndByTerminationSignal();
+        _exit(0);
+      },
+      ::testing::KilledBySignal(signal), "");
+}
+
+TEST_P(TerminationSignalsDeathTest, AChildForkedForABoxIsKilledByTheSignal) {
+  const int signal = GetParam().number;
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        const ForkedChildrenEndWithProgram boxEndsWithProgram;
+        const pid_t child = ForkWaitingChild();
+        raise(signal);
+        const int status = WaitStatus(child);
+        Require(status != -1, "the child ended");
+        Require(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child was killed");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalsDeathTest, ::testing::ValuesIn(kSignals),
+                         [](const ::testing::TestParamInfo<SignalName>& info) { return info.param.name; });
+
+TEST(ForkedChildrenDeathTest, AChildForkedAfterTheSignalEndsBeforeItRuns) {
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        raise(SIGTERM);
+        const ForkedChildrenEndWithProgram boxEndsWithProgram;
+        const pid_t child = fork();
+        if (child == 0) _exit(7);
+        const int status = WaitStatus(child);
+        Require(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) != 7, "the child ended before it ran");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ForkedChildrenDeathTest, TheTerminalsCtrlCEndsTheChildToo) {
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        const ForkedChildrenEndWithProgram boxEndsWithProgram;
+        const pid_t child = ForkWaitingChild();
+        kill(child, SIGINT);
+        const int status = WaitStatus(child);
+        Require(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT, "the child ended on SIGINT");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A box came and went; then the program forked another child (the
+// desktop's opener): the signal leaves that one alone.
+TEST(ForkedChildrenDeathTest, ChildrenForkedOutsideABoxAreLeftAlone) {
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        {
+          const ForkedChildrenEndWithProgram boxEndsWithProgram;
+          const pid_t boxChild = ForkWaitingChild();
+          kill(boxChild, SIGKILL);
+          WaitStatus(boxChild);
+        }
+        const pid_t other = ForkWaitingChild();
+        raise(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Require(waitpid(other, nullptr, WNOHANG) == 0, "the other child still runs");
+        kill(other, SIGKILL);
+        waitpid(other, nullptr, 0);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace platform
