@@ -90,11 +90,14 @@ Vizu_Database DemoSystemDatabase() {
   for (const char* name : {"Values", "Options"}) AddDatabaseType(db, name, {{"Text", DB_KIND_TEXT, 0}}, 3);
   AddDemoWindowsType(db);
   AddDatabaseType(db, "Transitions", {{"Rule image", DB_KIND_TEXT, 0}}, 1);
-  // Type 12: the text colours "\c[n]" picks, red, green and blue each.
+  // Type 12: the text colours "\c[n]" picks, red, green and blue each;
+  // colours 10 to 12 also draw the typing field (its text and cursor, the
+  // ground of a word being converted and its underline): white, on the
+  // journal's dark blue panel.
   const std::vector<std::array<int32_t, 3>> colours = {
       {255, 255, 255}, {255, 96, 96},   {96, 255, 96},   {96, 160, 255}, {255, 255, 96}, {255, 96, 255},
-      {96, 255, 255},  {160, 160, 160}, {255, 160, 64},  {64, 64, 64},   {200, 120, 40}, {120, 200, 255},
-      {255, 200, 220}, {255, 220, 150}, {180, 255, 180}, {0, 0, 0}};
+      {96, 255, 255},  {160, 160, 160}, {255, 160, 64},  {64, 64, 64},   {255, 255, 255}, {60, 80, 170},
+      {255, 255, 255}, {255, 220, 150}, {180, 255, 180}, {0, 0, 0}};
   static_assert(DEMO_TEXT_COLOURS == 16);
   const int32_t colourType = AddDatabaseType(
       db, "Text colours", {{"Red", DB_KIND_NUMBER, 0}, {"Green", DB_KIND_NUMBER, 0}, {"Blue", DB_KIND_NUMBER, 0}},

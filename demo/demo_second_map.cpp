@@ -1,14 +1,17 @@
 #include "demo_second_map.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/autotile_joins.h"
 #include "builder/event_script.h"
 #include "builder/event_script_map.h"
 #include "builder/event_script_pictures.h"
+#include "data/event_command_codes.h"
 #include "demo_game.h"
 #include "demo_map_paint.h"
+#include "demo_panel.h"
 #include "demo_town.h"
 #include "map/move_routes.h"
 
@@ -16,14 +19,18 @@ namespace {
 
 constexpr int32_t NORMAL = 2'000'000;
 constexpr uint8_t WALK_ANIME = 0x02, DIRECTION_FIX = 0x04, PASS_THROUGH = 0x08;
+constexpr uint8_t MOVE_CUSTOM = 1;
+constexpr uint8_t GARDENER_FREQUENCY = 0;  // each step right after the last
 // The maps type of the system database (type 0) and its number cells:
 // BGM, BGS, loop, panorama (-2 keep playing, -1 none).
 constexpr size_t MAPS_TYPE = 0;
 const std::vector<int32_t> ORCHARD_MAP_NUMBERS = {-2, -2, 0, -1};
 // The prompt's panel: a window of the title's skin near the bottom.
-constexpr int32_t PANEL_X = 200, PANEL_Y = 380, PANEL_W = 240, PANEL_H = 56;
+constexpr DemoBox PANEL = {200, 380, 240, 56};
 
-MoveRouteCommand Step(int32_t code) { return {static_cast<uint8_t>(code), {}, ""}; }
+MoveRouteCommand Step(int32_t code, std::vector<int32_t> operands = {}) {
+  return {static_cast<uint8_t>(code), std::move(operands), ""};
+}
 
 // Grass, a path along the middle row, two rows of fruit trees, flowers, a
 // few rocks, and a pond to the east that the scroll shows.
@@ -45,33 +52,34 @@ void PaintOrchard(MapData& map) {
   JoinAutotiles(map, 0);  // the pond's banks
 }
 
-// The gardener's forced route: down and left to the end tile in half-tile
-// steps (the demo moves by half tiles), then it faces the player.
-MoveRoute GardenerRoute() {
+// The gardener's round: right, down, left and up along the rectangle in
+// half-tile steps (the demo moves by half tiles), standing a moment at each
+// corner. It repeats, and a step someone blocks is skipped.
+MoveRoute GardenerRound() {
   MoveRoute route;
-  for (int32_t k = 0; k < 2 * (DEMO_GARDENER_END_Y - DEMO_GARDENER_Y); ++k) route.commands.push_back(Step(ROUTE_MOVE_DOWN));
-  for (int32_t k = 0; k < 2 * (DEMO_GARDENER_X - DEMO_GARDENER_END_X); ++k) route.commands.push_back(Step(ROUTE_MOVE_LEFT));
-  route.commands.push_back(Step(ROUTE_FACE_LEFT));
+  route.settings[ROUTE_MOVE_TYPE] = MOVE_CUSTOM;
+  route.settings[ROUTE_MOVE_FREQUENCY] = GARDENER_FREQUENCY;
+  route.settings[ROUTE_CHARACTER_OPTIONS] = WALK_ANIME;
+  route.settings[ROUTE_OPTIONS] = ROUTE_REPEATS | ROUTE_SKIPS_BLOCKED_STEPS;
+  const auto walk = [&route](int32_t code, int32_t tiles) {
+    for (int32_t k = 0; k < 2 * tiles; ++k) route.commands.push_back(Step(code));
+    route.commands.push_back(Step(ROUTE_WAIT, {DEMO_GARDENER_CORNER_WAIT}));
+  };
+  walk(ROUTE_MOVE_RIGHT, DEMO_GARDENER_ROUND_WIDTH);
+  walk(ROUTE_MOVE_DOWN, DEMO_GARDENER_ROUND_HEIGHT);
+  walk(ROUTE_MOVE_LEFT, DEMO_GARDENER_ROUND_WIDTH);
+  walk(ROUTE_MOVE_UP, DEMO_GARDENER_ROUND_HEIGHT);
   return route;
 }
 
 void ShowPrompt(EventScript& script) {
-  PictureCommand panel;
-  panel.number = DEMO_PROMPT_PANEL_PICTURE;
-  panel.display = PICTURE_DISPLAY_WINDOW;
-  panel.text = DEMO_PICTURE_FILES[2];
-  panel.x = PANEL_X;
-  panel.y = PANEL_Y;
-  panel.divX = PANEL_W;
-  panel.divY = PANEL_H;
-  panel.tiledWindow = true;
-  AddPictureCommand(script, panel);
+  AddPictureCommand(script, DemoPanel(DEMO_PROMPT_PANEL_PICTURE, DEMO_PICTURE_FILES[2], PANEL, true));
   PictureCommand text;
   text.number = DEMO_PROMPT_TEXT_PICTURE;
   text.display = PICTURE_DISPLAY_TEXT;
   text.text = DEMO_PROMPT_TEXT;
-  text.x = PANEL_X + 48;
-  text.y = PANEL_Y + 14;
+  text.x = PANEL.x + 48;
+  text.y = PANEL.y + 14;
   AddPictureCommand(script, text);
 }
 
@@ -80,10 +88,14 @@ std::vector<EventCommand> GardenerWords() {
   return ShowMessage(script, "\\c[4]Gardener\\c[0]\nThe pond is full of fish.").Build();
 }
 
-// The arrival scene, run once each time the party arrives.
-std::vector<EventCommand> ArrivalScene(int32_t gardener) {
+// The arrival scene, run once each time the party arrives: the view goes to
+// the pond and back once the orchard shows, then the prompt waits. The
+// gardener keeps walking all the while: the events' own movement goes on
+// during the scene, until the party leaves.
+std::vector<EventCommand> ArrivalScene() {
   EventScript script;
-  ForcedRoute(script, gardener, GardenerRoute(), true);
+  script.Command(CMD_MOVE_DURING_EVENTS, {});
+  script.Wait(DEMO_ORCHARD_SCENE_DELAY);
   ScrollView(script, DEMO_ORCHARD_SCROLL_TILES, 0, DEMO_ORCHARD_SCROLL_SPEED, true);
   script.Wait(DEMO_ORCHARD_SCROLL_HOLD);
   ScrollToPlayer(script, DEMO_ORCHARD_SCROLL_SPEED, true);
@@ -92,6 +104,7 @@ std::vector<EventCommand> ArrivalScene(int32_t gardener) {
   PictureCommand erase = PictureErase(DEMO_PROMPT_PANEL_PICTURE, 0);
   erase.rangeEnd = DEMO_PROMPT_TEXT_PICTURE;
   AddPictureCommand(script, erase);
+  script.Command(CMD_STOP_DURING_EVENTS, {});
   TransferPlayer(script, DEMO_TOWN_MAP, DEMO_TOWN_RETURN_X, DEMO_TOWN_RETURN_Y, PLACE_FADE);
   return script.Build();
 }
@@ -103,12 +116,11 @@ MapData OrchardMap() {
   map.header.height = DEMO_ORCHARD_HEIGHT;
   map.ResizeLayers();
   PaintOrchard(map);
-  const int32_t gardener =
-      AppendDemoEvent(map, "Gardener", DEMO_GARDENER_X, DEMO_GARDENER_Y,
-                      {DemoPage(DEMO_GARDENER_SHEET, TRIGGER_ACTION_KEY, WALK_ANIME,
-                                GardenerWords())});
+  MapEventPage gardener = DemoPage(DEMO_GARDENER_SHEET, TRIGGER_ACTION_KEY, WALK_ANIME, GardenerWords());
+  gardener.route = GardenerRound();
+  AppendDemoEvent(map, "Gardener", DEMO_GARDENER_X, DEMO_GARDENER_Y, {gardener});
   AppendDemoEvent(map, "Arrival", 0, DEMO_ORCHARD_HEIGHT - 1,
-                  {DemoPage("", TRIGGER_AUTO, PASS_THROUGH | DIRECTION_FIX, ArrivalScene(gardener))});
+                  {DemoPage("", TRIGGER_AUTO, PASS_THROUGH | DIRECTION_FIX, ArrivalScene())});
   return map;
 }
 

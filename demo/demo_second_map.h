@@ -1,9 +1,10 @@
 #pragma once
 // The orchard, the demo's third map: a meadow of fruit trees beyond the
-// town's stream. Arriving there starts a short scene: the gardener walks a
-// forced route while the scene waits, the view scrolls three tiles east to
-// the pond and back to the player, and a "Press any key" prompt holds the
-// scene (key input with wait) until a key sends the party back to the town.
+// town's stream, where the gardener walks his round among the trees all the
+// while. Arriving there starts a short scene: once the fade has uncovered
+// the orchard, the view scrolls slowly east to the pond, rests there and
+// comes back to the player, and a "Press any key" prompt holds the scene
+// (key input with wait) until a key sends the party back to the town.
 #include <cstdint>
 
 #include "builder/game_writer.h"
@@ -17,15 +18,21 @@ inline constexpr int32_t DEMO_ORCHARD_WIDTH = 30;
 inline constexpr int32_t DEMO_ORCHARD_HEIGHT = 20;
 // Where the party arrives from the town's sign (tiles).
 inline constexpr int32_t DEMO_ORCHARD_ARRIVAL_X = 14, DEMO_ORCHARD_ARRIVAL_Y = 10;
-// The gardener: its start and where its forced route ends (tiles).
-inline constexpr int32_t DEMO_GARDENER_X = 18, DEMO_GARDENER_Y = 7;
-inline constexpr int32_t DEMO_GARDENER_END_X = 16, DEMO_GARDENER_END_Y = 9;
+// The gardener: where he starts, and his round, a rectangle he walks
+// clockwise from its upper-left corner, again and again (tiles).
+inline constexpr int32_t DEMO_GARDENER_X = 16, DEMO_GARDENER_Y = 6;
+inline constexpr int32_t DEMO_GARDENER_ROUND_WIDTH = 4, DEMO_GARDENER_ROUND_HEIGHT = 2;
+// Frames he stands at each corner, looking at the trees.
+inline constexpr int32_t DEMO_GARDENER_CORNER_WAIT = 20;
 inline constexpr const char* DEMO_GARDENER_SHEET = "Gardener.png";
-// The view's scroll: tiles east, and its speed (the command's speed field).
-inline constexpr int32_t DEMO_ORCHARD_SCROLL_TILES = 3;
-inline constexpr int32_t DEMO_ORCHARD_SCROLL_SPEED = 4;
+// The scene waits this many frames after arrival, until the fade is over.
+inline constexpr int32_t DEMO_ORCHARD_SCENE_DELAY = 40;
+// The view's scroll: tiles east, and its speed (the command's speed field:
+// 2 is two pixels a frame).
+inline constexpr int32_t DEMO_ORCHARD_SCROLL_TILES = 5;
+inline constexpr int32_t DEMO_ORCHARD_SCROLL_SPEED = 2;
 // Frames the scrolled view holds before it goes back to the player.
-inline constexpr int32_t DEMO_ORCHARD_SCROLL_HOLD = 40;
+inline constexpr int32_t DEMO_ORCHARD_SCROLL_HOLD = 120;
 // The prompt: a window picture with a text picture on it.
 inline constexpr int32_t DEMO_PROMPT_PANEL_PICTURE = 80;
 inline constexpr int32_t DEMO_PROMPT_TEXT_PICTURE = 81;

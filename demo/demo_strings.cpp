@@ -12,11 +12,14 @@
 #include "data/common_event.h"
 #include "data/event_command_codes.h"
 #include "demo_common_events.h"
+#include "demo_message_frame.h"
+#include "demo_panel.h"
 
 namespace {
 
 constexpr int32_t NORMAL = 2'000'000;
 constexpr int32_t STRING = 3'000'000;
+constexpr int32_t SYSTEM = 9'000'000;
 // String-command operations and source kinds used here.
 constexpr int32_t STR_SET = 0x000, STR_APPEND = 0x100, STR_READ = 0x500, STR_WRITE_FILE = 0x600;
 constexpr int32_t SOURCE_LITERAL = 0, SOURCE_TYPED = 3;
@@ -24,7 +27,9 @@ constexpr int32_t WRITE_WITH_BOM = 1;
 // Database numbers of the flags word, and the operations.
 constexpr int32_t VARIABLE_DB = 0, USER_DB = 2;
 constexpr int32_t DB_WRITE = 0, DB_READ = 1, DB_TEXT_MODE = 2;
-constexpr int32_t CSV_IMPORT = 0, CSV_EXPORT = 1, ENTRIES_INSERT = 0;
+constexpr int32_t CSV_IMPORT = 0, CSV_EXPORT = 1, ENTRIES_INSERT = 0, ENTRIES_REMOVE = 1;
+// More entries than a type holds: a removal of this many from data 0 empties it.
+constexpr int32_t ALL_ENTRIES = 10'000;
 constexpr int32_t CSV_ROWS = 100;
 constexpr const char* REFUSED = "<refused>";
 constexpr const char* NO_FILE = "<NoFile>";
@@ -57,8 +62,10 @@ std::vector<EventCommand> PartyLineCommands() {
   for (const char* hero : DEMO_HERO_NAMES) {
     DatabaseCell(script, 0, 0, 0, read, STRING + DEMO_HERO_NAME_STRING, {}, {HEROES_TYPE, hero, "Name"});
     DatabaseCell(script, 0, 0, 0, read, NORMAL + DEMO_HERO_LEVEL_VARIABLE, {}, {HEROES_TYPE, hero, "Level"});
+    // A slash between two heroes, none after the last.
+    const std::string separator = hero == DEMO_HERO_NAMES[0] ? " " : " / ";
     Text(script, DEMO_PARTY_LINE_STRING, STR_APPEND,
-         " " + Code("s", DEMO_HERO_NAME_STRING) + " Lv" + Code("v", DEMO_HERO_LEVEL_VARIABLE) + " /");
+         separator + Code("s", DEMO_HERO_NAME_STRING) + " Lv" + Code("v", DEMO_HERO_LEVEL_VARIABLE));
   }
   Text(script, DEMO_PARTY_LINE_STRING, STR_READ,
        "<<CUT_STRING_WIDTH_COUNT=" + std::to_string(DEMO_PARTY_LINE_COLUMNS) + ">>" + Code("s", DEMO_PARTY_LINE_STRING));
@@ -66,13 +73,42 @@ std::vector<EventCommand> PartyLineCommands() {
   return script.Build();
 }
 
+// The typing panel: a window of the message skin in the middle of the
+// screen, the prompt on its first line and the field on its second, in
+// letters larger than the game's usual ones.
+constexpr DemoBox TYPING_PANEL = {30, 236, 580, 112};
+constexpr int32_t TYPING_LABEL_X = 54, TYPING_LABEL_Y = 256, TYPING_FIELD_Y = 300;
+constexpr int32_t TYPING_FONT_SIZE = 20;
+// System values: the default font size (the field's and new text
+// pictures'), and the field's place.
+constexpr int32_t FONT_SIZE_VALUE = SYSTEM + 8, FIELD_X_VALUE = SYSTEM + 40, FIELD_Y_VALUE = SYSTEM + 41;
+
+EventScript& SetNumber(EventScript& script, int32_t target, int32_t valueOrAddress) {
+  return SetVariable(script, target, valueOrAddress, 0, VariableFlags(0, 0));
+}
+
+void OpenTypingPanel(EventScript& script) {
+  SetNumber(script, NORMAL + DEMO_SAVED_FONT_SIZE_VARIABLE, FONT_SIZE_VALUE);
+  SetNumber(script, FONT_SIZE_VALUE, TYPING_FONT_SIZE);
+  SetNumber(script, FIELD_X_VALUE, TYPING_LABEL_X);
+  SetNumber(script, FIELD_Y_VALUE, TYPING_FIELD_Y);
+  AddPictureCommand(script, DemoPanel(DEMO_TYPING_PANEL_PICTURE, DEMO_MESSAGE_SKIN_FILE, TYPING_PANEL, false));
+}
+
+void CloseTypingPanel(EventScript& script) {
+  PictureCommand erase = PictureErase(DEMO_TYPING_PANEL_PICTURE, 0);
+  erase.rangeEnd = DEMO_TYPING_LABEL_PICTURE;
+  AddPictureCommand(script, erase);
+  SetNumber(script, FONT_SIZE_VALUE, NORMAL + DEMO_SAVED_FONT_SIZE_VARIABLE);
+}
+
 void ShowLabel(EventScript& script, const std::string& text) {
   PictureCommand label;
   label.number = DEMO_TYPING_LABEL_PICTURE;
   label.display = PICTURE_DISPLAY_TEXT;
   label.text = text;
-  label.x = 40;
-  label.y = 40;
+  label.x = TYPING_LABEL_X;
+  label.y = TYPING_LABEL_Y;
   AddPictureCommand(script, label);
 }
 
@@ -90,11 +126,12 @@ EventScript& IfTextIs(EventScript& script, int32_t number, const std::string& te
 // byte-order mark and read back into a message.
 std::vector<EventCommand> JournalCommands() {
   EventScript script;
+  OpenTypingPanel(script);
   ShowLabel(script, "Journal page name, then Enter:");
   Typed(script, DEMO_PAGE_NAME_STRING, DEMO_PAGE_NAME_LENGTH);
   ShowLabel(script, "A line for " + Code("s", DEMO_PAGE_NAME_STRING) + ", then Enter:");
   Typed(script, DEMO_JOURNAL_LINE_STRING, DEMO_JOURNAL_LINE_LENGTH);
-  AddPictureCommand(script, PictureErase(DEMO_TYPING_LABEL_PICTURE, 0));
+  CloseTypingPanel(script);
   Text(script, DEMO_PAGE_TEXT_STRING, STR_SET, REFUSED);
   Text(script, DEMO_PAGE_TEXT_STRING, STR_READ, PagePath());
   IfTextIs(script, DEMO_PAGE_TEXT_STRING, REFUSED);
@@ -128,10 +165,14 @@ std::vector<EventCommand> ExportCommands() {
 }
 
 // Reads the file back only when it exists (a missing file is an error).
+// The import writes the file's rows over the first entries and leaves any
+// later ones as they were, so the type is emptied first: afterwards it
+// holds what the file holds, no more.
 std::vector<EventCommand> RestoreCommands() {
   EventScript script;
   Text(script, DEMO_PAGE_TEXT_STRING, STR_READ, std::string("<<GET_FILE_EXIST>>") + DEMO_EXPORT_FILE);
   IfTextIs(script, DEMO_PAGE_TEXT_STRING, "1");
+  DatabaseEntries(script, 0, 0, ProgressFlags(ENTRIES_REMOVE), ALL_ENTRIES, {PROGRESS_TYPE, "", ""});
   DatabaseCsv(script, 0, 0, ProgressFlags(CSV_IMPORT), CSV_ROWS, DEMO_EXPORT_FILE, {PROGRESS_TYPE, "", ""});
   Say(script, std::string("Progress read back from ") + DEMO_EXPORT_FILE + ".");
   ElseCase(script);

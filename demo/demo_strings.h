@@ -3,13 +3,15 @@
 // database commands:
 //   "Party"     the heroes' names and levels read from the user database by
 //               their names, joined into one line cut to the window's width;
-//   "Journal"   asks for a page name and a line (typed), appends the line to
+//   "Journal"   asks for a page name and a line (typed on a panel below its
+//               prompt), appends the line to
 //               "Journal/<page>.txt" (written with a byte-order mark) and
 //               shows the page read back; a name that would leave the game
 //               folder is refused;
 //   "Export"    writes the variable database's "Progress" type to
 //               "Export/progress.csv";
-//   "Restore"   reads that file back into the type;
+//   "Restore"   reads that file back into the type, which then holds the
+//               file's rows only;
 //   "New quest" inserts an entry into "Progress" after the first and names it.
 #include <cstdint>
 
@@ -25,8 +27,9 @@ inline constexpr int32_t DEMO_NEW_QUEST_EVENT = 24;
 // The heroes of the user database's "Heroes" type: data names, levels.
 inline constexpr const char* DEMO_HERO_NAMES[] = {"Ari", "Bram", "Cela", "Dunya"};
 inline constexpr int32_t DEMO_HERO_LEVELS[] = {12, 9, 7, 15};
-// The party line is cut to this many columns (a half-width letter is one).
-inline constexpr int32_t DEMO_PARTY_LINE_COLUMNS = 40;
+// The party line is cut to this many columns (a half-width letter is one):
+// the message window's width, which the whole party fits.
+inline constexpr int32_t DEMO_PARTY_LINE_COLUMNS = 54;
 inline constexpr const char* DEMO_JOURNAL_FOLDER = "Journal";
 inline constexpr const char* DEMO_EXPORT_FILE = "Export/progress.csv";
 // The typed texts' longest lengths.
@@ -45,8 +48,13 @@ inline constexpr int32_t DEMO_PAGE_TEXT_STRING = 13;
 inline constexpr int32_t DEMO_HERO_NAME_STRING = 14;
 inline constexpr int32_t DEMO_HERO_LEVEL_VARIABLE = 90;
 inline constexpr int32_t DEMO_QUESTS_ADDED_VARIABLE = 91;
-// The label picture shown while the player types.
+// The label picture shown while the player types, and the panel behind it
+// and the field (a lower number: drawn first).
+inline constexpr int32_t DEMO_TYPING_PANEL_PICTURE = 19;
 inline constexpr int32_t DEMO_TYPING_LABEL_PICTURE = 20;
+// The normal variable that keeps the game's font size while the journal
+// types in larger letters.
+inline constexpr int32_t DEMO_SAVED_FONT_SIZE_VARIABLE = 92;
 
 // Adds the notebook's common events and the heroes' entries; the title menu
 // offers DEMO_NOTEBOOK_ROW, which calls DEMO_NOTEBOOK_EVENT.

@@ -121,6 +121,16 @@ MapEvent Traveller() {
   EventScript talk;
   Say(talk, "<C>\\sh+\\sp[20]Oh, hello there.\\.\\.\\.\n"
             "<C>I have walked a long way\n<C>and the road is not done yet.");
+  // Three rows, cancel as the third (cancel kind 2 + 2).
+  talk.Command(CMD_CHOICES, {3 | (2 + 2) << 4}, {DEMO_TRAVELLER_CHOICES[0], DEMO_TRAVELLER_CHOICES[1],
+                                                 DEMO_TRAVELLER_CHOICES[2]});
+  talk.Branch();
+  talk.Case(2);
+  Say(talk, "<C>\\sh+Over the hills to the sea.\n<C>The orchard beyond the stream\n<C>is on my way.");
+  talk.Case(3);
+  Say(talk, "<C>\\sh+Kind of you! Just a moment, then.\\.\\.\\.\n<C>There. Rested.");
+  talk.Case(4);
+  talk.BranchEnd();
   Say(talk, "<C>\\sh+Fare well!\\^");
   traveller.pages[0].graphicFileName = DEMO_TRAVELLER_SHEET;
   traveller.pages[0].trigger = TRIGGER_ACTION_KEY;

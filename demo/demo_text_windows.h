@@ -25,11 +25,15 @@ void AddDemoWindowImages(GameDescription& game);
 // icon and a key-wait, then offers three choices with cancel whose branches
 // set DEMO_ELDER_ANSWER_VARIABLE and answer differently, and who greets
 // differently once it is set (second page); a traveller who speaks centred,
-// shadowed lines at a slower speed with a pause and closes by himself.
+// shadowed lines at a slower speed with a pause, offers three choices with
+// cancel (an answer for each of the first two) and closes by himself.
 // The events use the message command (101) and the variable operation
 // (121); each is drawn from its own sheet (demo_characters.h).
 inline constexpr const char* DEMO_FACES_FILE = "Picture/Faces.png";
 inline constexpr int32_t DEMO_ELDER_ANSWER_VARIABLE = 2'000'010;  // normal variable 10
-inline constexpr int32_t DEMO_ELDER_X = 4, DEMO_ELDER_Y = 3;
-inline constexpr int32_t DEMO_TRAVELLER_X = 15, DEMO_TRAVELLER_Y = 3;
+// Both stand on the town's top row of grass, behind the house and the shop.
+inline constexpr int32_t DEMO_ELDER_X = 4, DEMO_ELDER_Y = 2;
+inline constexpr int32_t DEMO_TRAVELLER_X = 15, DEMO_TRAVELLER_Y = 2;
+inline constexpr const char* DEMO_TRAVELLER_CHOICES[3] = {"Where are you going?", "Rest a while with us",
+                                                          "Safe roads!"};
 void AddDemoTalkers(MapData& map);

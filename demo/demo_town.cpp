@@ -191,12 +191,14 @@ MapData DemoTownMap() {
   PaintCells(map, 0, 0, 23, right, 23, Autotile(DEMO_RIVER_AUTOTILE));
   PaintCells(map, 1, 20, 23, 20, 23, CHIP_BRIDGE);
   // The house (door at 6, 7) and the shop (door at 14, 8, counter in front).
+  // Their roofs reach back over the grass behind the walls (row 3): whoever
+  // walks along behind a building is covered by its roof, but for the head.
   PaintCells(map, 0, 4, 4, 8, 7, CHIP_WALL);
-  PaintCells(map, 2, 4, 4, 8, 5, CHIP_ROOF);
+  PaintCells(map, 2, 4, DEMO_ROOF_BACK_ROW, 8, 5, CHIP_ROOF);
   PaintCells(map, 0, 6, 7, 6, 7, CHIP_DOOR);
   PaintCells(map, 2, 8, 6, 8, 6, CHIP_FLOWERS);  // flowers over a wall stay a wall
   PaintCells(map, 0, 12, 4, 17, 8, CHIP_WALL);
-  PaintCells(map, 2, 12, 4, 17, 5, CHIP_ROOF);
+  PaintCells(map, 2, 12, DEMO_ROOF_BACK_ROW, 17, 5, CHIP_ROOF);
   PaintCells(map, 0, 14, 8, 14, 8, CHIP_DOOR);
   PaintCells(map, 1, 16, 9, 17, 9, CHIP_COUNTER);
   // A fenced garden with the chest.

@@ -17,6 +17,8 @@ inline constexpr int32_t DEMO_TOWN_MAP = 0;
 inline constexpr int32_t DEMO_HOUSE_MAP = 1;
 inline constexpr int32_t DEMO_TOWN_WIDTH = 40;
 inline constexpr int32_t DEMO_TOWN_HEIGHT = 30;
+// The row of grass behind the house and the shop that their roofs cover.
+inline constexpr int32_t DEMO_ROOF_BACK_ROW = 3;
 // The town's panorama, given by its text (item 7): file, speeds, parallax.
 inline constexpr const char* DEMO_PANORAMA_TEXT = "Panorama/Sky.png\r\n1\r\n0\r\n2";
 

@@ -11,6 +11,7 @@
 #include "builder/painter.h"
 #include "data/basic_settings.h"
 #include "demo_characters.h"
+#include "demo_map_paint.h"
 #include "demo_town.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr int32_t SYSTEM_VALUE = 9'000'000;
 // The fog the intro sets: plane 0 of type 13, drifting slowly, soft.
 constexpr int32_t RANDOM_SEED = 2026;
 constexpr int32_t FOG_SPEED_X = 3, FOG_SPEED_Y = 1, FOG_OPACITY = 96;
+constexpr uint8_t PASS_THROUGH = 0x08;
 
 const uint32_t GRASS = Argb(255, 86, 160, 72);
 const uint32_t GRASS_DARK = Argb(255, 64, 130, 56);
@@ -234,6 +236,17 @@ void AddFogToIntro(MapData& town) {
   }
 }
 
+// Cloud shadows drift over the town only: the house, entered from there,
+// turns the fog off as it loads (an auto-start event that then erases
+// itself), and the town's intro turns it on again when the town loads.
+void KeepTheCloudsOutdoors(MapData& house) {
+  constexpr int32_t SET = 0, PLUS = 0, NO_FOG = -1;
+  EventScript script;
+  SetVariable(script, SYSTEM_VALUE + 61, NO_FOG, 0, VariableFlags(SET, PLUS));
+  script.EraseEvent(-1, 0);
+  AppendDemoEvent(house, "Indoors", 0, 0, {DemoPage("", TRIGGER_AUTO, PASS_THROUGH, script.Build())});
+}
+
 }  // namespace
 
 void AddDemoTownImages(GameDescription& game) {
@@ -249,6 +262,7 @@ void AddDemoTownImages(GameDescription& game) {
   AddPngFile(game, FOG_FILE, painter::FogImage(640, 480).View());
   AddPlaneType(game.systemDb);
   AddFogToIntro(game.maps.at(DEMO_TOWN_FILE));
+  KeepTheCloudsOutdoors(game.maps.at(DEMO_HOUSE_FILE));
   game.settings.textSettings[TEXT_PLAYER_GRAPHIC] = "Hero.png";
   if (game.settings.byteSettings.size() > BYTE_SHADOWS) game.settings.byteSettings[BYTE_SHADOWS] = 1;
   auto& shadowEntries = game.systemDb.types.at(SHADOW_TYPE).entries;

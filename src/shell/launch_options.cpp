@@ -98,7 +98,8 @@ class ArgumentParser {
         haveFolder = true;
       } else if (!haveFolder && !IsGameKeyword(token) && LooksLikeAPath(token)) {
         // A path that names no folder is a mistyped game folder, not a
-        // token for the game.
+        // token for the game; one that names a file says so.
+        if (Exists(token)) return "not a folder: " + token + " (give the folder that holds the game)";
         return "no such game folder: " + token;
       } else {
         if (!IsGameKeyword(token) && !IsFolder(token)) options_.warnings.push_back(UnknownWordWarning(token));
@@ -186,7 +187,10 @@ class ArgumentParser {
 
   // A token with a separator, or one that names an existing file.
   bool LooksLikeAPath(const std::string& token) const {
-    if (token.find_first_of("/\\") != std::string::npos) return true;
+    return token.find_first_of("/\\") != std::string::npos || Exists(token);
+  }
+
+  bool Exists(const std::string& token) const {
     std::error_code ec;
     return !token.empty() && std::filesystem::exists(Absolute(token, environment_.currentFolder), ec);
   }

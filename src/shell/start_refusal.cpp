@@ -4,6 +4,7 @@
 #include "runtime/program_message.h"
 
 void ShowStartRefusal(const std::string& text, const std::string& caption) {
-  PrintProgramMessage(text);
-  platform::TheKit().dialogs().ShowMessageBox(text, caption, platform::MessageBoxButtons::Ok);
+  platform::Dialogs& dialogs = platform::TheKit().dialogs();
+  if (!dialogs.PrintsMessageBoxes()) PrintProgramMessage(text);
+  dialogs.ShowMessageBox(text, caption, platform::MessageBoxButtons::Ok);
 }

@@ -4,10 +4,11 @@
 # greeting shows with its two choices ("Stay", "Cross"); Down and the action
 # key choose "Cross": the bridge lies over the stream, a third follower
 # joins, and the party fades to the orchard (a mid-fade frame differs from
-# both ends); there the gardener walks its forced route while the scene
-# waits, the view scrolls three tiles east and back to the hero, and
-# "Press any key" holds the scene until the scripted key sends the party
-# back to the town, where the bridge is laid again. A short second run ends
+# both ends); there the gardener walks his round all the while, the view
+# scrolls five tiles east once the fade is over, rests there and comes back
+# to the hero (seconds, not a blink), and "Press any key" holds the scene
+# (the gardener still walking) until the scripted key sends the party back
+# to the town, where the bridge is laid again. A short second run ends
 # while the greeting is open: the program still ends cleanly. No
 # "Vizu_ErrorLog.txt" is left.
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game.
@@ -25,11 +26,11 @@ greeting=$(demo_at 320)     # the greeting and its choices
 crossed=$(demo_at 360)      # the bridge and the new follower, before the fade
 mid_fade=$(demo_at 383)
 arrived=$(demo_at 418)      # the orchard once the fade is over
-scrolled=$(demo_at 480)     # the view three tiles east
-prompt=$(demo_at 600)       # "Press any key", shown since about frame 515
-key=$(demo_at 620)
-back=$(demo_at 750)         # the town again
-frames=$(demo_at 760)
+scrolled=$(demo_at 560)     # the view five tiles east, at the pond
+prompt=$(demo_at 760)       # "Press any key", shown since about frame 715
+key=$(demo_at 780)
+back=$(demo_at 910)         # the town again
+frames=$(demo_at 920)
 {
   demo_new_game_keys
   cat <<SCRIPT
@@ -66,13 +67,22 @@ expect "the hero before the sign" "$(player "$greeting")" "38,26"
 expect "still in the town before the fade" "$(map_of "$crossed")" "0"
 expect "the orchard after the fade" "$(map_of "$arrived")" "2"
 expect "the hero arrives on (14, 10)" "$(player "$arrived")" "28,20"
-# The gardener starts on (18, 7) and its route ends on (16, 9).
-expect "the gardener at the route's end" "$(event "$scrolled" 0)" "0:32,18"
-# The view scrolled 3 tiles east (origin in quarter pixels: 3 x 32 x 4) and
-# came back to the hero before the prompt.
+# The view scrolled 5 tiles east (origin in quarter pixels: 5 x 32 x 4) and
+# came back to the hero before the prompt; it left the hero only after the
+# fade, and stayed away for three seconds at least.
 expect "the origin on arrival" "$(origin "$arrived")" "576,384"
-expect "the scrolled origin" "$(origin "$scrolled")" "960,384"
+expect "the scrolled origin" "$(origin "$scrolled")" "1216,384"
 expect "the origin back at the hero" "$(origin "$prompt")" "576,384"
+first_away=$(awk -v home="576,384" '$4 == 2 && $6 != home { print NR; exit }' "$tmp/trace.txt")
+[ -n "$first_away" ] && [ "$first_away" -gt "$arrived" ] || fail "the view left the hero at frame ${first_away:-never}, before the fade was over ($arrived)"
+away=$(awk -v home="576,384" '$4 == 2 && $6 != home' "$tmp/trace.txt" | wc -l)
+[ "$away" -ge 180 ] || fail "the view was away from the hero for $away frames only"
+# The gardener walks his round from arrival until the party leaves, also
+# while the prompt holds the scene.
+visited=$(for f in $(seq "$arrived" 10 "$key"); do event "$f" 0; done | sort -u | wc -l)
+[ "$visited" -ge 8 ] || fail "the gardener stood on $visited cells only during the scene"
+moving=$(for f in $(seq "$prompt" 4 "$key"); do event "$f" 0; done | sort -u | wc -l)
+[ "$moving" -ge 2 ] || fail "the gardener stood still while the prompt waited"
 # The prompt holds the scene: the orchard until the key, the town after it,
 # the hero by the bridge on (15, 16).
 expect "held until the key" "$(map_of "$key")" "2"

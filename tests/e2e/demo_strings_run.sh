@@ -2,7 +2,8 @@
 # The demo's notebook (the title menu's third row) in the whole program,
 # headless, with typed text: two journal lines typed onto one page, a new
 # quest, an export; then a second run that restores an edited export and
-# exports it again, and types the page name "../outside". The page file
+# exports it again (the progress then holds the file's rows, no more), and
+# types the page name "../outside". The page file
 # holds both lines with CR LF ends and one byte-order mark; the export
 # parses as CSV with the expected rows, and the restore brought the edited
 # rows in; the notebook's menu matches its golden image; the outside name is
@@ -61,8 +62,10 @@ expected_rows=$'Step|Quest|\n0|Find the old key|\n0|Quest 1|'
 [ "$(csv_rows)" = "$expected_rows" ] || fail "the export holds: $(csv_rows)"
 why=$(matches_golden "$tmp/menu.png" demo_notebook_menu.png) || fail "the notebook's menu: $why"
 
-# Run 2: the export edited outside the game, restored and exported again;
-# then the page name "../outside".
+# Run 2: the export edited outside the game (a row renamed, one added);
+# three new quests make the progress longer than the file; the restore
+# leaves the file's rows only, and they are exported again; then the page
+# name "../outside".
 python3 - "$game/Export/progress.csv" <<'PY'
 import sys
 path = sys.argv[1]
@@ -75,6 +78,9 @@ PY
 {
   demo_notebook_keys
   at=$DEMO_NOTEBOOK_FRAME
+  pick 4; close_message
+  pick 4; close_message
+  pick 4; close_message
   pick 3; close_message
   pick 2; close_message
   pick 1; type_line ../outside; type_line "Not here"; close_message

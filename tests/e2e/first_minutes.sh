@@ -49,6 +49,7 @@ demo unwritable_ini
 mkdir "$tmp/unwritable_ini/Vizu.ini"
 # An empty folder, and a game whose only data is a random "Data.tesk".
 mkdir "$tmp/empty" "$tmp/random_archive" "$tmp/nowhere"
+echo "a note, not a game" >"$tmp/notes.txt"
 head -c 5000 /dev/urandom >"$tmp/random_archive/Data.tesk"
 # A game whose archive cannot be written: a folder stands where it must go.
 demo unpackable
@@ -79,6 +80,7 @@ run_case random_system_db 1 "SysDataBase.dat.*corrupted" "$vizu" "$tmp/random_db
 run_case error_box_at_frame_limit 1 "waiting box .*Type" "$vizu" "$tmp/error_box" --headless --frames 30
 run_case no_game_anywhere 1 "no game found in .*vizu GAME_FOLDER" "$vizu" --headless --frames 5
 run_case missing_folder 2 "no such game folder: /no/such" "$vizu" /no/such --headless --frames 5
+run_case file_for_a_folder 2 "^vizu: not a folder: $tmp/notes.txt" "$vizu" "$tmp/notes.txt" --headless --frames 5
 run_case data_option_without_value 2 "-f needs" "$vizu" "$tmp/empty" -f
 run_case empty_folder 1 "Data/" "$vizu" "$tmp/empty" --headless --frames 5
 run_case random_archive 1 "Data.tesk" "$vizu" "$tmp/random_archive" --headless --frames 5
@@ -103,6 +105,7 @@ done
 grep -q "CommonEvent.dat" "$tmp/scrambled/Vizu_ErrorLog.txt" 2>/dev/null || fail "the damage is not in the error log"
 [ "$(grep -c "CommonEvent.dat" "$tmp/damaged_common_events.err")" -eq 1 ] || fail "the damage was not told once"
 grep -q "frame limit" "$tmp/error_box_at_frame_limit.err" || fail "the open box at the frame limit was not told"
+[ "$(grep -c "could not be found" "$tmp/empty_folder.err")" -eq 1 ] || fail "empty folder: the refusal was not told once: $(cat "$tmp/empty_folder.err")"
 [ "$(wc -l <"$tmp/no_game_anywhere.err")" -eq 1 ] || fail "no game: more than one line: $(cat "$tmp/no_game_anywhere.err")"
 [ -z "$(ls -A "$tmp/nowhere")" ] || fail "no game: files were written: $(ls -A "$tmp/nowhere")"
 [ ! -e "$(dirname "$vizu")/Vizu.ini" ] || fail "a Vizu.ini was written beside the program"

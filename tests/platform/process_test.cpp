@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -233,6 +235,43 @@ TEST_F(OpenWithDesktopTest, LeavesNoZombieBehind) {
   ASSERT_EQ(ReceivedArguments().size(), 1u);
   EXPECT_TRUE(WaitUntil([] { return ChildrenOfThisProcess().empty(); }))
       << "the ended opener was not reaped";
+}
+
+// An opener that starts but ends in failure (the desktop has no program for
+// the file): whoever asked hears of it, with the status; one that ends well
+// tells nothing.
+TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
+  struct Told {
+    std::mutex mutex;
+    std::vector<std::string> reasons;
+  };
+  const auto told = std::make_shared<Told>();
+  const auto listen = [told](const std::string& reason) {
+    const std::lock_guard lock(told->mutex);
+    told->reasons.push_back(reason);
+  };
+  const fs::path failing = folder_.Write("failing-opener", "#!/bin/sh\nexit 3\n");
+  fs::permissions(failing, fs::perms::owner_all);
+  SetDesktopOpener(failing.string());
+  ASSERT_TRUE(OpenWithDesktop("/tmp/a.txt", nullptr, listen));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(told->mutex);
+    return !told->reasons.empty();
+  })) << "the failed opener was not told";
+  {
+    const std::lock_guard lock(told->mutex);
+    ASSERT_EQ(told->reasons.size(), 1u);
+    EXPECT_EQ(told->reasons[0], failing.string() + " ended with status 3");
+  }
+
+  const fs::path good = folder_.Write("good-opener", "#!/bin/sh\nexit 0\n");
+  fs::permissions(good, fs::perms::owner_all);
+  SetDesktopOpener(good.string());
+  ASSERT_TRUE(OpenWithDesktop("/tmp/a.txt", nullptr, listen));
+  EXPECT_TRUE(WaitUntil([] { return ChildrenOfThisProcess().empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // room for a wrong report
+  const std::lock_guard lock(told->mutex);
+  EXPECT_EQ(told->reasons.size(), 1u) << "an opener that ended well was told as a failure";
 }
 
 struct OpenerFailureCase {

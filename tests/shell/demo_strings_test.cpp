@@ -1,7 +1,7 @@
 // The demo's notebook in a whole run with the game's seam: "Party" picked
 // from the notebook reads each hero's name and level from the user database
-// by the type's, the entry's and the items' names, and cuts the joined line
-// to the window's width; "Journal" on a page whose file is a link (in
+// by the type's, the entry's and the items' names, and joins them into one
+// line that fits the window; "Journal" on a page whose file is a link (in
 // another letter case) to a file outside the game folder is refused and
 // copies nothing of it into the game folder.
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class DemoStringsTest : public GameEventsRunTest {
  protected:
 };
 
-TEST_F(DemoStringsTest, ThePartyLineReadsTheHeroesByNameAndIsCutToTheWindow) {
+TEST_F(DemoStringsTest, ThePartyLineReadsTheHeroesByNameAndFitsTheWindow) {
   // The title menu's third row, then the notebook's first.
   std::string keys;
   for (int frame : {DEMO_MENU_FRAME, DEMO_MENU_FRAME + 2}) keys += std::to_string(frame) + " key press Down\n";
@@ -43,11 +43,13 @@ TEST_F(DemoStringsTest, ThePartyLineReadsTheHeroesByNameAndIsCutToTheWindow) {
   EXPECT_EQ(Run(DEMO_MENU_FRAME + 40), 0);
   EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
 
+  // Every hero, a slash between two of them and none after the last.
   std::string whole = "Party:";
   for (size_t hero = 0; hero < std::size(DEMO_HERO_NAMES); ++hero)
-    whole += std::string(" ") + DEMO_HERO_NAMES[hero] + " Lv" + std::to_string(DEMO_HERO_LEVELS[hero]) + " /";
-  ASSERT_GT(whole.size(), static_cast<size_t>(DEMO_PARTY_LINE_COLUMNS)) << "the line is long enough to be cut";
-  EXPECT_EQ(g_variables.GetString(STRING + DEMO_PARTY_LINE_STRING), whole.substr(0, DEMO_PARTY_LINE_COLUMNS));
+    whole += std::string(hero == 0 ? " " : " / ") + DEMO_HERO_NAMES[hero] + " Lv" +
+             std::to_string(DEMO_HERO_LEVELS[hero]);
+  ASSERT_LE(whole.size(), static_cast<size_t>(DEMO_PARTY_LINE_COLUMNS)) << "the whole party fits the window";
+  EXPECT_EQ(g_variables.GetString(STRING + DEMO_PARTY_LINE_STRING), whole);
   EXPECT_EQ(g_variables.GetString(STRING + DEMO_HERO_NAME_STRING), DEMO_HERO_NAMES[std::size(DEMO_HERO_NAMES) - 1]);
   EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << folder().Read("Vizu_ErrorLog.txt");
 }

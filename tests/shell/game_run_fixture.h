@@ -154,7 +154,8 @@ class GameRunTest : public ::testing::Test {
 
   platform::HeadlessWindow& window() { return backend_->window(); }
   platform::HeadlessAudio& audio() { return backend_->audio(); }
-  const std::vector<platform::RecordedMessageBox>& boxes() { return backend_->dialogs().MessageBoxes(); }
+  platform::HeadlessDialogs& dialogs() { return backend_->dialogs(); }
+  const std::vector<platform::RecordedMessageBox>& boxes() { return dialogs().MessageBoxes(); }
   std::filesystem::path game() const { return folder_.path(); }
   testing_support::TempFolder& folder() { return folder_; }
   int runResult() const { return runResult_; }

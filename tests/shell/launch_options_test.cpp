@@ -26,6 +26,7 @@ class LaunchFolders {
     root_.Write("build-tree/data/BasicData/other.dat", "");
     root_.Write("bare/a-file", "");
     root_.Write("cwd/Data/BasicData/Vizu.dat", "");
+    root_.Write("cwd/notes.txt", "a file beside the games");
     std::filesystem::create_directories(root_.path() / "cwd" / "Game");
     std::filesystem::create_directories(root_.path() / "cwd" / "Other");
   }
@@ -253,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingFolderPath", {"/no/such/game"}, "no such game folder: /no/such/game"},
         BadCase{"MissingRelativeFolderPath", {"Test_Of_Main", "games/Nope"}, "no such game folder: games/Nope"},
         BadCase{"BackslashPath", {"Nope\\Game"}, "no such game folder: Nope\\Game"},
-        BadCase{"FileInPlaceOfAFolder", {"../bare/a-file"}, "no such game folder: ../bare/a-file"}),
+        BadCase{"FileInPlaceOfAFolder",
+                {"../bare/a-file"},
+                "not a folder: ../bare/a-file (give the folder that holds the game)"},
+        BadCase{"FileNamedWithoutASlash", {"notes.txt"}, "not a folder: notes.txt (give the folder that holds the game)"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(LaunchOptions, WithNoGameAnywhereThereIsNoGameFolder) {

@@ -119,6 +119,21 @@ TEST_F(GameRunTest, MissingDataFolderIsRefusedNamingIt) {
   EXPECT_NE(printed.find("vizu: " + box + "\n"), std::string::npos) << printed;
 }
 
+// Without a window the box itself is printed on the terminal: the refusal
+// is said there once.
+TEST_F(GameRunTest, MissingDataFolderIsPrintedOnceWhenTheBoxIsPrinted) {
+  std::filesystem::remove_all(game() / "Data");
+  dialogs().SetEcho(&std::cerr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(5), 0);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(boxes().size(), 1u);
+  const std::string refusal = "could not be found, abort startup";
+  const size_t first = printed.find(refusal);
+  ASSERT_NE(first, std::string::npos) << printed;
+  EXPECT_EQ(printed.find(refusal, first + 1), std::string::npos) << printed;
+}
+
 // An archive start-up cannot read: the box names it, and the same report is
 // this run's error log (an earlier run's log is gone).
 struct RefusedArchiveCase {

@@ -59,6 +59,24 @@ TEST_F(TestPlayToolsRunTest, F3OpensTheDebugWindowAndItsButtonSavesTheLog) {
     EXPECT_EQ(saved[at - 1], '\r') << "a bare line feed at " << at;
 }
 
+// The desktop's opener cannot run: the log is saved, and the debug
+// window's log says why it did not open.
+TEST_F(TestPlayToolsRunTest, AnOpenThatFailsIsToldInTheLog) {
+  headless().RefuseOpens("cannot start xdg-open: No such file or directory");
+  const platform::Rect& b = DEBUG_WINDOW_SAVE_BUTTON;
+  Script("5 key press F3\n"
+         "150 tool click " + std::to_string(b.x + 5) + " " + std::to_string(b.y + 5) + "\n"
+         "151+200ms key press Return\n");
+  EXPECT_EQ(Run(180, {"Test_Of_Main"}), 0);
+  EXPECT_TRUE(std::filesystem::exists(game() / "DebugLog.txt"));
+  ASSERT_EQ(headless().OpenedFiles().size(), 1u);
+  const std::string told = "Could not open DebugLog.txt: cannot start xdg-open: No such file or directory";
+  EXPECT_NE(g_errorLogText.find(told), std::string::npos) << g_errorLogText;
+  std::string shown;
+  for (const std::string& line : DebugWindowLogBox().Lines()) shown += line + "\n";
+  EXPECT_NE(shown.find(told), std::string::npos) << shown;
+}
+
 TEST_F(TestPlayToolsRunTest, ASaveThatCannotBeWrittenIsReportedAsAFailureOnly) {
   // A folder stands where the file would go.
   std::filesystem::create_directory(game() / "DebugLog.txt");

@@ -25,8 +25,15 @@ class Backend {
   // window that never opens.
   virtual ToolWindow& toolWindow() { return noToolWindow_; }
   // Opens `path` with the desktop's program for it and does not wait; the
-  // headless backend only records the request. False when nothing started.
-  virtual bool OpenWithDesktop(const std::string& path) { return platform::OpenWithDesktop(path); }
+  // headless backend only records the request. Every failure reaches
+  // `whenFailed` with its reason: at once, with false, when nothing started,
+  // or later, from another thread, when the opener ends in failure.
+  virtual bool OpenWithDesktop(const std::string& path, OpenerFailed whenFailed) {
+    std::string whyNot;
+    if (platform::OpenWithDesktop(path, &whyNot, whenFailed)) return true;
+    if (whenFailed) whenFailed(whyNot);
+    return false;
+  }
 
  private:
   NoToolWindow noToolWindow_;

@@ -19,6 +19,10 @@ class Dialogs {
     (void)text;
     (void)caption;
   }
+  // True when every message box is also printed on the terminal (the
+  // headless backend's are), so a caller that prints its text there too
+  // would say it twice.
+  virtual bool PrintsMessageBoxes() const { return false; }
   virtual std::string ClipboardText() = 0;
   virtual bool SetClipboardText(const std::string& utf8) = 0;
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -68,13 +69,25 @@ void MarkDescriptorsCloseOnExec() {
   closedir(folder);
 }
 
+// What went wrong with a child that ended with `status`, or "" when it
+// ended well.
+std::string FailureOfEndedChild(const std::string& program, int status) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    return program + " ended with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return program + " ended on signal " + std::to_string(WTERMSIG(status));
+  return {};
+}
+
 // Waits for a started child in the background, so that it does not linger
-// as a zombie once it ends.
-void ReapWhenDone(pid_t child) {
-  const auto reap = [child] {
+// as a zombie once it ends, and tells `whenFailed` of a failed end.
+void ReapWhenDone(pid_t child, const std::string& program, OpenerFailed whenFailed) {
+  const auto reap = [child, program, whenFailed = std::move(whenFailed)] {
     int status = 0;
-    while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+    pid_t ended = -1;
+    while ((ended = waitpid(child, &status, 0)) == -1 && errno == EINTR) {
     }
+    if (ended != child || !whenFailed) return;
+    if (std::string failure = FailureOfEndedChild(program, status); !failure.empty()) whenFailed(failure);
   };
   try {
     std::thread(reap).detach();
@@ -166,7 +179,7 @@ bool ReplaceProcess(const std::string& program, const std::vector<std::string>& 
   return false;
 }
 
-bool OpenWithDesktop(const std::string& path, std::string* whyNot) {
+bool OpenWithDesktop(const std::string& path, std::string* whyNot, OpenerFailed whenFailed) {
   if (path.empty()) {
     if (whyNot) *whyNot = "no file to open";
     return false;
@@ -184,7 +197,7 @@ bool OpenWithDesktop(const std::string& path, std::string* whyNot) {
     SetReason(whyNot, "cannot start " + arguments[0], error);
     return false;
   }
-  ReapWhenDone(child);
+  ReapWhenDone(child, arguments[0], std::move(whenFailed));
   return true;
 }
 

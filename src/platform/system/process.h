@@ -2,6 +2,7 @@
 // The program as a process: the arguments it was started with, starting it
 // afresh, handing a file to the desktop's program for it, and the folder the
 // program file lies in.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,18 @@ bool RestartProgram(std::string* whyNot = nullptr);
 bool ReplaceProcess(const std::string& program, const std::vector<std::string>& arguments,
                     std::string* whyNot = nullptr);
 
+// Told why an open failed after the opener started: it ended with a status
+// other than 0 (the desktop has no program for the file, say) or on a
+// signal. Called on a thread of its own, once at most.
+using OpenerFailed = std::function<void(const std::string& reason)>;
+
 // Opens the file at `path` with the program the desktop associates with it,
 // by running the desktop opener with the path as its only argument. No shell
 // is involved, so spaces, quotes and shell syntax in the path reach the
-// opener unchanged. Does not wait for the opener; it is reaped when it ends.
+// opener unchanged. Does not wait for the opener; it is reaped when it ends,
+// and `whenFailed`, if given, hears of an opener that ended in failure.
 // False, with the reason, when the opener could not be started.
-bool OpenWithDesktop(const std::string& path, std::string* whyNot = nullptr);
+bool OpenWithDesktop(const std::string& path, std::string* whyNot = nullptr, OpenerFailed whenFailed = {});
 
 // The opener command: "xdg-open" unless replaced; looked up on PATH unless
 // it contains a "/". Tests replace it, so no real desktop program starts.

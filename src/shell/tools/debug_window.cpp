@@ -1,9 +1,12 @@
 #include "shell/tools/debug_window.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalogue/catalog_format.h"
 #include "catalogue/message_catalog.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
@@ -21,6 +24,40 @@ constexpr int kFontSize = 12;
 constexpr int kLogBottom = LOG_BOX_SIDEWAYS_BAR.y + LOG_BOX_SIDEWAYS_BAR.h;
 
 LogBox g_logBox;
+
+// Why the saved log could not be opened, as the desktop's opener tells it:
+// at once, or later from the thread that waits for the opener. The frame
+// takes the reasons into the running log.
+class OpenFailures {
+ public:
+  void Post(const std::string& reason) {
+    const std::lock_guard lock(mutex_);
+    reasons_.push_back(reason);
+  }
+  std::vector<std::string> Take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(reasons_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> reasons_;
+};
+
+// Never destroyed: a waiting thread may post to it while the program ends.
+OpenFailures& TheOpenFailures() {
+  static OpenFailures* failures = new OpenFailures;
+  return *failures;
+}
+
+// Each failed open as a line of the running log, which the window shows.
+void LogOpenFailures() {
+  for (const std::string& reason : TheOpenFailures().Take()) {
+    g_errorLogText +=
+        Utf8ToAnsi(FormatCatalogText("DebugLog.txtを開けませんでした：%s", {reason}), GameLocaleName()) + "\r\n";
+    g_debugWindowDirty = 1;
+  }
+}
 
 bool ContainsPoint(const platform::Rect& r, int x, int y) {
   return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
@@ -162,11 +199,14 @@ void SaveDebugLog() {
   // A failed write is said by the writer's own message; nothing was saved,
   // so there is neither a file to open nor a notice of success.
   if (!WriteTextFile(DebugLogFileText(g_errorLogText), DEBUG_LOG_FILE_NAME)) return;
-  if (platform::HasKit()) platform::TheKit().backend().OpenWithDesktop(GameFolder() + std::string(DEBUG_LOG_FILE_NAME));
+  if (platform::HasKit())
+    platform::TheKit().backend().OpenWithDesktop(GameFolder() + std::string(DEBUG_LOG_FILE_NAME),
+                                                 [](const std::string& reason) { TheOpenFailures().Post(reason); });
   ReportError(true, GetCatalogText("デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "", "");
 }
 
 void ServiceDebugWindow() {
+  LogOpenFailures();
   if (!platform::HasKit()) return;
   platform::Kit& kit = platform::TheKit();
   for (const platform::ToolWindowEvent& event : kit.toolWindow().TakeEvents()) {
@@ -214,6 +254,7 @@ int32_t DebugWindowShiftX() { return g_logBox.ShiftX(); }
 const LogBox& DebugWindowLogBox() { return g_logBox; }
 
 void ResetDebugWindow() {
+  TheOpenFailures().Take();
   g_logBox = LogBox();
   g_debugWindowOpen = 0;
   g_debugWindowDirty = 0;

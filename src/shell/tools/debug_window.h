@@ -29,9 +29,11 @@ void CloseDebugWindow();
 void RefreshDebugWindow();
 // Writes the whole log to "DebugLog.txt" (game code page, CR LF), opens it
 // with the desktop's program for text files and reports the notice, which
-// goes into the log too. A failed write shows only the write-error message.
+// goes into the log too. A failed write shows only the write-error message;
+// an open that fails (no opener, or one that ends in failure) is told in the
+// log at the next frame.
 void SaveDebugLog();
-// Once a frame: the window's clicks, drags, wheel steps, keys and close
+// Once a frame: the failed opens into the log; the window's clicks, drags, wheel steps, keys and close
 // request. The log box scrolls and selects with the mouse and copies its
 // selection with Ctrl+C; the save button saves on the first click, then
 // gives the focus to this window and on to the game's.

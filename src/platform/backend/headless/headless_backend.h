@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -32,18 +33,23 @@ class HeadlessBackend final : public Backend {
   HeadlessAudio& audio() override { return audio_; }
   VirtualClock& clock() override { return clock_; }
   HeadlessToolWindow& toolWindow() override { return toolWindow_; }
-  // Records the request; no program starts.
-  bool OpenWithDesktop(const std::string& path) override {
+  // Records the request; no program starts. After RefuseOpens every open
+  // fails with the reason given there, as an opener that cannot run does.
+  bool OpenWithDesktop(const std::string& path, OpenerFailed whenFailed) override {
     openedFiles_.push_back(path);
-    return true;
+    if (openRefusal_.empty()) return true;
+    if (whenFailed) whenFailed(openRefusal_);
+    return false;
   }
   const std::vector<std::string>& OpenedFiles() const { return openedFiles_; }
+  void RefuseOpens(std::string reason) { openRefusal_ = std::move(reason); }
 
  private:
   VirtualClock clock_;
   HeadlessWindow window_;
   HeadlessToolWindow toolWindow_;
   std::vector<std::string> openedFiles_;
+  std::string openRefusal_;
   HeadlessDialogs dialogs_;
   HeadlessAudio audio_;
 };

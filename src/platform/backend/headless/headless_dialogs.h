@@ -27,6 +27,7 @@ class HeadlessDialogs final : public Dialogs {
                                   MessageBoxButtons buttons) override;
   // Printed like a message box, and kept apart from them.
   void NoteModalText(const std::string& text, const std::string& caption) override;
+  bool PrintsMessageBoxes() const override { return echo_ != nullptr; }
   std::string ClipboardText() override { return clipboard_; }
   bool SetClipboardText(const std::string& utf8) override;
 
