@@ -23,6 +23,7 @@
 #include "shell/frame_steps.h"
 #include "state/startup_globals.h"
 #include "state/vizu_input.h"
+#include "temp_folder.h"
 #include "test_fonts.h"
 
 namespace {
@@ -193,6 +194,19 @@ TEST_F(GameRunTest, DataFolderOptionReadsAnotherFolder) {
   EXPECT_EQ(g_dataFolder, "MyData/");
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(window().PresentedFrames(), 3);
+}
+
+// The data folder the user names is trusted where it lies, though the game's
+// names are kept inside the game folder.
+TEST_F(GameRunTest, DataFolderOptionMayNameAFolderOutsideTheGame) {
+  testing_support::TempFolder elsewhere;
+  std::filesystem::rename(game() / "Data", elsewhere.path() / "GameData");
+  const std::string dataFolder = "../" + elsewhere.path().filename().string() + "/GameData";
+  EXPECT_EQ(Run(3, {"-f", dataFolder}), 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(runResult(), 0);
+  EXPECT_EQ(window().PresentedFrames(), 3);
+  EXPECT_EQ(g_vizuSettings.lastRead, BasicSettingsRead::Read);
 }
 
 TEST_F(GameRunTest, StartMarkLeftBehindForcesWindowModeAndIsCleared) {

@@ -33,15 +33,15 @@ FolderConfinement::FolderConfinement(const fs::path& folder) { Trust(folder); }
 
 void FolderConfinement::Trust(const fs::path& folder) {
   folders_.push_back(folder);
-  realFolders_.push_back(RealPathOrNothing(folder));
+  realFolders_.emplace_back();
 }
 
 bool FolderConfinement::Holds(const fs::path& real) const {
   for (size_t i = 0; i < folders_.size(); ++i) {
-    // A folder that did not exist when it was trusted is looked at again,
-    // without keeping the result: lookups change nothing.
-    const fs::path realFolder = realFolders_[i].empty() ? RealPathOrNothing(folders_[i]) : realFolders_[i];
-    if (!realFolder.empty() && IsAtOrBelow(real, realFolder)) return true;
+    // Found when a link is first met, so that paths with no link cost
+    // nothing more; a folder that cannot be resolved is looked at again.
+    if (realFolders_[i].empty()) realFolders_[i] = RealPathOrNothing(folders_[i]);
+    if (!realFolders_[i].empty() && IsAtOrBelow(real, realFolders_[i])) return true;
   }
   return false;
 }
@@ -96,13 +96,14 @@ std::optional<fs::path> FolderConfinement::FindForWriting(const fs::path& base, 
     if (step.outcome == ConfinedStep::Outcome::Missing) break;
     resolved /= step.name;
   }
+  // Where nothing of the path exists, `base` itself must: a path in a
+  // folder that is not there names nothing.
+  if (i == 0 && !IsEntryOfKind(base, EntryKind::Folder)) return std::nullopt;
   for (; i < parts.size(); ++i) resolved /= parts[i];
   return resolved;
 }
 
 std::optional<fs::path> ResolveInsideFolder(const fs::path& folder, const PathParts& parts) {
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return std::nullopt;
   return FolderConfinement(folder).FindForWriting(folder, parts);
 }
 

@@ -24,6 +24,8 @@ struct ConfinedStep {
   std::string name;  // the name on disk, when found
 };
 
+// Lookups keep what they learn of the trusted folders, so one object is not
+// to be used from several threads at once (as the game file system is not).
 class FolderConfinement {
  public:
   // `folder` is trusted as it is given: it may be reached through links,
@@ -50,7 +52,8 @@ class FolderConfinement {
 
   // The disk path of `parts` below `base` where the leading parts that
   // exist (folders, and the last part as any entry) take their names from
-  // disk and the rest are kept as given; nullopt when a step is refused.
+  // disk and the rest are kept as given; nullopt when a step is refused or
+  // `base` is no folder.
   std::optional<std::filesystem::path> FindForWriting(const std::filesystem::path& base, const PathParts& parts) const;
 
   // True when the entry `path` is itself a symbolic link that leads outside
@@ -61,8 +64,9 @@ class FolderConfinement {
   // Whether `real`, a canonical path, is a trusted folder or lies below one.
   bool Holds(const std::filesystem::path& real) const;
 
-  std::vector<std::filesystem::path> folders_;      // as given
-  std::vector<std::filesystem::path> realFolders_;  // canonical; empty where that failed
+  std::vector<std::filesystem::path> folders_;  // as given
+  // Their canonical forms, found when first needed; empty until then.
+  mutable std::vector<std::filesystem::path> realFolders_;
 };
 
 // The disk path of `parts` below `folder`, as FolderConfinement with
