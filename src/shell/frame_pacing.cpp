@@ -33,11 +33,12 @@ void FramePacing::Cycle(platform::Clock& clock, float speedFactor, int32_t measu
   hiResStamp = clock.NowMicros();
 }
 
-// The time the game stood still is not made up by cycles in a hurry: the
-// durations, the lateness and the carry are those of a loop that starts now.
+// The time the game stood still is not made up by cycles in a hurry: this
+// cycle is due now, and the ones after it follow a period apart, with the
+// durations, lateness and carry of cycles that kept time.
 void FramePacing::StartAfresh(platform::Clock& clock, int32_t& latenessCarry) {
-  baseStampMs = clock.NowMillis();
-  hiResStamp = clock.NowMicros();
+  baseStampMs = clock.NowMillis() - periodMs;
+  hiResStamp = clock.NowMicros() - FINE_CYCLE_MICROS;
   lastDurations = {periodMs, periodMs, periodMs};
   skipCounter = 0;
   lateness = 0;

@@ -41,7 +41,7 @@ struct FramePacing {
   // One cycle's pacing: adds `speedFactor` to the accumulator, waits as the
   // scheme of `measuredFps` asks and decides drawThisFrame. `latenessCarry`
   // is the run state's carry. A cycle held up for more than HELD_UP_MILLIS
-  // is paced as the first after Start: one period from now. `pump` processes window messages during the
+  // runs at once, and the schedule goes on from it. `pump` processes window messages during the
   // fine wait and answers false once the window is closing. Ends with the
   // stamps taken again.
   void Cycle(platform::Clock& clock, float speedFactor, int32_t measuredFps, int32_t& latenessCarry,

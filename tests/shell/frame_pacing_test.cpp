@@ -107,8 +107,8 @@ TEST(FramePacing, ASingleLateCycleIsNotDrawnAndTheNextIs) {
 }
 
 // A frame held up for seconds (a box waiting for the player, a stalled
-// window) is not made up by cycles in a hurry: from the cycle after it, one
-// cycle a period again, in either scheme.
+// window) is not made up by cycles in a hurry: the cycle after it runs at
+// once, and from it one cycle a period again, in either scheme.
 TEST(FramePacing, AfterAFrameHeldUpForSecondsTheCyclesKeepTheirPeriod) {
   for (int32_t fps : {30, 60}) {
     PacingRun run(1, fps);
@@ -116,9 +116,10 @@ TEST(FramePacing, AfterAFrameHeldUpForSecondsTheCyclesKeepTheirPeriod) {
     run.Cycles(30, [](int cycle) { return cycle == 29 ? kHeldUpMicros / 1000 : 2; });
     const size_t heldUp = run.cycleEnds.size();
     const std::vector<bool> drawn = run.Cycles(60, [](int) { return 2; });
-    for (size_t i = heldUp; i < run.cycleEnds.size(); ++i) {
+    EXPECT_LE(run.cycleEnds[heldUp] - run.cycleEnds[heldUp - 1] - kHeldUpMicros, 1000) << "no wait more, at " << fps;
+    for (size_t i = heldUp + 1; i < run.cycleEnds.size(); ++i) {
       // The frame's work and the wait before the next frame.
-      const int64_t gap = run.cycleEnds[i] - run.cycleEnds[i - 1] - (i == heldUp ? kHeldUpMicros : 0);
+      const int64_t gap = run.cycleEnds[i] - run.cycleEnds[i - 1];
       EXPECT_GE(gap, 16000) << "cycle " << i - heldUp << " after the hold-up, at " << fps;
       EXPECT_LE(gap, 17000) << "cycle " << i - heldUp << " after the hold-up, at " << fps;
     }
