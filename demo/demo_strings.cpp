@@ -59,11 +59,12 @@ std::vector<EventCommand> PartyLineCommands() {
   read.database = USER_DB;
   read.operation = DB_READ;
   read.typeByName = read.dataByName = read.itemByName = true;
-  for (const char* hero : DEMO_HERO_NAMES) {
+  for (size_t k = 0; k < std::size(DEMO_HERO_NAMES); ++k) {
+    const char* hero = DEMO_HERO_NAMES[k];
     DatabaseCell(script, 0, 0, 0, read, STRING + DEMO_HERO_NAME_STRING, {}, {HEROES_TYPE, hero, "Name"});
     DatabaseCell(script, 0, 0, 0, read, NORMAL + DEMO_HERO_LEVEL_VARIABLE, {}, {HEROES_TYPE, hero, "Level"});
     // A slash between two heroes, none after the last.
-    const std::string separator = hero == DEMO_HERO_NAMES[0] ? " " : " / ";
+    const std::string separator = k == 0 ? " " : " / ";
     Text(script, DEMO_PARTY_LINE_STRING, STR_APPEND,
          separator + Code("s", DEMO_HERO_NAME_STRING) + " Lv" + Code("v", DEMO_HERO_LEVEL_VARIABLE));
   }
