@@ -62,7 +62,8 @@ class GameFiles : public HandleOwner {
   bool FolderExists(std::string_view gamePath);  // in an archive or on disk
   // Entries of a folder, archive entries and loose ones merged, sorted by
   // name without regard to case. Where names clash the entry of the side
-  // that file lookups prefer wins (see SetArchiveReading).
+  // that file lookups prefer wins (see SetArchiveReading). Links that lead
+  // out of the trusted folders are left out.
   std::vector<FolderEntry> List(std::string_view gameFolderPath);
   std::optional<std::vector<uint8_t>> ReadWhole(std::string_view gamePath);
   // The whole file into `bytes`, reusing their storage, so that a reader of
