@@ -59,6 +59,7 @@ class ConfinedGame : public GameFilesArchives {
     temp.Write("outside/secret.txt", "secret");
     temp.Write("outside/inner/secret.txt", "secret");
     temp.Write("outside/Arc.tesk", "archive");
+    temp.Write("outside/Packed.tesk", "archive");
     MakeFolder("Data/Real");
     Write("Data/Real/r.txt", "real");
     const fs::path data = game() / "Data";
@@ -68,6 +69,7 @@ class ConfinedGame : public GameFilesArchives {
     fs::create_directory_symlink(outside() / "none", data / "Gone");
     fs::create_symlink(outside() / "Arc.tesk", game() / "Arc.tesk");
     ServeArchive(game() / "Arc.tesk", {{"secret.txt", "secret"}, {"inner/x.txt", "secret"}});
+    ServeArchive(data / "Out/Packed.tesk", {{"secret.txt", "secret"}, {"inner/x.txt", "secret"}});
     UseArchives(true);
     EXPECT_TRUE(watch.Watch(outside()));
     EXPECT_TRUE(watch.Watch(outside() / "inner"));
@@ -100,6 +102,8 @@ const LeavingName kLeavingNames[] = {
     {"DanglingLinkOtherCase", "data/GONE.TXT", "DATA/gone"},
     {"ArchiveThatIsALink", "Arc/secret.txt", "Arc/inner"},
     {"ArchiveThatIsALinkOtherCase", "ARC/SECRET.TXT", "arc/INNER"},
+    {"ArchiveBelowALinkedFolder", "Data/Out/Packed/secret.txt", "Data/Out/Packed/inner"},
+    {"ArchiveBelowALinkedFolderOtherCase", "data/OUT/packed/secret.txt", "DATA/out/PACKED/INNER"},
 };
 
 // One entry point, given the name of a file and of a folder; it fails the
