@@ -15,6 +15,7 @@
 #include "interpreter/game_path_check.h"
 #include "interpreter/string_command_parts.h"
 #include "interpreter/vizu_interpreter.h"
+#include "platform/files/folder_confinement.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/whole_file_writer.h"
 #include "platform/kit.h"
@@ -22,6 +23,7 @@
 #include "runtime/error_reporter.h"
 #include "runtime/file_writing.h"
 #include "runtime/folder_tree.h"
+#include "runtime/game_folders.h"
 #include "runtime/safe_path.h"
 #include "runtime/text_conversion.h"
 #include "runtime/text_encoders.h"
@@ -164,7 +166,10 @@ std::string ListFolder(const std::string& source) {
     return ERROR_TEXT;
   }
   if (!folder || !std::filesystem::is_directory(*folder, error)) return ERROR_TEXT;
-  const std::optional<std::vector<platform::FolderEntry>> entries = platform::ListFolderOnDisk(*folder);
+  // A link in the folder that leads out of the game folder (or nowhere) is
+  // left out unlooked at, so the listing tells nothing of what lies outside.
+  const platform::FolderConfinement confinement(std::filesystem::absolute(GameFolder(), error));
+  const std::optional<std::vector<platform::FolderEntry>> entries = platform::ListFolderOnDisk(*folder, &confinement);
   if (!entries) return ERROR_TEXT;
   std::string names;
   for (const platform::FolderEntry& entry : *entries) {

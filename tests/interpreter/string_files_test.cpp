@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "builder/event_script_strings.h"
@@ -192,6 +193,22 @@ TEST_F(StringFilesTest, AFolderListsItsNamesInByteOrder) {
   EXPECT_EQ(Target(), "<<ERROR>>");
   RunFile(LIST, "../");
   EXPECT_EQ(Target(), "<<ERROR>>");
+}
+
+// A link in a listed folder shows only where it stays inside the game
+// folder: one that leads out (to a file or a folder) is left out, so the
+// listing tells nothing of what stands outside.
+TEST_F(StringFilesTest, AListingLeavesOutLinksThatLeadOut) {
+  const fs::path outside = folder_.path().parent_path() / (folder_.path().filename().native() + "_outside");
+  fs::create_directories(outside / "Room");
+  { std::ofstream(outside / "secret.txt") << "outside"; }
+  folder_.Write("Box/a.txt", "x");
+  fs::create_symlink(folder_.path() / "Box/a.txt", folder_.path() / "Box/inside.txt");
+  fs::create_symlink(outside / "secret.txt", folder_.path() / "Box/out.txt");
+  fs::create_symlink(outside / "Room", folder_.path() / "Box/OutRoom");
+  RunFile(LIST, "Box");
+  EXPECT_EQ(Target(), "a.txt\ninside.txt");
+  fs::remove_all(outside);
 }
 
 TEST_F(StringFilesTest, Base64MatchesTheStandardEncodingAndRefusesDataFiles) {
