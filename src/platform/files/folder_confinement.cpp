@@ -53,7 +53,9 @@ bool FolderConfinement::IsLinkLeaving(const fs::path& path) const {
   return error || !Holds(target);
 }
 
-ConfinedStep FolderConfinement::FindStep(const fs::path& folder, std::string_view name, EntryKind kind) const {
+template <typename Matching>
+ConfinedStep FolderConfinement::FindStepWith(const fs::path& folder, std::string_view name, EntryKind kind,
+                                             Matching&& matching) const {
   if (!IsPlainName(name)) return {};
   const fs::path exact = folder / name;
   std::error_code error;
@@ -66,12 +68,20 @@ ConfinedStep FolderConfinement::FindStep(const fs::path& folder, std::string_vie
   }
   // Another spelling: the folder is searched, and every name it holds that
   // matches is judged, whichever of them the lookup picks.
-  const std::vector<std::string> matches = NamesMatchingIgnoringCase(folder, name);
+  const std::vector<std::string> matches = matching();
   for (const std::string& match : matches) {
     if (IsLinkLeaving(folder / match)) return {ConfinedStep::Outcome::Refused, {}};
   }
   if (auto found = FirstOfKind(folder, matches, kind)) return Found(std::move(*found));
   return {};
+}
+
+ConfinedStep FolderConfinement::FindStep(const fs::path& folder, std::string_view name, EntryKind kind) const {
+  return FindStepWith(folder, name, kind, [&] { return NamesMatchingIgnoringCase(folder, name); });
+}
+
+ConfinedStep FolderConfinement::FindStep(const FolderNameIndex& names, std::string_view name, EntryKind kind) const {
+  return FindStepWith(names.folder(), name, kind, [&] { return names.Matching(name); });
 }
 
 std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const PathParts& parts, EntryKind kind) const {

@@ -43,6 +43,9 @@ class FolderConfinement {
   // when any name that matches without regard to case is such a link, so
   // that whichever of them is used, nothing outside is reached.
   ConfinedStep FindStep(const std::filesystem::path& folder, std::string_view name, EntryKind kind) const;
+  // The same in the folder of `names`, searched in that listing instead of
+  // listing the folder again: for many names looked up in one folder.
+  ConfinedStep FindStep(const FolderNameIndex& names, std::string_view name, EntryKind kind) const;
 
   // The disk path of `parts` below `base` (a trusted folder or a folder
   // inside one), found as ResolveIgnoringCase finds it; nullopt when it is
@@ -61,6 +64,12 @@ class FolderConfinement {
   bool IsLinkLeaving(const std::filesystem::path& path) const;
 
  private:
+  // FindStep, with `matching` giving the names of `folder` that match `name`
+  // without regard to case, in byte order, when the folder must be searched.
+  template <typename Matching>
+  ConfinedStep FindStepWith(const std::filesystem::path& folder, std::string_view name, EntryKind kind,
+                            Matching&& matching) const;
+
   // Whether `real`, a canonical path, is a trusted folder or lies below one.
   bool Holds(const std::filesystem::path& real) const;
 

@@ -69,6 +69,36 @@ fs::path GameFiles::PathForWriting(std::string_view gamePath) const {
   return confinement_.FindForWriting(location->base, location->parts).value_or(fs::path());
 }
 
+std::vector<fs::path> GameFiles::FindEachOnDisk(std::string_view gameFolderPath, const std::vector<std::string>& names,
+                                                EntryKind kind) const {
+  const auto location = Locate(gameFolderPath);
+  const auto folder = location ? FindLoose(*location, EntryKind::Folder) : std::nullopt;
+  if (!folder) return {};
+  const FolderNameIndex index(*folder);
+  std::vector<fs::path> found;
+  for (const std::string& name : names) {
+    const ConfinedStep step = confinement_.FindStep(index, name, kind);
+    if (step.outcome == ConfinedStep::Outcome::Found) found.push_back(*folder / step.name);
+  }
+  return found;
+}
+
+std::optional<std::vector<FolderEntry>> GameFiles::ListOnDisk(std::string_view gameFolderPath) const {
+  const auto location = Locate(gameFolderPath);
+  const auto folder = location ? FindLoose(*location, EntryKind::Folder) : std::nullopt;
+  if (!folder) return std::nullopt;
+  return ListFolderOnDisk(*folder, &confinement_);
+}
+
+bool GameFiles::IsRefusedLink(std::string_view gamePath) const {
+  const auto location = Locate(gamePath);
+  if (!location || location->parts.empty()) return false;
+  const PathParts folderParts(location->parts.begin(), location->parts.end() - 1);
+  const auto folder = confinement_.Find(location->base, folderParts, EntryKind::Folder);
+  return folder &&
+         confinement_.FindStep(*folder, location->parts.back(), EntryKind::Any).outcome == ConfinedStep::Outcome::Refused;
+}
+
 std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath) {
   const auto location = Locate(gamePath);
   if (!location) {

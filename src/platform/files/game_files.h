@@ -57,6 +57,19 @@ class GameFiles : public HandleOwner {
   // exist are matched without regard to case, the rest of the path is kept
   // as given. Empty for a path that names nothing.
   std::filesystem::path PathForWriting(std::string_view gamePath) const;
+  // The disk paths of those of `names` that FindOnDisk finds, of `kind`, in
+  // the folder `gameFolderPath`, in the order of `names`; the folder is
+  // listed at most once for all of them.
+  std::vector<std::filesystem::path> FindEachOnDisk(std::string_view gameFolderPath,
+                                                    const std::vector<std::string>& names, EntryKind kind) const;
+  // The regular files and folders of a folder on disk (archives are not
+  // looked into), in byte order of their names, links that lead out of the
+  // trusted folders left out; nullopt when FindOnDisk finds no such folder.
+  std::optional<std::vector<FolderEntry>> ListOnDisk(std::string_view gameFolderPath) const;
+  // True when the last name of `gamePath`, in its letter case or another, is
+  // a symbolic link that lookups refuse (it leads out of the trusted folders,
+  // nowhere, or round in a loop), so that the path names nothing.
+  bool IsRefusedLink(std::string_view gamePath) const;
 
   bool FileExists(std::string_view gamePath);    // in an archive or on disk
   bool FolderExists(std::string_view gamePath);  // in an archive or on disk

@@ -82,10 +82,13 @@ std::optional<std::string> FolderNameIndex::Find(std::string_view name, EntryKin
   const std::string exact(name);
   if (std::find(names_.begin(), names_.end(), exact) != names_.end() && IsEntryOfKind(folder_ / exact, kind))
     return exact;
-  const auto matches = SortedMatches(name, [&](const auto& visit) {
+  return FirstOfKind(folder_, Matching(name), kind);
+}
+
+std::vector<std::string> FolderNameIndex::Matching(std::string_view name) const {
+  return SortedMatches(name, [&](const auto& visit) {
     for (const std::string& entry : names_) visit(entry);
   });
-  return FirstOfKind(folder_, matches, kind);
 }
 
 std::optional<fs::path> ResolveIgnoringCase(const fs::path& base, const PathParts& parts, EntryKind kind) {

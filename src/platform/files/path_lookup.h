@@ -44,6 +44,9 @@ class FolderNameIndex {
  public:
   explicit FolderNameIndex(std::filesystem::path folder);
   std::optional<std::string> Find(std::string_view name, EntryKind kind) const;
+  // The names that match `name` without regard to case, in byte order.
+  std::vector<std::string> Matching(std::string_view name) const;
+  const std::filesystem::path& folder() const { return folder_; }
 
  private:
   std::filesystem::path folder_;

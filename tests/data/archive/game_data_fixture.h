@@ -8,6 +8,8 @@
 #include "archive_fixture.h"
 #include "data/archive/game_folders.h"
 #include "data/archive/list_file.h"
+#include "platform/files/game_files.h"
+#include "platform/handles/handle_registry.h"
 #include "temp_folder.h"
 
 namespace archive::test {
@@ -42,6 +44,9 @@ class BuiltGame {
 
   testing_support::TempFolder temp;
   GameFolders folders;
+  // The game's file system, through which the data's files are found.
+  platform::HandleRegistry handles;
+  platform::GameFiles files{temp.path(), handles};
 };
 
 }  // namespace archive::test
