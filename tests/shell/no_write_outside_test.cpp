@@ -20,7 +20,9 @@
 #include "interpreter/string_command_parts.h"
 #include "net/download_files.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/files/game_files.h"
 #include "platform/files/whole_file_writer.h"
+#include "platform/handles/handle_registry.h"
 #include "platform/image/jpeg_writer.h"
 #include "platform/image/png_writer.h"
 #include "platform/kit.h"
@@ -84,7 +86,11 @@ const std::vector<Writer>& Writers() {
          MoveFileInside(folder, temp.path, (game / "Downloads/file.bin").string());
        }},
       {"InstallationFile", "Data/VizuFile.data", false, true,
-       [](const fs::path& game) { archive::LoadInstallationFile({game, "Data/"}, "text"); }},
+       [](const fs::path& game) {
+         platform::HandleRegistry handles;
+         platform::GameFiles files(game, handles);
+         archive::LoadInstallationFile(files, {game, "Data/"}, "text");
+       }},
       {"Png", "Shots/shot.png", false, true,
        [](const fs::path& game) {
          std::string error;

@@ -6,7 +6,7 @@ namespace builder {
 
 GameDataReading StartGameDataReading(platform::GameFiles& files, const archive::GameFolders& folders,
                                      const archive::BuiltinKeys& keys) {
-  GameDataReading reading = archive::ProbeGameData(folders, std::string(DEFAULT_ARCHIVE_EXTENSION));
+  GameDataReading reading = archive::ProbeGameData(files, folders, std::string(DEFAULT_ARCHIVE_EXTENSION));
   if (reading.form.outcome == archive::DataFormOutcome::Ready) archive::StartArchiveReading(reading, files, keys);
   return reading;
 }
@@ -18,6 +18,8 @@ std::string DescribeDataFormRefusal(const archive::GameDataForm& form) {
       return {};
     case DataFormOutcome::Missing:
       return "no data folder and no archive for it: " + form.archive;
+    case DataFormOutcome::LeadsOut:
+      return "a link that leads out of the game folder, not followed: " + form.archive;
     case DataFormOutcome::UnknownVariant:
     case DataFormOutcome::ScanUnknownVariant:
       return "an archive of an unknown variant: " + form.archive;

@@ -1,24 +1,17 @@
 #include "data/archive/archive_probe.h"
 
+#include <algorithm>
 #include <array>
-#include <fstream>
+#include <string>
 
 #include "data/archive/archive_header.h"
 #include "data/archive/byte_order.h"
-#include "platform/files/path_lookup.h"
+#include "platform/files/file_stream.h"
+#include "platform/files/game_files.h"
 
 namespace archive {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::optional<fs::path> FindIgnoringCase(const fs::path& path, platform::EntryKind kind) {
-  if (platform::IsEntryOfKind(path, kind)) return path;
-  const auto name = platform::FindEntryIgnoringCase(path.parent_path(), path.filename().string(), kind);
-  if (!name) return std::nullopt;
-  return path.parent_path() / *name;
-}
 
 int VariantOf(uint16_t variantWord) {
   switch (variantWord) {
@@ -37,22 +30,27 @@ int VariantOf(uint16_t variantWord) {
 
 }  // namespace
 
-int ProbeArchiveFile(const fs::path& path) {
-  const auto file = FindIgnoringCase(path, platform::EntryKind::File);
-  std::ifstream in;
-  if (file) in.open(*file, std::ios::binary);
-  if (!in.is_open()) {
-    // The data may lie as a folder of the archive's name without its extension.
-    const std::string text = path.string();
-    const size_t dot = text.rfind('.');
-    const fs::path cut = dot == std::string::npos ? path : fs::path(text.substr(0, dot));
-    return FindIgnoringCase(cut, platform::EntryKind::Any) ? kProbeFolder : kProbeMissing;
-  }
+int ClassifyArchiveStart(std::span<const uint8_t> start) {
   std::array<uint8_t, kArchiveHeaderSize> header{};
-  in.read(reinterpret_cast<char*>(header.data()), header.size());
+  std::copy_n(start.begin(), std::min(start.size(), header.size()), header.begin());
   if (LoadLittleEndian(header.data(), 2) != kArchiveSignature) return kProbeNotArchive;
   if (LoadLittleEndian(header.data() + 2, 2) != kArchiveVersion) return kProbeOtherVersion;
   return VariantOf(static_cast<uint16_t>(LoadLittleEndian(header.data() + 44, 4) >> 16));
+}
+
+int ProbeArchiveFile(platform::GameFiles& files, std::string_view gamePath) {
+  const auto disk = files.FindOnDisk(gamePath);
+  std::string error;
+  const auto stream = disk ? platform::FileStream::OpenOnDisk(*disk, error) : nullptr;
+  if (!stream) {
+    // The data may lie as a folder of the archive's name without its extension.
+    const size_t dot = gamePath.rfind('.');
+    const std::string_view cut = dot == std::string_view::npos ? gamePath : gamePath.substr(0, dot);
+    return files.FindOnDisk(cut) ? kProbeFolder : kProbeMissing;
+  }
+  std::array<uint8_t, kArchiveHeaderSize> header{};
+  const int64_t read = stream->ReadAt(0, header.data(), static_cast<int64_t>(header.size()));
+  return ClassifyArchiveStart(std::span<const uint8_t>(header.data(), read > 0 ? static_cast<size_t>(read) : 0));
 }
 
 }  // namespace archive

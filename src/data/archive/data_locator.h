@@ -1,10 +1,16 @@
 #pragma once
 // Finds the game's list file and takes the archive extension and the
 // archive key text from it (list_file.h holds its layout and the rules for
-// where the key text comes from).
+// where the key text comes from). Every file is found through the game file
+// system, as the game's own names are: a name that leads out of the game
+// folder through a link is no file here either.
 #include <string>
 
 #include "data/archive/game_folders.h"
+
+namespace platform {
+class GameFiles;
+}
 
 namespace archive {
 
@@ -16,10 +22,11 @@ inline constexpr int kLocateInDataFolder = 0;      // during the archive scan of
 // the list file. Returns the key text (empty when there is none, or for any
 // other mode) and replaces `archiveExtension` when the list names one. A
 // missing or damaged list file leaves everything as it was.
-std::string LocateVizuData(int mode, const GameFolders& folders, std::string& archiveExtension);
+std::string LocateVizuData(platform::GameFiles& files, int mode, const GameFolders& folders,
+                           std::string& archiveExtension);
 
 // The archive extension that the list file in the program folder names, or
 // `fallback`. Reads only: unlike LocateVizuData it never writes a file.
-std::string ListedArchiveExtension(const GameFolders& folders, const std::string& fallback);
+std::string ListedArchiveExtension(platform::GameFiles& files, const GameFolders& folders, const std::string& fallback);
 
 }  // namespace archive

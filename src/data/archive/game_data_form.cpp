@@ -5,6 +5,7 @@
 
 #include "data/archive/archive_probe.h"
 #include "data/archive/data_locator.h"
+#include "platform/files/game_files.h"
 #include "platform/files/name_case.h"
 
 namespace archive {
@@ -19,27 +20,27 @@ bool Refused(int variant) { return variant == kProbeNotArchive || variant == kPr
 
 // Files of the data folder whose names end in the extension, sorted by name
 // so the scan does not depend on the order the system lists them in.
-std::vector<std::string> ArchivesOfDataFolder(const fs::path& dataPath, const std::string& extension) {
+std::vector<std::string> ArchivesOfDataFolder(platform::GameFiles& files, const std::string& dataPath,
+                                              const std::string& extension) {
   std::vector<std::string> names;
-  std::error_code error;
   const std::string wanted = platform::FoldNameCase(extension);
-  for (const auto& entry : fs::directory_iterator(dataPath, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() <= wanted.size()) continue;
-    if (platform::FoldNameCase(name.substr(name.size() - wanted.size())) != wanted) continue;
-    if (entry.is_regular_file(error)) names.push_back(name);
+  for (const platform::FolderEntry& entry : files.ListOnDisk(dataPath).value_or(std::vector<platform::FolderEntry>{})) {
+    const std::string& name = entry.name;
+    if (entry.isFolder || name.size() <= wanted.size()) continue;
+    if (platform::FoldNameCase(name.substr(name.size() - wanted.size())) == wanted) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-GameDataForm ScanDataFolder(const GameFolders& folders, std::string& archiveExtension) {
-  LocateVizuData(kLocateInDataFolder, folders, archiveExtension);  // only its extension counts here
+GameDataForm ScanDataFolder(platform::GameFiles& files, const GameFolders& folders, std::string& archiveExtension) {
+  LocateVizuData(files, kLocateInDataFolder, folders, archiveExtension);  // only its extension counts here
   GameDataForm form;
   std::string firstArchive;
   int firstVariant = 0;
-  for (const std::string& name : ArchivesOfDataFolder(folders.DataPath(), archiveExtension)) {
-    const int result = ProbeArchiveFile(folders.DataPath() / name);
+  const std::string dataPath = folders.DataPath().string() + "/";
+  for (const std::string& name : ArchivesOfDataFolder(files, dataPath, archiveExtension)) {
+    const int result = ProbeArchiveFile(files, dataPath + name);
     const std::string archive = folders.dataFolder + name;
     if (IsArchiveVariant(result)) {
       if (firstVariant != 0 && firstVariant != result) {
@@ -59,18 +60,27 @@ GameDataForm ScanDataFolder(const GameFolders& folders, std::string& archiveExte
   return form;
 }
 
+// No data: said as a link that is not followed where one stands at the data
+// folder's name or the main archive's, else as missing data.
+GameDataForm MissingData(const platform::GameFiles& files, const GameFolders& folders, const fs::path& mainArchive) {
+  for (const fs::path& name : {folders.DataPath(), mainArchive}) {
+    if (files.IsRefusedLink(name.string())) return {DataFormOutcome::LeadsOut, kProbeMissing, name.string(), {}};
+  }
+  return {DataFormOutcome::Missing, kProbeMissing, (folders.programFolder / folders.dataFolder).string(), {}};
+}
+
 }  // namespace
 
-GameDataForm ProbeGameDataForm(const GameFolders& folders, std::string& archiveExtension) {
+GameDataForm ProbeGameDataForm(platform::GameFiles& files, const GameFolders& folders, std::string& archiveExtension) {
   const fs::path mainArchive = folders.MainArchive(archiveExtension);
-  const int result = ProbeArchiveFile(mainArchive);
+  const int result = ProbeArchiveFile(files, mainArchive.string());
   switch (result) {
     case kProbeMissing:
-      return {DataFormOutcome::Missing, result, (folders.programFolder / folders.dataFolder).string(), {}};
+      return MissingData(files, folders, mainArchive);
     case kProbeUnknownVariant:
       return {DataFormOutcome::UnknownVariant, result, mainArchive.string(), {}};
     case kProbeFolder:
-      return ScanDataFolder(folders, archiveExtension);
+      return ScanDataFolder(files, folders, archiveExtension);
     default:
       return {
           Refused(result) ? DataFormOutcome::NotRecognised : DataFormOutcome::Ready, result, mainArchive.string(), {}};

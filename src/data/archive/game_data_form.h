@@ -7,11 +7,17 @@
 
 #include "data/archive/game_folders.h"
 
+namespace platform {
+class GameFiles;
+}
+
 namespace archive {
 
 enum class DataFormOutcome {
   Ready,               // `variant` says how to read: 0 loose data, else the archive variant
   Missing,             // neither the main archive nor the data folder exists
+  LeadsOut,            // missing, as a link at the data folder's or main archive's name leads
+                       // out of the game folder (or nowhere) and is not followed
   UnknownVariant,      // the main archive is of version 8 with a variant word not known
   Mixed,               // two archives of the data folder are of different variants
   ScanUnknownVariant,  // an archive of the data folder has a variant word not known
@@ -22,7 +28,7 @@ enum class DataFormOutcome {
 struct GameDataForm {
   DataFormOutcome outcome = DataFormOutcome::Ready;
   int variant = 0;
-  std::string archive;       // the archive in question, for the messages
+  std::string archive;       // the archive in question (LeadsOut: the link), for the messages
   std::string otherArchive;  // Mixed: the archive found first
 };
 
@@ -30,7 +36,8 @@ struct GameDataForm {
 // only the data folder exists, asks the data locator in its second mode
 // (which may change `archiveExtension`) and probes every file of the data
 // folder with the extension, in the order of their names. The variant of a
-// scan is that of the last file examined.
-GameDataForm ProbeGameDataForm(const GameFolders& folders, std::string& archiveExtension);
+// scan is that of the last file examined. Every name is found through
+// `files`, as the game's own names are.
+GameDataForm ProbeGameDataForm(platform::GameFiles& files, const GameFolders& folders, std::string& archiveExtension);
 
 }  // namespace archive

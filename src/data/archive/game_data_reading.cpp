@@ -6,11 +6,11 @@
 
 namespace archive {
 
-GameDataReading ProbeGameData(const GameFolders& folders, std::string extension) {
+GameDataReading ProbeGameData(platform::GameFiles& files, const GameFolders& folders, std::string extension) {
   GameDataReading reading;
   reading.extension = std::move(extension);
-  reading.listKeyText = LocateVizuData(kLocateInProgramFolder, folders, reading.extension);
-  reading.form = ProbeGameDataForm(folders, reading.extension);
+  reading.listKeyText = LocateVizuData(files, kLocateInProgramFolder, folders, reading.extension);
+  reading.form = ProbeGameDataForm(files, folders, reading.extension);
   return reading;
 }
 

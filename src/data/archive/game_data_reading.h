@@ -27,8 +27,9 @@ struct GameDataReading {
 };
 
 // Locates the list file of the game below `folders` (starting from the
-// archive extension `extension`) and probes the form of its data.
-GameDataReading ProbeGameData(const GameFolders& folders, std::string extension);
+// archive extension `extension`) and probes the form of its data, finding
+// every file through `files` (rooted at the game folder).
+GameDataReading ProbeGameData(platform::GameFiles& files, const GameFolders& folders, std::string extension);
 
 // For a Ready form: chooses the key text for the probed variant and hands
 // the archive reading to `files` (rooted at the same game folder), archives

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "data/archive/scrambled_file.h"
-#include "platform/files/path_lookup.h"
+#include "platform/files/game_files.h"
 #include "platform/files/small_regular_file.h"
 #include "platform/files/whole_file_writer.h"
 
@@ -33,25 +33,29 @@ std::optional<std::string> DecodeInstallationFile(std::span<const uint8_t> file)
 
 namespace {
 
-fs::path InstallationPath(const GameFolders& folders) {
-  const fs::path data = folders.DataPath();
-  const auto name = platform::FindEntryIgnoringCase(data, kInstallationFileName, platform::EntryKind::File);
-  return data / (name ? *name : std::string(kInstallationFileName));
+std::string InstallationGamePath(const GameFolders& folders) {
+  return (folders.DataPath() / std::string(kInstallationFileName)).string();
 }
 
 }  // namespace
 
-std::optional<std::string> ReadInstallationFile(const GameFolders& folders) {
+std::optional<std::string> ReadInstallationFile(platform::GameFiles& files, const GameFolders& folders) {
+  const auto path = files.FindOnDisk(InstallationGamePath(folders));
+  if (!path) return std::nullopt;
   // Only a regular file at the name itself counts: a link, a pipe or an
   // oversized file reads as no file.
-  const std::optional<std::string> file = platform::ReadSmallRegularFile(InstallationPath(folders), kInstallationSizeLimit);
+  const std::optional<std::string> file = platform::ReadSmallRegularFile(*path, kInstallationSizeLimit);
   if (!file) return std::nullopt;
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file->data()), file->size());
   return DecodeInstallationFile(bytes).value_or(std::string());
 }
 
-std::string LoadInstallationFile(const GameFolders& folders, const std::string& text) {
-  if (auto existing = ReadInstallationFile(folders)) return *existing;
+std::string LoadInstallationFile(platform::GameFiles& files, const GameFolders& folders, const std::string& text) {
+  if (auto existing = ReadInstallationFile(files, folders)) return *existing;
+  // Where it goes: its name in the data folder as found, never through a
+  // link that leads out of the game folder.
+  const fs::path target = files.PathForWriting(InstallationGamePath(folders));
+  if (target.empty()) return std::string(kInstallationNotWritten);
   std::mt19937 random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
   std::vector<uint8_t> randomPart(kInstallationRandomBytes);
   for (uint8_t& byte : randomPart) byte = static_cast<uint8_t>(1 + random() % 255);
@@ -60,7 +64,7 @@ std::string LoadInstallationFile(const GameFolders& folders, const std::string& 
   const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
   const auto fill = [bytes](int fd, std::string&) { return platform::WriteAllBytes(fd, bytes); };
   std::string reason;
-  const bool written = platform::WriteWholeFile(InstallationPath(folders), fill, reason,
+  const bool written = platform::WriteWholeFile(target, fill, reason,
                                                 platform::ExistingTarget::Keep) == platform::WholeFileResult::Written;
   return std::string(written ? kInstallationWritten : kInstallationNotWritten);
 }

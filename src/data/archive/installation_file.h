@@ -13,6 +13,10 @@
 
 #include "data/archive/game_folders.h"
 
+namespace platform {
+class GameFiles;
+}
+
 namespace archive {
 
 inline constexpr std::string_view kInstallationFileName = "VizuFile.data";
@@ -28,15 +32,18 @@ inline constexpr std::string_view kInstallationNotWritten = "FILE CAN'T OPEN.";
 std::vector<uint8_t> EncodeInstallationFile(std::span<const uint8_t> random, const std::string& text, uint8_t seed);
 std::optional<std::string> DecodeInstallationFile(std::span<const uint8_t> file);
 
+// The file is found through `files` as the game's names are (in any letter
+// case, and never through a link that leads out of the game folder).
+
 // The text of an existing "VizuFile.data"; nullopt when it is missing (or
 // is no regular file within the size limit at the name itself: a link, a
 // pipe, a folder), and an empty text when it is damaged.
-std::optional<std::string> ReadInstallationFile(const GameFolders& folders);
+std::optional<std::string> ReadInstallationFile(platform::GameFiles& files, const GameFolders& folders);
 
 // Returns the text of "VizuFile.data" when the file exists (empty when it is
 // damaged). Otherwise writes it, holding `text` and a random part seeded
 // from the clock, and returns "OK", or "FILE CAN'T OPEN." when it cannot be
-// written.
-std::string LoadInstallationFile(const GameFolders& folders, const std::string& text);
+// written (the data folder is missing, or leads out of the game folder).
+std::string LoadInstallationFile(platform::GameFiles& files, const GameFolders& folders, const std::string& text);
 
 }  // namespace archive

@@ -24,7 +24,7 @@ class ArchiveProbe : public testing::TestWithParam<ProbeCase> {};
 TEST_P(ArchiveProbe, ClassifiesTheFile) {
   BuiltGame game;
   GetParam().build(game);
-  EXPECT_EQ(ProbeArchiveFile(game.temp.path() / GetParam().probed), GetParam().expected);
+  EXPECT_EQ(ProbeArchiveFile(game.files, (game.temp.path() / GetParam().probed).string()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +64,7 @@ TEST_P(GameDataForms, AreDecidedAsStartUpNeeds) {
   BuiltGame game;
   GetParam().build(game);
   std::string extension = ".tesk";
-  const GameDataForm form = ProbeGameDataForm(game.folders, extension);
+  const GameDataForm form = ProbeGameDataForm(game.files, game.folders, extension);
   EXPECT_EQ(form.outcome, GetParam().outcome);
   EXPECT_EQ(form.variant, GetParam().variant);
   EXPECT_TRUE(form.archive.ends_with(GetParam().archive)) << form.archive;

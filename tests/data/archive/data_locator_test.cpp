@@ -59,7 +59,7 @@ TEST(ListFileLayout, DamagedFilesAreRefused) {
 
 class DataLocator : public testing::Test {
  protected:
-  std::string Locate(int mode) { return LocateVizuData(mode, game.folders, extension); }
+  std::string Locate(int mode) { return LocateVizuData(game.files, mode, game.folders, extension); }
 
   BuiltGame game;
   std::string extension = ".tesk";
@@ -96,7 +96,7 @@ TEST_F(DataLocator, AnInstallationKeyIsKeptInVizuFileData) {
   game.List("Vizu.bin", {ListKeySource::Installation, "", "first key"});
   EXPECT_EQ(Locate(kLocateInProgramFolder), "first key");
   ASSERT_TRUE(fs::exists(game.temp.path() / "Data/VizuFile.data"));
-  EXPECT_EQ(ReadInstallationFile(game.folders), "first key");
+  EXPECT_EQ(ReadInstallationFile(game.files, game.folders), "first key");
   // Written again by an installer with another key, it wins over the list.
   const std::vector<uint8_t> random(16, 9);
   const auto installed = EncodeInstallationFile(random, "installed key", 3);
@@ -116,16 +116,26 @@ TEST_F(DataLocator, TheDataFolderMayDeferToTheProgramFolder) {
 TEST(InstallationFile, IsMadeWhenMissingAndReadAfterwards) {
   BuiltGame game;
   game.Folder("Data");
-  EXPECT_EQ(ReadInstallationFile(game.folders), std::nullopt);
-  EXPECT_EQ(LoadInstallationFile(game.folders, "handed text"), "OK");
-  EXPECT_EQ(LoadInstallationFile(game.folders, "other"), "handed text");
+  EXPECT_EQ(ReadInstallationFile(game.files, game.folders), std::nullopt);
+  EXPECT_EQ(LoadInstallationFile(game.files, game.folders, "handed text"), "OK");
+  EXPECT_EQ(LoadInstallationFile(game.files, game.folders, "other"), "handed text");
   game.temp.Write("Data/VizuFile.data", "damaged");
-  EXPECT_EQ(LoadInstallationFile(game.folders, "other"), "");
+  EXPECT_EQ(LoadInstallationFile(game.files, game.folders, "other"), "");
+}
+
+TEST(InstallationFile, InAnotherLetterCaseItIsReadAndNoSecondOneIsWritten) {
+  BuiltGame game;
+  const std::vector<uint8_t> random(16, 9);
+  const auto installed = EncodeInstallationFile(random, "installed key", 3);
+  game.temp.Write("Data/vizufile.DATA", std::string(installed.begin(), installed.end()));
+  EXPECT_EQ(ReadInstallationFile(game.files, game.folders), "installed key");
+  EXPECT_EQ(LoadInstallationFile(game.files, game.folders, "handed text"), "installed key");
+  EXPECT_FALSE(fs::exists(game.temp.path() / "Data" / kInstallationFileName));
 }
 
 TEST(InstallationFile, SaysWhenItCannotBeWritten) {
   BuiltGame game;  // no data folder to write into
-  EXPECT_EQ(LoadInstallationFile(game.folders, "text"), "FILE CAN'T OPEN.");
+  EXPECT_EQ(LoadInstallationFile(game.files, game.folders, "text"), "FILE CAN'T OPEN.");
 }
 
 class InstallationFileStandIn : public ::testing::TestWithParam<testing_support::StandIn> {};
@@ -145,8 +155,8 @@ TEST_P(InstallationFileStandIn, ReadsAsMissingAndIsNeitherFollowedNorReplaced) {
   std::string loaded;
   EXPECT_TRUE(testing_support::EndsWithin(
       [&] {
-        read = ReadInstallationFile(game.folders);
-        loaded = LoadInstallationFile(game.folders, "handed text");
+        read = ReadInstallationFile(game.files, game.folders);
+        loaded = LoadInstallationFile(game.files, game.folders, "handed text");
       },
       at))
       << "the read waited on the pipe";
