@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-// g_vizuFolder followed by g_dataFolder: where the readers find the data.
+// Where the readers find the data: g_dataFolder below g_vizuFolder, or
+// g_dataFolder itself when it is absolute (DataPathOf).
 extern std::string g_dataPath;
 
 // The runtime's own version as major x 100 + minor (0 until start-up reads

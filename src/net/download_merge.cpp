@@ -14,6 +14,7 @@
 #include "net/download.h"
 #include "net/download_files.h"
 #include "platform/files/whole_file_writer.h"
+#include "platform/kit.h"
 #include "runtime/safe_path.h"
 
 namespace fs = std::filesystem;
@@ -101,8 +102,11 @@ bool MergeDownloadFolderInto(const fs::path& dataFolder, const MergeFileMover& m
 }
 
 void MergeDownloadFolder() {
-  if (g_dataPath.empty()) return;
-  fs::path dataFolder = fs::path(g_dataPath).lexically_normal();
-  if (dataFolder.filename().empty()) dataFolder = dataFolder.parent_path();
-  MergeDownloadFolderInto(dataFolder);
+  if (g_dataPath.empty() || !platform::HasKit() || !platform::TheKit().HasGameFiles()) return;
+  // The data folder is found as the game's names are: a data folder that
+  // leads out of the game folder through a link (one the user did not name)
+  // is none, and nothing is merged there.
+  const auto dataFolder = platform::TheKit().files().FindOnDisk(g_dataPath);
+  if (!dataFolder || !platform::IsEntryOfKind(*dataFolder, platform::EntryKind::Folder)) return;
+  MergeDownloadFolderInto(*dataFolder);
 }

@@ -7,6 +7,10 @@ std::string g_vizuFolder;
 std::string g_dataFolder(DEFAULT_DATA_FOLDER);
 std::string g_archiveExtension(DEFAULT_ARCHIVE_EXTENSION);
 
+std::string DataPathOf(const std::string& gameFolder, const std::string& dataFolder) {
+  return std::filesystem::path(dataFolder).is_absolute() ? dataFolder : gameFolder + dataFolder;
+}
+
 std::string GameFolder() { return g_vizuFolder.empty() ? GetProgramFolder() : g_vizuFolder; }
 
 std::filesystem::path ResolveGamePath(std::string_view name) {

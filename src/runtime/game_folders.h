@@ -8,13 +8,19 @@
 
 // The game folder ("/" separators, ending in "/"); set at start-up.
 extern std::string g_vizuFolder;
-// The folder of the game data, relative to the game folder, ending in "/".
+// The folder of the game data, relative to the game folder (or, when the
+// user names one, absolute), ending in "/".
 extern std::string g_dataFolder;
 // The extension of the data archives, with its dot.
 extern std::string g_archiveExtension;
 
 inline constexpr std::string_view DEFAULT_DATA_FOLDER = "Data/";
 inline constexpr std::string_view DEFAULT_ARCHIVE_EXTENSION = ".tesk";
+
+// The data folder as a path: `dataFolder` itself when it is absolute (one
+// the user names may lie anywhere), else `dataFolder` below `gameFolder`
+// (which ends in "/").
+std::string DataPathOf(const std::string& gameFolder, const std::string& dataFolder);
 
 // g_vizuFolder, or the program's folder while start-up has not set it.
 std::string GameFolder();

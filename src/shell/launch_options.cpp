@@ -8,7 +8,9 @@
 
 #include "data/archive/data_locator.h"
 #include "data/archive/game_folders.h"
+#include "platform/files/game_files.h"
 #include "platform/files/path_lookup.h"
+#include "platform/handles/handle_registry.h"
 #include "platform/system/process.h"
 
 namespace shell {
@@ -41,19 +43,6 @@ std::filesystem::path Absolute(const std::filesystem::path& path, const std::fil
   return plain;
 }
 
-// The names of a relative path, either separator.
-platform::PathParts PartsOf(std::string_view path) {
-  return platform::AbsoluteGamePath(path, {}).value_or(platform::PathParts{});
-}
-
-bool HoldsFileWithExtension(const std::filesystem::path& folder, std::string_view extension) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (EqualsIgnoringCase(it->path().extension().string(), extension) && it->is_regular_file(ec)) return true;
-  }
-  return false;
-}
-
 // Tokens of the game that name no folder, whatever the current folder holds.
 constexpr std::string_view kGameKeywords[] = {"Test_Of_Main", "Use_Debug_Window"};
 bool IsGameKeyword(std::string_view token) {
@@ -79,6 +68,7 @@ class ArgumentParser {
 
   std::string Parse() {
     std::string dataFolder = "Data";
+    bool dataFolderNamed = false;
     bool haveFolder = false;
     for (next_ = 0; next_ < arguments_.size();) {
       const std::string& token = arguments_[next_++];
@@ -88,6 +78,7 @@ class ArgumentParser {
         if (next_ >= arguments_.size()) return "-f needs the name of the game's data folder";
         options_.gameTokens.push_back(token);
         dataFolder = arguments_[next_];
+        dataFolderNamed = true;
         options_.gameTokens.push_back(arguments_[next_++]);
       } else if (token == "-h") {
         options_.showHelp = true;
@@ -118,7 +109,7 @@ class ArgumentParser {
       // The program's own folder first, then the current one; neither
       // holding a game leaves the game folder empty.
       for (const std::filesystem::path& folder : {environment_.programFolder, environment_.currentFolder}) {
-        if (!folder.empty() && HoldsGameData(folder, dataFolder)) {
+        if (!folder.empty() && HoldsGameData(folder, dataFolder, dataFolderNamed)) {
           options_.gameFolder = Absolute(folder, "/");
           break;
         }
@@ -224,20 +215,30 @@ LaunchEnvironment LaunchEnvironment::OfThisProcess(const char* argv0) {
   return environment;
 }
 
-bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFolder) {
+bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFolder, bool dataFolderNamed) {
   while (!dataFolder.empty() && (dataFolder.back() == '/' || dataFolder.back() == '\\'))
     dataFolder.remove_suffix(1);
   if (dataFolder.empty() || !platform::IsEntryOfKind(folder, platform::EntryKind::Folder)) return false;
-  const archive::GameFolders folders{folder, std::string(dataFolder) + "/"};
-  const std::string extension = archive::ListedArchiveExtension(folders, std::string(kArchiveExtension));
-  const platform::PathParts dataParts = PartsOf(dataFolder);
-  platform::PathParts archiveParts = dataParts;
-  if (!archiveParts.empty()) archiveParts.back() += extension;
-  if (platform::ResolveIgnoringCase(folder, archiveParts, platform::EntryKind::File)) return true;
-  const auto data = platform::ResolveIgnoringCase(folder, dataParts, platform::EntryKind::Folder);
-  if (!data) return false;
-  return platform::ResolveIgnoringCase(*data, PartsOf("BasicData/Vizu.dat"), platform::EntryKind::File) ||
-         HoldsFileWithExtension(*data, extension);
+  // Every name is found as the game's names are, so that nothing a link in
+  // the folder leads out to is read or listed here.
+  platform::HandleRegistry handles;
+  platform::GameFiles files(folder, handles);
+  if (dataFolderNamed) files.TrustFolder(dataFolder);
+  const archive::GameFolders folders{files.GameFolder(), std::string(dataFolder) + "/"};
+  const std::string extension = archive::ListedArchiveExtension(files, folders, std::string(kArchiveExtension));
+  const std::string archive = folders.MainArchive(extension).string();
+  const std::string data = folders.DataPath().string() + "/";
+  const auto archiveOnDisk = files.FindOnDisk(archive);
+  if (archiveOnDisk && platform::IsEntryOfKind(*archiveOnDisk, platform::EntryKind::File)) return true;
+  // Data behind a link that is not followed is the game all the same: its
+  // start then says why it does not play.
+  if (files.IsRefusedLink(archive) || files.IsRefusedLink(data)) return true;
+  const auto entries = files.ListOnDisk(data);
+  if (!entries) return false;
+  if (files.FindOnDisk(data + "BasicData/Vizu.dat")) return true;
+  return std::any_of(entries->begin(), entries->end(), [&](const platform::FolderEntry& entry) {
+    return !entry.isFolder && EqualsIgnoringCase(std::filesystem::path(entry.name).extension().string(), extension);
+  });
 }
 
 std::string NoGameMessage(const LaunchEnvironment& environment) {

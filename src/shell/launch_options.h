@@ -101,8 +101,12 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, const LaunchE
 // True when `folder` holds the game data named `dataFolder`, names matched
 // without regard to case: an archive of that name with the archive extension
 // (".tesk", or the one the game's list file names), or a folder of that name
-// holding "BasicData/Vizu.dat" or archives.
-bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFolder = "Data");
+// holding "BasicData/Vizu.dat" or archives; or a link at either name that
+// leads out of the folder, which the start then refuses with its reason.
+// Names are found as the game's are (a data folder the user named, with
+// `dataFolderNamed`, is trusted wherever it lies).
+bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFolder = "Data",
+                   bool dataFolderNamed = false);
 
 // What the user is told when no folder was given and neither the program's
 // folder nor the current one holds a game.

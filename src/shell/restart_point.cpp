@@ -5,6 +5,7 @@
 #include "catalogue/system_language.h"
 #include "data/basic_settings.h"
 #include "data/common_events_file.h"
+#include "data/data_paths.h"
 #include "data/program_exit.h"
 #include "data/tile_set.h"
 #include "map/characters.h"
@@ -49,7 +50,7 @@ void ReadBasicSettingsAgain() {
   // or unreadable one has been reported by its own name. A file missing from
   // both places is reported by the path where it belongs, not by the game
   // folder's (and only once: start-up has said it already).
-  const std::string wanted = g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat";
+  const std::string wanted = g_dataPath + "BasicData/Vizu.dat";
   if (g_vizuSettings.Load(wanted, false) == 0 && g_vizuSettings.lastRead == BasicSettingsRead::Missing) {
     const std::string standIn = g_vizuFolder + "Vizu.dat";
     if (platform::TheKit().HasGameFiles() && platform::TheKit().files().FileExists(standIn)) {

@@ -116,14 +116,13 @@ StartupResult StartUp(const RunOptions& options) {
 
   // Steps 9 to 15: the folders and the form of the game data.
   g_vizuFolder = WithSlash(options.gameFolder.generic_string());
-  g_dataPath = g_vizuFolder + g_dataFolder;
+  g_dataPath = DataPathOf(g_vizuFolder, g_dataFolder);
   SetProgramFolder(g_vizuFolder);
   kit.SetGameFolder(options.gameFolder);
   // A data folder the user names may lie outside the game folder: the game's
   // names below it are kept inside it as they are kept in the game folder.
   if (!tokens.dataFolder.empty()) kit.files().TrustFolder(tokens.dataFolder);
-  std::error_code error;
-  if (g_testPlay && std::filesystem::exists(g_vizuFolder + "Vizu_PosErrorStop.txt", error))
+  if (g_testPlay && kit.files().FindOnDisk(g_vizuFolder + "Vizu_PosErrorStop.txt"))
     g_testPlayFlags |= TEST_PLAY_FLAG_NO_POSITION_WARNINGS;
   MergeDownloadFolder();
   if (!SetUpGameData()) return StartupResult::Refused;
@@ -135,7 +134,7 @@ StartupResult StartUp(const RunOptions& options) {
   // Steps 16 to 23: the basic settings and what follows from them.
   // A game without its basic settings plays on their defaults, and the run
   // ends as a failed start.
-  if (g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", true) == 0) NoteRunFailed();
+  if (g_vizuSettings.Load(g_dataPath + "BasicData/Vizu.dat", true) == 0) NoteRunFailed();
   g_systemLanguageName = languageName;
   // The basic settings may have chosen Japanese messages; a system whose
   // language is another gets English ones all the same.

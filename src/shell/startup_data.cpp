@@ -38,6 +38,16 @@ void RefuseGameData(const std::string& text) {
   ShowStartRefusal(text, "Error!");
 }
 
+// The data folder as the user would name it after "-f": "Data".
+std::string DataFolderName() {
+  std::string name = g_dataFolder;
+  while (!name.empty() && name.back() == '/') name.pop_back();
+  return name;
+}
+
+// Where the game lies, for the readers of the archive layer.
+archive::GameFolders CurrentGameFolders() { return archive::GameFolders{fs::path(g_vizuFolder), g_dataFolder}; }
+
 // The message of a refused data form.
 std::string RefusalMessage(const archive::GameDataForm& form) {
   using archive::DataFormOutcome;
@@ -45,7 +55,13 @@ std::string RefusalMessage(const archive::GameDataForm& form) {
     case DataFormOutcome::Missing:
       return FormatCatalogText(
           "以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s",
-          {g_vizuFolder + g_dataFolder});
+          {g_dataPath});
+    case DataFormOutcome::LeadsOut:
+      return FormatCatalogText(
+          "以下のゲームデータは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。"
+          "起動を中止します。\r\nリンク先のデータで遊ぶには、コマンドラインの -f でデータフォルダを指定してください"
+          "（例: -f %s）。\r\n\r\n %s",
+          {DataFolderName(), form.archive});
     case DataFormOutcome::UnknownVariant:
       return FormatCatalogText(
           "以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s", {form.archive});
@@ -87,22 +103,23 @@ struct GameFolderFile {
   fs::path disk;
 };
 
-// The regular files of `folder` (relative to the game folder, ending in "/",
-// or empty for the game folder itself) with one of `extensions`, in the
-// order the file system gives them. Each is found as the game's file lookup
-// finds a name, so a link that leads out of the game folder (or out of a data
-// folder the user named) counts as no file.
+// The regular files of `folder` (a game path ending in "/") with one of
+// `extensions`, in byte order of their names. The folder is listed, and each
+// file found, as the game's file lookup finds a name: a link that leads out
+// of the game folder (or out of a data folder the user named) counts as no
+// file, and nothing outside is listed.
 std::vector<GameFolderFile> FilesWithExtension(const std::string& folder,
                                                std::initializer_list<std::string_view> extensions) {
   std::vector<GameFolderFile> files;
   const platform::GameFiles& gameFiles = platform::TheKit().files();
-  std::error_code error;
-  for (fs::directory_iterator it(g_vizuFolder + folder, error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
+  const auto entries = gameFiles.ListOnDisk(folder);
+  if (!entries) return files;
+  for (const platform::FolderEntry& entry : *entries) {
+    if (entry.isFolder) continue;
     for (std::string_view extension : extensions) {
-      if (!HasExtension(it->path(), extension)) continue;
-      const std::string name = folder + it->path().filename().string();
-      if (auto disk = gameFiles.FindOnDisk(g_vizuFolder + name)) files.push_back({name, std::move(*disk)});
+      if (!HasExtension(entry.name, extension)) continue;
+      const std::string name = folder + entry.name;
+      if (auto disk = gameFiles.FindOnDisk(name)) files.push_back({name, std::move(*disk)});
       break;
     }
   }
@@ -125,8 +142,8 @@ uint64_t FileSize(const fs::path& file) {
 }  // namespace
 
 bool SetUpGameData() {
-  const archive::GameFolders folders{fs::path(g_vizuFolder), g_dataFolder};
-  archive::GameDataReading reading = archive::ProbeGameData(folders, g_archiveExtension);
+  archive::GameDataReading reading =
+      archive::ProbeGameData(platform::TheKit().files(), CurrentGameFolders(), g_archiveExtension);
   g_archiveExtension = reading.extension;
   if (reading.form.outcome == archive::DataFormOutcome::Missing) {
     // No game data here at all: nothing is written into a folder that may
@@ -155,17 +172,15 @@ bool SetUpGameData() {
 void PreloadGameArchives(uint64_t availableMemory) {
   g_preloadedArchives.clear();
   uint64_t budget = std::min<uint64_t>(availableMemory / 10 * 6, kPreloadBudgetCap);
-  std::string dataName = g_dataFolder;
-  while (!dataName.empty() && dataName.back() == '/') dataName.pop_back();
   const std::optional<fs::path> mainArchive =
-      platform::TheKit().files().FindOnDisk(g_vizuFolder + dataName + g_archiveExtension);
+      platform::TheKit().files().FindOnDisk(CurrentGameFolders().MainArchive(g_archiveExtension).string());
   std::error_code error;
   if (mainArchive && fs::is_regular_file(*mainArchive, error)) {
     const uint64_t size = FileSize(*mainArchive);
     if (size != 0 && size < kLargestPreload && size < budget) Preload(*mainArchive);
     return;
   }
-  for (const GameFolderFile& file : FilesWithExtension(g_dataFolder, {g_archiveExtension})) {
+  for (const GameFolderFile& file : FilesWithExtension(g_dataPath, {g_archiveExtension})) {
     const uint64_t size = FileSize(file.disk);
     if (size == 0 || size >= kLargestPreload || size >= budget) continue;
     budget -= size;
@@ -176,19 +191,19 @@ void PreloadGameArchives(uint64_t availableMemory) {
 
 void AddPrivateFonts() {
   g_addedFontFiles.clear();
-  for (const GameFolderFile& file : FilesWithExtension("", {".ttf", ".ttc", ".otf", ".fnt"}))
+  for (const GameFolderFile& file : FilesWithExtension(g_vizuFolder, {".ttf", ".ttc", ".otf", ".fnt"}))
     g_addedFontFiles.push_back(file.name);
-  for (const GameFolderFile& file : FilesWithExtension(g_dataFolder, {".ttf", ".ttc"}))
+  for (const GameFolderFile& file : FilesWithExtension(g_dataPath, {".ttf", ".ttc"}))
     g_addedFontFiles.push_back(file.name);
   platform::Kit& kit = platform::TheKit();
   platform::FontSystem& fonts = kit.fonts();
   for (const std::string& name : g_addedFontFiles) {
     // Read through the game's file layer: only what lies inside the game
     // folder, and only a regular file (a named pipe cannot hang the start).
-    std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(g_vizuFolder + name);
+    std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(name);
     if (!bytes) {
       PrintProgramMessage(kit.files().LastError());
-    } else if (!fonts.RegisterPrivateFont(g_vizuFolder + name, std::move(*bytes))) {
+    } else if (!fonts.RegisterPrivateFont(name, std::move(*bytes))) {
       PrintProgramMessage(fonts.LastError());
     }
   }
@@ -196,7 +211,7 @@ void AddPrivateFonts() {
 
 void RemovePrivateFonts() {
   if (platform::HasKit()) {
-    for (const std::string& name : g_addedFontFiles) platform::TheKit().fonts().RemovePrivateFont(g_vizuFolder + name);
+    for (const std::string& name : g_addedFontFiles) platform::TheKit().fonts().RemovePrivateFont(name);
   }
   g_addedFontFiles.clear();
 }

@@ -25,8 +25,8 @@ bool SetUpGameData();
 void PreloadGameArchives(uint64_t availableMemory);
 
 // Lists the game's private font files: "*.ttf", "*.ttc", "*.otf", "*.fnt" of
-// the game folder, then "*.ttf" and "*.ttc" of the data folder (with the
-// data folder's prefix), into g_addedFontFiles, and registers each with the
+// the game folder, then "*.ttf" and "*.ttc" of the data folder (each by its
+// path: the folder's followed by its name), into g_addedFontFiles, and registers each with the
 // kit's fonts for this process. A file the kit cannot read (".fnt" fonts
 // among them) is reported on the standard error stream and skipped.
 void AddPrivateFonts();

@@ -10,6 +10,8 @@
 
 #include "data/data_paths.h"
 #include "net/download.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
 #include "temp_folder.h"
 
 namespace {
@@ -160,9 +162,12 @@ TEST_F(MergeTest, AFailureAfterSomeFilesLeavesEveryTargetWholeAndTheRestForNextT
 TEST_F(MergeTest, MergeDownloadFolderWorksOnTheDataFolderInUse) {
   Put("Other/_NetDownloadData/x.txt", "x");
   Put("Data/_NetDownloadData/y.txt", "y");
+  platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+  platform::TheKit().SetGameFolder(game_.path());
   g_dataPath = (game_.path() / "Other").string() + "/";
   MergeDownloadFolder();
   g_dataPath.clear();
+  platform::RemoveKit();
   EXPECT_EQ(Read("Other/x.txt"), "x");
   EXPECT_FALSE(Exists("Other/_NetDownloadData"));
   EXPECT_TRUE(Exists("Data/_NetDownloadData/y.txt"));

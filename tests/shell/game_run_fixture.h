@@ -74,6 +74,9 @@ class GameRunTest : public ::testing::Test {
     SetProgramExitHook({});
     RemoveGameInterpreter();
     RemoveGameHosts();
+    // The MIDI synthesizer renders into the kit's mixer: a run that ended
+    // without the program's shutdown leaves it open, and it goes first.
+    ResetMidiLibrary();
     platform::RemoveKit();
     ResetAll();
   }

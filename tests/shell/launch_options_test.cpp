@@ -29,6 +29,10 @@ class LaunchFolders {
     root_.Write("cwd/notes.txt", "a file beside the games");
     std::filesystem::create_directories(root_.path() / "cwd" / "Game");
     std::filesystem::create_directories(root_.path() / "cwd" / "Other");
+    // A game whose data folder is a link that leads out of it: still the
+    // game, whose start then says why it does not play.
+    std::filesystem::create_directories(root_.path() / "linked-out");
+    std::filesystem::create_symlink(root_.path() / "cwd" / "Data", root_.path() / "linked-out" / "Data");
   }
   LaunchEnvironment Environment(const std::string& programFolder, const std::string& currentFolder = "cwd") const {
     return {root_.path() / programFolder, root_.path() / currentFolder};
@@ -71,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"ProgramFolderWithDataFolder", "with-data", {}, "with-data", {}},
         FolderCase{"ProgramFolderWithArchiveAnyCase", "with-archive", {}, "with-archive", {}},
         FolderCase{"DataFileIsNoDataFolder", "with-data-file", {}, "cwd", {}},
+        FolderCase{"ProgramFolderWhoseDataLeadsOut", "linked-out", {}, "linked-out", {}},
         FolderCase{"BareProgramFolderGivesCurrentFolder", "bare", {"Test_Of_Main"}, "cwd", {"Test_Of_Main"}},
         FolderCase{"FolderArgument", "with-data", {"Game"}, "cwd/Game", {}},
         FolderCase{"FolderAmongGameTokens",

@@ -281,6 +281,24 @@ TEST_F(GameHostsTest, TheGamesOwnArchivesArePreloaded) {
   g_archiveReading.reset();
 }
 
+// The budget is 60 % of the available memory, less what the archives
+// preloaded before took: with room for one and a half archives, the first
+// (in name order) is preloaded and the second, though below the budget on its
+// own, is not.
+TEST_F(GameHostsTest, ArchivesArePreloadedWithinWhatIsLeftOfTheBudget) {
+  g_archiveExtension = ".tesk";
+  g_archiveReading =
+      std::make_unique<archive::ArchivePreloads>(archive::ArchiveKeyTextForVariant(10, "", Keys()), Keys().paddingText);
+  const std::string archive = AnArchive();
+  game_.Write("Data/Map.tesk", archive);
+  game_.Write("Data/Picture.tesk", archive);
+  const uint64_t budget = archive.size() * 3 / 2;
+  PreloadGameArchives(budget / 6 * 10 + 9);
+  EXPECT_EQ(g_preloadedArchives, std::vector<std::string>{(game_.path() / "Data" / "Map.tesk").string()});
+  ReleaseGameArchives();
+  g_archiveReading.reset();
+}
+
 TEST_F(GameHostsTest, TheGamesOwnFontsAreRegistered) {
   const std::vector<uint8_t> font = testing_support::PrivateFontBytes();
   for (const char* at : {"Own.ttf", "Data/Own.TTF"}) {
