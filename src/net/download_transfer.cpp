@@ -196,10 +196,16 @@ class Worker {
       // Kept in its temporary file, the download ends under the first name,
       // where the game looks for it, also when that name was taken at the
       // start (by the file an earlier download kept there, say). Where it
-      // cannot go, it stays under its own name.
-      RenameTemporaryFile(job_.tempFile, TemporaryBaseName());
-      job_.status.store(1);
-      return;
+      // cannot go (a folder stands there), the download has failed: what
+      // the game would find under the name is not what arrived, and the
+      // temporary file is removed.
+      if (RenameTemporaryFile(job_.tempFile, TemporaryBaseName())) {
+        job_.status.store(1);
+        return;
+      }
+      job_.errorText1 = std::string(kCopyFailedText);
+      job_.errorText2 = TemporaryBaseName();
+      return Fail();
     }
     const std::string finalPath = targetPath.ends_with('/') ? targetPath + job_.fileName : targetPath;
     const bool copied =

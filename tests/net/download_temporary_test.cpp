@@ -83,6 +83,18 @@ TEST_F(DownloadTest, AKeptDownloadOfTheSameNameReplacesTheEarlierOne) {
   EXPECT_EQ(GameFiles().size(), 1u);
 }
 
+// A kept download whose first name cannot take it (a folder stands there)
+// has failed, and says so: the game must not read what stands under the name
+// as what arrived. Its temporary file goes.
+TEST_F(DownloadTest, AKeptDownloadThatCannotTakeItsNameFails) {
+  fs::create_directories(game_.path() / "k.txt_tmp" / "held");
+  ASSERT_TRUE(Get("/text/k.txt?body=arrived", "", -2));
+  EXPECT_EQ(g_download.progress[5], -1);
+  ASSERT_EQ(recorded_.reports.size(), 1u);
+  EXPECT_TRUE(GameFiles().empty());
+  EXPECT_TRUE(fs::is_directory(game_.path() / "k.txt_tmp" / "held"));
+}
+
 // A worker Stop gives up on (one held in a name lookup, or here in its wait
 // before reading) ends later on its own and removes its temporary file then;
 // a download of the same name started meanwhile keeps its own.
