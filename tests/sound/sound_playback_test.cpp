@@ -1,13 +1,15 @@
 // Play, stop and the frame step: crossfades and their timing, the BGM that
-// is cut or brought back, restarts at a position, the "SEandBGM" gate, the
-// sound-effect queue with its tags, delays, stop requests and volumes, MIDI
-// BGM with its master volumes and pause, and the old data's volume scale.
+// is cut or brought back, restarts at a position, the loop a BGM file's tags
+// set, the "SEandBGM" gate, the sound-effect queue with its tags, delays,
+// stop requests and volumes, MIDI BGM with its master volumes and pause, and
+// the old data's volume scale.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "builder/sound_writer.h"
 #include "platform/sound/volume_curve.h"
 #include "runtime/vizu_ini.h"
 #include "sound/sound_levels.h"
@@ -184,6 +186,70 @@ TEST_F(SoundPlaybackTest, ATempoChangeReachesThePlayingMusicAtOnce) {
   EXPECT_EQ(Frequency(g_soundManager.bgmHandle), kToneRate * 50 / 100);
   EXPECT_EQ(Frequency(g_soundManager.bgsHandle), kToneRate * 200 / 100);
 }
+
+// A one-second BGM file whose loop tags say: loop from 0.25 s to 0.5 s.
+constexpr int32_t kTagStart = kToneRate / 4, kTagLength = kToneRate / 4;
+
+std::vector<uint8_t> TaggedOgg() {
+  return WriteOggVorbis(SynthTone({.hz = 400.0, .seconds = 1.0}, kToneRate), kToneRate,
+                        {.start = kTagStart, .length = kTagLength});
+}
+
+// A WAV whose tags stand as text in a comment chunk before its samples: the
+// file's decoder reads no loop tags there, so only the manager's own reading
+// of the file's first bytes can set its loop.
+std::vector<uint8_t> TaggedWav() {
+  std::vector<uint8_t> wav = ToneWav(400.0, 1.0);
+  const std::string text = "LOOPSTART=" + std::to_string(kTagStart) + "\nLOOPLENGTH=" + std::to_string(kTagLength);
+  std::vector<uint8_t> comment(text.begin(), text.end());
+  comment.resize(comment.size() + 2 - comment.size() % 2, 0);  // ends in 0, padded to an even size
+  auto put32 = [](std::vector<uint8_t>& out, size_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  std::vector<uint8_t> list = {'L', 'I', 'S', 'T'};
+  put32(list, 4 + 8 + comment.size());
+  list.insert(list.end(), {'I', 'N', 'F', 'O', 'I', 'C', 'M', 'T'});
+  put32(list, comment.size());
+  list.insert(list.end(), comment.begin(), comment.end());
+  constexpr size_t kAfterFormat = 36;  // "RIFF", its size, "WAVE" and the format chunk
+  wav.insert(wav.begin() + kAfterFormat, list.begin(), list.end());
+  std::vector<uint8_t> riffSize;
+  put32(riffSize, wav.size() - 8);
+  std::copy(riffSize.begin(), riffSize.end(), wav.begin() + 4);
+  return wav;
+}
+
+struct LoopTagCase {
+  const char* name;
+  const char* file;
+  std::vector<uint8_t> (*make)();
+};
+
+void PrintTo(const LoopTagCase& c, std::ostream* os) { *os << c.name; }
+
+class BgmLoopTagTest : public SoundPlaybackTest, public ::testing::WithParamInterface<LoopTagCase> {};
+
+TEST_P(BgmLoopTagTest, TheMusicWrapsFromTheTaggedEndToTheTaggedStart) {
+  const std::vector<uint8_t> bytes = GetParam().make();
+  ASSERT_FALSE(bytes.empty());
+  PutSound(GetParam().file, bytes);
+  Entry(SOUND_BGM, 5, GetParam().file);
+  StartBgm(5);
+  const int32_t handle = Bgm(5);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(Mixer().TotalTimeMs(handle), 1000);
+  // 0.7 s of play: to the tagged end at 0.5 s, then 0.2 s from the tagged
+  // start at 0.25 s. Looping at the file's end would be at 0.7 s, looping
+  // back to the file's start at 0.2 s.
+  RenderSeconds(0.7);
+  EXPECT_EQ(Playing(handle), 1);
+  EXPECT_NEAR(Mixer().CurrentTimeMs(handle), 450, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BgmLoopTagTest,
+                         ::testing::Values(LoopTagCase{"OggVorbis", "tagged.ogg", TaggedOgg},
+                                           LoopTagCase{"WavWithTagText", "tagged.wav", TaggedWav}),
+                         [](const ::testing::TestParamInfo<LoopTagCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundPlaybackTest, Tag0SharesTheLoadedSoundAndOtherTagsPlayDuplicatesTheyRelease) {
   g_soundManager.Play(SOUND_SE, 1, 0, 0, 0);

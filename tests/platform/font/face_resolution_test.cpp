@@ -1,11 +1,13 @@
-// Which face a name stands for: exact families are installed, the Windows
-// faces games ask for are not, and they resolve through the alias table to an
-// installed face of their script and look; anything else falls back to the
-// default face, and never to a face without the script's glyphs.
+// Which face a name stands for: the game's private fonts before everything,
+// exact families are installed, the Windows faces games ask for are not, and
+// they resolve through the alias table to an installed face of their script
+// and look; anything else falls back to the default face, and never to a face
+// without the script's glyphs.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "font_fixtures.h"
 #include "platform/encoding/unicode.h"
 #include "platform/font/face_aliases.h"
 #include "platform/font/font_system.h"
@@ -94,6 +96,24 @@ TEST_F(FontSystemTest, AnInstalledFamilyIsUsedAsItIs) {
   ASSERT_GT(font, 0);
   EXPECT_EQ(fonts.Info(font)->family, "Noto Serif CJK JP");
   EXPECT_EQ(fonts.Info(font)->origin, FaceOrigin::Installed);
+}
+
+TEST_F(FontSystemTest, AGamesPrivateFontWinsOverAnInstalledFaceOfTheSameFamily) {
+  FontSpec spec;
+  spec.face = "DejaVu Sans";
+  const int installed = fonts.CreateFont(spec);
+  ASSERT_GT(installed, 0);
+  ASSERT_EQ(fonts.Info(installed)->origin, FaceOrigin::Installed);
+  // The game ships the bold cut, whose family is "DejaVu Sans" too: a face
+  // told apart from the installed regular one by its wider letters.
+  ASSERT_TRUE(fonts.RegisterPrivateFont(
+      "Fonts/GameSans.ttf", font_testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")))
+      << fonts.LastError();
+  const int game = fonts.CreateFont(spec);
+  ASSERT_GT(game, 0);
+  EXPECT_EQ(fonts.Info(game)->origin, FaceOrigin::Private);
+  EXPECT_GT(fonts.StringWidth(game, font_testing::kLatinLine), fonts.StringWidth(installed, font_testing::kLatinLine))
+      << "the text is drawn in the game's font";
 }
 
 TEST_F(FontSystemTest, AnUnknownFaceFallsBackToTheDefaultFace) {

@@ -141,6 +141,30 @@ TEST_P(EachFormat, SeeksAreSampleExact) {
 INSTANTIATE_TEST_SUITE_P(Files, EachFormat, ::testing::ValuesIn(FixtureNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// Mono files (every fixture but the stereo WAV) come out as stereo frames
+// with the one channel on both sides.
+TEST(ChannelLayout, EveryMonoFileIsHeardInBothEars) {
+  int monoFiles = 0;
+  for (const std::string& name : FixtureNames()) {
+    SCOPED_TRACE(name);
+    std::string error;
+    auto decoder = OpenDecoder(ImageOf(Fixture(name).bytes), error);
+    ASSERT_TRUE(decoder) << error;
+    if (decoder->Info().channels != 1) continue;
+    ++monoFiles;
+    const std::vector<float> all = ReadAll(*decoder);
+    size_t unlike = 0;
+    float rightPeak = 0.0f;
+    for (size_t frame = 0; frame < all.size() / 2; ++frame) {
+      unlike += all[2 * frame + 1] != all[2 * frame] ? 1 : 0;
+      rightPeak = std::max(rightPeak, std::fabs(all[2 * frame + 1]));
+    }
+    EXPECT_EQ(unlike, 0u) << "frames whose right side is not the left";
+    EXPECT_GT(rightPeak, 0.3f);
+  }
+  EXPECT_EQ(monoFiles, static_cast<int>(FixtureNames().size()) - 1);
+}
+
 // ---- Damaged input ----
 
 // Truncated, corrupted and random images: a clear refusal or a decoder that
