@@ -203,11 +203,14 @@ TEST_F(StringFilesTest, AListingLeavesOutLinksThatLeadOut) {
   fs::create_directories(outside / "Room");
   { std::ofstream(outside / "secret.txt") << "outside"; }
   folder_.Write("Box/a.txt", "x");
+  folder_.Write("Room/r.txt", "x");
   fs::create_symlink(folder_.path() / "Box/a.txt", folder_.path() / "Box/inside.txt");
+  // Out of the listed folder but still in the game folder: it stays.
+  fs::create_directory_symlink(folder_.path() / "Room", folder_.path() / "Box/InRoom");
   fs::create_symlink(outside / "secret.txt", folder_.path() / "Box/out.txt");
   fs::create_symlink(outside / "Room", folder_.path() / "Box/OutRoom");
   RunFile(LIST, "Box");
-  EXPECT_EQ(Target(), "a.txt\ninside.txt");
+  EXPECT_EQ(Target(), "InRoom\na.txt\ninside.txt");
   fs::remove_all(outside);
 }
 

@@ -132,7 +132,9 @@ TEST_F(EventUpdateTest, RandomMoversWaitAgainOnFive) {
   EXPECT_EQ(e.x, 11) << "four steps forward";
 }
 
-TEST_F(EventUpdateTest, FarApproachersWalkAtRandom) {
+// An approacher 20 or more half tiles from the player (both axes together,
+// the short way round a loop) walks at random; one nearer approaches.
+TEST_F(EventUpdateTest, ApproachersTwentyHalfTilesAwayWalkAtRandom) {
   g_map.loopX = 1;
   // 36 half tiles apart on a 40-wide loop: 4 the short way round.
   Place(g_player, 36, 10);
@@ -142,19 +144,29 @@ TEST_F(EventUpdateTest, FarApproachersWalkAtRandom) {
   EXPECT_EQ(near.lastStepDirection, 4) << "toward the player across the seam";
 
   g_map.loopX = 0;
-  Place(g_player, 38, 10);
-  g_map.events.clear();
-  Vizu_Event& far = Walker(1, 10, 10, 3);
-  // The draw's low bits pick the random direction: 7 is up-right.
-  for (uint32_t seed = 1;; ++seed) {
+  // A draw that tells the two apart: its low bits (7) pick up-right as the
+  // random step, and its value modulo 6 (at most 3) an approach, which from
+  // (10, 10) toward the player below and to the right is down-right.
+  uint32_t seed = 1;
+  for (;; ++seed) {
     const uint32_t next = ParkMillerStep(seed);
-    if (next <= 2'000'000'000u && (next & 7) == 7) {
-      NextRandom(RANDOM_SET, static_cast<int32_t>(seed));
-      break;
-    }
+    if (next <= 2'000'000'000u && (next & 7) == 7 && next % 6 <= 3) break;
   }
-  far.Update();
-  EXPECT_EQ(far.lastStepDirection, 9);
+  const struct {
+    int32_t playerX, playerY;  // the event stands at (10, 10)
+    int32_t step;
+  } cases[] = {
+      {22, 18, 9},  // 12 + 8 = 20: at the limit, at random
+      {22, 17, 3},  // 12 + 7 = 19: toward the player
+  };
+  for (const auto& c : cases) {
+    Place(g_player, c.playerX, c.playerY);
+    g_map.events.clear();
+    Vizu_Event& e = Walker(1, 10, 10, 3);
+    NextRandom(RANDOM_SET, static_cast<int32_t>(seed));
+    e.Update();
+    EXPECT_EQ(e.lastStepDirection, c.step) << "player at " << c.playerX << "," << c.playerY;
+  }
 }
 
 TEST_F(EventUpdateTest, MoveOperationsTouchWhenBlockedOrWithARange) {

@@ -102,7 +102,12 @@ TEST(DownloadThrottle, QuickStartsWaitMoreAndMoreUpToTheSixth) {
   }
   EXPECT_EQ(waits, (std::vector<int32_t>{0, 200, 400, 400, 1400, 2400}));
   EXPECT_EQ(AfterTransferDelayMs(stamps, 105), 900 + 100 + 100 + 300 + 400);
-  // Thirty seconds later every stamp is old again.
+  // A start exactly thirty seconds back still counts; a second later
+  // every stamp is old again.
+  DownloadStamps atTheEdge = stamps;
+  RecordDownloadStart(atTheEdge, 135);
+  EXPECT_EQ(StartThrottleMs(atTheEdge, 135), 200);
+  EXPECT_EQ(AfterTransferDelayMs(atTheEdge, 135), 900 + 100);
   RecordDownloadStart(stamps, 136);
   EXPECT_EQ(StartThrottleMs(stamps, 136), 0);
   EXPECT_EQ(AfterTransferDelayMs(stamps, 136), 900);

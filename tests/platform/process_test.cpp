@@ -238,8 +238,8 @@ TEST_F(OpenWithDesktopTest, LeavesNoZombieBehind) {
 }
 
 // An opener that starts but ends in failure (the desktop has no program for
-// the file): whoever asked hears of it, with the status; one that ends well
-// tells nothing.
+// the file, or it is killed): whoever asked hears of it, with the status or
+// the signal; one that ends well tells nothing.
 TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
   struct Told {
     std::mutex mutex;
@@ -250,18 +250,30 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
     const std::lock_guard lock(told->mutex);
     told->reasons.push_back(reason);
   };
-  const fs::path failing = folder_.Write("failing-opener", "#!/bin/sh\nexit 3\n");
-  fs::permissions(failing, fs::perms::owner_all);
-  SetDesktopOpener(failing.string());
-  ASSERT_TRUE(OpenWithDesktop("/tmp/a.txt", nullptr, listen));
-  EXPECT_TRUE(WaitUntil([&] {
+  const struct {
+    const char* name;
+    const char* body;
+    const char* reason;  // after the opener's path
+  } failures[] = {
+      {"status-opener", "exit 3", " ended with status 3"},
+      {"killed-opener", "kill -KILL $$", " ended on signal 9"},
+  };
+  for (const auto& failure : failures) {
+    const fs::path opener = folder_.Write(failure.name, std::string("#!/bin/sh\n") + failure.body + "\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    SetDesktopOpener(opener.string());
+    {
+      const std::lock_guard lock(told->mutex);
+      told->reasons.clear();
+    }
+    ASSERT_TRUE(OpenWithDesktop("/tmp/a.txt", nullptr, listen));
+    EXPECT_TRUE(WaitUntil([&] {
+      const std::lock_guard lock(told->mutex);
+      return !told->reasons.empty();
+    })) << failure.name << " was not told";
     const std::lock_guard lock(told->mutex);
-    return !told->reasons.empty();
-  })) << "the failed opener was not told";
-  {
-    const std::lock_guard lock(told->mutex);
-    ASSERT_EQ(told->reasons.size(), 1u);
-    EXPECT_EQ(told->reasons[0], failing.string() + " ended with status 3");
+    ASSERT_EQ(told->reasons.size(), 1u) << failure.name;
+    EXPECT_EQ(told->reasons[0], opener.string() + failure.reason);
   }
 
   const fs::path good = folder_.Write("good-opener", "#!/bin/sh\nexit 0\n");
