@@ -42,6 +42,9 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"以下のゲームデータは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。起動を中止します。\r\nリンク先のデータで遊ぶには、コマンドラインの -f でデータフォルダを指定してください（例: -f %s）。\r\n\r\n %s",
      "The following game data is a symbolic link that leads out of the game folder (or to nothing), so it is not followed. Abort startup.\r\nTo play the data it leads to, name the data folder on the command line, as in: -f %s\r\n\r\n %s"},
+    // own wording
+    {"以下のゲームデータのアーカイブは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。起動を中止します。\r\nこのアーカイブで遊ぶには、アーカイブそのものをゲームのフォルダに置いてください。\r\n\r\n %s",
+     "The following game data archive is a symbolic link that leads out of the game folder (or to nothing), so it is not followed. Abort startup.\r\nTo play it, put the archive itself in the game folder.\r\n\r\n %s"},
     {"以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認識できませんでした。起動を中止します。\r\n\r\n %s",
      "The following game data could not be read or recognized as game data due to too old versions. Abort startup.\r\n\r\n %s"},
     {"以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s",

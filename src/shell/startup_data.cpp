@@ -56,7 +56,13 @@ std::string RefusalMessage(const archive::GameDataForm& form) {
       return FormatCatalogText(
           "以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s",
           {g_dataPath});
-    case DataFormOutcome::LeadsOut:
+    case DataFormOutcome::ArchiveLeadsOut:
+      return FormatCatalogText(
+          "以下のゲームデータのアーカイブは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでし"
+          "た。起動を中止します。\r\nこのアーカイブで遊ぶには、アーカイブそのものをゲームのフォルダに置いてください。"
+          "\r\n\r\n %s",
+          {form.archive});
+    case DataFormOutcome::DataFolderLeadsOut:
       return FormatCatalogText(
           "以下のゲームデータは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。"
           "起動を中止します。\r\nリンク先のデータで遊ぶには、コマンドラインの -f でデータフォルダを指定してください"

@@ -210,22 +210,41 @@ TEST_F(GameRunTest, ADataFolderLinkedInsideIsWrittenAndMergedInside) {
   EXPECT_EQ(folder().Read("Kept/merged.txt"), "downloaded");
 }
 
-// A data folder that leads out is refused with its reason, and the way to
-// play it on purpose.
-TEST_F(GameRunTest, ADataFolderThatLeadsOutIsRefusedNamingTheLinkAndTheOption) {
+// Data that leads out is refused with its reason and the link's name; for
+// a data folder, with the way to play it on purpose.
+struct RefusedLink {
+  const char* name;
+  const char* link;
+  bool packed;
+  const char* advice;  // a part of the message
+};
+
+class RefusedLinkTest : public GameRunTest, public ::testing::WithParamInterface<RefusedLink> {};
+
+TEST_P(RefusedLinkTest, IsRefusedNamingTheLink) {
+  const RefusedLink& row = GetParam();
+  if (row.packed) {
+    Pack(game(), false);
+    fs::remove_all(game() / "Data");
+  }
   testing_support::TempFolder elsewhere;
-  fs::rename(game() / "Data", elsewhere.path() / "GameData");
-  fs::create_symlink(elsewhere.path() / "GameData", game() / "Data");
+  fs::rename(game() / row.link, elsewhere.path() / row.link);
+  fs::create_symlink(elsewhere.path() / row.link, game() / row.link);
   testing::internal::CaptureStderr();
   Run(3);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(runResult(), -1);
   ASSERT_EQ(boxes().size(), 1u);
   const std::string& text = boxes()[0].text;
-  EXPECT_NE(text.find((game() / "Data").string()), std::string::npos) << text;
-  EXPECT_NE(text.find("-f Data"), std::string::npos) << text;
+  EXPECT_NE(text.find((game() / row.link).string()), std::string::npos) << text;
+  EXPECT_NE(text.find(row.advice), std::string::npos) << text;
   EXPECT_EQ(window().PresentedFrames(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, RefusedLinkTest,
+                         ::testing::Values(RefusedLink{"DataFolder", "Data", false, "-f Data"},
+                                           RefusedLink{"MainArchive", "Data.tesk", true, "Data.tesk"}),
+                         [](const ::testing::TestParamInfo<RefusedLink>& info) { return std::string(info.param.name); });
 
 // "-f" names the data folder: relative to the game folder, outside it,
 // absolute, or the game's own link that the user chooses to follow.

@@ -18,7 +18,8 @@ std::string DescribeDataFormRefusal(const archive::GameDataForm& form) {
       return {};
     case DataFormOutcome::Missing:
       return "no data folder and no archive for it: " + form.archive;
-    case DataFormOutcome::LeadsOut:
+    case DataFormOutcome::DataFolderLeadsOut:
+    case DataFormOutcome::ArchiveLeadsOut:
       return "a link that leads out of the game folder, not followed: " + form.archive;
     case DataFormOutcome::UnknownVariant:
     case DataFormOutcome::ScanUnknownVariant:

@@ -63,9 +63,10 @@ GameDataForm ScanDataFolder(platform::GameFiles& files, const GameFolders& folde
 // No data: said as a link that is not followed where one stands at the data
 // folder's name or the main archive's, else as missing data.
 GameDataForm MissingData(const platform::GameFiles& files, const GameFolders& folders, const fs::path& mainArchive) {
-  for (const fs::path& name : {folders.DataPath(), mainArchive}) {
-    if (files.IsRefusedLink(name.string())) return {DataFormOutcome::LeadsOut, kProbeMissing, name.string(), {}};
-  }
+  if (files.IsRefusedLink(folders.DataPath().string()))
+    return {DataFormOutcome::DataFolderLeadsOut, kProbeMissing, folders.DataPath().string(), {}};
+  if (files.IsRefusedLink(mainArchive.string()))
+    return {DataFormOutcome::ArchiveLeadsOut, kProbeMissing, mainArchive.string(), {}};
   return {DataFormOutcome::Missing, kProbeMissing, (folders.programFolder / folders.dataFolder).string(), {}};
 }
 

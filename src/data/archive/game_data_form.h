@@ -16,8 +16,9 @@ namespace archive {
 enum class DataFormOutcome {
   Ready,               // `variant` says how to read: 0 loose data, else the archive variant
   Missing,             // neither the main archive nor the data folder exists
-  LeadsOut,            // missing, as a link at the data folder's or main archive's name leads
-                       // out of the game folder (or nowhere) and is not followed
+  DataFolderLeadsOut,  // missing, as a link at the data folder's name leads out of the game
+                       // folder (or nowhere, or round in a loop) and is not followed
+  ArchiveLeadsOut,     // the same of a link at the main archive's name
   UnknownVariant,      // the main archive is of version 8 with a variant word not known
   Mixed,               // two archives of the data folder are of different variants
   ScanUnknownVariant,  // an archive of the data folder has a variant word not known
@@ -28,7 +29,7 @@ enum class DataFormOutcome {
 struct GameDataForm {
   DataFormOutcome outcome = DataFormOutcome::Ready;
   int variant = 0;
-  std::string archive;       // the archive in question (LeadsOut: the link), for the messages
+  std::string archive;       // the archive in question (or the link not followed), for the messages
   std::string otherArchive;  // Mixed: the archive found first
 };
 
