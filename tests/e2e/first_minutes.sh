@@ -51,6 +51,13 @@ mkdir "$tmp/unwritable_ini/Vizu.ini"
 mkdir "$tmp/empty" "$tmp/random_archive" "$tmp/nowhere"
 echo "a note, not a game" >"$tmp/notes.txt"
 head -c 5000 /dev/urandom >"$tmp/random_archive/Data.tesk"
+# Boxes open at the last frame of a headless run: the screenshot's notice
+# (the program's, waiting for a key), and the game's own message window (the
+# notebook's party line), which is no box of the program's.
+demo notice_box
+echo "20 key press Pause" >"$tmp/notice_keys.txt"
+demo game_message
+printf '13 key press Down\n15 key press Down\n17 key press Z\n30 key press Z\n' >"$tmp/message_keys.txt"
 # A game whose archive cannot be written: a folder stands where it must go.
 demo unpackable
 mkdir "$tmp/unpackable/Data.tesk.vizu-pack-part"
@@ -78,6 +85,9 @@ run_case() {
 run_case damaged_common_events 1 "CommonEvent.dat.*(corrupted|damaged)" "$vizu" "$tmp/scrambled" --headless --frames 30
 run_case random_system_db 1 "SysDataBase.dat.*corrupted" "$vizu" "$tmp/random_db" --headless --frames 30
 run_case error_box_at_frame_limit 1 "waiting box .*Type" "$vizu" "$tmp/error_box" --headless --frames 30
+run_case notice_at_frame_limit 1 "frame limit while a box still waited for the player: \[Screenshot taken\] ScreenShot_.*\.png" \
+  "$vizu" "$tmp/notice_box" --headless --frames 40 --input "$tmp/notice_keys.txt"
+run_case game_message_at_frame_limit 0 - "$vizu" "$tmp/game_message" --headless --frames 90 --input "$tmp/message_keys.txt"
 run_case no_game_anywhere 1 "no game found in .*vizu GAME_FOLDER" "$vizu" --headless --frames 5
 run_case missing_folder 2 "no such game folder: /no/such" "$vizu" /no/such --headless --frames 5
 run_case file_for_a_folder 2 "^vizu: not a folder: $tmp/notes.txt" "$vizu" "$tmp/notes.txt" --headless --frames 5
@@ -104,7 +114,10 @@ done
 [ -f "$tmp/scrambled/Data/BasicData/CommonEvent.dat.broken" ] || fail "the damaged common events were not renamed"
 grep -q "CommonEvent.dat" "$tmp/scrambled/Vizu_ErrorLog.txt" 2>/dev/null || fail "the damage is not in the error log"
 [ "$(grep -c "CommonEvent.dat" "$tmp/damaged_common_events.err")" -eq 1 ] || fail "the damage was not told once"
-grep -q "frame limit" "$tmp/error_box_at_frame_limit.err" || fail "the open box at the frame limit was not told"
+grep -q "frame limit while a box still waited for the player: \[Error\] .*Type" "$tmp/error_box_at_frame_limit.err" ||
+  fail "the open box at the frame limit was not told with its text: $(cat "$tmp/error_box_at_frame_limit.err")"
+[ -s "$tmp/game_message_at_frame_limit.err" ] &&
+  fail "the game's message window at the frame limit was told as a box: $(cat "$tmp/game_message_at_frame_limit.err")"
 [ "$(grep -c "could not be found" "$tmp/empty_folder.err")" -eq 1 ] || fail "empty folder: the refusal was not told once: $(cat "$tmp/empty_folder.err")"
 [ "$(wc -l <"$tmp/no_game_anywhere.err")" -eq 1 ] || fail "no game: more than one line: $(cat "$tmp/no_game_anywhere.err")"
 [ -z "$(ls -A "$tmp/nowhere")" ] || fail "no game: files were written: $(ls -A "$tmp/nowhere")"
