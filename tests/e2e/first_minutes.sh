@@ -66,8 +66,11 @@ mkdir "$tmp/unpackable/Data.tesk.vizu-pack-part"
 demo packed
 "$pack" "$tmp/packed" >/dev/null || fail "the demo did not pack"
 rm -rf "$tmp/packed/Data"
-mkdir "$tmp/bare_program"
-cp "$vizu" "$tmp/bare_program/vizu"
+# The programs as installed in PREFIX/bin, but without the keys file that
+# the install puts in PREFIX/share/vizu.
+mkdir -p "$tmp/prefix/bin"
+cp "$vizu" "$dump" "$pack" "$tmp/prefix/bin/"
+looked_for="looks for it at $tmp/prefix/bin/vizu-keys.conf, then at $tmp/prefix/share/vizu/vizu-keys.conf"
 
 # ---- the table ---------------------------------------------------------------
 # name | status | pattern on stderr (or stdout for "out:"; "-" for none) | command...
@@ -98,7 +101,9 @@ run_case data_option_names_nothing 1 "Nope/" "$vizu" "$tmp/scrambled" -f Nope --
 run_case truncated_basic_settings 1 "Vizu.dat is corrupted" "$vizu" "$tmp/truncated" --headless --frames 5
 run_case unwritable_vizu_ini 0 "Vizu.ini" "$vizu" "$tmp/unwritable_ini" --headless --frames 5
 run_case packed_game_plays 0 - "$vizu" "$tmp/packed" --headless --frames 5
-run_case keys_file_missing 1 "vizu-keys.conf" "$tmp/bare_program/vizu" "$tmp/packed" --headless --frames 5
+run_case keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu" "$tmp/packed" --headless --frames 5
+run_case dump_keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu-dump" "$tmp/packed"
+run_case pack_keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu-pack" "$tmp/notice_box"
 run_case pack_cannot_write 1 "Data.tesk.*(directory|denied)" "$pack" "$tmp/unpackable"
 run_case dump_bad_number 2 "--charcode needs" "$dump" --charcode abc "$tmp/truncated/Data/BasicData/Vizu.dat"
 run_case dump_no_such_file 1 "no such file" "$dump" "$tmp/none.dat"
