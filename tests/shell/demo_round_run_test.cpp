@@ -25,14 +25,12 @@
 #include "map/vizu_map.h"
 #include "picture/picture_list.h"
 #include "picture/pictures.h"
-#include "platform/backend/headless/input_script.h"
 #include "platform/kit.h"
 #include "shell/frame_steps.h"
 #include "state/run_state.h"
 
 namespace {
 
-using game_testing::DEMO_MENU_FRAME;
 using game_testing::DemoAt;
 using game_testing::GameEventsRunTest;
 
