@@ -40,21 +40,21 @@ namespace fs = std::filesystem;
 
 std::vector<CommonEvent> DemoCommonEvents() {
   CommonEvent greeting;
-  greeting.number = 0;
+  greeting.number = DEMO_GREETING_EVENT;
   greeting.name = "Greeting";
   greeting.commands = {EventCommand{}};
 
-  constexpr int32_t normalVariable0 = 2'000'000;
+  constexpr int32_t openingDone = DemoNormal(DEMO_OPENING_DONE_VARIABLE);
   CommonEvent opening;
   opening.number = DEMO_OPENING_EVENT;
   opening.name = "Opening";
-  opening.trigger = COMMON_START_AUTO | (2 << 4);  // variable 0 = 0
-  opening.conditionVariable = normalVariable0;
+  opening.trigger = COMMON_START_AUTO | (2 << 4);  // while the variable is 0
+  opening.conditionVariable = openingDone;
   opening.compareValue = 0;
   opening.commands = DemoOpeningComputation();
   const std::vector<EventCommand> call = EventScript()
                          .Call(500'000 + DEMO_SETUP_EVENT, {DEMO_SETUP_NUMBERS[0], DEMO_SETUP_NUMBERS[1]},
-                               {DEMO_SETUP_TEXT}, normalVariable0)
+                               {DEMO_SETUP_TEXT}, openingDone)
                          .Build();
   opening.commands.insert(opening.commands.end(), call.begin(), call.end());
 

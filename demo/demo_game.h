@@ -10,6 +10,7 @@
 
 #include "builder/game_writer.h"
 #include "data/basic_settings.h"
+#include "demo_numbers.h"
 
 inline constexpr const char* DEMO_TITLE = "Vizu Demo";
 inline constexpr const char* DEMO_TITLE_ADDITION = " - a first step";
@@ -28,13 +29,11 @@ inline constexpr int32_t DEMO_ITEMS_TYPE = 1;
 inline constexpr int16_t DEMO_EDITOR_VERSION = 325;
 inline constexpr int32_t DEMO_NORMAL_VARIABLES = 100;
 inline constexpr int32_t DEMO_RESERVE_VARIABLES = 10;
-// The demo's common events: the auto-start opening (while normal variable 0
-// is 0) calls the set-up with two numbers and a text, and the set-up's
-// return value (its slot 0) goes into variable 0, so the opening runs once;
-// the ticker waits in an endless loop beside them.
-inline constexpr int32_t DEMO_OPENING_EVENT = 1;
-inline constexpr int32_t DEMO_SETUP_EVENT = 2;
-inline constexpr int32_t DEMO_TICKER_EVENT = 3;
+// The demo's first common events (demo_numbers.h): the auto-start opening
+// (while DEMO_OPENING_DONE_VARIABLE is 0) calls the set-up with two numbers
+// and a text, and the set-up's return value (its slot 0) goes into that
+// variable, so the opening runs once; the ticker waits in an endless loop
+// beside them.
 inline constexpr int32_t DEMO_SETUP_NUMBERS[] = {1, 42};
 inline constexpr const char* DEMO_SETUP_TEXT = "Meadow";
 inline constexpr int32_t DEMO_TICKER_WAIT = 30;

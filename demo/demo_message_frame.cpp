@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t NORMAL = 2'000'000;
 constexpr int32_t MESSAGE_SHOWN = 9'000'000 + 12;  // system value 12: 1 while a message is shown
 constexpr int32_t SKIN = 48;                       // 3 x 3 cells of 16
 constexpr int32_t OP_GREATER = 0, OP_LESS = 4;
@@ -37,7 +36,7 @@ platform::FrameBuffer MessageSkin() {
 
 // Every frame: a message newly shown gets the frame, a message gone loses it.
 std::vector<EventCommand> FrameCommands() {
-  const int32_t shown = NORMAL + DEMO_MESSAGE_FRAME_VARIABLE;
+  const int32_t shown = DemoNormal(DEMO_MESSAGE_FRAME_VARIABLE);
   EventScript script;
   script.Loop();
   BranchNumber(script, {{MESSAGE_SHOWN, shown, OP_GREATER, false}, {MESSAGE_SHOWN, shown, OP_LESS, false}});

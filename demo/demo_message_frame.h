@@ -8,12 +8,9 @@
 #include <cstdint>
 
 #include "builder/game_writer.h"
+#include "demo_numbers.h"
 
 inline constexpr const char* DEMO_MESSAGE_SKIN_FILE = "SystemFile/MessageSkin.png";
-inline constexpr int32_t DEMO_MESSAGE_FRAME_EVENT = 45;
-inline constexpr int32_t DEMO_MESSAGE_FRAME_PICTURE = 90;
-// The normal variable that remembers whether the frame is shown (0 or 1).
-inline constexpr int32_t DEMO_MESSAGE_FRAME_VARIABLE = 95;
 // The frame's box on the 640 x 480 screen: round the text, which starts at
 // (16, 304), and the pause cursor near the bottom.
 inline constexpr int32_t DEMO_MESSAGE_FRAME_X = 6, DEMO_MESSAGE_FRAME_Y = 292;

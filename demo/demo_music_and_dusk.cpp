@@ -25,12 +25,12 @@ CommonEvent DuskEvent() {
   dusk.number = DEMO_DUSK_EVENT;
   dusk.name = DEMO_DUSK_EVENT_NAME;
   dusk.trigger = static_cast<uint8_t>(COMMON_START_PARALLEL_IF | kEqualsOperator << 4);
-  dusk.conditionVariable = DEMO_DAY_VARIABLE;
+  dusk.conditionVariable = DemoNormal(DEMO_DAY_VARIABLE);
   dusk.compareValue = DEMO_DAY_BEGUN;
   EventScript script;
   script.Wait(DEMO_DUSK_DELAY);
   ScreenTone(script, DEMO_DUSK_PERCENT[0], DEMO_DUSK_PERCENT[1], DEMO_DUSK_PERCENT[2], DEMO_DUSK_FRAMES);
-  SetVariable(script, DEMO_DAY_VARIABLE, DEMO_DAY_DUSK, 0, VariableFlags(0, 0));
+  SetVariable(script, DemoNormal(DEMO_DAY_VARIABLE), DEMO_DAY_DUSK, 0, VariableFlags(0, 0));
   dusk.commands = script.Build();
   return dusk;
 }

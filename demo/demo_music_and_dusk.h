@@ -11,15 +11,14 @@
 
 #include "builder/event_script.h"
 #include "builder/game_writer.h"
+#include "demo_numbers.h"
 
 inline constexpr int32_t DEMO_TITLE_BGM = 0;
 inline constexpr int32_t DEMO_TITLE_BGM_FADE = 30;
 inline constexpr const char* DEMO_TITLE_JINGLE_FILE = "SE/jingle.wav";
-inline constexpr int32_t DEMO_DUSK_EVENT = 40;
 inline constexpr const char* DEMO_DUSK_EVENT_NAME = "Dusk";
-// Normal variable 40, the time of day: 0 while the title shows, 1 from
-// "New game" on, 2 once the dusk has fallen.
-inline constexpr int32_t DEMO_DAY_VARIABLE = 2'000'040;
+// The values of the time of day (DEMO_DAY_VARIABLE): the title shows, the
+// day has begun with "New game", the dusk has fallen.
 inline constexpr int32_t DEMO_DAY_TITLE = 0, DEMO_DAY_BEGUN = 1, DEMO_DAY_DUSK = 2;
 // The dusk begins this many frames into the day (20 seconds) and takes its
 // own frames.

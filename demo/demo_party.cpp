@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t NORMAL = 2'000'000;
 constexpr int32_t SELF_VARIABLE_0 = 1'100'000;  // the running event's own
 constexpr int32_t SET = 0, PLUS = 0;
 // Route codes the demo's routes use.
@@ -52,13 +51,13 @@ void OpenTheChest(MapEvent& chest) {
 // is open the plate is quiet (its second page), for the path crosses it.
 void WireThePlate(MapEvent& plate) {
   EventScript script;
-  SetVariable(script, NORMAL + DEMO_GATE_VARIABLE, 1, 0, VariableFlags(SET, PLUS));
+  SetVariable(script, DemoNormal(DEMO_GATE_VARIABLE), 1, 0, VariableFlags(SET, PLUS));
   script.DebugText("click: the gate opens");
   SetCommands(plate.pages[0], ShowMessage(script, DEMO_PLATE_CLICKS).Build());
   MapEventPage quiet = plate.pages[0];
   SetCommands(quiet, EventScript().Build());
   quiet.condition.operators[0] = CONDITION_EQUAL;
-  quiet.condition.variables[0] = NORMAL + DEMO_GATE_VARIABLE;
+  quiet.condition.variables[0] = DemoNormal(DEMO_GATE_VARIABLE);
   quiet.condition.values[0] = 1;
   plate.pages.push_back(std::move(quiet));
   plate.pageCount = static_cast<int32_t>(plate.pages.size());

@@ -7,8 +7,8 @@
 
 #include "data/common_event.h"
 #include "data/map_data.h"
+#include "demo_numbers.h"
 
-inline constexpr int32_t DEMO_PHOTO_EVENT = 60;
 inline constexpr const char* DEMO_PHOTO_FOLDER = "Photos";
 inline constexpr const char* DEMO_PHOTO_FILE = "Photos/meadow.jpg";
 // The photographer stands on the meadow below the house, two tiles left and

@@ -55,7 +55,7 @@ void StringTitleEffects(GameDescription& game) {
 void FreezeTheFirstFrame(MapData& town) {
   constexpr int32_t kEqual = 2;
   EventScript freeze;
-  BranchNumber(freeze, {NumberCondition{.left = DEMO_DAY_VARIABLE, .right = DEMO_DAY_TITLE, .op = kEqual}});
+  BranchNumber(freeze, {NumberCondition{.left = DemoNormal(DEMO_DAY_VARIABLE), .right = DEMO_DAY_TITLE, .op = kEqual}});
   CaseOf(freeze, 1);
   PrepareTransition(freeze);
   freeze.BranchEnd();

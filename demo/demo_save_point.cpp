@@ -20,10 +20,8 @@
 
 namespace {
 
-constexpr int32_t NORMAL = 2'000'000;
 constexpr int32_t SYSTEM = 9'000'000;
 constexpr int32_t HAS_SAVE_DATA = SYSTEM + 24;  // system value 24, 1 in a save that was read
-constexpr int32_t STRING = 3'000'000;
 constexpr int32_t LAST_ERROR_TEXT = 9'900'054;  // system string 54
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 // The maps a save can name, by map number.
@@ -34,10 +32,8 @@ constexpr int32_t PLACES = static_cast<int32_t>(std::size(PLACE_NAMES));
 int32_t RowCase(int32_t row) { return row + 2; }
 int32_t CancelRow(int32_t row) { return (row + 2) << 4; }
 
-int32_t Variable(int32_t number) { return NORMAL + number; }
-
 EventScript& Assign(EventScript& script, int32_t target, int32_t right1, int32_t right2, int32_t calc) {
-  return SetVariable(script, Variable(target), right1, right2, VariableFlags(0, calc));
+  return SetVariable(script, DemoNormal(target), right1, right2, VariableFlags(0, calc));
 }
 
 // The label entries of the user database: for each slot, "- empty -" and
@@ -62,15 +58,15 @@ std::vector<EventCommand> SlotLabelCommands() {
   EventScript script;
   for (int32_t k = 0; k < DEMO_SAVE_SLOT_COUNT; ++k) {
     const int32_t slot = k + 1;
-    ReadSaveData(script, Variable(DEMO_SLOT_USED_VARIABLE + k), slot, HAS_SAVE_DATA);
-    ReadSaveData(script, Variable(DEMO_SLOT_MAP_VARIABLE + k), slot, Variable(DEMO_SAVE_PLACE_VARIABLE));
-    ReadSaveData(script, Variable(DEMO_SLOT_TIME_VARIABLE + k), slot, Variable(DEMO_CLOCK_SECONDS_VARIABLE));
-    Assign(script, DEMO_SLOT_MINUTES_VARIABLE + k, Variable(DEMO_SLOT_TIME_VARIABLE + k), SECONDS_PER_MINUTE, CALC_DIV);
-    Assign(script, DEMO_SLOT_SECONDS_VARIABLE + k, Variable(DEMO_SLOT_TIME_VARIABLE + k), SECONDS_PER_MINUTE, CALC_MOD);
+    ReadSaveData(script, DemoNormal(DEMO_SLOT_USED_VARIABLE + k), slot, HAS_SAVE_DATA);
+    ReadSaveData(script, DemoNormal(DEMO_SLOT_MAP_VARIABLE + k), slot, DemoNormal(DEMO_SAVE_PLACE_VARIABLE));
+    ReadSaveData(script, DemoNormal(DEMO_SLOT_TIME_VARIABLE + k), slot, DemoNormal(DEMO_CLOCK_SECONDS_VARIABLE));
+    Assign(script, DEMO_SLOT_MINUTES_VARIABLE + k, DemoNormal(DEMO_SLOT_TIME_VARIABLE + k), SECONDS_PER_MINUTE, CALC_DIV);
+    Assign(script, DEMO_SLOT_SECONDS_VARIABLE + k, DemoNormal(DEMO_SLOT_TIME_VARIABLE + k), SECONDS_PER_MINUTE, CALC_MOD);
     const int32_t label = DEMO_SLOT_LABEL_VARIABLE + k;
-    Assign(script, label, Variable(DEMO_SLOT_MAP_VARIABLE + k), 1, CALC_ADD);                // map + 1
-    Assign(script, label, Variable(label), Variable(DEMO_SLOT_USED_VARIABLE + k), CALC_MUL);  // 0 when unused
-    Assign(script, label, Variable(label), k * (1 + PLACES), CALC_ADD);                      // the slot's rows
+    Assign(script, label, DemoNormal(DEMO_SLOT_MAP_VARIABLE + k), 1, CALC_ADD);                // map + 1
+    Assign(script, label, DemoNormal(label), DemoNormal(DEMO_SLOT_USED_VARIABLE + k), CALC_MUL);  // 0 when unused
+    Assign(script, label, DemoNormal(label), k * (1 + PLACES), CALC_ADD);                      // the slot's rows
   }
   return script.Build();
 }
@@ -91,9 +87,9 @@ EventScript& Say(EventScript& script, const std::string& text) { return script.C
 // 54): a last error text other than the one before the save means it failed.
 void AppendCheckedSave(EventScript& script, int32_t slot) {
   constexpr int32_t SOURCE_VARIABLE = 1;
-  SetString(script, STRING + DEMO_SAVE_ERROR_STRING, StringFlags(SOURCE_VARIABLE, 0), {}, LAST_ERROR_TEXT);
+  SetString(script, DemoString(DEMO_SAVE_ERROR_STRING), StringFlags(SOURCE_VARIABLE, 0), {}, LAST_ERROR_TEXT);
   SaveLoad(script, SaveOperation::Save, slot);
-  BranchString(script, {StringCondition{.left = STRING + DEMO_SAVE_ERROR_STRING, .op = 0, .rightText = {}, .rightVariable = LAST_ERROR_TEXT}});
+  BranchString(script, {StringCondition{.left = DemoString(DEMO_SAVE_ERROR_STRING), .op = 0, .rightText = {}, .rightVariable = LAST_ERROR_TEXT}});
   CaseOf(script, 1);
   Say(script, "Saved to slot " + std::to_string(slot) + ".");
   ElseCase(script);

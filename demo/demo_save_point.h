@@ -11,24 +11,11 @@
 #include "builder/event_script_save.h"
 #include "builder/game_writer.h"
 #include "data/database.h"
+#include "demo_numbers.h"
 
-// Common events: the menu, and the reading of the three slots' labels.
-inline constexpr int32_t DEMO_SAVE_MENU_EVENT = 30;
-inline constexpr int32_t DEMO_SAVE_SLOTS_EVENT = 31;
-inline constexpr int32_t DEMO_SAVE_SLOT_COUNT = 3;
-// Normal variables: the map of the crystal that opened the menu (saved with
-// the game), and per slot whether it holds a save, its map, its label row,
-// its play seconds, minutes and seconds.
-inline constexpr int32_t DEMO_SAVE_PLACE_VARIABLE = 30;
-inline constexpr int32_t DEMO_SLOT_USED_VARIABLE = 31;     // 31..33
-inline constexpr int32_t DEMO_SLOT_MAP_VARIABLE = 34;      // 34..36
-inline constexpr int32_t DEMO_SLOT_LABEL_VARIABLE = 37;    // 37..39
-inline constexpr int32_t DEMO_SLOT_TIME_VARIABLE = 40;     // 40..42
-inline constexpr int32_t DEMO_SLOT_MINUTES_VARIABLE = 43;  // 43..45
-inline constexpr int32_t DEMO_SLOT_SECONDS_VARIABLE = 46;  // 46..48
-// String variable: the last error text before a save, to tell whether the
-// save failed.
-inline constexpr int32_t DEMO_SAVE_ERROR_STRING = 20;
+// Its common events (the menu, and the reading of the slots' labels) and
+// its variables, one per slot where it keeps a value of each slot, are in
+// demo_numbers.h.
 // Where the crystals stand.
 inline constexpr int32_t DEMO_TOWN_CRYSTAL_X = 12, DEMO_TOWN_CRYSTAL_Y = 14;
 inline constexpr int32_t DEMO_HOUSE_CRYSTAL_X = 9, DEMO_HOUSE_CRYSTAL_Y = 3;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t NORMAL = 2'000'000;
 constexpr uint8_t WALK_ANIME = 0x02, DIRECTION_FIX = 0x04, PASS_THROUGH = 0x08;
 constexpr uint8_t MOVE_CUSTOM = 1;
 constexpr uint8_t GARDENER_FREQUENCY = 0;  // each step right after the last
@@ -100,7 +99,7 @@ std::vector<EventCommand> ArrivalScene() {
   script.Wait(DEMO_ORCHARD_SCROLL_HOLD);
   ScrollToPlayer(script, DEMO_ORCHARD_SCROLL_SPEED, true);
   ShowPrompt(script);
-  WaitForAnyKey(script, NORMAL + DEMO_PROMPT_KEY_VARIABLE);
+  WaitForAnyKey(script, DemoNormal(DEMO_PROMPT_KEY_VARIABLE));
   PictureCommand erase = PictureErase(DEMO_PROMPT_PANEL_PICTURE, 0);
   erase.rangeEnd = DEMO_PROMPT_TEXT_PICTURE;
   AddPictureCommand(script, erase);

@@ -10,6 +10,7 @@
 #include "builder/game_writer.h"
 #include "data/database.h"
 #include "data/map_data.h"
+#include "demo_numbers.h"
 
 inline constexpr const char* DEMO_ORCHARD_FILE = "MapData/Orchard.mps";
 inline constexpr int32_t DEMO_ORCHARD_MAP = 2;
@@ -33,12 +34,10 @@ inline constexpr int32_t DEMO_ORCHARD_SCROLL_TILES = 5;
 inline constexpr int32_t DEMO_ORCHARD_SCROLL_SPEED = 2;
 // Frames the scrolled view holds before it goes back to the player.
 inline constexpr int32_t DEMO_ORCHARD_SCROLL_HOLD = 120;
-// The prompt: a window picture with a text picture on it.
-inline constexpr int32_t DEMO_PROMPT_PANEL_PICTURE = 80;
-inline constexpr int32_t DEMO_PROMPT_TEXT_PICTURE = 81;
+// The prompt: a window picture with a text picture on it
+// (DEMO_PROMPT_PANEL_PICTURE, DEMO_PROMPT_TEXT_PICTURE); the key it waited
+// for goes into DEMO_PROMPT_KEY_VARIABLE.
 inline constexpr const char* DEMO_PROMPT_TEXT = "Press any key";
-// The normal variable the prompt's key input writes the key code into.
-inline constexpr int32_t DEMO_PROMPT_KEY_VARIABLE = 80;
 // Where the party comes back to in the town (tiles): on the stream's north
 // bank, by the new bridge.
 inline constexpr int32_t DEMO_TOWN_RETURN_X = 15, DEMO_TOWN_RETURN_Y = 16;

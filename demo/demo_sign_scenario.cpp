@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t NORMAL = 2'000'000;
 constexpr uint8_t CONDITION_USED_EQUAL = 1 | (2 << 4);
 constexpr uint8_t PASS_THROUGH = 0x08;
 constexpr int32_t SET = 0, PLUS = 0;
@@ -32,7 +31,7 @@ EventScript& LayTheBridge(EventScript& script) {
 
 MapEventPage WhenCrossed(MapEventPage page, int32_t value) {
   page.condition.operators[0] = CONDITION_USED_EQUAL;
-  page.condition.variables[0] = NORMAL + DEMO_CROSSED_VARIABLE;
+  page.condition.variables[0] = DemoNormal(DEMO_CROSSED_VARIABLE);
   page.condition.values[0] = value;
   return page;
 }
@@ -46,7 +45,7 @@ std::vector<EventCommand> GreetingCommands() {
   script.Case(FIRST_ROW_CASE + 1);
   LayTheBridge(script);
   InsertPartyMember(script, DEMO_NEW_FOLLOWER_SLOT, DEMO_NEW_FOLLOWER_SHEET);
-  SetVariable(script, NORMAL + DEMO_CROSSED_VARIABLE, 1, 0, VariableFlags(SET, PLUS));
+  SetVariable(script, DemoNormal(DEMO_CROSSED_VARIABLE), 1, 0, VariableFlags(SET, PLUS));
   script.Wait(DEMO_CROSS_HOLD);
   TransferPlayer(script, DEMO_ORCHARD_MAP, DEMO_ORCHARD_ARRIVAL_X, DEMO_ORCHARD_ARRIVAL_Y, PLACE_FADE);
   script.BranchEnd();

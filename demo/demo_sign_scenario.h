@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "builder/game_writer.h"
+#include "demo_numbers.h"
 
 inline constexpr const char* DEMO_SIGN_GREETING = "Welcome, traveller! Beyond the stream lies the orchard.";
 inline constexpr const char* DEMO_SIGN_STAY = "Stay";
@@ -22,8 +23,7 @@ inline constexpr int32_t DEMO_BRIDGE_X = 14, DEMO_BRIDGE_WIDTH = 3;
 // The follower "Cross" adds, at party slot 4 (the third follower).
 inline constexpr int32_t DEMO_NEW_FOLLOWER_SLOT = 4;
 inline constexpr const char* DEMO_NEW_FOLLOWER_SHEET = "Follower3.png";
-// The normal variable "Cross" sets to 1.
-inline constexpr int32_t DEMO_CROSSED_VARIABLE = 81;
+// "Cross" sets DEMO_CROSSED_VARIABLE to 1.
 // Frames the bridge and the new follower stay in view before the fade.
 inline constexpr int32_t DEMO_CROSS_HOLD = 40;
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t NORMAL = 2'000'000;
-constexpr int32_t STRING = 3'000'000;
 constexpr int32_t SYSTEM = 9'000'000;
 // String-command operations and source kinds used here.
 constexpr int32_t STR_SET = 0x000, STR_APPEND = 0x100, STR_READ = 0x500, STR_WRITE_FILE = 0x600;
@@ -43,7 +41,7 @@ EventScript& Say(EventScript& script, const std::string& text) { return script.C
 
 EventScript& Text(EventScript& script, int32_t number, int32_t operation, const std::string& literal,
                   int32_t sourceVariable = 0) {
-  return SetString(script, STRING + number, StringFlags(SOURCE_LITERAL, operation), literal, sourceVariable);
+  return SetString(script, DemoString(number), StringFlags(SOURCE_LITERAL, operation), literal, sourceVariable);
 }
 
 // A choice row's branch case: the first row is case 2.
@@ -61,8 +59,8 @@ std::vector<EventCommand> PartyLineCommands() {
   read.typeByName = read.dataByName = read.itemByName = true;
   for (size_t k = 0; k < std::size(DEMO_HERO_NAMES); ++k) {
     const char* hero = DEMO_HERO_NAMES[k];
-    DatabaseCell(script, 0, 0, 0, read, STRING + DEMO_HERO_NAME_STRING, {}, {HEROES_TYPE, hero, "Name"});
-    DatabaseCell(script, 0, 0, 0, read, NORMAL + DEMO_HERO_LEVEL_VARIABLE, {}, {HEROES_TYPE, hero, "Level"});
+    DatabaseCell(script, 0, 0, 0, read, DemoString(DEMO_HERO_NAME_STRING), {}, {HEROES_TYPE, hero, "Name"});
+    DatabaseCell(script, 0, 0, 0, read, DemoNormal(DEMO_HERO_LEVEL_VARIABLE), {}, {HEROES_TYPE, hero, "Level"});
     // A slash between two heroes, none after the last.
     const std::string separator = k == 0 ? " " : " / ";
     Text(script, DEMO_PARTY_LINE_STRING, STR_APPEND,
@@ -89,7 +87,7 @@ EventScript& SetNumber(EventScript& script, int32_t target, int32_t valueOrAddre
 }
 
 void OpenTypingPanel(EventScript& script) {
-  SetNumber(script, NORMAL + DEMO_SAVED_FONT_SIZE_VARIABLE, FONT_SIZE_VALUE);
+  SetNumber(script, DemoNormal(DEMO_SAVED_FONT_SIZE_VARIABLE), FONT_SIZE_VALUE);
   SetNumber(script, FONT_SIZE_VALUE, TYPING_FONT_SIZE);
   SetNumber(script, FIELD_X_VALUE, TYPING_LABEL_X);
   SetNumber(script, FIELD_Y_VALUE, TYPING_FIELD_Y);
@@ -100,7 +98,7 @@ void CloseTypingPanel(EventScript& script) {
   PictureCommand erase = PictureErase(DEMO_TYPING_PANEL_PICTURE, 0);
   erase.rangeEnd = DEMO_TYPING_LABEL_PICTURE;
   AddPictureCommand(script, erase);
-  SetNumber(script, FONT_SIZE_VALUE, NORMAL + DEMO_SAVED_FONT_SIZE_VARIABLE);
+  SetNumber(script, FONT_SIZE_VALUE, DemoNormal(DEMO_SAVED_FONT_SIZE_VARIABLE));
 }
 
 void ShowLabel(EventScript& script, const std::string& text) {
@@ -114,11 +112,11 @@ void ShowLabel(EventScript& script, const std::string& text) {
 }
 
 EventScript& Typed(EventScript& script, int32_t number, int32_t maxLength) {
-  return SetString(script, STRING + number, StringFlags(SOURCE_TYPED, STR_SET), {}, maxLength);
+  return SetString(script, DemoString(number), StringFlags(SOURCE_TYPED, STR_SET), {}, maxLength);
 }
 
 EventScript& IfTextIs(EventScript& script, int32_t number, const std::string& text) {
-  BranchString(script, {StringCondition{.left = STRING + number, .op = 0, .rightText = text}});
+  BranchString(script, {StringCondition{.left = DemoString(number), .op = 0, .rightText = text}});
   return CaseOf(script, 1);
 }
 
@@ -142,7 +140,7 @@ std::vector<EventCommand> JournalCommands() {
   Text(script, DEMO_PAGE_TEXT_STRING, STR_SET, "");
   script.BranchEnd();
   Text(script, DEMO_PAGE_TEXT_STRING, STR_APPEND, Code("s", DEMO_JOURNAL_LINE_STRING) + "\n");
-  SetString(script, STRING + DEMO_PAGE_TEXT_STRING, StringFlags(SOURCE_LITERAL, STR_WRITE_FILE), PagePath(), 0, {},
+  SetString(script, DemoString(DEMO_PAGE_TEXT_STRING), StringFlags(SOURCE_LITERAL, STR_WRITE_FILE), PagePath(), 0, {},
             WRITE_WITH_BOM);
   Text(script, DEMO_PAGE_TEXT_STRING, STR_READ, PagePath());
   Say(script, PagePath() + ":\n" + Code("s", DEMO_PAGE_TEXT_STRING));
@@ -185,7 +183,7 @@ std::vector<EventCommand> RestoreCommands() {
 // A new entry at data 1 (after the first quest), named by its number.
 std::vector<EventCommand> NewQuestCommands() {
   EventScript script;
-  SetVariable(script, NORMAL + DEMO_QUESTS_ADDED_VARIABLE, 1, 0, VariableFlags(1, 0));  // += 1
+  SetVariable(script, DemoNormal(DEMO_QUESTS_ADDED_VARIABLE), 1, 0, VariableFlags(1, 0));  // += 1
   DatabaseEntries(script, 0, 1, ProgressFlags(ENTRIES_INSERT), 1, {PROGRESS_TYPE, "", ""});
   DatabaseFlags write = ProgressFlags(DB_WRITE);
   write.mode = DB_TEXT_MODE;

@@ -16,14 +16,9 @@
 #include <cstdint>
 
 #include "builder/game_writer.h"
+#include "demo_numbers.h"
 
-inline constexpr int32_t DEMO_NOTEBOOK_EVENT = 7;
 inline constexpr const char* DEMO_NOTEBOOK_ROW = "Notebook";
-inline constexpr int32_t DEMO_PARTY_LINE_EVENT = 20;
-inline constexpr int32_t DEMO_JOURNAL_EVENT = 21;
-inline constexpr int32_t DEMO_EXPORT_EVENT = 22;
-inline constexpr int32_t DEMO_RESTORE_EVENT = 23;
-inline constexpr int32_t DEMO_NEW_QUEST_EVENT = 24;
 // The heroes of the user database's "Heroes" type: data names, levels.
 inline constexpr const char* DEMO_HERO_NAMES[] = {"Ari", "Bram", "Cela", "Dunya"};
 inline constexpr int32_t DEMO_HERO_LEVELS[] = {12, 9, 7, 15};
@@ -38,23 +33,6 @@ inline constexpr int32_t DEMO_JOURNAL_LINE_LENGTH = 60;
 // "Progress" entry 0's quest, and the quests "New quest" names (numbered).
 inline constexpr const char* DEMO_FIRST_QUEST = "Find the old key";
 inline constexpr const char* DEMO_NEW_QUEST_TEXT = "Quest";
-// String variables: the party line, the page name, the typed line, the
-// page's text, a hero's name; normal variables: a hero's level, the count of
-// quests added.
-inline constexpr int32_t DEMO_PARTY_LINE_STRING = 10;
-inline constexpr int32_t DEMO_PAGE_NAME_STRING = 11;
-inline constexpr int32_t DEMO_JOURNAL_LINE_STRING = 12;
-inline constexpr int32_t DEMO_PAGE_TEXT_STRING = 13;
-inline constexpr int32_t DEMO_HERO_NAME_STRING = 14;
-inline constexpr int32_t DEMO_HERO_LEVEL_VARIABLE = 90;
-inline constexpr int32_t DEMO_QUESTS_ADDED_VARIABLE = 91;
-// The label picture shown while the player types, and the panel behind it
-// and the field (a lower number: drawn first).
-inline constexpr int32_t DEMO_TYPING_PANEL_PICTURE = 19;
-inline constexpr int32_t DEMO_TYPING_LABEL_PICTURE = 20;
-// The normal variable that keeps the game's font size while the journal
-// types in larger letters.
-inline constexpr int32_t DEMO_SAVED_FONT_SIZE_VARIABLE = 92;
 
 // Adds the notebook's common events and the heroes' entries; the title menu
 // offers DEMO_NOTEBOOK_ROW, which calls DEMO_NOTEBOOK_EVENT.

@@ -83,13 +83,13 @@ MapEvent Elder() {
   first.Command(CMD_CHOICES, {3 | (2 + 2) << 4}, {"I will stay the night", "Which way to the sea?", "Nothing, thanks"});
   first.Branch();
   first.Case(2);
-  SetNumber(first, DEMO_ELDER_ANSWER_VARIABLE, 1);
+  SetNumber(first, DemoNormal(DEMO_ELDER_ANSWER_VARIABLE), 1);
   Say(first, face + "Then rest well. The inn keeps a bed for you.");
   first.Case(3);
-  SetNumber(first, DEMO_ELDER_ANSWER_VARIABLE, 2);
+  SetNumber(first, DemoNormal(DEMO_ELDER_ANSWER_VARIABLE), 2);
   Say(first, face + "Follow the \\c[3]river\\c[0] east; the sea is two days on foot.");
   first.Case(4);
-  SetNumber(first, DEMO_ELDER_ANSWER_VARIABLE, 3);
+  SetNumber(first, DemoNormal(DEMO_ELDER_ANSWER_VARIABLE), 3);
   Say(first, face + "Safe roads to you, then.");
   first.BranchEnd();
   elder.pages[0].graphicFileName = DEMO_ELDER_SHEET;
@@ -101,7 +101,7 @@ MapEvent Elder() {
   again.graphicFileName = DEMO_ELDER_SHEET;
   again.trigger = TRIGGER_ACTION_KEY;
   again.condition.operators[0] = 0x01 | 0x10;  // used, ">="
-  again.condition.variables[0] = DEMO_ELDER_ANSWER_VARIABLE;
+  again.condition.variables[0] = DemoNormal(DEMO_ELDER_ANSWER_VARIABLE);
   again.condition.values[0] = 1;
   EventScript second;
   Say(second, std::string("\\img[<CUT/X32-32/Y0-32>") + DEMO_FACES_FILE + "]\\bx[40]" +

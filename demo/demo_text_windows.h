@@ -7,6 +7,7 @@
 #include "builder/game_writer.h"
 #include "data/database.h"
 #include "data/map_data.h"
+#include "demo_numbers.h"
 
 inline constexpr const char* DEMO_PAUSE_CURSOR_FILE = "SystemFile/PauseCursor.png";
 inline constexpr const char* DEMO_CHOICE_FRAME_FILE = "SystemFile/ChoiceFrame.png";
@@ -30,7 +31,6 @@ void AddDemoWindowImages(GameDescription& game);
 // The events use the message command (101) and the variable operation
 // (121); each is drawn from its own sheet (demo_characters.h).
 inline constexpr const char* DEMO_FACES_FILE = "Picture/Faces.png";
-inline constexpr int32_t DEMO_ELDER_ANSWER_VARIABLE = 2'000'010;  // normal variable 10
 // Both stand on the town's top row of grass, behind the house and the shop.
 inline constexpr int32_t DEMO_ELDER_X = 4, DEMO_ELDER_Y = 2;
 inline constexpr int32_t DEMO_TRAVELLER_X = 15, DEMO_TRAVELLER_Y = 2;

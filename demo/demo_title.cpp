@@ -98,7 +98,7 @@ void AddDemoTitle(GameDescription& game, const std::string& mapFile) {
   // The title belongs to the start of a game, not to coming back to the
   // town: it waits for the time of day before "New game".
   starter.pages[0].condition.operators[0] = kConditionUsedEqual;
-  starter.pages[0].condition.variables[0] = DEMO_DAY_VARIABLE;
+  starter.pages[0].condition.variables[0] = DemoNormal(DEMO_DAY_VARIABLE);
   starter.pages[0].condition.values[0] = DEMO_DAY_TITLE;
   starter.pages[0].commands = EventScript()
                                    .Call(500'000 + DEMO_TITLE_EVENT)

@@ -12,15 +12,9 @@
 
 #include "builder/game_writer.h"
 #include "data/event_command.h"
+#include "demo_numbers.h"
 
-inline constexpr int32_t DEMO_TITLE_EVENT = 5;
 inline constexpr const char* DEMO_TITLE_EVENT_NAME = "Title";
-// The title's picture numbers.
-inline constexpr int32_t DEMO_TITLE_BACK = 1;
-inline constexpr int32_t DEMO_TITLE_LOGO = 2;
-inline constexpr int32_t DEMO_TITLE_PANEL = 3;
-inline constexpr int32_t DEMO_TITLE_PROMPT = 4;
-inline constexpr int32_t DEMO_TITLE_SPRITE = 5;
 inline constexpr const char* DEMO_TITLE_PROMPT_TEXT = "Pick a row: Z";
 // The logo settles over this many frames; the prompt fades in over its own.
 inline constexpr int32_t DEMO_TITLE_LOGO_FRAMES = 60;

@@ -55,7 +55,7 @@ std::vector<EventCommand> TitleMenuCommands(int32_t labelType) {
   fade.rangeEnd = DEMO_TITLE_SPRITE;
   AddPictureCommand(script, fade);
   PlaceChoices(script, DEFAULT_PLACE);
-  SetVariable(script, DEMO_DAY_VARIABLE, DEMO_DAY_BEGUN, 0, VariableFlags(0, 0));  // the dusk's clock starts
+  SetVariable(script, DemoNormal(DEMO_DAY_VARIABLE), DEMO_DAY_BEGUN, 0, VariableFlags(0, 0));  // the dusk's clock starts
   script.Wait(DEMO_TITLE_ERASE_FRAMES);
   script.BreakLoop();
   script.Case(RowCase(1));

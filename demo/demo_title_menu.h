@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "builder/game_writer.h"
+#include "demo_numbers.h"
 
-inline constexpr int32_t DEMO_TITLE_MENU_EVENT = 6;
 inline constexpr const char* DEMO_TITLE_MENU_EVENT_NAME = "Title menu";
 inline constexpr const char* DEMO_TITLE_NEW_GAME_ROW = "New game";
 inline constexpr const char* DEMO_TITLE_CONTINUE_ROW = "Continue";

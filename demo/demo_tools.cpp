@@ -1,10 +1,10 @@
 #include "demo_tools.h"
 
+#include <string>
 #include <utility>
 
 #include "demo_common_events.h"
 #include "builder/event_script.h"
-#include "demo_text_windows.h"
 #include "demo_variables.h"
 
 namespace {
@@ -22,13 +22,14 @@ void Name(Vizu_Database& db, int32_t type, int32_t data, std::string name) {
 }  // namespace
 
 void AddDemoToolNames(Vizu_Database& systemDb) {
-  Name(systemDb, TYPE_NORMAL_VARIABLES, 0, "Opening done");
-  Name(systemDb, TYPE_NORMAL_VARIABLES, DEMO_CLOCK_FRAMES_VARIABLE, "Clock frames");
-  Name(systemDb, TYPE_NORMAL_VARIABLES, DEMO_CLOCK_SECONDS_VARIABLE, "Clock seconds");
-  Name(systemDb, TYPE_NORMAL_VARIABLES, DEMO_GOLD_VARIABLE, "Gold");
-  Name(systemDb, TYPE_NORMAL_VARIABLES, DEMO_PASSES_VARIABLE, "Opening passes");
-  Name(systemDb, TYPE_NORMAL_VARIABLES, DEMO_RICH_VARIABLE, "Rich");
-  Name(systemDb, TYPE_NORMAL_VARIABLES, DEMO_ELDER_ANSWER_VARIABLE - 2'000'000, "Elder's answer");
+  // A run of variables is named by its meaning and the slot of each.
+  for (const DemoNumber& number : DEMO_NUMBERS) {
+    if (number.kind != DemoNumberKind::NormalVariable) continue;
+    for (int32_t k = 0; k < number.count; ++k) {
+      const std::string slot = number.count > 1 ? " " + std::to_string(k + 1) : "";
+      Name(systemDb, TYPE_NORMAL_VARIABLES, number.first + k, number.meaning + slot);
+    }
+  }
   Name(systemDb, TYPE_STRING_NAMES, 0, "Note");
   Name(systemDb, TYPE_SYSTEM_STRING_NAMES, 0, "First system string");
   Name(systemDb, TYPE_SYSTEM_VALUE_NAMES, 0, "First system value");
@@ -41,7 +42,8 @@ CommonEvent DemoDebugLogEvent() {
   log.trigger = COMMON_START_PARALLEL;
   log.commands = EventScript()
                      .Loop()
-                     .DebugText("Clock: \\v[2] s, gold \\v[3]")
+                     .DebugText("Clock: \\v[" + std::to_string(DEMO_CLOCK_SECONDS_VARIABLE) + "] s, gold \\v[" +
+                                std::to_string(DEMO_GOLD_VARIABLE) + "]")
                      .Wait(DEMO_FRAMES_PER_SECOND)
                      .LoopEnd()
                      .Build();

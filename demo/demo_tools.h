@@ -1,12 +1,12 @@
 #pragma once
-// The demo's content for the test-play tools: names for its variables,
-// string variables and system values, which the F9 page shows beside the
-// values, and a parallel common event (70) that writes a debug text each
+// The demo's content for the test-play tools: names for its variables
+// (every normal variable of DEMO_NUMBERS by its meaning), a string variable
+// and a system value, which the F9 page shows beside the values, and a
+// parallel common event (DEMO_DEBUG_LOG_EVENT) that writes a debug text each
 // second, for the debug window (F3 in a test play).
 #include "builder/game_writer.h"
 #include "data/database.h"
-
-inline constexpr int32_t DEMO_DEBUG_LOG_EVENT = 70;
+#include "demo_numbers.h"
 
 void AddDemoToolNames(Vizu_Database& systemDb);
 CommonEvent DemoDebugLogEvent();

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t TILE_ID_OF_CHIP = 32;
-constexpr int32_t NORMAL_VARIABLE = 2'000'000;
 // A map event's own self variable 0, in page conditions.
 constexpr int32_t SELF_VARIABLE_0 = 1'100'000;
 constexpr uint8_t CONDITION_USED_EQUAL = 1 | (2 << 4);
@@ -136,7 +135,7 @@ std::vector<MapEvent> TownEvents() {
                          {Page("Gate.png", TRIGGER_PLAYER_TOUCH, Tells(DEMO_GATE_LOCKED), DIRECTION_FIX),
                           WhenEqual(Page("GateOpen.png", TRIGGER_ACTION_KEY, Tells("The gate stands open."),
                                          DIRECTION_FIX | PASS_THROUGH),
-                                    NORMAL_VARIABLE + DEMO_GATE_VARIABLE,
+                                    DemoNormal(DEMO_GATE_VARIABLE),
                                     1)}));
   events.push_back(Event(TOWN_HOUSE_DOOR, "House door", 6, 7,
                          {Page("", TRIGGER_PLAYER_TOUCH, GoesTo(DEMO_HOUSE_MAP, DEMO_HOUSE_ARRIVAL), PASS_THROUGH)}));

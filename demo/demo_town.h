@@ -10,6 +10,7 @@
 #include "data/database.h"
 #include "data/map_data.h"
 #include "data/tile_set.h"
+#include "demo_numbers.h"
 
 inline constexpr const char* DEMO_TOWN_FILE = "MapData/Town.mps";
 inline constexpr const char* DEMO_HOUSE_FILE = "MapData/House.mps";
@@ -85,9 +86,7 @@ struct DemoPlace {
   int32_t x, y;
 };
 inline constexpr DemoPlace DEMO_HOUSE_ARRIVAL = {6, 8}, DEMO_TOWN_DOORSTEP = {6, 8};
-// The normal variable the pressure plate sets to open the gate (one of its
-// own: the clock counts frames in variable 1).
-inline constexpr int32_t DEMO_GATE_VARIABLE = 6;
+// The pressure plate sets DEMO_GATE_VARIABLE to open the gate.
 
 TileSet DemoTownTileSet();
 MapData DemoTownMap();

@@ -3,21 +3,16 @@
 // values in a counted loop (gold into a normal variable, a level into the
 // variable database's "Progress" type through the database form of the
 // variable operation) and branches on them; the parallel "Clock" counts
-// frames into normal variable 1 and whole seconds into normal variable 2,
-// setting the frame count back every 60 frames.
+// frames into DEMO_CLOCK_FRAMES_VARIABLE and whole seconds into
+// DEMO_CLOCK_SECONDS_VARIABLE, setting the frame count back every 60 frames.
 #include <cstdint>
 #include <vector>
 
 #include "data/common_event.h"
+#include "demo_numbers.h"
 
-inline constexpr int32_t DEMO_CLOCK_EVENT = 4;
-inline constexpr int32_t DEMO_CLOCK_FRAMES_VARIABLE = 1;
-inline constexpr int32_t DEMO_CLOCK_SECONDS_VARIABLE = 2;
 inline constexpr int32_t DEMO_FRAMES_PER_SECOND = 60;
 // The opening's loop: DEMO_OPENING_PASSES passes of DEMO_GOLD_PER_PASS gold.
-inline constexpr int32_t DEMO_GOLD_VARIABLE = 3;
-inline constexpr int32_t DEMO_PASSES_VARIABLE = 4;
-inline constexpr int32_t DEMO_RICH_VARIABLE = 5;
 inline constexpr int32_t DEMO_OPENING_PASSES = 10;
 inline constexpr int32_t DEMO_GOLD_PER_PASS = 25;
 inline constexpr int32_t DEMO_RICH_GOLD = 200;

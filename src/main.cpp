@@ -139,7 +139,9 @@ int main(int argc, char** argv) {
   platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
   int exitCode = PlayGame(options);
   if (platform::TheKit().ModalWaitCutShort()) {
-    PrintProgramMessage("the run reached its frame limit while a box still waited for the player");
+    const std::string& box = platform::TheKit().WaitCutShortBox();
+    PrintProgramMessage("the run reached its frame limit while a box still waited for the player" +
+                        (box.empty() ? std::string() : ": " + box));
     exitCode = kExitFailed;
   }
   if (exitCode == kExitOk && headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) exitCode = kExitFailed;

@@ -62,12 +62,20 @@ bool Kit::ModalWaitPass() {
   CountFrame();
   if (FrameLimitReached()) {
     modalCutShort_ = true;
+    waitCutShortBox_ = waitingBox_;
     return false;
   }
   ProcessMessages();
   ProcessMessages();
   return !closing_;
 }
+
+void Kit::OpenWaitingBox(const std::string& text, const std::string& caption) {
+  waitingBox_ = "[" + caption + "] " + text;
+  dialogs().NoteModalText(text, caption);
+}
+
+void Kit::CloseWaitingBox() { waitingBox_.clear(); }
 
 void Kit::OnWindowNotice(WindowNotice notice) {
   switch (notice) {

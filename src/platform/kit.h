@@ -6,6 +6,7 @@
 // outlives a test.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/backend/backend.h"
 #include "platform/files/game_files.h"
@@ -85,6 +86,16 @@ class Kit final : public EventSink {
   // open).
   bool ModalWaitPass();
   bool ModalWaitCutShort() const { return modalCutShort_; }
+  // A box of the program's own that waits for the player (the error box,
+  // the screenshot's notice, a test play's lists) is up, from its opening
+  // to its closing (WaitingBox below does both). The opening tells the
+  // dialogs, which print it in a headless run; a wait that the frame limit
+  // cuts short keeps its text for WaitCutShortBox.
+  void OpenWaitingBox(const std::string& text, const std::string& caption);
+  void CloseWaitingBox();
+  // "[caption] text" of the box that waited when the frame limit came; empty
+  // when no wait was cut short, or when the wait had no box opened.
+  const std::string& WaitCutShortBox() const { return waitCutShortBox_; }
 
   // Called on maximise, restore and the other window notices.
   void SetNoticeListener(std::function<void(WindowNotice)> listener) { noticeListener_ = std::move(listener); }
@@ -150,6 +161,21 @@ class Kit final : public EventSink {
   int64_t framesCounted_ = 0;
   int64_t framesEnded_ = 0;
   bool modalCutShort_ = false;
+  std::string waitingBox_, waitCutShortBox_;
+};
+
+// Opens a waiting box of the program's for as long as it lives.
+class WaitingBox {
+ public:
+  WaitingBox(Kit& kit, const std::string& text, const std::string& caption) : kit_(kit) {
+    kit_.OpenWaitingBox(text, caption);
+  }
+  ~WaitingBox() { kit_.CloseWaitingBox(); }
+  WaitingBox(const WaitingBox&) = delete;
+  WaitingBox& operator=(const WaitingBox&) = delete;
+
+ private:
+  Kit& kit_;
 };
 
 // The installed kit. Installing replaces (and destroys) the previous one.

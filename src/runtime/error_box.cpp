@@ -84,7 +84,7 @@ ErrorBoxOutcome ShowErrorBox(const ErrorBoxText& text, int32_t screenWidth) {
   for (const std::string& line : {text.message, text.line2, text.line3}) {
     if (!line.empty()) shown += (shown.empty() ? "" : "\n") + line;
   }
-  kit.dialogs().NoteModalText(shown, GetCatalogText("エラー"));
+  const platform::WaitingBox box(kit, shown, GetCatalogText("エラー"));
   const ErrorBoxOutcome outcome = PumpTwice(kit) ? WaitForThePlayer(kit, host) : ErrorBoxOutcome::WindowClosed;
   fonts->SetDefaultFontSize(host.StandardFontSize());
   return outcome;

@@ -167,7 +167,7 @@ bool SetUpGameData() {
   if (!loadedKeys && reading.form.variant != 0) {
     // Archives cannot be read without the keys the program ships with.
     RefuseGameData("The game's archives need the file of built-in keys " + keysFile.string() +
-                   ", which cannot be read (" + error + "). It belongs beside the vizu program.");
+                   ", which cannot be read (" + error + "). " + archive::BuiltinKeysPlacesText());
     return false;
   }
   archive::StartArchiveReading(reading, platform::TheKit().files(), loadedKeys.value_or(archive::BuiltinKeys{}));

@@ -51,6 +51,13 @@ mkdir "$tmp/unwritable_ini/Vizu.ini"
 mkdir "$tmp/empty" "$tmp/random_archive" "$tmp/nowhere"
 echo "a note, not a game" >"$tmp/notes.txt"
 head -c 5000 /dev/urandom >"$tmp/random_archive/Data.tesk"
+# Boxes open at the last frame of a headless run: the screenshot's notice
+# (the program's, waiting for a key), and the game's own message window (the
+# notebook's party line), which is no box of the program's.
+demo notice_box
+echo "20 key press Pause" >"$tmp/notice_keys.txt"
+demo game_message
+printf '13 key press Down\n15 key press Down\n17 key press Z\n30 key press Z\n' >"$tmp/message_keys.txt"
 # A game whose archive cannot be written: a folder stands where it must go.
 demo unpackable
 mkdir "$tmp/unpackable/Data.tesk.vizu-pack-part"
@@ -59,8 +66,11 @@ mkdir "$tmp/unpackable/Data.tesk.vizu-pack-part"
 demo packed
 "$pack" "$tmp/packed" >/dev/null || fail "the demo did not pack"
 rm -rf "$tmp/packed/Data"
-mkdir "$tmp/bare_program"
-cp "$vizu" "$tmp/bare_program/vizu"
+# The programs as installed in PREFIX/bin, but without the keys file that
+# the install puts in PREFIX/share/vizu.
+mkdir -p "$tmp/prefix/bin"
+cp "$vizu" "$dump" "$pack" "$tmp/prefix/bin/"
+looked_for="looks for it at $tmp/prefix/bin/vizu-keys.conf, then at $tmp/prefix/share/vizu/vizu-keys.conf"
 
 # ---- the table ---------------------------------------------------------------
 # name | status | pattern on stderr (or stdout for "out:"; "-" for none) | command...
@@ -78,6 +88,9 @@ run_case() {
 run_case damaged_common_events 1 "CommonEvent.dat.*(corrupted|damaged)" "$vizu" "$tmp/scrambled" --headless --frames 30
 run_case random_system_db 1 "SysDataBase.dat.*corrupted" "$vizu" "$tmp/random_db" --headless --frames 30
 run_case error_box_at_frame_limit 1 "waiting box .*Type" "$vizu" "$tmp/error_box" --headless --frames 30
+run_case notice_at_frame_limit 1 "frame limit while a box still waited for the player: \[Screenshot taken\] ScreenShot_.*\.png" \
+  "$vizu" "$tmp/notice_box" --headless --frames 40 --input "$tmp/notice_keys.txt"
+run_case game_message_at_frame_limit 0 - "$vizu" "$tmp/game_message" --headless --frames 90 --input "$tmp/message_keys.txt"
 run_case no_game_anywhere 1 "no game found in .*vizu GAME_FOLDER" "$vizu" --headless --frames 5
 run_case missing_folder 2 "no such game folder: /no/such" "$vizu" /no/such --headless --frames 5
 run_case file_for_a_folder 2 "^vizu: not a folder: $tmp/notes.txt" "$vizu" "$tmp/notes.txt" --headless --frames 5
@@ -88,7 +101,9 @@ run_case data_option_names_nothing 1 "Nope/" "$vizu" "$tmp/scrambled" -f Nope --
 run_case truncated_basic_settings 1 "Vizu.dat is corrupted" "$vizu" "$tmp/truncated" --headless --frames 5
 run_case unwritable_vizu_ini 0 "Vizu.ini" "$vizu" "$tmp/unwritable_ini" --headless --frames 5
 run_case packed_game_plays 0 - "$vizu" "$tmp/packed" --headless --frames 5
-run_case keys_file_missing 1 "vizu-keys.conf" "$tmp/bare_program/vizu" "$tmp/packed" --headless --frames 5
+run_case keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu" "$tmp/packed" --headless --frames 5
+run_case dump_keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu-dump" "$tmp/packed"
+run_case pack_keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu-pack" "$tmp/notice_box"
 run_case pack_cannot_write 1 "Data.tesk.*(directory|denied)" "$pack" "$tmp/unpackable"
 run_case dump_bad_number 2 "--charcode needs" "$dump" --charcode abc "$tmp/truncated/Data/BasicData/Vizu.dat"
 run_case dump_no_such_file 1 "no such file" "$dump" "$tmp/none.dat"
@@ -104,7 +119,10 @@ done
 [ -f "$tmp/scrambled/Data/BasicData/CommonEvent.dat.broken" ] || fail "the damaged common events were not renamed"
 grep -q "CommonEvent.dat" "$tmp/scrambled/Vizu_ErrorLog.txt" 2>/dev/null || fail "the damage is not in the error log"
 [ "$(grep -c "CommonEvent.dat" "$tmp/damaged_common_events.err")" -eq 1 ] || fail "the damage was not told once"
-grep -q "frame limit" "$tmp/error_box_at_frame_limit.err" || fail "the open box at the frame limit was not told"
+grep -q "frame limit while a box still waited for the player: \[Error\] .*Type" "$tmp/error_box_at_frame_limit.err" ||
+  fail "the open box at the frame limit was not told with its text: $(cat "$tmp/error_box_at_frame_limit.err")"
+[ -s "$tmp/game_message_at_frame_limit.err" ] &&
+  fail "the game's message window at the frame limit was told as a box: $(cat "$tmp/game_message_at_frame_limit.err")"
 [ "$(grep -c "could not be found" "$tmp/empty_folder.err")" -eq 1 ] || fail "empty folder: the refusal was not told once: $(cat "$tmp/empty_folder.err")"
 [ "$(wc -l <"$tmp/no_game_anywhere.err")" -eq 1 ] || fail "no game: more than one line: $(cat "$tmp/no_game_anywhere.err")"
 [ -z "$(ls -A "$tmp/nowhere")" ] || fail "no game: files were written: $(ls -A "$tmp/nowhere")"

@@ -141,6 +141,34 @@ TEST_F(KitFixture, NoticesReachTheListener) {
   EXPECT_EQ(heard, (std::vector<WindowNotice>{WindowNotice::Maximized, WindowNotice::Restored}));
 }
 
+// The frame limit ends a box's wait; the kit keeps which box it was, and
+// only while that box is up: a wait after a box closed names none.
+TEST_F(KitFixture, AWaitCutShortByTheFrameLimitNamesTheBoxThatWaited) {
+  kit->SetFrameLimit(3);
+  {
+    const WaitingBox earlier(*kit, "first", "Notice");
+  }
+  EXPECT_TRUE(kit->ModalWaitPass());
+  {
+    const WaitingBox box(*kit, "Cannot read Map.mps", "Error");
+    EXPECT_TRUE(kit->ModalWaitPass());
+    EXPECT_EQ(kit->WaitCutShortBox(), "");
+    EXPECT_FALSE(kit->ModalWaitPass());
+  }
+  EXPECT_TRUE(kit->ModalWaitCutShort());
+  EXPECT_EQ(kit->WaitCutShortBox(), "[Error] Cannot read Map.mps");
+}
+
+TEST_F(KitFixture, AWaitCutShortWithNoBoxUpNamesNone) {
+  kit->SetFrameLimit(1);
+  {
+    const WaitingBox closed(*kit, "gone", "Notice");
+  }
+  EXPECT_FALSE(kit->ModalWaitPass());
+  EXPECT_TRUE(kit->ModalWaitCutShort());
+  EXPECT_EQ(kit->WaitCutShortBox(), "");
+}
+
 // In a child process of its own, where the handlers are installed.
 TEST_F(KitFixture, ATerminationSignalClosesTheWindowEvenInABox) {
   EXPECT_EXIT(

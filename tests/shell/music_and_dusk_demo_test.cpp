@@ -56,7 +56,7 @@ TEST_F(MusicAndDuskDemoTest, TheTownTurnsToDuskOnceAfterANewGame) {
   EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
   EXPECT_EQ(g_system.toneTarget, Dusk());
   EXPECT_EQ(g_system.tone, Dusk()) << "the tone arrived";
-  EXPECT_EQ(g_variables.GetNumber(DEMO_DAY_VARIABLE), DEMO_DAY_DUSK) << "the dusk does not fall again";
+  EXPECT_EQ(g_variables.GetNumber(DemoNormal(DEMO_DAY_VARIABLE)), DEMO_DAY_DUSK) << "the dusk does not fall again";
 }
 
 TEST_F(MusicAndDuskDemoTest, TheDayBeginsInFullLightAndNoDuskFallsWhileTheTitleWaits) {
@@ -64,7 +64,7 @@ TEST_F(MusicAndDuskDemoTest, TheDayBeginsInFullLightAndNoDuskFallsWhileTheTitleW
   // then enters is not dimmed already.
   EXPECT_EQ(Run(DEMO_DUSK_DELAY + DEMO_DUSK_FRAMES + 30), 0);
   EXPECT_EQ(g_system.toneTarget, (Channels{0, 0, 0}));
-  EXPECT_EQ(g_variables.GetNumber(DEMO_DAY_VARIABLE), DEMO_DAY_TITLE);
+  EXPECT_EQ(g_variables.GetNumber(DemoNormal(DEMO_DAY_VARIABLE)), DEMO_DAY_TITLE);
 }
 
 TEST_F(MusicAndDuskDemoTest, TheTownIsStillInDaylightJustBeforeTheDusk) {
@@ -72,7 +72,7 @@ TEST_F(MusicAndDuskDemoTest, TheTownIsStillInDaylightJustBeforeTheDusk) {
   StartNewGame();
   EXPECT_EQ(Run(DEMO_MENU_FRAME + DEMO_DUSK_DELAY - 30), 0);
   EXPECT_EQ(g_system.tone, (Channels{0, 0, 0}));
-  EXPECT_EQ(g_variables.GetNumber(DEMO_DAY_VARIABLE), DEMO_DAY_BEGUN);
+  EXPECT_EQ(g_variables.GetNumber(DemoNormal(DEMO_DAY_VARIABLE)), DEMO_DAY_BEGUN);
 }
 
 }  // namespace

@@ -108,7 +108,9 @@ int DumpGame(const DumpCommand& command) {
       command.keysFile.empty() ? archive::BuiltinKeysFile() : std::filesystem::path(command.keysFile);
   const auto keys = archive::LoadBuiltinKeys(keysFile, error);
   if (!keys) {
-    std::cerr << "vizu-dump: " << error << '\n';
+    // Without --keys the file was looked for in the program's places.
+    std::cerr << "vizu-dump: " << error << (command.keysFile.empty() ? ". " + archive::BuiltinKeysPlacesText() : "")
+              << '\n';
     return 1;
   }
   const std::string dataFolder = command.dataFolder.empty() ? "Data" : command.dataFolder;

@@ -45,7 +45,7 @@ int Usage(const std::string& message) {
 
 int main(int argc, char** argv) {
   builder::PackOptions options;
-  std::string keysFile = archive::BuiltinKeysFile().string();
+  std::string keysFile;  // the program's places unless --keys names one
   std::string gameFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
   if (options.variant != 1000 && !options.keyText.empty()) return Usage("--key is for variant 1000 only");
 
   std::string error;
-  const auto keys = archive::LoadBuiltinKeys(keysFile, error);
-  if (!keys) return Fail(error);
+  const auto keys = archive::LoadBuiltinKeys(keysFile.empty() ? archive::BuiltinKeysFile() : std::filesystem::path(keysFile), error);
+  if (!keys) return Fail(keysFile.empty() ? error + ". " + archive::BuiltinKeysPlacesText() : error);
   const auto report = builder::PackGame(gameFolder, options, *keys, error);
   if (!report) return Fail(error);
   for (const auto& archive : report->archives) std::printf("wrote %s\n", archive.string().c_str());

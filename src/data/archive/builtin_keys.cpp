@@ -28,17 +28,29 @@ bool IsPrintableAscii(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path BuiltinKeysFile() {
-  const std::filesystem::path programFolder(platform::ProgramFolder());
-  const std::filesystem::path beside = programFolder / std::string(kBuiltinKeysFileName);
-  std::error_code error;
-  if (std::filesystem::exists(beside, error)) return beside;
+std::vector<std::filesystem::path> BuiltinKeysPlaces(const std::filesystem::path& programFolder) {
+  const std::string name(kBuiltinKeysFileName);
   // An installed program (PREFIX/bin) finds its files in PREFIX/share/vizu.
-  const std::filesystem::path installed =
-      (programFolder / ".." / "share" / "vizu" / std::string(kBuiltinKeysFileName)).lexically_normal();
-  if (std::filesystem::exists(installed, error)) return installed;
-  return beside;
+  return {programFolder / name, (programFolder / ".." / "share" / "vizu" / name).lexically_normal()};
 }
+
+std::filesystem::path BuiltinKeysFile() {
+  const std::vector<std::filesystem::path> places = BuiltinKeysPlaces(platform::ProgramFolder());
+  std::error_code error;
+  for (const std::filesystem::path& place : places) {
+    if (std::filesystem::exists(place, error)) return place;
+  }
+  return places.front();
+}
+
+std::string BuiltinKeysPlacesText(const std::filesystem::path& programFolder) {
+  std::string text = "The program looks for it at ";
+  const std::vector<std::filesystem::path> places = BuiltinKeysPlaces(programFolder);
+  for (size_t k = 0; k < places.size(); ++k) text += (k == 0 ? "" : ", then at ") + places[k].string();
+  return text + ".";
+}
+
+std::string BuiltinKeysPlacesText() { return BuiltinKeysPlacesText(platform::ProgramFolder()); }
 
 std::optional<BuiltinKeys> ParseBuiltinKeys(std::string_view text, std::string& error) {
   BuiltinKeys keys;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace archive {
 
@@ -26,9 +27,18 @@ struct BuiltinKeys {
   std::array<std::string, 3> variantSecrets;  // variants 10, 11, 12
 };
 
-// "vizu-keys.conf" in the program's folder, or else in "../share/vizu" from
-// it where an installed program finds it; the first when neither exists.
+// The places of "vizu-keys.conf" for a program in `programFolder`, in the
+// order they are tried: beside the program (as in the build tree), then
+// "../share/vizu" from it, where the install puts it for PREFIX/bin.
+std::vector<std::filesystem::path> BuiltinKeysPlaces(const std::filesystem::path& programFolder);
+// The first of the running program's places that holds the file; the first
+// place when none does.
 std::filesystem::path BuiltinKeysFile();
+// Tells a user whose keys file cannot be read every place the program in
+// `programFolder` looks for it, in order (a sentence).
+std::string BuiltinKeysPlacesText(const std::filesystem::path& programFolder);
+// The same for the running program.
+std::string BuiltinKeysPlacesText();
 
 // nullopt, with a reason naming the line but not its value, when the file is
 // missing, a line is unknown or malformed, or a value is missing or invalid.

@@ -131,7 +131,10 @@ void DrawDebugPicturePage() {
   for (Vizu_Picture& picture : g_pictureList.pictures) {
     if (!mouseMode || picture.GetProperty(8) >= 1) list.push_back(&picture);
   }
+  const std::string heading =
+      GetCatalogText("■ピクチャ詳細一覧 (上下キー・ホイールでページ切り替え / キャンセル･Ctrlで抜ける）");
   DebugPageCanvas canvas;
+  const platform::WaitingBox box(platform::TheKit(), heading, "F7");
   const int r = RowHeight();
   const int32_t perPage = PicturesPerPage();
   const int32_t count = static_cast<int32_t>(list.size());
@@ -141,8 +144,7 @@ void DrawDebugPicturePage() {
   for (bool redraw = true;;) {
     if (redraw) {
       canvas.DrawBackground(190);
-      canvas.Text(0, 0, GetCatalogText("■ピクチャ詳細一覧 (上下キー・ホイールでページ切り替え / キャンセル･Ctrlで抜ける）"),
-                  DEBUG_PAGE_HEADING);
+      canvas.Text(0, 0, heading, DEBUG_PAGE_HEADING);
       const int32_t first = g_keptPage * perPage;
       int32_t after = first;
       int top = 2 * r;

@@ -134,6 +134,8 @@ void TakeScreenshot() {
   const std::string name = ScreenshotFileName(LocalTimeNow());
   // A failure to write is not reported; the notice shows all the same.
   const std::optional<std::filesystem::path> written = SaveScreenshot(GameFolder(), name);
-  DrawNotice(written ? written->filename().string() : name);
+  const std::string shown = written ? written->filename().string() : name;
+  DrawNotice(shown);
+  const platform::WaitingBox notice(kit, shown, GetCatalogText("スクリーンショットを撮影しました"));
   WaitForNotice();
 }

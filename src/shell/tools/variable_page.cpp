@@ -142,6 +142,7 @@ void DrawDebugEventPage(bool resetScroll) {
   if (!g_testPlay || !platform::HasKit()) return;
   if (resetScroll) g_eventPageScroll = 0;
   DebugPageCanvas canvas;
+  const platform::WaitingBox box(platform::TheKit(), GetCatalogText("■通常変数-----"), "F9");
   const int32_t scale = std::max(1, g_screenScale);
   const int pageWidth = std::max(kColumn, ((g_screenWidth / scale * scale + 20) / kColumn) * kColumn);
   int32_t total = 0;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "temp_folder.h"
 
 namespace archive {
@@ -77,6 +80,17 @@ TEST(BuiltinKeys, TheShippedFileBesideTheProgramReads) {
   const auto keys = LoadBuiltinKeys(BuiltinKeysFile(), error);
   ASSERT_TRUE(keys) << error;
   EXPECT_EQ(keys->paddingText.size(), kPaddingTextLength);
+}
+
+// A program in PREFIX/bin looks beside itself (as in the build tree), then
+// where the install puts the file; a user who has neither is told both.
+TEST(BuiltinKeys, TheProgramLooksBesideItselfThenInTheInstalledPlace) {
+  const std::vector<std::filesystem::path> places = BuiltinKeysPlaces("/opt/games/bin");
+  EXPECT_EQ(places, (std::vector<std::filesystem::path>{"/opt/games/bin/vizu-keys.conf",
+                                                         "/opt/games/share/vizu/vizu-keys.conf"}));
+  EXPECT_EQ(BuiltinKeysPlacesText("/opt/games/bin"),
+            "The program looks for it at /opt/games/bin/vizu-keys.conf, then at "
+            "/opt/games/share/vizu/vizu-keys.conf.");
 }
 
 TEST(BuiltinKeys, AMissingFileSaysWhere) {
