@@ -129,13 +129,15 @@ void RunConverter(iconv_t converter, std::string_view input, std::string& output
   FlushHeldBack(converter, output);
 }
 
-// The calling thread's memo of an available code page that decodes piece by
-// piece, or null. Texts come in long runs of one code page, so the last
-// answer is kept at hand.
-encoding_detail::DecodeMemo* MemoFor(int codePage) {
-  thread_local int lastCodePage = kCodePageUtf8;
-  thread_local encoding_detail::DecodeMemo* lastMemo = nullptr;
-  if (codePage == lastCodePage) return lastMemo;
+// The memo the calling thread last chose, and for which code page.
+struct MemoChoice {
+  int codePage = kCodePageUtf8;
+  encoding_detail::DecodeMemo* memo = nullptr;
+};
+thread_local MemoChoice t_lastMemo;
+
+// Chooses, and keeps as the last choice, the memo of `codePage` (see MemoFor).
+[[gnu::noinline]] encoding_detail::DecodeMemo* ChooseMemo(int codePage) {
   encoding_detail::DecodeMemo* memo = nullptr;
   if (DecodesPieceByPiece(codePage) && ConvertersFor(codePage).Available()) {
     thread_local std::unordered_map<int, encoding_detail::DecodeMemo> memos;  // nodes stay where they are
@@ -147,9 +149,17 @@ encoding_detail::DecodeMemo* MemoFor(int codePage) {
     }
     memo = &found->second;
   }
-  lastCodePage = codePage;
-  lastMemo = memo;
+  t_lastMemo = {codePage, memo};
   return memo;
+}
+
+// The calling thread's memo of an available code page that decodes piece by
+// piece, or null. Texts come in long runs of one code page, so the last
+// answer is kept at hand (this is on the way of every text the game data
+// reads: the check is kept small enough to inline).
+encoding_detail::DecodeMemo* MemoFor(int codePage) {
+  if (codePage == t_lastMemo.codePage) return t_lastMemo.memo;
+  return ChooseMemo(codePage);
 }
 
 }  // namespace
@@ -164,16 +174,27 @@ std::string CodePageToUtf8(int codePage, std::string_view bytes) {
   return utf8;
 }
 
-void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out) {
-  if (encoding_detail::DecodeMemo* memo = MemoFor(codePage)) {
-    memo->AppendDecoded(bytes, out);
-  } else if (KeepsAscii(codePage) && IsAscii(bytes)) {
+namespace {
+
+// AppendCodePageAsUtf8 for the code pages without a memo; apart, so that the
+// way through the memo stays short.
+[[gnu::noinline]] void AppendWithoutMemo(int codePage, std::string_view bytes, std::string& out) {
+  if (KeepsAscii(codePage) && IsAscii(bytes)) {
     out.append(bytes);
   } else if (IsUtf8CodePage(codePage) || !ConvertersFor(codePage).Available()) {
     out += SanitizeUtf8(bytes);
   } else {
     out += encoding_detail::ConvertToUtf8(codePage, bytes);
   }
+}
+
+}  // namespace
+
+void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out) {
+  if (encoding_detail::DecodeMemo* memo = MemoFor(codePage))
+    memo->AppendDecoded(bytes, out);
+  else
+    AppendWithoutMemo(codePage, bytes, out);
 }
 
 void DecodeCodePageInPlace(int codePage, std::string& text) {
