@@ -176,10 +176,12 @@ std::string CodePageToUtf8(int codePage, std::string_view bytes) {
 
 namespace {
 
-// AppendCodePageAsUtf8 for the code pages without a memo; apart, so that the
-// way through the memo stays short.
-[[gnu::noinline]] void AppendWithoutMemo(int codePage, std::string_view bytes, std::string& out) {
-  if (KeepsAscii(codePage) && IsAscii(bytes)) {
+// AppendCodePageAsUtf8 but for a text of the last memo's code page; apart,
+// so that the way of most texts stays short.
+[[gnu::noinline]] void AppendChoosingMemo(int codePage, std::string_view bytes, std::string& out) {
+  if (encoding_detail::DecodeMemo* memo = MemoFor(codePage)) {
+    memo->AppendDecoded(bytes, out);
+  } else if (KeepsAscii(codePage) && IsAscii(bytes)) {
     out.append(bytes);
   } else if (IsUtf8CodePage(codePage) || !ConvertersFor(codePage).Available()) {
     out += SanitizeUtf8(bytes);
@@ -191,10 +193,10 @@ namespace {
 }  // namespace
 
 void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out) {
-  if (encoding_detail::DecodeMemo* memo = MemoFor(codePage))
-    memo->AppendDecoded(bytes, out);
+  if (codePage == t_lastMemo.codePage && t_lastMemo.memo != nullptr)
+    t_lastMemo.memo->AppendDecoded(bytes, out);
   else
-    AppendWithoutMemo(codePage, bytes, out);
+    AppendChoosingMemo(codePage, bytes, out);
 }
 
 void DecodeCodePageInPlace(int codePage, std::string& text) {
