@@ -129,15 +129,18 @@ void RunConverter(iconv_t converter, std::string_view input, std::string& output
   FlushHeldBack(converter, output);
 }
 
-// The memo the calling thread last chose, and for which code page.
+// The memo the calling thread last chose, and for which code page. Texts
+// come in long runs of one code page, so the last answer is kept at hand.
 struct MemoChoice {
   int codePage = kCodePageUtf8;
   encoding_detail::DecodeMemo* memo = nullptr;
 };
 thread_local MemoChoice t_lastMemo;
 
-// Chooses, and keeps as the last choice, the memo of `codePage` (see MemoFor).
-[[gnu::noinline]] encoding_detail::DecodeMemo* ChooseMemo(int codePage) {
+// The calling thread's memo of an available code page that decodes piece by
+// piece, or null.
+encoding_detail::DecodeMemo* MemoFor(int codePage) {
+  if (codePage == t_lastMemo.codePage) return t_lastMemo.memo;
   encoding_detail::DecodeMemo* memo = nullptr;
   if (DecodesPieceByPiece(codePage) && ConvertersFor(codePage).Available()) {
     thread_local std::unordered_map<int, encoding_detail::DecodeMemo> memos;  // nodes stay where they are
@@ -151,15 +154,6 @@ thread_local MemoChoice t_lastMemo;
   }
   t_lastMemo = {codePage, memo};
   return memo;
-}
-
-// The calling thread's memo of an available code page that decodes piece by
-// piece, or null. Texts come in long runs of one code page, so the last
-// answer is kept at hand (this is on the way of every text the game data
-// reads: the check is kept small enough to inline).
-encoding_detail::DecodeMemo* MemoFor(int codePage) {
-  if (codePage == t_lastMemo.codePage) return t_lastMemo.memo;
-  return ChooseMemo(codePage);
 }
 
 }  // namespace
@@ -176,8 +170,8 @@ std::string CodePageToUtf8(int codePage, std::string_view bytes) {
 
 namespace {
 
-// AppendCodePageAsUtf8 but for a text of the last memo's code page; apart,
-// so that the way of most texts stays short.
+// AppendCodePageAsUtf8 for a text the last memo does not take; apart, so
+// that the way of most texts stays short.
 [[gnu::noinline]] void AppendChoosingMemo(int codePage, std::string_view bytes, std::string& out) {
   if (encoding_detail::DecodeMemo* memo = MemoFor(codePage)) {
     memo->AppendDecoded(bytes, out);
@@ -193,6 +187,8 @@ namespace {
 }  // namespace
 
 void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out) {
+  // Every text the game data reads comes this way: the last memo is checked
+  // for here, with nothing else on the way.
   if (codePage == t_lastMemo.codePage && t_lastMemo.memo != nullptr)
     t_lastMemo.memo->AppendDecoded(bytes, out);
   else
