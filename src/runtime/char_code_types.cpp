@@ -2,7 +2,11 @@
 
 int32_t g_charCodeIndex = 1;
 
-int CodePageOfLocaleName(std::string_view localeName) {
+namespace {
+
+// Apart from CodePageOfLocaleName, so that a name of the table is looked up
+// without the work of parsing.
+[[gnu::noinline]] constexpr int ParseCodePage(std::string_view localeName) {
   const size_t dot = localeName.find('.');
   if (dot == std::string_view::npos) return 0;
   int codePage = 0;
@@ -13,6 +17,27 @@ int CodePageOfLocaleName(std::string_view localeName) {
     if (codePage > 999999) return 0;  // no code page is that long; refuse rather than overflow
   }
   return codePage;
+}
+
+// The code pages of the table's names, worked out when compiling.
+constexpr auto kCodePagesOfLocaleNames = [] {
+  std::array<int, g_localeNames.size()> codePages{};
+  for (size_t i = 0; i < g_localeNames.size(); ++i) codePages[i] = ParseCodePage(g_localeNames[i]);
+  return codePages;
+}();
+
+}  // namespace
+
+int CodePageOfLocaleName(std::string_view localeName) {
+  // Every text the game data reads is converted by the name GameLocaleName
+  // gives, a view of the table: such a name is known by where it lies (the
+  // table's texts never change), with no parsing a text.
+  for (size_t i = 0; i < g_localeNames.size(); ++i) {
+    if (localeName.data() == g_localeNames[i].data() && localeName.size() == g_localeNames[i].size()) {
+      return kCodePagesOfLocaleNames[i];
+    }
+  }
+  return ParseCodePage(localeName);
 }
 
 std::string_view GameLocaleName() {

@@ -199,6 +199,44 @@ TEST(CodePageConversion, MixedTextsDecodeAsTheConverterDecodesThemWhole) {
   }
 }
 
+// Longer texts are read in blocks of 64 bytes: pieces on either side of a
+// block's end, a pair split by it, runs of ASCII longer than a block, and a
+// lead byte that ends the text must all decode as the converter decodes the
+// whole text.
+TEST(CodePageConversion, TextsOfManyBlocksDecodeAsTheConverterDecodesThemWhole) {
+  std::vector<std::pair<int, std::string>> texts;
+  for (size_t ascii = 0; ascii <= 140; ++ascii) {
+    const std::string before(ascii, 'a');
+    texts.emplace_back(932, before + "\x88\x9F" + "b");                  // a pair
+    texts.emplace_back(932, before + "\x83\x5C" + "\xB1");               // a pair with an ASCII trail, then a single
+    texts.emplace_back(932, before + "\xB1\xB1\x88\x9F\x81");           // singles, a pair, a lead byte at the end
+    texts.emplace_back(932, before + "\x82\xA0" + std::string(70, 'c') + "\x82\xA2");  // a run longer than a block
+    texts.emplace_back(936, before + "\xB0\xA1\xB0");
+    texts.emplace_back(1252, before + "\xE9\x80" + before);
+  }
+  std::mt19937 random(20261215);
+  const std::string interesting = Bytes({0x81, 0x82, 0x9F, 0xA0, 0xA1, 0xB1, 0xDF, 0xE0, 0xFC, 0xFF, 0x40, 0x5C, 'a'});
+  for (int codePage : {932, 936, 950, 1251, 1252}) {
+    for (int text = 0; text < 400; ++text) {
+      std::string bytes(random() % 300, '\0');
+      // Mostly ASCII, or mostly not.
+      const unsigned asciiShare = random() % 2 ? 90 : 30;
+      for (char& byte : bytes) {
+        byte = random() % 100 < asciiShare ? static_cast<char>('a' + random() % 26)
+                                           : interesting[random() % interesting.size()];
+      }
+      texts.emplace_back(codePage, bytes);
+    }
+  }
+  int mismatches = 0;
+  for (const auto& [codePage, bytes] : texts) {
+    if (!IsCodePageAvailable(codePage)) continue;
+    if (CodePageToUtf8(codePage, bytes) == encoding_detail::ConvertToUtf8(codePage, bytes)) continue;
+    ADD_FAILURE() << "code page " << codePage << ", bytes " << testing::PrintToString(bytes);
+    if (++mismatches == 5) break;
+  }
+}
+
 // Decoding in the text's own buffer moves the bytes up by as much as the
 // decoded text runs ahead of them; any mistake there overwrites a byte not
 // read yet. Texts that grow at once (half-width katakana: 1 byte to 3),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "runtime/char_code_types.h"
 #include "runtime/text_conversion.h"
@@ -16,6 +17,20 @@ TEST(CodePageOfLocaleName, ReadsTheDigitsAfterTheFirstDot) {
   EXPECT_EQ(CodePageOfLocaleName("dot_only."), 0);
   EXPECT_EQ(CodePageOfLocaleName(""), 0);
   EXPECT_EQ(CodePageOfLocaleName("x.99999999999999999999"), 0);
+}
+
+// The names of the table are known by where they lie; their code pages are
+// the ones any copy of the same text reads.
+TEST(CodePageOfLocaleName, TheTablesNamesReadAsTheirCopiesDo) {
+  for (std::string_view name : g_localeNames) {
+    const std::string copy(name);
+    EXPECT_EQ(CodePageOfLocaleName(name), CodePageOfLocaleName(copy)) << name;
+  }
+  EXPECT_EQ(CodePageOfLocaleName(g_localeNames[1]), 932);
+  EXPECT_EQ(CodePageOfLocaleName(g_localeNames[5]), 1252);
+  EXPECT_EQ(CodePageOfLocaleName(g_localeNames[7]), 0);
+  // A part of a name of the table is a name of its own.
+  EXPECT_EQ(CodePageOfLocaleName(g_localeNames[5].substr(0, 9)), 1);
 }
 
 TEST(GameLocaleName, FollowsTheCharacterCodeTypeAndToleratesBadOnes) {

@@ -129,13 +129,18 @@ void RunConverter(iconv_t converter, std::string_view input, std::string& output
   FlushHeldBack(converter, output);
 }
 
+// The memo the calling thread last chose, and for which code page. Texts
+// come in long runs of one code page, so the last answer is kept at hand.
+struct MemoChoice {
+  int codePage = kCodePageUtf8;
+  encoding_detail::DecodeMemo* memo = nullptr;
+};
+thread_local MemoChoice t_lastMemo;
+
 // The calling thread's memo of an available code page that decodes piece by
-// piece, or null. Texts come in long runs of one code page, so the last
-// answer is kept at hand.
+// piece, or null.
 encoding_detail::DecodeMemo* MemoFor(int codePage) {
-  thread_local int lastCodePage = kCodePageUtf8;
-  thread_local encoding_detail::DecodeMemo* lastMemo = nullptr;
-  if (codePage == lastCodePage) return lastMemo;
+  if (codePage == t_lastMemo.codePage) return t_lastMemo.memo;
   encoding_detail::DecodeMemo* memo = nullptr;
   if (DecodesPieceByPiece(codePage) && ConvertersFor(codePage).Available()) {
     thread_local std::unordered_map<int, encoding_detail::DecodeMemo> memos;  // nodes stay where they are
@@ -147,8 +152,7 @@ encoding_detail::DecodeMemo* MemoFor(int codePage) {
     }
     memo = &found->second;
   }
-  lastCodePage = codePage;
-  lastMemo = memo;
+  t_lastMemo = {codePage, memo};
   return memo;
 }
 
@@ -164,7 +168,11 @@ std::string CodePageToUtf8(int codePage, std::string_view bytes) {
   return utf8;
 }
 
-void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out) {
+namespace {
+
+// AppendCodePageAsUtf8 for a text the last memo does not take; apart, so
+// that the way of most texts stays short.
+[[gnu::noinline]] void AppendChoosingMemo(int codePage, std::string_view bytes, std::string& out) {
   if (encoding_detail::DecodeMemo* memo = MemoFor(codePage)) {
     memo->AppendDecoded(bytes, out);
   } else if (KeepsAscii(codePage) && IsAscii(bytes)) {
@@ -174,6 +182,17 @@ void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out
   } else {
     out += encoding_detail::ConvertToUtf8(codePage, bytes);
   }
+}
+
+}  // namespace
+
+void AppendCodePageAsUtf8(int codePage, std::string_view bytes, std::string& out) {
+  // Every text the game data reads comes this way: the last memo is checked
+  // for here, with nothing else on the way.
+  if (codePage == t_lastMemo.codePage && t_lastMemo.memo != nullptr)
+    t_lastMemo.memo->AppendDecoded(bytes, out);
+  else
+    AppendChoosingMemo(codePage, bytes, out);
 }
 
 void DecodeCodePageInPlace(int codePage, std::string& text) {

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "platform/encoding/unicode.h"
 
 namespace platform::encoding_detail {
 namespace {
-
-static_assert(std::endian::native == std::endian::little, "the ASCII scan reads bytes eight at a time");
 
 constexpr uint8_t kFirstHighByte = 0x80;
 constexpr size_t kPairCount = 128 * 256;
@@ -18,29 +18,33 @@ constexpr size_t kPairCount = 128 * 256;
 // them), a pair to one of at most four.
 constexpr size_t kMostUtf8PerByte = 3;
 
-constexpr size_t kWordBytes = sizeof(uint64_t);
+// A text is decoded from a copy of it followed by this many bytes of any
+// value: the blocks it is read in may run past its end.
+constexpr size_t kBlockBytes = 64;
+// Runs of ASCII are copied this many bytes at a time.
+constexpr size_t kCopyBytes = 16;
 
-// Copies the run of ASCII bytes at `at` to `written`, moving both past it.
-// Whole words of eight bytes are copied, so up to seven bytes after the run
-// are written too: the caller's buffer has room for them, and they are
-// overwritten next.
-void CopyAsciiRun(const uint8_t*& at, const uint8_t* end, char*& written) {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  while (end - at >= static_cast<ptrdiff_t>(kWordBytes)) {
-    uint64_t word = 0;
-    std::memcpy(&word, at, kWordBytes);
-    std::memcpy(written, &word, kWordBytes);
-    // Little-endian: the lowest set high bit is the first byte not ASCII.
-    if (const uint64_t high = word & kHighBits) {
-      const int ascii = std::countr_zero(high) / 8;
-      at += ascii;
-      written += ascii;
-      return;
-    }
-    at += kWordBytes;
-    written += kWordBytes;
+// One bit per byte of the block at `at`, set where the byte is 0x80 or above.
+uint64_t HighBytesOf(const uint8_t* at) {
+  uint64_t high = 0;
+  for (size_t offset = 0; offset < kBlockBytes; offset += kCopyBytes) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+    high |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(bytes))) << offset;
   }
-  while (at < end && *at < kFirstHighByte) *written++ = static_cast<char>(*at++);
+  return high;
+}
+
+// Copies `count` bytes from `from` to `to`, sixteen at a time: up to fifteen
+// bytes past the end of both are read and written too (the caller has room
+// for them; what is written there is overwritten next or left unused).
+void CopyLoosely(const uint8_t* from, size_t count, char* to) {
+  for (;;) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    if (count <= kCopyBytes) return;
+    from += kCopyBytes;
+    to += kCopyBytes;
+    count -= kCopyBytes;
+  }
 }
 
 }  // namespace
@@ -88,27 +92,82 @@ const DecodeMemo::Piece& DecodeMemo::LearnPair(uint8_t lead, uint8_t trail) {
   return piece;
 }
 
-void DecodeMemo::AppendDecoded(std::string_view bytes, std::string& out) {
-  // Room for the longest result, and for a whole word or character written
-  // past it.
-  const size_t room = bytes.size() * kMostUtf8PerByte + kWordBytes;
-  if (scratch_.size() < room) scratch_.resize(room);
-  char* written = scratch_.data();
-  const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
-  const uint8_t* const end = at + bytes.size();
-  while (usable_) {
-    CopyAsciiRun(at, end, written);
-    if (at == end) break;
-    const Piece& piece = at + 1 < end ? Pair(at[0], at[1]) : Single(at[0]);
-    if (piece.consumed == 0) break;  // not learnt: the memo cannot be used
+char* DecodeMemo::DecodeCopy(const uint8_t* const text, const size_t size, char* written) {
+  const Piece* const pairs = pairs_.get();  // kept at hand: the writes could alias the member
+  const size_t last = size - 1;
+  size_t done = 0;  // bytes of the text decoded
+  // The text is read a block at a time, and its pieces are found from the
+  // bits of the block's bytes from 0x80 up. Whether the text turns from
+  // ASCII to other characters and back is then no branch of its own: texts
+  // that mix scripts word by word would otherwise mislead the processor's
+  // guesses at every turn. A piece that starts at the last byte has no
+  // trail; it is decoded after the walk.
+  for (size_t block = 0; block < size; block += kBlockBytes) {
+    uint64_t high = HighBytesOf(text + block);
+    if (last - block < kBlockBytes) high &= (uint64_t{1} << (last - block)) - 1;
+    // The last piece of the block before may have taken this block's first
+    // byte as its trail.
+    if (done > block) high &= ~uint64_t{1};
+    while (high != 0) {
+      const int bit = std::countr_zero(high);
+      const size_t at = block + static_cast<size_t>(bit);
+      CopyLoosely(text + done, at - done, written);  // the ASCII before the piece
+      written += at - done;
+      uint16_t leadAndTrail = 0;
+      std::memcpy(&leadAndTrail, text + at, sizeof leadAndTrail);
+      // Little-endian: the lead byte is the low one. The pair's place is
+      // (lead - 0x80) * 256 + trail.
+      const Piece* piece = &pairs[std::rotl(leadAndTrail, 8) & (kPairCount - 1)];
+      if (piece->consumed != 2) [[unlikely]] {
+        if (piece->consumed == 0) piece = &LearnPair(text[at], text[at + 1]);
+        if (piece->consumed == 0) return nullptr;  // not learnt: the memo cannot be used
+      }
+      std::memcpy(written, piece->utf8, sizeof piece->utf8);
+      written += piece->size;
+      // A branch, not a sum: the next piece is then looked for before the
+      // memo answers for this one.
+      if (piece->consumed == 2) [[likely]] {
+        done = at + 2;
+        // The lead byte's bit and the trail byte's (which, past the block,
+        // the next block leaves out by `done`).
+        high &= ~(uint64_t{3} << bit);
+      } else {
+        done = at + 1;
+        high &= high - 1;
+      }
+    }
+  }
+  if (done <= last && text[last] >= kFirstHighByte) {
+    CopyLoosely(text + done, last - done, written);
+    written += last - done;
+    const Piece& piece = Single(text[last]);
+    if (piece.consumed == 0) return nullptr;
     std::memcpy(written, piece.utf8, sizeof piece.utf8);
     written += piece.size;
-    at += piece.consumed;
+    done = size;
   }
-  if (usable_)
-    out.append(scratch_.data(), static_cast<size_t>(written - scratch_.data()));
-  else
-    out += convert_(bytes);
+  CopyLoosely(text + done, size - done, written);  // the ASCII after the last piece
+  return written + (size - done);
+}
+
+void DecodeMemo::AppendDecoded(std::string_view bytes, std::string& out) {
+  const size_t size = bytes.size();
+  if (size == 0) return;
+  if (usable_) {
+    // The copy of the text and a block of room after it, then room for the
+    // longest result and a loose copy past it.
+    const size_t room = size + kBlockBytes + size * kMostUtf8PerByte + kCopyBytes;
+    if (scratch_.size() < room) scratch_.resize(room);
+    auto* const text = reinterpret_cast<uint8_t*>(scratch_.data());
+    char* const decoded = scratch_.data() + size + kBlockBytes;
+    std::memcpy(text, bytes.data(), size);
+    const char* const end = DecodeCopy(text, size, decoded);
+    if (end && usable_) {
+      out.append(decoded, static_cast<size_t>(end - decoded));
+      return;
+    }
+  }
+  out += convert_(bytes);
 }
 
 bool DecodeMemo::DecodeInPlace(std::string& text) {

@@ -29,8 +29,9 @@ class DecodeMemo {
   bool DecodeInPlace(std::string& text);
 
  private:
-  // What one piece starting at a byte of 0x80 or above decodes to.
-  struct Piece {
+  // What one piece starting at a byte of 0x80 or above decodes to; eight
+  // bytes, so that a piece's place in the table is its number shifted.
+  struct alignas(8) Piece {
     char utf8[4] = {};     // one character
     uint8_t size = 0;      // bytes of UTF-8
     uint8_t consumed = 0;  // bytes the piece takes: 1 or 2; 0 not known yet
@@ -46,6 +47,11 @@ class DecodeMemo {
   }
   const Piece& LearnSingle(uint8_t byte);
   const Piece& LearnPair(uint8_t lead, uint8_t trail);
+  // Decodes the `size` (at least one) bytes at `text`, followed by a block of
+  // room, into `written` (room for the longest result and a loose copy past
+  // it); where the result ends, or null when a piece could not be learnt
+  // (the memo is then not usable).
+  char* DecodeCopy(const uint8_t* text, size_t size, char* written);
   // Fills `piece` from the converter's answer; false when it is more than one
   // character (the memo is then not used: the code page is not of the kind
   // above).
@@ -55,8 +61,8 @@ class DecodeMemo {
   Piece singles_[128];
   // Every lead byte from 0x80 with every trail byte.
   std::unique_ptr<Piece[]> pairs_;
-  // Where a text is decoded before it is appended: room for the longest
-  // result is made once, not a text.
+  // A copy of the text being decoded, and where it is decoded before it is
+  // appended: room for the longest is made once, not a text.
   std::vector<char> scratch_;
   bool usable_ = true;
 };
