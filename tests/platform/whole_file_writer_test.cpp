@@ -80,8 +80,8 @@ TEST_F(WholeFileWriterTest, TheTemporaryIsFlushedBeforeTheRenameAndAFailedFlushK
     platform::WholeFileWriter writer([&](int fd) {
       struct stat status {};
       ::fstat(fd, &status);
-      flushes.push_back((fd == temporary ? "temporary of " : "other of ") + std::to_string(status.st_size) +
-                        " bytes, target " + folder_.Read("file.txt"));
+      flushes.push_back((fd == temporary ? "the temporary, " : "another file, ") + std::to_string(status.st_size) +
+                        " bytes; the target holds " + folder_.Read("file.txt"));
       if (c.syncError == 0) return ::fsync(fd);
       errno = c.syncError;
       return -1;
@@ -91,7 +91,7 @@ TEST_F(WholeFileWriterTest, TheTemporaryIsFlushedBeforeTheRenameAndAFailedFlushK
     temporary = writer.fd();
     ASSERT_TRUE(platform::WriteAllBytes(temporary, "new!"));
     EXPECT_EQ(writer.Commit(ExistingTarget::Replace, reason), c.result);
-    EXPECT_EQ(flushes, std::vector<std::string>{"temporary of 4 bytes, target old"});
+    EXPECT_EQ(flushes, std::vector<std::string>{"the temporary, 4 bytes; the target holds old"});
     if (c.syncError != 0) EXPECT_EQ(reason, std::strerror(c.syncError));
     EXPECT_EQ(folder_.Read("file.txt"), c.target);
     EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
