@@ -1,15 +1,20 @@
-// Writing a file whole: fresh temporaries, the choice between replacing and
-// keeping a file at the target, failures that leave the old file, and the
-// removal of temporaries that killed writes left behind.
+// Writing a file whole: fresh temporaries, the flush before the rename, the
+// choice between replacing and keeping a file at the target, failures that
+// leave the old file, and the removal of temporaries that killed writes left
+// behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/files/whole_file_writer.h"
 #include "temp_folder.h"
@@ -57,6 +62,40 @@ TEST_F(WholeFileWriterTest, AFailedFillKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(reason, "stopped");
   EXPECT_EQ(folder_.Read("file.txt"), "old");
   EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
+}
+
+// The flush, watched through the writer's sync: it sees the whole temporary
+// while the target still holds the old file, and when it fails the write
+// fails with its reason and nothing is moved.
+TEST_F(WholeFileWriterTest, TheTemporaryIsFlushedBeforeTheRenameAndAFailedFlushKeepsTheOldFile) {
+  const struct {
+    int syncError;  // 0: the flush succeeds
+    WholeFileResult result;
+    std::string target;
+  } cases[] = {{0, WholeFileResult::Written, "new!"}, {EIO, WholeFileResult::Failed, "old"}};
+  for (const auto& c : cases) {
+    folder_.Write("file.txt", "old");
+    int temporary = -1;
+    std::vector<std::string> flushes;
+    platform::WholeFileWriter writer([&](int fd) {
+      struct stat status {};
+      ::fstat(fd, &status);
+      flushes.push_back((fd == temporary ? "the temporary, " : "another file, ") + std::to_string(status.st_size) +
+                        " bytes; the target holds " + folder_.Read("file.txt"));
+      if (c.syncError == 0) return ::fsync(fd);
+      errno = c.syncError;
+      return -1;
+    });
+    std::string reason;
+    ASSERT_TRUE(writer.Open(Target(), reason)) << reason;
+    temporary = writer.fd();
+    ASSERT_TRUE(platform::WriteAllBytes(temporary, "new!"));
+    EXPECT_EQ(writer.Commit(ExistingTarget::Replace, reason), c.result);
+    EXPECT_EQ(flushes, std::vector<std::string>{"the temporary, 4 bytes; the target holds old"});
+    if (c.syncError != 0) EXPECT_EQ(reason, std::strerror(c.syncError));
+    EXPECT_EQ(folder_.Read("file.txt"), c.target);
+    EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
+  }
 }
 
 TEST_F(WholeFileWriterTest, KeepLeavesATakenNameAloneAndReplaceReplacesIt) {

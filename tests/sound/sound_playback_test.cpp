@@ -1,5 +1,6 @@
 // Play, stop and the frame step: crossfades and their timing, the BGM that
-// is cut or brought back, restarts at a position, the loop a BGM file's tags
+// is cut or brought back, restarts at a position, the position each music
+// reports, the loop a BGM file's tags
 // set, the "SEandBGM" gate, the sound-effect queue with its tags, delays,
 // stop requests and volumes, MIDI BGM with its master volumes and pause, and
 // the old data's volume scale.
@@ -110,6 +111,13 @@ TEST_F(SoundPlaybackTest, TheSameBgmWithAPositionRestartsThereWithoutAFadeAndThe
   g_soundManager.Play(SOUND_BGS, 1, 30, 900, -1);
   EXPECT_EQ(g_soundManager.bgsFadeLeft, -1);
   EXPECT_NE(Mixer().CurrentTimeMs(brook), 900);
+}
+
+TEST_F(SoundPlaybackTest, TheBgsPositionIsTheBgsOwnWhileABgmPlaysElsewhere) {
+  g_soundManager.Play(SOUND_BGM, 1, 0, 700, -1);
+  g_soundManager.Play(SOUND_BGS, 1, 0, 300, -1);
+  EXPECT_EQ(g_soundManager.PositionMs(SOUND_BGM), 700);
+  EXPECT_EQ(g_soundManager.PositionMs(SOUND_BGS), 300);
 }
 
 TEST_F(SoundPlaybackTest, TheGateRecordsTheIdBeforeItsConversionAndVolumesFollowTheMasters) {

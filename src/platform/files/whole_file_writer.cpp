@@ -97,9 +97,9 @@ std::string_view NamePart(std::string_view name, size_t limit) {
   return name.substr(0, end);
 }
 
-bool SyncAndClose(int fd, std::string& reason) {
+bool SyncAndClose(const FileSync& sync, int fd, std::string& reason) {
   bool ok = true;
-  if (::fsync(fd) != 0) {
+  if (sync(fd) != 0) {
     reason = ErrnoText();
     ok = false;
   }
@@ -155,6 +155,8 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   return true;
 }
 
+int SyncFileToDisk(int fd) { return ::fsync(fd); }
+
 WholeFileWriter::~WholeFileWriter() { Abandon(); }
 
 bool WholeFileWriter::Open(const std::filesystem::path& target, std::string& reason) {
@@ -191,7 +193,7 @@ WholeFileResult WholeFileWriter::Commit(ExistingTarget existing, std::string& re
     reason = "nothing to write";
     return WholeFileResult::Failed;
   }
-  const bool flushed = SyncAndClose(std::exchange(fd_, -1), reason);
+  const bool flushed = SyncAndClose(sync_, std::exchange(fd_, -1), reason);
   if (!flushed) {
     Abandon();
     return WholeFileResult::Failed;

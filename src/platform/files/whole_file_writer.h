@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -27,11 +28,17 @@ enum class ExistingTarget {
   Keep,     // the write ends with NameTaken and leaves it as it is
 };
 
+// Flushes an open file's data to the disk: 0, or -1 with errno set.
+using FileSync = std::function<int(int fd)>;
+// The flush every writer uses (fsync); only tests that watch the flush
+// give a writer another.
+int SyncFileToDisk(int fd);
+
 // The temporary file of one write, open for writing. Destroying it before
 // Commit removes the temporary.
 class WholeFileWriter {
  public:
-  WholeFileWriter() = default;
+  explicit WholeFileWriter(FileSync sync = SyncFileToDisk) : sync_(std::move(sync)) {}
   ~WholeFileWriter();
   WholeFileWriter(const WholeFileWriter&) = delete;
   WholeFileWriter& operator=(const WholeFileWriter&) = delete;
@@ -43,13 +50,15 @@ class WholeFileWriter {
   int fd() const { return fd_; }
   // The temporary's name inside the target's folder.
   const std::string& temporaryName() const { return temporaryName_; }
-  // Flushes and closes the temporary, moves it onto the target and flushes
-  // the folder. On anything but Written the temporary is removed.
+  // Flushes the temporary to the disk and closes it, moves it onto the
+  // target and flushes the folder. A failed flush fails the write before
+  // anything is moved. On anything but Written the temporary is removed.
   WholeFileResult Commit(ExistingTarget existing, std::string& reason);
   // Closes and removes the temporary; the target stays as it was.
   void Abandon();
 
  private:
+  FileSync sync_;
   int folderFd_ = -1;
   int fd_ = -1;
   std::string targetName_;

@@ -68,13 +68,17 @@ TEST(HsbFilter, SaturationAndBrightnessReachGreyBlackAndWhite) {
   EXPECT_EQ(Hex(white.pixels[1]), "80808080");  // white, still half transparent
 }
 
-TEST(HsbFilter, AbsoluteHueColoursButKeepsGreysGrey) {
-  FrameBuffer f(3, 1);
-  f.pixels = {0xFFFF0000, 0xFF808080, 0xFF00C000};
-  FilterHueSaturationBrightness(SurfaceOf(f), HueMode::Absolute, 240, 0, 0);
-  EXPECT_EQ(Hex(f.pixels[0]), "FF0000FF");
-  EXPECT_EQ(Hex(f.pixels[1]), "FF808080");
-  EXPECT_EQ(Hex(f.pixels[2]), "FF0000C0");
+TEST(HsbFilter, AbsoluteHueColoursKeepsGreysGreyAndANegativeBrightnessDarkens) {
+  const struct {
+    int brightness;
+    const char* expected[3];
+  } cases[] = {{0, {"FF0000FF", "FF808080", "FF0000C0"}}, {-50, {"FF000080", "FF404040", "FF000060"}}};
+  for (const auto& c : cases) {
+    FrameBuffer f(3, 1);
+    f.pixels = {0xFFFF0000, 0xFF808080, 0xFF00C000};
+    FilterHueSaturationBrightness(SurfaceOf(f), HueMode::Absolute, 240, 0, c.brightness);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Hex(f.pixels[i]), c.expected[i]) << "brightness " << c.brightness;
+  }
 }
 
 TEST(HsbFilter, ResultsStayValidPremultiplied) {
