@@ -52,12 +52,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommonEventStartTest, OwnSelfVariableIsThatOfTheEvent) {
-  g_commonEvents[12].conditionVariable = 1'600'003;
-  g_commonEvents[12].trigger = 0x22;
-  g_commonEvents[12].compareValue = 8;
-  host->variables[15'001'203] = 8;
-  EXPECT_TRUE(CommonEventConditionHolds(12));
-  EXPECT_EQ(host->reads[15'001'203], 1);
+  struct Case {
+    int32_t condition, read;
+  };
+  // Every address of the range names a slot of event 12's own; the last
+  // one too, and the first past the range is read as it is.
+  const Case cases[] = {{1'600'003, 15'001'203}, {1'600'000, 15'001'200}, {1'699'999, 15'001'299},
+                        {1'700'000, 1'700'000}};
+  for (const Case& c : cases) {
+    host->variables.clear();
+    host->reads.clear();
+    g_commonEvents[12].conditionVariable = c.condition;
+    g_commonEvents[12].trigger = 0x22;
+    g_commonEvents[12].compareValue = 8;
+    host->variables[c.read] = 8;
+    EXPECT_TRUE(CommonEventConditionHolds(12)) << c.condition;
+    EXPECT_EQ(host->reads[c.read], 1) << c.condition;
+  }
 }
 
 TEST_F(CommonEventStartTest, RunningInterpreterIsKeptAndDroppedWhenTheConditionEnds) {

@@ -189,6 +189,30 @@ TEST_F(PlayerStartTest, WhichEventsMayStart) {
   }
 }
 
+// Touch starts nothing in the air: an event in mid-jump over the player's
+// cell, or over the cell a step leads into, starts once it has landed.
+TEST_F(PlayerStartTest, AnEventInMidJumpIsNotStartedByTouch) {
+  struct Case {
+    const char* name;
+    int32_t trigger, ex;
+    bool graphic;  // one that blocks the way: a step into it touches it
+    bool (*touch)();
+  };
+  const Case cases[] = {
+      {"over the player's cell", TRIGGER_TOUCH_EITHER, 10, false, [] { return g_player.CheckEventsHere(ALL); }},
+      {"over the cell stepped into", TRIGGER_PLAYER_TOUCH, 11, true, [] { return g_player.CheckTouchEvents(11, 10, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_map.events.clear();
+    TriggerEvent(1, c.ex, 10, c.trigger, c.graphic).jumpCount = 4;
+    EXPECT_FALSE(c.touch());
+    EXPECT_EQ(g_map.events[0].startRequested, 0);
+    g_map.events[0].jumpCount = 0;
+    EXPECT_TRUE(c.touch()) << "landed";
+  }
+}
+
 TEST_F(PlayerStartTest, StandingOnATouchEitherWayEventRequestsEveryFrame) {
   TriggerEvent(1, 10, 10, TRIGGER_TOUCH_EITHER, false);
   for (int frame = 0; frame < 3; ++frame) {

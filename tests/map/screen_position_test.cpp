@@ -43,6 +43,9 @@ TEST_F(ScreenPositionTest, JumpLiftHeightAndOffsetsByTileSize) {
     c.offsetY = 2;
     EXPECT_EQ(c.ScreenY(false), t.lift + 100 - 5 + t.tileSize + 2) << t.tileSize;
     EXPECT_EQ(c.ScreenBaseY(), 100 + t.tileSize + 2) << "no lift, no height";
+    c.realX = 200;
+    c.offsetX = -3;  // a sideways shake
+    EXPECT_EQ(c.ScreenX(false), 50 + t.tileSize / 2 - 3) << t.tileSize;
   }
 }
 

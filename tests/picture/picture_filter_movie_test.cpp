@@ -45,6 +45,8 @@ TEST_F(PictureFilterTest, EachFilterIsTheKitFilterWithItsParameters) {
       {"hue -190 stays", 21, -190, 0, 0, 0, 1, [](auto& r, int i) { r.FilterHsb(i, 0, -190, 0, 0); }},
       {"absolute HSB as given", 22, 200, 50, -20, 0, 1, [](auto& r, int i) { r.FilterHsb(i, 1, 200, 50, -20); }},
       {"blur 5: width 8, strength 300", 23, 5, 0, 0, 0, 1, [](auto& r, int i) { r.FilterBlur(i, 8, 300); }},
+      {"blur 7: still width 8, strength 560", 23, 7, 0, 0, 0, 1, [](auto& r, int i) { r.FilterBlur(i, 8, 560); }},
+      {"blur 8: width 16, strength 720", 23, 8, 0, 0, 0, 1, [](auto& r, int i) { r.FilterBlur(i, 16, 720); }},
       {"blur 20: width 32, strength 3360", 23, 20, 0, 0, 0, 1, [](auto& r, int i) { r.FilterBlur(i, 32, 3360); }},
       {"invert", 24, 0, 0, 0, 0, 1, [](auto& r, int i) { r.FilterInvert(i); }},
       {"levels: output maximum 255 at step 2 is 127", 26, 10, 240, 20, 255, 2,

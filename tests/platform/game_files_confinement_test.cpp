@@ -224,6 +224,8 @@ std::string Names(const std::vector<FolderEntry>& entries) {
 
 TEST_F(ConfinedGame, AListingLeavesOutTheLinksThatLeadOut) {
   EXPECT_EQ(Names(files->List("data")), "Real/ ");
+  // The listing of the disk alone, which start-up reads, the same.
+  EXPECT_EQ(Names(files->ListOnDisk("data").value_or(std::vector<FolderEntry>{})), "Real/ ");
   EXPECT_EQ(watch.Take(), 0);
 }
 

@@ -26,6 +26,8 @@ class LaunchFolders {
     root_.Write("build-tree/data/BasicData/other.dat", "");
     root_.Write("bare/a-file", "");
     root_.Write("cwd/Data/BasicData/Vizu.dat", "");
+    // Game data kept apart from any game folder.
+    root_.Write("elsewhere/GameData/BasicData/Vizu.dat", "");
     root_.Write("cwd/notes.txt", "a file beside the games");
     std::filesystem::create_directories(root_.path() / "cwd" / "Game");
     std::filesystem::create_directories(root_.path() / "cwd" / "Other");
@@ -38,6 +40,7 @@ class LaunchFolders {
     return {root_.path() / programFolder, root_.path() / currentFolder};
   }
   std::filesystem::path Path(const std::string& relative) const { return root_.path() / relative; }
+  const std::filesystem::path& Root() const { return root_.path(); }
 
  private:
   testing_support::TempFolder root_;
@@ -46,7 +49,7 @@ class LaunchFolders {
 struct FolderCase {
   const char* name;
   const char* programFolder;
-  Args arguments;
+  Args arguments;  // and game tokens: "@" at the start stands for the test's root
   const char* gameFolder;  // below the test's root
   Args gameTokens;
 };
@@ -60,12 +63,17 @@ class LaunchFolderRule : public testing::TestWithParam<FolderCase> {
 
 TEST_P(LaunchFolderRule, PicksTheGameFolderAndKeepsTheGameTokens) {
   const FolderCase& c = GetParam();
+  const auto placed = [&](Args tokens) {
+    for (std::string& token : tokens)
+      if (token.starts_with("@")) token.replace(0, 1, folders_.Root().string());
+    return tokens;
+  };
   LaunchOptions options;
   std::string error;
-  ASSERT_TRUE(ParseLaunchOptions(c.arguments, folders_.Environment(c.programFolder), options, error))
+  ASSERT_TRUE(ParseLaunchOptions(placed(c.arguments), folders_.Environment(c.programFolder), options, error))
       << error;
   EXPECT_EQ(options.gameFolder, folders_.Path(c.gameFolder).lexically_normal());
-  EXPECT_EQ(options.gameTokens, c.gameTokens);
+  EXPECT_EQ(options.gameTokens, placed(c.gameTokens));
   EXPECT_FALSE(options.headless);
 }
 
@@ -99,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-f", "MyData"},
                    "with-other-data",
                    {"-f", "MyData"}},
+        FolderCase{"AbsoluteDataFolderElsewhereFindsTheGameBesideTheProgram",
+                   "bare",
+                   {"-f", "@/elsewhere/GameData"},
+                   "bare",
+                   {"-f", "@/elsewhere/GameData"}},
         FolderCase{"DataFolderOptionHidesTheDefaultData", "with-data", {"-f", "MyData", "Game"}, "cwd/Game", {"-f", "MyData"}},
         FolderCase{"DataFolderValueIsNotAnOption", "bare", {"-f", "--headless", "Game"}, "cwd/Game", {"-f", "--headless"}},
         FolderCase{"GameKeywordIsNeverAFolder", "bare", {"Test_Of_Main"}, "cwd", {"Test_Of_Main"}}),

@@ -6,8 +6,10 @@
 // of the outside image may arrive.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builder/event_script_pictures.h"
@@ -61,13 +63,24 @@ int64_t OutsideColouredPixels(const platform::FrameBuffer& frame) {
 
 // The frame's steps, with the reports going to the kit's message box (which
 // the headless backend records) in place of the game's error box, which
-// would wait for a key.
-class ReportsInTheKitsBox : public FrameSteps {
+// would wait for a key; and the post, once started, ended within the next
+// frame's poll, so that the frames the scene takes do not hang on how fast
+// the machine answers it.
+class ChainSteps : public FrameSteps {
  public:
   void MainInterpreter() override {
     if (first_) InstallErrorBoxHost(nullptr);
     first_ = false;
     FrameSteps::MainInterpreter();
+  }
+  void DownloadPoll() override {
+    // The bound only keeps a server that never answers from hanging the test.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    FrameSteps::DownloadPoll();
+    while (g_download.Running() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      FrameSteps::DownloadPoll();
+    }
   }
 
  private:
@@ -97,7 +110,7 @@ TEST_P(OutsideImageChainTest, NothingOfAnOutsideImageReachesTheServer) {
   Mark(scene, 1);
   WriteScene(scene.Build());
   outside_.Watch();
-  InstallFrameSteps(std::make_unique<ReportsInTheKitsBox>());
+  InstallFrameSteps(std::make_unique<ChainSteps>());
   g_download = Vizu_Download();
   g_download.settings.preReadWaitMs = 0;
 

@@ -301,8 +301,11 @@ TEST_F(GameHostsTest, ArchivesArePreloadedWithinWhatIsLeftOfTheBudget) {
 
 TEST_F(GameHostsTest, TheGamesOwnFontsAreRegistered) {
   const std::vector<uint8_t> font = testing_support::PrivateFontBytes();
-  for (const char* at : {"Own.ttf", "Data/Own.TTF"}) {
-    game_.Write(at, std::string(font.begin(), font.end()));
+  const std::vector<uint8_t> collection = testing_support::PrivateFontCollectionBytes();
+  const std::pair<const char*, const std::vector<uint8_t>&> files[] = {
+      {"Own.ttf", font}, {"Data/Own.TTF", font}, {"Own.ttc", collection}, {"Data/Own.TTC", collection}};
+  for (const auto& [at, bytes] : files) {
+    game_.Write(at, std::string(bytes.begin(), bytes.end()));
     AddPrivateFonts();
     EXPECT_TRUE(platform::TheKit().fonts().IsFaceInstalled(testing_support::kPrivateFamily)) << at;
     RemovePrivateFonts();

@@ -70,7 +70,7 @@ TEST_F(SoundLoadingTest, LoopTagsGiveStartAndEndInSamples) {
   EXPECT_EQ(g_soundManager.loopStartByHandle.count(15), 0u);
 }
 
-TEST_F(SoundLoadingTest, BuiltOggFilesCarryTheirLoopTagsToTheManagerAndThePlayback) {
+TEST_F(SoundLoadingTest, BuiltOggFilesCarryTheirLoopTagsToTheManagerWhenReadAndWhenLoaded) {
   const std::vector<float> tone = SynthTone({.hz = 400.0, .seconds = 0.5}, kToneRate);
   const std::vector<uint8_t> ogg = WriteOggVorbis(tone, kToneRate, {.start = 100, .length = 250});
   ASSERT_FALSE(ogg.empty());

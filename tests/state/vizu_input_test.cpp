@@ -335,7 +335,9 @@ TEST_F(InputTest, KeyboardSearchSkipsReservedAndRememberedKeys) {
 }
 
 // The search for any key scans codes 2 to 146: each end, held alone, is
-// found as its code plus 100; the codes either side of the scan are not.
+// found as its code plus 100; the codes either side of the scan (Esc is
+// code 1) are not, nor the keys it passes over (Backspace, the Shift keys,
+// Space, Caps Lock, Kana; Enter in the test above).
 struct KeyScanCase {
   const char* name;
   int scanCode;
@@ -354,7 +356,10 @@ TEST_P(KeyScanTest, AnyKeyFindsTheHeldKey) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, KeyScanTest,
                          ::testing::Values(KeyScanCase{"FirstScanned", 2, 102}, KeyScanCase{"LastScanned", 146, 246},
-                                           KeyScanCase{"BelowTheScan", 1, 0}, KeyScanCase{"AboveTheScan", 147, 0}),
+                                           KeyScanCase{"BelowTheScan", 1, 0}, KeyScanCase{"AboveTheScan", 147, 0},
+                                           KeyScanCase{"Backspace", 14, 0}, KeyScanCase{"LeftShift", 42, 0},
+                                           KeyScanCase{"RightShift", 54, 0}, KeyScanCase{"Space", 57, 0},
+                                           KeyScanCase{"CapsLock", 58, 0}, KeyScanCase{"Kana", 112, 0}),
                          [](const ::testing::TestParamInfo<KeyScanCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, PadSearchFindsTheFirstButton) {

@@ -43,4 +43,22 @@ std::vector<uint8_t> PrivateFontBytes() {
   return font;
 }
 
+std::vector<uint8_t> PrivateFontCollectionBytes() {
+  const Bytes font = PrivateFontBytes();
+  // The collection's header: its tag, version 1.0, one face, and where the
+  // face's table directory starts (right after the header).
+  constexpr uint8_t kHeaderSize = 16;
+  Bytes collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, kHeaderSize};
+  collection.insert(collection.end(), font.begin(), font.end());
+  // Table offsets count from the start of the file: each moves by the header.
+  const size_t tables = size_t{font.at(4)} << 8 | font.at(5);
+  for (size_t table = 0; table < tables; ++table) {
+    uint8_t* offset = &collection.at(kHeaderSize + 12 + 16 * table + 8);
+    uint32_t value = uint32_t{offset[0]} << 24 | uint32_t{offset[1]} << 16 | uint32_t{offset[2]} << 8 | offset[3];
+    value += kHeaderSize;
+    for (int i = 0; i < 4; ++i) offset[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+  }
+  return collection;
+}
+
 }  // namespace testing_support

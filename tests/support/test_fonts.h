@@ -11,6 +11,8 @@ namespace testing_support {
 // same length) in every entry of its name table.
 inline constexpr const char* kPrivateFamily = "Vizutest Ab";
 std::vector<uint8_t> PrivateFontBytes();
+// The same font as a font collection (.ttc) of that one face.
+std::vector<uint8_t> PrivateFontCollectionBytes();
 
 // The bytes of a file; throws when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);

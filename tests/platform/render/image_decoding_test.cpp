@@ -134,6 +134,71 @@ TEST(BmpDecoding, Rle8LiteralStretchesArePaddedToWords) {
   EXPECT_EQ(Hex(PixelOf(image, 1, 0)), "FF00FF00");
 }
 
+// --- TIFF ---------------------------------------------------------------------
+
+// An uncompressed 8-bit grey TIFF of one row, written in either byte order:
+// the header, one directory of the tags a reader needs, then the pixels.
+Bytes GreyTiffRow(bool bigEndian, const Bytes& row) {
+  Bytes out = bigEndian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
+  const auto put16 = [&](uint32_t v) {
+    const uint8_t high = static_cast<uint8_t>(v >> 8), low = static_cast<uint8_t>(v);
+    out.push_back(bigEndian ? high : low);
+    out.push_back(bigEndian ? low : high);
+  };
+  const auto put32 = [&](uint32_t v) {
+    if (bigEndian) put16(v >> 16);
+    put16(v & 0xFFFF);
+    if (!bigEndian) put16(v >> 16);
+  };
+  constexpr uint16_t kShort = 3, kLong = 4;
+  struct Tag {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  const uint32_t width = static_cast<uint32_t>(row.size());
+  constexpr uint32_t kTags = 9;
+  constexpr uint32_t kPixelsAt = 8 + 2 + kTags * 12 + 4;
+  const Tag tags[kTags] = {
+      {256, kShort, width},     // width
+      {257, kShort, 1},         // height
+      {258, kShort, 8},         // bits per sample
+      {259, kShort, 1},         // no compression
+      {262, kShort, 1},         // grey, black is zero
+      {273, kLong, kPixelsAt},  // where the one strip starts
+      {277, kShort, 1},         // samples per pixel
+      {278, kShort, 1},         // rows per strip
+      {279, kLong, width},      // bytes in the strip
+  };
+  put16(42);
+  put32(8);
+  put16(kTags);
+  for (const Tag& tag : tags) {
+    put16(tag.tag);
+    put16(tag.type);
+    put32(1);
+    if (tag.type == kShort) {
+      put16(tag.value);  // a short value fills the first half of the field
+      put16(0);
+    } else {
+      put32(tag.value);
+    }
+  }
+  put32(0);  // no next directory
+  out.insert(out.end(), row.begin(), row.end());
+  return out;
+}
+
+TEST(TiffDecoding, BothByteOrdersAreRead) {
+  for (const bool bigEndian : {false, true}) {
+    const DecodedImage image = MustDecode(GreyTiffRow(bigEndian, {0x10, 0x80, 0xF0}));
+    ASSERT_EQ(image.frame.width, 3) << "big-endian: " << bigEndian;
+    ASSERT_EQ(image.frame.height, 1);
+    EXPECT_EQ(Hex(PixelOf(image, 0, 0)), "FF101010") << "big-endian: " << bigEndian;
+    EXPECT_EQ(Hex(PixelOf(image, 1, 0)), "FF808080") << "big-endian: " << bigEndian;
+    EXPECT_EQ(Hex(PixelOf(image, 2, 0)), "FFF0F0F0") << "big-endian: " << bigEndian;
+  }
+}
+
 // --- Files made by ImageMagick ------------------------------------------------
 
 TEST(ConvertMadeFiles, JpegTiffAndBmpDecode) {

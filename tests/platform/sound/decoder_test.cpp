@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/sound/loop_tags.h"
 #include "sound_fixtures.h"
 
 namespace platform {
@@ -67,6 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
                       MagicCase{"PngImage", "\x89PNG\r\n\x1a\n", SoundFormat::Unknown},
                       MagicCase{"TooShort", "Og", SoundFormat::Unknown}, MagicCase{"Empty", "", SoundFormat::Unknown}),
     [](const ::testing::TestParamInfo<MagicCase>& info) { return std::string(info.param.name); });
+
+// ---- Loop tags in a file's comments ----
+
+struct LoopTagCase {
+  const char* comment;
+  int64_t start, length;
+};
+
+TEST(LoopTagComments, AreReadInAnyLetterCase) {
+  const LoopTagCase cases[] = {
+      {"LOOPSTART=11025", 11025, 0}, {"loopstart=11025", 11025, 0}, {"LoopStart=11025", 11025, 0},
+      {"LOOPLENGTH=22050", 0, 22050}, {"looplength=22050", 0, 22050},
+  };
+  for (const LoopTagCase& c : cases) {
+    LoopTags tags;
+    ReadLoopTagComment(c.comment, tags);
+    EXPECT_EQ(tags.start, c.start) << c.comment;
+    EXPECT_EQ(tags.length, c.length) << c.comment;
+  }
+}
 
 // ---- Each format ----
 

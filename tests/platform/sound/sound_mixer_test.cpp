@@ -60,6 +60,17 @@ TEST_F(SoundMixerTest, ReplayingAfterTheEndIsPlayingAgainAtOnce) {
   EXPECT_EQ(FrameOf(RenderLeft(mixer, 1)[0]), 0);  // an ended sound starts over
 }
 
+// Heard to its last frame and stopped before the mixer saw its end: its
+// position is the end, and a play from there starts it over.
+TEST_F(SoundMixerTest, ASoundStoppedAtItsEndPlaysAgainFromItsStart) {
+  const int sound = Counting(10);
+  mixer.Play(sound, PlayMode::Once, true);
+  RenderLeft(mixer, 10);
+  mixer.Stop(sound);
+  mixer.Play(sound, PlayMode::Once, false);
+  EXPECT_EQ(FrameOf(RenderLeft(mixer, 1)[0]), 0);
+}
+
 TEST_F(SoundMixerTest, PlayingAPlayingSoundFromTheStartRestartsIt) {
   const int sound = Counting(100);
   mixer.Play(sound, PlayMode::Once, true);
