@@ -79,12 +79,14 @@ class Worker {
 
   void Run() {
     Transfer();
-    if (job_.tempFile.fd >= 0) close(job_.tempFile.fd);
-    job_.tempFile.fd = -1;
     // A failed, cut or cancelled download leaves no temporary file. Only the
     // file this worker made goes: one that Stop gave up on may end while a
     // later download of the same name runs with a temporary of its own.
     if (job_.status.load() != 1 || job_.cancel.load()) RemoveTemporaryFile(job_.tempFile);
+    // Closed last: its lock keeps the runs of other processes from taking
+    // the file for a leftover until it is settled or removed.
+    if (job_.tempFile.fd >= 0) close(job_.tempFile.fd);
+    job_.tempFile.fd = -1;
     job_.finished.store(true);
   }
 
@@ -95,13 +97,13 @@ class Worker {
   std::string TemporaryBaseName() const { return job_.gameFolder + job_.fileName + "_tmp"; }
 
   void Transfer() {
-    const std::string destination = NormaliseSlashes(job_.destination);
-    if (!CreateDestinationFolders(job_.gameFolder, destination)) {
+    const std::string finalPath =
+        PrepareDestination(job_.gameFolder, NormaliseSlashes(job_.destination), job_.fileName);
+    if (finalPath.empty()) {
       job_.errorText1 = GetCatalogText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
       job_.errorText2 = job_.destination;
       return Fail();
     }
-    const std::string targetPath = NormaliseSlashes(job_.gameFolder + destination);
     if (!job_.keepInMemory) {
       job_.tempFile = CreateTemporaryFile(job_.gameFolder, TemporaryBaseName());
       if (job_.tempFile.fd < 0) {
@@ -125,12 +127,11 @@ class Worker {
     if (WantsText()) job_.textResult = std::move(text_);
     if (job_.cancel.load()) return;
     if (!job_.keepInMemory) {
-      const bool written = WriteAndClose(job_.tempFile.fd, {});
-      job_.tempFile.fd = -1;
+      const bool written = FlushToDisk(job_.tempFile.fd);
       if (job_.cancel.load()) return;
       if (!written) return Fail();
     }
-    Deliver(targetPath);
+    Deliver(finalPath);
   }
 
   // The body goes to the temporary file as it arrives; only a text result
@@ -187,19 +188,18 @@ class Worker {
     return true;
   }
 
-  void Deliver(const std::string& targetPath) {
+  void Deliver(const std::string& finalPath) {
     if (job_.keepInMemory) {
       job_.status.store(1);
       return;
     }
     if (job_.resultVariable == -2) {
       // Kept in its temporary file, the download ends under the first name,
-      // where the game looks for it, also when that name was taken at the
-      // start (by the file an earlier download kept there, say). Where it
-      // cannot go (a folder stands there), the download has failed: what
-      // the game would find under the name is not what arrived, and the
-      // temporary file is removed.
-      if (RenameTemporaryFile(job_.tempFile, TemporaryBaseName())) {
+      // where the game looks for it (beside a live download of another run,
+      // under its own). Where it cannot go (a folder stands there), the
+      // download has failed: what the game would find under the name is not
+      // what arrived, and the temporary file is removed.
+      if (SettleKeptTemporaryFile(job_.tempFile, TemporaryBaseName())) {
         job_.status.store(1);
         return;
       }
@@ -207,7 +207,6 @@ class Worker {
       job_.errorText2 = TemporaryBaseName();
       return Fail();
     }
-    const std::string finalPath = targetPath.ends_with('/') ? targetPath + job_.fileName : targetPath;
     const bool copied =
         NamesTemporaryFile(job_.tempFile) && MoveFileInside(job_.gameFolder, job_.tempFile.path, finalPath);
     if (copied) job_.tempFile.path.clear();

@@ -4,7 +4,9 @@
 // the next download of that name removes such a leftover before it makes
 // its own. A file held here is never a leftover: it belongs to a download
 // of this run that may still be going (a worker that Stop gave up on ends
-// on its own, later), and no other download removes it.
+// on its own, later), and no other download removes it. The downloads of
+// other runs in the same folder are known by the lock on their open file
+// instead (see CreateTemporaryFile).
 #include <cstdint>
 #include <mutex>
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "download_fixture.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -29,7 +30,7 @@ class DownloadPathTest : public DownloadTest {
 
 TEST_F(DownloadPathTest, ADestinationThroughALinkedFolderIsRefused) {
   std::filesystem::create_directory_symlink(outside_.path(), game_.path() / "link");
-  for (const char* destination : {"link/", "link/sub/", "link/a.bin"}) {
+  for (const char* destination : {"link/", "link/sub/", "link/a.bin", "LINK/sub/"}) {
     recorded_.reports.clear();
     ASSERT_TRUE(Get("/file/a.bin?size=10", destination));
     EXPECT_EQ(g_download.progress[5], -1) << destination;
@@ -67,6 +68,57 @@ TEST_F(DownloadPathTest, AReadOnlyDestinationFolderFailsWithTheCopyReport) {
   EXPECT_EQ(recorded_.reports.size(), 1u);
   EXPECT_TRUE(GameFiles().empty());
 }
+
+// The folders of a destination that exist in another letter case are used
+// as they are spelled on disk, as the game's file lookup finds them; the
+// rest are made as given.
+struct LetterCaseCase {
+  const char* name;
+  std::vector<std::string> folders;  // made before the download
+  std::string destination;
+  std::string file;                  // where the download lands
+  std::set<std::string> foldersAfter;
+};
+
+void PrintTo(const LetterCaseCase& row, std::ostream* out) { *out << row.name; }
+
+class DownloadLetterCaseTest : public DownloadTest, public ::testing::WithParamInterface<LetterCaseCase> {
+ protected:
+  std::set<std::string> GameFolders() const {
+    std::set<std::string> folders;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game_.path()))
+      if (entry.is_directory()) folders.insert(std::filesystem::relative(entry.path(), game_.path()).string());
+    return folders;
+  }
+};
+
+TEST_P(DownloadLetterCaseTest, LandsInTheFoldersThatExist) {
+  const LetterCaseCase& row = GetParam();
+  for (const std::string& folder : row.folders) std::filesystem::create_directories(game_.path() / folder);
+  ASSERT_TRUE(Get("/file/a.bin?size=10", row.destination));
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_TRUE(recorded_.reports.empty());
+  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{row.file, 10}}));
+  EXPECT_EQ(GameFolders(), row.foldersAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, DownloadLetterCaseTest,
+    ::testing::Values(
+        LetterCaseCase{"TheScriptsSpellingOfTheDataFolder",
+                       {"Data"},
+                       "data/_NetDownloadData/Picture/",
+                       "Data/_NetDownloadData/Picture/a.bin",
+                       {"Data", "Data/_NetDownloadData", "Data/_NetDownloadData/Picture"}},
+        LetterCaseCase{"EveryFolderInAnotherCase",
+                       {"Data/_netdownloaddata/PICTURE"},
+                       "data/_NetDownloadData/Picture/",
+                       "Data/_netdownloaddata/PICTURE/a.bin",
+                       {"Data", "Data/_netdownloaddata", "Data/_netdownloaddata/PICTURE"}},
+        LetterCaseCase{"AFileNamedInAFolderOfAnotherCase", {"Data"}, "DATA\\b.bin", "Data/b.bin", {"Data"}},
+        LetterCaseCase{"ALeadingSlash", {"Data"}, "/data/", "Data/a.bin", {"Data"}},
+        LetterCaseCase{"TheSpellingAsGivenWhereItExists", {"Data", "data"}, "data/", "data/a.bin", {"Data", "data"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class DownloadThrottleTest : public DownloadTest {
  protected:

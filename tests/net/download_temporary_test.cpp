@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <optional>
 
 #include "download_fixture.h"
+#include "other_run.h"
 
 namespace net_testing {
 namespace {
@@ -20,6 +22,13 @@ namespace fs = std::filesystem;
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The body the loopback server sends for a file of `size` bytes.
+std::string ServerBody(size_t size) {
+  std::string body(size, '\0');
+  for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 7 + 3) % 251);
+  return body;
 }
 
 // What is planted in the game folder before the download of "x.bin".
@@ -129,6 +138,62 @@ TEST_F(DownloadTest, LeftoversAtEveryTemporaryNameAreRemovedAndTheDownloadArrive
   EXPECT_FALSE(GameFiles().contains("x.bin_tmp"));
 }
 
+// Two runs of the game in one folder download the same file kept in its
+// temporary. The run that starts second finds the first run's temporary
+// still arriving: it takes the next name, and each run keeps its download
+// whole, whichever ends first.
+struct TwoRunsCase {
+  const char* name;
+  std::string first;   // the first run's request
+  size_t firstSize;
+  std::string second;  // the second run's
+  size_t secondSize;
+};
+
+void PrintTo(const TwoRunsCase& row, std::ostream* out) { *out << row.name; }
+
+class DownloadTwoRunsTest : public DownloadTest, public ::testing::WithParamInterface<TwoRunsCase> {};
+
+TEST_P(DownloadTwoRunsTest, EachRunKeepsItsDownloadWhole) {
+  const TwoRunsCase& row = GetParam();
+  const fs::path firstName = game_.path() / "x.bin_tmp";
+  // The first run is a process of its own: it says it is ready once its
+  // temporary file is there, and ends with 0 when its download arrived.
+  OtherRun first([&](OtherRun& run) {
+    if (!g_download.Start(Url(row.first), "", false, -2, nullptr, false, "", false)) return 2;
+    bool ready = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (g_download.Running() && std::chrono::steady_clock::now() < deadline) {
+      g_download.Poll();
+      if (!ready && fs::exists(firstName)) {
+        run.SayReady();
+        ready = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return g_download.progress[5] == 1 ? 0 : 1;
+  });
+  ASSERT_TRUE(first.WaitUntilReady());
+
+  ASSERT_TRUE(Get(row.second, "", -2));
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_TRUE(recorded_.reports.empty());
+  EXPECT_EQ(first.Finish(), 0) << "the first run's download failed";
+  EXPECT_EQ(GameFiles(),
+            (std::map<std::string, uintmax_t>{{"x.bin_tmp", row.firstSize}, {"x.bin_tmp1", row.secondSize}}));
+  EXPECT_EQ(ReadFile(firstName), ServerBody(row.firstSize));
+  EXPECT_EQ(ReadFile(game_.path() / "x.bin_tmp1"), ServerBody(row.secondSize));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DownloadTwoRunsTest,
+    ::testing::Values(
+        TwoRunsCase{"TheSecondEndsWhileTheFirstArrives", "/drip/x.bin?size=1500&ms=50", 1500, "/file/x.bin?size=700",
+                    700},
+        TwoRunsCase{"TheFirstEndsBeforeTheSecond", "/drip/x.bin?size=300&ms=50", 300, "/drip/x.bin?size=1000&ms=100",
+                    1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The steps on one download's temporary file, called directly.
 class TemporaryFileTest : public ::testing::Test {
  protected:
@@ -165,6 +230,31 @@ TEST_F(TemporaryFileTest, TheFileMadeIsNamedRenamedAndRemovedByItsOwner) {
   EXPECT_TRUE(NamesTemporaryFile(file));
   RemoveTemporaryFile(file);
   EXPECT_EQ(WhatStandsAt(Folder() + "x.bin"), "nothing");
+}
+
+// A kept download that took a numbered name because a download of this run
+// (one that Stop gave up on) held the first one: when it ends, another run's
+// live download stands at the first name, and it stays under its own.
+TEST_F(TemporaryFileTest, AKeptFileStaysUnderItsOwnNameWhileAnotherRunHoldsTheFirst) {
+  std::optional<TemporaryFile> abandoned = MakeMine();
+  TemporaryFile kept = MakeMine();
+  ASSERT_EQ(kept.path, Base() + "1");
+  RemoveTemporaryFile(*abandoned);
+  abandoned.reset();
+  OtherRun other([this](OtherRun& run) {
+    TemporaryFile file = CreateTemporaryFile(Folder(), Base());
+    if (file.fd < 0 || file.path != Base() || !WriteAll(file.fd, "theirs")) return 1;
+    run.SayReady();
+    run.WaitToGoOn();
+    return NamesTemporaryFile(file) ? 0 : 2;
+  });
+  ASSERT_TRUE(other.WaitUntilReady());
+
+  EXPECT_TRUE(SettleKeptTemporaryFile(kept, Base()));
+  EXPECT_EQ(kept.path, Base() + "1");
+  EXPECT_EQ(WhatStandsAt(Base() + "1"), "mine");
+  EXPECT_EQ(WhatStandsAt(Base()), "theirs");
+  EXPECT_EQ(other.Finish(), 0) << "the other run lost its file";
 }
 
 // The file at the temporary's name is no longer the one made there: it was
@@ -223,7 +313,16 @@ INSTANTIATE_TEST_SUITE_P(Replaced, TemporaryFileReplacedTest,
 // What stands at "x.bin_tmp" when a download makes its temporary file: a
 // leftover of an earlier run goes (by its name only), anything else stays
 // and the download takes the next name.
-enum class AtTheName { Leftover, HardLinkToAFileOutside, LinkInside, Folder, HeldByADownload, LetGoByADownload };
+enum class AtTheName {
+  Leftover,
+  HardLinkToAFileOutside,
+  LinkInside,
+  Folder,
+  HeldByADownload,
+  LetGoByADownload,
+  HeldByAnotherRun,  // a live run, a process of its own, is downloading into it
+  LeftByAKilledRun,  // that run was killed while it downloaded
+};
 
 struct LeftoverCase {
   const char* name;
@@ -233,7 +332,24 @@ struct LeftoverCase {
 
 void PrintTo(const LeftoverCase& row, std::ostream* out) { *out << row.name; }
 
-class TemporaryFileLeftoverTest : public TemporaryFileTest, public ::testing::WithParamInterface<LeftoverCase> {};
+class TemporaryFileLeftoverTest : public TemporaryFileTest, public ::testing::WithParamInterface<LeftoverCase> {
+ protected:
+  // Another run that makes its temporary file at the name and writes
+  // "theirs" to it; then it is killed, or waits until the test lets it end.
+  void StartAnotherRun(bool killed) {
+    otherRun_.emplace([this, killed](OtherRun& run) {
+      TemporaryFile file = CreateTemporaryFile(Folder(), Base());
+      if (file.fd < 0 || file.path != Base() || !WriteAll(file.fd, "theirs")) return 1;
+      run.SayReady();
+      if (killed) std::raise(SIGKILL);
+      run.WaitToGoOn();
+      return NamesTemporaryFile(file) ? 0 : 2;
+    });
+    ASSERT_TRUE(otherRun_->WaitUntilReady());
+    if (killed) otherRun_->Finish();
+  }
+  std::optional<OtherRun> otherRun_;
+};
 
 TEST_P(TemporaryFileLeftoverTest, OnlyALeftoverGoes) {
   std::optional<TemporaryFile> held;
@@ -249,6 +365,8 @@ TEST_P(TemporaryFileLeftoverTest, OnlyALeftoverGoes) {
     case AtTheName::Folder: fs::create_directory(Base()); break;
     case AtTheName::HeldByADownload: held = MakeMine(); break;
     case AtTheName::LetGoByADownload: MakeMine(); break;  // its hold ends with it; the file stays
+    case AtTheName::HeldByAnotherRun: ASSERT_NO_FATAL_FAILURE(StartAnotherRun(false)); break;
+    case AtTheName::LeftByAKilledRun: ASSERT_NO_FATAL_FAILURE(StartAnotherRun(true)); break;
   }
   const std::string before = WhatStandsAt(Base());
   ASSERT_NE(before, "nothing");
@@ -261,6 +379,7 @@ TEST_P(TemporaryFileLeftoverTest, OnlyALeftoverGoes) {
   if (!GetParam().removed) EXPECT_EQ(WhatStandsAt(Base()), before);
   if (held) EXPECT_TRUE(NamesTemporaryFile(*held)) << "the live download lost its file";
   if (GetParam().at == AtTheName::HardLinkToAFileOutside) EXPECT_EQ(outside_.Read("victim"), "keep");
+  if (GetParam().at == AtTheName::HeldByAnotherRun) EXPECT_EQ(otherRun_->Finish(), 0) << "the other run lost its file";
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheName, TemporaryFileLeftoverTest,
@@ -269,7 +388,9 @@ INSTANTIATE_TEST_SUITE_P(AtTheName, TemporaryFileLeftoverTest,
                                            LeftoverCase{"LinkInside", AtTheName::LinkInside, false},
                                            LeftoverCase{"Folder", AtTheName::Folder, false},
                                            LeftoverCase{"HeldByADownload", AtTheName::HeldByADownload, false},
-                                           LeftoverCase{"LetGoByADownload", AtTheName::LetGoByADownload, true}),
+                                           LeftoverCase{"LetGoByADownload", AtTheName::LetGoByADownload, true},
+                                           LeftoverCase{"HeldByAnotherRun", AtTheName::HeldByAnotherRun, false},
+                                           LeftoverCase{"LeftByAKilledRun", AtTheName::LeftByAKilledRun, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
