@@ -172,6 +172,7 @@ struct LetterCaseRow {
   const char* downloaded;         // a file below the data folder, written there
   const char* merged;             // where its bytes are after the merge ("": left where it was)
   bool linkAsDownloadFolder = false;  // "downloaded" leads through a link to another folder
+  friend void PrintTo(const LetterCaseRow& row, std::ostream* out) { *out << row.name; }
 };
 
 class MergeLetterCaseTest : public MergeTest, public ::testing::WithParamInterface<LetterCaseRow> {};

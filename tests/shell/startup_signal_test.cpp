@@ -18,6 +18,7 @@
 
 #include "builder/game_packer.h"
 #include "data/archive/builtin_keys.h"
+#include "data/database.h"
 #include "game_run_fixture.h"
 #include "platform/files/whole_file_writer.h"
 #include "platform/system/step_stops.h"
@@ -113,10 +114,12 @@ class StartSignalTest : public GameRunTest,
         sent = true;
       }
     });
+    g_systemDb = Vizu_Database();
     const int code = Run(5);
     platform::WatchSteps({});
     Require(sent, "the start reached the held step");
     Require(!wentOn, "no other work after the signal");
+    Require(g_systemDb.types.empty(), "the start went no further: the databases were not read");
     Require(code != -100, "the run ended through the shutdown");
     Require(boxes().empty(), "no box shown");
     platform::EndByTerminationSignal();
