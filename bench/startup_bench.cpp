@@ -20,6 +20,11 @@
 // The demo game's files are a few kilobytes, so its ratios are the fixed
 // cost of any start (the kit, frames of the screen's size, "Vizu.ini"
 // written twice) over almost nothing; they cannot come near the goal.
+//
+// BM_StartupDeepDownload starts the demo game with a chain of 1,500 nested
+// folders (a small file in each) downloaded into "Data/_NetDownloadData",
+// planted afresh before each start, which merges it (goal: the first frame
+// within 1 s; the merge alone is timed in download_merge_bench.cpp).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -27,12 +32,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "builder/bulk_content.h"
+#include "download_tree.h"
 #include "builder/game_writer.h"
 #include "data/common_events_file.h"
 #include "data/database.h"
@@ -207,7 +214,11 @@ void WarmUp(const fs::path& game) {
   malloc_trim(0);
 }
 
-void StartupToFirstFrame(benchmark::State& state, const GameDescription& description) {
+// `beforeEachStart`, when given, readies the game folder for each start,
+// untimed; `afterEachStart` tidies it before the reading passes.
+void StartupToFirstFrame(benchmark::State& state, const GameDescription& description,
+                         const std::function<void(const fs::path&)>& beforeEachStart = {},
+                         const std::function<void(const fs::path&)>& afterEachStart = {}) {
   StartupGame game(description);
   const int64_t dataBytes = game.ReadAll();  // also brings the files into the page cache
   double startSeconds = 0, endSeconds = 0, readSeconds = 0, heldReadSeconds = 0;
@@ -215,6 +226,11 @@ void StartupToFirstFrame(benchmark::State& state, const GameDescription& descrip
   WarmUp(game.root());
   int64_t freshPages = 0;
   for (auto _ : state) {
+    if (beforeEachStart) {
+      state.PauseTiming();
+      beforeEachStart(game.root());
+      state.ResumeTiming();
+    }
     const int64_t pagesBefore = FreshPagesTouched();
     const auto start = Clock::now();
     const StartOutcome outcome = StartToFirstFrame(game.root());
@@ -224,6 +240,7 @@ void StartupToFirstFrame(benchmark::State& state, const GameDescription& descrip
     const auto end = Clock::now();
     EndRun(outcome);
     endSeconds += SecondsSince(end);
+    if (afterEachStart) afterEachStart(game.root());
     // The baseline is taken beside each start, so both meet the same load
     // of a busy machine.
     const auto read = Clock::now();
@@ -256,7 +273,19 @@ void BM_StartupFiveHundredMaps(benchmark::State& state) {
   StartupToFirstFrame(state, BigGame(kBigGameMaps, state.range(0) == 1));
 }
 
+void BM_StartupDeepDownload(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  StartupToFirstFrame(
+      state, DemoGameDescription(),
+      [depth](const fs::path& game) { bench_trees::WriteChain(game / "Data/_NetDownloadData", depth, 1, "d"); },
+      [&state](const fs::path& game) {
+        if (fs::exists(game / "Data/_NetDownloadData")) state.SkipWithError("the download was not merged");
+        bench_trees::RemoveTree(game / "Data/d");
+      });
+}
+
 BENCHMARK(BM_StartupDemoGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupDeepDownload)->ArgName("depth")->Arg(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFiveHundredMaps)->ArgName("cp932")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,102 +3,185 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <optional>
 #include <string>
-#include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "data/data_paths.h"
 #include "net/download.h"
-#include "net/download_files.h"
+#include "platform/files/name_case.h"
+#include "platform/files/path_lookup.h"
 #include "platform/files/whole_file_writer.h"
 #include "platform/kit.h"
-#include "runtime/safe_path.h"
+#include "platform/system/step_stops.h"
 
 namespace fs = std::filesystem;
+using platform::FolderHandle;
+using platform::OwnEntry;
+using platform::OwnKind;
 
 namespace {
 
-bool MergeTree(const fs::path& source, const fs::path& target, const fs::path& dataFolder,
-               const MergeFileMover& mover) {
-  std::error_code error;
-  std::vector<fs::directory_entry> entries;
-  for (const auto& entry : fs::directory_iterator(source, error)) entries.push_back(entry);
-  if (error) return false;
-  std::sort(entries.begin(), entries.end());
-  bool whole = true;
-  for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with('.') || entry.is_symlink(error)) {
-      whole = false;  // left in place, so the folder stays
-      continue;
-    }
-    const fs::path destination = target / name;
-    if (fs::is_symlink(fs::symlink_status(destination, error)) || !StaysInsideFolder(dataFolder, destination)) {
-      whole = false;  // never written through a link
-      continue;
-    }
-    if (entry.is_directory(error)) {
-      fs::create_directory(destination, error);
-      if (!fs::is_directory(fs::symlink_status(destination, error))) {
-        whole = false;
-        continue;
-      }
-      if (!MergeTree(entry.path(), destination, dataFolder, mover)) return false;
-      fs::remove(entry.path(), error);  // only when emptied
-      if (fs::exists(fs::symlink_status(entry.path(), error))) whole = false;
-      continue;
-    }
-    if (!entry.is_regular_file(error)) {
-      whole = false;
-      continue;
-    }
-    if (fs::is_directory(fs::symlink_status(destination, error)) || !mover(entry.path(), destination)) return false;
+bool MergeStops() { return platform::StopBeforeStep(platform::StoppableWork::Merge); }
+
+// The names of a folder merged into, found as the game's lookup finds a
+// name: as spelled when it is there, else the first in byte order that
+// matches it without regard to case. A downloaded "picture/a.png" thus
+// lands in the "Picture" folder the game reads.
+class TargetNames {
+ public:
+  explicit TargetNames(const std::vector<OwnEntry>& entries) {
+    for (const OwnEntry& entry : entries) Add(entry.name, entry.kind);
   }
-  return whole;
+
+  std::optional<OwnEntry> Find(const std::string& name) const {
+    if (const auto exact = kinds_.find(name); exact != kinds_.end()) return OwnEntry{name, exact->second};
+    const auto folded = firstOfFold_.find(platform::FoldNameCase(name));
+    if (folded == firstOfFold_.end()) return std::nullopt;
+    return OwnEntry{folded->second, kinds_.at(folded->second)};
+  }
+
+  void Add(const std::string& name, OwnKind kind) {
+    kinds_[name] = kind;
+    const auto [first, added] = firstOfFold_.emplace(platform::FoldNameCase(name), name);
+    if (!added && name < first->second) first->second = name;
+  }
+
+ private:
+  std::unordered_map<std::string, OwnKind> kinds_;
+  std::unordered_map<std::string, std::string> firstOfFold_;
+};
+
+// A folder of the download tree on the walk, and the folder it merges into.
+struct Level {
+  platform::FolderId source;
+  platform::FolderId target;
+  std::vector<OwnEntry> entries;  // the source's, listed before anything moves
+  size_t next = 0;
+  TargetNames targetNames;
+  std::string name;  // in the source folder above
+};
+
+// Merges the tree of `source` into `target`; false when the merge stopped
+// (a file could not move, a folder could not be read, a termination signal
+// came). Only the handles of the folders the walk stands in are open, so a
+// deep tree takes no more descriptors than a flat one; the way back up is
+// through "..", checked to be the folder the walk came down from.
+bool MergeTree(FolderHandle source, FolderHandle target, const MergeFileMover& mover) {
+  std::vector<Level> levels;
+  const auto enter = [&](std::string name) {
+    auto entries = source.List();
+    auto targetEntries = target.List();
+    if (!entries || !targetEntries) return false;
+    levels.push_back({source.Id(), target.Id(), std::move(*entries), 0, TargetNames(*targetEntries), std::move(name)});
+    return true;
+  };
+  if (!enter({})) return false;
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.entries.size()) {
+      const std::string done = std::move(level.name);
+      levels.pop_back();
+      if (levels.empty()) break;
+      auto sourceAbove = source.OpenParent();
+      auto targetAbove = target.OpenParent();
+      if (!sourceAbove || !targetAbove || sourceAbove->Id() != levels.back().source ||
+          targetAbove->Id() != levels.back().target)
+        return false;
+      source = std::move(*sourceAbove);
+      target = std::move(*targetAbove);
+      source.RemoveEmptyFolder(done);  // only when emptied; else it stays for the next start
+      continue;
+    }
+    if (MergeStops()) return false;
+    const OwnEntry entry = level.entries[level.next++];
+    if (entry.name.starts_with('.') || entry.kind == OwnKind::Link) continue;  // left in place
+    const std::optional<OwnEntry> there = level.targetNames.Find(entry.name);
+    if (there && there->kind == OwnKind::Link) continue;  // never written through
+    const std::string targetName = there ? there->name : entry.name;
+    if (entry.kind == OwnKind::Folder) {
+      if (there && there->kind != OwnKind::Folder) continue;
+      if (!there) {
+        if (!target.MakeFolder(targetName)) continue;
+        level.targetNames.Add(targetName, OwnKind::Folder);
+      }
+      auto sourceBelow = source.OpenChild(entry.name);
+      auto targetBelow = target.OpenChild(targetName);
+      if (!sourceBelow || !targetBelow) continue;  // changed since it was listed
+      source = std::move(*sourceBelow);
+      target = std::move(*targetBelow);
+      if (!enter(entry.name)) return false;
+      continue;
+    }
+    if (entry.kind != OwnKind::File) continue;  // pipes, sockets, devices
+    if (there && there->kind == OwnKind::Folder) return false;  // no file replaces a folder
+    if (!mover(source, entry.name, target, targetName)) return false;
+    if (!there) level.targetNames.Add(targetName, OwnKind::File);
+  }
+  return true;
 }
 
-// Copies in pieces: a downloaded file may be far larger than memory should hold.
-bool CopyBeside(const fs::path& from, const fs::path& to) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+// Copies in pieces: a downloaded file may be far larger than memory should
+// hold. A copy cut short by a termination signal leaves the target as it was.
+bool CopyBeside(const FolderHandle& from, const std::string& fromName, const FolderHandle& to,
+                const std::string& toName) {
+  const int in = ::openat(from.fd(), fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
+  platform::WholeFileWriter writer;
   std::string reason;
-  const auto copyPieces = [in](int fd, std::string& why) {
-    std::vector<char> piece(1 << 16);
-    for (;;) {
-      const ssize_t got = read(in, piece.data(), piece.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got == 0) return true;
-      if (got < 0 || !platform::WriteAllBytes(fd, std::string_view(piece.data(), static_cast<size_t>(got)))) {
-        why = "the copy could not be made";
-        return false;
-      }
+  bool copied = writer.OpenIn(to.fd(), toName, reason);
+  std::vector<char> piece(1 << 16);
+  while (copied) {
+    if (MergeStops()) {
+      copied = false;
+      break;
     }
-  };
-  const bool copied = platform::WriteWholeFile(to, copyPieces, reason) == platform::WholeFileResult::Written;
-  close(in);
-  return copied;
+    const ssize_t got = ::read(in, piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) break;
+    copied = got > 0 && platform::WriteAllBytes(writer.fd(), std::string_view(piece.data(), static_cast<size_t>(got)));
+  }
+  ::close(in);
+  return copied && writer.Commit(platform::ExistingTarget::Replace, reason) == platform::WholeFileResult::Written;
 }
 
 }  // namespace
 
-bool MoveFileWhole(const fs::path& from, const fs::path& to) {
-  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EXDEV || !CopyBeside(from, to)) return false;
-  std::error_code error;
-  fs::remove(from, error);
+bool MoveFileWholeAt(const FolderHandle& from, const std::string& fromName, const FolderHandle& to,
+                   const std::string& toName) {
+  if (platform::RenameFileAt(from, fromName, to, toName)) return true;
+  if (errno != EXDEV || !CopyBeside(from, fromName, to, toName)) return false;
+  from.RemoveFile(fromName);
   return true;
 }
 
+bool MoveFileWhole(const fs::path& from, const fs::path& to) {
+  const auto fromFolder = FolderHandle::Open(from.parent_path().empty() ? "." : from.parent_path());
+  const auto toFolder = FolderHandle::Open(to.parent_path().empty() ? "." : to.parent_path());
+  return fromFolder && toFolder && MoveFileWholeAt(*fromFolder, from.filename(), *toFolder, to.filename());
+}
+
 bool MergeDownloadFolderInto(const fs::path& dataFolder, const MergeFileMover& mover) {
-  const fs::path source = dataFolder / std::string(DOWNLOAD_FOLDER_NAME);
-  std::error_code error;
-  if (!fs::is_directory(fs::symlink_status(source, error))) return true;
-  const bool whole = MergeTree(source, dataFolder, dataFolder, mover);
-  fs::remove(source, error);  // only when nothing was left behind
-  return whole && !fs::exists(fs::symlink_status(source, error));
+  auto data = FolderHandle::Open(dataFolder);
+  if (!data) return true;
+  const auto entries = data->List();
+  if (!entries) return false;
+  bool whole = true;
+  for (const OwnEntry& entry : *entries) {
+    // A link at the folder's name is no download folder: it stays.
+    if (entry.kind != OwnKind::Folder || !platform::NamesMatchIgnoringCase(entry.name, DOWNLOAD_FOLDER_NAME)) continue;
+    auto source = data->OpenChild(entry.name);
+    auto target = FolderHandle::Open(dataFolder);
+    if (!source || !target || !MergeTree(std::move(*source), std::move(*target), mover)) {
+      whole = false;
+      break;
+    }
+    data->RemoveEmptyFolder(entry.name);  // only when nothing was left behind
+    if (data->KindOf(entry.name) != OwnKind::Missing) whole = false;
+  }
+  return whole;
 }
 
 void MergeDownloadFolder() {

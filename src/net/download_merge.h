@@ -1,20 +1,34 @@
 #pragma once
 // The merge of downloaded data at start-up: the contents of the data
-// folder's "_NetDownloadData" move into the data folder, replacing files of
-// the same name, and the emptied folder goes. Every target stays inside the
-// data folder with its links followed, and each file moves whole, so a merge
-// cut short leaves every target either old or new and the rest for the next
-// start. Names beginning with "." and links stay where they are.
+// folder's "_NetDownloadData" (its name matched without regard to case, as
+// every name of the game is) move into the data folder, replacing files of
+// the same name, and the emptied folder goes. The tree is walked once, from
+// folder to folder by open handles: a step never passes through a link, so
+// nothing outside the data folder is reached, and each step costs the same
+// however deep the tree. Each file moves whole, so a merge cut short (a file
+// that cannot move, a termination signal) leaves every target either old or
+// new and the rest for the next start. Names beginning with "." and links
+// stay where they are, as does whatever would be written through a link.
 #include <filesystem>
 #include <functional>
+#include <string>
 
-// Moves one file over another whole; false when it could not.
-using MergeFileMover = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
+#include "platform/files/folder_handle.h"
 
-// A rename, or across file systems a copy to a fresh name beside `to`, then
-// a rename over it, then the removal of `from`.
+// Moves the file `fromName` of `from` over `toName` of `to` whole; false
+// when it could not.
+using MergeFileMover = std::function<bool(const platform::FolderHandle& from, const std::string& fromName,
+                                          const platform::FolderHandle& to, const std::string& toName)>;
+
+// A rename, or across file systems a copy to a fresh name beside the
+// target, then a rename over it, then the removal of the source.
+bool MoveFileWholeAt(const platform::FolderHandle& from, const std::string& fromName, const platform::FolderHandle& to,
+                   const std::string& toName);
+
+// The same for two paths (the folders on their way taken as they are).
 bool MoveFileWhole(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Merges `dataFolder`/"_NetDownloadData" into `dataFolder`, stopping at the
-// first file that cannot be moved. False when something was left behind.
-bool MergeDownloadFolderInto(const std::filesystem::path& dataFolder, const MergeFileMover& mover = MoveFileWhole);
+// first file that cannot be moved, or before the next entry once a
+// termination signal has come. False when something was left behind.
+bool MergeDownloadFolderInto(const std::filesystem::path& dataFolder, const MergeFileMover& mover = MoveFileWholeAt);

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "platform/files/folder_handle.h"
 #include "platform/files/whole_file_writer.h"
 #include "runtime/game_folders.h"
 #include "runtime/replace_all.h"
@@ -20,13 +22,15 @@ std::string CreateDirectories(std::string_view path, std::string_view baseFolder
   const std::string steps = ReplaceAll(ReplaceAll(std::string(path), "\\", "/"), "..", "");
   const fs::path base = ResolveGamePath(ReplaceAll(std::string(baseFolder), "//", "/"));
 
-  if (steps.size() > 1) {
-    for (size_t slash = steps.find('/'); slash != std::string::npos; slash = steps.find('/', slash + 1)) {
-      const fs::path folder = base / fs::path(steps.substr(0, slash)).relative_path();
-      if (!StaysInsideFolder(base, folder)) break;
-      std::error_code ignored;
-      fs::create_directory(folder, ignored);
-    }
+  // Step by step from the base folder, never through a link: each folder
+  // is made in the one above it, so nothing outside the base is reached.
+  std::optional<platform::FolderHandle> folder = platform::FolderHandle::Open(base);
+  for (size_t start = 0, slash = steps.find('/'); folder && slash != std::string::npos;
+       start = slash + 1, slash = steps.find('/', start)) {
+    const std::string step = steps.substr(start, slash - start);
+    if (step.empty() || step == ".") continue;
+    if (!folder->MakeFolder(step)) break;
+    folder = folder->OpenChild(step);
   }
   const size_t lastSlash = steps.rfind('/');
   return lastSlash == std::string::npos ? steps : steps.substr(lastSlash + 1);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/kit.h"
+#include "platform/system/termination_signals.h"
 #include "runtime/random_generator.h"
 #include "save/save_manager.h"
 #include "shell/game_error_host.h"
@@ -42,7 +43,11 @@ int RunVizu(const RunOptions& options) {
   InstallErrorReportHost(MakeGameErrorHost());
   InstallGameHosts();
   platform::TheKit().SetFrameLimit(options.cycleLimit);
-  if (StartUp(options) == StartupResult::Refused) return -1;
+  const StartupResult started = StartUp(options);
+  if (started == StartupResult::Refused) return -1;
+  // Ended by a termination signal: the caller's Shutdown, then the end by
+  // the signal.
+  if (started == StartupResult::EndedBySignal || platform::TerminationRequested()) return 0;
   bool firstLoad = true;
   {
     Vizu_Scene scene;

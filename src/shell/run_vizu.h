@@ -15,8 +15,8 @@ struct RunOptions {
 };
 
 // Start-up, then the restart point and the scene loop. -1 after a start-up
-// error shown in a message box; 0 when the scene loop ended (the caller then
-// runs Shutdown). A failed start of the window ends through Shutdown.
+// error shown in a message box; 0 when the scene loop ended, or a termination
+// signal ended the start (the caller then runs Shutdown). A failed start of the window ends through Shutdown.
 int RunVizu(const RunOptions& options);
 
 // The runtime version of "major.minor...": major x 100 + minor / 10.

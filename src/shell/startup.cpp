@@ -15,6 +15,8 @@
 #include "data/screen_geometry.h"
 #include "net/download.h"
 #include "platform/kit.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
 #include "platform/system/system_info.h"
 #include "runtime/error_log.h"
 #include "runtime/game_folders.h"
@@ -66,6 +68,14 @@ int ChooseMonitor(platform::Window& window) {
     g_cursorMonitorRect = {r.x, r.y, r.x + r.w, r.y + r.h};
   }
   return -1;
+}
+
+// A start ended by a termination signal once "Vizu.ini" was read: the end
+// writes the file again (without the start mark), with the FrameSkip it was
+// read with.
+StartupResult EndedBySignalAfterSettings() {
+  ApplyFrameSkip(g_frameSkip);
+  return StartupResult::EndedBySignal;
 }
 
 }  // namespace
@@ -124,8 +134,13 @@ StartupResult StartUp(const RunOptions& options) {
   if (!tokens.dataFolder.empty()) kit.files().TrustFolder(tokens.dataFolder);
   if (g_testPlay && kit.files().FindOnDisk(g_vizuFolder + "Vizu_PosErrorStop.txt"))
     g_testPlayFlags |= TEST_PLAY_FLAG_NO_POSITION_WARNINGS;
+  // A termination signal ends the start between its steps (each long work
+  // stops between its own): the program then ends by it at once.
   MergeDownloadFolder();
-  if (!SetUpGameData()) return StartupResult::Refused;
+  if (platform::TerminationRequested()) return StartupResult::EndedBySignal;
+  if (!SetUpGameData())
+    return platform::TerminationRequested() ? StartupResult::EndedBySignal : StartupResult::Refused;
+  if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return StartupResult::EndedBySignal;
   NoteGameStarted();
   // The error log holds the errors of this run, from the first: a missing or
   // damaged "Vizu.dat" below is logged too.
@@ -156,6 +171,7 @@ StartupResult StartUp(const RunOptions& options) {
   // Steps 24 to 31: "Vizu.ini", the window mode and the start mark.
   int32_t startMark = 0;
   ReadVizuIni(startMark, g_softModeFlag, g_windowModeFlag, g_seAndBgm, g_frameSkip);
+  if (platform::TerminationRequested()) return EndedBySignalAfterSettings();
   if (desktopDepth == 24 && g_windowModeFlag == 1) {
     g_windowModeFlag = 0;
     ShowBox(GetCatalogText("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n強制的に全画面で起動します。"),
@@ -201,8 +217,11 @@ StartupResult StartUp(const RunOptions& options) {
   for (int32_t i = 0; i < kStartupWaits; ++i) kit.clock().SleepMillis(16);
 
   // Steps 34 to 39: fonts, archives, the error log, MIDI, the start mark.
+  if (platform::TerminationRequested()) return EndedBySignalAfterSettings();
   AddPrivateFonts();
+  if (platform::TerminationRequested()) return EndedBySignalAfterSettings();
   PreloadGameArchives(platform::ReadAvailableMemory());
+  if (platform::TerminationRequested()) return EndedBySignalAfterSettings();
   UpdateWindowCaption(1);
   // The sound device plays the kit's mixer; MIDI renders into the same mixer
   // with a SoundFont found in the game folder or installed on the system.
@@ -216,7 +235,9 @@ StartupResult StartUp(const RunOptions& options) {
   WriteVizuIni(0, 0);
 
   // Step 40: the system and user databases.
+  if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
   TheDatabaseSeam().LoadDatabases(false);
+  if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
   TheDatabaseSeam().LinkDatabases();
   return StartupResult::Started;
 }

@@ -14,6 +14,8 @@
 #include "data/archive/game_data_reading.h"
 #include "data/data_paths.h"
 #include "platform/kit.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
 #include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
 #include "runtime/game_folders.h"
@@ -151,6 +153,8 @@ bool SetUpGameData() {
   archive::GameDataReading reading =
       archive::ProbeGameData(platform::TheKit().files(), CurrentGameFolders(), g_archiveExtension);
   g_archiveExtension = reading.extension;
+  // A scan cut short by a termination signal refuses nothing: the run ends.
+  if (platform::TerminationRequested()) return false;
   if (reading.form.outcome == archive::DataFormOutcome::Missing) {
     // No game data here at all: nothing is written into a folder that may
     // not be a game's.
@@ -187,6 +191,7 @@ void PreloadGameArchives(uint64_t availableMemory) {
     return;
   }
   for (const GameFolderFile& file : FilesWithExtension(g_dataPath, {g_archiveExtension})) {
+    if (platform::StopBeforeStep(platform::StoppableWork::ArchivePreload)) return;
     const uint64_t size = FileSize(file.disk);
     if (size == 0 || size >= kLargestPreload || size >= budget) continue;
     budget -= size;
@@ -204,6 +209,7 @@ void AddPrivateFonts() {
   platform::Kit& kit = platform::TheKit();
   platform::FontSystem& fonts = kit.fonts();
   for (const std::string& name : g_addedFontFiles) {
+    if (platform::StopBeforeStep(platform::StoppableWork::Fonts)) return;
     // Read through the game's file layer: only what lies inside the game
     // folder, and only a regular file (a named pipe cannot hang the start).
     std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(name);

@@ -16,19 +16,22 @@ extern std::unique_ptr<archive::ArchivePreloads> g_archiveReading;
 
 // Locates the game data, probes its archives and sets up the kit's archive
 // reading. False after a refusal, which was printed on the standard error
-// stream and shown in a message box.
+// stream and shown in a message box, or once a termination signal has come
+// (the archive scan stops between archives; nothing is refused then).
 bool SetUpGameData();
 
 // Preloads archives within 60 % of the available memory (at most
 // 3,145,728,000 bytes), each below 128 MiB; their paths go to
-// g_preloadedArchives.
+// g_preloadedArchives. A termination signal stops it between archives and
+// between pieces of one.
 void PreloadGameArchives(uint64_t availableMemory);
 
 // Lists the game's private font files: "*.ttf", "*.ttc", "*.otf", "*.fnt" of
 // the game folder, then "*.ttf" and "*.ttc" of the data folder (each by its
 // path: the folder's followed by its name), into g_addedFontFiles, and registers each with the
 // kit's fonts for this process. A file the kit cannot read (".fnt" fonts
-// among them) is reported on the standard error stream and skipped.
+// among them) is reported on the standard error stream and skipped. A
+// termination signal stops it between fonts.
 void AddPrivateFonts();
 // Removes the fonts AddPrivateFonts registered and empties g_addedFontFiles.
 void RemovePrivateFonts();

@@ -2,11 +2,15 @@
 // temporary game folders.
 #include "net/download_merge.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "data/data_paths.h"
 #include "net/download.h"
@@ -135,10 +139,11 @@ TEST_F(MergeTest, AFailureAfterSomeFilesLeavesEveryTargetWholeAndTheRestForNextT
       game.Write("Data/_NetDownloadData/" + name, "new " + letter);
     }
     int moved = 0;
-    const MergeFileMover failing = [&](const fs::path& from, const fs::path& to) {
+    const MergeFileMover failing = [&](const platform::FolderHandle& from, const std::string& fromName,
+                                       const platform::FolderHandle& to, const std::string& toName) {
       if (moved == failAfter) return false;
       ++moved;
-      return MoveFileWhole(from, to);
+      return MoveFileWholeAt(from, fromName, to, toName);
     };
     EXPECT_EQ(MergeDownloadFolderInto(game.path() / "Data", failing), failAfter == 4);
     int newOnes = 0;
@@ -157,6 +162,127 @@ TEST_F(MergeTest, AFailureAfterSomeFilesLeavesEveryTargetWholeAndTheRestForNextT
     EXPECT_TRUE(MergeDownloadFolderInto(game.path() / "Data"));
     for (const auto& [name, letter] : names) EXPECT_EQ(game.Read("Data/" + name), "new " + letter);
   }
+}
+
+// The download folder and the folders below it are found as the game finds
+// names, without regard to letter case; a link at the folder's name is no
+// download folder.
+struct LetterCaseRow {
+  const char* name;
+  const char* downloaded;         // a file below the data folder, written there
+  const char* merged;             // where its bytes are after the merge ("": left where it was)
+  bool linkAsDownloadFolder = false;  // "downloaded" leads through a link to another folder
+  friend void PrintTo(const LetterCaseRow& row, std::ostream* out) { *out << row.name; }
+};
+
+class MergeLetterCaseTest : public MergeTest, public ::testing::WithParamInterface<LetterCaseRow> {};
+
+TEST_P(MergeLetterCaseTest, NamesMatchWithoutRegardToCase) {
+  const LetterCaseRow& row = GetParam();
+  Put("Data/BasicData/Vizu.dat", "old");
+  if (row.linkAsDownloadFolder) {
+    Put("Elsewhere/x.txt", "new");
+    fs::create_directory_symlink(game_.path() / "Elsewhere", Data() / "_netdownloaddata");
+  } else {
+    Put(row.downloaded, "new");
+  }
+  MergeDownloadFolderInto(Data());
+  if (std::string(row.merged).empty()) {
+    EXPECT_EQ(Read(row.downloaded), "new") << "left where it was";
+    EXPECT_FALSE(Exists("Data/x.txt"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Data() / "_netdownloaddata")));
+  } else {
+    EXPECT_EQ(Read(row.merged), "new");
+    EXPECT_FALSE(Exists(row.downloaded));
+  }
+  // No second folder beside the one the game reads.
+  EXPECT_FALSE(Exists("Data/basicdata"));
+  EXPECT_FALSE(Exists("Data/_netdownloaddata") && !row.linkAsDownloadFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MergeLetterCaseTest,
+    ::testing::Values(LetterCaseRow{"FolderInLowerCase", "Data/_netdownloaddata/x.txt", "Data/x.txt"},
+                      LetterCaseRow{"FolderInUpperCase", "Data/_NETDOWNLOADDATA/x.txt", "Data/x.txt"},
+                      LetterCaseRow{"LinkAtTheLowerCaseName", "Data/_netdownloaddata/x.txt", "", true},
+                      LetterCaseRow{"TargetsInAnotherCase", "Data/_NetDownloadData/basicdata/VIZU.DAT",
+                                    "Data/BasicData/Vizu.dat"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A chain of folders far deeper than a path may be long: each level holds a
+// file telling its depth, and the first levels exist in the data folder
+// already, with older files.
+constexpr int kChainDepth = 1500;
+constexpr const char* kChainLevel = "Level";
+constexpr const char* kChainFile = "depth.txt";
+
+void WriteFileAt(int folder, const char* name, const std::string& text) {
+  const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+}
+
+std::string ReadFileAt(int folder, const char* name) {
+  const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return "(missing)";
+  char bytes[64];
+  const ssize_t got = read(fd, bytes, sizeof bytes);
+  close(fd);
+  return got < 0 ? "(unreadable)" : std::string(bytes, static_cast<size_t>(got));
+}
+
+// Writes `depth` levels below `top`, each holding its depth after `prefix`.
+void WriteChain(const fs::path& top, int depth, const std::string& prefix) {
+  fs::create_directories(top);
+  int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  for (int level = 1; level <= depth; ++level) {
+    mkdirat(folder, kChainLevel, 0755);
+    const int below = openat(folder, kChainLevel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(folder);
+    ASSERT_GE(below, 0) << "level " << level;
+    folder = below;
+    WriteFileAt(folder, kChainFile, prefix + std::to_string(level));
+  }
+  close(folder);
+}
+
+// What each level of the chain below `top` holds, from the top down: its
+// file's text, and "+" when more than the file and the next level is there.
+std::vector<std::string> ReadChain(const fs::path& top) {
+  std::vector<std::string> levels;
+  int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (;;) {
+    const int below = openat(folder, kChainLevel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (below < 0) break;
+    // The walk climbs back by "..", removing each level, as no path reaches
+    // the bottom of the chain: the temporary folder can go afterwards.
+    close(folder);
+    folder = below;
+    levels.push_back(ReadFileAt(folder, kChainFile));
+  }
+  for (size_t level = levels.size(); level > 0; --level) {
+    unlinkat(folder, kChainFile, 0);
+    const int above = openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(folder);
+    folder = above;
+    if (unlinkat(folder, kChainLevel, AT_REMOVEDIR) != 0) levels[level - 1] += "+";
+  }
+  close(folder);
+  return levels;
+}
+
+TEST_F(MergeTest, AChainDeeperThanAPathIsMergedWholeAndInOrder) {
+  constexpr int kExisting = 5;
+  WriteChain(Data(), kExisting, "old ");
+  WriteChain(Data() / "_NetDownloadData", kChainDepth, "new ");
+  EXPECT_TRUE(MergeDownloadFolderInto(Data()));
+  EXPECT_FALSE(Exists("Data/_NetDownloadData"));
+  const std::vector<std::string> levels = ReadChain(Data());
+  ASSERT_EQ(levels.size(), static_cast<size_t>(kChainDepth));
+  for (int level = 1; level <= kChainDepth; ++level)
+    ASSERT_EQ(levels[level - 1], "new " + std::to_string(level)) << "level " << level;
 }
 
 TEST_F(MergeTest, MergeDownloadFolderWorksOnTheDataFolderInUse) {

@@ -1,17 +1,23 @@
 #include "data/archive/archive_preloads.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <new>
+#include <span>
 
 #include "data/archive/archive_handle.h"
 #include "platform/files/path_lookup.h"
+#include "platform/system/step_stops.h"
 
 namespace archive {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The piece of an archive read at once while it is preloaded.
+constexpr uint64_t kPreloadPiece = 8 << 20;
 
 // Preloaded archives are known by their canonical path, so that the opener
 // finds them whatever spelling of the path start-up used.
@@ -86,9 +92,17 @@ bool ArchivePreloads::PreloadArchive(const fs::path& given, std::string& error) 
     error = "not enough memory to preload the archive";
     return false;
   }
-  if (!storage->ReadAt(0, *bytes)) {
-    error = "cannot read the archive";
-    return false;
+  // Read in pieces, so that a termination signal is heard between them.
+  for (uint64_t offset = 0; offset < bytes->size(); offset += kPreloadPiece) {
+    if (platform::StopBeforeStep(platform::StoppableWork::ArchivePreload)) {
+      error = "stopped by a termination signal";
+      return false;
+    }
+    const uint64_t length = std::min<uint64_t>(kPreloadPiece, bytes->size() - offset);
+    if (!storage->ReadAt(offset, std::span<uint8_t>(bytes->data() + offset, static_cast<size_t>(length)))) {
+      error = "cannot read the archive";
+      return false;
+    }
   }
   std::shared_ptr<ArchiveHandle> archive =
       ArchiveHandle::Open(ArchiveInMemory(bytes), shared_->keyText, shared_->paddingText, error);

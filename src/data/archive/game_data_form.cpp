@@ -7,6 +7,7 @@
 #include "data/archive/data_locator.h"
 #include "platform/files/game_files.h"
 #include "platform/files/name_case.h"
+#include "platform/system/step_stops.h"
 
 namespace archive {
 
@@ -40,6 +41,9 @@ GameDataForm ScanDataFolder(platform::GameFiles& files, const GameFolders& folde
   int firstVariant = 0;
   const std::string dataPath = folders.DataPath().string() + "/";
   for (const std::string& name : ArchivesOfDataFolder(files, dataPath, archiveExtension)) {
+    // Start-up ends at once on a termination signal: what was probed so far
+    // is never used.
+    if (platform::StopBeforeStep(platform::StoppableWork::ArchiveScan)) break;
     const int result = ProbeArchiveFile(files, dataPath + name);
     const std::string archive = folders.dataFolder + name;
     if (IsArchiveVariant(result)) {

@@ -37,8 +37,9 @@ struct GameDataForm {
 // only the data folder exists, asks the data locator in its second mode
 // (which may change `archiveExtension`) and probes every file of the data
 // folder with the extension, in the order of their names. The variant of a
-// scan is that of the last file examined. Every name is found through
-// `files`, as the game's own names are.
+// scan is that of the last file examined; a termination signal stops the
+// scan between files (the form is then of no use: the program ends). Every
+// name is found through `files`, as the game's own names are.
 GameDataForm ProbeGameDataForm(platform::GameFiles& files, const GameFolders& folders, std::string& archiveExtension);
 
 }  // namespace archive

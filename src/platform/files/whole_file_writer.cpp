@@ -160,14 +160,26 @@ int SyncFileToDisk(int fd) { return ::fsync(fd); }
 WholeFileWriter::~WholeFileWriter() { Abandon(); }
 
 bool WholeFileWriter::Open(const std::filesystem::path& target, std::string& reason) {
+  const std::filesystem::path folder = target.parent_path();
+  const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    reason = ErrnoText();
+    Abandon();
+    return false;
+  }
+  const bool opened = OpenIn(folderFd, target.filename().string(), reason);
+  ::close(folderFd);
+  return opened;
+}
+
+bool WholeFileWriter::OpenIn(int folderFd, std::string_view targetName, std::string& reason) {
   Abandon();
-  targetName_ = target.filename().string();
-  if (targetName_.empty() || targetName_ == "." || targetName_ == "..") {
+  targetName_ = std::string(targetName);
+  if (targetName_.empty() || targetName_ == "." || targetName_ == ".." || targetName_.find('/') != std::string::npos) {
     reason = "not a file name";
     return false;
   }
-  const std::filesystem::path folder = target.parent_path();
-  folderFd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
   if (folderFd_ < 0) {
     reason = ErrnoText();
     return false;

@@ -46,6 +46,9 @@ class WholeFileWriter {
   // Opens the target's folder, removes stale temporaries there and creates
   // the temporary. False, with a reason, when any of that fails.
   bool Open(const std::filesystem::path& target, std::string& reason);
+  // The same for the target `targetName` in the open folder `folderFd`
+  // (which stays the caller's).
+  bool OpenIn(int folderFd, std::string_view targetName, std::string& reason);
   // The temporary's descriptor, for writing (-1 before Open succeeded).
   int fd() const { return fd_; }
   // The temporary's name inside the target's folder.

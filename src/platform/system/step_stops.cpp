@@ -1,0 +1,36 @@
+#include "platform/system/step_stops.h"
+
+#include <utility>
+
+#include "platform/system/termination_signals.h"
+
+namespace platform {
+
+namespace {
+
+std::function<void(StoppableWork)>& Watcher() {
+  static std::function<void(StoppableWork)> watcher;
+  return watcher;
+}
+
+}  // namespace
+
+std::string_view NameOf(StoppableWork work) {
+  switch (work) {
+    case StoppableWork::Merge: return "merge";
+    case StoppableWork::ArchiveScan: return "archive scan";
+    case StoppableWork::ArchivePreload: return "archive preload";
+    case StoppableWork::Fonts: return "fonts";
+    case StoppableWork::DataFiles: return "data files";
+  }
+  return "?";
+}
+
+bool StopBeforeStep(StoppableWork work) {
+  if (Watcher()) Watcher()(work);
+  return TerminationRequested();
+}
+
+void WatchSteps(std::function<void(StoppableWork work)> watcher) { Watcher() = std::move(watcher); }
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The long work that runs before the game plays goes in steps and asks
+// before each one whether a termination signal has come: it then stops
+// there, leaving every file it touched whole, and the program ends by the
+// signal at once instead of after the rest of the work (a stalled start
+// would otherwise be deaf to kill and to a closed terminal).
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+// The works that stop between steps.
+enum class StoppableWork {
+  Merge,           // the merge of downloaded data: between entries
+  ArchiveScan,     // the probe of the data folder's archives: between archives
+  ArchivePreload,  // archives read into memory: between archives and pieces of one
+  Fonts,           // the registration of the game's fonts: between fonts
+  DataFiles,       // the reading of the game's data: between files
+};
+std::string_view NameOf(StoppableWork work);
+
+// True when a termination signal has asked the program to end, so that
+// `work` stops before its next step.
+bool StopBeforeStep(StoppableWork work);
+
+// For tests: `watcher` is called with the work each time before the answer
+// is found, so that a test can send a signal from inside a given work; an
+// empty one ends the watch.
+void WatchSteps(std::function<void(StoppableWork work)> watcher);
+
+}  // namespace platform
