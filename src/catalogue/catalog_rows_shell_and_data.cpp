@@ -212,8 +212,8 @@ constexpr CatalogRow kRows[] = {
     {"デバッグウィンドウの内容をDebugLog.txtにセーブしました",
      "Saved the contents of the debug window to DebugLog.txt"},
     // own wording
-    {"DebugLog.txtを開けませんでした：%s",
-     "Could not open DebugLog.txt: %s"},
+    {"%sを開けませんでした：%s",
+     "Could not open %s: %s"},
     {"【注意】テストプレイ時はShiftを押しながらF11で全画面化になります（【非テストプレイ時】ならF11だけで全画面化です！）",
      "- Map File"},
     {"・マップファイル",

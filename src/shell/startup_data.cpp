@@ -166,12 +166,10 @@ bool SetUpGameData() {
     return false;
   }
   std::string error;
-  const std::filesystem::path keysFile = archive::BuiltinKeysFile();
-  const std::optional<archive::BuiltinKeys> loadedKeys = archive::LoadBuiltinKeys(keysFile, error);
+  const std::optional<archive::BuiltinKeys> loadedKeys = archive::LoadProgramBuiltinKeys({}, error);
   if (!loadedKeys && reading.form.variant != 0) {
     // Archives cannot be read without the keys the program ships with.
-    RefuseGameData("The game's archives need the file of built-in keys " + keysFile.string() +
-                   ", which cannot be read (" + error + "). " + archive::BuiltinKeysPlacesText());
+    RefuseGameData("The game's archives cannot be read without the built-in keys: " + error + ".");
     return false;
   }
   archive::StartArchiveReading(reading, platform::TheKit().files(), loadedKeys.value_or(archive::BuiltinKeys{}));

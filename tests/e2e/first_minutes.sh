@@ -3,7 +3,9 @@
 # command lines, a box left open in a headless run, no display, a packing
 # that cannot write, and the three tools' --help and --version. Each case
 # names its setup, the command, the exit status it must end with, and a
-# pattern its output must hold; some cases check files afterwards.
+# pattern its output must hold; some cases check files afterwards. Then each
+# tool on a game folder named relative to the current directory, and the
+# README's tool commands as they are written there.
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game. The tools
 # and the demo builder are found in the build tree beside the program.
 set -uo pipefail
@@ -70,16 +72,17 @@ rm -rf "$tmp/packed/Data"
 # the install puts in PREFIX/share/vizu.
 mkdir -p "$tmp/prefix/bin"
 cp "$vizu" "$dump" "$pack" "$tmp/prefix/bin/"
-looked_for="looks for it at $tmp/prefix/bin/vizu-keys.conf, then at $tmp/prefix/share/vizu/vizu-keys.conf"
+looked_for="no vizu-keys.conf \(the file of built-in keys\) was found: the program looks for it beside itself, at $tmp/prefix/bin/vizu-keys.conf \(where a build puts it\), then at $tmp/prefix/share/vizu/vizu-keys.conf \(where the install puts it\)"
 
 # ---- the table ---------------------------------------------------------------
 # name | status | pattern on stderr (or stdout for "out:"; "-" for none) | command...
+# The command runs in $tmp/nowhere, or in $in_folder when that is set.
 run_case() {
   local name="$1" want="$2" pattern="$3"
   shift 3
   local stream=err
   if [[ "$pattern" == out:* ]]; then stream=out; pattern="${pattern#out:}"; fi
-  (cd "$tmp/nowhere" && timeout 60 "$@" >"$tmp/$name.out" 2>"$tmp/$name.err")
+  (cd "${in_folder:-$tmp/nowhere}" && timeout 60 "$@" >"$tmp/$name.out" 2>"$tmp/$name.err")
   local status=$?
   [ "$status" -eq "$want" ] || fail "$name: exit $status, wanted $want: $(head -c 600 "$tmp/$name.err")"
   [ "$pattern" = "-" ] || grep -qE -- "$pattern" "$tmp/$name.$stream" || fail "$name: no \"$pattern\" in std$stream: $(head -c 600 "$tmp/$name.$stream")"
@@ -133,6 +136,70 @@ grep -q "Cannot locate" "$tmp/truncated_basic_settings.err" && fail "the truncat
 LC_ALL= LANG=C grep -qP '[^\x00-\x7F]' "$tmp/unwritable_vizu_ini.err" && fail "messages are not in English under the C locale"
 [ -s "$tmp/packed_game_plays.err" ] && fail "the packed game printed: $(cat "$tmp/packed_game_plays.err")"
 ls "$tmp/unpackable"/*.tesk >/dev/null 2>&1 && fail "a failed packing left an archive"
+
+# ---- a game folder named relative to the current directory --------------------
+# Each tool takes it exactly as its absolute path: the same archive, the same
+# text, the same frame, for the loose game and the packed one.
+mkdir -p "$tmp/here/games"
+for copy in loose packed packed_absolute; do demo "here/games/$copy"; done
+in_folder="$tmp/here" run_case pack_relative 0 - "$pack" games/packed
+run_case pack_absolute 0 - "$pack" "$tmp/here/games/packed_absolute"
+cmp -s "$tmp/here/games/packed/Data.tesk" "$tmp/here/games/packed_absolute/Data.tesk" ||
+  fail "vizu-pack: the archive of a relative folder differs from the absolute one's"
+rm -rf "$tmp/here/games/packed/Data"
+for form in loose packed; do
+  for way in relative absolute; do
+    folder="games/$form"
+    [ "$way" = relative ] || folder="$tmp/here/$folder"
+    in_folder="$tmp/here" run_case "dump_${way}_$form" 0 - "$dump" "$folder"
+    in_folder="$tmp/here" run_case "prepared_${way}_$form" 0 - "$dump" --prepared "$folder"
+    rm -f "$tmp/here/games/$form/Vizu.ini"
+    in_folder="$tmp/here" run_case "vizu_${way}_$form" 0 - "$vizu" "$folder" --headless --frames 10 \
+      --screenshot "8:$tmp/vizu_${way}_$form.png"
+    [ -s "$tmp/vizu_${way}_$form.err" ] && fail "vizu, $way $form folder: $(head -c 600 "$tmp/vizu_${way}_$form.err")"
+  done
+  for run in dump prepared; do
+    [ -s "$tmp/${run}_absolute_$form.out" ] || fail "$run of the $form game printed nothing"
+    cmp -s "$tmp/${run}_relative_$form.out" "$tmp/${run}_absolute_$form.out" ||
+      fail "$run: a relative $form folder gives other text than its absolute path: $(diff "$tmp/${run}_relative_$form.out" "$tmp/${run}_absolute_$form.out" | head -5)"
+  done
+  cmp -s "$tmp/vizu_relative_$form.png" "$tmp/vizu_absolute_$form.png" ||
+    fail "vizu: a relative $form folder shows another frame than its absolute path"
+done
+cmp -s "$tmp/dump_absolute_loose.out" "$tmp/dump_absolute_packed.out" || fail "the packed game dumps other text than the loose one"
+
+# ---- the README's tool commands, as written -------------------------------------
+# Every line of the README's shell blocks that run the tools, run as it stands
+# in a checkout whose build/release is the build under test, one after the
+# other: each must end well and print nothing on stderr.
+readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
+checkout="$tmp/checkout"
+mkdir -p "$checkout/build/release/demo"
+ln -s "$build/src" "$checkout/build/release/src"
+ln -s "$build/tools" "$checkout/build/release/tools"
+cp -r "$VIZU_DEMO_GAME" "$checkout/build/release/demo/game"
+rm -f "$checkout/build/release/demo/game/Vizu.ini"
+readme_tool_lines() {
+  awk '/^```sh$/ { inside = 1; block = ""; tools = 0; next }
+       /^```$/ && inside { inside = 0; if (tools) printf "%s", block; next }
+       inside { block = block $0 "\n"; if ($0 ~ /^build\/release\/tools\//) tools = 1 }' "$readme"
+}
+count=0
+while IFS= read -r line; do
+  count=$((count + 1))
+  (cd "$checkout" && timeout 60 bash -c "$line" </dev/null) >"$tmp/readme_$count.out" 2>"$tmp/readme_$count.err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "README: \"$line\" exited with $status: $(head -c 600 "$tmp/readme_$count.err")"
+  [ -s "$tmp/readme_$count.err" ] && fail "README: \"$line\" printed: $(head -c 600 "$tmp/readme_$count.err")"
+  # A whole game's dump: the same text, loose or packed.
+  if [[ "$line" =~ ^build/release/tools/vizu-dump\ build/release/[^\ ]+\ *(#|$) ]]; then
+    [ -s "$tmp/readme_$count.out" ] || fail "README: \"$line\" printed nothing"
+    [ -z "${first_dump:-}" ] && first_dump="$tmp/readme_$count.out"
+    cmp -s "$first_dump" "$tmp/readme_$count.out" || fail "README: \"$line\" gives other text than the first dump"
+  fi
+done < <(readme_tool_lines)
+[ "$count" -ge 4 ] || fail "the README shows too few tool commands: $count"
+ls "$checkout"/build/release/*/Data.tesk >/dev/null 2>&1 || fail "README: no game was packed"
 
 # ---- no display: a message and exit 1 at once --------------------------------
 # At once: no window system is tried. The bound leaves room for a sanitizer

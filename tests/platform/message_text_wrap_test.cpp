@@ -35,8 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MessageTextWrapDefault, NoLineOfALongMessageIsWiderThanTheBox) {
   const std::string text =
-      "The game's archives need the file of built-in keys /usr/local/share/vizu/vizu-keys.conf, which cannot be "
-      "read (No such file or directory). It belongs beside the vizu program.";
+      "The game's archives cannot be read without the built-in keys: no vizu-keys.conf (the file of built-in "
+      "keys) was found: the program looks for it beside itself, at /usr/local/bin/vizu-keys.conf (where a build "
+      "puts it), then at /usr/local/share/vizu/vizu-keys.conf (where the install puts it).";
   const std::string wrapped = WrapMessageText(text);
   size_t start = 0;
   for (size_t end; (end = wrapped.find('\n', start)) != std::string::npos; start = end + 1)

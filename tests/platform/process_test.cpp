@@ -253,10 +253,10 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
   const struct {
     const char* name;
     const char* body;
-    const char* reason;  // after the opener's path
+    const char* reason;  // "@" stands for the opener's path
   } failures[] = {
-      {"status-opener", "exit 3", " ended with status 3"},
-      {"killed-opener", "kill -KILL $$", " ended on signal 9"},
+      {"status-opener", "exit 3", "a tool that @ needs was not found (status 3)"},
+      {"killed-opener", "kill -KILL $$", "@ ended on signal 9"},
   };
   for (const auto& failure : failures) {
     const fs::path opener = folder_.Write(failure.name, std::string("#!/bin/sh\n") + failure.body + "\n");
@@ -273,7 +273,7 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
     })) << failure.name << " was not told";
     const std::lock_guard lock(told->mutex);
     ASSERT_EQ(told->reasons.size(), 1u) << failure.name;
-    EXPECT_EQ(told->reasons[0], opener.string() + failure.reason);
+    EXPECT_EQ(told->reasons[0], WithFolder(failure.reason, opener));
   }
 
   const fs::path good = folder_.Write("good-opener", "#!/bin/sh\nexit 0\n");
@@ -284,6 +284,23 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // room for a wrong report
   const std::lock_guard lock(told->mutex);
   EXPECT_EQ(told->reasons.size(), 1u) << "an opener that ended well was told as a failure";
+}
+
+// xdg-open's documented statuses, each said as what it means; another
+// status is given as it is.
+TEST(OpenerExitReason, SaysWhatEachStatusOfTheOpenerMeans) {
+  const struct {
+    int status;
+    const char* reason;
+  } cases[] = {
+      {1, "xdg-open did not accept its command line (status 1)"},
+      {2, "xdg-open found no such file (status 2)"},
+      {3, "a tool that xdg-open needs was not found (status 3)"},
+      {4, "xdg-open tried to open the file and failed (status 4)"},
+      {5, "xdg-open ended with status 5"},
+      {255, "xdg-open ended with status 255"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OpenerExitReason("xdg-open", c.status), c.reason) << c.status;
 }
 
 struct OpenerFailureCase {

@@ -60,7 +60,7 @@ TEST_F(TestPlayToolsRunTest, F3OpensTheDebugWindowAndItsButtonSavesTheLog) {
 }
 
 // The desktop's opener cannot run: the log is saved, and the debug
-// window's log says why it did not open.
+// window's log says why it did not open and where the file is.
 TEST_F(TestPlayToolsRunTest, AnOpenThatFailsIsToldInTheLog) {
   headless().RefuseOpens("cannot start xdg-open: No such file or directory");
   const platform::Rect& b = DEBUG_WINDOW_SAVE_BUTTON;
@@ -70,7 +70,8 @@ TEST_F(TestPlayToolsRunTest, AnOpenThatFailsIsToldInTheLog) {
   EXPECT_EQ(Run(180, {"Test_Of_Main"}), 0);
   EXPECT_TRUE(std::filesystem::exists(game() / "DebugLog.txt"));
   ASSERT_EQ(headless().OpenedFiles().size(), 1u);
-  const std::string told = "Could not open DebugLog.txt: cannot start xdg-open: No such file or directory";
+  const std::string told =
+      "Could not open " + (game() / "DebugLog.txt").string() + ": cannot start xdg-open: No such file or directory";
   EXPECT_NE(g_errorLogText.find(told), std::string::npos) << g_errorLogText;
   std::string shown;
   for (const std::string& line : DebugWindowLogBox().Lines()) shown += line + "\n";

@@ -3,9 +3,9 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <memory>
 #include <tuple>
 
+#include "dump/dump_kit.h"
 #include "dump/dump_surroundings.h"
 #include "dump/game_data_reading.h"
 #include "dump/map_file_search.h"
@@ -13,8 +13,6 @@
 #include "data/database.h"
 #include "dump/data_dump.h"
 #include "data/tile_set.h"
-#include "platform/backend/headless/headless_backend.h"
-#include "platform/kit.h"
 
 namespace {
 
@@ -23,33 +21,6 @@ constexpr const char* kBasicSettingsFileName = "BasicData/Vizu.dat";
 constexpr const char* kDatabaseFileNames[] = {
     "BasicData/DataBase.project",  "BasicData/DataBase.dat",    "BasicData/CDataBase.project",
     "BasicData/CDataBase.dat",     "BasicData/SysDataBase.project", "BasicData/SysDataBase.dat"};
-
-// The kit the dump reads through, on the headless backend and rooted at the
-// game folder. The kit installed before comes back when the dump is over.
-class DumpKit {
- public:
-  explicit DumpKit(const std::filesystem::path& gameFolder) : previous_(platform::RemoveKit()) {
-    auto kit = std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr));
-    kit->SetGameFolder(gameFolder);
-    platform::InstallKit(std::move(kit));
-  }
-  ~DumpKit() {
-    platform::RemoveKit();
-    if (previous_) platform::InstallKit(std::move(previous_));
-  }
-  DumpKit(const DumpKit&) = delete;
-  DumpKit& operator=(const DumpKit&) = delete;
-
-  platform::GameFiles& files() { return platform::TheKit().files(); }
-
- private:
-  std::unique_ptr<platform::Kit> previous_;
-};
-
-std::string AsFolder(std::string folder) {
-  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
-  return folder;
-}
 
 // Dumps one file under its heading. When the file could not be read at all,
 // the game file system tells why.
@@ -109,7 +80,7 @@ class LinkedDatabases {
 DumpResult DumpGameFolder(const std::filesystem::path& gameFolder, const std::string& dataFolder,
                           const archive::BuiltinKeys& keys) {
   DumpKit kit(gameFolder);
-  const archive::GameFolders folders{gameFolder, AsFolder(dataFolder)};
+  const archive::GameFolders folders = kit.Folders(dataFolder);
   const builder::GameDataReading reading = builder::StartGameDataReading(kit.files(), folders, keys);
   if (reading.form.outcome != archive::DataFormOutcome::Ready)
     return {false, "game data: " + builder::DescribeDataFormRefusal(reading.form) + "\n"};

@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "  --prepared: prints the common events as the pre-compiler prepares them at start-up:\n"
     "    per command the fast code, the jump list and the bound operands by name\n"
     "  NAME: the data folder (default Data)\n"
-    "  FILE: the built-in keys (default: vizu-keys.conf beside this program)\n"
+    "  FILE: the built-in keys (default: vizu-keys.conf beside this program, else in\n"
+    "        ../share/vizu from this program's folder, where the install puts it)\n"
     "  -h, --help: show this text; --version: show the program's version\n"
     "Exit status: 0 when everything was read as valid, 1 when something is damaged,\n"
     "missing or of an unknown kind, 2 for a wrong command line.\n";
@@ -104,13 +105,9 @@ std::string ParseCommand(int argc, char** argv, DumpCommand& command) {
 
 int DumpGame(const DumpCommand& command) {
   std::string error;
-  const std::filesystem::path keysFile =
-      command.keysFile.empty() ? archive::BuiltinKeysFile() : std::filesystem::path(command.keysFile);
-  const auto keys = archive::LoadBuiltinKeys(keysFile, error);
+  const auto keys = archive::LoadProgramBuiltinKeys(command.keysFile, error);
   if (!keys) {
-    // Without --keys the file was looked for in the program's places.
-    std::cerr << "vizu-dump: " << error << (command.keysFile.empty() ? ". " + archive::BuiltinKeysPlacesText() : "")
-              << '\n';
+    std::cerr << "vizu-dump: " << error << '\n';
     return 1;
   }
   const std::string dataFolder = command.dataFolder.empty() ? "Data" : command.dataFolder;

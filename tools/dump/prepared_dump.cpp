@@ -5,12 +5,11 @@
 #include "data/database_files.h"
 #include "data/database_links.h"
 #include "data/event_command_codes.h"
+#include "dump/dump_kit.h"
 #include "dump/game_data_reading.h"
 #include "dump/game_dump.h"
 #include "data/basic_settings.h"
 #include "runtime/game_folders.h"
-#include "platform/backend/headless/headless_backend.h"
-#include "platform/kit.h"
 
 namespace {
 
@@ -86,19 +85,14 @@ std::string DescribePreparedCommonEvents() {
 
 DumpResult DumpPreparedGameFolder(const std::filesystem::path& gameFolder, const std::string& dataFolder,
                                   const archive::BuiltinKeys& keys, const std::function<void()>& prepare) {
-  std::unique_ptr<platform::Kit> previous = platform::RemoveKit();
-  auto kit = std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr));
-  kit->SetGameFolder(gameFolder);
-  platform::InstallKit(std::move(kit));
-  std::string folder = dataFolder;
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  const archive::GameFolders folders{gameFolder, folder};
-  const builder::GameDataReading reading = builder::StartGameDataReading(platform::TheKit().files(), folders, keys);
+  DumpKit kit(gameFolder);
+  const archive::GameFolders folders = kit.Folders(dataFolder);
+  const builder::GameDataReading reading = builder::StartGameDataReading(kit.files(), folders, keys);
   DumpResult result{false, {}};
   if (reading.form.outcome != archive::DataFormOutcome::Ready) {
     result.text = "game data: " + builder::DescribeDataFormRefusal(reading.form) + "\n";
   } else {
-    g_vizuFolder = gameFolder.generic_string() + "/";
+    g_vizuFolder = folders.programFolder.generic_string() + "/";
     g_dataFolder = folders.dataFolder;
     g_vizuSettings.Load(g_vizuFolder + g_dataFolder + "BasicData/Vizu.dat", true);
     const bool databases = LoadDatabases(false);
@@ -110,7 +104,5 @@ DumpResult DumpPreparedGameFolder(const std::filesystem::path& gameFolder, const
     if (!commons) result.text += "damaged: the common events could not be read\n";
     result.text += DescribePreparedCommonEvents();
   }
-  platform::RemoveKit();
-  if (previous) platform::InstallKit(std::move(previous));
   return result;
 }

@@ -22,7 +22,9 @@ constexpr const char* kUsage =
     "  --huffman           Huffman-code files where that makes them smaller\n"
     "  --huffman-extent N  Huffman-code only N KiB at each end of a file (1..254)\n"
     "  --no-compress       store files as they are\n"
-    "  --keys FILE         the built-in keys (default: vizu-keys.conf beside this program)\n"
+    "  --keys FILE         the built-in keys (default: vizu-keys.conf beside this program,\n"
+    "                      else in ../share/vizu from this program's folder, where the\n"
+    "                      install puts it)\n"
     "  -h, --help          show this text\n"
     "  --version           show the program's version\n"
     "Archives are written under temporary names and renamed when complete, so a\n"
@@ -96,8 +98,8 @@ int main(int argc, char** argv) {
   if (options.variant != 1000 && !options.keyText.empty()) return Usage("--key is for variant 1000 only");
 
   std::string error;
-  const auto keys = archive::LoadBuiltinKeys(keysFile.empty() ? archive::BuiltinKeysFile() : std::filesystem::path(keysFile), error);
-  if (!keys) return Fail(keysFile.empty() ? error + ". " + archive::BuiltinKeysPlacesText() : error);
+  const auto keys = archive::LoadProgramBuiltinKeys(keysFile, error);
+  if (!keys) return Fail(error);
   const auto report = builder::PackGame(gameFolder, options, *keys, error);
   if (!report) return Fail(error);
   for (const auto& archive : report->archives) std::printf("wrote %s\n", archive.string().c_str());

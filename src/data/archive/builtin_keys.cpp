@@ -34,23 +34,29 @@ std::vector<std::filesystem::path> BuiltinKeysPlaces(const std::filesystem::path
   return {programFolder / name, (programFolder / ".." / "share" / "vizu" / name).lexically_normal()};
 }
 
-std::filesystem::path BuiltinKeysFile() {
-  const std::vector<std::filesystem::path> places = BuiltinKeysPlaces(platform::ProgramFolder());
+namespace {
+
+std::optional<std::filesystem::path> FirstPlaceHoldingTheFile(const std::filesystem::path& programFolder) {
   std::error_code error;
-  for (const std::filesystem::path& place : places) {
+  for (const std::filesystem::path& place : BuiltinKeysPlaces(programFolder)) {
     if (std::filesystem::exists(place, error)) return place;
   }
-  return places.front();
+  return std::nullopt;
 }
 
-std::string BuiltinKeysPlacesText(const std::filesystem::path& programFolder) {
-  std::string text = "The program looks for it at ";
+}  // namespace
+
+std::filesystem::path BuiltinKeysFile() {
+  const std::string programFolder = platform::ProgramFolder();
+  return FirstPlaceHoldingTheFile(programFolder).value_or(BuiltinKeysPlaces(programFolder).front());
+}
+
+std::string MissingBuiltinKeysText(const std::filesystem::path& programFolder) {
   const std::vector<std::filesystem::path> places = BuiltinKeysPlaces(programFolder);
-  for (size_t k = 0; k < places.size(); ++k) text += (k == 0 ? "" : ", then at ") + places[k].string();
-  return text + ".";
+  return "no " + std::string(kBuiltinKeysFileName) +
+         " (the file of built-in keys) was found: the program looks for it beside itself, at " + places[0].string() +
+         " (where a build puts it), then at " + places[1].string() + " (where the install puts it)";
 }
-
-std::string BuiltinKeysPlacesText() { return BuiltinKeysPlacesText(platform::ProgramFolder()); }
 
 std::optional<BuiltinKeys> ParseBuiltinKeys(std::string_view text, std::string& error) {
   BuiltinKeys keys;
@@ -118,7 +124,20 @@ std::optional<BuiltinKeys> LoadBuiltinKeys(const std::filesystem::path& file, st
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return ParseBuiltinKeys(text.str(), error);
+  std::optional<BuiltinKeys> keys = ParseBuiltinKeys(text.str(), error);
+  if (!keys) error = file.string() + ": " + error;
+  return keys;
+}
+
+std::optional<BuiltinKeys> LoadProgramBuiltinKeys(const std::filesystem::path& file, std::string& error) {
+  if (!file.empty()) return LoadBuiltinKeys(file, error);
+  const std::string programFolder = platform::ProgramFolder();
+  const std::optional<std::filesystem::path> found = FirstPlaceHoldingTheFile(programFolder);
+  if (!found) {
+    error = MissingBuiltinKeysText(programFolder);
+    return std::nullopt;
+  }
+  return LoadBuiltinKeys(*found, error);
 }
 
 bool VariantDerivesKey(int variant) { return variant >= 10 && variant <= 12; }

@@ -34,15 +34,19 @@ std::vector<std::filesystem::path> BuiltinKeysPlaces(const std::filesystem::path
 // The first of the running program's places that holds the file; the first
 // place when none does.
 std::filesystem::path BuiltinKeysFile();
-// Tells a user whose keys file cannot be read every place the program in
-// `programFolder` looks for it, in order (a sentence).
-std::string BuiltinKeysPlacesText(const std::filesystem::path& programFolder);
-// The same for the running program.
-std::string BuiltinKeysPlacesText();
+// Tells a user that a program in `programFolder` found the file in none of
+// its places: each place in order, and which of them a build and the install
+// put the file in (one sentence without its full stop).
+std::string MissingBuiltinKeysText(const std::filesystem::path& programFolder);
 
 // nullopt, with a reason naming the line but not its value, when the file is
 // missing, a line is unknown or malformed, or a value is missing or invalid.
 std::optional<BuiltinKeys> LoadBuiltinKeys(const std::filesystem::path& file, std::string& error);
+// The running program's keys: from `file` when it is not empty (a tool's
+// --keys), else from the first of the program's places that holds the file.
+// nullopt with the reason otherwise; when no place holds the file, the
+// reason is MissingBuiltinKeysText's.
+std::optional<BuiltinKeys> LoadProgramBuiltinKeys(const std::filesystem::path& file, std::string& error);
 std::optional<BuiltinKeys> ParseBuiltinKeys(std::string_view text, std::string& error);
 
 // Whether the variant derives its own key text (10, 11, 12).

@@ -70,4 +70,13 @@ std::string_view ScanCodeName(int code) {
   return {};
 }
 
+std::string ScanCodeNameList() {
+  std::string list;
+  for (const NamedCode& entry : kNames) {
+    if (!list.empty()) list += ", ";
+    list += entry.name;
+  }
+  return list;
+}
+
 }  // namespace platform::scan

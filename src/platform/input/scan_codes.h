@@ -3,6 +3,7 @@
 // are built on (a game key code is 100 + scan code). Keys sent with the E0
 // prefix on a PC keyboard carry bit 0x80.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::scan {
@@ -46,5 +47,8 @@ inline constexpr int kApplication = 0xDD;
 // matched without regard to case, for scripts and diagnostics.
 std::optional<int> ScanCodeFromName(std::string_view name);
 std::string_view ScanCodeName(int code);  // "" for an unnamed code
+// Every name, in the order of the codes, separated by ", ": for a message
+// that refuses an unknown name.
+std::string ScanCodeNameList();
 
 }  // namespace platform::scan

@@ -69,11 +69,10 @@ void MarkDescriptorsCloseOnExec() {
   closedir(folder);
 }
 
-// What went wrong with a child that ended with `status`, or "" when it
+// What went wrong with an opener that ended with `status`, or "" when it
 // ended well.
 std::string FailureOfEndedChild(const std::string& program, int status) {
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-    return program + " ended with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return OpenerExitReason(program, WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return program + " ended on signal " + std::to_string(WTERMSIG(status));
   return {};
 }
@@ -199,6 +198,23 @@ bool OpenWithDesktop(const std::string& path, std::string* whyNot, OpenerFailed 
   }
   ReapWhenDone(child, arguments[0], std::move(whenFailed));
   return true;
+}
+
+std::string OpenerExitReason(const std::string& opener, int exitStatus) {
+  // The statuses xdg-open documents (xdg-open(1), "Exit Codes").
+  const std::string status = " (status " + std::to_string(exitStatus) + ")";
+  switch (exitStatus) {
+    case 1:
+      return opener + " did not accept its command line" + status;
+    case 2:
+      return opener + " found no such file" + status;
+    case 3:
+      return "a tool that " + opener + " needs was not found" + status;
+    case 4:
+      return opener + " tried to open the file and failed" + status;
+    default:
+      return opener + " ended with status " + std::to_string(exitStatus);
+  }
 }
 
 std::string DesktopOpener() {

@@ -31,7 +31,8 @@ bool ReplaceProcess(const std::string& program, const std::vector<std::string>& 
 
 // Told why an open failed after the opener started: it ended with a status
 // other than 0 (the desktop has no program for the file, say) or on a
-// signal. Called on a thread of its own, once at most.
+// signal (the reason says what the status means, see OpenerExitReason).
+// Called on a thread of its own, once at most.
 using OpenerFailed = std::function<void(const std::string& reason)>;
 
 // Opens the file at `path` with the program the desktop associates with it,
@@ -41,6 +42,12 @@ using OpenerFailed = std::function<void(const std::string& reason)>;
 // and `whenFailed`, if given, hears of an opener that ended in failure.
 // False, with the reason, when the opener could not be started.
 bool OpenWithDesktop(const std::string& path, std::string* whyNot = nullptr, OpenerFailed whenFailed = {});
+
+// Why the opener `opener` ended with `exitStatus` (not 0): for the statuses
+// xdg-open documents, what the status means (1: a command line it did not
+// accept, 2: a file that does not exist, 3: a tool it needs is missing, 4:
+// the action failed), with the status; otherwise the status alone.
+std::string OpenerExitReason(const std::string& opener, int exitStatus);
 
 // The opener command: "xdg-open" unless replaced; looked up on PATH unless
 // it contains a "/". Tests replace it, so no real desktop program starts.

@@ -27,21 +27,26 @@ LogBox g_logBox;
 
 // Why the saved log could not be opened, as the desktop's opener tells it:
 // at once, or later from the thread that waits for the opener. The frame
-// takes the reasons into the running log.
+// takes the failures into the running log.
+struct OpenFailure {
+  std::string path;
+  std::string reason;
+};
+
 class OpenFailures {
  public:
-  void Post(const std::string& reason) {
+  void Post(OpenFailure failure) {
     const std::lock_guard lock(mutex_);
-    reasons_.push_back(reason);
+    failures_.push_back(std::move(failure));
   }
-  std::vector<std::string> Take() {
+  std::vector<OpenFailure> Take() {
     const std::lock_guard lock(mutex_);
-    return std::exchange(reasons_, {});
+    return std::exchange(failures_, {});
   }
 
  private:
   std::mutex mutex_;
-  std::vector<std::string> reasons_;
+  std::vector<OpenFailure> failures_;
 };
 
 // Never destroyed: a waiting thread may post to it while the program ends.
@@ -50,11 +55,13 @@ OpenFailures& TheOpenFailures() {
   return *failures;
 }
 
-// Each failed open as a line of the running log, which the window shows.
+// Each failed open as a line of the running log, which the window shows:
+// the file's whole path, so that the player can open it by hand, and why.
 void LogOpenFailures() {
-  for (const std::string& reason : TheOpenFailures().Take()) {
-    g_errorLogText +=
-        Utf8ToAnsi(FormatCatalogText("DebugLog.txtを開けませんでした：%s", {reason}), GameLocaleName()) + "\r\n";
+  for (const OpenFailure& failure : TheOpenFailures().Take()) {
+    g_errorLogText += Utf8ToAnsi(FormatCatalogText("%sを開けませんでした：%s", {failure.path, failure.reason}),
+                                 GameLocaleName()) +
+                      "\r\n";
     g_debugWindowDirty = 1;
   }
 }
@@ -199,9 +206,11 @@ void SaveDebugLog() {
   // A failed write is said by the writer's own message; nothing was saved,
   // so there is neither a file to open nor a notice of success.
   if (!WriteTextFile(DebugLogFileText(g_errorLogText), DEBUG_LOG_FILE_NAME)) return;
-  if (platform::HasKit())
-    platform::TheKit().backend().OpenWithDesktop(GameFolder() + std::string(DEBUG_LOG_FILE_NAME),
-                                                 [](const std::string& reason) { TheOpenFailures().Post(reason); });
+  if (platform::HasKit()) {
+    const std::string path = GameFolder() + std::string(DEBUG_LOG_FILE_NAME);
+    platform::TheKit().backend().OpenWithDesktop(
+        path, [path](const std::string& reason) { TheOpenFailures().Post({path, reason}); });
+  }
   ReportError(true, GetCatalogText("デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "", "");
 }
 

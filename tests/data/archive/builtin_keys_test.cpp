@@ -88,9 +88,19 @@ TEST(BuiltinKeys, TheProgramLooksBesideItselfThenInTheInstalledPlace) {
   const std::vector<std::filesystem::path> places = BuiltinKeysPlaces("/opt/games/bin");
   EXPECT_EQ(places, (std::vector<std::filesystem::path>{"/opt/games/bin/vizu-keys.conf",
                                                          "/opt/games/share/vizu/vizu-keys.conf"}));
-  EXPECT_EQ(BuiltinKeysPlacesText("/opt/games/bin"),
-            "The program looks for it at /opt/games/bin/vizu-keys.conf, then at "
-            "/opt/games/share/vizu/vizu-keys.conf.");
+  EXPECT_EQ(MissingBuiltinKeysText("/opt/games/bin"),
+            "no vizu-keys.conf (the file of built-in keys) was found: the program looks for it beside itself, at "
+            "/opt/games/bin/vizu-keys.conf (where a build puts it), then at /opt/games/share/vizu/vizu-keys.conf "
+            "(where the install puts it)");
+}
+
+// A file that is there but damaged is named with what is wrong in it.
+TEST(BuiltinKeys, ADamagedFileIsNamed) {
+  testing_support::TempFolder temp;
+  temp.Write("keys.conf", "padding SECRETVALUE\n");
+  std::string error;
+  EXPECT_FALSE(LoadProgramBuiltinKeys(temp.path() / "keys.conf", error));
+  EXPECT_EQ(error, (temp.path() / "keys.conf").string() + ": built-in keys, line 1: no \"=\"");
 }
 
 TEST(BuiltinKeys, AMissingFileSaysWhere) {

@@ -1,6 +1,8 @@
 // The headless input script: what each line means, and the errors of bad ones.
 #include "platform/backend/headless/input_script.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/input/scan_codes.h"
@@ -94,8 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadLine {
   const char* name;
   const char* text;
-  const char* error;  // the whole message, line number included
+  const char* error;  // the whole message, line number included; one ending in "..." is its start
 };
+
+std::string_view WithoutEllipsis(std::string_view text) {
+  return text.ends_with("...") ? text.substr(0, text.size() - 3) : text;
+}
 
 void PrintTo(const BadLine& c, std::ostream* out) { *out << c.text; }
 
@@ -106,7 +112,11 @@ TEST_P(ScriptBadLine, IsRefusedWithItsLineAndReason) {
   script.events.push_back(At(99, ScriptedClose{}));
   std::string error;
   EXPECT_FALSE(ParseInputScript(GetParam().text, script, error));
-  EXPECT_EQ(error, GetParam().error);
+  const std::string_view expected = GetParam().error;
+  if (expected.ends_with("..."))
+    EXPECT_TRUE(error.starts_with(WithoutEllipsis(expected))) << error;
+  else
+    EXPECT_EQ(error, expected);
   EXPECT_EQ(script.events.size(), 1u) << "a refused script must leave the old one alone";
 }
 
@@ -132,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"KeyBadMotion", "3 key hold Z",
                 "line 1: expected down, up or press after \"key\", found \"hold\""},
         BadLine{"UnknownKey", "3 key down Foo",
-                "line 1: unknown key \"Foo\" (a key name or a scan code such as 0x2C)"},
+                "line 1: unknown key \"Foo\" (a scan code such as 0x2C, or a name, in any case: Escape, 1, 2, ..."},
         BadLine{"ScanCodeOutOfRange", "3 key down 0x100",
-                "line 1: unknown key \"0x100\" (a key name or a scan code such as 0x2C)"},
+                "line 1: unknown key \"0x100\" (a scan code such as 0x2C, or a name, in any case: Escape, 1, 2, ..."},
         BadLine{"ExtraWord", "3 key down Z now",
                 "line 1: unexpected \"now\" after \"key down|up|press KEY\""},
         BadLine{"MouseMoveOneNumber", "3 mouse move 10", "line 1: \"mouse\" needs: mouse move X Y"},
@@ -157,8 +167,41 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ToolKeyNotALetter", "3 tool key ctrl+F3", "line 1: expected a letter after \"tool key\", found \"ctrl+F3\""},
         BadLine{"ToolDragOneNumber", "3 tool drag 4", "line 1: \"tool\" needs: tool drag X Y"},
         BadLine{"CountsLines", "# start\n0 key down Z\n\n5 key up Zed\n",
-                "line 4: unknown key \"Zed\" (a key name or a scan code such as 0x2C)"}),
+                "line 4: unknown key \"Zed\" (a scan code such as 0x2C, or a name, in any case: Escape, 1, 2, ..."}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
+
+// An unknown key name is refused with every name that works, and each name
+// listed is one a script may use: the control keys are LeftControl and
+// RightControl, not the names other tools give them.
+TEST(InputScript, AnUnknownKeyNameIsRefusedWithTheNamesThatWork) {
+  for (const char* unknown : {"Control_L", "Ctrl", "Enter"}) {
+    InputScript script;
+    std::string error;
+    ASSERT_FALSE(ParseInputScript(std::string("0 key down ") + unknown, script, error)) << unknown;
+    const std::string lead = "in any case: ";
+    const size_t start = error.find(lead);
+    ASSERT_NE(start, std::string::npos) << error;
+    ASSERT_TRUE(error.ends_with(")")) << error;
+    const std::string list = error.substr(start + lead.size(), error.size() - 1 - start - lead.size());
+    std::vector<std::string> listed;
+    for (size_t at = 0; at <= list.size();) {
+      const size_t comma = std::min(list.find(", ", at), list.size());
+      listed.push_back(list.substr(at, comma - at));
+      at = comma + 2;
+    }
+    for (const char* wanted : {"LeftControl", "RightControl", "LeftShift", "LeftAlt", "Return", "Numpad8", "F12"})
+      EXPECT_NE(std::find(listed.begin(), listed.end(), wanted), listed.end()) << wanted << " is not listed: " << error;
+    for (int code = 1; code < scan::kCount; ++code) {
+      const std::string_view name = scan::ScanCodeName(code);
+      if (!name.empty())
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name << " is not listed";
+    }
+    for (const std::string& name : listed) {
+      InputScript accepted;
+      EXPECT_TRUE(ParseInputScript("0 key down " + name, accepted, error)) << name << ": " << error;
+    }
+  }
+}
 
 TEST(InputScript, EventsAreOrderedByTimeAndKeepTheirLineOrderWithin) {
   InputScript script;

@@ -172,7 +172,9 @@ class LineParser {
     const auto motion = MotionFromWord(words_[2], "press");
     if (!motion) return "expected down, up or press after \"key\", found " + Quoted(words_[2]);
     const auto key = KeyFromWord(words_[3]);
-    if (!key) return "unknown key " + Quoted(words_[3]) + " (a key name or a scan code such as 0x2C)";
+    if (!key)
+      return "unknown key " + Quoted(words_[3]) + " (a scan code such as 0x2C, or a name, in any case: " +
+             scan::ScanCodeNameList() + ")";
     return Done(4, usage, [&] { AddMotion(*motion, ScriptedKey{*key, false}); });
   }
 
