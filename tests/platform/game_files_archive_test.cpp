@@ -197,8 +197,6 @@ TEST_F(GameFilesArchives, AnEmptyExtensionTurnsArchivesOff) {
   EXPECT_EQ(opens, 0);
 }
 
-}  // namespace
-}  // namespace platform::test
 
 // Every whole read gives the most its kind of file holds: a file above it,
 // loose (read or mapped) or in an archive (by the size its table gives), is
@@ -232,3 +230,6 @@ TEST_F(GameFilesArchives, AWholeReadRefusesAFileAboveItsBoundNamingIt) {
     }
   }
 }
+
+}  // namespace
+}  // namespace platform::test

@@ -67,7 +67,7 @@ class HugeFileTest : public GameRunTest, public testing::WithParamInterface<Huge
   // A run of three cycles; what it printed.
   std::string RunPrinting() {
     testing::internal::CaptureStderr();
-    Run(3);
+    exitCode = Run(3);
     return testing::internal::GetCapturedStderr();
   }
   std::string BoxTexts() {
@@ -77,6 +77,8 @@ class HugeFileTest : public GameRunTest, public testing::WithParamInterface<Huge
   }
   int RunResult() const { return runResult(); }
   fs::path Game() const { return game(); }
+
+  int exitCode = 0;
 };
 
 const HugeFile kHugeFiles[] = {
@@ -97,7 +99,7 @@ const HugeFile kHugeFiles[] = {
      [](const fs::path& game) { fs::resize_file(game / "Data/BasicData/Vizu.dat", 0); },
      [](HugeFileTest& test) {
        test.RunPrinting();
-       EXPECT_NE(test.RunResult(), 0);
+       EXPECT_NE(test.exitCode, 0);
        return test.BoxTexts();
      }},
     {"Image", "Data/Picture/Huge.png", nullptr,
