@@ -25,7 +25,9 @@ using game_testing::GameRunTest;
 
 constexpr uintmax_t kTwoGiB = uintmax_t{2} << 30;
 
-// The most memory the process has held so far, in bytes.
+// The most memory the process has held so far, in bytes. A peak stays: in a
+// run of several rows a whole read shows in the first row that makes one,
+// and the refusal messages tell the others apart.
 uint64_t PeakMemory() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
