@@ -55,7 +55,7 @@ class BenchGame {
   int64_t ReadAll(platform::GameFiles& files) const {
     int64_t bytes = 0;
     for (const std::string& file : files_) {
-      const auto contents = files.ReadWhole(file);
+      const auto contents = files.ReadWhole(file, UINT64_MAX);
       if (!contents) throw std::runtime_error("cannot read " + file + ": " + files.LastError());
       bytes += static_cast<int64_t>(contents->size());
       benchmark::DoNotOptimize(contents->data());

@@ -13,6 +13,8 @@
 
 FileCursor g_fileCursor;
 
+static_assert(kLargestDataFile <= INT32_MAX, "positions in a data file are 32-bit");
+
 void FileCursor::Assign(std::vector<uint8_t> bytes) { Assign(platform::FileBytes(std::move(bytes))); }
 
 void FileCursor::Assign(platform::FileBytes bytes) {
@@ -108,7 +110,7 @@ bool ReadFromDiskInto(std::string_view path, std::vector<uint8_t>& bytes) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return false;
   const auto size = std::filesystem::file_size(file, error);
-  if (error || size > static_cast<uintmax_t>(INT32_MAX)) return false;
+  if (error || size > kLargestDataFile) return false;
   std::ifstream in(file, std::ios::binary);
   bytes.resize(static_cast<size_t>(size));
   if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
@@ -126,14 +128,13 @@ bool LoadWholeFile(std::string_view path) {
   g_fileCursor.Release();
   bool read = false;
   if (platform::HasKit() && platform::TheKit().HasGameFiles()) {
-    read = platform::TheKit().files().ReadWholeInto(path, bytes);
+    read = platform::TheKit().files().ReadWholeInto(path, bytes, kLargestDataFile);
   } else {
     std::vector<uint8_t> storage = bytes.TakeStorage();
     read = ReadFromDiskInto(path, storage);
     bytes = platform::FileBytes(std::move(storage));
   }
-  // Positions are 32-bit, as in the formats; no data file comes near 2 GB.
-  if (!read || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+  if (!read) {
     g_fileCursor.Assign(platform::FileBytes(bytes.TakeStorage()));
     return false;
   }

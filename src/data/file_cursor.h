@@ -92,6 +92,11 @@ class FileCursor {
 // The one cursor the data-file readers share; one reader uses it at a time.
 extern FileCursor g_fileCursor;
 
+// The data files (basic settings, maps, databases, common events, tile sets)
+// of the largest real games are a few tens of MiB; positions in them are
+// 32-bit. LoadWholeFile refuses a larger file unread.
+inline constexpr uint64_t kLargestDataFile = 256 * 1024 * 1024;
+
 // Reads the whole file at `path` (absolute, or relative to the game folder;
 // folders and archives alike, through the kit's game file system) into
 // g_fileCursor. Without an installed game file system (the command-line

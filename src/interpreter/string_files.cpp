@@ -65,9 +65,13 @@ bool RefusedName(const std::string& name) {
   return refused;
 }
 
+// A file a script reads into one string (as text or as Base64): the texts
+// and tables games keep for their scripts are a few MiB at most.
+constexpr uint64_t kLargestScriptFile = 64 * 1024 * 1024;
+
 std::optional<std::vector<uint8_t>> ReadWholeGameFile(const std::string& name) {
   if (!platform::HasKit() || !platform::TheKit().HasGameFiles()) return std::nullopt;
-  return platform::TheKit().files().ReadWhole(name);
+  return platform::TheKit().files().ReadWhole(name, kLargestScriptFile);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool HasFiles() { return platform::HasKit() && platform::TheKit().HasGameFiles()
 std::string SoundTime(std::string_view name) {
   if (!HasFiles()) return "-1";
   platform::Kit& kit = platform::TheKit();
-  const std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(name);
+  const std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(name, platform::SoundMixer::kLargestSoundFile);
   if (!bytes) return "-1";
   platform::SoundMixer& mixer = kit.mixer();
   mixer.SetLoadOptions(platform::SoundStorage::Streamed, false);

@@ -14,6 +14,10 @@ std::unique_ptr<PictureHost>& InstalledHost() {
 
 bool HasFiles() { return platform::HasKit() && platform::TheKit().HasGameFiles(); }
 
+// A picture file may be a movie, which is read whole too: the movies games
+// ship, minutes of Ogg Theora, stay well below 1 GiB.
+constexpr uint64_t kLargestPictureFile = 1024 * 1024 * 1024;
+
 }  // namespace
 
 PictureHost& ThePictureHost() { return *InstalledHost(); }
@@ -24,7 +28,7 @@ void InstallPictureHost(std::unique_ptr<PictureHost> host) {
 
 std::optional<std::vector<uint8_t>> PictureHost::ReadFile(const std::string& path) {
   if (!HasFiles() || path.empty()) return std::nullopt;
-  return platform::TheKit().files().ReadWhole(path);
+  return platform::TheKit().files().ReadWhole(path, kLargestPictureFile);
 }
 
 int32_t PictureHost::MakeImage(std::span<const uint8_t> bytes) {

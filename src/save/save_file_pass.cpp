@@ -46,6 +46,9 @@ UnscrambledSaveFile ReadAndUnscramble(const platform::FileStream& file) {
   if (ReadStartHook()) ReadStartHook()();
   const int64_t size = file.Size();
   if (size < 0) return NotReadWhole();
+  // Nothing is allocated for a file larger than any save: it reads as one
+  // cut short, which fails to load as damaged.
+  if (size > SAVE_LARGEST_FILE) return UnscrambledSaveFile{};
   UnscrambledSaveFile result;
   std::vector<uint8_t>& bytes = result.bytes;
   try {

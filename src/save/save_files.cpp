@@ -44,13 +44,13 @@ std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
   // Inside an archive or on disk, through the kit's file layer when the
   // game's files are open (it keeps the path in the game folder itself, so
   // the path is checked once), else straight from the confined disk path.
-  if (KitFiles()) return platform::TheKit().files().ReadWhole(WithSlashes(path));
+  if (KitFiles()) return platform::TheKit().files().ReadWhole(WithSlashes(path), SAVE_LARGEST_FILE);
   const auto disk = ConfinedSavePath(path);
   if (!disk) return std::nullopt;
   std::ifstream in(*disk, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
+  if (size < 0 || size > SAVE_LARGEST_FILE) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;

@@ -31,6 +31,9 @@ inline constexpr uint8_t SAVE_FILLER_LIMIT = 128;
 // A file shorter than this is the empty file a writability probe leaves:
 // it fails to load without a word.
 inline constexpr int32_t SAVE_SHORTEST_FILE = SAVE_HEADER_SIZE + 1;
+// A save holds the game's variables and the states of its maps: those of
+// the largest real games are a few MiB. A larger file is refused unread.
+inline constexpr int64_t SAVE_LARGEST_FILE = 256 * 1024 * 1024;
 // More unread bytes than this after the sections make the file damaged.
 inline constexpr int32_t SAVE_TAIL_ALLOWANCE = 200;
 // The writer's buffer is the measured length plus this.

@@ -30,6 +30,9 @@ std::unique_ptr<archive::ArchivePreloads> g_archiveReading;
 namespace {
 
 constexpr uint64_t kLargestPreload = 134217728;      // 128 MiB
+// A private font is read whole and kept: the largest real font files, CJK
+// collections of several weights, stay well below 128 MiB.
+constexpr uint64_t kLargestFontFile = 134217728;
 constexpr uint64_t kPreloadBudgetCap = 3145728000;
 
 // A start refused over the game's data: the refusal, and the same text as
@@ -210,7 +213,7 @@ void AddPrivateFonts() {
     if (platform::StopBeforeStep(platform::StoppableWork::Fonts)) return;
     // Read through the game's file layer: only what lies inside the game
     // folder, and only a regular file (a named pipe cannot hang the start).
-    std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(name);
+    std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(name, kLargestFontFile);
     if (!bytes) {
       PrintProgramMessage(kit.files().LastError());
     } else if (!fonts.RegisterPrivateFont(name, std::move(*bytes))) {

@@ -117,7 +117,7 @@ int64_t FilesRead() { return filesRead; }
 std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
   ++filesRead;
   if (!platform::HasKit() || path.empty()) return std::nullopt;
-  return platform::TheKit().files().ReadWhole(path);
+  return platform::TheKit().files().ReadWhole(path, platform::SoundMixer::kLargestSoundFile);
 }
 
 void MidiAddPiece(const std::vector<uint8_t>& image, int32_t listNumber) {

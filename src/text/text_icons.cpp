@@ -18,6 +18,8 @@ constexpr std::string_view ICON_SUFFIX = ".png";
 constexpr size_t ICON_NUMBER_AT = 4;
 constexpr size_t ICON_LIST_NUMBER_CHARACTERS = 4;
 constexpr int32_t FOUR_DIGIT_ICON_FIRST = 1000;
+// The icon list names one icon file a line; a game's icons fill a few KiB.
+constexpr uint64_t kLargestIconList = 1024 * 1024;
 
 std::string IconPath(std::string_view name) { return std::string(ICON_FOLDER) + "\\" + std::string(name); }
 
@@ -48,7 +50,7 @@ std::vector<std::string> IconFolderNames() {
 std::vector<IconFile> CollectIconFiles() {
   if (!platform::HasKit() || !platform::TheKit().HasGameFiles()) return {};
   platform::GameFiles& files = platform::TheKit().files();
-  if (const auto list = files.ReadWhole(g_dataPath + ICON_LIST_FILE))
+  if (const auto list = files.ReadWhole(g_dataPath + ICON_LIST_FILE, kLargestIconList))
     return ParseIconList(std::string_view(reinterpret_cast<const char*>(list->data()), list->size()));
   return PickIconFiles(IconFolderNames());
 }

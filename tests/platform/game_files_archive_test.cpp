@@ -2,6 +2,8 @@
 // precedence, nested archives, files that are no archives, listings.
 #include <stdexcept>
 
+#include "platform/files/file_bytes.h"
+
 #include "fake_archive.h"
 
 namespace platform::test {
@@ -68,7 +70,7 @@ TEST_F(GameFilesArchives, AFileThatCannotBeReadFromItsArchiveFailsClearly) {
   UseArchives(true);
   EXPECT_EQ(files->Open("data/map/town.mps"), -1);
   EXPECT_EQ(files->LastError(), "cannot read from archive " + (game() / "Data.tesk").native() + ": data/map/town.mps");
-  EXPECT_FALSE(files->ReadWhole("data/map/town.mps").has_value());
+  EXPECT_FALSE(files->ReadWhole("data/map/town.mps", UINT64_MAX).has_value());
   EXPECT_EQ(handles.LiveCount(), 0u);
 }
 
@@ -193,6 +195,40 @@ TEST_F(GameFilesArchives, AnEmptyExtensionTurnsArchivesOff) {
   UseArchives(true, ".");
   EXPECT_EQ(Text("Data/a.txt"), "<missing>");
   EXPECT_EQ(opens, 0);
+}
+
+
+// Every whole read gives the most its kind of file holds: a file above it,
+// loose (read or mapped) or in an archive (by the size its table gives), is
+// refused with a reason that names it, and one at it is read.
+TEST_F(GameFilesArchives, AWholeReadRefusesAFileAboveItsBoundNamingIt) {
+  Write("Data/small.bin", std::string(10, 's'));
+  Write("Data/mapped.bin", std::string(300000, 'm'));
+  AddArchive("Data/Map.tesk", {{"Town.mps", "packed"}});
+  UseArchives(true);
+  struct Case {
+    const char* path;
+    uint64_t size;
+  };
+  for (const Case& c : {Case{"Data/small.bin", 10}, Case{"Data/mapped.bin", 300000}, Case{"Data/Map/Town.mps", 6}}) {
+    for (const bool above : {false, true}) {
+      SCOPED_TRACE(std::string(c.path) + (above ? " above" : " at"));
+      const uint64_t largest = above ? c.size - 1 : c.size;
+      std::vector<uint8_t> bytes;
+      FileBytes fileBytes;
+      const auto whole = files->ReadWhole(c.path, largest);
+      EXPECT_EQ(whole.has_value(), !above);
+      EXPECT_EQ(files->ReadWholeInto(c.path, bytes, largest), !above);
+      EXPECT_EQ(files->ReadWholeInto(c.path, fileBytes, largest), !above);
+      EXPECT_EQ(bytes.size(), above ? 0 : c.size);
+      EXPECT_EQ(fileBytes.size(), above ? 0 : c.size);
+      if (above) {
+        EXPECT_EQ(files->LastError(), "file too large to read whole: " + std::string(c.path) + " (" +
+                                          std::to_string(c.size) + " bytes, more than the " + std::to_string(largest) +
+                                          " a file of its kind holds)");
+      }
+    }
+  }
 }
 
 }  // namespace

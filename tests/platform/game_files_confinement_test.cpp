@@ -165,20 +165,20 @@ const EntryPoint kEntryPoints[] = {
      }},
     {"ReadWhole",
      [](GameFiles& files, const std::string& file, const std::string&) {
-       EXPECT_EQ(files.ReadWhole(file), std::nullopt);
+       EXPECT_EQ(files.ReadWhole(file, UINT64_MAX), std::nullopt);
        EXPECT_EQ(files.LastError(), "file not found: " + file);
      }},
     {"ReadWholeIntoBytes",
      [](GameFiles& files, const std::string& file, const std::string&) {
        std::vector<uint8_t> bytes{1, 2, 3};
-       EXPECT_FALSE(files.ReadWholeInto(file, bytes));
+       EXPECT_FALSE(files.ReadWholeInto(file, bytes, UINT64_MAX));
        EXPECT_TRUE(bytes.empty());
        EXPECT_EQ(files.LastError(), "file not found: " + file);
      }},
     {"ReadWholeIntoFileBytes",
      [](GameFiles& files, const std::string& file, const std::string&) {
        FileBytes bytes;
-       EXPECT_FALSE(files.ReadWholeInto(file, bytes));
+       EXPECT_FALSE(files.ReadWholeInto(file, bytes, UINT64_MAX));
        EXPECT_TRUE(bytes.empty());
        EXPECT_EQ(files.LastError(), "file not found: " + file);
      }},
@@ -240,9 +240,9 @@ TEST_F(ConfinedGame, LinksThatStayInsideAreFollowedByEveryEntryPoint) {
     EXPECT_TRUE(files->FindOnDisk(file).has_value());
     EXPECT_FALSE(files->PathForWriting(file).empty());
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(files->ReadWholeInto(file, bytes));
+    EXPECT_TRUE(files->ReadWholeInto(file, bytes, UINT64_MAX));
     FileBytes fileBytes;
-    EXPECT_TRUE(files->ReadWholeInto(file, fileBytes));
+    EXPECT_TRUE(files->ReadWholeInto(file, fileBytes, UINT64_MAX));
     EXPECT_NE(files->OpenStream(file), nullptr);
     EXPECT_TRUE(files->Close(files->Open(file)));
   }
@@ -286,7 +286,7 @@ TEST_F(ConfinedGame, AGameFolderThatIsALinkIsTakenAsItIs) {
   fs::create_directory_symlink(game(), viaLink);
   fs::create_directory_symlink(game() / "Data/Real", game() / "Data/Alias");
   GameFiles linked(viaLink, handles);
-  const auto read = [&](std::string_view path) { return linked.ReadWhole(path).has_value(); };
+  const auto read = [&](std::string_view path) { return linked.ReadWhole(path, UINT64_MAX).has_value(); };
   EXPECT_TRUE(read("data/real/r.txt"));
   EXPECT_TRUE(read("data/alias/r.txt"));
   EXPECT_TRUE(read(viaLink.native() + "/Data/Real/r.txt"));

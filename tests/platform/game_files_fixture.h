@@ -30,7 +30,7 @@ class GameFolderFixture : public ::testing::Test {
   }
   // The whole file as text, or "<missing>".
   std::string Text(std::string_view gamePath) {
-    const auto bytes = files->ReadWhole(gamePath);
+    const auto bytes = files->ReadWhole(gamePath, UINT64_MAX);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
   }
 

@@ -122,7 +122,7 @@ TEST_F(GameFilesHandles, CloseAllAndDestructionForgetTheHandles) {
 
 TEST_F(GameFilesHandles, AnEmptyFileReadsAsEmpty) {
   Write("Save/empty.sav", "");
-  const auto bytes = files->ReadWhole("save/EMPTY.SAV");
+  const auto bytes = files->ReadWhole("save/EMPTY.SAV", UINT64_MAX);
   ASSERT_TRUE(bytes.has_value());
   EXPECT_TRUE(bytes->empty());
   const int handle = files->Open("Save/empty.sav");
@@ -163,11 +163,11 @@ TEST_F(GameFilesHandles, ReadingIntoAnEarlierFilesBytesLeavesOnlyTheNewFile) {
   Write("Data/big.bin", std::string(5000, 'b'));
   Write("Data/small.txt", "small");
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(files->ReadWholeInto("Data/big.bin", bytes));
+  ASSERT_TRUE(files->ReadWholeInto("Data/big.bin", bytes, UINT64_MAX));
   EXPECT_EQ(bytes.size(), 5000u);
-  ASSERT_TRUE(files->ReadWholeInto("data/SMALL.TXT", bytes));
+  ASSERT_TRUE(files->ReadWholeInto("data/SMALL.TXT", bytes, UINT64_MAX));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "small");
-  EXPECT_FALSE(files->ReadWholeInto("Data/missing.bin", bytes));
+  EXPECT_FALSE(files->ReadWholeInto("Data/missing.bin", bytes, UINT64_MAX));
   EXPECT_TRUE(bytes.empty());
 }
 
@@ -186,14 +186,14 @@ TEST_F(GameFilesHandles, WholeFileBytesAreTheFileAndTheirWritesStayInMemory) {
   FileBytes bytes;
   for (const Case& c : {Case{"data/LARGE.DAT", large, true}, Case{"Data/small.dat", "small", false}}) {
     SCOPED_TRACE(c.path);
-    ASSERT_TRUE(files->ReadWholeInto(c.path, bytes));
+    ASSERT_TRUE(files->ReadWholeInto(c.path, bytes, UINT64_MAX));
     EXPECT_EQ(bytes.mapped(), c.mapped);
     ASSERT_EQ(bytes.size(), c.contents.size());
     EXPECT_EQ(std::string(bytes.data(), bytes.data() + bytes.size()), c.contents);
     bytes[0] ^= 0xFF;
     EXPECT_EQ(Text(c.path), c.contents);
   }
-  EXPECT_FALSE(files->ReadWholeInto("Data/missing.dat", bytes));
+  EXPECT_FALSE(files->ReadWholeInto("Data/missing.dat", bytes, UINT64_MAX));
   EXPECT_TRUE(bytes.empty());
 }
 

@@ -57,7 +57,7 @@ TEST_F(GameFilesLookup, AMissingFileIsNamedAsTheGameGaveIt) {
   Write("data/Map/Town.mps", "town");
   EXPECT_EQ(files->Open("Data\\map\\NOPE.MPS"), -1);
   EXPECT_EQ(files->LastError(), "file not found: Data\\map\\NOPE.MPS");
-  EXPECT_FALSE(files->ReadWhole("Data\\Missing\\Town.mps").has_value());
+  EXPECT_FALSE(files->ReadWhole("Data\\Missing\\Town.mps", UINT64_MAX).has_value());
   EXPECT_EQ(files->LastError(), "file not found: Data\\Missing\\Town.mps");
   EXPECT_FALSE(files->FileExists("data/Map/Town.mps.bak"));
   EXPECT_EQ(files->OpenCount(), 0u);
@@ -131,7 +131,7 @@ TEST_F(GameFilesLookup, ARelativeGameFolderIsMadeAbsoluteOnce) {
   GameFiles relative("game/./", handles);
   fs::current_path(before);
   EXPECT_EQ(relative.GameFolder(), game());
-  const auto bytes = relative.ReadWhole("data/A.TXT");
+  const auto bytes = relative.ReadWhole("data/A.TXT", UINT64_MAX);
   ASSERT_TRUE(bytes.has_value()) << relative.LastError();
   EXPECT_EQ(bytes->size(), 1u);
 }
@@ -181,7 +181,7 @@ TEST_P(HostilePaths, NameNoFileAndNeverCrash) {
   Write("secret.txt", "secret");
   const std::string& path = GetParam().gamePath;
   EXPECT_EQ(files->Open(path), -1);
-  EXPECT_FALSE(files->ReadWhole(path).has_value());
+  EXPECT_FALSE(files->ReadWhole(path, UINT64_MAX).has_value());
   EXPECT_FALSE(files->FileExists(path));
   EXPECT_FALSE(files->LastError().empty());
   files->FolderExists(path);
@@ -212,7 +212,7 @@ TEST_F(GameFilesLookup, ANamedPipeIsNoFile) {
   const fs::path pipe = game() / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(files->Open("PIPE"), -1);  // must not block waiting for a writer
-  EXPECT_FALSE(files->ReadWhole(pipe.native()).has_value());
+  EXPECT_FALSE(files->ReadWhole(pipe.native(), UINT64_MAX).has_value());
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(TextIcons, APackedGameFindsItsIconsByTheListThePackerWrote) {
   WriteIcon("icon0999.png");
   WriteFile("Data/BasicData/Other.txt", "x");
   PackAndReadArchives();
-  const auto list = platform::TheKit().files().ReadWhole(g_dataPath + ICON_LIST_FILE);
+  const auto list = platform::TheKit().files().ReadWhole(g_dataPath + ICON_LIST_FILE, UINT64_MAX);
   ASSERT_TRUE(list);
   EXPECT_EQ(std::string(list->begin(), list->end()), "icon001.png\nicon1234.png\n");
   LoadTextIcons();

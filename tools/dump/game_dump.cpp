@@ -10,6 +10,7 @@
 #include "dump/game_data_reading.h"
 #include "dump/map_file_search.h"
 #include "data/common_events_file.h"
+#include "data/file_cursor.h"
 #include "data/database.h"
 #include "dump/data_dump.h"
 #include "data/tile_set.h"
@@ -27,7 +28,7 @@ constexpr const char* kDatabaseFileNames[] = {
 void AddUnderHeading(const std::string& gamePath, const DumpResult& part, platform::GameFiles& files,
                      DumpResult& whole) {
   whole.text += "== " + gamePath + " ==\n" + part.text;
-  if (!part.ok && !files.ReadWhole(gamePath)) whole.text += "read error: " + files.LastError() + "\n";
+  if (!part.ok && !files.ReadWhole(gamePath, kLargestDataFile)) whole.text += "read error: " + files.LastError() + "\n";
   whole.text += "\n";
   whole.ok = whole.ok && part.ok;
 }

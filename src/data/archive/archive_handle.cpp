@@ -4,12 +4,21 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "data/archive/byte_order.h"
 #include "data/archive/huffman_decoder.h"
 #include "data/archive/lz_decoder.h"
 
 namespace archive {
+
+namespace {
+
+// A decoded header table takes 72 bytes and a name (some tens of bytes) a
+// file: 64 MiB is over half a million files, far more than any game ships.
+constexpr uint32_t kLargestHeaderTable = 64 * 1024 * 1024;
+
+}  // namespace
 
 std::unique_ptr<ArchiveHandle> ArchiveHandle::Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
                                                    std::string_view paddingText, std::string& error) {
@@ -39,19 +48,17 @@ std::unique_ptr<ArchiveHandle> ArchiveHandle::Open(std::unique_ptr<ArchiveStorag
 }
 
 bool ArchiveHandle::ReadTable(std::string& error) {
+  if (header_.tableSize > kLargestHeaderTable) {
+    error = "damaged archive: a header table of " + std::to_string(header_.tableSize) + " bytes";
+    return false;
+  }
   const uint64_t archiveSize = storage_->Size();
-  const uint64_t storedSize =
-      header_.TableCompressed() ? archiveSize - std::min(archiveSize, header_.tableStart) : header_.tableSize;
-  std::vector<uint8_t> stored;
-  if (header_.tableStart > archiveSize || !RangeFits(archiveSize, header_.tableStart, storedSize)) {
+  if (header_.tableStart > archiveSize) {
     error = "damaged archive: header table outside the file";
     return false;
   }
-  stored.resize(static_cast<size_t>(storedSize));
-  if (!storage_->ReadAt(header_.tableStart, stored)) {
-    error = "cannot read the header table";
-    return false;
-  }
+  std::vector<uint8_t> stored;
+  if (!ReadStoredTable(archiveSize - header_.tableStart, stored, error)) return false;
   if (header_.Keyed()) ApplyArchiveKey(stored, 0, CreateArchiveKey(keyText_, paddingText_));
   std::optional<std::vector<uint8_t>> table = std::move(stored);
   if (header_.TableCompressed()) {
@@ -73,6 +80,39 @@ bool ArchiveHandle::ReadTable(std::string& error) {
     fileKeys_.push_back(CreateFileKey(keyText_, names, paddingText_));
   }
   return true;
+}
+
+bool ArchiveHandle::ReadStoredTable(uint64_t rest, std::vector<uint8_t>& stored, std::string& error) const {
+  auto readAt = [&](uint64_t offset, uint64_t count) {
+    stored.resize(static_cast<size_t>(offset + count));
+    if (storage_->ReadAt(header_.tableStart + offset, std::span(stored).subspan(static_cast<size_t>(offset)))) return true;
+    error = "cannot read the header table";
+    return false;
+  };
+  if (!header_.TableCompressed()) {
+    if (header_.tableSize > rest) {
+      error = "damaged archive: header table outside the file";
+      return false;
+    }
+    return readAt(0, header_.tableSize);
+  }
+  // A compressed table is stored from its start to the end of the file, but
+  // its decoders stop where it ends: only as much is read as they can take,
+  // which the Huffman block's header (unkeyed on a copy) tells, so that
+  // anything after the table costs nothing.
+  if (!readAt(0, std::min<uint64_t>(rest, kLongestArchiveHuffmanHeader))) return false;
+  std::vector<uint8_t> head = stored;
+  if (header_.Keyed()) ApplyArchiveKey(head, 0, CreateArchiveKey(keyText_, paddingText_));
+  // The LZ stream of a table of T bytes is at most 2 T + 9 bytes long (its
+  // header, and no code gives fewer bytes than half its own length).
+  const auto lzSize = ArchiveHuffmanDecodedSize(head);
+  const auto limit = ArchiveHuffmanBlockLimit(head);
+  if (!lzSize || !limit || *lzSize > uint64_t{header_.tableSize} * 2 + kLzHeaderSize) {
+    error = "damaged header table, or a wrong key";
+    return false;
+  }
+  const uint64_t length = std::min(rest, *limit);
+  return length <= stored.size() || readAt(stored.size(), length - stored.size());
 }
 
 std::optional<ArchiveHandle::StoredRun> ArchiveHandle::RunOf(int entry) const {

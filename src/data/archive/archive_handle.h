@@ -43,6 +43,9 @@ class ArchiveHandle : public platform::ArchiveSource {
  private:
   ArchiveHandle() = default;
   bool ReadTable(std::string& error);
+  // The header table as stored (still keyed): no more of the `rest` bytes
+  // from its start to the end of the file than decoding it can take.
+  bool ReadStoredTable(uint64_t rest, std::vector<uint8_t>& stored, std::string& error) const;
   // Offset of a file's stored run in the archive and its layout; nullopt
   // when the entry's sizes or address do not fit the archive.
   struct StoredRun {

@@ -1,5 +1,7 @@
 #include "data/archive/huffman_decoder.h"
 
+#include <algorithm>
+
 #include "data/archive/huffman_tree.h"
 
 namespace archive {
@@ -97,6 +99,21 @@ std::optional<uint64_t> ArchiveHuffmanDecodedSize(std::span<const uint8_t> block
   const auto header = ReadSizeFields(bits);
   if (!header) return std::nullopt;
   return header->decodedSize;
+}
+
+std::optional<uint64_t> ArchiveHuffmanBlockLimit(std::span<const uint8_t> head) {
+  const auto header = ReadHeader(head);
+  if (!header) return std::nullopt;
+  const HuffmanTree tree = BuildHuffmanTree(header->weights);
+  uint64_t longestCode = 0;
+  for (int leaf = 0; leaf < kHuffmanSymbols; ++leaf) {
+    uint64_t length = 0;
+    for (int node = leaf; tree[node].parent >= 0; node = tree[node].parent) ++length;
+    longestCode = std::max(longestCode, length);
+  }
+  // Codes are at most 255 bits: a size this large gives no bound at all.
+  if (header->decodedSize > (UINT64_MAX - header->dataStart) / 256) return UINT64_MAX;
+  return header->dataStart + (header->decodedSize * longestCode + 7) / 8;
 }
 
 bool DecodeArchiveHuffman(std::span<const uint8_t> block, std::span<uint8_t> output) {

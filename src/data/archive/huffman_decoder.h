@@ -17,8 +17,18 @@
 
 namespace archive {
 
+// The most bytes a block's header takes, its size fields and weights at
+// their widest.
+inline constexpr size_t kLongestArchiveHuffmanHeader = (6 + 64 + 6 + 64 + 256 * (3 + 1 + 16) + 7) / 8;
+
 // The decoded size from the block's header; nullopt when the header is cut short.
 std::optional<uint64_t> ArchiveHuffmanDecodedSize(std::span<const uint8_t> block);
+
+// The most bytes of a block that decoding it can take: its header and, for
+// each decoded byte, the longest code of its tree; the rest of what follows
+// the block is never looked at. `head` is the start of the block, at least
+// its whole header; nullopt when the header is cut short.
+std::optional<uint64_t> ArchiveHuffmanBlockLimit(std::span<const uint8_t> head);
 
 // Decodes the whole block into `output`, whose size must be the decoded size.
 // False when the header or the coded data end before the output is full.

@@ -1,6 +1,8 @@
 #include "platform/files/game_files.h"
 
+#include <cstdint>
 #include <exception>
+#include <string>
 
 #include "platform/files/file_stream.h"
 #include "platform/files/folder_listing.h"
@@ -186,36 +188,48 @@ std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
   return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
 }
 
-std::optional<std::vector<uint8_t>> GameFiles::ReadWhole(std::string_view gamePath) {
+std::optional<std::vector<uint8_t>> GameFiles::ReadWhole(std::string_view gamePath, uint64_t largest) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeInto(gamePath, bytes)) return std::nullopt;
+  if (!ReadWholeInto(gamePath, bytes, largest)) return std::nullopt;
   return bytes;
 }
 
-bool GameFiles::ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& bytes) {
-  return ReadWholeFile(gamePath, bytes, nullptr);
+bool GameFiles::ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& bytes, uint64_t largest) {
+  return ReadWholeFile(gamePath, bytes, nullptr, largest);
 }
 
-bool GameFiles::ReadWholeInto(std::string_view gamePath, FileBytes& bytes) {
+bool GameFiles::ReadWholeInto(std::string_view gamePath, FileBytes& bytes, uint64_t largest) {
   std::vector<uint8_t> storage = bytes.TakeStorage();
   FileBytes mapping;
-  const bool read = ReadWholeFile(gamePath, storage, &mapping);
+  const bool read = ReadWholeFile(gamePath, storage, &mapping, largest);
   bytes = mapping.mapped() ? std::move(mapping) : FileBytes(std::move(storage));
   return read;
 }
 
-bool GameFiles::ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping) {
+bool GameFiles::FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath) {
+  if (size < 0 || static_cast<uint64_t>(size) <= largest) return true;
+  Fail("file too large to read whole", gamePath,
+       std::to_string(size) + " bytes, more than the " + std::to_string(largest) + " a file of its kind holds");
+  return false;
+}
+
+bool GameFiles::ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping,
+                              uint64_t largest) {
   bytes.clear();
   const auto found = FindFile(gamePath);
   if (!found) return false;
   if (found->archived) {
+    // The size the archive's table gives, checked before the entry is read
+    // and decoded (a size beyond 64 bits is as much too large).
+    const int64_t size = found->archived->archive->FileSize(found->archived->rest).value_or(INT64_MAX);
+    if (!FitsWholeRead(size, largest, gamePath)) return false;
     auto archived = ReadArchived(*found->archived, gamePath);
     if (!archived) return false;
     bytes = std::move(*archived);
     return true;
   }
   const auto stream = OpenOnDisk(*found->disk, gamePath);
-  if (!stream) return false;
+  if (!stream || !FitsWholeRead(stream->Size(), largest, gamePath)) return false;
   if (mapping && stream->Size() >= kSmallestMappedFile) {
     if (auto mapped = stream->MapWhole()) {
       *mapping = std::move(*mapped);

@@ -78,14 +78,18 @@ class GameFiles : public HandleOwner {
   // that file lookups prefer wins (see SetArchiveReading). Links that lead
   // out of the trusted folders are left out.
   std::vector<FolderEntry> List(std::string_view gameFolderPath);
-  std::optional<std::vector<uint8_t>> ReadWhole(std::string_view gamePath);
+  // The whole file, when it holds at most `largest` bytes. Each reader
+  // gives the most that a file of its kind holds, so that a larger file
+  // (a damaged or hostile one) is refused before anything is allocated
+  // for it, with LastError "file too large to read whole: <gamePath> (...)".
+  std::optional<std::vector<uint8_t>> ReadWhole(std::string_view gamePath, uint64_t largest);
   // The whole file into `bytes`, reusing their storage, so that a reader of
   // many files in a row takes fresh memory once; false (with `bytes` empty)
   // where ReadWhole gives nothing.
-  bool ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& bytes);
+  bool ReadWholeInto(std::string_view gamePath, std::vector<uint8_t>& bytes, uint64_t largest);
   // The same, a large file on disk mapped instead of read (see FileBytes);
   // the in-memory storage of `bytes` is reused for the others.
-  bool ReadWholeInto(std::string_view gamePath, FileBytes& bytes);
+  bool ReadWholeInto(std::string_view gamePath, FileBytes& bytes, uint64_t largest);
 
   // Handle-based reading. Open gives a handle of the kit's registry, -1 when
   // the file is missing; the handle is released by Close or by the registry.
@@ -142,7 +146,9 @@ class GameFiles : public HandleOwner {
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
   // ReadWholeInto; with `mapping`, a file on disk of at least
   // kSmallestMappedFile bytes is mapped into it instead of read into `bytes`.
-  bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping);
+  bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping, uint64_t largest);
+  // False (with LastError naming the file) when `size` is above `largest`.
+  bool FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath);
   void Fail(std::string_view what, std::string_view gamePath, const std::string& reason = {});
 
   std::filesystem::path gameFolder_;

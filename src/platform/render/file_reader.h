@@ -15,7 +15,8 @@ class GameFiles;
 
 using FileReader = std::function<std::optional<std::vector<uint8_t>>(std::string_view path, std::string& error)>;
 
-// Reads through the game file system (folders and archives alike).
+// Reads through the game file system (folders and archives alike); a file
+// larger than any image we decode is refused unread.
 FileReader GameFileReader(GameFiles& files);
 
 }  // namespace platform

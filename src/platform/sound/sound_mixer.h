@@ -49,6 +49,9 @@ class SoundMixer final : public HandleOwner {
   // Loads a sound file image; the caller may free it right after. A handle,
   // or -1 for an image the kit cannot play (LastError says why).
   int LoadFromMemory(const void* bytes, size_t size);
+  // The most a sound file read whole for LoadFromMemory holds: 25 minutes of
+  // CD-quality WAV, longer than the longest music games ship.
+  static constexpr uint64_t kLargestSoundFile = 256 * 1024 * 1024;
   // A sound from samples already decoded (interleaved, 1 or 2 channels).
   int LoadFromSamples(std::vector<float> samples, int channels, int rate);
   // A new handle on the same data with its own volume, frequency, position

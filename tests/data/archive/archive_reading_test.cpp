@@ -30,7 +30,7 @@ class ArchiveReading : public testing::Test {
     files->SetArchiveReading(preloads.Opener(), ".tesk", keyText, true);
   }
   std::string Read(std::string_view gamePath) {
-    const auto bytes = files->ReadWhole(gamePath);
+    const auto bytes = files->ReadWhole(gamePath, UINT64_MAX);
     return bytes ? Text(*bytes) : "<missing: " + files->LastError() + ">";
   }
 
@@ -72,7 +72,7 @@ TEST_F(ArchiveReading, AWrongKeyLeavesTheArchiveUnreadAndSaysSoWithoutTheKey) {
   WriteArchive("Data.tesk", SmallGame());
   ArchivePreloads preloads("Wrong", kTestPadding);
   UseArchives(preloads, "Wrong");
-  EXPECT_FALSE(files->ReadWhole("Data/BasicData/Vizu.dat").has_value());
+  EXPECT_FALSE(files->ReadWhole("Data/BasicData/Vizu.dat", UINT64_MAX).has_value());
   EXPECT_NE(files->LastError().find("Data.tesk"), std::string::npos);
   EXPECT_EQ(files->LastError().find("Wrong"), std::string::npos);
 }
@@ -105,7 +105,7 @@ TEST_F(ArchiveReading, AReleasedArchiveIsReadFromDiskAgain) {
   EXPECT_EQ(Read("Data/Picture/Title.png"), "png bytes");
   fs::resize_file(game() / "Data.tesk", 0);
   files->DropOpenedArchives();
-  EXPECT_FALSE(files->ReadWhole("Data/Picture/Title.png").has_value());
+  EXPECT_FALSE(files->ReadWhole("Data/Picture/Title.png", UINT64_MAX).has_value());
 }
 
 TEST_F(ArchiveReading, PreloadingSomethingThatIsNoArchiveFails) {

@@ -53,7 +53,7 @@ class PackedGame : public testing::Test {
 
   void ExpectEveryFileAsLoose() {
     for (const auto& [path, content] : kFiles) {
-      const auto bytes = files->ReadWhole("Data/" + path);
+      const auto bytes = files->ReadWhole("Data/" + path, UINT64_MAX);
       ASSERT_TRUE(bytes) << path << ": " << files->LastError();
       EXPECT_EQ(std::string(bytes->begin(), bytes->end()), content) << path;
     }
@@ -131,7 +131,7 @@ TEST_F(PackedGame, OtherBuiltInKeysCannotReadIt) {
   BuiltinKeys other = TestKeys();
   other.variantSecrets[0] = "another build";
   StartUp(other);
-  EXPECT_FALSE(files->ReadWhole("Data/BasicData/Vizu.dat").has_value());
+  EXPECT_FALSE(files->ReadWhole("Data/BasicData/Vizu.dat", UINT64_MAX).has_value());
 }
 
 TEST_F(PackedGame, ThePreloadedGameReadsTheSame) {

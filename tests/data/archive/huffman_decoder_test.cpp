@@ -70,6 +70,23 @@ TEST(HuffmanDecoder, EqualWeightsCodeEachByteAsItsBitReverse) {
   EXPECT_EQ(std::string(output->begin(), output->end()), text);
 }
 
+// How far a reader of a block must read: the header, then the longest code
+// for every decoded byte, whatever follows the block.
+TEST(HuffmanDecoder, TheBlockLimitIsTheHeaderAndTheLongestCodeForEachByte) {
+  BlockBits bits = HeaderWithSizes(6, 6);
+  bits.Weight(false, 1);
+  for (int symbol = 1; symbol < 256; ++symbol) bits.Weight(false, 0);
+  const Bytes header = bits.Then({});
+  // Every code is 8 bits long: the block ends exactly at the limit.
+  Bytes padded = bits.Then(Bytes(6, 0x5A));
+  const size_t blockSize = padded.size();
+  padded.resize(blockSize + 1000, 0xFF);
+  EXPECT_EQ(ArchiveHuffmanBlockLimit(padded), blockSize);
+  EXPECT_EQ(ArchiveHuffmanBlockLimit(header), blockSize);
+  EXPECT_LE(header.size(), kLongestArchiveHuffmanHeader);
+  EXPECT_EQ(ArchiveHuffmanBlockLimit(Bytes(header.begin(), header.end() - 1)), std::nullopt);
+}
+
 TEST(HuffmanDecoder, AWeightThatWrapsBelowZeroBecomesLarge) {
   // Symbol 1 is 0 - 1 = 65535, the rest 0 (symbol 2 adds the 1 back): the
   // 255 light leaves form one subtree, joined at the root as child 0, and
