@@ -242,16 +242,15 @@ TEST_F(GameFilesArchives, ALinkInsideATrustedFolderThatLeadsOutStaysRefused) {
 }
 
 // The folder's own archive may be a link, as the folder may: where it
-// resolves is trusted, as a file only. The same link at another name is
-// refused.
+// resolves is trusted, as a file only. A link to another file is refused.
 TEST_F(GameFilesArchives, ATrustedFoldersOwnArchiveMayBeALink) {
   temp.Write("kept/Real.tesk", "archive");
   fs::create_symlink(temp.path() / "kept/Real.tesk", temp.path() / "Data.tesk");
   ServeArchive(temp.path() / "Data.tesk", {{"a.txt", "through the link"}});
-  for (const char* name : {"Mine.tesk", "Other.tesk"}) {
-    fs::create_symlink(temp.path() / "kept/Real.tesk", game() / name);
-    ServeArchive(game() / name, {{"b.txt", "the game's link"}});
-  }
+  temp.Write("kept/Another.tesk", "archive");
+  fs::create_symlink(temp.path() / "kept/Real.tesk", game() / "Mine.tesk");
+  fs::create_symlink(temp.path() / "kept/Another.tesk", game() / "Other.tesk");
+  for (const char* name : {"Mine.tesk", "Other.tesk"}) ServeArchive(game() / name, {{"b.txt", "the game's link"}});
   files->TrustFolder("../Data");
   files->TrustFolder("Mine");
   UseArchives(true);
