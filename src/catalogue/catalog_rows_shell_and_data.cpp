@@ -45,6 +45,12 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"以下のゲームデータのアーカイブは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。起動を中止します。\r\nこのアーカイブで遊ぶには、アーカイブそのものをゲームのフォルダに置いてください。\r\n\r\n %s",
      "The following game data archive is a symbolic link that leads out of the game folder (or to nothing), so it is not followed. Abort startup.\r\nTo play it, put the archive itself in the game folder.\r\n\r\n %s"},
+    // own wording
+    {"以下のゲームデータのフォルダは、フォルダではなくファイルです。起動を中止します。\r\n\r\n %s",
+     "The following game data folder is a file, not a folder. Abort startup.\r\n\r\n %s"},
+    // own wording
+    {"以下のリストファイルは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。暗号化データの鍵はこのファイルにあるため、起動を中止します。\r\nこのゲームで遊ぶには、リストファイルそのものをゲームのフォルダに置いてください。\r\n\r\n %s",
+     "The following list file is a symbolic link that leads out of the game folder (or to nothing), so it is not read. It holds the key of the encrypted data: abort startup.\r\nTo play the game, put the list file itself in the game folder.\r\n\r\n %s"},
     {"以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認識できませんでした。起動を中止します。\r\n\r\n %s",
      "The following game data could not be read or recognized as game data due to too old versions. Abort startup.\r\n\r\n %s"},
     {"以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s",
@@ -340,6 +346,12 @@ constexpr CatalogRow kRows[] = {
      "New Vizu Name"},
     {"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとVizu.exeのバージョンが異なる。",
      "Cannot locate basic info data %s.\r\nThe following are possible reasons.\r\n* The file is missing.\r\n* The version of the encrypted file and Vizu.exe are different."},
+    // own wording
+    {"基本情報データ %s を読み込めませんでした。\r\n\r\n%s",
+     "The basic info data %s could not be read.\r\n\r\n%s"},
+    // own wording
+    {"ファイルが大きすぎます（%s バイト）。データファイルは 2147483647 バイトまでです。",
+     "The file is too large (%s bytes): a data file holds at most 2147483647 bytes."},
     // own wording
     {"基本情報データ Vizu.dat が破損しているか、この実行ファイルが古くて読み込めません",
      "The basic info data Vizu.dat is corrupted, or this executable is too old to read it."},

@@ -9,6 +9,7 @@
 #include "data/data_message_box.h"
 #include "data/data_paths.h"
 #include "data/file_cursor.h"
+#include "platform/files/file_stream.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
@@ -69,6 +70,18 @@ bool IsPresent(const std::string& path) {
 // Why the game file layer found nothing at its last look.
 std::string FileLayerReason() {
   return platform::HasKit() && platform::TheKit().HasGameFiles() ? platform::TheKit().files().LastError() : "";
+}
+
+// The message for a file that is there but was not read: its name, and why
+// (`layerReason` unless the file is longer than a data file may be, which the
+// file layer does not see as a fault).
+std::string UnreadableMessage(const std::string& path, const std::string& layerReason) {
+  std::string reason = layerReason;
+  const auto stream = platform::TheKit().files().OpenStream(path);
+  if (stream && stream->Size() > INT32_MAX)
+    reason = FormatCatalogText("ファイルが大きすぎます（%s バイト）。データファイルは 2147483647 バイトまでです。",
+                               {std::to_string(stream->Size())});
+  return FormatCatalogText("基本情報データ %s を読み込めませんでした。\r\n\r\n%s", {path, reason});
 }
 
 }  // namespace
@@ -171,7 +184,7 @@ int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
       // looking for the wrong fault. The system's reason is shown as it is.
       lastRead = BasicSettingsRead::Unreadable;
       if (showMessages)
-        ReportDataFault(platform::TheKit().files().LastError(), GetCatalogText("読み込みエラー"),
+        ReportDataFault(UnreadableMessage(path, reason), GetCatalogText("読み込みエラー"),
                         platform::MessageBoxButtons::Ok, path);
       return 0;
     }

@@ -76,6 +76,8 @@ class ArgumentParser {
         // The game's data-folder option: its value belongs to the game and
         // is never read as anything else.
         if (next_ >= arguments_.size()) return "-f needs the name of the game's data folder";
+        // An empty name would make the data folder the file system's root.
+        if (arguments_[next_].empty()) return "-f needs the name of the game's data folder, found \"\"";
         options_.gameTokens.push_back(token);
         dataFolder = arguments_[next_];
         dataFolderNamed = true;
@@ -226,6 +228,7 @@ bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFol
   if (dataFolderNamed) files.TrustFolder(dataFolder);
   const archive::GameFolders folders{files.GameFolder(), std::string(dataFolder) + "/"};
   const std::string extension = archive::ListedArchiveExtension(files, folders, std::string(kArchiveExtension));
+  files.SetArchiveExtension(extension);
   const std::string archive = folders.MainArchive(extension).string();
   const std::string data = folders.DataPath().string() + "/";
   const auto archiveOnDisk = files.FindOnDisk(archive);

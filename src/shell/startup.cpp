@@ -90,18 +90,19 @@ int32_t RuntimeVersionOf(const std::string& version) {
 }
 
 CommandLineTokens ReadCommandLineTokens(const std::vector<std::string>& given) {
-  std::vector<std::string> tokens(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(std::min(given.size(), kMaxTokens)));
-  for (std::string& token : tokens) {
-    if (token.size() > kMaxTokenBytes) token.resize(kMaxTokenBytes);
-  }
+  const size_t count = std::min(given.size(), kMaxTokens);
+  // A token is looked at up to its 255th byte; a data folder's name is
+  // taken whole, since cut it would name another folder (a parent of the
+  // named one, when the cut ends after a separator).
+  const auto cut = [&](size_t i) { return std::string_view(given[i]).substr(0, kMaxTokenBytes); };
   CommandLineTokens result;
-  for (size_t i = 0; i < std::min(tokens.size(), kExaminedTokens) && !tokens[i].empty(); ++i) {
-    if (tokens[i] == "Test_Of_Main") {
+  for (size_t i = 0; i < std::min(count, kExaminedTokens) && !given[i].empty(); ++i) {
+    if (cut(i) == "Test_Of_Main") {
       result.testPlay = true;
-    } else if (tokens[i] == "-f") {
-      result.dataFolder = (i + 1 < tokens.size() ? tokens[i + 1] : std::string()) + "/";
+    } else if (cut(i) == "-f") {
+      result.dataFolder = (i + 1 < count ? given[i + 1] : std::string()) + "/";
       ++i;
-    } else if (tokens[i] == "Use_Debug_Window") {
+    } else if (cut(i) == "Use_Debug_Window") {
       result.useDebugWindow = true;
     }
   }
@@ -131,7 +132,9 @@ StartupResult StartUp(const RunOptions& options) {
   kit.SetGameFolder(options.gameFolder);
   // A data folder the user names may lie outside the game folder: the game's
   // names below it are kept inside it as they are kept in the game folder.
-  if (!tokens.dataFolder.empty()) kit.files().TrustFolder(tokens.dataFolder);
+  // An empty name (which the command line refuses) trusts nothing: it
+  // would be the file system's root.
+  if (!tokens.dataFolder.empty() && tokens.dataFolder != "/") kit.files().TrustFolder(tokens.dataFolder);
   if (g_testPlay && kit.files().FindOnDisk(g_vizuFolder + "Vizu_PosErrorStop.txt"))
     g_testPlayFlags |= TEST_PLAY_FLAG_NO_POSITION_WARNINGS;
   // A termination signal ends the start between its steps (each long work

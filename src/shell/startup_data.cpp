@@ -43,11 +43,10 @@ void RefuseGameData(const std::string& text) {
   ShowStartRefusal(text, "Error!");
 }
 
-// The data folder as the user would name it after "-f": "Data".
-std::string DataFolderName() {
-  std::string name = g_dataFolder;
-  while (!name.empty() && name.back() == '/') name.pop_back();
-  return name;
+// A data folder's link on disk as the user would name it after "-f":
+// relative to the game folder, spelled as on disk ("data").
+std::string DataFolderOption(const std::string& link) {
+  return fs::path(link).lexically_relative(platform::TheKit().files().GameFolder()).string();
 }
 
 // Where the game lies, for the readers of the archive layer.
@@ -72,7 +71,16 @@ std::string RefusalMessage(const archive::GameDataForm& form) {
           "以下のゲームデータは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。"
           "起動を中止します。\r\nリンク先のデータで遊ぶには、コマンドラインの -f でデータフォルダを指定してください"
           "（例: -f %s）。\r\n\r\n %s",
-          {DataFolderName(), form.archive});
+          {DataFolderOption(form.archive), form.archive});
+    case DataFormOutcome::DataFolderNotFolder:
+      return FormatCatalogText(
+          "以下のゲームデータのフォルダは、フォルダではなくファイルです。起動を中止します。\r\n\r\n %s", {form.archive});
+    case DataFormOutcome::ListFileLeadsOut:
+      return FormatCatalogText(
+          "以下のリストファイルは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。"
+          "暗号化データの鍵はこのファイルにあるため、起動を中止します。\r\nこのゲームで遊ぶには、リストファイルそのものを"
+          "ゲームのフォルダに置いてください。\r\n\r\n %s",
+          {form.archive});
     case DataFormOutcome::UnknownVariant:
       return FormatCatalogText(
           "以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s", {form.archive});

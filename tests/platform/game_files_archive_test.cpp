@@ -170,16 +170,95 @@ TEST_F(GameFilesArchives, AbsolutePathsIntoTheGameFolderUseArchives) {
   EXPECT_EQ(Text(game().native() + "\\DATA\\A.TXT"), "packed");
 }
 
-TEST_F(GameFilesArchives, OnlyArchivesAtOrBelowTheGameFolderCount) {
-  temp.Write("Outside.tesk", "archive");
-  temp.Write("game.tesk", "archive");
-  temp.Write("Outside/a.txt", "loose outside");
-  files->TrustFolder("../Outside");  // as a data folder named on the command line
+// Outside the game folder only the archives of a folder the user trusts
+// count: its own archive beside it and those of the folders inside it.
+// Archives of the folders above it, the game folder's own beside it, and
+// any other file beside it are neither opened nor read.
+TEST_F(GameFilesArchives, ATrustedFolderOutsideIsTrustedWithItsArchivesAlone) {
+  temp.Write("Shared/Data/Picture.tesk", "archive");
+  ServeArchive(temp.path() / "Shared/Data/Picture.tesk", {{"x.png", "from a folder's archive"}});
+  for (const char* above : {"Shared.tesk", "game.tesk"}) {
+    temp.Write(above, "archive");
+    ServeArchive(temp.path() / above, {{"Data/Sound/y.ogg", "from above"}, {"Sound/y.ogg", "from above"}});
+  }
+  temp.Write("Shared/Data.txt", "beside");
+  temp.Write("Shared/Other/a.txt", "beside");
+  files->TrustFolder("../Shared/Data");
   UseArchives(true);
-  EXPECT_EQ(Text("../Outside/a.txt"), "loose outside");
-  EXPECT_EQ(Text("../Outside/b.txt"), "<missing>");
-  EXPECT_EQ(Text("a.txt"), "<missing>");
-  EXPECT_EQ(opens, 0);
+
+  EXPECT_EQ(Text(temp.path().native() + "/Shared/Data/picture/X.PNG"), "from a folder's archive");
+  EXPECT_TRUE(files->FolderExists("../Shared/Data/Picture"));
+  EXPECT_EQ(Text("../Shared/Data/Sound/y.ogg"), "<missing>");
+  EXPECT_EQ(Text("../Shared/Data.txt"), "<missing>");
+  EXPECT_EQ(Text("../Shared/Other/a.txt"), "<missing>");
+  EXPECT_FALSE(files->FindOnDisk("../Shared/Data.tesk").has_value());
+  EXPECT_FALSE(files->ListOnDisk("../Shared").has_value());
+  for (const std::string& opened : openedFiles) EXPECT_TRUE(opened.ends_with("Shared/Data/Picture.tesk")) << opened;
+}
+
+// Its own archive is found by the folder's name as given and the extension,
+// once the extension is known (before archive reading starts, start-up
+// tells it), and stands for the folder; it is read, never written.
+TEST_F(GameFilesArchives, ATrustedFoldersOwnArchiveIsFoundByItsExactNameOnceTheExtensionIsKnown) {
+  temp.Write("SharedData.tesk", "archive");
+  ServeArchive(temp.path() / "SharedData.tesk", {{"BasicData/Vizu.dat", "from its own archive"}});
+  temp.Write("shareddata.pak", "another extension");
+  files->TrustFolder("../SharedData");
+  EXPECT_FALSE(files->FindOnDisk("../SharedData.tesk").has_value());
+  files->SetArchiveExtension("tesk");
+  EXPECT_EQ(files->FindOnDisk("../shareddata.TESK"), temp.path() / "SharedData.tesk");
+  EXPECT_FALSE(files->FindOnDisk("../shareddata.pak").has_value());
+  EXPECT_TRUE(files->PathForWriting("../SharedData.tesk").empty()) << "nothing beside the folder is written";
+
+  UseArchives(true);
+  EXPECT_EQ(Text("../SharedData/basicdata/VIZU.DAT"), "from its own archive");
+  EXPECT_TRUE(files->FolderExists("../SharedData"));
+  const auto listed = files->List("../SharedData");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, "BasicData");
+
+  files->SetArchiveExtension(".pak");
+  EXPECT_FALSE(files->FindOnDisk("../SharedData.tesk").has_value());
+  EXPECT_FALSE(files->FindOnDisk("../shareddata.pak").has_value()) << "another spelling than the folder's is not looked for";
+  fs::rename(temp.path() / "shareddata.pak", temp.path() / "SharedData.pak");
+  EXPECT_EQ(files->FindOnDisk("../SharedData.pak"), temp.path() / "SharedData.pak");
+}
+
+// The same confinement holds inside the trusted folder: a link in it that
+// leads out of it is no archive and no folder, whatever it leads to.
+TEST_F(GameFilesArchives, ALinkInsideATrustedFolderThatLeadsOutStaysRefused) {
+  temp.Write("elsewhere/Picture.tesk", "archive");
+  ServeArchive(temp.path() / "elsewhere/Picture.tesk", {{"x.png", "outside"}});
+  temp.Write("Data.tesk/secret.txt", "a folder named like the archive");
+  temp.Write("Data/Sound/a.ogg", "loose");
+  fs::create_symlink(temp.path() / "elsewhere/Picture.tesk", temp.path() / "Data/Picture.tesk");
+  fs::create_symlink(temp.path() / "Data.tesk", temp.path() / "Data/Back");
+  files->TrustFolder("../Data");
+  UseArchives(true);
+  EXPECT_EQ(Text("../Data/Sound/a.ogg"), "loose");
+  EXPECT_EQ(Text("../Data/Picture/x.png"), "<missing>");
+  EXPECT_EQ(Text("../Data/Back/secret.txt"), "<missing>");
+  EXPECT_EQ(Text("../Data.tesk/secret.txt"), "<missing>");
+  EXPECT_FALSE(files->FindOnDisk("../Data.tesk").has_value()) << "a folder is no archive";
+  for (const std::string& opened : openedFiles) EXPECT_EQ(opened.find("elsewhere"), std::string::npos) << opened;
+}
+
+// The folder's own archive may be a link, as the folder may: where it
+// resolves is trusted, as a file only. A link to another file is refused.
+TEST_F(GameFilesArchives, ATrustedFoldersOwnArchiveMayBeALink) {
+  temp.Write("kept/Real.tesk", "archive");
+  fs::create_symlink(temp.path() / "kept/Real.tesk", temp.path() / "Data.tesk");
+  ServeArchive(temp.path() / "Data.tesk", {{"a.txt", "through the link"}});
+  temp.Write("kept/Another.tesk", "archive");
+  fs::create_symlink(temp.path() / "kept/Real.tesk", game() / "Mine.tesk");
+  fs::create_symlink(temp.path() / "kept/Another.tesk", game() / "Other.tesk");
+  for (const char* name : {"Mine.tesk", "Other.tesk"}) ServeArchive(game() / name, {{"b.txt", "the game's link"}});
+  files->TrustFolder("../Data");
+  files->TrustFolder("Mine");
+  UseArchives(true);
+  EXPECT_EQ(Text("../Data/a.txt"), "through the link");
+  EXPECT_EQ(Text("Mine/b.txt"), "the game's link");
+  EXPECT_EQ(Text("Other/b.txt"), "<missing>");
 }
 
 TEST_F(GameFilesArchives, TheExtensionMayComeWithoutItsDot) {

@@ -269,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--audio-capture needs a WAV file name ending in .wav, found \"out.mp3\""},
         BadCase{"UnknownOption", {"Game", "--headles"}, "unknown option \"--headles\""},
         BadCase{"DataFolderOptionWithoutValue", {"Game", "-f"}, "-f needs the name of the game's data folder"},
+        BadCase{"DataFolderOptionEmpty", {"Game", "-f", ""}, "-f needs the name of the game's data folder, found \"\""},
         BadCase{"MissingFolderPath", {"/no/such/game"}, "no such game folder: /no/such/game"},
         BadCase{"MissingRelativeFolderPath", {"Test_Of_Main", "games/Nope"}, "no such game folder: games/Nope"},
         BadCase{"BackslashPath", {"Nope\\Game"}, "no such game folder: Nope\\Game"},

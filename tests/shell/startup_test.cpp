@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"StopsAtEmptyToken", {"", "Test_Of_Main"}, false, "", false},
                       TokenCase{"DebugWindow", {"Use_Debug_Window"}, false, "", true},
                       TokenCase{"BeyondTheFortieth", FortyFillersThen("Test_Of_Main"), false, "", false},
-                      TokenCase{"LongTokenCut", {"-f", std::string(300, 'd')}, false, std::string(255, 'd') + "/", false}),
+                      TokenCase{"LongDataFolderTakenWhole",
+                                {"-f", std::string(200, 'd') + "/" + std::string(99, 'e')},
+                                false,
+                                std::string(200, 'd') + "/" + std::string(99, 'e') + "/",
+                                false}),
     [](const ::testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
 
 TEST(RuntimeVersion, MajorTimesHundredAndMinorTenths) {

@@ -21,6 +21,11 @@ std::string DescribeDataFormRefusal(const archive::GameDataForm& form) {
     case DataFormOutcome::DataFolderLeadsOut:
     case DataFormOutcome::ArchiveLeadsOut:
       return "a link that leads out of the game folder, not followed: " + form.archive;
+    case DataFormOutcome::DataFolderNotFolder:
+      return "the data folder is a file, not a folder: " + form.archive;
+    case DataFormOutcome::ListFileLeadsOut:
+      return "the list file that holds the archives' key is a link that leads out of the game folder, not read: " +
+             form.archive;
     case DataFormOutcome::UnknownVariant:
     case DataFormOutcome::ScanUnknownVariant:
       return "an archive of an unknown variant: " + form.archive;

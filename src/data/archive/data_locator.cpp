@@ -96,6 +96,14 @@ std::string LocateVizuData(platform::GameFiles& files, int mode, const GameFolde
   return {};
 }
 
+std::optional<std::string> RefusedListFile(const platform::GameFiles& files, const GameFolders& folders) {
+  const std::string folderPath = FolderGamePath(folders.programFolder);
+  for (const std::string& name : CandidateNames()) {
+    if (files.IsRefusedLink(folderPath + name)) return folderPath + name;
+  }
+  return std::nullopt;
+}
+
 std::string ListedArchiveExtension(platform::GameFiles& files, const GameFolders& folders,
                                    const std::string& fallback) {
   const auto path = FindListFile(files, folders.programFolder);

@@ -4,6 +4,7 @@
 // where the key text comes from). Every file is found through the game file
 // system, as the game's own names are: a name that leads out of the game
 // folder through a link is no file here either.
+#include <optional>
 #include <string>
 
 #include "data/archive/game_folders.h"
@@ -24,6 +25,11 @@ inline constexpr int kLocateInDataFolder = 0;      // during the archive scan of
 // missing or damaged list file leaves everything as it was.
 std::string LocateVizuData(platform::GameFiles& files, int mode, const GameFolders& folders,
                            std::string& archiveExtension);
+
+// The first name a list file is searched under in the program folder that
+// is a link the game file system refuses (it leads out of the game folder),
+// as a game path; nullopt when there is none.
+std::optional<std::string> RefusedListFile(const platform::GameFiles& files, const GameFolders& folders);
 
 // The archive extension that the list file in the program folder names, or
 // `fallback`. Reads only: unlike LocateVizuData it never writes a file.

@@ -67,10 +67,10 @@ GameDataForm ScanDataFolder(platform::GameFiles& files, const GameFolders& folde
 // No data: said as a link that is not followed where one stands at the data
 // folder's name or the main archive's, else as missing data.
 GameDataForm MissingData(const platform::GameFiles& files, const GameFolders& folders, const fs::path& mainArchive) {
-  if (files.IsRefusedLink(folders.DataPath().string()))
-    return {DataFormOutcome::DataFolderLeadsOut, kProbeMissing, folders.DataPath().string(), {}};
-  if (files.IsRefusedLink(mainArchive.string()))
-    return {DataFormOutcome::ArchiveLeadsOut, kProbeMissing, mainArchive.string(), {}};
+  if (const auto link = files.RefusedLink(folders.DataPath().string()))
+    return {DataFormOutcome::DataFolderLeadsOut, kProbeMissing, link->string(), {}};
+  if (const auto link = files.RefusedLink(mainArchive.string()))
+    return {DataFormOutcome::ArchiveLeadsOut, kProbeMissing, link->string(), {}};
   return {DataFormOutcome::Missing, kProbeMissing, (folders.programFolder / folders.dataFolder).string(), {}};
 }
 
@@ -84,8 +84,13 @@ GameDataForm ProbeGameDataForm(platform::GameFiles& files, const GameFolders& fo
       return MissingData(files, folders, mainArchive);
     case kProbeUnknownVariant:
       return {DataFormOutcome::UnknownVariant, result, mainArchive.string(), {}};
-    case kProbeFolder:
+    case kProbeFolder: {
+      // Something of the data folder's name is there; a file is no folder.
+      const auto data = files.FindOnDisk(folders.DataPath().string());
+      if (data && !platform::IsEntryOfKind(*data, platform::EntryKind::Folder))
+        return {DataFormOutcome::DataFolderNotFolder, kProbeMissing, data->string(), {}};
       return ScanDataFolder(files, folders, archiveExtension);
+    }
     default:
       return {
           Refused(result) ? DataFormOutcome::NotRecognised : DataFormOutcome::Ready, result, mainArchive.string(), {}};

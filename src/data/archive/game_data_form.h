@@ -14,22 +14,26 @@ class GameFiles;
 namespace archive {
 
 enum class DataFormOutcome {
-  Ready,               // `variant` says how to read: 0 loose data, else the archive variant
-  Missing,             // neither the main archive nor the data folder exists
-  DataFolderLeadsOut,  // missing, as a link at the data folder's name leads out of the game
-                       // folder (or nowhere, or round in a loop) and is not followed
-  ArchiveLeadsOut,     // the same of a link at the main archive's name
-  UnknownVariant,      // the main archive is of version 8 with a variant word not known
-  Mixed,               // two archives of the data folder are of different variants
-  ScanUnknownVariant,  // an archive of the data folder has a variant word not known
-  ScanTooOld,          // an archive of the data folder is of another format version
-  NotRecognised,       // the archive in question is no archive, or of another format version
+  Ready,                // `variant` says how to read: 0 loose data, else the archive variant
+  Missing,              // neither the main archive nor the data folder exists
+  DataFolderLeadsOut,   // missing, as a link at the data folder's name leads out of the game
+                        // folder (or nowhere, or round in a loop) and is not followed
+  ArchiveLeadsOut,      // the same of a link at the main archive's name
+  DataFolderNotFolder,  // no main archive, and the data folder's name is a file
+  ListFileLeadsOut,     // archives keyed by the list file's key text, and the list file is a
+                        // link that is not followed
+  UnknownVariant,       // the main archive is of version 8 with a variant word not known
+  Mixed,                // two archives of the data folder are of different variants
+  ScanUnknownVariant,   // an archive of the data folder has a variant word not known
+  ScanTooOld,           // an archive of the data folder is of another format version
+  NotRecognised,        // the archive in question is no archive, or of another format version
 };
 
 struct GameDataForm {
   DataFormOutcome outcome = DataFormOutcome::Ready;
   int variant = 0;
-  std::string archive;       // the archive in question (or the link not followed), for the messages
+  std::string archive;       // the archive in question (or the link not followed, spelled as on disk,
+                             // or the file at the data folder's name), for the messages
   std::string otherArchive;  // Mixed: the archive found first
 };
 

@@ -8,20 +8,23 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-void ArchiveMounts::Configure(ArchiveOpener opener, std::string extension, std::string key) {
+std::string ArchiveMounts::ExtensionWithDot(std::string extension) {
   if (!extension.empty() && extension.front() != '.') extension.insert(extension.begin(), '.');
-  // A bare "." would make every file stand for a folder named like it.
-  opener_ = extension.size() > 1 ? std::move(opener) : nullptr;
-  extension_ = std::move(extension);
+  return extension.size() > 1 ? extension : std::string();
+}
+
+void ArchiveMounts::Configure(ArchiveOpener opener, std::string extension, std::string key) {
+  extension_ = ExtensionWithDot(std::move(extension));
+  opener_ = extension_.empty() ? nullptr : std::move(opener);
   key_ = std::move(key);
   opened_.clear();
   openError_.clear();
 }
 
 std::optional<ArchiveMounts::Hit> ArchiveMounts::FindFile(const FolderConfinement& confinement,
-                                                          const fs::path& gameFolder, const PathParts& parts) {
+                                                          const Search& search) {
   std::optional<Hit> found;
-  VisitArchivesAlong(confinement, gameFolder, parts, false, [&](const Hit& hit) {
+  VisitArchivesAlong(confinement, search, false, [&](const Hit& hit) {
     if (!hit.archive->FileSize(hit.rest)) return false;
     found = hit;
     return true;
@@ -29,16 +32,15 @@ std::optional<ArchiveMounts::Hit> ArchiveMounts::FindFile(const FolderConfinemen
   return found;
 }
 
-bool ArchiveMounts::HasFolder(const FolderConfinement& confinement, const fs::path& gameFolder,
-                              const PathParts& parts) {
-  return VisitArchivesAlong(confinement, gameFolder, parts, true,
+bool ArchiveMounts::HasFolder(const FolderConfinement& confinement, const Search& search) {
+  return VisitArchivesAlong(confinement, search, true,
                             [](const Hit& hit) { return hit.rest.empty() || hit.archive->FolderExists(hit.rest); });
 }
 
 std::optional<std::vector<FolderEntry>> ArchiveMounts::List(const FolderConfinement& confinement,
-                                                            const fs::path& gameFolder, const PathParts& parts) {
+                                                            const Search& search) {
   std::optional<std::vector<FolderEntry>> entries;
-  VisitArchivesAlong(confinement, gameFolder, parts, true, [&](const Hit& hit) {
+  VisitArchivesAlong(confinement, search, true, [&](const Hit& hit) {
     if (!hit.rest.empty() && !hit.archive->FolderExists(hit.rest)) return false;
     if (!entries) entries.emplace();
     for (auto& entry : hit.archive->List(hit.rest)) {
@@ -49,15 +51,21 @@ std::optional<std::vector<FolderEntry>> ArchiveMounts::List(const FolderConfinem
   return entries;
 }
 
-bool ArchiveMounts::VisitArchivesAlong(const FolderConfinement& confinement, const fs::path& gameFolder,
-                                       const PathParts& parts, bool includeWhole, const Visitor& visit) {
+bool ArchiveMounts::VisitArchivesAlong(const FolderConfinement& confinement, const Search& search, bool includeWhole,
+                                       const Visitor& visit) {
+  const PathParts& parts = search.parts;
   if (!Enabled() || parts.empty()) return false;
   const size_t deepest = includeWhole ? parts.size() : parts.size() - 1;
-  // The disk folders that hold the candidate archives: the game folder, then
+  // The disk folders that hold the candidate archives: the holder, then
   // each folder on the path as far as it exists on disk (and stays inside).
-  std::vector<fs::path> holders{gameFolder};
+  std::vector<fs::path> holders{search.holder};
   while (holders.size() < deepest) {
-    const ConfinedStep step = confinement.FindStep(holders.back(), parts[holders.size() - 1], EntryKind::Folder);
+    const size_t next = holders.size() - 1;
+    if (next == 0 && search.firstAsGiven) {
+      holders.push_back(holders.back() / parts[0]);
+      continue;
+    }
+    const ConfinedStep step = confinement.FindStep(holders.back(), parts[next], EntryKind::Folder);
     if (step.outcome != ConfinedStep::Outcome::Found) break;
     holders.push_back(holders.back() / step.name);
   }
@@ -65,13 +73,24 @@ bool ArchiveMounts::VisitArchivesAlong(const FolderConfinement& confinement, con
   // it lacks is never looked for in a deeper archive. An archive refused by
   // the confinement is no archive, as if it were missing.
   for (size_t depth = 1; depth <= std::min(deepest, holders.size()); ++depth) {
-    const ConfinedStep step =
-        confinement.FindStep(holders[depth - 1], parts[depth - 1] + extension_, EntryKind::File);
-    if (step.outcome != ConfinedStep::Outcome::Found) continue;
-    const fs::path file = holders[depth - 1] / step.name;
-    if (ArchiveSource* archive = OpenArchive(file)) return visit(Hit{archive, JoinParts(parts, depth), file});
+    const bool asGiven = depth == 1 && search.firstAsGiven;
+    const auto file = FindArchiveFile(confinement, holders[depth - 1], parts[depth - 1], asGiven);
+    if (!file) continue;
+    if (ArchiveSource* archive = OpenArchive(*file)) return visit(Hit{archive, JoinParts(parts, depth), *file});
   }
   return false;
+}
+
+std::optional<fs::path> ArchiveMounts::FindArchiveFile(const FolderConfinement& confinement, const fs::path& holder,
+                                                       const std::string& name, bool asGiven) const {
+  if (asGiven) {
+    const fs::path file = holder / (name + extension_);
+    if (confinement.IsLinkLeaving(file) || !IsEntryOfKind(file, EntryKind::File)) return std::nullopt;
+    return file;
+  }
+  const ConfinedStep step = confinement.FindStep(holder, name + extension_, EntryKind::File);
+  if (step.outcome != ConfinedStep::Outcome::Found) return std::nullopt;
+  return holder / step.name;
 }
 
 ArchiveSource* ArchiveMounts::OpenArchive(const fs::path& file) {

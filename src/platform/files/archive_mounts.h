@@ -1,10 +1,11 @@
 #pragma once
 // The archives that stand for folders of the game: a file on disk named
 // <folder><extension>, found without regard to case, holds the tree of
-// <folder>. Only archives at or below the game folder count, found as the
-// game's names are (see FolderConfinement): an archive, or a folder on the
-// way to it, that leaves the trusted folders through a link is no archive
-// and is never opened. An archive is opened when a path first needs it and
+// <folder>. Only archives at or below the game folder count, and those of a
+// folder the user trusts (its own archive beside it, those of the folders
+// inside it), found as the game's names are (see FolderConfinement): an
+// archive, or a folder on the way to it, that leaves the trusted folders
+// through a link is no archive and is never opened. An archive is opened when a path first needs it and
 // kept by its disk path; a file that does not open as an archive is
 // remembered as such, with the reason, so it is tried once.
 #include <filesystem>
@@ -30,22 +31,35 @@ class ArchiveMounts {
     std::filesystem::path file;   // the archive on disk
   };
 
+  // Where the search for the archive of a path starts: `holder`, the disk
+  // folder that holds the path's first part, and the parts from there. With
+  // `firstAsGiven` the first part is a trusted folder's own name in a folder
+  // that is not trusted itself: that name is taken as it is spelled (the
+  // holder is never listed), and its archive is the file of exactly that
+  // name and the extension beside it.
+  struct Search {
+    std::filesystem::path holder;
+    PathParts parts;
+    bool firstAsGiven = false;
+  };
+
   // `extension` with or without its dot; an empty extension or no opener
   // turns archive reading off. Forgets the archives opened so far.
   void Configure(ArchiveOpener opener, std::string extension, std::string key);
   bool Enabled() const { return static_cast<bool>(opener_); }
   void Drop() { opened_.clear(); }
 
-  // `parts` lie below `gameFolder`. The archive of the shallowest folder on
-  // the path that opens as one is the only one asked.
-  std::optional<Hit> FindFile(const FolderConfinement& confinement, const std::filesystem::path& gameFolder,
-                              const PathParts& parts);
-  bool HasFolder(const FolderConfinement& confinement, const std::filesystem::path& gameFolder,
-                 const PathParts& parts);
+  // The extension with its dot; empty for none (an empty one, or a bare dot,
+  // which would make every file stand for a folder named like it).
+  static std::string ExtensionWithDot(std::string extension);
+
+  // The archive of the shallowest folder on the path that opens as one is
+  // the only one asked.
+  std::optional<Hit> FindFile(const FolderConfinement& confinement, const Search& search);
+  bool HasFolder(const FolderConfinement& confinement, const Search& search);
   // The entries of the folder in the archive that holds it; nullopt when
   // no archive does.
-  std::optional<std::vector<FolderEntry>> List(const FolderConfinement& confinement,
-                                               const std::filesystem::path& gameFolder, const PathParts& parts);
+  std::optional<std::vector<FolderEntry>> List(const FolderConfinement& confinement, const Search& search);
 
   // Why an archive met by the paths asked about since the last call could
   // not be opened (each time it is met, not only when it was tried); empty
@@ -59,8 +73,13 @@ class ArchiveMounts {
   // `includeWhole` an archive standing for the whole path counts too, with an
   // empty rest.
   using Visitor = std::function<bool(const Hit& hit)>;
-  bool VisitArchivesAlong(const FolderConfinement& confinement, const std::filesystem::path& gameFolder,
-                          const PathParts& parts, bool includeWhole, const Visitor& visit);
+  bool VisitArchivesAlong(const FolderConfinement& confinement, const Search& search, bool includeWhole,
+                          const Visitor& visit);
+  // The archive file of the folder `name` in `holder`, as the search finds
+  // it; nullopt when there is none (or it is refused).
+  std::optional<std::filesystem::path> FindArchiveFile(const FolderConfinement& confinement,
+                                                       const std::filesystem::path& holder, const std::string& name,
+                                                       bool asGiven) const;
   ArchiveSource* OpenArchive(const std::filesystem::path& file);
 
   ArchiveOpener opener_;

@@ -31,17 +31,23 @@ ConfinedStep Found(std::string name) { return {ConfinedStep::Outcome::Found, std
 
 FolderConfinement::FolderConfinement(const fs::path& folder) { Trust(folder); }
 
-void FolderConfinement::Trust(const fs::path& folder) {
-  folders_.push_back(folder);
-  realFolders_.emplace_back();
+void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}}); }
+
+void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back({file, {}}); }
+
+const fs::path& FolderConfinement::RealOf(const Trusted& trusted) {
+  // Found when a link is first met, so that paths with no link cost nothing
+  // more; a path that cannot be resolved is looked at again.
+  if (trusted.real.empty()) trusted.real = RealPathOrNothing(trusted.given);
+  return trusted.real;
 }
 
 bool FolderConfinement::Holds(const fs::path& real) const {
-  for (size_t i = 0; i < folders_.size(); ++i) {
-    // Found when a link is first met, so that paths with no link cost
-    // nothing more; a folder that cannot be resolved is looked at again.
-    if (realFolders_[i].empty()) realFolders_[i] = RealPathOrNothing(folders_[i]);
-    if (!realFolders_[i].empty() && IsAtOrBelow(real, realFolders_[i])) return true;
+  for (const Trusted& folder : folders_) {
+    if (!RealOf(folder).empty() && IsAtOrBelow(real, RealOf(folder))) return true;
+  }
+  for (const Trusted& file : files_) {
+    if (!RealOf(file).empty() && real == RealOf(file) && IsEntryOfKind(real, EntryKind::File)) return true;
   }
   return false;
 }
@@ -61,7 +67,7 @@ ConfinedStep FolderConfinement::FindStepWith(const fs::path& folder, std::string
   std::error_code error;
   const fs::file_status own = fs::symlink_status(exact, error);
   if (fs::is_symlink(own)) {
-    if (IsLinkLeaving(exact)) return {ConfinedStep::Outcome::Refused, {}};
+    if (IsLinkLeaving(exact)) return {ConfinedStep::Outcome::Refused, std::string(name)};
     if (IsEntryOfKind(exact, kind)) return Found(std::string(name));
   } else if (!error && IsStatusOfKind(own, kind)) {
     return Found(std::string(name));
@@ -70,7 +76,7 @@ ConfinedStep FolderConfinement::FindStepWith(const fs::path& folder, std::string
   // matches is judged, whichever of them the lookup picks.
   const std::vector<std::string> matches = matching();
   for (const std::string& match : matches) {
-    if (IsLinkLeaving(folder / match)) return {ConfinedStep::Outcome::Refused, {}};
+    if (IsLinkLeaving(folder / match)) return {ConfinedStep::Outcome::Refused, match};
   }
   if (auto found = FirstOfKind(folder, matches, kind)) return Found(std::move(*found));
   return {};

@@ -21,7 +21,7 @@ namespace platform {
 struct ConfinedStep {
   enum class Outcome { Found, Missing, Refused };
   Outcome outcome = Outcome::Missing;
-  std::string name;  // the name on disk, when found
+  std::string name;  // the name on disk, when found; the link's, when refused
 };
 
 // Lookups keep what they learn of the trusted folders, so one object is not
@@ -34,6 +34,9 @@ class FolderConfinement {
 
   // Trusts one more folder in the same way.
   void Trust(const std::filesystem::path& folder);
+  // Trusts one regular file in the same way (a trusted folder's own archive):
+  // a link may lead to it, not below it, and not to a folder of its name.
+  void TrustFile(const std::filesystem::path& file);
 
   // The name in `folder` (a folder inside the trusted ones) that matches
   // `name` as FindEntryIgnoringCase matches it, of the given kind. Where the
@@ -70,12 +73,20 @@ class FolderConfinement {
   ConfinedStep FindStepWith(const std::filesystem::path& folder, std::string_view name, EntryKind kind,
                             Matching&& matching) const;
 
-  // Whether `real`, a canonical path, is a trusted folder or lies below one.
+  // Whether `real`, a canonical path, is a trusted folder or lies below one,
+  // or is a trusted file.
   bool Holds(const std::filesystem::path& real) const;
 
-  std::vector<std::filesystem::path> folders_;  // as given
-  // Their canonical forms, found when first needed; empty until then.
-  mutable std::vector<std::filesystem::path> realFolders_;
+  // A trusted path as given, and its canonical form, found when first
+  // needed (empty until then).
+  struct Trusted {
+    std::filesystem::path given;
+    mutable std::filesystem::path real;
+  };
+  static const std::filesystem::path& RealOf(const Trusted& trusted);
+
+  std::vector<Trusted> folders_;
+  std::vector<Trusted> files_;
 };
 
 // The disk path of `parts` below `folder`, as FolderConfinement with

@@ -6,6 +6,7 @@
 
 #include "platform/files/file_stream.h"
 #include "platform/files/folder_listing.h"
+#include "platform/files/name_case.h"
 
 namespace platform {
 
@@ -40,23 +41,74 @@ void GameFiles::TrustFolder(std::string_view folder) {
   // Inside the game folder it may be a link that leads out: where it
   // resolves is trusted all the same. Names below it are found from the
   // game folder as before.
-  confinement_.Trust(fs::path("/") / JoinParts(*parts));
-  if (!PartsBelow(*parts, gameFolderParts_)) trustedFolders_.push_back(std::move(*parts));
+  trustedFolders_.push_back(fs::path("/") / JoinParts(*parts));
+  if (!PartsBelow(*parts, gameFolderParts_)) trustedOutside_.push_back(std::move(*parts));
+  TrustAgain();
+}
+
+void GameFiles::SetArchiveExtension(std::string extension) {
+  archiveExtension_ = ArchiveMounts::ExtensionWithDot(std::move(extension));
+  TrustAgain();
+}
+
+void GameFiles::TrustAgain() {
+  confinement_ = FolderConfinement(gameFolder_);
+  for (const fs::path& folder : trustedFolders_) {
+    confinement_.Trust(folder);
+    if (!archiveExtension_.empty() && folder.has_filename())
+      confinement_.TrustFile(folder.native() + archiveExtension_);
+  }
 }
 
 std::optional<GameFiles::Location> GameFiles::Locate(std::string_view gamePath) const {
   auto absolute = AbsoluteGamePath(gamePath, gameFolderParts_);
   if (!absolute) return std::nullopt;
-  if (auto below = PartsBelow(*absolute, gameFolderParts_)) return Location{gameFolder_, std::move(*below), true};
-  for (const PathParts& folder : trustedFolders_) {
+  if (auto below = PartsBelow(*absolute, gameFolderParts_))
+    return Location{gameFolder_, std::move(*below), Location::Where::InsideGame};
+  for (const PathParts& folder : trustedOutside_) {
     if (auto below = PartsBelow(*absolute, folder))
-      return Location{fs::path("/") / JoinParts(folder), std::move(*below), false};
+      return Location{fs::path("/") / JoinParts(folder), std::move(*below), Location::Where::InTrustedFolder};
+  }
+  // A trusted folder's own archive: the same folders above, and the
+  // folder's name as given with the extension.
+  for (const PathParts& folder : trustedOutside_) {
+    if (archiveExtension_.empty() || folder.empty() || absolute->size() != folder.size()) continue;
+    const PathParts above(folder.begin(), folder.end() - 1);
+    const std::string archive = folder.back() + archiveExtension_;
+    if (PartsBelow(*absolute, above) && NamesMatchIgnoringCase(absolute->back(), archive))
+      return Location{fs::path("/") / JoinParts(above), {archive}, Location::Where::TrustedArchive};
   }
   return std::nullopt;
 }
 
 std::optional<fs::path> GameFiles::FindLoose(const Location& location, EntryKind kind) const {
+  if (location.where == Location::Where::TrustedArchive) {
+    // Found by its exact name: the folder beside it is not trusted, and is
+    // not listed for another spelling.
+    const fs::path file = location.base / location.parts.front();
+    if (kind == EntryKind::Folder || confinement_.IsLinkLeaving(file) || !IsEntryOfKind(file, EntryKind::File))
+      return std::nullopt;
+    return file;
+  }
   return confinement_.Find(location.base, location.parts, kind);
+}
+
+std::optional<ArchiveMounts::Search> GameFiles::ArchiveSearch(const Location& location) const {
+  switch (location.where) {
+    case Location::Where::InsideGame:
+      return ArchiveMounts::Search{gameFolder_, location.parts, false};
+    case Location::Where::InTrustedFolder: {
+      // From the folder beside the trusted one, so that its own archive
+      // counts; the trusted folder's name is taken as it is.
+      if (!location.base.has_filename()) return ArchiveMounts::Search{location.base, location.parts, false};
+      PathParts parts{location.base.filename().native()};
+      parts.insert(parts.end(), location.parts.begin(), location.parts.end());
+      return ArchiveMounts::Search{location.base.parent_path(), std::move(parts), true};
+    }
+    case Location::Where::TrustedArchive:
+      break;
+  }
+  return std::nullopt;
 }
 
 std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
@@ -67,7 +119,7 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
 
 fs::path GameFiles::PathForWriting(std::string_view gamePath) const {
   const auto location = Locate(gamePath);
-  if (!location) return {};
+  if (!location || location->where == Location::Where::TrustedArchive) return {};
   return confinement_.FindForWriting(location->base, location->parts).value_or(fs::path());
 }
 
@@ -92,13 +144,19 @@ std::optional<std::vector<FolderEntry>> GameFiles::ListOnDisk(std::string_view g
   return ListFolderOnDisk(*folder, &confinement_);
 }
 
-bool GameFiles::IsRefusedLink(std::string_view gamePath) const {
+std::optional<fs::path> GameFiles::RefusedLink(std::string_view gamePath) const {
   const auto location = Locate(gamePath);
-  if (!location || location->parts.empty()) return false;
+  if (!location || location->parts.empty()) return std::nullopt;
+  if (location->where == Location::Where::TrustedArchive) {
+    const fs::path file = location->base / location->parts.front();
+    return confinement_.IsLinkLeaving(file) ? std::optional<fs::path>(file) : std::nullopt;
+  }
   const PathParts folderParts(location->parts.begin(), location->parts.end() - 1);
   const auto folder = confinement_.Find(location->base, folderParts, EntryKind::Folder);
-  return folder &&
-         confinement_.FindStep(*folder, location->parts.back(), EntryKind::Any).outcome == ConfinedStep::Outcome::Refused;
+  if (!folder) return std::nullopt;
+  const ConfinedStep step = confinement_.FindStep(*folder, location->parts.back(), EntryKind::Any);
+  if (step.outcome != ConfinedStep::Outcome::Refused) return std::nullopt;
+  return *folder / step.name;
 }
 
 std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath) {
@@ -108,8 +166,8 @@ std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePat
     return std::nullopt;
   }
   const auto inArchive = [&]() -> std::optional<ArchiveMounts::Hit> {
-    if (!location->insideGame) return std::nullopt;
-    return archives_.FindFile(confinement_, gameFolder_, location->parts);
+    const auto search = ArchiveSearch(*location);
+    return search ? archives_.FindFile(confinement_, *search) : std::nullopt;
   };
   FoundFile found;
   if (archivesFirst_) {
@@ -139,7 +197,8 @@ bool GameFiles::FolderExists(std::string_view gamePath) {
   const auto location = Locate(gamePath);
   if (!location) return false;
   if (FindLoose(*location, EntryKind::Folder)) return true;
-  const bool inArchive = location->insideGame && archives_.HasFolder(confinement_, gameFolder_, location->parts);
+  const auto search = ArchiveSearch(*location);
+  const bool inArchive = search && archives_.HasFolder(confinement_, *search);
   const std::string archiveError = archives_.TakeOpenError();
   if (!archiveError.empty()) lastError_ = archiveError;
   return inArchive;
@@ -151,7 +210,7 @@ std::vector<FolderEntry> GameFiles::List(std::string_view gameFolderPath) {
   std::optional<std::vector<FolderEntry>> archived;
   if (location) {
     if (const auto folder = FindLoose(*location, EntryKind::Folder)) loose = ListFolderOnDisk(*folder, &confinement_);
-    if (location->insideGame) archived = archives_.List(confinement_, gameFolder_, location->parts);
+    if (const auto search = ArchiveSearch(*location)) archived = archives_.List(confinement_, *search);
   }
   const std::string archiveError = archives_.TakeOpenError();
   if (!loose && !archived) {
@@ -300,6 +359,7 @@ void GameFiles::CloseAll() {
 void GameFiles::ReleaseHandle(int handle) { open_.erase(handle); }
 
 void GameFiles::SetArchiveReading(ArchiveOpener opener, std::string extension, std::string key, bool archivesFirst) {
+  SetArchiveExtension(extension);
   archives_.Configure(std::move(opener), std::move(extension), std::move(key));
   archivesFirst_ = archivesFirst;
 }

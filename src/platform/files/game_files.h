@@ -9,7 +9,8 @@
 // a name that lies outside it (absolute, or climbing out with ".."), and a
 // name that leaves it through a symbolic link (see FolderConfinement) read
 // as a missing file. The game folder itself, and a data folder the user
-// names (TrustFolder), are taken as they are given.
+// names (TrustFolder) with its own archive beside it, are taken as they are
+// given.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,8 +45,16 @@ class GameFiles : public HandleOwner {
   // A folder the user named (the data folder given on the command line),
   // relative to the game folder or absolute: names below it resolve inside
   // it (or inside the game folder) as names below the game folder do, even
-  // where it lies outside the game folder.
+  // where it lies outside the game folder, and archives stand for its
+  // folders as in the game folder. Its own archive (its name as given and
+  // the archive extension, beside it) is trusted too, wherever the folder
+  // lies: found by that exact name, read, never listed beside nor written.
+  // Nothing else beside the folder or above it is.
   void TrustFolder(std::string_view folder);
+  // The extension of the archives (with or without its dot), as far as it is
+  // known before archive reading is switched on (SetArchiveReading sets it
+  // too): a trusted folder's own archive is found by it.
+  void SetArchiveExtension(std::string extension);
 
   // Paths are relative to the game folder, or absolute. "." parts are
   // skipped, ".." goes up lexically. A path with a NUL byte, or one that
@@ -69,7 +78,10 @@ class GameFiles : public HandleOwner {
   // True when the last name of `gamePath`, in its letter case or another, is
   // a symbolic link that lookups refuse (it leads out of the trusted folders,
   // nowhere, or round in a loop), so that the path names nothing.
-  bool IsRefusedLink(std::string_view gamePath) const;
+  bool IsRefusedLink(std::string_view gamePath) const { return RefusedLink(gamePath).has_value(); }
+  // The same link's disk path, spelled as on disk; nullopt when there is no
+  // such link.
+  std::optional<std::filesystem::path> RefusedLink(std::string_view gamePath) const;
 
   bool FileExists(std::string_view gamePath);    // in an archive or on disk
   bool FolderExists(std::string_view gamePath);  // in an archive or on disk
@@ -124,11 +136,13 @@ class GameFiles : public HandleOwner {
   // Where a game path leads: `parts` below `base`, which is the game folder
   // for paths inside it, else the trusted folder that holds the path (its
   // own name is taken as it is; only names below it are matched without
-  // regard to case). Archives are looked into inside the game folder only.
+  // regard to case), or, for a trusted folder's own archive, the folder
+  // beside it with the archive's name as the one part.
   struct Location {
+    enum class Where { InsideGame, InTrustedFolder, TrustedArchive };
     std::filesystem::path base;
     PathParts parts;
-    bool insideGame = false;
+    Where where = Where::InsideGame;
   };
   // Where a file was found: on disk or in an archive.
   struct FoundFile {
@@ -139,6 +153,12 @@ class GameFiles : public HandleOwner {
   // nullopt for a path outside every trusted folder.
   std::optional<Location> Locate(std::string_view gamePath) const;
   std::optional<std::filesystem::path> FindLoose(const Location& location, EntryKind kind) const;
+  // Where the search for archives that may hold the location starts;
+  // nullopt for a trusted folder's own archive, which no archive holds.
+  std::optional<ArchiveMounts::Search> ArchiveSearch(const Location& location) const;
+  // The confinement made again from the game folder, the trusted folders
+  // and their own archives of the current extension.
+  void TrustAgain();
   // Applies the precedence of archives and loose files. On failure sets
   // LastError to "file not found: <gamePath>".
   std::optional<FoundFile> FindFile(std::string_view gamePath);
@@ -153,7 +173,9 @@ class GameFiles : public HandleOwner {
 
   std::filesystem::path gameFolder_;
   PathParts gameFolderParts_;
-  std::vector<PathParts> trustedFolders_;  // beside the game folder
+  std::vector<std::filesystem::path> trustedFolders_;  // absolute and lexically normal
+  std::vector<PathParts> trustedOutside_;              // those outside the game folder
+  std::string archiveExtension_;                       // with its dot; empty when unknown
   FolderConfinement confinement_;
   HandleRegistry& handles_;
   std::unordered_map<int, std::unique_ptr<FileStream>> open_;
