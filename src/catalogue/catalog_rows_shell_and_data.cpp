@@ -350,9 +350,6 @@ constexpr CatalogRow kRows[] = {
     {"基本情報データ %s を読み込めませんでした。\r\n\r\n%s",
      "The basic info data %s could not be read.\r\n\r\n%s"},
     // own wording
-    {"ファイルが大きすぎます（%s バイト）。データファイルは 2147483647 バイトまでです。",
-     "The file is too large (%s bytes): a data file holds at most 2147483647 bytes."},
-    // own wording
     {"基本情報データ Vizu.dat が破損しているか、この実行ファイルが古くて読み込めません",
      "The basic info data Vizu.dat is corrupted, or this executable is too old to read it."},
     {"編集されたゲームデータのバージョンよりVizu.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいVizu.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nVizu.exeのバージョン:%s",

@@ -9,7 +9,6 @@
 #include "data/data_message_box.h"
 #include "data/data_paths.h"
 #include "data/file_cursor.h"
-#include "platform/files/file_stream.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
@@ -72,16 +71,10 @@ std::string FileLayerReason() {
   return platform::HasKit() && platform::TheKit().HasGameFiles() ? platform::TheKit().files().LastError() : "";
 }
 
-// The message for a file that is there but was not read: its name, and why
-// (`layerReason` unless the file is longer than a data file may be, which the
-// file layer does not see as a fault).
+// The message for a file that is there but was not read: its name, and the
+// file layer's reason (a file longer than its kind holds is named there).
 std::string UnreadableMessage(const std::string& path, const std::string& layerReason) {
-  std::string reason = layerReason;
-  const auto stream = platform::TheKit().files().OpenStream(path);
-  if (stream && stream->Size() > INT32_MAX)
-    reason = FormatCatalogText("ファイルが大きすぎます（%s バイト）。データファイルは 2147483647 バイトまでです。",
-                               {std::to_string(stream->Size())});
-  return FormatCatalogText("基本情報データ %s を読み込めませんでした。\r\n\r\n%s", {path, reason});
+  return FormatCatalogText("基本情報データ %s を読み込めませんでした。\r\n\r\n%s", {path, layerReason});
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::resize_file(game / "Data/BasicData/Vizu.dat", uintmax_t{1} << 31);
                       return std::vector<std::string>{};
                     },
-                    {"GAME/Data/BasicData/Vizu.dat", "too large (2147483648 bytes)"},
+                    {"GAME/Data/BasicData/Vizu.dat", "too large", "2147483648 bytes, more than"},
                     {}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
