@@ -1,25 +1,31 @@
 #include "interpreter/game_file_copy.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "interpreter/game_path_check.h"
 #include "interpreter/vizu_interpreter.h"
+#include "platform/files/whole_file_writer.h"
 #include "runtime/error_reporter.h"
-#include "runtime/file_writing.h"
 
 namespace {
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// The regular file at `path` open for reading; -1 for anything else (a
+// folder, a pipe, a device: nothing that could stall the copy).
+int OpenSourceFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -37,9 +43,12 @@ void CopyGameFile(const std::string& text) {
   const std::optional<std::filesystem::path> to = ConfineGamePath(destination);
   if (!to) return;
   const std::filesystem::path& target = *to;
-  std::string bytes;
-  if (ReadWholeFile(*from, bytes)) {
-    WriteFileReplacing(target, bytes);
+  // Copied in pieces: the file may be far larger than memory should hold.
+  if (const int source = OpenSourceFile(*from); source >= 0) {
+    std::string reason;
+    platform::WriteWholeFile(
+        target, [source](int fd, std::string&) { return platform::CopyAllBytes(source, fd); }, reason);
+    ::close(source);
     return;
   }
   std::error_code error;

@@ -131,18 +131,7 @@ bool CopyBeside(const FolderHandle& from, const std::string& fromName, const Fol
   if (in < 0) return false;
   platform::WholeFileWriter writer;
   std::string reason;
-  bool copied = writer.OpenIn(to.fd(), toName, reason);
-  std::vector<char> piece(1 << 16);
-  while (copied) {
-    if (MergeStops()) {
-      copied = false;
-      break;
-    }
-    const ssize_t got = ::read(in, piece.data(), piece.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got == 0) break;
-    copied = got > 0 && platform::WriteAllBytes(writer.fd(), std::string_view(piece.data(), static_cast<size_t>(got)));
-  }
+  const bool copied = writer.OpenIn(to.fd(), toName, reason) && platform::CopyAllBytes(in, writer.fd(), MergeStops);
   ::close(in);
   return copied && writer.Commit(platform::ExistingTarget::Replace, reason) == platform::WholeFileResult::Written;
 }

@@ -128,6 +128,16 @@ TEST_F(SystemCommandTest, CopyInsideTheFolderReplacesTheDestination) {
   EXPECT_TRUE(g_errorLogText.empty());
 }
 
+TEST_F(SystemCommandTest, AFileOfManyPiecesIsCopiedWhole) {
+  std::string bytes(300'001, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  Write(Game() / "big.bin", bytes);
+  RunOperation(SYSTEM_COPY_FILE, "big.bin>>copy.bin");
+  const std::string copied = Read(Game() / "copy.bin");
+  EXPECT_EQ(copied.size(), bytes.size());
+  EXPECT_TRUE(copied == bytes);
+}
+
 TEST_F(SystemCommandTest, ACopyOntoItselfKeepsTheFile) {
   Write(Game() / "a.txt", "kept");
   RunOperation(SYSTEM_COPY_FILE, "a.txt>>a.txt");

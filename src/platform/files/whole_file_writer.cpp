@@ -155,6 +155,17 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   return true;
 }
 
+bool CopyAllBytes(int from, int to, const std::function<bool()>& stop) {
+  std::vector<char> piece(1 << 16);
+  for (;;) {
+    if (stop && stop()) return false;
+    const ssize_t got = ::read(from, piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) return true;
+    if (got < 0 || !WriteAllBytes(to, std::string_view(piece.data(), static_cast<size_t>(got)))) return false;
+  }
+}
+
 int SyncFileToDisk(int fd) { return ::fsync(fd); }
 
 WholeFileWriter::~WholeFileWriter() { Abandon(); }

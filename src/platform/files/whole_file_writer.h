@@ -81,6 +81,12 @@ bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view b
 // false on any failure.
 bool WriteAllBytes(int fd, std::string_view bytes);
 
+// Copies what is left of the open file `from` to the open file `to` in
+// pieces, so a file far larger than memory should hold costs one piece;
+// retried when interrupted. Asks `stop` before each piece (when given) and
+// gives up when it says so. False on any failure or stop.
+bool CopyAllBytes(int from, int to, const std::function<bool()>& stop = {});
+
 // True when `name` (a file name, no folder) is the name of a temporary of
 // a whole-file write: such a file is never a file of the game.
 bool IsWholeFileTemporaryName(std::string_view name);
