@@ -1,14 +1,19 @@
 // The system-operations command: the map-setting table, file copies and
 // folders kept inside the game folder, the screen saved as a JPEG picture,
 // the restart asked of the program, and the operations that do nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builder/event_script_system.h"
@@ -149,6 +154,30 @@ TEST_F(SystemCommandTest, AMissingSourceStillDeletesTheDestination) {
   RunOperation(SYSTEM_COPY_FILE, "nothing.txt>>flag.txt");
   EXPECT_FALSE(fs::exists(Game() / "flag.txt"));
   EXPECT_TRUE(g_errorLogText.empty());
+}
+
+// Only a regular file is copied. A named pipe or a folder as the source
+// fails as a missing one does: the destination is deleted, never left stale
+// nor written empty. The copy must open the pipe without blocking; should it
+// block, the guard's writer comes and goes after a while and lets it through.
+TEST_F(SystemCommandTest, ASourceThatIsNoRegularFileLeavesNoDestination) {
+  const fs::path pipe = Game() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(Game() / "Folder");
+  const std::jthread guard([&pipe](std::stop_token stop) {
+    for (int waited = 0; !stop.stop_requested(); ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (waited < 25) continue;
+      if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) ::close(fd);
+    }
+  });
+  for (const std::string source : {"pipe", "Folder"}) {
+    for (const bool stale : {false, true}) {
+      if (stale) Write(Game() / "copy.txt", "stale");
+      RunOperation(SYSTEM_COPY_FILE, source + ">>copy.txt");
+      EXPECT_FALSE(fs::exists(Game() / "copy.txt")) << source << (stale ? " over a stale copy" : "");
+    }
+  }
 }
 
 TEST_F(SystemCommandTest, CopyWithoutArrowsIsReported) {

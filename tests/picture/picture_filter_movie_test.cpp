@@ -108,6 +108,16 @@ TEST_F(PictureMovieTest, SpeedPositionAndVolumeEffects) {
   EXPECT_EQ(Movie().movieVolume, 50);
 }
 
+// A stopped movie up to 24 ms from its end reads as its length; from 25 ms,
+// as where it stands.
+TEST_F(PictureMovieTest, AStoppedMovieReadsItsLengthOnlyWithin24MsOfTheEnd) {
+  ApplyPictureEffect(1, 1, 18, 0, 0, 0, 0);
+  for (const auto& [position, read] : {std::pair{1175, 1175}, std::pair{1176, 1200}}) {
+    ApplyPictureEffect(1, 1, 19, position, 0, 0, 0);
+    EXPECT_EQ(Movie().GetProperty(21), read) << position;
+  }
+}
+
 TEST_F(PictureMovieTest, AFilterOnAMovieChangesNothing) {
   ApplyPictureEffect(1, 1, 24, 0, 0, 0, 0);
   EXPECT_EQ(Movie().filterGraph, -1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "data/basic_settings.h"
 #include "picture_fixture.h"
@@ -168,6 +169,8 @@ TEST_F(PictureMoveTest, Properties) {
   EXPECT_EQ(p.GetProperty(7), 50);
   p.zoomX = p.zoomXFrom = 120;
   EXPECT_EQ(p.GetProperty(7), 120);
+  EXPECT_EQ(p.GetProperty(11), 120);
+  EXPECT_EQ(p.GetProperty(12), 50);
   EXPECT_EQ(p.GetProperty(0), 30);
   EXPECT_EQ(p.GetProperty(2), 20);
   for (int32_t n = 13; n <= 20; ++n) EXPECT_EQ(p.GetProperty(n), -1) << n;
@@ -190,6 +193,21 @@ TEST_F(PictureMoveTest, MouseOver) {
     g_input.mouseY = c.my;
     EXPECT_EQ(p.GetProperty(8), c.over) << c.angle << " at " << c.mx << "," << c.my;
   }
+  // From data version 2.30 on a turned picture is hit-tested on its turned
+  // shape, before it on its unturned box: (115, 111) lies inside the turned
+  // shape only, (119, 101) inside the unturned box only.
+  p.angle = p.angleFrom = 300;
+  for (const auto& [version, overTurnedOnly, overUnturnedOnly] :
+       {std::tuple{229, 0, 1}, std::tuple{230, 1, 0}, std::tuple{231, 1, 0}}) {
+    g_editorVersion = version;
+    g_input.mouseX = 115;
+    g_input.mouseY = 111;
+    EXPECT_EQ(p.GetProperty(8), overTurnedOnly) << version;
+    g_input.mouseX = 119;
+    g_input.mouseY = 101;
+    EXPECT_EQ(p.GetProperty(8), overUnturnedOnly) << version;
+  }
+  g_editorVersion = 320;
   // A four-corner picture: inside the quad, outside it, and right on a corner.
   p.angle = p.angleFrom = 0;
   p.MoveFreeTransform({0, 0, 100, 0, 0, 50, 100, 50}, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 0, PICTURE_KEEP,

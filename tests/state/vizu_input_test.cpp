@@ -137,6 +137,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"UnboundPadButton", {}, 0x80, {0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
 
+// Each modifier key alone holds its own modifier and no other: either Ctrl,
+// either Shift, either Alt, the three system keys, Enter, either Windows key.
+TEST_F(InputTest, EachModifierKeyAloneHoldsItsModifier) {
+  struct Case {
+    int scan;
+    std::string held;
+  };
+  for (const Case& c : {Case{29, "ctrl"}, Case{157, "ctrl"}, Case{42, "shift"}, Case{54, "shift"}, Case{56, "alt"},
+                        Case{184, "alt"}, Case{183, "system"}, Case{70, "system"}, Case{197, "system"},
+                        Case{28, "enter"}, Case{219, "windows"}, Case{220, "windows"}}) {
+    Poll({c.scan});
+    std::string held;
+    for (const auto& [down, name] : {std::pair{in().ctrlDown, "ctrl"}, std::pair{in().shiftDown, "shift"},
+                                     std::pair{in().altDown, "alt"}, std::pair{in().sysKeyDown, "system"},
+                                     std::pair{in().enterDown, "enter"}, std::pair{in().winKeyDown, "windows"}}) {
+      if (down != 0) held += held.empty() ? name : std::string(" ") + name;
+    }
+    EXPECT_EQ(held, c.held) << "scan code " << c.scan;
+  }
+}
+
 TEST_F(InputTest, ButtonsPressedOnceAndCounted) {
   Poll({44});
   EXPECT_EQ(in().buttonPressed[0], 1);
@@ -300,6 +321,19 @@ TEST_F(InputTest, XInputTriggersAddPadBits) {
   EXPECT_EQ(in().padButtons & PAD_BIT_RIGHT_TRIGGER, 0);
   EXPECT_EQ(in().triggerL, 1000);
   EXPECT_EQ(in().buttonDown[3], 1);
+}
+
+// A trigger presses its button from the threshold, 10 of 255, on.
+TEST_F(InputTest, XInputTriggersPressFromTheThreshold) {
+  for (const auto& [pull, pressed] : {std::pair{9, false}, std::pair{10, true}}) {
+    platform::InputSnapshot snapshot;
+    snapshot.pad.type = platform::PadType::Xbox360;
+    snapshot.pad.xinput.leftTrigger = static_cast<uint8_t>(pull);
+    snapshot.pad.xinput.rightTrigger = static_cast<uint8_t>(pull);
+    Poll(snapshot);
+    EXPECT_EQ((in().padButtons & PAD_BIT_BUTTON4) != 0, pressed) << pull;
+    EXPECT_EQ((in().padButtons & PAD_BIT_RIGHT_TRIGGER) != 0, pressed) << pull;
+  }
 }
 
 TEST_F(InputTest, PlaybackDrivesDirectionsAndButtonsFromTheRecord) {

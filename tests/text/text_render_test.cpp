@@ -507,9 +507,9 @@ class IconTest : public TextRenderTest {
  protected:
   void SetUp() override {
     TextRenderTest::SetUp();
-    g_fontCache.iconHandles = {0, 41, 0};
-    g_fontCache.iconWidths = {0, 24, 0};
-    g_fontCache.iconHeights = {0, 24, 0};
+    g_fontCache.iconHandles = {0, 41, 0, 43};
+    g_fontCache.iconWidths = {0, 24, 0, 32};
+    g_fontCache.iconHeights = {0, 24, 0, 16};  // icon 3 is wider than high
   }
 };
 
@@ -523,6 +523,8 @@ TEST_F(IconTest, IconsTakeTheirRoomAtTheIconSize) {
   EXPECT_EQ(width("a" + Number(TOKEN_ICON, 1) + "b"), (std::pair{10 + 24 + 10, 24}));
   EXPECT_EQ(width(Number(TOKEN_ICON_SIZE, 50) + Number(TOKEN_ICON, 1)), (std::pair{12, 12}));
   EXPECT_EQ(width(Number(TOKEN_ICON_NEAREST, 1)), width(Number(TOKEN_ICON, 1)));
+  EXPECT_EQ(width(Number(TOKEN_ICON, 3)), (std::pair{32, 16}));
+  EXPECT_EQ(width(Number(TOKEN_ICON_SIZE, 50) + Number(TOKEN_ICON, 3)), (std::pair{16, 8}));
   // No image, or past the table: no room, no report.
   EXPECT_EQ(width("a" + Number(TOKEN_ICON, 2) + Number(TOKEN_ICON, 9) + "b"), (std::pair{20, 20}));
   EXPECT_TRUE(reports_.empty());

@@ -5,8 +5,10 @@
 #include <random>
 
 #include "archive_fixture.h"
+#include "builder/huffman_encoder.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/byte_order.h"
+#include "data/archive/lz_decoder.h"
 
 namespace archive::test {
 namespace {
@@ -117,6 +119,37 @@ TEST(ArchiveLayout, AFileNoCodingShrinksIsStoredAsItIsBetweenCodedFiles) {
   EXPECT_NE(archive->Index().Entry(archive->Index().Find("a.txt")).lzSize, kNoValue);
   EXPECT_EQ(Text(*archive->ReadFile("a.txt")), Compressible(5000));
   EXPECT_EQ(Text(*archive->ReadFile("c.txt")), Compressible(4000));
+}
+
+// A table that does not compress still gets an LZ stream, which can be up to
+// twice the table and its header long: every literal that is the escape byte
+// takes two bytes. Written with the table's most frequent byte (zero) as the
+// escape, the stream far outgrows the table, and the archive still opens.
+TEST(ArchiveLayout, ATableWhoseLzStreamOutgrowsItIsRead) {
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.keyed = false;
+  options.compressTable = false;
+  auto bytes = SmallGame().Build(options);
+  const auto tableStart = static_cast<std::ptrdiff_t>(LoadLittleEndian(bytes.data() + 16, 8));
+  const std::vector<uint8_t> table(bytes.begin() + tableStart, bytes.end());
+  std::vector<uint8_t> lz(kLzHeaderSize);
+  for (const uint8_t byte : table) {
+    lz.push_back(byte);
+    if (byte == 0) lz.push_back(0);
+  }
+  StoreLittleEndian(lz.data(), table.size(), 4);
+  StoreLittleEndian(lz.data() + 4, lz.size(), 4);
+  lz[8] = 0;
+  ASSERT_GT(lz.size(), table.size() * 3 / 2) << "too few escaped bytes to outgrow the table";
+  const auto stored = builder::EncodeArchiveHuffman(lz);
+  bytes.resize(static_cast<size_t>(tableStart));
+  bytes.insert(bytes.end(), stored.begin(), stored.end());
+  StoreLittleEndian(bytes.data() + 44, LoadLittleEndian(bytes.data() + 44, 4) & ~kFlagTableNotCompressed, 4);
+  std::string error;
+  const auto archive = OpenInMemory(bytes, "Key Text", error);
+  ASSERT_TRUE(archive) << error;
+  EXPECT_EQ(Text(*archive->ReadFile("Map/Town.mps")), Compressible(5000));
+  EXPECT_EQ(archive->List("").size(), 5u);
 }
 
 TEST(ArchiveKeys, KeysFromTextsMatchTheirGoldenBytes) {

@@ -109,6 +109,27 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::ReadFails}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// The header table is bounded at 64 MiB: a table of exactly that size (its
+// bytes all there, padded after the directory table) opens; one byte more is
+// refused by its size alone.
+TEST(HostileArchives, AHeaderTableOfTheLargestSizeOpensAndOneByteMoreIsRefused) {
+  constexpr uint64_t kLargest = 64 * 1024 * 1024;
+  for (const uint64_t size : {kLargest, kLargest + 1}) {
+    PlainArchive archive;
+    archive.bytes.resize(archive.tableStart + size);
+    archive.Set(4, size, 4);
+    std::string error;
+    const auto opened = OpenInMemory(std::move(archive.bytes), "", error);
+    if (size == kLargest) {
+      ASSERT_TRUE(opened) << error;
+      EXPECT_EQ(Text(*opened->ReadFile("Sub/b.txt")), "world");
+    } else {
+      EXPECT_FALSE(opened);
+      EXPECT_NE(error.find(std::to_string(size)), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(HostileArchives, EntriesNamedToLeaveTheFolderAreLeftOut) {
   builder::ArchiveWriter writer;
   writer.AddFile("xx", Bytes("escape"));
