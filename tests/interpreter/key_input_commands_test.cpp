@@ -85,6 +85,26 @@ TEST_F(KeyInputCommandsTest, LockModesSetTheEnableBytesOfTheNamedInputs) {
   }
 }
 
+TEST_F(KeyInputCommandsTest, EachLockBitLocksItsOwnInputOnly) {
+  struct Case {
+    int32_t bit;
+    InputEnableIndex locked;
+  };
+  const Case cases[] = {{0x01, ENABLE_BUTTON1}, {0x02, ENABLE_BUTTON2}, {0x04, ENABLE_BUTTON3}, {0x10, ENABLE_DOWN},
+                        {0x20, ENABLE_LEFT},    {0x40, ENABLE_RIGHT},   {0x80, ENABLE_UP}};
+  for (const Case& c : cases) {
+    ResetInputState();
+    EventScript script;
+    script.Command(CMD_LOCK_KEYS, {c.bit | 0x200});
+    RunCommands(script);
+    for (int32_t i = 0; i < ENABLE_COUNT; ++i) {
+      const uint8_t expected = i == c.locked ? 0 : 1;
+      EXPECT_EQ(g_input.basicEnabled[static_cast<size_t>(i)], expected) << "bit " << c.bit << " input " << i;
+      EXPECT_EQ(g_input.playerEnabled[static_cast<size_t>(i)], expected) << "bit " << c.bit << " input " << i;
+    }
+  }
+}
+
 TEST_F(KeyInputCommandsTest, LockingEveryKeyLeavesTheMouseAndThePad) {
   EventScript script;
   script.Command(CMD_LOCK_KEYS, {KIND_KEY | 0x100, -1});

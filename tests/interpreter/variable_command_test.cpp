@@ -162,7 +162,9 @@ TEST_F(VariableCommandTest, AnAppendedStringHasItsCodesExpandedAndAnErrorTextAdd
 
 TEST_F(VariableCommandTest, AStringRightSideGivesItsLeadingInteger) {
   for (const auto& [text, expected] : std::vector<std::pair<std::string, int32_t>>{
-           {"12ab", 12}, {"ab", 0}, {"  -7x", -7}, {"99999999999", INT32_MAX}}) {
+           {"12ab", 12}, {"ab", 0}, {"  -7x", -7}, {"99999999999", INT32_MAX},
+           // Each white-space byte before the number is passed over; a backspace is not white space.
+           {"\t12", 12}, {"\n12", 12}, {"\v12", 12}, {"\f12", 12}, {"\r12", 12}, {"\b12", 0}}) {
     g_variables.SetString(STRING + 2, nullptr, text);
     EventScript script;
     SetVariable(script, V(0), STRING + 2, 0, VariableFlags(ASSIGN_SET, CALC_ADD));

@@ -374,6 +374,46 @@ TEST_F(StepsTest, StepTowardPoint) {
   EXPECT_EQ(mover.y, 9);
 }
 
+TEST_F(StepsTest, EveryPartyMemberIdIsATargetOfItsOwn) {
+  AddEvent(1, 30, 30);  // a map with events; far from the party
+  struct Case {
+    int32_t id;
+    Vizu_Character* member;
+    int32_t x, y, direction;
+  };
+  // Each member stands on another side, so a wrong member steps the wrong way.
+  const Case cases[] = {
+      {-2, &g_player, 14, 10, 6},      {-3, &g_followers[0], 6, 10, 4},  {-4, &g_followers[1], 10, 14, 2},
+      {-5, &g_followers[2], 10, 6, 8}, {-6, &g_followers[3], 14, 14, 3}, {-7, &g_followers[4], 6, 6, 7},
+  };
+  for (const Case& c : cases) Place(*c.member, c.x, c.y);
+  for (const Case& c : cases) {
+    Vizu_Event mover = Mover(10, 10);
+    EXPECT_TRUE(mover.StepTowardPoint(true, c.id, 0)) << c.id;
+    EXPECT_EQ(mover.lastStepDirection, c.direction) << c.id;
+  }
+}
+
+TEST_F(StepsTest, APlayerShiftedAQuarterTileCountsHalfATileFurther) {
+  // The player at (10, 10) shifted right; the mover at (11, 12). Unshifted,
+  // the player lies up-left; from a quarter tile (8 pixels) on, straight up.
+  AddEvent(1, 30, 30);
+  struct Case {
+    int32_t shiftX, direction;
+  };
+  for (const Case c : {Case{7, 7}, Case{8, 8}, Case{9, 8}}) {
+    Place(g_player, 10, 10);
+    g_player.shiftX = c.shiftX;
+    Vizu_Event stepper = Mover(11, 12);
+    EXPECT_TRUE(stepper.StepTowardPoint(true, -2, 0));
+    EXPECT_EQ(stepper.lastStepDirection, c.direction) << "step, shift " << c.shiftX;
+    Vizu_Event turner = Mover(11, 12);
+    turner.eightDirFacing = 1;
+    turner.TurnTowardPlayer();
+    EXPECT_EQ(turner.direction, c.direction) << "turn, shift " << c.shiftX;
+  }
+}
+
 TEST_F(StepsTest, StepBackwardKeepsTheFacing) {
   Vizu_Event mover = Mover(10, 10);
   mover.direction = 6;

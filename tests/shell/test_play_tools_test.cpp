@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "../state/shell_state_fixture.h"
 #include "test_play_tools_fixture.h"
@@ -308,6 +309,27 @@ TEST_F(SystemKeysTest, F2CopiesTheChosenRowTwiceStrippedAndNothingWithoutTheClip
   g_runState.choiceRows[1] = "Go south";
   Press(FKEY_F2);
   EXPECT_EQ(backend().dialogs().ClipboardText(), "Go north");
+}
+
+TEST_F(SystemKeysTest, F2PassesOverATextPictureThatCannotBeSeen) {
+  g_selectedTextToClipBoardF2 = 1;
+  g_pictureList = Vizu_PictureList();
+  // Two text pictures under the mouse; the upper one at opacity 0.
+  for (const auto& [number, opacity, text] : {std::tuple{1, 1, "seen"}, std::tuple{2, 0, "unseen"}}) {
+    Vizu_Picture& p = g_pictureList.pictures.emplace_back();
+    p.number = number;
+    p.isText = true;
+    p.hidden = false;
+    p.opacity = p.opacityFrom = opacity;
+    p.cellWidth = p.cellWidthFrom = 100;
+    p.cellHeight = p.cellHeightFrom = 20;
+    p.text.sourceText = text;
+  }
+  g_input.mouseX = 10;
+  g_input.mouseY = 10;
+  Press(FKEY_F2);
+  EXPECT_EQ(backend().dialogs().ClipboardText(), "seen");
+  g_pictureList = Vizu_PictureList();
 }
 
 // --- The picture page.

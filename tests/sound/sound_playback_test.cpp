@@ -129,6 +129,8 @@ TEST_F(SoundPlaybackTest, TheGateRecordsTheIdBeforeItsConversionAndVolumesFollow
   g_soundManager.Play(SOUND_BGM, 1, 0, 0, -1);
   EXPECT_EQ(g_system.currentBgmId, 1);
   EXPECT_EQ(Bgm(1), 0) << "nothing loads";
+  g_soundManager.Play(SOUND_BGM, -1, 0, 0, -1);
+  EXPECT_EQ(g_system.currentBgmId, -1) << "the stop is recorded too";
 
   g_seAndBgm = 3;
   g_system.currentBgmId = -1;

@@ -136,6 +136,15 @@ TEST(LevelsFilter, StretchesTheInputRangeOntoTheOutputRange) {
   EXPECT_GT(Channel(brighter.pixels[0], 0), 0x80);
 }
 
+TEST(LevelsFilter, AnEmptyInputRangeIsAThresholdItsOwnValuePasses) {
+  FrameBuffer f(3, 1);
+  f.pixels = {0xFF636363, 0xFF646464, 0xFF656565};  // 99, 100, 101
+  FilterLevels(SurfaceOf(f), 100, 100, 100, 20, 240);
+  EXPECT_EQ(Hex(f.pixels[0]), "FF141414");
+  EXPECT_EQ(Hex(f.pixels[1]), "FFF0F0F0");
+  EXPECT_EQ(Hex(f.pixels[2]), "FFF0F0F0");
+}
+
 TEST(BlurFilter, FlatImagesAndZeroStrengthStayTheSame) {
   FrameBuffer flat(30, 20, 0xFF336699);
   const FrameBuffer before = flat;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/image/image_decoder.h"
 #include "test_images.h"
 
@@ -94,20 +96,27 @@ TEST(BmpDecoding, ThirtyTwoBitUsesTheFourthByteAsAlphaOnlyWhenAnyIsSet) {
   EXPECT_EQ(Hex(PixelOf(opaque, 0, 0)), "FFFF0000");
 }
 
-// An 8-bit BMP with a 4-colour palette, plain or RLE8-compressed, 4 x 2.
-Bytes PalettedBmp(bool rle, const Bytes& data) {
+// A paletted BMP of width x 2 with the 40-byte header: `colours` is the
+// palette (4 bytes an entry) and `countField` the header's palette count.
+Bytes PalettedBmpOf(int bits, uint32_t compression, int width, uint32_t countField, const Bytes& colours,
+                    const Bytes& data) {
   Bytes out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0};
-  const uint32_t offset = 14 + 40 + 16;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(offset >> (8 * i)));
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  u32(40), u32(4), u32(2);
-  out.insert(out.end(), {1, 0, 8, 0});
-  u32(rle ? 1 : 0), u32(static_cast<uint32_t>(data.size())), u32(0), u32(0), u32(4), u32(0);
-  out.insert(out.end(), {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0});  // black, red, green, blue
+  u32(14 + 40 + static_cast<uint32_t>(colours.size()));
+  u32(40), u32(static_cast<uint32_t>(width)), u32(2);
+  out.insert(out.end(), {1, 0, static_cast<uint8_t>(bits), 0});
+  u32(compression), u32(static_cast<uint32_t>(data.size())), u32(0), u32(0), u32(countField), u32(0);
+  out.insert(out.end(), colours.begin(), colours.end());
   out.insert(out.end(), data.begin(), data.end());
   return out;
+}
+
+// An 8-bit BMP with a 4-colour palette, plain or RLE8-compressed, 4 x 2.
+Bytes PalettedBmp(bool rle, const Bytes& data) {
+  const Bytes colours = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};  // black, red, green, blue
+  return PalettedBmpOf(8, rle ? 1 : 0, 4, 4, colours, data);
 }
 
 TEST(BmpDecoding, EightBitPaletteAndRle8GiveTheSameImage) {
@@ -132,6 +141,21 @@ TEST(BmpDecoding, Rle8LiteralStretchesArePaddedToWords) {
   EXPECT_EQ(Hex(PixelOf(image, 2, 1)), "FF0000FF");
   EXPECT_EQ(Hex(PixelOf(image, 3, 1)), "FFFF0000");
   EXPECT_EQ(Hex(PixelOf(image, 1, 0)), "FF00FF00");
+}
+
+TEST(BmpDecoding, APaletteCountOfZeroMeansTheFullPalette) {
+  // Entry i is (red i, green 255 - i, blue 7); the pixels use entry 1 and the last.
+  for (const auto& [bits, lastColour] : {std::pair{4, "FF0FF007"}, std::pair{8, "FFFF0007"}}) {
+    const int last = (1 << bits) - 1;
+    Bytes colours;
+    for (int i = 0; i <= last; ++i)
+      colours.insert(colours.end(), {7, static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i), 0});
+    const Bytes data = bits == 4 ? Bytes{static_cast<uint8_t>(0x10 | last), 0, 0, 0, 0x11, 0, 0, 0}
+                                 : Bytes{1, static_cast<uint8_t>(last), 0, 0, 1, 1, 0, 0};
+    const DecodedImage image = MustDecode(PalettedBmpOf(bits, 0, 2, 0, colours, data));
+    EXPECT_EQ(Hex(PixelOf(image, 0, 1)), "FF01FE07") << bits;
+    EXPECT_EQ(Hex(PixelOf(image, 1, 1)), lastColour) << bits;
+  }
 }
 
 // --- TIFF ---------------------------------------------------------------------
