@@ -34,19 +34,27 @@ function(vizu_folder_library name folder)
   vizu_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()
 
-# vizu_test_folder(NAME FOLDER [DEPS targets...] [LABELS labels...])
+# vizu_test_folder(NAME FOLDER [DEPS targets...] [LABELS labels...] [SHARDS N])
 # One GoogleTest program of every .cpp file in FOLDER (relative to tests/).
 #
 # By default the program is one CTest entry that runs every test in it, in
 # one process: starting a sanitizer process per test costs far more than the
 # tests themselves. A failure still names the test (GoogleTest prints it;
 # --gtest_brief=1 keeps the output of a passing program short), and
-# GTEST_SHUFFLE=1 in the environment shuffles the order (CI does). With
-# VIZU_DISCOVER_TESTS=ON every test is its own CTest entry instead, for a
+# GTEST_SHUFFLE=1 in the environment shuffles the order (CI does).
+#
+# A long program is split with SHARDS N into N entries, NAME_1_of_N to
+# NAME_N_of_N, each one process that runs its share of the tests (GoogleTest
+# deals the tests out in their declared order, one to each share in turn,
+# through GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), so that the shares run
+# side by side on the cores and the run reports each as it ends. Together
+# they run every test once; a shuffled run shuffles each share's own tests.
+#
+# With VIZU_DISCOVER_TESTS=ON every test is its own CTest entry instead, for a
 # developer who wants to pick tests with `ctest -R`.
 option(VIZU_DISCOVER_TESTS "Make each GoogleTest test its own CTest entry" OFF)
 function(vizu_test_folder name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -62,14 +70,35 @@ function(vizu_test_folder name folder)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ${properties}
       DISCOVERY_TIMEOUT 30)
-  else()
+    return()
+  endif()
+  if(NOT DEFINED ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_SHARDS MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "vizu_test_folder(${name}): SHARDS must be a whole number from 1, found \"${ARG_SHARDS}\"")
+  endif()
+  set(entries)
+  if(ARG_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    # A whole program under the sanitizers on a loaded machine: generous,
-    # yet a hang still ends the run.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
-    if(ARG_LABELS)
-      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
-    endif()
+    list(APPEND entries ${name})
+  else()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      set(entry ${name}_${number}_of_${ARG_SHARDS})
+      add_test(NAME ${entry} COMMAND ${name} --gtest_brief=1
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${entry} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND entries ${entry})
+    endforeach()
+  endif()
+  # A whole program (or share) under the sanitizers on a loaded machine:
+  # generous, yet a hang still ends the run.
+  set_tests_properties(${entries} PROPERTIES TIMEOUT 900)
+  if(ARG_LABELS)
+    set_tests_properties(${entries} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()

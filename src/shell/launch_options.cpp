@@ -12,6 +12,7 @@
 #include "platform/files/path_lookup.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/system/process.h"
+#include "runtime/game_folder_given.h"
 
 namespace shell {
 namespace {
@@ -92,8 +93,7 @@ class ArgumentParser {
       } else if (!haveFolder && !IsGameKeyword(token) && LooksLikeAPath(token)) {
         // A path that names no folder is a mistyped game folder, not a
         // token for the game; one that names a file says so.
-        if (Exists(token)) return "not a folder: " + token + " (give the folder that holds the game)";
-        return "no such game folder: " + token;
+        return NotAGameFolderMessage(token, Absolute(token, environment_.currentFolder));
       } else {
         if (!IsGameKeyword(token) && !IsFolder(token)) options_.warnings.push_back(UnknownWordWarning(token));
         options_.gameTokens.push_back(token);

@@ -17,7 +17,6 @@
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
 #include "runtime/error_log.h"
-#include "runtime/error_reporter.h"
 #include "runtime/game_folders.h"
 #include "runtime/program_message.h"
 #include "shell/start_refusal.h"
@@ -36,10 +35,13 @@ constexpr uint64_t kLargestFontFile = 134217728;
 constexpr uint64_t kPreloadBudgetCap = 3145728000;
 
 // A start refused over the game's data: the refusal, and the same text as
-// this run's only report in "Vizu_ErrorLog.txt", so the reason outlives the box.
+// this run's only report in "Vizu_ErrorLog.txt", so the reason outlives the
+// box: word for word what the box says, paths whole (the path a refusal
+// names may lie outside the game folder, and the log is read apart from it).
 void RefuseGameData(const std::string& text) {
   RemoveErrorLog();
-  LogErrorReport(text);
+  AppendErrorLog(text);
+  AppendErrorLog(ERROR_LOG_SEPARATOR);
   ShowStartRefusal(text, "Error!");
 }
 

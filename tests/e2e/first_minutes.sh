@@ -108,11 +108,15 @@ run_case keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu" "$tmp/packed" 
 run_case dump_keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu-dump" "$tmp/packed"
 run_case pack_keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu-pack" "$tmp/notice_box"
 run_case pack_cannot_write 1 "Data.tesk.*(directory|denied)" "$pack" "$tmp/unpackable"
+run_case pack_file_for_a_folder 1 "^vizu-pack: not a folder: $tmp/notes.txt \(give the folder that holds the game\)" \
+  "$pack" "$tmp/notes.txt"
 run_case dump_bad_number 2 "--charcode needs" "$dump" --charcode abc "$tmp/truncated/Data/BasicData/Vizu.dat"
 run_case dump_no_such_file 1 "no such file" "$dump" "$tmp/none.dat"
 for tool in "$vizu" "$dump" "$pack"; do
   base="$(basename "$tool")"
   run_case "${base}_help" 0 "out:usage: $base" "$tool" --help
+  # Packed games are read with the keys file: each program's help names it.
+  grep -q "vizu-keys.conf" "$tmp/${base}_help.out" || fail "$base --help does not name the keys file"
   run_case "${base}_h" 0 "out:usage: $base" "$tool" -h
   run_case "${base}_version" 0 "out:^$base [0-9]+\.[0-9]+" "$tool" --version
   run_case "${base}_unknown_option" 2 "--no-such-option" "$tool" --no-such-option

@@ -1,12 +1,14 @@
 // The message of a start that cannot go on names what stopped it, as it
 // stands on disk, and why: a data folder's link in another letter case, a
 // data folder that is a file, a list file that was not read, a basic
-// settings file too large to be one.
+// settings file too large to be one; and the error log says the same.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,13 @@ struct RefusalCase {
   std::function<std::vector<std::string>(const fs::path& game, const fs::path& elsewhere)> prepare;
   std::vector<std::string> said;     // parts of the message; "GAME" stands for the game folder
   std::vector<std::string> notSaid;  // what the message must not say
+  // Whether the error log holds the box's text word for word: a refusal of
+  // the start does; a damaged data file is logged by its reader, with paths
+  // relative to the game folder.
+  bool loggedAsShown = true;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class StartRefusalMessageTest : public GameRunTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -48,6 +56,28 @@ TEST_P(StartRefusalMessageTest, NamesTheFileAndWhy) {
   for (const std::string& part : GetParam().said) EXPECT_NE(text.find(WithGame(part, game())), std::string::npos) << text;
   for (const std::string& part : GetParam().notSaid)
     EXPECT_EQ(text.find(WithGame(part, game())), std::string::npos) << text;
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// The error log keeps the reason once the box is gone: the same text, paths
+// whole as the box names them.
+TEST_P(StartRefusalMessageTest, TheErrorLogSaysWhatTheBoxSays) {
+  if (!GetParam().loggedAsShown) GTEST_SKIP() << "logged by the data file's reader";
+  testing_support::TempFolder elsewhere;
+  const std::vector<std::string> tokens = GetParam().prepare(game(), elsewhere.path());
+  testing::internal::CaptureStderr();
+  Run(3, tokens);
+  testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(boxes().empty());
+  std::ifstream file(game() / "Vizu_ErrorLog.txt", std::ios::binary);
+  ASSERT_TRUE(file) << "no error log";
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(WithoutCarriageReturns(log).find(WithoutCarriageReturns(boxes()[0].text)), std::string::npos)
+      << "box:\n" << boxes()[0].text << "\nlog:\n" << log;
 }
 
 void PackKeyedByTheListFile(const fs::path& game) {
@@ -94,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::vector<std::string>{};
                     },
                     {"GAME/Data/BasicData/Vizu.dat", "too large", "2147483648 bytes, more than"},
-                    {}}),
+                    {},
+                    false}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

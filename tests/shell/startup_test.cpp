@@ -175,10 +175,8 @@ TEST_P(RefusedArchives, AreShownNamedAndLogged) {
   EXPECT_NE(shown.find(archive), std::string::npos) << shown;
   const std::string log = ReadFile(game() / "Vizu_ErrorLog.txt");
   EXPECT_EQ(log.find("earlier run"), std::string::npos) << log;
-  EXPECT_EQ(log.rfind(shown.substr(0, shown.find('\r')), 0), 0u) << log;
-  EXPECT_NE(log.find(archive), std::string::npos) << log;
-  EXPECT_EQ(log.find(g_vizuFolder), std::string::npos) << "the game folder is cut: " << log;
-  EXPECT_NE(log.find("--------------------\r\n"), std::string::npos) << log;
+  // Word for word what the box says, the archive's path whole.
+  EXPECT_EQ(log, shown + "\r\n--------------------\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <system_error>
 
 #include "builder/archive_writer.h"
 #include "data/archive/archive_key.h"
@@ -14,6 +15,7 @@
 #include "data/archive/list_file.h"
 #include "platform/files/name_case.h"
 #include "platform/files/path_lookup.h"
+#include "runtime/game_folder_given.h"
 #include "text/text_icons.h"
 
 namespace builder {
@@ -170,6 +172,10 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
   }
   if (options.keyText.size() > archive::kMaxKeyTextBytes) {
     error = "the key text may have at most 63 bytes";
+    return std::nullopt;
+  }
+  if (std::error_code ec; !fs::is_directory(gameFolder, ec)) {
+    error = NotAGameFolderMessage(gameFolder.string(), gameFolder);
     return std::nullopt;
   }
   const auto dataName = platform::FindEntryIgnoringCase(gameFolder, options.dataFolder, platform::EntryKind::Folder);

@@ -163,6 +163,28 @@ TEST_F(PackedGame, AFailedWriteLeavesNothingHalfWritten) {
   EXPECT_TRUE(fs::exists(game() / "List.data"));
 }
 
+// A game folder named that is a file, or nothing, or a folder without the
+// data folder: each is told for what it is, in the vizu program's words.
+TEST(GamePacker, SaysWhyTheGameFolderCannotBePacked) {
+  testing_support::TempFolder temp;
+  temp.Write("afile", "not a game");
+  fs::create_directories(temp.path() / "bare");
+  const std::string at = temp.path().string();
+  const struct {
+    const char* folder;
+    std::string said;
+  } cases[] = {
+      {"afile", "not a folder: " + at + "/afile (give the folder that holds the game)"},
+      {"missing", "no such game folder: " + at + "/missing"},
+      {"bare", "no data folder \"Data\" in " + at + "/bare"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(builder::PackGame(temp.path() / c.folder, builder::PackOptions{}, TestKeys(), error)) << c.folder;
+    EXPECT_EQ(error, c.said);
+  }
+}
+
 TEST(GamePacker, RefusesBadOptions) {
   testing_support::TempFolder temp;
   std::string error;
