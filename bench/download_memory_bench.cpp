@@ -23,6 +23,7 @@
 
 #include "interpreter/variable_store.h"
 #include "loopback_server.h"
+#include "peak_memory.h"
 #include "net/download.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
@@ -34,28 +35,9 @@
 
 namespace {
 
+using bench_memory::PeakGrowth;
+
 constexpr int32_t kTextVariable = 3000005;
-
-int64_t StatusBytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t keyLength = std::strlen(key);
-  while (std::getline(status, line)) {
-    if (line.compare(0, keyLength, key) == 0) return std::stoll(line.substr(keyLength + 1)) * 1024;
-  }
-  return 0;
-}
-
-// How far the resident memory rises above where it stands now while `work`
-// runs.
-template <class Work>
-int64_t PeakGrowth(Work work) {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-  const int64_t before = StatusBytes("VmRSS:");
-  work();
-  return StatusBytes("VmHWM:") - before;
-}
 
 int64_t HoldBodyOnce(int64_t size) {
   return PeakGrowth([size] {

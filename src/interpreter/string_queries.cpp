@@ -12,6 +12,7 @@
 #include "map/characters.h"
 #include "map/vizu_map.h"
 #include "platform/kit.h"
+#include "platform/sound/sound_file_open.h"
 #include "runtime/leading_number.h"
 #include "runtime/replace_all.h"
 #include "runtime/text_tokens.h"
@@ -32,11 +33,12 @@ bool HasFiles() { return platform::HasKit() && platform::TheKit().HasGameFiles()
 std::string SoundTime(std::string_view name) {
   if (!HasFiles()) return "-1";
   platform::Kit& kit = platform::TheKit();
-  const std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(name, platform::SoundMixer::kLargestSoundFile);
-  if (!bytes) return "-1";
+  // Opened as music is, so that its length is known however long it is.
+  platform::SoundFile file = platform::OpenSoundFile(kit.files(), name, platform::SoundStorage::Streamed);
+  if (!file) return "-1";
   platform::SoundMixer& mixer = kit.mixer();
   mixer.SetLoadOptions(platform::SoundStorage::Streamed, false);
-  const int handle = mixer.LoadFromMemory(bytes->data(), bytes->size());
+  const int handle = mixer.Load(std::move(file));
   if (handle < 0) return "-1";
   const int64_t length = mixer.TotalTimeMs(handle);
   // The sound was opened only to be measured.

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/files/file_stream.h"
 #include "platform/kit.h"
+#include "platform/sound/sound_file_open.h"
 #include "sound/midi_library.h"
 
 namespace sound_kit {
@@ -13,21 +15,43 @@ platform::SoundMixer* Mixer() { return platform::HasKit() ? &platform::TheKit().
 
 int64_t filesRead = 0;
 
+// Sound effects are decoded whole; music and ambience stream.
+platform::SoundStorage StorageOfKind(int32_t kind) {
+  return kind == 2 ? platform::SoundStorage::Decoded : platform::SoundStorage::Streamed;
+}
+
+bool HasFiles() { return platform::HasKit() && platform::TheKit().HasGameFiles(); }
+
 }  // namespace
 
 void SetOptionsForKind(int32_t kind) {
   if (platform::SoundMixer* mixer = Mixer()) {
-    if (kind == 2) {
-      mixer->SetLoadOptions(platform::SoundStorage::Decoded, true);
-    } else {
-      mixer->SetLoadOptions(platform::SoundStorage::Streamed, false);
-    }
+    const platform::SoundStorage storage = StorageOfKind(kind);
+    mixer->SetLoadOptions(storage, storage == platform::SoundStorage::Decoded);
   }
 }
 
-int32_t LoadFromMemory(const std::vector<uint8_t>& image) {
+SoundFile OpenFile(const std::string& path, int32_t kind) {
+  ++filesRead;
+  if (!HasFiles() || path.empty()) return nullptr;
+  return platform::OpenSoundFile(platform::TheKit().files(), path, StorageOfKind(kind));
+}
+
+int32_t Load(const SoundFile& file, const std::string& name) {
   platform::SoundMixer* mixer = Mixer();
-  return mixer ? mixer->LoadFromMemory(image.data(), image.size()) : -1;
+  return mixer ? mixer->Load(file, name) : -1;
+}
+
+std::string LoadRefusal() {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer && mixer->LastLoadTooLong() ? mixer->LastError() : std::string();
+}
+
+std::vector<uint8_t> ReadAt(const SoundFile& file, int64_t offset, size_t bytes) {
+  std::vector<uint8_t> read(bytes);
+  const int64_t got = file ? file->ReadAt(offset, read.data(), static_cast<int64_t>(bytes)) : 0;
+  read.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return read;
 }
 
 int32_t SourceRate(int32_t handle) {
@@ -116,8 +140,15 @@ int64_t FilesRead() { return filesRead; }
 
 std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
   ++filesRead;
-  if (!platform::HasKit() || path.empty()) return std::nullopt;
+  if (!HasFiles() || path.empty()) return std::nullopt;
   return platform::TheKit().files().ReadWhole(path, platform::SoundMixer::kLargestSoundFile);
+}
+
+std::string WhyNotOpened(const std::string& path) {
+  if (!HasFiles() || path.empty()) return {};
+  platform::GameFiles& files = platform::TheKit().files();
+  std::string reason = files.LastError();
+  return files.FileExists(path) ? reason : std::string();
 }
 
 void MidiAddPiece(const std::vector<uint8_t>& image, int32_t listNumber) {

@@ -6,17 +6,37 @@
 // library lacks its entry point.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace platform {
+class FileStream;
+}
+
 namespace sound_kit {
+
+using SoundFile = std::shared_ptr<const platform::FileStream>;
 
 // Load options for the sounds loaded next: music and ambience are streamed
 // and keep their loop tags; sound effects are decoded whole without them.
 void SetOptionsForKind(int32_t kind);
-// A handle, or -1 when the kit cannot play the image.
-int32_t LoadFromMemory(const std::vector<uint8_t>& image);
+// The sound file at `path`, through the archive-aware file layer, opened as
+// a sound of `kind` is kept: music and ambience are read while they play,
+// whatever their length; a sound effect, decoded whole at load, is refused
+// when its file is larger than a sound read whole may be. nullptr when
+// missing or refused (WhyNotOpened tells which).
+SoundFile OpenFile(const std::string& path, int32_t kind);
+// A handle, or -1 when the kit cannot play the file (LoadRefusal tells
+// whether that is to be reported). `name` names the file in a refusal.
+int32_t Load(const SoundFile& file, const std::string& name);
+// After a failed Load: the mixer's reason, naming the file, when the sound
+// was refused for its length; empty when it was damaged or of a kind the
+// kit cannot play, which goes unreported.
+std::string LoadRefusal();
+// Up to `bytes` bytes of an opened file from `offset`; fewer at its end.
+std::vector<uint8_t> ReadAt(const SoundFile& file, int64_t offset, size_t bytes);
 int32_t SourceRate(int32_t handle);
 void SetFrequency(int32_t handle, int32_t hz);  // -1: the sound's own
 void SetVolume(int32_t handle, int32_t volume);
@@ -40,9 +60,15 @@ void ReleaseAll();
 void SelectCurve(bool legacy);
 void SleepMillis(int32_t ms);
 
-// The whole file through the archive-aware file layer; nullopt when missing.
+// The whole file through the archive-aware file layer (a MIDI piece);
+// nullopt when missing or refused (WhyNotOpened tells which).
 std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path);
-// How many files ReadWhole has been asked for since the program started.
+// After OpenFile or ReadWhole gave nothing for `path`: why, in the file
+// layer's words that name the file, when the file is there all the same
+// (too large for its kind, unreadable); empty when it is missing.
+std::string WhyNotOpened(const std::string& path);
+// How many files OpenFile and ReadWhole have been asked for since the
+// program started.
 int64_t FilesRead();
 
 // The MIDI library.

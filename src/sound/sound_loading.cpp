@@ -57,6 +57,33 @@ bool TagAt(const uint8_t* image, size_t size, size_t at, std::string_view tag) {
   return size - at >= tag.size() && std::equal(tag.begin(), tag.end(), image + at);
 }
 
+bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+// The start of a sound file that the loop tags are looked for in: the tag
+// window and the longest tag name begun in it, and on while a number runs
+// past that (a tag's number is read to its end).
+std::vector<uint8_t> LoopTagHead(const sound_kit::SoundFile& file) {
+  constexpr size_t LONGEST_TAG = 11;  // "LOOPLENGTH="
+  constexpr size_t MORE = 64;
+  std::vector<uint8_t> head = sound_kit::ReadAt(file, 0, LOOP_TAG_WINDOW + LONGEST_TAG);
+  if (head.size() < LOOP_TAG_WINDOW + LONGEST_TAG) return head;
+  while (IsDigit(head.back())) {
+    const std::vector<uint8_t> more = sound_kit::ReadAt(file, static_cast<int64_t>(head.size()), MORE);
+    if (more.empty()) break;
+    head.insert(head.end(), more.begin(), more.end());
+  }
+  return head;
+}
+
+// A sound file that is there but was not read (too large for its kind,
+// unreadable) or that the kit refused for its length: the reason, which
+// names the file. False when there is none, the file being missing.
+bool ReportRefusal(const std::string& reason, bool withLocation) {
+  if (reason.empty()) return false;
+  Report(LOAD_ERROR, reason, withLocation);
+  return true;
+}
+
 }  // namespace
 
 bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
@@ -72,14 +99,14 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
   const int32_t type = kind + 1;
   const std::string name = FileName(kind, id);
   const std::string path = g_dataPath + name;
-  std::optional<std::vector<uint8_t>> image = name.empty() ? std::nullopt : sound_kit::ReadWhole(path);
-  if (!image) {
+  const sound_kit::SoundFile file = name.empty() ? nullptr : sound_kit::OpenFile(path, kind);
+  if (!file) {
     if (name.empty()) {
       Report(LOAD_ERROR,
              FormatCatalogText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",
                                {type, id}),
              true);
-    } else {
+    } else if (!ReportRefusal(sound_kit::WhyNotOpened(path), true)) {
       Report(LOAD_ERROR, FormatCatalogText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません", {type, id, path}), true);
     }
     return false;
@@ -92,14 +119,18 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
     Report("音声ファイル読み込みエラー　SEにMIDIが設定されています", name, true);
     return false;
   }
-  const int32_t handle = sound_kit::LoadFromMemory(*image);
-  if (handle == -1) return false;
+  const int32_t handle = sound_kit::Load(file, path);
+  if (handle == -1) {
+    ReportRefusal(sound_kit::LoadRefusal(), true);
+    return false;
+  }
   handleById[static_cast<size_t>(kind)][id] = handle;
   baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
   if (kind == SOUND_SE) {
     ++loadedSeCount;
   } else {
-    ReadOggLoopTags(handle, image->data(), image->size());
+    const std::vector<uint8_t> head = LoopTagHead(file);
+    ReadOggLoopTags(handle, head.data(), head.size());
   }
   return true;
 }
@@ -113,8 +144,11 @@ void Vizu_SoundManager::PreloadAll() {
     if (!HasMidiEnding(path)) continue;
     std::optional<std::vector<uint8_t>> image = sound_kit::ReadWhole(path);
     if (!image) {
+      const std::string reason = sound_kit::WhyNotOpened(path);
       Report("MIDI読み込みエラー",
-             FormatCatalogText("[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n", {1, id, name}), false);
+             reason.empty() ? FormatCatalogText("[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n", {1, id, name})
+                            : reason,
+             false);
       SetMidiMark(bgmIsMidiById, id, -1);
       continue;
     }
@@ -141,23 +175,39 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
     Report("音声ファイル読み込みエラー　強制終了の可能性があります",
            FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」は画像ファイルの可能性があります", {name}), true);
   }
-  std::optional<std::vector<uint8_t>> image = sound_kit::ReadWhole(name);
-  if (!image) {
-    if (!fileName.empty()) Report(LOAD_ERROR, FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n", {name}), false);
+  // A MIDI piece is handed to the MIDI library whole; any other sound is
+  // loaded from its file.
+  const bool midi = kind == SOUND_BGM && MidiMark(bgmIsMidiById, id) == 1;
+  std::optional<std::vector<uint8_t>> piece;
+  sound_kit::SoundFile file;
+  if (midi) {
+    piece = sound_kit::ReadWhole(name);
+  } else {
+    file = sound_kit::OpenFile(name, kind);
+  }
+  if (!piece && !file) {
+    if (!fileName.empty() && !ReportRefusal(sound_kit::WhyNotOpened(name), false))
+      Report(LOAD_ERROR, FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n", {name}), false);
     return;
   }
   sound_kit::SetOptionsForKind(kind);
 
-  if (kind == SOUND_BGM && MidiMark(bgmIsMidiById, id) == 1) {
-    sound_kit::MidiAddPiece(*image, id + 1);
+  if (midi) {
+    sound_kit::MidiAddPiece(*piece, id + 1);
     return;
   }
   if (kind == SOUND_BGM) sound_kit::MidiDeletePiece(id + 1);
-  const int32_t handle = sound_kit::LoadFromMemory(*image);
-  if (handle == -1) return;
+  const int32_t handle = sound_kit::Load(file, name);
+  if (handle == -1) {
+    ReportRefusal(sound_kit::LoadRefusal(), false);
+    return;
+  }
   cache[name] = handle;
   baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
-  if (kind == SOUND_BGM) ReadOggLoopTags(handle, image->data(), image->size());
+  if (kind == SOUND_BGM) {
+    const std::vector<uint8_t> head = LoopTagHead(file);
+    ReadOggLoopTags(handle, head.data(), head.size());
+  }
 }
 
 void Vizu_SoundManager::ReadOggLoopTags(int32_t handle, const uint8_t* image, size_t size) {

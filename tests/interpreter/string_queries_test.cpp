@@ -131,6 +131,12 @@ TEST_F(StringQueriesTest, ASoundsLengthAndTheSoundReleased) {
   EXPECT_EQ(Ask("<<GET_SOUNDTIME>>Sound/tone.wav"), "1500");
   EXPECT_EQ(Ask("<<GET_SOUNDTIME>>Sound/tone.ogg"), "1500");
   EXPECT_EQ(Ask("<<GET_SOUNDTIME>>Sound/none.ogg"), "-1");
+  // An hour of CD sound, longer than any file read whole: its samples are
+  // left unwritten (silence), and only its start is read.
+  const uint32_t hour = 3600 * 44100;
+  WriteBytes("Sound/hour.wav", WriteWav16Header(hour, 2, 44100));
+  fs::resize_file(folder_.path() / "Sound/hour.wav", 44 + uint64_t{hour} * 4);
+  EXPECT_EQ(Ask("<<GET_SOUNDTIME>>Sound/hour.wav"), "3600000");
   EXPECT_EQ(platform::TheKit().mixer().SoundCount(), sounds);
 }
 

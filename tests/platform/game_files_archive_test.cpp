@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/files/file_bytes.h"
+#include "platform/files/file_stream.h"
 
 #include "fake_archive.h"
 
@@ -308,6 +309,26 @@ TEST_F(GameFilesArchives, AWholeReadRefusesAFileAboveItsBoundNamingIt) {
       }
     }
   }
+}
+
+// A stream for a reader that holds at most so many bytes in memory: a file
+// on disk is read where it lies, whatever its size; an archived file, which
+// its stream holds whole, is refused above the bound as a whole read is.
+TEST_F(GameFilesArchives, ABoundedStreamRefusesOnlyAnArchivedFileAboveItsBound) {
+  Write("Data/loose.bin", std::string(300000, 'l'));
+  AddArchive("Data/Map.tesk", {{"Town.mps", "packed"}});
+  UseArchives(true);
+  const auto loose = files->OpenStream("Data/loose.bin", 10);
+  ASSERT_NE(loose, nullptr) << files->LastError();
+  EXPECT_EQ(loose->Size(), 300000);
+  EXPECT_FALSE(loose->InMemory());
+  EXPECT_EQ(files->OpenStream("Data/Map/Town.mps", 5), nullptr);
+  EXPECT_EQ(files->LastError(),
+            "file too large to read whole: Data/Map/Town.mps (6 bytes, more than the 5 a file of its kind holds)");
+  const auto archived = files->OpenStream("Data/Map/Town.mps", 6);
+  ASSERT_NE(archived, nullptr) << files->LastError();
+  EXPECT_EQ(archived->Size(), 6);
+  EXPECT_TRUE(archived->InMemory());
 }
 
 }  // namespace

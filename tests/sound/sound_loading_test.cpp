@@ -90,6 +90,30 @@ TEST_F(SoundLoadingTest, BuiltOggFilesCarryTheirLoopTagsToTheManagerWhenReadAndW
   EXPECT_EQ(g_soundManager.baseFrequencyByHandle[handle], kToneRate);
 }
 
+TEST_F(SoundLoadingTest, ALoadedFilesLoopTagIsReadToTheEndOfItsNumberPastTheWindow) {
+  // A WAV with a chunk the decoder passes over before its format: in it, a
+  // tag begun just inside the window whose number runs on far past it.
+  const std::vector<uint8_t> tone = ToneWav(440.0, 0.5);
+  constexpr size_t kTagAt = 995, kPayloadAt = 12 + 8;
+  std::string payload(1400, ' ');
+  payload.replace(kTagAt - kPayloadAt, std::string::npos, "LOOPLENGTH=" + std::string(300, '0') + "441 ");
+  payload.resize(1400);
+  std::vector<uint8_t> wav(tone.begin(), tone.begin() + 12);
+  for (char c : std::string("JUNK")) wav.push_back(static_cast<uint8_t>(c));
+  for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(payload.size() >> (8 * i)));
+  wav.insert(wav.end(), payload.begin(), payload.end());
+  wav.insert(wav.end(), tone.begin() + 12, tone.end());
+  const auto riffSize = static_cast<uint32_t>(wav.size() - 8);
+  for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
+
+  PutSound("tagged.wav", wav);
+  Entry(SOUND_BGM, 5, "tagged.wav");
+  ASSERT_TRUE(g_soundManager.LoadById(SOUND_BGM, 5));
+  const int32_t handle = g_soundManager.handleById[SOUND_BGM][5];
+  EXPECT_EQ(g_soundManager.loopStartByHandle.count(handle), 0u);
+  EXPECT_EQ(g_soundManager.loopEndByHandle[handle], 441);
+}
+
 TEST_F(SoundLoadingTest, LoadingByIdStoresTheHandleWithItsFrequencyAndLoadsOnce) {
   ToneEntry(SOUND_BGS, 3, "wind.wav");
   const int64_t reads = sound_kit::FilesRead();

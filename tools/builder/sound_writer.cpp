@@ -64,21 +64,26 @@ void MixInto(std::vector<float>& target, const std::vector<float>& source, size_
   for (size_t i = 0; i < source.size(); ++i) target[at + i] += source[i];
 }
 
-std::vector<uint8_t> WriteWav16(const std::vector<float>& samples, int rate) {
-  const auto frames = static_cast<uint32_t>(samples.size());
+std::vector<uint8_t> WriteWav16Header(uint32_t frames, int channels, int rate) {
+  const auto frameBytes = static_cast<uint32_t>(2 * channels);
   std::vector<uint8_t> out;
   PutText(out, "RIFF");
-  PutLE(out, 36 + frames * 2, 4);
+  PutLE(out, 36 + frames * frameBytes, 4);
   PutText(out, "WAVEfmt ");
   PutLE(out, 16, 4);
   PutLE(out, 1, 2);  // PCM
-  PutLE(out, 1, 2);  // mono
+  PutLE(out, static_cast<uint32_t>(channels), 2);
   PutLE(out, static_cast<uint32_t>(rate), 4);
-  PutLE(out, static_cast<uint32_t>(rate) * 2, 4);
-  PutLE(out, 2, 2);
+  PutLE(out, static_cast<uint32_t>(rate) * frameBytes, 4);
+  PutLE(out, frameBytes, 2);
   PutLE(out, 16, 2);
   PutText(out, "data");
-  PutLE(out, frames * 2, 4);
+  PutLE(out, frames * frameBytes, 4);
+  return out;
+}
+
+std::vector<uint8_t> WriteWav16(const std::vector<float>& samples, int rate) {
+  std::vector<uint8_t> out = WriteWav16Header(static_cast<uint32_t>(samples.size()), 1, rate);
   for (float sample : samples) {
     const auto value = static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
     PutLE(out, static_cast<uint16_t>(value), 2);

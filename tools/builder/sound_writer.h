@@ -24,6 +24,10 @@ std::vector<float> SynthNoise(double seconds, double amplitude, double cutoffHz,
 void MixInto(std::vector<float>& target, const std::vector<float>& source, size_t at);
 
 std::vector<uint8_t> WriteWav16(const std::vector<float>& samples, int rate);
+// The 44 bytes before the samples of a 16-bit WAV of `frames` frames of
+// `channels` channels: the file lengthened past them by the samples' bytes,
+// left unwritten (zeros), is that much silence.
+std::vector<uint8_t> WriteWav16Header(uint32_t frames, int channels, int rate);
 
 struct OggLoop {
   int64_t start = 0;   // frames; 0 with length 0: no tags

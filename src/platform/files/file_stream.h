@@ -27,6 +27,9 @@ class FileStream {
   int64_t Size() const { return size_; }
   int64_t Position() const { return position_; }
   bool AtEnd() const { return position_ >= size_; }
+  // The bytes are held in memory (FromMemory, an archived file), not read
+  // from a file on disk.
+  bool InMemory() const { return descriptor_ < 0; }
   bool Seek(int64_t offset);
   // Bytes read (0 at the end), or -1 when the system fails before any byte.
   int64_t Read(void* buffer, int64_t bytes);

@@ -240,9 +240,14 @@ std::unique_ptr<FileStream> GameFiles::OpenOnDisk(const fs::path& file, std::str
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
+  return OpenStream(gamePath, UINT64_MAX);
+}
+
+std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath, uint64_t largest) {
   const auto found = FindFile(gamePath);
   if (!found) return nullptr;
   if (found->disk) return OpenOnDisk(*found->disk, gamePath);
+  if (!FitsArchivedRead(*found->archived, largest, gamePath)) return nullptr;
   auto bytes = ReadArchived(*found->archived, gamePath);
   return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
 }
@@ -272,16 +277,19 @@ bool GameFiles::FitsWholeRead(int64_t size, uint64_t largest, std::string_view g
   return false;
 }
 
+bool GameFiles::FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath) {
+  // The size the archive's table gives, checked before the entry is read
+  // and decoded (a size beyond 64 bits is as much too large).
+  return FitsWholeRead(hit.archive->FileSize(hit.rest).value_or(INT64_MAX), largest, gamePath);
+}
+
 bool GameFiles::ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping,
                               uint64_t largest) {
   bytes.clear();
   const auto found = FindFile(gamePath);
   if (!found) return false;
   if (found->archived) {
-    // The size the archive's table gives, checked before the entry is read
-    // and decoded (a size beyond 64 bits is as much too large).
-    const int64_t size = found->archived->archive->FileSize(found->archived->rest).value_or(INT64_MAX);
-    if (!FitsWholeRead(size, largest, gamePath)) return false;
+    if (!FitsArchivedRead(*found->archived, largest, gamePath)) return false;
     auto archived = ReadArchived(*found->archived, gamePath);
     if (!archived) return false;
     bytes = std::move(*archived);

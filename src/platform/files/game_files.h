@@ -111,6 +111,14 @@ class GameFiles : public HandleOwner {
   // handle (its ReadAt may then be called from other threads); nullptr when
   // it is missing.
   std::unique_ptr<FileStream> OpenStream(std::string_view gamePath);
+  // The same, for a reader that holds at most `largest` bytes of the file
+  // in memory: an archived file, which its stream holds whole, is refused
+  // above that, unread, as ReadWhole refuses it; a file on disk, read where
+  // it lies, is opened whatever its size.
+  std::unique_ptr<FileStream> OpenStream(std::string_view gamePath, uint64_t largest);
+  // False, with LastError the reason ReadWhole gives ("file too large to
+  // read whole: <gamePath> (...)"), when `size` bytes are more than `largest`.
+  bool FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath);
   int64_t Size(int handle) const;  // -1 for a bad handle
   int64_t Read(int handle, void* buffer, int64_t bytes);  // bytes read, -1 for a bad handle
   bool Seek(int handle, int64_t offset);  // from the start; false for a bad handle or a negative offset
@@ -164,11 +172,11 @@ class GameFiles : public HandleOwner {
   std::optional<FoundFile> FindFile(std::string_view gamePath);
   std::unique_ptr<FileStream> OpenOnDisk(const std::filesystem::path& file, std::string_view gamePath);
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
+  // FitsWholeRead for an archived file, before it is taken out of its archive.
+  bool FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath);
   // ReadWholeInto; with `mapping`, a file on disk of at least
   // kSmallestMappedFile bytes is mapped into it instead of read into `bytes`.
   bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping, uint64_t largest);
-  // False (with LastError naming the file) when `size` is above `largest`.
-  bool FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath);
   void Fail(std::string_view what, std::string_view gamePath, const std::string& reason = {});
 
   std::filesystem::path gameFolder_;

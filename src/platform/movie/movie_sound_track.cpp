@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/mix_voice.h"
 #include "platform/sound/resampler.h"
@@ -82,14 +83,14 @@ MovieSoundTrack::~MovieSoundTrack() { mixer_.DetachStream(stream_); }
 
 std::unique_ptr<MovieSoundTrack> MovieSoundTrack::Open(std::vector<uint8_t> vorbisFile, int64_t durationMicros,
                                                        SoundMixer& mixer, std::string& error) {
-  auto image = std::make_shared<const std::vector<uint8_t>>(std::move(vorbisFile));
-  std::unique_ptr<Decoder> decoder = OpenDecoder(image, error);
+  SoundFile file = FileStream::FromMemory(std::move(vorbisFile));
+  std::unique_ptr<Decoder> decoder = OpenDecoder(file, error);
   if (!decoder) return nullptr;
   auto data = std::make_shared<SoundData>();
   data->rate = decoder->Info().rate;
   const int64_t pictureFrames = MicrosToFrames(durationMicros, data->rate);
   data->frames = std::min(decoder->Info().frames, pictureFrames);
-  data->image = image;  // decoded while it plays, like streamed music
+  data->file = file;  // decoded while it plays, like streamed music
   if (data->frames <= 0) {
     error = "the sound track is empty";
     return nullptr;

@@ -1,18 +1,16 @@
 #pragma once
-// Decoders of sound files held in memory. The format is told by the file's
-// first bytes, never by its name: RIFF WAVE (PCM and ADPCM), Ogg Vorbis,
-// Ogg Opus and MP3. Anything else, a Standard MIDI File included, is refused.
+// Decoders of sound files, read through a stream of the game files. The
+// format is told by the file's first bytes, never by its name: RIFF WAVE
+// (PCM and ADPCM), Ogg Vorbis, Ogg Opus and MP3. Anything else, a Standard
+// MIDI File included, is refused.
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_data.h"
 
 namespace platform {
-
-using FileImage = std::shared_ptr<const std::vector<uint8_t>>;
 
 enum class SoundFormat { Unknown, Wav, Vorbis, Opus, Mp3 };
 
@@ -34,14 +32,14 @@ class Decoder : public SampleReader {
 SoundFormat DetectSoundFormat(const uint8_t* bytes, size_t size);
 const char* SoundFormatName(SoundFormat format);
 
-// Opens a decoder over `image`, which it keeps alive. nullptr and a reason in
-// `error` when the image is not a sound the kit can play.
-std::unique_ptr<Decoder> OpenDecoder(const FileImage& image, std::string& error);
+// Opens a decoder over `file`, which it keeps open. nullptr and a reason in
+// `error` when the file is not a sound the kit can play.
+std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error);
 
 // The format decoders, for OpenDecoder.
-std::unique_ptr<Decoder> OpenWavDecoder(const FileImage& image, std::string& error);
-std::unique_ptr<Decoder> OpenVorbisDecoder(const FileImage& image, std::string& error);
-std::unique_ptr<Decoder> OpenOpusDecoder(const FileImage& image, std::string& error);
-std::unique_ptr<Decoder> OpenMp3Decoder(const FileImage& image, std::string& error);
+std::unique_ptr<Decoder> OpenWavDecoder(const SoundFile& file, std::string& error);
+std::unique_ptr<Decoder> OpenVorbisDecoder(const SoundFile& file, std::string& error);
+std::unique_ptr<Decoder> OpenOpusDecoder(const SoundFile& file, std::string& error);
+std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error);
 
 }  // namespace platform

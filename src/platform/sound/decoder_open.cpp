@@ -1,9 +1,14 @@
 #include <cstring>
 
+#include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 
 namespace platform {
 namespace {
+
+// Enough of a file's start to tell its format: an Ogg stream's first packet
+// starts within its first page's header and table of up to 255 segments.
+constexpr int64_t kHeadBytes = 27 + 255 + 8;
 
 bool HasBytes(const uint8_t* bytes, size_t size, size_t at, const char* text) {
   const size_t length = std::strlen(text);
@@ -53,20 +58,23 @@ const char* SoundFormatName(SoundFormat format) {
   }
 }
 
-std::unique_ptr<Decoder> OpenDecoder(const FileImage& image, std::string& error) {
-  if (!image || image->empty()) {
+std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error) {
+  uint8_t head[kHeadBytes];
+  const int64_t got = file ? file->ReadAt(0, head, kHeadBytes) : 0;
+  if (got <= 0) {
     error = "empty sound file";
     return nullptr;
   }
+  const auto size = static_cast<size_t>(got);
   std::unique_ptr<Decoder> decoder;
-  switch (DetectSoundFormat(image->data(), image->size())) {
-    case SoundFormat::Wav: decoder = OpenWavDecoder(image, error); break;
-    case SoundFormat::Vorbis: decoder = OpenVorbisDecoder(image, error); break;
-    case SoundFormat::Opus: decoder = OpenOpusDecoder(image, error); break;
-    case SoundFormat::Mp3: decoder = OpenMp3Decoder(image, error); break;
+  switch (DetectSoundFormat(head, size)) {
+    case SoundFormat::Wav: decoder = OpenWavDecoder(file, error); break;
+    case SoundFormat::Vorbis: decoder = OpenVorbisDecoder(file, error); break;
+    case SoundFormat::Opus: decoder = OpenOpusDecoder(file, error); break;
+    case SoundFormat::Mp3: decoder = OpenMp3Decoder(file, error); break;
     default:
-      error = HasBytes(image->data(), image->size(), 0, "MThd") ? "a MIDI file is not played by the mixer"
-                                                                 : "not a sound file the kit can play";
+      error = HasBytes(head, size, 0, "MThd") ? "a MIDI file is not played by the mixer"
+                                              : "not a sound file the kit can play";
       return nullptr;
   }
   if (decoder && (decoder->Info().rate <= 0 || decoder->Info().frames <= 0)) {

@@ -1,4 +1,4 @@
-// MP3 through libmpg123, read from the image through callbacks. The whole
+// MP3 through libmpg123, read from the sound file through callbacks. The whole
 // stream is scanned at open, so the length is exact and seeks are
 // sample-accurate (gapless decoding drops the encoder's padding).
 #include <mpg123.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/sound/decoder.h"
-#include "platform/sound/memory_cursor.h"
+#include "platform/sound/stream_cursor.h"
 #include "platform/sound/stereo_frames.h"
 
 namespace platform {
@@ -17,18 +17,18 @@ namespace {
 constexpr int64_t kSeekPrerollFrames = 6 * 1152;
 
 ssize_t ReadCallback(void* source, void* buffer, size_t bytes) {
-  return static_cast<ssize_t>(static_cast<MemoryCursor*>(source)->Read(buffer, bytes));
+  return static_cast<ssize_t>(static_cast<StreamCursor*>(source)->Read(buffer, bytes));
 }
 
 off_t SeekCallback(void* source, off_t offset, int whence) {
-  auto* cursor = static_cast<MemoryCursor*>(source);
+  auto* cursor = static_cast<StreamCursor*>(source);
   if (!cursor->Seek(offset, whence)) return -1;
   return static_cast<off_t>(cursor->Tell());
 }
 
 class Mp3Decoder final : public Decoder {
  public:
-  explicit Mp3Decoder(FileImage image) : cursor_(std::move(image)) {}
+  explicit Mp3Decoder(SoundFile file) : cursor_(std::move(file)) {}
   ~Mp3Decoder() override {
     if (handle_ != nullptr) {
       mpg123_close(handle_);
@@ -105,15 +105,15 @@ class Mp3Decoder final : public Decoder {
   }
 
  private:
-  MemoryCursor cursor_;
+  StreamCursor cursor_;
   mpg123_handle* handle_ = nullptr;
   std::vector<float> buffer_;
 };
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenMp3Decoder(const FileImage& image, std::string& error) {
-  auto decoder = std::make_unique<Mp3Decoder>(image);
+std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error) {
+  auto decoder = std::make_unique<Mp3Decoder>(file);
   if (!decoder->Open(error)) return nullptr;
   return decoder;
 }

@@ -1,27 +1,40 @@
-// Ogg Opus through opusfile, straight from the image. Opus always decodes at
-// 48 kHz, and its loop tags count frames at that rate.
+// Ogg Opus through opusfile, read from the sound file through callbacks.
+// Opus always decodes at 48 kHz, and its loop tags count frames at that rate.
 #include <opus/opusfile.h>
 
 #include <string_view>
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/loop_tags.h"
+#include "platform/sound/stream_cursor.h"
 
 namespace platform {
 namespace {
 
 constexpr int kOpusRate = 48000;
 
+int ReadCallback(void* source, unsigned char* buffer, int bytes) {
+  if (bytes <= 0) return 0;
+  return static_cast<int>(static_cast<StreamCursor*>(source)->Read(buffer, static_cast<size_t>(bytes)));
+}
+
+int SeekCallback(void* source, opus_int64 offset, int whence) {
+  return static_cast<StreamCursor*>(source)->Seek(offset, whence) ? 0 : -1;
+}
+
+opus_int64 TellCallback(void* source) { return static_cast<StreamCursor*>(source)->Tell(); }
+
 class OpusDecoder final : public Decoder {
  public:
-  explicit OpusDecoder(FileImage image) : image_(std::move(image)) {}
+  explicit OpusDecoder(SoundFile file) : cursor_(std::move(file)) {}
   ~OpusDecoder() override {
     if (file_ != nullptr) op_free(file_);
   }
 
   bool Open(std::string& error) {
+    const OpusFileCallbacks callbacks{ReadCallback, SeekCallback, TellCallback, nullptr};
     int status = 0;
-    file_ = op_open_memory(image_->data(), image_->size(), &status);
+    file_ = op_open_callbacks(&cursor_, &callbacks, nullptr, 0, &status);
     if (file_ == nullptr) {
       error = "damaged Ogg Opus file";
       return false;
@@ -51,14 +64,14 @@ class OpusDecoder final : public Decoder {
   bool Seek(int64_t frame) override { return op_pcm_seek(file_, frame) == 0; }
 
  private:
-  FileImage image_;
+  StreamCursor cursor_;
   OggOpusFile* file_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenOpusDecoder(const FileImage& image, std::string& error) {
-  auto decoder = std::make_unique<OpusDecoder>(image);
+std::unique_ptr<Decoder> OpenOpusDecoder(const SoundFile& file, std::string& error) {
+  auto decoder = std::make_unique<OpusDecoder>(file);
   if (!decoder->Open(error)) return nullptr;
   return decoder;
 }

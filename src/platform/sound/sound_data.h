@@ -1,12 +1,19 @@
 #pragma once
 // What a loaded sound holds, shared by the handle that loaded it and its
-// duplicates: either every frame decoded (sound effects) or the compressed
-// file image that each voice decodes while it plays (music and ambience).
+// duplicates: either every frame decoded (sound effects) or the sound file
+// that each voice decodes while it plays (music and ambience).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace platform {
+
+class FileStream;
+
+// A sound file as the decoders read it: a file on disk read where it lies,
+// or bytes in memory (FileStream::FromMemory). One file serves every decoder
+// of a loaded sound and of its duplicates, each at a position of its own.
+using SoundFile = std::shared_ptr<const FileStream>;
 
 // Loop tags found in a file's comments ("LOOPSTART=", "LOOPLENGTH="), in
 // frames of the file's own rate; 0 when absent.
@@ -19,10 +26,10 @@ struct SoundData {
   int rate = 0;          // frames per second of the source
   int64_t frames = 0;    // length in frames; may shrink if a stream turns out damaged
   LoopTags tags;
-  std::vector<float> samples;                          // interleaved stereo, when decoded whole
-  std::shared_ptr<const std::vector<uint8_t>> image;   // the file image, when streamed
+  std::vector<float> samples;  // interleaved stereo, when decoded whole
+  SoundFile file;              // the sound file, when streamed
 
-  bool Streamed() const { return image != nullptr; }
+  bool Streamed() const { return file != nullptr; }
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/mixer_command.h"
 #include "platform/sound/pcm_reader.h"
@@ -11,9 +12,6 @@
 namespace platform {
 namespace {
 
-// Sounds decoded whole are kept to ten minutes at 48 kHz, so a small file
-// that claims or decompresses to hours cannot eat the memory.
-constexpr int64_t kMaxDecodedFrames = 10LL * 60 * 48000;
 constexpr int kDecodeChunkFrames = 4096;
 
 int64_t FramesToMs(int64_t frames, int rate) { return rate > 0 ? frames * 1000 / rate : 0; }
@@ -47,14 +45,14 @@ void SoundMixer::SetLoadOptions(SoundStorage storage, bool ignoreLoopTags) {
 }
 
 int SoundMixer::LoadFromMemory(const void* bytes, size_t size) {
-  DropRetired();
-  if (bytes == nullptr || size == 0) {
-    lastError_ = "empty sound file";
-    return -1;
-  }
   const auto* first = static_cast<const uint8_t*>(bytes);
-  FileImage image = std::make_shared<const std::vector<uint8_t>>(first, first + size);
-  std::unique_ptr<Decoder> decoder = OpenDecoder(image, lastError_);
+  return Load(FileStream::FromMemory(bytes == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(first, first + size)));
+}
+
+int SoundMixer::Load(SoundFile file, std::string_view name) {
+  DropRetired();
+  lastLoadTooLong_ = false;
+  std::unique_ptr<Decoder> decoder = OpenDecoder(file, lastError_);
   if (!decoder) return -1;
 
   auto data = std::make_shared<SoundData>();
@@ -62,27 +60,46 @@ int SoundMixer::LoadFromMemory(const void* bytes, size_t size) {
   data->frames = decoder->Info().frames;
   if (!ignoreLoopTags_) data->tags = decoder->Info().tags;
   if (storage_ == SoundStorage::Streamed) {
-    data->image = image;
+    data->file = std::move(file);
     return AddSound(std::move(data), std::move(decoder));
   }
-
-  std::vector<float> chunk(2 * kDecodeChunkFrames);
-  for (;;) {
-    const int got = decoder->Read(chunk.data(), kDecodeChunkFrames);
-    if (got <= 0) break;
-    data->samples.insert(data->samples.end(), chunk.begin(), chunk.begin() + 2 * got);
-    if (static_cast<int64_t>(data->samples.size() / 2) > kMaxDecodedFrames) {
-      lastError_ = "sound too long to decode whole";
-      return -1;
-    }
-  }
-  data->frames = static_cast<int64_t>(data->samples.size() / 2);
-  if (data->frames == 0) {
-    lastError_ = "no sound could be decoded";
-    return -1;
-  }
+  // Decoded whole: the samples are all the sound keeps; the file and its
+  // decoder go once they are read.
+  file.reset();
+  if (!DecodeWhole(*decoder, *data, name)) return -1;
+  decoder.reset();
   auto reader = std::make_unique<PcmReader>(data);
   return AddSound(std::move(data), std::move(reader));
+}
+
+bool SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data, std::string_view name) {
+  // Room for the length the file gives, within the bound, so that the
+  // samples are not moved as they grow; pages not written take no memory
+  // where the length given is more than the file holds.
+  const int64_t expected = std::min(decoder.Info().frames, kLongestDecodedFrames) + kDecodeChunkFrames;
+  data.samples.reserve(2 * static_cast<size_t>(expected));
+  std::vector<float> chunk(2 * kDecodeChunkFrames);
+  for (;;) {
+    const int got = decoder.Read(chunk.data(), kDecodeChunkFrames);
+    if (got <= 0) break;
+    data.samples.insert(data.samples.end(), chunk.begin(), chunk.begin() + 2 * got);
+    if (static_cast<int64_t>(data.samples.size() / 2) > kLongestDecodedFrames) {
+      data.samples = {};
+      lastLoadTooLong_ = true;
+      lastError_ = "sound too long to decode whole";
+      if (!name.empty()) lastError_ += ": " + std::string(name);
+      lastError_ += " (more than the " + std::to_string(kLongestDecodedFrames) + " frames a sound decoded whole holds)";
+      return false;
+    }
+  }
+  data.frames = static_cast<int64_t>(data.samples.size() / 2);
+  if (data.frames == 0) {
+    lastError_ = "no sound could be decoded";
+    return false;
+  }
+  // A file that gave less than its length said keeps no room beyond its sound.
+  if (data.samples.capacity() - data.samples.size() > data.samples.size() / 8) data.samples.shrink_to_fit();
+  return true;
 }
 
 int SoundMixer::LoadFromSamples(std::vector<float> samples, int channels, int rate) {
@@ -130,7 +147,7 @@ int SoundMixer::Duplicate(int handle) {
   std::unique_ptr<SampleReader> reader;
   if (original->data->Streamed()) {
     std::string error;
-    reader = OpenDecoder(original->data->image, error);
+    reader = OpenDecoder(original->data->file, error);
     if (!reader) {
       lastError_ = error;
       return -1;
@@ -262,6 +279,14 @@ int64_t SoundMixer::TotalTimeMs(int handle) const {
 int64_t SoundMixer::TotalFrames(int handle) const {
   const Sound* sound = Find(handle);
   return sound ? sound->data->frames : -1;
+}
+
+int64_t SoundMixer::HeldBytes(int handle) const {
+  const Sound* sound = Find(handle);
+  if (sound == nullptr) return -1;
+  const SoundData& data = *sound->data;
+  const int64_t samples = static_cast<int64_t>(data.samples.capacity() * sizeof(float));
+  return samples + (data.file && data.file->InMemory() ? data.file->Size() : 0);
 }
 
 bool SoundMixer::SetLoopStartMs(int handle, int64_t ms) {

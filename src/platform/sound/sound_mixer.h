@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,12 +47,26 @@ class SoundMixer final : public HandleOwner {
   // Options for the sounds loaded next. With `ignoreLoopTags` a file's
   // LOOPSTART / LOOPLENGTH comments are not applied as its loop points.
   void SetLoadOptions(SoundStorage storage, bool ignoreLoopTags);
-  // Loads a sound file image; the caller may free it right after. A handle,
-  // or -1 for an image the kit cannot play (LastError says why).
+  // Loads the sound file `file` as the load options say: decoded whole at
+  // once (the file is let go of right after) or held and decoded while the
+  // sound plays. A handle, or -1 for a file the kit cannot play (LastError
+  // says why, naming the file as `name` gives it where the refusal is for
+  // the sound's length).
+  int Load(SoundFile file, std::string_view name = {});
+  // Loads a sound file image, copied: the caller may free it right after.
   int LoadFromMemory(const void* bytes, size_t size);
-  // The most a sound file read whole for LoadFromMemory holds: 25 minutes of
-  // CD-quality WAV, longer than the longest music games ship.
+  // The last load failed because its sound, to be decoded whole, is longer
+  // than kLongestDecodedFrames.
+  bool LastLoadTooLong() const { return lastLoadTooLong_; }
+  // The most a sound file read whole holds (a sound decoded whole at load,
+  // a MIDI piece), and the most of a streamed sound's file that is held in
+  // memory (an archived file, which comes out of its archive whole): 25
+  // minutes of CD-quality WAV. A streamed file on disk has no such bound:
+  // it is read where it lies, whatever its length.
   static constexpr uint64_t kLargestSoundFile = 256 * 1024 * 1024;
+  // Sounds decoded whole are kept to ten minutes at 48 kHz, so that a small
+  // file that claims or decompresses to hours cannot eat the memory.
+  static constexpr int64_t kLongestDecodedFrames = 10LL * 60 * 48000;
   // A sound from samples already decoded (interleaved, 1 or 2 channels).
   int LoadFromSamples(std::vector<float> samples, int channels, int rate);
   // A new handle on the same data with its own volume, frequency, position
@@ -82,6 +97,10 @@ class SoundMixer final : public HandleOwner {
   int64_t CurrentTimeMs(int handle) const;  // -1 for a bad handle
   int64_t TotalTimeMs(int handle) const;    // -1 for a bad handle
   int64_t TotalFrames(int handle) const;    // -1 for a bad handle
+  // The bytes a sound keeps in memory: its decoded samples, or its file
+  // where that is held in memory (0 for a file read where it lies); -1 for
+  // a bad handle.
+  int64_t HeldBytes(int handle) const;
   // Loop points: a start in ms (0 loops from the beginning), or start and
   // end in frames of the source rate (an end of 0 means the end of sound).
   bool SetLoopStartMs(int handle, int64_t ms);
@@ -109,6 +128,9 @@ class SoundMixer final : public HandleOwner {
   struct Sound;
 
   int AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<class SampleReader> reader);
+  // Decodes every frame of `decoder` into `data`; false (LastError set)
+  // when the sound is longer than a sound decoded whole may be, or empty.
+  bool DecodeWhole(class Decoder& decoder, SoundData& data, std::string_view name);
   Sound* Find(int handle);
   const Sound* Find(int handle) const;
   uint64_t Send(MixerCommand command);
@@ -124,6 +146,7 @@ class SoundMixer final : public HandleOwner {
   SoundStorage storage_ = SoundStorage::Decoded;
   bool ignoreLoopTags_ = true;
   std::string lastError_;
+  bool lastLoadTooLong_ = false;
   uint64_t nextCommand_ = 1;
   uint32_t nextPlay_ = 1;
 

@@ -1,29 +1,29 @@
-// Ogg Vorbis through vorbisfile, read from the image through callbacks.
+// Ogg Vorbis through vorbisfile, read from the sound file through callbacks.
 #include <vorbis/vorbisfile.h>
 
 #include <string_view>
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/loop_tags.h"
-#include "platform/sound/memory_cursor.h"
+#include "platform/sound/stream_cursor.h"
 
 namespace platform {
 namespace {
 
 size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
   if (size == 0) return 0;
-  return static_cast<MemoryCursor*>(source)->Read(buffer, size * count) / size;
+  return static_cast<StreamCursor*>(source)->Read(buffer, size * count) / size;
 }
 
 int SeekCallback(void* source, ogg_int64_t offset, int whence) {
-  return static_cast<MemoryCursor*>(source)->Seek(offset, whence) ? 0 : -1;
+  return static_cast<StreamCursor*>(source)->Seek(offset, whence) ? 0 : -1;
 }
 
-long TellCallback(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(source)->Tell()); }
+long TellCallback(void* source) { return static_cast<long>(static_cast<StreamCursor*>(source)->Tell()); }
 
 class VorbisDecoder final : public Decoder {
  public:
-  explicit VorbisDecoder(FileImage image) : cursor_(std::move(image)) {}
+  explicit VorbisDecoder(SoundFile file) : cursor_(std::move(file)) {}
   ~VorbisDecoder() override {
     if (open_) ov_clear(&file_);
   }
@@ -74,15 +74,15 @@ class VorbisDecoder final : public Decoder {
   bool Seek(int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
 
  private:
-  MemoryCursor cursor_;
+  StreamCursor cursor_;
   OggVorbis_File file_{};
   bool open_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenVorbisDecoder(const FileImage& image, std::string& error) {
-  auto decoder = std::make_unique<VorbisDecoder>(image);
+std::unique_ptr<Decoder> OpenVorbisDecoder(const SoundFile& file, std::string& error) {
+  auto decoder = std::make_unique<VorbisDecoder>(file);
   if (!decoder->Open(error)) return nullptr;
   return decoder;
 }

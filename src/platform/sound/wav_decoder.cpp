@@ -1,11 +1,11 @@
 // RIFF WAVE (PCM, float and the ADPCM kinds) through libsndfile's virtual
-// I/O, read from the image.
+// I/O, read from the sound file.
 #include <sndfile.h>
 
 #include <vector>
 
 #include "platform/sound/decoder.h"
-#include "platform/sound/memory_cursor.h"
+#include "platform/sound/stream_cursor.h"
 #include "platform/sound/stereo_frames.h"
 
 namespace platform {
@@ -13,26 +13,26 @@ namespace {
 
 constexpr int kMaxChannels = 64;
 
-sf_count_t LengthCallback(void* source) { return static_cast<sf_count_t>(static_cast<MemoryCursor*>(source)->Size()); }
+sf_count_t LengthCallback(void* source) { return static_cast<sf_count_t>(static_cast<StreamCursor*>(source)->Size()); }
 
 sf_count_t SeekCallback(sf_count_t offset, int whence, void* source) {
-  auto* cursor = static_cast<MemoryCursor*>(source);
+  auto* cursor = static_cast<StreamCursor*>(source);
   if (!cursor->Seek(offset, whence)) return -1;
   return cursor->Tell();
 }
 
 sf_count_t ReadCallback(void* buffer, sf_count_t count, void* source) {
   if (count <= 0) return 0;
-  return static_cast<sf_count_t>(static_cast<MemoryCursor*>(source)->Read(buffer, static_cast<size_t>(count)));
+  return static_cast<sf_count_t>(static_cast<StreamCursor*>(source)->Read(buffer, static_cast<size_t>(count)));
 }
 
 sf_count_t WriteCallback(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t TellCallback(void* source) { return static_cast<MemoryCursor*>(source)->Tell(); }
+sf_count_t TellCallback(void* source) { return static_cast<StreamCursor*>(source)->Tell(); }
 
 class WavDecoder final : public Decoder {
  public:
-  explicit WavDecoder(FileImage image) : cursor_(std::move(image)) {}
+  explicit WavDecoder(SoundFile file) : cursor_(std::move(file)) {}
   ~WavDecoder() override {
     if (file_ != nullptr) sf_close(file_);
   }
@@ -66,15 +66,15 @@ class WavDecoder final : public Decoder {
   bool Seek(int64_t frame) override { return sf_seek(file_, frame, SEEK_SET) == frame; }
 
  private:
-  MemoryCursor cursor_;
+  StreamCursor cursor_;
   SNDFILE* file_ = nullptr;
   std::vector<float> buffer_;
 };
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenWavDecoder(const FileImage& image, std::string& error) {
-  auto decoder = std::make_unique<WavDecoder>(image);
+std::unique_ptr<Decoder> OpenWavDecoder(const SoundFile& file, std::string& error) {
+  auto decoder = std::make_unique<WavDecoder>(file);
   if (!decoder->Open(error)) return nullptr;
   return decoder;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/files/file_stream.h"
 #include "platform/sound/loop_tags.h"
 #include "sound_fixtures.h"
 
@@ -16,7 +17,7 @@ using testing::Fixture;
 using testing::FixtureNames;
 using testing::SoundFixture;
 
-FileImage ImageOf(const std::vector<uint8_t>& bytes) { return std::make_shared<const std::vector<uint8_t>>(bytes); }
+SoundFile FileOf(const std::vector<uint8_t>& bytes) { return FileStream::FromMemory(bytes); }
 
 std::vector<float> ReadAll(Decoder& decoder, int64_t limit = 10'000'000) {
   std::vector<float> all;
@@ -96,7 +97,7 @@ class EachFormat : public ::testing::TestWithParam<std::string> {
   const SoundFixture& fixture() const { return Fixture(GetParam()); }
   std::unique_ptr<Decoder> Open() const {
     std::string error;
-    auto decoder = OpenDecoder(ImageOf(fixture().bytes), error);
+    auto decoder = OpenDecoder(FileOf(fixture().bytes), error);
     EXPECT_TRUE(decoder) << error;
     return decoder;
   }
@@ -169,7 +170,7 @@ TEST(ChannelLayout, EveryMonoFileIsHeardInBothEars) {
   for (const std::string& name : FixtureNames()) {
     SCOPED_TRACE(name);
     std::string error;
-    auto decoder = OpenDecoder(ImageOf(Fixture(name).bytes), error);
+    auto decoder = OpenDecoder(FileOf(Fixture(name).bytes), error);
     ASSERT_TRUE(decoder) << error;
     if (decoder->Info().channels != 1) continue;
     ++monoFiles;
@@ -194,7 +195,7 @@ class DamagedFormat : public EachFormat {};
 
 void ExerciseIfOpened(const std::vector<uint8_t>& bytes) {
   std::string error;
-  auto decoder = OpenDecoder(ImageOf(bytes), error);
+  auto decoder = OpenDecoder(FileOf(bytes), error);
   if (!decoder) {
     EXPECT_FALSE(error.empty());
     return;
@@ -217,7 +218,7 @@ TEST_P(DamagedFormat, TruncatedFilesAreRefusedOrReadSafely) {
   ASSERT_FALSE(bytes.empty());
   for (size_t size : {size_t{4}, size_t{30}}) {
     std::string error;
-    EXPECT_FALSE(OpenDecoder(ImageOf({bytes.begin(), bytes.begin() + size}), error)) << size;
+    EXPECT_FALSE(OpenDecoder(FileOf({bytes.begin(), bytes.begin() + size}), error)) << size;
   }
   for (size_t size : {size_t{100}, size_t{500}, bytes.size() / 2, bytes.size() - 1})
     ExerciseIfOpened({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)});
@@ -245,7 +246,7 @@ TEST(DamagedInput, GarbageBehindEachMagicIsRefused) {
     std::vector<uint8_t> bytes(magic.begin(), magic.end());
     for (int i = 0; i < 4000; ++i) bytes.push_back(static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16));
     std::string error;
-    auto decoder = OpenDecoder(ImageOf(bytes), error);
+    auto decoder = OpenDecoder(FileOf(bytes), error);
     EXPECT_FALSE(decoder) << "garbage behind " << ::testing::PrintToString(magic) << " opened";
     EXPECT_FALSE(error.empty());
   }
@@ -254,7 +255,7 @@ TEST(DamagedInput, GarbageBehindEachMagicIsRefused) {
 TEST(DamagedInput, AMidiFileIsRefusedWithAReason) {
   const std::string midi("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0\x04\0\xFF\x2F\0", 26);
   std::string error;
-  EXPECT_FALSE(OpenDecoder(ImageOf({midi.begin(), midi.end()}), error));
+  EXPECT_FALSE(OpenDecoder(FileOf({midi.begin(), midi.end()}), error));
   EXPECT_NE(error.find("MIDI"), std::string::npos);
 }
 

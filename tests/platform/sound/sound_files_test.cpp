@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mixer_test_support.h"
+#include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/sound_mixer.h"
 #include "sound_fixtures.h"
@@ -36,7 +37,7 @@ std::vector<StorageCase> AllStorageCases() {
 // The whole file decoded in one go, left channel: what loops are checked against.
 std::vector<float> ReferenceLeft(const SoundFixture& fixture) {
   std::string error;
-  auto decoder = OpenDecoder(std::make_shared<const std::vector<uint8_t>>(fixture.bytes), error);
+  auto decoder = OpenDecoder(FileStream::FromMemory(fixture.bytes), error);
   std::vector<float> left, chunk(2 * 1024);
   for (int got; (got = decoder->Read(chunk.data(), 1024)) > 0;)
     for (int i = 0; i < got; ++i) left.push_back(chunk[2 * i]);

@@ -1,0 +1,26 @@
+#include "platform/sound/sound_file_open.h"
+
+#include <vector>
+
+#include "platform/files/file_stream.h"
+#include "platform/files/game_files.h"
+
+namespace platform {
+
+SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorage storage) {
+  const uint64_t largest = SoundMixer::kLargestSoundFile;
+  std::unique_ptr<FileStream> stream = files.OpenStream(gamePath, largest);
+  if (!stream) return nullptr;
+  if (storage == SoundStorage::Decoded) {
+    if (!files.FitsWholeRead(stream->Size(), largest, gamePath)) return nullptr;
+    return stream;
+  }
+  if (stream->InMemory() || stream->Size() > kLargestSoundFileHeldForStreaming) return stream;
+  std::vector<uint8_t> bytes(static_cast<size_t>(stream->Size()));
+  const int64_t got = stream->ReadAt(0, bytes.data(), stream->Size());
+  if (got < 0) return stream;  // read where it lies, as a long file is
+  bytes.resize(static_cast<size_t>(got));  // the file may have got shorter since it was opened
+  return FileStream::FromMemory(std::move(bytes));
+}
+
+}  // namespace platform

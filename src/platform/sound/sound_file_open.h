@@ -1,0 +1,26 @@
+#pragma once
+// Opening a sound file of the game files for the mixer, as the sound will be
+// kept (see SoundStorage). A sound decoded whole is read from its file once,
+// at load, so its file may hold no more than SoundMixer::kLargestSoundFile.
+// A streamed sound keeps its file: a long one is read where it lies while
+// it plays, whatever its length; a short one is read into memory at load,
+// so that the many short loops a game keeps loaded hold no open file each
+// and are read from memory while they play.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/sound/sound_data.h"
+#include "platform/sound/sound_mixer.h"
+
+namespace platform {
+
+class GameFiles;
+
+// A streamed sound's file of at most this many bytes is held in memory.
+inline constexpr int64_t kLargestSoundFileHeldForStreaming = 8 * 1024 * 1024;
+
+// nullptr when the file is missing, cannot be opened or is too large for
+// `storage`: files.LastError() then says why, naming the file.
+SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorage storage);
+
+}  // namespace platform
