@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@ struct ReplacedCase {
   const char* what;
   void (*replace)(const fs::path& folder);
   Names expected;
+  friend void PrintTo(const ReplacedCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class ReplacedFolderTest : public ::testing::TestWithParam<ReplacedCase> {};

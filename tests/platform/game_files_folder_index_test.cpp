@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -82,6 +83,7 @@ struct ChangeCase {
   std::function<void(const fs::path& game, GameFiles& files)> change;
   const char* gamePath;
   const char* expected;
+  friend void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class FolderIndexChangeTest : public FolderIndex, public ::testing::WithParamInterface<ChangeCase> {};

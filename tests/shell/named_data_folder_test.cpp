@@ -1,11 +1,12 @@
 // A data folder the user names with "-f" plays wherever it lies, loose or
 // packed: relative or absolute outside the game folder, or behind a link
 // the game folder holds; its data loose, in one archive per folder inside
-// it, or in its own archive beside it. Each form reads its data and plays
-// the title, and nothing outside is opened or listed but the named folder
-// and its own archive; a folder named inside the game folder trusts no
-// archive beside it that the game ships. Values that would trust a folder nobody
-// named (an empty one, a long one cut short, a file) are refused.
+// it, or in its own archive beside it (outside the game folder). Each form
+// reads its data and plays the title, and nothing outside is opened or
+// listed but the named folder and its own archive; a folder named inside
+// the game folder trusts no archive beside it that the game ships. Values
+// that would trust a folder nobody named (an empty one, a long one cut
+// short, a file) are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,8 +143,11 @@ TEST_P(NamedDataFolderTest, PlaysTheTitle) {
 
 std::vector<NamedCase> AllNamedCases() {
   std::vector<NamedCase> cases;
-  for (NamedForm named : {NamedForm::RelativeOutside, NamedForm::AbsoluteOutside, NamedForm::LinkInside})
+  for (NamedForm named : {NamedForm::RelativeOutside, NamedForm::AbsoluteOutside})
     for (DataForm data : {DataForm::Loose, DataForm::FolderArchives, DataForm::OwnArchive}) cases.push_back({named, data});
+  // A link in the game folder at the own archive's name is the game's
+  // (ArchiveLinkInsideTheGameFolder below).
+  for (DataForm data : {DataForm::Loose, DataForm::FolderArchives}) cases.push_back({NamedForm::LinkInside, data});
   // Inside the game folder the own archive's name is the game's link out.
   for (NamedForm named : {NamedForm::InsideGame, NamedForm::InsideGameDotted})
     for (DataForm data : {DataForm::Loose, DataForm::FolderArchives}) cases.push_back({named, data});
@@ -154,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(Forms, NamedDataFolderTest, ::testing::ValuesIn(AllName
                          [](const ::testing::TestParamInfo<NamedCase>& info) {
                            return std::string(NamedFormName(info.param.named)) + "_" + DataFormName(info.param.data);
                          });
+
+class NamedArchiveLinkTest : public NamedDataFolderTest {};
+
+// The folder named lies in the game folder, where its own archive's name
+// is a link the game folder holds to an archive of the user's: that name
+// is the game's, and its link out is refused as every link out of the game
+// is. The start finds no data, and the archive outside is never read.
+TEST_F(NamedArchiveLinkTest, ArchiveLinkInsideTheGameFolderIsNeverFollowed) {
+  const std::string value = PlaceData(NamedForm::LinkInside, DataForm::OwnArchive);
+  outside_.Watch();
+  testing::internal::CaptureStderr();
+  Run(kTitleFrame, {"-f", value});
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(runResult(), 0);
+  EXPECT_NE(g_vizuSettings.lastRead, BasicSettingsRead::Read);
+  EXPECT_EQ(outside_.Touches(), std::vector<std::string>{});
+}
 
 // A folder of `length` bytes of path, `parent` followed by one more name.
 fs::path LongFolderIn(const fs::path& parent, size_t length) {
