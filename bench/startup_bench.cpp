@@ -21,6 +21,9 @@
 // cost of any start (the kit, frames of the screen's size, "Vizu.ini"
 // written twice) over almost nothing; they cannot come near the goal.
 //
+// BM_StartupCrowdedFolder starts the demo game with 100,000 files in one
+// of its folders (described beside it).
+//
 // BM_StartupDeepDownload starts the demo game with a chain of 1,500 nested
 // folders (a small file in each) downloaded into "Data/_NetDownloadData",
 // planted afresh before each start, which merges it (goal: the first frame
@@ -30,6 +33,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -169,15 +173,16 @@ struct StartOutcome {
   bool framePresented = false;
 };
 
-// One whole start, from making the kit to the first presented frame.
-StartOutcome StartToFirstFrame(const fs::path& game) {
+// One whole start, from making the kit to the first presented frame (or
+// to the end of `frames` frames).
+StartOutcome StartToFirstFrame(const fs::path& game, int64_t frames = 1) {
   auto backend = std::make_unique<platform::HeadlessBackend>(nullptr);
   const platform::HeadlessWindow& window = backend->window();
   platform::InstallKit(std::make_unique<platform::Kit>(std::move(backend)));
   g_dataFolder = "Data/";
   RunOptions options;
   options.gameFolder = game;
-  options.cycleLimit = 1;
+  options.cycleLimit = frames;
   InstallDatabaseSeam(MakeGameDatabaseSeam());
   SetProgramExitHook([](int code) { throw ProgramEnded{code}; });
   StartOutcome outcome;
@@ -284,8 +289,48 @@ void BM_StartupDeepDownload(benchmark::State& state) {
       });
 }
 
+// The demo game to its thirtieth frame with 100,000 empty files in its data
+// folder (0) or its game folder (1), beside the same start of the demo game
+// without them in the same run: "extra_s" is what the files add to a start
+// (goal: at most 3), "x_plain" the ratio of the two.
+void BM_StartupCrowdedFolder(benchmark::State& state) {
+  constexpr int kEntries = 100'000;
+  constexpr int kFrames = 30;
+  StartupGame crowded(DemoGameDescription());
+  StartupGame plain(DemoGameDescription());
+  const fs::path folder = state.range(0) == 0 ? crowded.root() / "Data" : crowded.root();
+  char name[32];
+  for (int i = 0; i < kEntries; ++i) {
+    std::snprintf(name, sizeof name, "entry%06d.dat", i);
+    std::ofstream(folder / name);
+  }
+  WarmUp(plain.root());
+  double crowdedSeconds = 0, plainSeconds = 0;
+  int64_t starts = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    StartOutcome outcome = StartToFirstFrame(crowded.root(), kFrames);
+    crowdedSeconds += SecondsSince(start);
+    state.PauseTiming();
+    EndRun(outcome);
+    if (!outcome.framePresented) state.SkipWithError("the start presented no frame");
+    start = Clock::now();
+    outcome = StartToFirstFrame(plain.root(), kFrames);
+    plainSeconds += SecondsSince(start);
+    EndRun(outcome);
+    ++starts;
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+  if (starts == 0) return;
+  state.counters["plain_s"] = plainSeconds / static_cast<double>(starts);
+  state.counters["extra_s"] = (crowdedSeconds - plainSeconds) / static_cast<double>(starts);
+  state.counters["x_plain"] = crowdedSeconds / plainSeconds;
+}
+
 BENCHMARK(BM_StartupDemoGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupDeepDownload)->ArgName("depth")->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupCrowdedFolder)->ArgName("game_folder")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFiveHundredMaps)->ArgName("cp932")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,14 @@
-// A folder listed once answers every look-up as a fresh search of the folder
-// would: the exact spelling first, then the first name in byte order that
-// differs only in case, of the kind asked for.
+// A folder listed once (alone, or among the listings a file system keeps)
+// answers every look-up as a fresh search of the folder would: the exact
+// spelling first, then the first name in byte order that differs only in
+// case, of the kind asked for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/files/folder_name_cache.h"
 #include "platform/files/path_lookup.h"
 #include "temp_folder.h"
 
@@ -37,6 +39,8 @@ TEST_P(FolderNameIndexTest, FindsWhatASearchOfTheFolderFinds) {
   const FolderNameIndex index(temp.path());
   EXPECT_EQ(index.Find(c.name, c.kind), c.found);
   EXPECT_EQ(FindEntryIgnoringCase(temp.path(), c.name, c.kind), c.found);
+  FolderNameCache cache;
+  EXPECT_EQ(cache.Matching(temp.path(), c.name), NamesMatchingIgnoringCase(temp.path(), c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,12 @@
 // A data folder the user names with "-f" plays wherever it lies, loose or
 // packed: relative or absolute outside the game folder, or behind a link
 // the game folder holds; its data loose, in one archive per folder inside
-// it, or in its own archive beside it. Each form reads its data and plays
-// the title, and nothing outside is opened or listed but the named folder
-// and its own archive. Values that would trust a folder nobody
-// named (an empty one, a long one cut short, a file) are refused.
+// it, or in its own archive beside it (outside the game folder). Each form
+// reads its data and plays the title, and nothing outside is opened or
+// listed but the named folder and its own archive; a folder named inside
+// the game folder trusts no archive beside it that the game ships. Values
+// that would trust a folder nobody named (an empty one, a long one cut
+// short, a file) are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,7 +43,7 @@ void Pack(const fs::path& game, bool perFolder, int variant = 10, std::string ke
 }
 
 enum class DataForm { Loose, FolderArchives, OwnArchive };
-enum class NamedForm { RelativeOutside, AbsoluteOutside, LinkInside };
+enum class NamedForm { RelativeOutside, AbsoluteOutside, LinkInside, InsideGame, InsideGameDotted };
 
 const char* DataFormName(DataForm form) {
   switch (form) {
@@ -57,6 +59,8 @@ const char* NamedFormName(NamedForm form) {
     case NamedForm::RelativeOutside: return "RelativeOutside";
     case NamedForm::AbsoluteOutside: return "AbsoluteOutside";
     case NamedForm::LinkInside: return "LinkInside";
+    case NamedForm::InsideGame: return "InsideGame";
+    case NamedForm::InsideGameDotted: return "InsideGameDotted";
   }
   return "?";
 }
@@ -72,16 +76,23 @@ class NamedDataFolderTest : public GameEventsRunTest, public ::testing::WithPara
   // "SharedData" in the outside folder (its own archive to
   // "SharedData.tesk" beside it), with things beside it that no form may
   // read. Returns the value of "-f" for `named`.
+  //
+  // A folder named inside the game folder stays there, and its own
+  // archive's name, "Data.tesk", is then the game's: the game ships it as
+  // a link to a file of the user's, which is never to be read.
   std::string PlaceData(NamedForm named, DataForm form) {
     if (form != DataForm::Loose) Pack(game(), form == DataForm::FolderArchives);
+    if (named == NamedForm::InsideGame || named == NamedForm::InsideGameDotted) {
+      if (form == DataForm::FolderArchives) RemoveFoldersPacked();
+      std::ofstream(outside_.path() / "secret.txt") << "SECRET-OUTSIDE";
+      fs::create_symlink(outside_.path() / "secret.txt", game() / "Data.tesk");
+      return named == NamedForm::InsideGame ? "Data" : "./Data";
+    }
     if (form == DataForm::OwnArchive) {
       fs::remove_all(game() / "Data");
       fs::rename(game() / "Data.tesk", shared().string() + ".tesk");
     } else {
-      if (form == DataForm::FolderArchives) {
-        for (const auto& entry : fs::directory_iterator(game() / "Data"))
-          if (entry.is_directory()) fs::remove_all(entry.path());
-      }
+      if (form == DataForm::FolderArchives) RemoveFoldersPacked();
       fs::rename(game() / "Data", shared());
     }
     fs::create_directories(outside_.path() / "Other");  // beside the named folder
@@ -106,6 +117,12 @@ class NamedDataFolderTest : public GameEventsRunTest, public ::testing::WithPara
 
   fs::path shared() const { return outside_.path() / "SharedData"; }
 
+  // The data folder's folders, once each is in its archive.
+  void RemoveFoldersPacked() {
+    for (const auto& entry : fs::directory_iterator(game() / "Data"))
+      if (entry.is_directory()) fs::remove_all(entry.path());
+  }
+
   testing_support::OutsideFolder outside_;
 };
 
@@ -126,8 +143,14 @@ TEST_P(NamedDataFolderTest, PlaysTheTitle) {
 
 std::vector<NamedCase> AllNamedCases() {
   std::vector<NamedCase> cases;
-  for (NamedForm named : {NamedForm::RelativeOutside, NamedForm::AbsoluteOutside, NamedForm::LinkInside})
+  for (NamedForm named : {NamedForm::RelativeOutside, NamedForm::AbsoluteOutside})
     for (DataForm data : {DataForm::Loose, DataForm::FolderArchives, DataForm::OwnArchive}) cases.push_back({named, data});
+  // A link in the game folder at the own archive's name is the game's
+  // (ArchiveLinkInsideTheGameFolder below).
+  for (DataForm data : {DataForm::Loose, DataForm::FolderArchives}) cases.push_back({NamedForm::LinkInside, data});
+  // Inside the game folder the own archive's name is the game's link out.
+  for (NamedForm named : {NamedForm::InsideGame, NamedForm::InsideGameDotted})
+    for (DataForm data : {DataForm::Loose, DataForm::FolderArchives}) cases.push_back({named, data});
   return cases;
 }
 
@@ -135,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(Forms, NamedDataFolderTest, ::testing::ValuesIn(AllName
                          [](const ::testing::TestParamInfo<NamedCase>& info) {
                            return std::string(NamedFormName(info.param.named)) + "_" + DataFormName(info.param.data);
                          });
+
+class NamedArchiveLinkTest : public NamedDataFolderTest {};
+
+// The folder named lies in the game folder, where its own archive's name
+// is a link the game folder holds to an archive of the user's: that name
+// is the game's, and its link out is refused as every link out of the game
+// is. The start finds no data, and the archive outside is never read.
+TEST_F(NamedArchiveLinkTest, ArchiveLinkInsideTheGameFolderIsNeverFollowed) {
+  const std::string value = PlaceData(NamedForm::LinkInside, DataForm::OwnArchive);
+  outside_.Watch();
+  testing::internal::CaptureStderr();
+  Run(kTitleFrame, {"-f", value});
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(runResult(), 0);
+  EXPECT_NE(g_vizuSettings.lastRead, BasicSettingsRead::Read);
+  EXPECT_EQ(outside_.Touches(), std::vector<std::string>{});
+}
 
 // A folder of `length` bytes of path, `parent` followed by one more name.
 fs::path LongFolderIn(const fs::path& parent, size_t length) {

@@ -29,7 +29,9 @@ ConfinedStep Found(std::string name) { return {ConfinedStep::Outcome::Found, std
 
 }  // namespace
 
-FolderConfinement::FolderConfinement(const fs::path& folder) { Trust(folder); }
+FolderConfinement::FolderConfinement(const fs::path& folder, FolderNameCache* names) : names_(names) {
+  Trust(folder);
+}
 
 void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}}); }
 
@@ -59,9 +61,7 @@ bool FolderConfinement::IsLinkLeaving(const fs::path& path) const {
   return error || !Holds(target);
 }
 
-template <typename Matching>
-ConfinedStep FolderConfinement::FindStepWith(const fs::path& folder, std::string_view name, EntryKind kind,
-                                             Matching&& matching) const {
+ConfinedStep FolderConfinement::FindStep(const fs::path& folder, std::string_view name, EntryKind kind) const {
   if (!IsPlainName(name)) return {};
   const fs::path exact = folder / name;
   std::error_code error;
@@ -74,20 +74,13 @@ ConfinedStep FolderConfinement::FindStepWith(const fs::path& folder, std::string
   }
   // Another spelling: the folder is searched, and every name it holds that
   // matches is judged, whichever of them the lookup picks.
-  const std::vector<std::string> matches = matching();
+  const std::vector<std::string> matches =
+      names_ ? names_->Matching(folder, name) : NamesMatchingIgnoringCase(folder, name);
   for (const std::string& match : matches) {
     if (IsLinkLeaving(folder / match)) return {ConfinedStep::Outcome::Refused, match};
   }
   if (auto found = FirstOfKind(folder, matches, kind)) return Found(std::move(*found));
   return {};
-}
-
-ConfinedStep FolderConfinement::FindStep(const fs::path& folder, std::string_view name, EntryKind kind) const {
-  return FindStepWith(folder, name, kind, [&] { return NamesMatchingIgnoringCase(folder, name); });
-}
-
-ConfinedStep FolderConfinement::FindStep(const FolderNameIndex& names, std::string_view name, EntryKind kind) const {
-  return FindStepWith(names.folder(), name, kind, [&] { return names.Matching(name); });
 }
 
 std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const PathParts& parts, EntryKind kind) const {

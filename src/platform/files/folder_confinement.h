@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/folder_name_cache.h"
 #include "platform/files/game_path.h"
 #include "platform/files/path_lookup.h"
 
@@ -29,8 +30,11 @@ struct ConfinedStep {
 class FolderConfinement {
  public:
   // `folder` is trusted as it is given: it may be reached through links,
-  // or be one; what counts is where it resolves.
-  explicit FolderConfinement(const std::filesystem::path& folder);
+  // or be one; what counts is where it resolves. With `names`, a folder
+  // searched for another spelling is searched in the listing `names` keeps
+  // of it (it stays the caller's, and must outlive this object), else it is
+  // listed for each search.
+  explicit FolderConfinement(const std::filesystem::path& folder, FolderNameCache* names = nullptr);
 
   // Trusts one more folder in the same way.
   void Trust(const std::filesystem::path& folder);
@@ -46,9 +50,6 @@ class FolderConfinement {
   // when any name that matches without regard to case is such a link, so
   // that whichever of them is used, nothing outside is reached.
   ConfinedStep FindStep(const std::filesystem::path& folder, std::string_view name, EntryKind kind) const;
-  // The same in the folder of `names`, searched in that listing instead of
-  // listing the folder again: for many names looked up in one folder.
-  ConfinedStep FindStep(const FolderNameIndex& names, std::string_view name, EntryKind kind) const;
 
   // The disk path of `parts` below `base` (a trusted folder or a folder
   // inside one), found as ResolveIgnoringCase finds it; nullopt when it is
@@ -67,12 +68,6 @@ class FolderConfinement {
   bool IsLinkLeaving(const std::filesystem::path& path) const;
 
  private:
-  // FindStep, with `matching` giving the names of `folder` that match `name`
-  // without regard to case, in byte order, when the folder must be searched.
-  template <typename Matching>
-  ConfinedStep FindStepWith(const std::filesystem::path& folder, std::string_view name, EntryKind kind,
-                            Matching&& matching) const;
-
   // Whether `real`, a canonical path, is a trusted folder or lies below one,
   // or is a trusted file.
   bool Holds(const std::filesystem::path& real) const;
@@ -87,6 +82,7 @@ class FolderConfinement {
 
   std::vector<Trusted> folders_;
   std::vector<Trusted> files_;
+  FolderNameCache* names_ = nullptr;
 };
 
 // The disk path of `parts` below `folder`, as FolderConfinement with

@@ -1,5 +1,7 @@
 #include "platform/files/folder_listing.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -16,15 +18,16 @@ std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const fs::path& folder,
   if (error) return std::nullopt;
   std::vector<FolderEntry> entries;
   for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-    std::error_code statusError;
-    if (confinement && it->is_symlink(statusError) && confinement->IsLinkLeaving(it->path())) continue;
-    const auto status = it->status(statusError);
-    if (statusError) continue;
-    FolderEntry entry{it->path().filename().native(), fs::is_directory(status), 0};
+    std::error_code linkError;
+    if (confinement && it->is_symlink(linkError) && confinement->IsLinkLeaving(it->path())) continue;
+    // One look at each entry gives both its kind and its size, so that a
+    // folder of many files costs one system call per file.
+    struct stat status {};
+    if (::stat(it->path().c_str(), &status) != 0) continue;
+    FolderEntry entry{it->path().filename().native(), S_ISDIR(status.st_mode), 0};
     if (!entry.isFolder) {
-      if (!fs::is_regular_file(status)) continue;  // pipes, sockets, devices: nothing the game can read
-      const auto size = fs::file_size(it->path(), statusError);
-      entry.size = statusError ? 0 : static_cast<int64_t>(size);
+      if (!S_ISREG(status.st_mode)) continue;  // pipes, sockets, devices: nothing the game can read
+      entry.size = static_cast<int64_t>(status.st_size);
     }
     entries.push_back(std::move(entry));
   }

@@ -25,12 +25,23 @@ fs::path AbsoluteFolder(const fs::path& folder) {
   return fs::path("/") / JoinParts(PartsOfFolder(error ? folder : absolute));
 }
 
+// True when `folder` as it resolves lies outside `gameFolder` as it
+// resolves. A folder that does not resolve holds nothing to trust, and
+// counts as inside.
+bool ResolvesOutside(const fs::path& folder, const fs::path& gameFolder) {
+  std::error_code error;
+  const fs::path real = fs::canonical(folder, error);
+  if (error) return false;
+  const fs::path realGame = fs::canonical(gameFolder, error);
+  return !PartsBelow(PartsOfFolder(real), PartsOfFolder(error ? gameFolder : realGame)).has_value();
+}
+
 }  // namespace
 
 GameFiles::GameFiles(fs::path gameFolder, HandleRegistry& handles)
     : gameFolder_(AbsoluteFolder(gameFolder)),
       gameFolderParts_(PartsOfFolder(gameFolder_)),
-      confinement_(gameFolder_),
+      confinement_(gameFolder_, &names_),
       handles_(handles) {}
 
 GameFiles::~GameFiles() { CloseAll(); }
@@ -52,10 +63,15 @@ void GameFiles::SetArchiveExtension(std::string extension) {
 }
 
 void GameFiles::TrustAgain() {
-  confinement_ = FolderConfinement(gameFolder_);
+  confinement_ = FolderConfinement(gameFolder_, &names_);
   for (const fs::path& folder : trustedFolders_) {
     confinement_.Trust(folder);
-    if (!archiveExtension_.empty() && folder.has_filename())
+    // The folder's own archive is trusted only where the user's naming put
+    // it outside the game folder (judged by the folder it lies in, as that
+    // resolves; the archive itself is not followed). Inside, the name is
+    // one the game ships, judged as every name of the game is: a link
+    // there that leads out is refused.
+    if (!archiveExtension_.empty() && folder.has_filename() && ResolvesOutside(folder.parent_path(), gameFolder_))
       confinement_.TrustFile(folder.native() + archiveExtension_);
   }
 }
@@ -128,10 +144,9 @@ std::vector<fs::path> GameFiles::FindEachOnDisk(std::string_view gameFolderPath,
   const auto location = Locate(gameFolderPath);
   const auto folder = location ? FindLoose(*location, EntryKind::Folder) : std::nullopt;
   if (!folder) return {};
-  const FolderNameIndex index(*folder);
   std::vector<fs::path> found;
   for (const std::string& name : names) {
-    const ConfinedStep step = confinement_.FindStep(index, name, kind);
+    const ConfinedStep step = confinement_.FindStep(*folder, name, kind);
     if (step.outcome == ConfinedStep::Outcome::Found) found.push_back(*folder / step.name);
   }
   return found;

@@ -9,8 +9,8 @@
 // a name that lies outside it (absolute, or climbing out with ".."), and a
 // name that leaves it through a symbolic link (see FolderConfinement) read
 // as a missing file. The game folder itself, and a data folder the user
-// names (TrustFolder) with its own archive beside it, are taken as they are
-// given.
+// names (TrustFolder) with its own archive beside it outside the game
+// folder, are taken as they are given.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -47,8 +47,10 @@ class GameFiles : public HandleOwner {
   // it (or inside the game folder) as names below the game folder do, even
   // where it lies outside the game folder, and archives stand for its
   // folders as in the game folder. Its own archive (its name as given and
-  // the archive extension, beside it) is trusted too, wherever the folder
-  // lies: found by that exact name, read, never listed beside nor written.
+  // the archive extension, beside it) is trusted too where it lies outside
+  // the game folder (the folder that holds it, as that resolves): found by
+  // that exact name, read, never listed beside nor written. Inside the game
+  // folder that name is the game's, judged as every name of the game is.
   // Nothing else beside the folder or above it is.
   void TrustFolder(std::string_view folder);
   // The extension of the archives (with or without its dot), as far as it is
@@ -67,8 +69,7 @@ class GameFiles : public HandleOwner {
   // as given. Empty for a path that names nothing.
   std::filesystem::path PathForWriting(std::string_view gamePath) const;
   // The disk paths of those of `names` that FindOnDisk finds, of `kind`, in
-  // the folder `gameFolderPath`, in the order of `names`; the folder is
-  // listed at most once for all of them.
+  // the folder `gameFolderPath`, in the order of `names`.
   std::vector<std::filesystem::path> FindEachOnDisk(std::string_view gameFolderPath,
                                                     const std::vector<std::string>& names, EntryKind kind) const;
   // The regular files and folders of a folder on disk (archives are not
@@ -184,6 +185,7 @@ class GameFiles : public HandleOwner {
   std::vector<std::filesystem::path> trustedFolders_;  // absolute and lexically normal
   std::vector<PathParts> trustedOutside_;              // those outside the game folder
   std::string archiveExtension_;                       // with its dot; empty when unknown
+  FolderNameCache names_;                              // the listings every lookup searches
   FolderConfinement confinement_;
   HandleRegistry& handles_;
   std::unordered_map<int, std::unique_ptr<FileStream>> open_;

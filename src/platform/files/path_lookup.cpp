@@ -74,21 +74,23 @@ std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::st
 }
 
 FolderNameIndex::FolderNameIndex(fs::path folder) : folder_(std::move(folder)) {
-  VisitFolderNames(folder_, [&](const std::string& entry) { names_.push_back(entry); });
+  VisitFolderNames(folder_, [&](const std::string& entry) { byFolded_.emplace(FoldNameCase(entry), entry); });
 }
 
 std::optional<std::string> FolderNameIndex::Find(std::string_view name, EntryKind kind) const {
   if (!IsPlainName(name)) return std::nullopt;
+  const std::vector<std::string> matches = Matching(name);
   const std::string exact(name);
-  if (std::find(names_.begin(), names_.end(), exact) != names_.end() && IsEntryOfKind(folder_ / exact, kind))
-    return exact;
-  return FirstOfKind(folder_, Matching(name), kind);
+  if (std::binary_search(matches.begin(), matches.end(), exact) && IsEntryOfKind(folder_ / exact, kind)) return exact;
+  return FirstOfKind(folder_, matches, kind);
 }
 
 std::vector<std::string> FolderNameIndex::Matching(std::string_view name) const {
-  return SortedMatches(name, [&](const auto& visit) {
-    for (const std::string& entry : names_) visit(entry);
-  });
+  std::vector<std::string> matches;
+  const auto [first, last] = byFolded_.equal_range(FoldNameCase(name));
+  for (auto it = first; it != last; ++it) matches.push_back(it->second);
+  std::sort(matches.begin(), matches.end());
+  return matches;
 }
 
 std::optional<fs::path> ResolveIgnoringCase(const fs::path& base, const PathParts& parts, EntryKind kind) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/game_path.h"
@@ -36,10 +37,11 @@ std::optional<std::string> FirstOfKind(const std::filesystem::path& folder, cons
 std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name,
                                                  EntryKind kind);
 
-// A folder's names, read from disk once, for a search of many candidate
-// names in the same folder: each look-up finds what FindEntryIgnoringCase
-// finds, without listing the folder again. A folder that cannot be read
-// holds no names.
+// A folder's names, read from disk once and kept by their folded spelling,
+// for a search of many candidate names in the same folder: each look-up
+// finds what FindEntryIgnoringCase finds at the cost of a hash look-up (and
+// a look at the names it finds), without listing the folder again. A folder
+// that cannot be read holds no names.
 class FolderNameIndex {
  public:
   explicit FolderNameIndex(std::filesystem::path folder);
@@ -47,10 +49,11 @@ class FolderNameIndex {
   // The names that match `name` without regard to case, in byte order.
   std::vector<std::string> Matching(std::string_view name) const;
   const std::filesystem::path& folder() const { return folder_; }
+  size_t size() const { return byFolded_.size(); }
 
  private:
   std::filesystem::path folder_;
-  std::vector<std::string> names_;
+  std::unordered_multimap<std::string, std::string> byFolded_;  // folded name, name on disk
 };
 
 // The disk path of `parts` below `base`: every part but the last must be a
