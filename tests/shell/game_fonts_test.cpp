@@ -124,6 +124,8 @@ const LargeFont kLargeFonts[] = {
      testing_support::kPrivateFamily, "Hello"},
 };
 
+void PrintTo(const LargeFont& font, std::ostream* out) { *out << font.name; }
+
 class LargeGameFontTest : public GameFontsTest, public ::testing::WithParamInterface<LargeFont> {};
 
 TEST_P(LargeGameFontTest, IsRegisteredAndDraws) {
@@ -142,6 +144,8 @@ struct Unreadable {
   int files;
   std::vector<std::vector<std::string>> lines;  // each line's expected parts
 };
+
+void PrintTo(const Unreadable& files, std::ostream* out) { *out << files.files << " files"; }
 
 class UnreadableFontsTest : public GameFontsTest, public ::testing::WithParamInterface<Unreadable> {};
 

@@ -139,6 +139,8 @@ struct FaceOpening {
   bool asStream;
 };
 
+void PrintTo(const FaceOpening& opening, std::ostream* out) { *out << opening.name; }
+
 class FaceOpenedAgain : public ::testing::TestWithParam<FaceOpening> {};
 
 TEST_P(FaceOpenedAgain, ReadsTheBytesOfTheFirstOpeningEvenWhenTheFileIsGone) {
