@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "data/archive/game_data_form.h"
 #include "data/archive/game_data_reading.h"
 #include "data/data_paths.h"
+#include "platform/files/file_stream.h"
 #include "platform/kit.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
@@ -29,10 +32,9 @@ std::unique_ptr<archive::ArchivePreloads> g_archiveReading;
 namespace {
 
 constexpr uint64_t kLargestPreload = 134217728;      // 128 MiB
-// A private font is read whole and kept: the largest real font files, CJK
-// collections of several weights, stay well below 128 MiB.
-constexpr uint64_t kLargestFontFile = 134217728;
 constexpr uint64_t kPreloadBudgetCap = 3145728000;
+// Refused font files named one by one; past them, one line sums the rest up.
+constexpr size_t kFontRefusalsNamed = 3;
 
 // A start refused over the game's data: the refusal, and the same text as
 // this run's only report in "Vizu_ErrorLog.txt", so the reason outlives the
@@ -217,18 +219,31 @@ void AddPrivateFonts() {
     g_addedFontFiles.push_back(file.name);
   for (const GameFolderFile& file : FilesWithExtension(g_dataPath, {".ttf", ".ttc"}))
     g_addedFontFiles.push_back(file.name);
-  platform::Kit& kit = platform::TheKit();
-  platform::FontSystem& fonts = kit.fonts();
+  platform::FontSystem& fonts = platform::TheKit().fonts();
+  std::vector<std::string> refusals;
+  size_t refused = 0;
   for (const std::string& name : g_addedFontFiles) {
     if (platform::StopBeforeStep(platform::StoppableWork::Fonts)) return;
-    // Read through the game's file layer: only what lies inside the game
-    // folder, and only a regular file (a named pipe cannot hang the start).
-    std::optional<std::vector<uint8_t>> bytes = kit.files().ReadWhole(name, kLargestFontFile);
-    if (!bytes) {
-      PrintProgramMessage(kit.files().LastError());
-    } else if (!fonts.RegisterPrivateFont(name, std::move(*bytes))) {
-      PrintProgramMessage(fonts.LastError());
-    }
+    // Read through the game's file layer, as a stream, whenever a face of it
+    // is opened: only what lies inside the game folder, and only a regular
+    // file (a named pipe cannot hang the start).
+    const bool registered =
+        fonts.RegisterPrivateFont(name, [name](std::string& error) -> std::shared_ptr<const platform::FileStream> {
+          platform::GameFiles& files = platform::TheKit().files();
+          std::shared_ptr<const platform::FileStream> stream = files.OpenStream(name);
+          if (!stream) error = files.LastError();
+          return stream;
+        });
+    if (registered) continue;
+    if (++refused <= kFontRefusalsNamed) refusals.push_back(fonts.LastError());
+  }
+  // A game folder of many files that are no fonts gets one line for them all.
+  if (refused <= kFontRefusalsNamed) {
+    for (const std::string& refusal : refusals) PrintProgramMessage(refusal);
+  } else {
+    std::string summary = std::to_string(refused) + " font files were not registered: ";
+    for (const std::string& refusal : refusals) summary += refusal + "; ";
+    PrintProgramMessage(summary + "and " + std::to_string(refused - refusals.size()) + " more");
   }
 }
 

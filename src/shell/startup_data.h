@@ -28,10 +28,13 @@ void PreloadGameArchives(uint64_t availableMemory);
 
 // Lists the game's private font files: "*.ttf", "*.ttc", "*.otf", "*.fnt" of
 // the game folder, then "*.ttf" and "*.ttc" of the data folder (each by its
-// path: the folder's followed by its name), into g_addedFontFiles, and registers each with the
-// kit's fonts for this process. A file the kit cannot read (".fnt" fonts
-// among them) is reported on the standard error stream and skipped. A
-// termination signal stops it between fonts.
+// path: the folder's followed by its name), into g_addedFontFiles, and
+// registers each with the kit's fonts for this process, read as a stream
+// through the game's file layer (a font holds what its faces need, whatever
+// its length). The files the kit cannot read (".fnt" fonts among them) are
+// skipped and reported on the standard error stream: a few one by one, more
+// in one line that counts them and names the first. A termination signal
+// stops it between fonts.
 void AddPrivateFonts();
 // Removes the fonts AddPrivateFonts registered and empties g_addedFontFiles.
 void RemovePrivateFonts();

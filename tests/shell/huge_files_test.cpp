@@ -1,7 +1,7 @@
 // Huge files a game ships (sparse files of 2 GiB): each is refused unread
 // with a message that names it, or, for an archive padded after its header
-// table, played reading only the archive itself. None costs the memory of
-// its size.
+// table and a font padded after its tables, played reading only what they
+// hold. None costs the memory of its size.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -16,6 +16,7 @@
 #include "data/basic_settings.h"
 #include "game_run_fixture.h"
 #include "platform/render/file_reader.h"
+#include "test_fonts.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ struct HugeFile {
   // Runs what reads the file; what it says of it (empty when the game
   // plays, which it checks).
   std::function<std::string(HugeFileTest& test)> read;
+  bool played = false;  // the file is used, not refused
 };
 
 class HugeFileTest : public GameRunTest, public testing::WithParamInterface<HugeFile> {
@@ -90,13 +92,21 @@ const HugeFile kHugeFiles[] = {
        EXPECT_EQ(test.RunResult(), 0) << printed << test.BoxTexts();
        EXPECT_EQ(g_vizuSettings.lastRead, BasicSettingsRead::Read);
        return std::string();
-     }},
-    {"Font", "Huge.ttf", nullptr,
+     },
+     true},
+    {"Font", "Huge.ttf",
+     [](const fs::path& game) {
+       const std::vector<uint8_t> font = testing_support::PrivateFontBytes();
+       std::ofstream(game / "Huge.ttf", std::ios::binary).write(reinterpret_cast<const char*>(font.data()),
+                                                                static_cast<std::streamsize>(font.size()));
+     },
      [](HugeFileTest& test) {
        const std::string printed = test.RunPrinting();
        EXPECT_EQ(test.RunResult(), 0) << printed << test.BoxTexts();
-       return printed;
-     }},
+       EXPECT_EQ(printed.find("Huge.ttf"), std::string::npos) << printed;
+       return std::string();
+     },
+     true},
     {"BasicSettings", "Data/BasicData/Vizu.dat",
      [](const fs::path& game) { fs::resize_file(game / "Data/BasicData/Vizu.dat", 0); },
      [](HugeFileTest& test) {
@@ -119,7 +129,7 @@ TEST_P(HugeFileTest, IsRefusedNamingItOrPlayedWithoutTheMemoryOfItsSize) {
   Lengthen(game(), file.path, kTwoGiB);
   const uint64_t peakBefore = PeakMemory();
   const std::string message = file.read(*this);
-  if (std::string(file.name) != "PaddedArchive") {
+  if (!file.played) {
     EXPECT_NE(message.find("too large"), std::string::npos) << message;
     EXPECT_NE(message.find(fs::path(file.path).filename().string()), std::string::npos) << message;
   }

@@ -34,12 +34,13 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<uint8_t> PrivateFontBytes() {
+std::vector<uint8_t> PrivateFontBytes(std::string_view family) {
   Bytes font = ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   constexpr std::string_view kInstalled = "DejaVu Sans";
   static_assert(kInstalled.size() == std::char_traits<char>::length(kPrivateFamily));
-  ReplaceAll(font, Ascii(kInstalled), Ascii(kPrivateFamily));
-  ReplaceAll(font, Utf16BigEndian(kInstalled), Utf16BigEndian(kPrivateFamily));
+  if (family.size() != kInstalled.size()) throw std::invalid_argument("a private family has 11 characters");
+  ReplaceAll(font, Ascii(kInstalled), Ascii(family));
+  ReplaceAll(font, Utf16BigEndian(kInstalled), Utf16BigEndian(family));
   return font;
 }
 

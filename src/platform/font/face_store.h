@@ -1,7 +1,7 @@
 #pragma once
 // The faces opened so far, each opened once and numbered from 1; font
 // handles and the glyph cache name a face by its number. Faces stay open for
-// the life of the store (a removed private font keeps its bytes alive while
+// the life of the store (a removed private font keeps its file open while
 // its face is open).
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/encoding/unicode.h"
+#include "platform/files/file_stream.h"
 
 namespace platform {
 namespace {
@@ -40,14 +41,23 @@ bool FontSystem::Fail(std::string reason) {
   return false;
 }
 
-bool FontSystem::RegisterPrivateFont(std::string_view fileName, std::vector<uint8_t> bytes) {
+bool FontSystem::RegisterPrivateFont(std::string_view fileName, FontFileOpener opener) {
   std::string error;
-  return privateFonts_.Register(fileName, std::move(bytes), error) || Fail(error);
+  return privateFonts_.Register(fileName, std::move(opener), error) || Fail(error);
+}
+
+bool FontSystem::RegisterPrivateFont(std::string_view fileName, std::vector<uint8_t> bytes) {
+  std::shared_ptr<const FileStream> file = FileStream::FromMemory(std::move(bytes));
+  return RegisterPrivateFont(fileName, [file](std::string&) { return file; });
 }
 
 bool FontSystem::RegisterPrivateFontFile(const std::filesystem::path& path) {
-  std::string error;
-  return privateFonts_.RegisterFile(path, error) || Fail(error);
+  return RegisterPrivateFont(path.string(), [path](std::string& error) -> std::shared_ptr<const FileStream> {
+    std::string reason;
+    std::shared_ptr<const FileStream> file = FileStream::OpenOnDisk(path, reason);
+    if (!file) error = path.string() + ": " + reason;
+    return file;
+  });
 }
 
 void FontSystem::SetDefaultFontSize(int size) { defaultSize_ = std::clamp(size, 1, kMaxFontSize); }

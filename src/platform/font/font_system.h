@@ -50,7 +50,10 @@ class FontSystem final : public HandleOwner {
   // An exact family among the installed faces and the registered private
   // fonts. Windows faces that games ask for are not installed here.
   bool IsFaceInstalled(std::string_view face) const { return resolver_.IsInstalled(face); }
-  // A font file of the game, for this process; false with LastError().
+  // A font file of the game, for this process, read through the stream
+  // `opener` opens (see PrivateFonts); false with LastError().
+  bool RegisterPrivateFont(std::string_view fileName, FontFileOpener opener);
+  // The same, for a font file whose bytes are in memory or on disk at `path`.
   bool RegisterPrivateFont(std::string_view fileName, std::vector<uint8_t> bytes);
   bool RegisterPrivateFontFile(const std::filesystem::path& path);
   bool RemovePrivateFont(std::string_view fileName) { return privateFonts_.Remove(fileName); }

@@ -6,15 +6,39 @@
 #include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/encoding/unicode.h"
+#include "platform/files/file_stream.h"
 
 namespace platform {
 
+// FreeType's stream over a FileStream, one for each opened face: FreeType
+// keeps its read position in it, so openings of a face on several threads
+// share only the FileStream, whose ReadAt takes several threads at once.
+struct LoadedFace::Stream {
+  FT_StreamRec record{};
+  std::shared_ptr<const FileStream> file;
+};
+
+namespace {
+
+// FreeType's read callback: a count of 0 is a seek, which fails (nonzero)
+// past the end; otherwise the bytes read, fewer at the end of the file or
+// when the system fails.
+unsigned long ReadFaceStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  const auto* file = static_cast<const FileStream*>(stream->descriptor.pointer);
+  const int64_t read = file->ReadAt(static_cast<int64_t>(offset), buffer, static_cast<int64_t>(count));
+  return read < 0 ? 0 : static_cast<unsigned long>(read);
+}
+
+}  // namespace
+
 std::string FaceSource::Key() const {
-  if (bytes) {
-    return "memory:" + std::to_string(reinterpret_cast<uintptr_t>(bytes.get())) + "#" + std::to_string(index);
+  if (opener) {
+    return "stream:" + std::to_string(reinterpret_cast<uintptr_t>(opener.get())) + "#" + std::to_string(index);
   }
   return path.string() + "#" + std::to_string(index);
 }
@@ -25,31 +49,49 @@ FreeTypeLibrary::FreeTypeLibrary() {
 
 FreeTypeLibrary::~FreeTypeLibrary() { FT_Done_FreeType(library_); }
 
+LoadedFace::LoadedFace(FT_Face face, FaceSource source, std::unique_ptr<Stream> stream)
+    : face_(face), source_(std::move(source)), stream_(std::move(stream)) {}
+
 std::unique_ptr<LoadedFace> LoadedFace::Open(const FreeTypeLibrary& library, const FaceSource& source,
                                              std::string& error) {
-  FT_Face face = nullptr;
-  FT_Error result;
-  if (source.bytes) {
-    result = FT_New_Memory_Face(library.get(), source.bytes->data(), static_cast<FT_Long>(source.bytes->size()),
-                                source.index, &face);
-  } else {
-    result = FT_New_Face(library.get(), source.path.c_str(), source.index, &face);
+  if (source.opener) {
+    std::shared_ptr<const FileStream> file = (*source.opener)(error);
+    if (!file) return nullptr;
+    return OpenStream(library, source, std::move(file), error);
   }
-  return Checked(face, result, source, error);
+  FT_Face face = nullptr;
+  const FT_Error result = FT_New_Face(library.get(), source.path.c_str(), source.index, &face);
+  return Checked(face, result, source, nullptr, error);
+}
+
+std::unique_ptr<LoadedFace> LoadedFace::OpenStream(const FreeTypeLibrary& library, const FaceSource& source,
+                                                   std::shared_ptr<const FileStream> file, std::string& error) {
+  auto stream = std::make_unique<Stream>();
+  stream->file = std::move(file);
+  stream->record.size = static_cast<unsigned long>(std::max<int64_t>(0, stream->file->Size()));
+  stream->record.descriptor.pointer = const_cast<FileStream*>(stream->file.get());
+  stream->record.read = ReadFaceStream;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &stream->record;
+  FT_Face face = nullptr;
+  const FT_Error result = FT_Open_Face(library.get(), &args, source.index, &face);
+  return Checked(face, result, source, std::move(stream), error);
 }
 
 std::unique_ptr<LoadedFace> LoadedFace::OpenAgain(const FreeTypeLibrary& library, std::string& error) const {
+  if (stream_) return OpenStream(library, source_, stream_->file, error);
   const FT_Stream stream = face_->stream;
-  if (source_.bytes || !stream || !stream->base) return Open(library, source_, error);
+  if (!stream || !stream->base) return Open(library, source_, error);
   // The file as FreeType mapped it for this face.
   FT_Face face = nullptr;
   const FT_Error result =
       FT_New_Memory_Face(library.get(), stream->base, static_cast<FT_Long>(stream->size), source_.index, &face);
-  return Checked(face, result, source_, error);
+  return Checked(face, result, source_, nullptr, error);
 }
 
 std::unique_ptr<LoadedFace> LoadedFace::Checked(FT_Face face, int result, const FaceSource& source,
-                                                std::string& error) {
+                                                std::unique_ptr<Stream> stream, std::string& error) {
   if (result != 0 || !face) {
     error = "not a font file FreeType can read (error " + std::to_string(result) + ")";
     return nullptr;
@@ -64,7 +106,7 @@ std::unique_ptr<LoadedFace> LoadedFace::Checked(FT_Face face, int result, const 
     error = "the font has no Unicode character map";
     return nullptr;
   }
-  return std::unique_ptr<LoadedFace>(new LoadedFace(face, source));
+  return std::unique_ptr<LoadedFace>(new LoadedFace(face, source, std::move(stream)));
 }
 
 LoadedFace::~LoadedFace() { FT_Done_Face(face_); }

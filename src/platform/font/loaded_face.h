@@ -1,8 +1,8 @@
 #pragma once
 // FreeType's library object and its opened faces, kept behind our own types
 // so that no header outside the kit's font files names FreeType.
-#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +12,21 @@ using FT_Face = struct FT_FaceRec_*;
 
 namespace platform {
 
-// Where a face's file is: a path on disk, or bytes in memory (a private font
-// read from the game's files, which may be inside an archive).
+class FileStream;
+
+// Opens a font file as a stream; null with a reason that names the file in
+// `error`. A private font of the game is opened this way, through the game's
+// file layer (the file may be inside an archive), on the thread that makes
+// font handles.
+using FontFileOpener = std::function<std::shared_ptr<const FileStream>(std::string& error)>;
+
+// Where a face's file is: a path on disk that FreeType opens itself (an
+// installed face), or a file opened as a stream, which FreeType reads a piece
+// at a time (a private font: a face costs what FreeType keeps of its tables,
+// not the length of its file).
 struct FaceSource {
   std::filesystem::path path;
-  std::shared_ptr<const std::vector<uint8_t>> bytes;  // set for a face in memory
+  std::shared_ptr<const FontFileOpener> opener;  // set for a face read as a stream
   int index = 0;  // face number within a collection (.ttc)
 
   // Names the face uniquely among the opened ones.
@@ -42,10 +52,10 @@ class LoadedFace {
   static std::unique_ptr<LoadedFace> Open(const FreeTypeLibrary& library, const FaceSource& source,
                                           std::string& error);
   // Another opening of this face, for another thread (a FreeType face is
-  // used by one thread at a time). It reads the very bytes this face reads
-  // when they are in memory (a face from memory, or a file FreeType mapped),
-  // so both give the same glyphs even if the file changes on disk; it must
-  // not outlive this face.
+  // used by one thread at a time). It reads what this face reads: the file
+  // FreeType mapped, or the very stream of a face read as a stream (not the
+  // file opened again), so both give the same glyphs even if the file is
+  // replaced on disk; it must not outlive this face.
   std::unique_ptr<LoadedFace> OpenAgain(const FreeTypeLibrary& library, std::string& error) const;
   ~LoadedFace();
   LoadedFace(const LoadedFace&) = delete;
@@ -61,12 +71,19 @@ class LoadedFace {
   bool HasCharacter(char32_t codePoint) const;
 
  private:
-  LoadedFace(FT_Face face, FaceSource source) : face_(face), source_(std::move(source)) {}
+  struct Stream;
+
+  LoadedFace(FT_Face face, FaceSource source, std::unique_ptr<Stream> stream);
+  // Opens face `source.index` of the file `file` as a stream.
+  static std::unique_ptr<LoadedFace> OpenStream(const FreeTypeLibrary& library, const FaceSource& source,
+                                                std::shared_ptr<const FileStream> file, std::string& error);
   // The face FreeType opened with `result`, checked for what glyph rendering
   // needs; null with a reason in `error` otherwise.
-  static std::unique_ptr<LoadedFace> Checked(FT_Face face, int result, const FaceSource& source, std::string& error);
+  static std::unique_ptr<LoadedFace> Checked(FT_Face face, int result, const FaceSource& source,
+                                             std::unique_ptr<Stream> stream, std::string& error);
   FT_Face face_;
   FaceSource source_;
+  std::unique_ptr<Stream> stream_;  // what FreeType reads a face read as a stream through
 };
 
 }  // namespace platform

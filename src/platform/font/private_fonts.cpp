@@ -1,8 +1,6 @@
 #include "platform/font/private_fonts.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace platform {
@@ -28,42 +26,37 @@ std::string FoldedFamily(std::string_view name) {
 
 bool SameFamilyName(std::string_view a, std::string_view b) { return FoldedFamily(a) == FoldedFamily(b); }
 
-bool PrivateFonts::Register(std::string_view fileName, std::vector<uint8_t> bytes, std::string& error) {
+bool PrivateFonts::Register(std::string_view fileName, FontFileOpener opener, std::string& error) {
   const std::string extension = LowerExtension(fileName);
   if (extension != ".ttf" && extension != ".ttc" && extension != ".otf") {
     error = std::string(fileName) + ": unsupported font file type (only .ttf, .ttc and .otf fonts are read)";
     return false;
   }
+  // The file is opened once for all its faces here, and let go when they
+  // have given their names.
+  const std::shared_ptr<const FileStream> file = opener(error);
+  if (!file) return false;
+  FaceSource reading;
+  reading.opener = std::make_shared<const FontFileOpener>([file](std::string&) { return file; });
+  FaceSource kept;
+  kept.path = std::filesystem::path(std::string(fileName));
+  kept.opener = std::make_shared<const FontFileOpener>(std::move(opener));
   RegisteredFont font{std::string(fileName), {}};
-  auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
   int facesInFile = 1;
   for (int index = 0; index < facesInFile; ++index) {
-    FaceSource source;
-    source.path = std::filesystem::path(std::string(fileName));
-    source.bytes = shared;
-    source.index = index;
+    reading.index = kept.index = index;
     std::string reason;
-    const std::unique_ptr<LoadedFace> face = LoadedFace::Open(library_, source, reason);
+    const std::unique_ptr<LoadedFace> face = LoadedFace::Open(library_, reading, reason);
     if (!face) {
       error = std::string(fileName) + ": " + reason;
       return false;
     }
     facesInFile = std::min(face->FacesInFile(), 64);  // a damaged count must not run on for ever
-    font.faces.push_back({source, face->FamilyNames()});
+    font.faces.push_back({kept, face->FamilyNames()});
   }
   Remove(fileName);  // registering a file again replaces it
   fonts_.push_back(std::move(font));
   return true;
-}
-
-bool PrivateFonts::RegisterFile(const std::filesystem::path& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": the font file cannot be opened";
-    return false;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Register(path.string(), std::move(bytes), error);
 }
 
 bool PrivateFonts::Remove(std::string_view fileName) {

@@ -1,8 +1,9 @@
 #pragma once
 // The game's own font files, registered for this process only. A registered
-// font is found by the family names inside it, not by its file name.
-#include <cstdint>
-#include <filesystem>
+// font is found by the family names inside it, not by its file name. Its file
+// is read as a stream: opened to learn its families, let go, and opened again
+// when a face of it is first drawn with, so that neither the fonts' number nor
+// their length holds memory or open files.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,12 +17,11 @@ class PrivateFonts {
  public:
   explicit PrivateFonts(const FreeTypeLibrary& library) : library_(library) {}
 
-  // Registers the font file `fileName` whose contents are `bytes` (the game's
-  // files may be inside an archive). .ttf, .ttc and .otf files are read;
-  // anything else (a Windows .fnt bitmap font among them) is unsupported.
-  // False with a reason in `error`; nothing is registered then.
-  bool Register(std::string_view fileName, std::vector<uint8_t> bytes, std::string& error);
-  bool RegisterFile(const std::filesystem::path& path, std::string& error);
+  // Registers the font file `fileName`, which `opener` opens (each time a
+  // face of it is opened). .ttf, .ttc and .otf files are read; anything else
+  // (a Windows .fnt bitmap font among them) is unsupported. False with a
+  // reason that names the file in `error`; nothing is registered then.
+  bool Register(std::string_view fileName, FontFileOpener opener, std::string& error);
   // Removes the font registered under `fileName`; false when there is none.
   bool Remove(std::string_view fileName);
   void RemoveAll() { fonts_.clear(); }

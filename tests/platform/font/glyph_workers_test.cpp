@@ -1,7 +1,7 @@
 // New glyphs rendered on worker threads: the same pixels, widths and cache
 // as rendering them one by one on the calling thread, for every rendering
-// type, faces on disk and in memory, the fallback face, and glyphs the cache
-// already holds in the middle of a string; a worker's opening of a face
+// type, faces on disk and read as a stream, the fallback face, and glyphs the
+// cache already holds in the middle of a string; a worker's opening of a face
 // reads the bytes the first opening reads.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "font_fixtures.h"
+#include "platform/files/file_stream.h"
 #include "platform/font/font_system.h"
 #include "platform/font/glyph_renderer.h"
 #include "platform/render/renderer.h"
@@ -130,16 +131,34 @@ TEST(GlyphWorkers, SystemsWithWorkersComeAndGoCleanly) {
   }
 }
 
-TEST(FaceOpenedAgain, ReadsTheBytesOfTheFirstOpeningEvenWhenTheFileIsGone) {
+// A face FreeType opens from its path, and one read as a stream (a private
+// font): opened again for another thread after the file is gone, each reads
+// what the first opening reads, not the file anew.
+struct FaceOpening {
+  const char* name;
+  bool asStream;
+};
+
+void PrintTo(const FaceOpening& opening, std::ostream* out) { *out << opening.name; }
+
+class FaceOpenedAgain : public ::testing::TestWithParam<FaceOpening> {};
+
+TEST_P(FaceOpenedAgain, ReadsTheBytesOfTheFirstOpeningEvenWhenTheFileIsGone) {
   testing_support::TempFolder folder;
   const auto bytes = PrivateFontBytes();
+  const std::filesystem::path path = folder.Write("face.ttf", std::string(bytes.begin(), bytes.end()));
   FaceSource source;
-  source.path = folder.Write("face.ttf", std::string(bytes.begin(), bytes.end()));
+  source.path = path;
+  if (GetParam().asStream) {
+    source.opener = std::make_shared<const FontFileOpener>([path](std::string& error) {
+      return std::shared_ptr<const FileStream>(FileStream::OpenOnDisk(path, error));
+    });
+  }
   const FreeTypeLibrary library, otherLibrary;
   std::string error;
   const auto first = LoadedFace::Open(library, source, error);
   ASSERT_TRUE(first) << error;
-  std::filesystem::remove(source.path);  // as an upgrade replaces a font file
+  std::filesystem::remove(path);  // as an upgrade replaces a font file
 
   const auto again = first->OpenAgain(otherLibrary, error);
   ASSERT_TRUE(again) << error;
@@ -152,6 +171,10 @@ TEST(FaceOpenedAgain, ReadsTheBytesOfTheFirstOpeningEvenWhenTheFileIsGone) {
   EXPECT_EQ(actual.outline.coverage, expected.outline.coverage);
   EXPECT_FALSE(actual.outline.coverage.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, FaceOpenedAgain,
+                         ::testing::Values(FaceOpening{"FromItsPath", false}, FaceOpening{"AsAStream", true}),
+                         [](const ::testing::TestParamInfo<FaceOpening>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform
