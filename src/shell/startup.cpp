@@ -239,7 +239,7 @@ StartupResult StartUp(const RunOptions& options) {
 
   // Step 40: the system and user databases.
   if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
-  TheDatabaseSeam().LoadDatabases(false);
+  TheDatabaseSeam().LoadDatabasesAtStart();
   if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
   TheDatabaseSeam().LinkDatabases();
   return StartupResult::Started;
