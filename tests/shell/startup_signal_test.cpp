@@ -1,8 +1,8 @@
 // A termination signal while the game starts: the start stops between the
 // steps of the work it is in (the merge of downloaded data, the archive scan
-// and preload, the fonts, the reading of the data), the program ends by the
-// signal, and every file is whole; a merge cut short leaves the rest for the
-// next start. Each case runs in a child process of its own (a death test)
+// and preload, the fonts, the reading of the data) or between its own, the
+// program ends by the signal, and every file is whole; a merge cut short
+// leaves the rest for the next start. Each case runs in a child process of its own (a death test)
 // that installs the handlers and sends itself the signal from inside the
 // work; the test then looks at the game folder the child left.
 #include <gtest/gtest.h>
@@ -56,8 +56,12 @@ struct HeldStart {
 // The merge's steps: the four files (1 to 4), the chain down (5 to 7), its
 // file (8), then the climb back from each of its three folders (9 to 11).
 // The data files' steps: the basic settings (1), the system database (2),
-// the user database (3), the variable database (4), the links (5).
+// the user database (3), the variable database (4), the links (5). The
+// start's own: after the merge (1), after "Vizu.ini" was read (2), after
+// the window opened (3), after the fonts (4), after the preload (5).
 constexpr HeldStart kHeldStarts[] = {
+    {StoppableWork::Start, 2, true, kAllMerged},
+    {StoppableWork::Start, 3, true, kAllMerged},
     {StoppableWork::Merge, 3, false, 2},
     {StoppableWork::Merge, 10, false, kAllMerged},  // on the way back up
     {StoppableWork::ArchiveScan, 2, false, kAllMerged},
@@ -120,8 +124,9 @@ class StartSignalTest : public GameRunTest,
     bool wentOn = false;
     platform::WatchSteps([&](StoppableWork work) {
       // The work that heard the signal may ask again on its way out (an
-      // archive's pieces, then the archives); no other work may start.
-      if (sent && work != held.work) wentOn = true;
+      // archive's pieces, then the archives), and the start asks once it
+      // is back; no other work may start.
+      if (sent && work != held.work && work != StoppableWork::Start) wentOn = true;
       if (work == held.work && ++steps == held.step) {
         raise(signal);
         sent = true;

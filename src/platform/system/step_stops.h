@@ -11,6 +11,7 @@ namespace platform {
 
 // The works that stop between steps.
 enum class StoppableWork {
+  Start,           // the start itself: between the works below and its other steps
   Merge,           // the merge of downloaded data: between entries and climbs back
   ArchiveScan,     // the probe of the data folder's archives: between archives
   ArchivePreload,  // archives read into memory: between archives and pieces of one
