@@ -166,18 +166,21 @@ void ResetDatabases() {
   g_variableDbFileVersion = DB_VERSION_DEFAULT;
 }
 
-bool LoadDatabases(bool skipVariable) {
+bool LoadDatabases(bool skipVariable, const std::function<bool()>& stopBeforeNext) {
+  const auto stops = [&] { return stopBeforeNext && stopBeforeNext(); };
   g_systemDb = Vizu_Database();
   g_userDb = Vizu_Database();
   g_userDb.kind = DbKind::User;
   g_systemDb.kind = DbKind::System;
   // A damaged database has been reported by the loader; playing on with an
   // empty one would only bury that under errors of its own.
-  if (g_systemDb.Load(SYSTEM_DB_NAME) != 1 || g_userDb.Load(USER_DB_NAME) != 1) EndProgram(1);
+  if (g_systemDb.Load(SYSTEM_DB_NAME) != 1) EndProgram(1);
+  if (stops()) return false;
+  if (g_userDb.Load(USER_DB_NAME) != 1) EndProgram(1);
   // The sound types 1 to 3; a missing one is reported by SetDataCount.
   for (int32_t type = 1; type <= 3; ++type)
     g_systemDb.SetDataCount(type, g_systemDb.GetDataCount(type) + SYSTEM_DB_SPARE_SOUND_ENTRIES);
-  if (skipVariable) return false;
+  if (skipVariable || stops()) return false;
   g_variableDb = Vizu_Database();
   g_variableDb.kind = DbKind::Variable;
   const bool loaded = g_variableDb.Load(VARIABLE_DB_NAME) == 1;

@@ -3,6 +3,7 @@
 // layout the variable database had in its files, kept for reading saves
 // written before the game's variable database changed.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,10 @@ extern int32_t g_variableDbFileVersion;
 // `skipVariable`, the variable database, recording its initial layout);
 // gives the system database's sound types their spare entries. True when
 // the variable database was loaded and its load found nothing wrong.
-bool LoadDatabases(bool skipVariable);
+// `stopBeforeNext`, when given, is asked before the user and the variable
+// database: once it says so the load stops there, the databases not yet
+// read left empty (a start ended by a termination signal).
+bool LoadDatabases(bool skipVariable, const std::function<bool()>& stopBeforeNext = {});
 
 // Records the layout of g_variableDb as it stands.
 void RecordVariableDbInitialLayout();

@@ -174,7 +174,9 @@ bool SettleKeptTemporaryFile(TemporaryFile& file, const std::string& firstName) 
   const std::unique_lock names = LockTemporaryNames();
   const FolderTurn turn(FolderOf(firstName));
   if (file.besideAnotherRun || HolderOf(firstName) == Holder::AnotherRun) return NamesTemporaryFile(file);
-  return RenameHeld(file, firstName);
+  // A first name that cannot take the file (a folder stands there) leaves it
+  // under the name it was made with.
+  return RenameHeld(file, firstName) || NamesTemporaryFile(file);
 }
 
 bool WriteAll(int fd, std::string_view data) {

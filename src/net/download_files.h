@@ -56,8 +56,9 @@ bool RenameTemporaryFile(TemporaryFile& file, const std::string& path);
 // the game looks for it, as RenameTemporaryFile moves it; a link that took
 // the name at the start, say, is replaced. It stays under its own
 // name instead when a live download of another run held a name it passed
-// over, or holds `firstName` now: that run's game reads its own file there.
-// False when `file.path` no longer names the file or the move failed.
+// over, or holds `firstName` now (that run's game reads its own file
+// there), or when the name cannot take a file (a folder stands there).
+// False when `file.path` no longer names the file.
 bool SettleKeptTemporaryFile(TemporaryFile& file, const std::string& firstName);
 
 // Writes all of `data` to `fd`.

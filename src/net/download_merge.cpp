@@ -66,7 +66,8 @@ struct Level {
 
 // Merges the tree of `source` into `target`; false when the merge stopped
 // (a file could not move, a folder could not be read, a termination signal
-// came). Only the handles of the folders the walk stands in are open, so a
+// came). A stop leaves what was not merged, and the folders not yet
+// emptied and removed, for the next start, which walks the tree again. Only the handles of the folders the walk stands in are open, so a
 // deep tree takes no more descriptors than a flat one; the way back up is
 // through "..", checked to be the folder the walk came down from.
 bool MergeTree(FolderHandle source, FolderHandle target, const MergeFileMover& mover) {
@@ -80,6 +81,9 @@ bool MergeTree(FolderHandle source, FolderHandle target, const MergeFileMover& m
   };
   if (!enter({})) return false;
   while (!levels.empty()) {
+    // Asked before every step, down and back up alike: a chain the game
+    // ships may be deep enough that either way takes long.
+    if (MergeStops()) return false;
     Level& level = levels.back();
     if (level.next == level.entries.size()) {
       const std::string done = std::move(level.name);
@@ -95,7 +99,6 @@ bool MergeTree(FolderHandle source, FolderHandle target, const MergeFileMover& m
       source.RemoveEmptyFolder(done);  // only when emptied; else it stays for the next start
       continue;
     }
-    if (MergeStops()) return false;
     const OwnEntry entry = level.entries[level.next++];
     if (entry.name.starts_with('.') || entry.kind == OwnKind::Link) continue;  // left in place
     const std::optional<OwnEntry> there = level.targetNames.Find(entry.name);

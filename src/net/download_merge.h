@@ -29,6 +29,7 @@ bool MoveFileWholeAt(const platform::FolderHandle& from, const std::string& from
 bool MoveFileWhole(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Merges `dataFolder`/"_NetDownloadData" into `dataFolder`, stopping at the
-// first file that cannot be moved, or before the next entry once a
-// termination signal has come. False when something was left behind.
+// first file that cannot be moved, or once a termination signal has come
+// before its next step: the next entry of a folder, or the climb back from
+// a folder it finished. False when something was left behind.
 bool MergeDownloadFolderInto(const std::filesystem::path& dataFolder, const MergeFileMover& mover = MoveFileWholeAt);

@@ -195,10 +195,10 @@ class Worker {
     }
     if (job_.resultVariable == -2) {
       // Kept in its temporary file, the download ends under the first name,
-      // where the game looks for it (beside a live download of another run,
-      // under its own). Where it cannot go (a folder stands there), the
-      // download has failed: what the game would find under the name is not
-      // what arrived, and the temporary file is removed.
+      // where the game looks for it; beside a live download of another run,
+      // or where a folder holds that name, under the name it was made with.
+      // It has failed only when its file is gone (moved or replaced from
+      // outside).
       if (SettleKeptTemporaryFile(job_.tempFile, TemporaryBaseName())) {
         job_.status.store(1);
         return;

@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/database_links.h"
+#include "platform/system/step_stops.h"
 
 namespace {
 
@@ -13,6 +14,10 @@ constexpr const char* VARIABLE_DATABASE = "BasicData/CDataBase";
 class GameDatabaseSeam final : public DatabaseSeam {
  public:
   void LoadDatabases(bool keepVariableDb) override { variableDbClean_ = ::LoadDatabases(keepVariableDb); }
+  void LoadDatabasesAtStart() override {
+    variableDbClean_ =
+        ::LoadDatabases(false, [] { return platform::StopBeforeStep(platform::StoppableWork::DataFiles); });
+  }
   void LinkDatabases() override { ::LinkDatabases(); }
   void SetLinks() override { SetDatabaseLinks(); }
   void LoadVariableDatabase() override {

@@ -70,6 +70,10 @@ int ChooseMonitor(platform::Window& window) {
   return -1;
 }
 
+// True when a termination signal has come, so that the start ends before
+// its next step.
+bool StartStops() { return platform::StopBeforeStep(platform::StoppableWork::Start); }
+
 // A start ended by a termination signal once "Vizu.ini" was read: the end
 // writes the file again (without the start mark), with the FrameSkip it was
 // read with.
@@ -140,7 +144,7 @@ StartupResult StartUp(const RunOptions& options) {
   // A termination signal ends the start between its steps (each long work
   // stops between its own): the program then ends by it at once.
   MergeDownloadFolder();
-  if (platform::TerminationRequested()) return StartupResult::EndedBySignal;
+  if (StartStops()) return StartupResult::EndedBySignal;
   if (!SetUpGameData())
     return platform::TerminationRequested() ? StartupResult::EndedBySignal : StartupResult::Refused;
   if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return StartupResult::EndedBySignal;
@@ -174,7 +178,7 @@ StartupResult StartUp(const RunOptions& options) {
   // Steps 24 to 31: "Vizu.ini", the window mode and the start mark.
   int32_t startMark = 0;
   ReadVizuIni(startMark, g_softModeFlag, g_windowModeFlag, g_seAndBgm, g_frameSkip);
-  if (platform::TerminationRequested()) return EndedBySignalAfterSettings();
+  if (StartStops()) return EndedBySignalAfterSettings();
   if (desktopDepth == 24 && g_windowModeFlag == 1) {
     g_windowModeFlag = 0;
     ShowBox(GetCatalogText("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n強制的に全画面で起動します。"),
@@ -220,11 +224,11 @@ StartupResult StartUp(const RunOptions& options) {
   for (int32_t i = 0; i < kStartupWaits; ++i) kit.clock().SleepMillis(16);
 
   // Steps 34 to 39: fonts, archives, the error log, MIDI, the start mark.
-  if (platform::TerminationRequested()) return EndedBySignalAfterSettings();
+  if (StartStops()) return EndedBySignalAfterSettings();
   AddPrivateFonts();
-  if (platform::TerminationRequested()) return EndedBySignalAfterSettings();
+  if (StartStops()) return EndedBySignalAfterSettings();
   PreloadGameArchives(platform::ReadAvailableMemory());
-  if (platform::TerminationRequested()) return EndedBySignalAfterSettings();
+  if (StartStops()) return EndedBySignalAfterSettings();
   UpdateWindowCaption(1);
   // The sound device plays the kit's mixer; MIDI renders into the same mixer
   // with a SoundFont found in the game folder or installed on the system.
@@ -239,7 +243,7 @@ StartupResult StartUp(const RunOptions& options) {
 
   // Step 40: the system and user databases.
   if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
-  TheDatabaseSeam().LoadDatabases(false);
+  TheDatabaseSeam().LoadDatabasesAtStart();
   if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
   TheDatabaseSeam().LinkDatabases();
   return StartupResult::Started;

@@ -14,6 +14,9 @@ class DatabaseSeam {
   virtual ~DatabaseSeam() = default;
   // LoadDatabases: the system and user databases (the variable database kept).
   virtual void LoadDatabases(bool keepVariableDb) { (void)keepVariableDb; }
+  // The start's load of all three: it stops between the database files once
+  // a termination signal has come, the rest left unread.
+  virtual void LoadDatabasesAtStart() { LoadDatabases(false); }
   // LinkDatabases: the links between the three and their name maps.
   virtual void LinkDatabases() {}
   // The links alone; the name maps stay as the last LinkDatabases built them.

@@ -3,8 +3,9 @@
 # player, headless: the screenshot notice, a debug page and the error box.
 # Each wait is first seen to hold the run (a run with a frame limit ends in
 # it, and says so); then, in a run without a limit, once the wait has begun,
-# a signal ends the program soon, in order (Vizu.ini written after the
-# signal came), and by that signal. $1 is the vizu program; VIZU_DEMO_GAME
+# a signal ends the program in order (Vizu.ini written after the signal
+# came), and by that signal. Every step waits on what the run does, never on
+# a time: a loaded machine is slower, not wrong. $1 is the vizu program; VIZU_DEMO_GAME
 # is the built demo game and VIZU_INTERPRETER_GAMES holds the negative_cell
 # game, whose first frame shows an error box.
 set -uo pipefail
@@ -19,8 +20,9 @@ printf '20 key press Pause\n' >"$tmp/pause.txt"
 printf '20 key press F7\n' >"$tmp/f7.txt"
 : >"$tmp/none.txt"
 
-# Generous: the orderly end takes a fifth of that on an idle machine.
-bound_ms=1000
+# Only a hang guard: the orderly end takes about 200 ms on an idle machine.
+# How long it takes is reported, not judged (timing goals live in bench/).
+hang_ms=60000
 
 # row NAME GAME SCRIPT SIGNAL [GAME OPTION...]
 row() {
@@ -29,13 +31,13 @@ row() {
   local copy="$tmp/$name-$signal"
   rm -rf "$copy"
   cp -r "$game" "$copy"
+  rm -f "$tmp/shot.png"
 
   # Started as from a terminal: a job in the background of a script would
   # ignore SIGINT (and a program started ignoring a signal keeps it so).
   env --default-signal=INT,TERM,HUP "$vizu" "$copy" "$@" --headless --input "$script" \
     --screenshot "$in_wait:$tmp/shot.png" >"$tmp/run.out" 2>"$tmp/run.err" &
   local pid=$! waited=0
-  rm -f "$tmp/shot.png"
   until [ -s "$tmp/shot.png" ] || ! kill -0 "$pid" 2>/dev/null || [ $waited -ge 600 ]; do
     sleep 0.1
     waited=$((waited + 1))
@@ -46,22 +48,26 @@ row() {
     fail "$name, $signal: the run never reached frame $in_wait: $(head -c 300 "$tmp/run.err")"
     return
   fi
-  touch "$tmp/signalled"
+  # The start wrote Vizu.ini and nothing writes it while the box waits: it
+  # goes now, so that it is there afterwards only if the end wrote it (file
+  # times are too coarse to tell one write from another).
+  [ -f "$copy/Vizu.ini" ] || fail "$name, $signal: the start wrote no Vizu.ini"
+  rm -f "$copy/Vizu.ini"
   local start
   start=$(date +%s%N)
   kill -"$signal" "$pid"
-  while kill -0 "$pid" 2>/dev/null && (( ($(date +%s%N) - start) / 1000000 < bound_ms )); do sleep 0.02; done
+  while kill -0 "$pid" 2>/dev/null && (( ($(date +%s%N) - start) / 1000000 < hang_ms )); do sleep 0.02; done
   local took=$(( ($(date +%s%N) - start) / 1000000 ))
   if kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null
-    fail "$name, $signal: still running $bound_ms ms after the signal"
+    fail "$name, $signal: still running $hang_ms ms after the signal"
     return
   fi
   wait "$pid" 2>/dev/null
   local status=$?
   expect "$name, $signal: exit status" "$status" $((128 + $(kill -l "$signal")))
-  [ "$copy/Vizu.ini" -nt "$tmp/signalled" ] || fail "$name, $signal: Vizu.ini was not written after the signal"
+  [ -f "$copy/Vizu.ini" ] || fail "$name, $signal: Vizu.ini was not written after the signal"
   echo "$name, $signal: ended in $took ms"
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -164,6 +166,13 @@ TEST_F(MergeTest, AFailureAfterSomeFilesLeavesEveryTargetWholeAndTheRestForNextT
   }
 }
 
+// The name the game gives for a downloaded file: its path below the
+// download folder, in the data folder.
+std::string GameNameOf(const std::string& downloaded) {
+  const size_t first = downloaded.find('/');
+  return downloaded.substr(0, first) + downloaded.substr(downloaded.find('/', first + 1));
+}
+
 // The download folder and the folders below it are found as the game finds
 // names, without regard to letter case; a link at the folder's name is no
 // download folder.
@@ -172,6 +181,7 @@ struct LetterCaseRow {
   const char* downloaded;         // a file below the data folder, written there
   const char* merged;             // where its bytes are after the merge ("": left where it was)
   bool linkAsDownloadFolder = false;  // "downloaded" leads through a link to another folder
+  std::vector<const char*> alsoThere = {};  // files of the data folder before the merge
   friend void PrintTo(const LetterCaseRow& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -180,6 +190,7 @@ class MergeLetterCaseTest : public MergeTest, public ::testing::WithParamInterfa
 TEST_P(MergeLetterCaseTest, NamesMatchWithoutRegardToCase) {
   const LetterCaseRow& row = GetParam();
   Put("Data/BasicData/Vizu.dat", "old");
+  for (const char* file : row.alsoThere) Put(file, "there");
   if (row.linkAsDownloadFolder) {
     Put("Elsewhere/x.txt", "new");
     fs::create_directory_symlink(game_.path() / "Elsewhere", Data() / "_netdownloaddata");
@@ -194,7 +205,15 @@ TEST_P(MergeLetterCaseTest, NamesMatchWithoutRegardToCase) {
   } else {
     EXPECT_EQ(Read(row.merged), "new");
     EXPECT_FALSE(Exists(row.downloaded));
+    // The game, asking for the file by the name it was downloaded under,
+    // reads it where it was merged.
+    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+    platform::TheKit().SetGameFolder(game_.path());
+    const auto found = platform::TheKit().files().FindOnDisk(GameNameOf(row.downloaded));
+    platform::RemoveKit();
+    EXPECT_EQ(found, std::optional<fs::path>(game_.path() / row.merged));
   }
+  for (const char* file : row.alsoThere) EXPECT_EQ(Read(file), "there");
   // No second folder beside the one the game reads.
   EXPECT_FALSE(Exists("Data/basicdata"));
   EXPECT_FALSE(Exists("Data/_netdownloaddata") && !row.linkAsDownloadFolder);
@@ -206,7 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterCaseRow{"FolderInUpperCase", "Data/_NETDOWNLOADDATA/x.txt", "Data/x.txt"},
                       LetterCaseRow{"LinkAtTheLowerCaseName", "Data/_netdownloaddata/x.txt", "", true},
                       LetterCaseRow{"TargetsInAnotherCase", "Data/_NetDownloadData/basicdata/VIZU.DAT",
-                                    "Data/BasicData/Vizu.dat"}),
+                                    "Data/BasicData/Vizu.dat"},
+                      // The data folder holds one folder in two spellings:
+                      // the one spelled as downloaded, else the first in
+                      // byte order, is the one the game reads.
+                      LetterCaseRow{"TwoSpellingsOneAsDownloaded", "Data/_NetDownloadData/picture/x.txt",
+                                    "Data/picture/x.txt", false, {"Data/Picture/a.png", "Data/picture/b.png"}},
+                      LetterCaseRow{"TwoSpellingsNeitherAsDownloaded", "Data/_NetDownloadData/PICTURE/x.txt",
+                                    "Data/Picture/x.txt", false, {"Data/picture/b.png", "Data/Picture/a.png"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A chain of folders far deeper than a path may be long: each level holds a

@@ -32,7 +32,7 @@ std::string ServerBody(size_t size) {
 }
 
 // What is planted in the game folder before the download of "x.bin".
-enum class Plant { HardLink, SymbolicLink };
+enum class Plant { HardLink, SymbolicLink, Folder };
 
 struct PlantedCase {
   const char* name;
@@ -58,7 +58,8 @@ TEST_P(DownloadTemporaryPlantTest, TheBodyNeverReachesAFileOutsideAndStillArrive
   for (const auto& [name, kind] : row.planted) {
     std::error_code error;
     if (kind == Plant::HardLink) fs::create_hard_link(victim_, game_.path() / name, error);
-    else fs::create_symlink(victim_, game_.path() / name, error);
+    else if (kind == Plant::SymbolicLink) fs::create_symlink(victim_, game_.path() / name, error);
+    else fs::create_directory(game_.path() / name, error);
     if (error) GTEST_SKIP() << "cannot plant " << name << ": " << error.message();
   }
   ASSERT_TRUE(Get("/file/x.bin?size=10", "", row.resultVariable));
@@ -81,7 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Kept in its temporary file, the download ends under the name the
         // game looks for; the link that stood there is replaced, not
         // written through.
-        PlantedCase{"HardLinkAtTheNameOfAKeptDownload", {{"x.bin_tmp", Plant::HardLink}}, -2, {{"x.bin_tmp", 10}}}),
+        PlantedCase{"HardLinkAtTheNameOfAKeptDownload", {{"x.bin_tmp", Plant::HardLink}}, -2, {{"x.bin_tmp", 10}}},
+        // A folder at the first name: the file is made under the next one,
+        // and a kept download stays there.
+        PlantedCase{"FolderAtTheName", {{"x.bin_tmp", Plant::Folder}}, 0, {{"x.bin", 10}}},
+        PlantedCase{"FolderAtTheNameOfAKeptDownload", {{"x.bin_tmp", Plant::Folder}}, -2, {{"x.bin_tmp1", 10}}},
+        PlantedCase{"FoldersAtTheFirstTwoNamesOfAKeptDownload",
+                    {{"x.bin_tmp", Plant::Folder}, {"x.bin_tmp1", Plant::Folder}},
+                    -2,
+                    {{"x.bin_tmp2", 10}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadTest, AKeptDownloadOfTheSameNameReplacesTheEarlierOne) {
@@ -90,18 +99,6 @@ TEST_F(DownloadTest, AKeptDownloadOfTheSameNameReplacesTheEarlierOne) {
   EXPECT_EQ(g_download.progress[5], 1);
   EXPECT_EQ(ReadFile(game_.path() / "k.txt_tmp"), "second");
   EXPECT_EQ(GameFiles().size(), 1u);
-}
-
-// A kept download whose first name cannot take it (a folder stands there)
-// has failed, and says so: the game must not read what stands under the name
-// as what arrived. Its temporary file goes.
-TEST_F(DownloadTest, AKeptDownloadThatCannotTakeItsNameFails) {
-  fs::create_directories(game_.path() / "k.txt_tmp" / "held");
-  ASSERT_TRUE(Get("/text/k.txt?body=arrived", "", -2));
-  EXPECT_EQ(g_download.progress[5], -1);
-  ASSERT_EQ(recorded_.reports.size(), 1u);
-  EXPECT_TRUE(GameFiles().empty());
-  EXPECT_TRUE(fs::is_directory(game_.path() / "k.txt_tmp" / "held"));
 }
 
 // A worker Stop gives up on (one held in a name lookup, or here in its wait

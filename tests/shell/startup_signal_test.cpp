@@ -1,8 +1,8 @@
 // A termination signal while the game starts: the start stops between the
 // steps of the work it is in (the merge of downloaded data, the archive scan
-// and preload, the fonts, the reading of the data), the program ends by the
-// signal, and every file is whole; a merge cut short leaves the rest for the
-// next start. Each case runs in a child process of its own (a death test)
+// and preload, the fonts, the reading of the data) or between its own, the
+// program ends by the signal, and every file is whole; a merge cut short
+// leaves the rest for the next start. Each case runs in a child process of its own (a death test)
 // that installs the handlers and sends itself the signal from inside the
 // work; the test then looks at the game folder the child left.
 #include <gtest/gtest.h>
@@ -38,22 +38,39 @@ struct SignalName {
 };
 constexpr SignalName kSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
+// The downloaded files, in the merge's order: four beside one another, then
+// one at the bottom of a chain of folders that the merge climbs back from.
+constexpr const char* kMergedFiles[] = {"a.txt", "b.txt", "c.txt", "d.txt", "deep/deep/deep/e.txt"};
+constexpr int kAllMerged = 5;
+
 // Where the signal comes: before the given step of a work (1: its first).
 struct HeldStart {
   StoppableWork work;
   int step;
   bool settingsRead;  // "Vizu.ini" was read by then, so the end writes it
+  int merged;         // downloaded files merged by then
   friend void PrintTo(const HeldStart& held, std::ostream* out) {
     *out << platform::NameOf(held.work) << ", step " << held.step;
   }
 };
+// The merge's steps: the four files (1 to 4), the chain down (5 to 7), its
+// file (8), then the climb back from each of its three folders (9 to 11).
+// The data files' steps: the basic settings (1), the system database (2),
+// the user database (3), the variable database (4), the links (5). The
+// start's own: after the merge (1), after "Vizu.ini" was read (2), after
+// the window opened (3), after the fonts (4), after the preload (5).
 constexpr HeldStart kHeldStarts[] = {
-    {StoppableWork::Merge, 3, false},         {StoppableWork::ArchiveScan, 2, false},
-    {StoppableWork::ArchivePreload, 2, true}, {StoppableWork::Fonts, 2, true},
-    {StoppableWork::DataFiles, 1, false},     {StoppableWork::DataFiles, 2, true},
+    {StoppableWork::Start, 2, true, kAllMerged},
+    {StoppableWork::Start, 3, true, kAllMerged},
+    {StoppableWork::Merge, 3, false, 2},
+    {StoppableWork::Merge, 10, false, kAllMerged},  // on the way back up
+    {StoppableWork::ArchiveScan, 2, false, kAllMerged},
+    {StoppableWork::ArchivePreload, 2, true, kAllMerged},
+    {StoppableWork::Fonts, 2, true, kAllMerged},
+    {StoppableWork::DataFiles, 1, false, kAllMerged},
+    {StoppableWork::DataFiles, 2, true, kAllMerged},
+    {StoppableWork::DataFiles, 3, true, kAllMerged},  // between two databases
 };
-
-constexpr const char* kMergedFiles[] = {"a.txt", "b.txt", "c.txt", "d.txt"};
 
 // Inside the child: ends it with 1 and says why.
 void Require(bool holds, const char* what) {
@@ -107,19 +124,20 @@ class StartSignalTest : public GameRunTest,
     bool wentOn = false;
     platform::WatchSteps([&](StoppableWork work) {
       // The work that heard the signal may ask again on its way out (an
-      // archive's pieces, then the archives); no other work may start.
-      if (sent && work != held.work) wentOn = true;
+      // archive's pieces, then the archives), and the start asks once it
+      // is back; no other work may start.
+      if (sent && work != held.work && work != StoppableWork::Start) wentOn = true;
       if (work == held.work && ++steps == held.step) {
         raise(signal);
         sent = true;
       }
     });
-    g_systemDb = Vizu_Database();
+    g_userDb = Vizu_Database();
     const int code = Run(5);
     platform::WatchSteps({});
     Require(sent, "the start reached the held step");
     Require(!wentOn, "no other work after the signal");
-    Require(g_systemDb.types.empty(), "the start went no further: the databases were not read");
+    Require(g_userDb.types.empty(), "the start went no further: the user database was not read");
     Require(code != -100, "the run ended through the shutdown");
     Require(boxes().empty(), "no box shown");
     platform::EndByTerminationSignal();
@@ -153,7 +171,11 @@ TEST_P(StartSignalTest, TheStartEndsByTheSignalAndLeavesEveryFileWhole) {
       EXPECT_EQ(folder().Read(std::string("Data/_NetDownloadData/") + name), std::string("new ") + name);
     }
   }
-  EXPECT_EQ(merged, held.work == StoppableWork::Merge ? held.step - 1 : 4);
+  EXPECT_EQ(merged, held.merged);
+  // Stopped on its way back, the merge leaves the folders it had not yet
+  // climbed out of.
+  if (held.merged == kAllMerged && held.work == StoppableWork::Merge)
+    EXPECT_TRUE(fs::is_directory(game() / "Data/_NetDownloadData/deep/deep"));
 
   // The next start, with no signal, plays and finishes the merge.
   EXPECT_EQ(Run(1), 0);

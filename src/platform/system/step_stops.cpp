@@ -17,6 +17,7 @@ std::function<void(StoppableWork)>& Watcher() {
 
 std::string_view NameOf(StoppableWork work) {
   switch (work) {
+    case StoppableWork::Start: return "start";
     case StoppableWork::Merge: return "merge";
     case StoppableWork::ArchiveScan: return "archive scan";
     case StoppableWork::ArchivePreload: return "archive preload";

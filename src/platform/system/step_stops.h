@@ -11,11 +11,13 @@ namespace platform {
 
 // The works that stop between steps.
 enum class StoppableWork {
-  Merge,           // the merge of downloaded data: between entries
+  Start,           // the start itself: between the works below and its other steps
+  Merge,           // the merge of downloaded data: between entries and climbs back
   ArchiveScan,     // the probe of the data folder's archives: between archives
   ArchivePreload,  // archives read into memory: between archives and pieces of one
   Fonts,           // the registration of the game's fonts: between fonts
-  DataFiles,       // the reading of the game's data: between files
+  DataFiles,       // the reading of the game's data: before the basic settings,
+                   // before each database and before their links
 };
 std::string_view NameOf(StoppableWork work);
 
