@@ -111,6 +111,14 @@ class GameFiles : public HandleOwner {
   // handle (its ReadAt may then be called from other threads); nullptr when
   // it is missing.
   std::unique_ptr<FileStream> OpenStream(std::string_view gamePath);
+  // The same, but a file that would be held in memory (an archive entry,
+  // which is decoded whole) is refused unread when it holds more than
+  // `largestHeld` bytes, with LastError as ReadWhole gives it.
+  std::unique_ptr<FileStream> OpenStream(std::string_view gamePath, uint64_t largestHeld);
+  // The whole of `stream`, opened for `gamePath`, when it holds at most
+  // `largest` bytes; else nullopt, with LastError as ReadWhole gives it.
+  std::optional<std::vector<uint8_t>> ReadWholeStream(const FileStream& stream, std::string_view gamePath,
+                                                      uint64_t largest);
   int64_t Size(int handle) const;  // -1 for a bad handle
   int64_t Read(int handle, void* buffer, int64_t bytes);  // bytes read, -1 for a bad handle
   bool Seek(int handle, int64_t offset);  // from the start; false for a bad handle or a negative offset
@@ -122,6 +130,11 @@ class GameFiles : public HandleOwner {
 
   // The reason for the last failure, naming the file as the game gave it.
   const std::string& LastError() const { return lastError_; }
+  // Why the file last looked for was not given though it is there (too
+  // large for its kind, or it cannot be opened or read), naming it as
+  // LastError does; empty when it was given or is missing. A reader's box
+  // says this in place of "cannot find".
+  const std::string& LastRefusal() const { return lastRefusal_; }
 
   // Archive reading: a file named <folder><extension> (extension with its
   // dot) stands for <folder>. With `archivesFirst` an archive that holds a
@@ -167,6 +180,8 @@ class GameFiles : public HandleOwner {
   // ReadWholeInto; with `mapping`, a file on disk of at least
   // kSmallestMappedFile bytes is mapped into it instead of read into `bytes`.
   bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping, uint64_t largest);
+  // The whole stream into `bytes` (false, with LastError, when it cannot be).
+  bool ReadStreamInto(const FileStream& stream, std::vector<uint8_t>& bytes, std::string_view gamePath);
   // False (with LastError naming the file) when `size` is above `largest`.
   bool FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath);
   void Fail(std::string_view what, std::string_view gamePath, const std::string& reason = {});
@@ -182,6 +197,7 @@ class GameFiles : public HandleOwner {
   ArchiveMounts archives_;
   bool archivesFirst_ = true;
   std::string lastError_;
+  std::string lastRefusal_;
 };
 
 }  // namespace platform
