@@ -2,8 +2,8 @@
 
 #include "platform/kit.h"
 #include "platform/movie/media_loader.h"
-#include "runtime/error_log.h"
 #include "platform/render/file_reader.h"
+#include "runtime/error_log.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ PictureHost::MediaLoad PictureHost::LoadMediaFile(const std::string& path, bool 
     return result;
   }
   platform::Kit& kit = platform::TheKit();
-  platform::MediaFileLoad load = platform::LoadImageOrMovieFile(kit.renderer(), kit.movies(), kit.files(), path, imagesOnly);
+  platform::MediaFileLoad load =
+      platform::LoadImageOrMovieFile(kit.renderer(), kit.movies(), kit.files(), path, imagesOnly);
   result.handle = load.handle;
   result.read = load.read;
   result.reason = std::move(load.error);
