@@ -40,7 +40,8 @@ int32_t LoadCommonEventsFile(const std::string& path) {
   // The game cannot run without its common events: each failure ends it, so
   // each is reported, logged and fails the run.
   if (!LoadWholeFile(path)) {
-    ReportGameEndingDataFault(GetCatalogText("コモンイベントデータの読み込みに失敗しました"), GetCatalogText("読み込みエラー"));
+    ReportGameEndingDataFault(UnreadDataFileText(GetCatalogText("コモンイベントデータの読み込みに失敗しました")),
+                              GetCatalogText("読み込みエラー"));
     return 0;
   }
   auto damaged = [&]() {

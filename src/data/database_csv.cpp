@@ -184,7 +184,8 @@ bool Vizu_Database::ExportCsv(const std::string& path, int32_t type, int32_t fir
 int32_t Vizu_Database::ImportCsv(const std::string& path, int32_t type, int32_t first, int32_t maxRows, bool write) {
   FileCursor& cursor = g_fileCursor;
   if (!LoadWholeFile(path)) {
-    ReportError(true, GetCatalogText("読み込みエラー"), FormatCatalogText("データファイル %s がありません", {path}),
+    ReportError(true, GetCatalogText("読み込みエラー"),
+                UnreadDataFileText(FormatCatalogText("データファイル %s がありません", {path})),
                 TheDataHost().BuildErrorLocation());
     return 0;
   }

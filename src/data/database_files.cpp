@@ -33,9 +33,9 @@ bool IsDatabaseVersionByte(int32_t value) { return value >= DB_VERSION_OLDEST &&
 
 // A database file is missing: the game cannot run without it.
 [[noreturn]] void EndForMissingFile(const std::string& path) {
-  ReportGameEndingDataFault(FormatCatalogText("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\n"
-                                              "のファイルがあるか確認してください",
-                                              {path}),
+  ReportGameEndingDataFault(UnreadDataFileText(FormatCatalogText("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\n"
+                                                                 "のファイルがあるか確認してください",
+                                                                 {path})),
                             GetCatalogText("読み込みエラー"));
   EndProgram(1);
 }

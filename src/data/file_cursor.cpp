@@ -141,3 +141,9 @@ bool LoadWholeFile(std::string_view path) {
   g_fileCursor.Assign(std::move(bytes));
   return true;
 }
+
+std::string UnreadDataFileText(std::string missingText) {
+  if (!platform::HasKit() || !platform::TheKit().HasGameFiles()) return missingText;
+  const std::string& refusal = platform::TheKit().files().LastRefusal();
+  return refusal.empty() ? std::move(missingText) : refusal;
+}

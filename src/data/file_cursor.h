@@ -102,3 +102,7 @@ inline constexpr uint64_t kLargestDataFile = 256 * 1024 * 1024;
 // g_fileCursor. Without an installed game file system (the command-line
 // tools) the path is read from disk. False when there is no such file.
 bool LoadWholeFile(std::string_view path);
+// What a box says of a file LoadWholeFile did not read: `missingText`, or,
+// when the file is there but was refused (larger than a data file holds,
+// or it cannot be opened or read), the file layer's reason, which names it.
+std::string UnreadDataFileText(std::string missingText);

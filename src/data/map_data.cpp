@@ -74,7 +74,8 @@ bool ReadEvent(MapEvent& event) {
 }
 
 void ShowMissingMap(const std::string& path) {
-  ReportGameEndingDataFault(FormatCatalogText("マップファイル %s がありません", {path}), GetCatalogText("読み込みエラー"),
+  ReportGameEndingDataFault(UnreadDataFileText(FormatCatalogText("マップファイル %s がありません", {path})),
+                            GetCatalogText("読み込みエラー"),
                             platform::MessageBoxButtons::OkCancel);
 }
 

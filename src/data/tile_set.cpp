@@ -76,7 +76,13 @@ int32_t LoadTileSets(std::vector<TileSet>& tileSets) { return LoadTileSetFile(ti
 
 int32_t LoadTileSetFile(std::vector<TileSet>& tileSets, const std::string& path) {
   FileCursor& cursor = g_fileCursor;
-  if (!LoadWholeFile(path)) return 0;
+  if (!LoadWholeFile(path)) {
+    // A missing file is the caller's to report; one refused is said here.
+    const std::string refused = UnreadDataFileText("");
+    if (!refused.empty())
+      ReportDamagedDataFile(refused, path, GetCatalogText("ファイル読み込みエラー"), platform::MessageBoxButtons::OkCancel);
+    return 0;
+  }
   auto failed = [&]() {
     cursor.Release();
     ReportDamagedDataFile(GetCatalogText("タイルセットデータの読み込みに失敗しました"), path,

@@ -38,7 +38,7 @@ bool EndsInMovieExtension(const std::string& name) {
 
 void ReportOpenFailure(const std::string& name) {
   ReportError(true, GetCatalogText("■LoadGraphic error:以下のファイルが見つかりません"),
-              FormatCatalogText("■エラー:「%s」が見つかりません\n", {name}),
+              UnreadFileText(ThePictureHost(), FormatCatalogText("■エラー:「%s」が見つかりません\n", {name})),
               GetCatalogText("ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
 }
 
@@ -114,7 +114,8 @@ bool ReloadGraphCached(int32_t mode) {
     const std::string path = CachePath(name);
     const std::optional<std::vector<uint8_t>> bytes = host.ReadFile(path);
     if (!bytes) {
-      ReportError(true, FormatCatalogText("■ReLoadGraphic error:ファイル %s が見つかりません\n%s", {path, name}),
+      ReportError(true,
+                  UnreadFileText(host, FormatCatalogText("■ReLoadGraphic error:ファイル %s が見つかりません\n%s", {path, name})),
                   GetCatalogText("ファイル読み込みエラー"), "");
       return false;
     }
@@ -148,7 +149,7 @@ int32_t LoadGraphDivided(int32_t across, int32_t down, std::vector<int32_t>* cel
   const std::optional<std::vector<uint8_t>> bytes = host.ReadFile(path);
   if (!bytes) {
     if (silent == 0) {
-      ReportError(true, FormatCatalogText("■ファイル %s (分割 %d,%d)が見つかりません\n", {path, across, down}),
+      ReportError(true, UnreadFileText(host, FormatCatalogText("■ファイル %s (分割 %d,%d)が見つかりません\n", {path, across, down})),
                   GetCatalogText("ファイル読み込みエラー"), "");
     }
     return -1;

@@ -31,7 +31,8 @@ int32_t MaskOf(const std::string& name) {
   const int32_t mask = ThePictureHost().LoadMaskFile(path);
   masks[name] = mask;
   if (mask == -1) {
-    ReportError(true, GetCatalogText("■LoadGraphic error:以下のファイルが見つかりません"), name,
+    ReportError(true, GetCatalogText("■LoadGraphic error:以下のファイルが見つかりません"),
+                UnreadFileText(ThePictureHost(), name),
                 GetCatalogText("ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
   }
   return mask;

@@ -104,16 +104,17 @@ void ReloadPictureFiles(int32_t mode) {
   PictureHost& host = ThePictureHost();
   for (PictureFileRow& row : g_pictureFiles) {
     if (row.name.empty() || row.name[0] == '<') continue;  // screenshots are the system state's
-    const std::optional<std::vector<uint8_t>> bytes = host.ReadFile(g_dataPath + row.name);
-    if (!bytes) continue;
     if (mode == 0) {
-      host.RemakeImage(row.image, *bytes);
+      const std::optional<std::vector<uint8_t>> bytes = host.ReadFile(g_dataPath + row.name);
+      if (bytes) host.RemakeImage(row.image, *bytes);
     } else if (mode == 1) {
+      // A file that cannot be read any more keeps what it showed.
+      const PictureHost::MediaLoad load = host.LoadMediaFile(g_dataPath + row.name, false);
+      if (!load.read) continue;
       for (const int32_t cell : row.cells) host.Release(cell);
       host.Release(row.image);
       row.cells.clear();
-      std::string reason;
-      row.image = host.LoadMedia(*bytes, reason);
+      row.image = load.handle;
       int32_t width = 0, height = 0;
       host.ImageSize(row.image, width, height);
       CutCells(row.image, width, height, row.across, row.down, row.cells);

@@ -3,7 +3,6 @@
 // divisions), or as a private copy for the colour filters.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "catalogue/catalog_format.h"
 #include "data/data_host.h"
@@ -29,27 +28,24 @@ bool HasMovieExtension(const std::string& path) {
   return false;
 }
 
-// Opens and decodes the file at `path`: in a test play an image from the
-// bytes, otherwise (and for movies) the kit's loader of images and movies.
-// -1 after the report.
+// Opens and decodes the file at `path`: in a test play only as an image
+// (unless its name is a movie's), otherwise with the kit's loader of images
+// and movies. -1 after the report.
 int32_t MakeGraphic(const std::string& path) {
   PictureHost& host = ThePictureHost();
-  const std::optional<std::vector<uint8_t>> bytes = host.ReadFile(path);
-  if (!bytes) {
-    ReportError(true, GetCatalogText(kLoadErrorTitle), FormatCatalogText("%s が見つかりません", {path}),
+  const PictureHost::MediaLoad load = host.LoadMediaFile(path, g_testPlay == 1 && !HasMovieExtension(path));
+  if (load.handle != -1) return load.handle;
+  if (!load.read) {
+    ReportError(true, GetCatalogText(kLoadErrorTitle),
+                UnreadFileText(host, FormatCatalogText("%s が見つかりません", {path})),
                 TheDataHost().BuildErrorLocation());
     return -1;
   }
-  std::string reason;
-  const int32_t image =
-      g_testPlay == 1 && !HasMovieExtension(path) ? host.MakeImage(*bytes) : host.LoadMedia(*bytes, reason);
-  if (image == -1) {
-    std::string detail =
-        FormatCatalogText("%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", {path});
-    if (!reason.empty()) detail += " (" + reason + ")";
-    ReportError(true, GetCatalogText(kLoadErrorTitle), detail, TheDataHost().BuildErrorLocation());
-  }
-  return image;
+  std::string detail =
+      FormatCatalogText("%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", {path});
+  if (!load.reason.empty()) detail += " (" + load.reason + ")";
+  ReportError(true, GetCatalogText(kLoadErrorTitle), detail, TheDataHost().BuildErrorLocation());
+  return -1;
 }
 
 // More divisions than pixels are reported and give 1 x 1; true then.

@@ -2,8 +2,8 @@
 
 #include "platform/kit.h"
 #include "platform/movie/media_loader.h"
-#include "runtime/error_log.h"
 #include "platform/render/file_reader.h"
+#include "runtime/error_log.h"
 
 namespace {
 
@@ -14,13 +14,14 @@ std::unique_ptr<PictureHost>& InstalledHost() {
 
 bool HasFiles() { return platform::HasKit() && platform::TheKit().HasGameFiles(); }
 
-// A picture file may be a movie, which is read whole too: the movies games
-// ship, minutes of Ogg Theora, stay well below 1 GiB.
-constexpr uint64_t kLargestPictureFile = 1024 * 1024 * 1024;
-
 }  // namespace
 
 PictureHost& ThePictureHost() { return *InstalledHost(); }
+
+std::string UnreadFileText(PictureHost& host, std::string missingText) {
+  std::string refusal = host.LastFileRefusal();
+  return refusal.empty() ? std::move(missingText) : std::move(refusal);
+}
 
 void InstallPictureHost(std::unique_ptr<PictureHost> host) {
   InstalledHost() = host ? std::move(host) : std::make_unique<PictureHost>();
@@ -28,21 +29,29 @@ void InstallPictureHost(std::unique_ptr<PictureHost> host) {
 
 std::optional<std::vector<uint8_t>> PictureHost::ReadFile(const std::string& path) {
   if (!HasFiles() || path.empty()) return std::nullopt;
-  return platform::TheKit().files().ReadWhole(path, kLargestPictureFile);
+  return platform::TheKit().files().ReadWhole(path, platform::kLargestImageFile);
 }
+
+std::string PictureHost::LastFileRefusal() { return HasFiles() ? platform::TheKit().files().LastRefusal() : ""; }
 
 int32_t PictureHost::MakeImage(std::span<const uint8_t> bytes) {
   if (!platform::HasKit()) return -1;
   return platform::TheKit().renderer().LoadImage(bytes);
 }
 
-int32_t PictureHost::LoadMedia(std::span<const uint8_t> bytes, std::string& reason) {
-  if (!platform::HasKit()) {
-    reason = "no kit";
-    return -1;
+PictureHost::MediaLoad PictureHost::LoadMediaFile(const std::string& path, bool imagesOnly) {
+  MediaLoad result;
+  if (!HasFiles() || path.empty()) {
+    result.reason = "no game files";
+    return result;
   }
   platform::Kit& kit = platform::TheKit();
-  return platform::LoadImageOrMovie(kit.renderer(), kit.movies(), bytes, reason);
+  platform::MediaFileLoad load =
+      platform::LoadImageOrMovieFile(kit.renderer(), kit.movies(), kit.files(), path, imagesOnly);
+  result.handle = load.handle;
+  result.read = load.read;
+  result.reason = std::move(load.error);
+  return result;
 }
 
 bool PictureHost::RemakeImage(int32_t image, std::span<const uint8_t> bytes) {

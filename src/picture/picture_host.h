@@ -17,14 +17,26 @@ class PictureHost {
   virtual ~PictureHost() = default;
 
   // --- Files (game paths: folders and archives alike).
-  // The whole file, or nullopt when it cannot be opened.
+  // The whole of an image file, or nullopt when it cannot be opened or holds
+  // more than any image file we decode.
   virtual std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
+  // Why the file last asked for was refused though it is there (too large
+  // for its kind, or it cannot be opened or read), naming it; empty when it
+  // was read or is missing. The box says this in place of "cannot find".
+  virtual std::string LastFileRefusal();
 
   // --- Images. Makers give a new handle or -1.
   virtual int32_t MakeImage(std::span<const uint8_t> bytes);
-  // The kit's own loader: an image or a movie, chosen by the bytes. On -1,
-  // `reason` says why.
-  virtual int32_t LoadMedia(std::span<const uint8_t> bytes, std::string& reason);
+  // The kit's own loader: an image or a movie, chosen by the file's first
+  // bytes (an image only, with `imagesOnly`). An image is read whole, a
+  // movie plays from its file. On -1, `read` tells whether the file was
+  // read at all (see LastFileRefusal when it was not) and `reason` says why.
+  struct MediaLoad {
+    int32_t handle = -1;
+    bool read = false;
+    std::string reason;
+  };
+  virtual MediaLoad LoadMediaFile(const std::string& path, bool imagesOnly);
   // Re-decodes the bytes into an existing image; its views follow.
   virtual bool RemakeImage(int32_t image, std::span<const uint8_t> bytes);
   virtual bool ImageSize(int32_t image, int32_t& width, int32_t& height);
@@ -75,5 +87,8 @@ class PictureHost {
 };
 
 PictureHost& ThePictureHost();
+// What a box says of a file the host did not give: `missingText`, or the
+// host's LastFileRefusal when the file is there but was refused.
+std::string UnreadFileText(PictureHost& host, std::string missingText);
 // Installs `host`; nullptr goes back to the default host.
 void InstallPictureHost(std::unique_ptr<PictureHost> host);

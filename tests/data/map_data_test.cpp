@@ -3,11 +3,13 @@
 // damaged and missing cases.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "builder/map_writer.h"
 #include "catalogue/message_catalog.h"
+#include "data/file_cursor.h"
 #include "data/map_data.h"
 #include "data_game_fixture.h"
 #include "fake_data_host.h"
@@ -117,6 +119,17 @@ TEST_F(MapDataTest, MissingNameAndFileShowTheirMessages) {
   ASSERT_EQ(Boxes().size(), 2u);
   EXPECT_EQ(Boxes()[0].caption, GetCatalogText("読み込みエラー"));
   EXPECT_NE(Boxes()[1].text.find(folder_ + "Data/MapData/none.mps"), std::string::npos);
+}
+
+TEST_F(MapDataTest, AMapTooLargeToReadIsNamedWithTheFileLayersReason) {
+  const std::string relative = Write(SampleMap());
+  std::filesystem::resize_file(folder_ + "Data/" + relative, kLargestDataFile + 1);
+  EXPECT_FALSE(loaded.Load(relative));
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string& text = Boxes()[0].text;
+  EXPECT_NE(text.find("file too large to read whole: " + folder_ + "Data/" + relative), std::string::npos) << text;
+  EXPECT_NE(text.find("(268435457 bytes, more than the 268435456 a file of its kind holds)"), std::string::npos)
+      << text;
 }
 
 TEST_F(MapDataTest, WrongVersionIsReportedAsDamaged) {

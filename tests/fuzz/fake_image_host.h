@@ -20,7 +20,7 @@ class FakeImageHost : public PictureHost {
  public:
   std::optional<std::vector<uint8_t>> ReadFile(const std::string&) override { return std::vector<uint8_t>{1}; }
   int32_t MakeImage(std::span<const uint8_t>) override { return ++next_; }
-  int32_t LoadMedia(std::span<const uint8_t>, std::string&) override { return ++next_; }
+  MediaLoad LoadMediaFile(const std::string&, bool) override { return {++next_, true, {}}; }
   bool RemakeImage(int32_t, std::span<const uint8_t>) override { return true; }
   bool ImageSize(int32_t, int32_t& width, int32_t& height) override {
     width = height = 64;

@@ -19,6 +19,10 @@ class GuardedImageHost final : public FakeImageHost {
     if (!path.empty() && path[0] == '<') std::abort();
     return std::vector<uint8_t>{1, 2, 3};
   }
+  MediaLoad LoadMediaFile(const std::string& path, bool imagesOnly) override {
+    if (!path.empty() && path[0] == '<') std::abort();
+    return FakeImageHost::LoadMediaFile(path, imagesOnly);
+  }
 };
 
 int32_t Take(const uint8_t*& data, size_t& size) {

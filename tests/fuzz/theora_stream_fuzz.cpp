@@ -1,5 +1,5 @@
 // Fuzz target: the Ogg reader and the Theora video of a movie. Whatever the
-// bytes, the streams are split or refused, the video opens or says why, and
+// bytes, the video opens or says why, and
 // an opened video decodes its first frames (and one further on) into
 // pictures of its own size.
 #include <algorithm>
@@ -8,15 +8,11 @@
 #include <span>
 #include <string>
 
-#include "platform/movie/ogg_streams.h"
 #include "platform/movie/theora_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   std::string error;
-  platform::OggStreams streams;
-  if (!platform::SplitOggStreams(bytes, streams, error) && error.empty()) std::abort();
-  error.clear();
   const auto video = platform::TheoraStream::Open(bytes, error);
   if (!video) {
     if (error.empty()) std::abort();

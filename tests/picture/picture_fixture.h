@@ -44,6 +44,10 @@ class CountingHost final : public PictureHost {
     ++reads[path];
     return PictureHost::ReadFile(path);
   }
+  MediaLoad LoadMediaFile(const std::string& path, bool imagesOnly) override {
+    ++reads[path];
+    return PictureHost::LoadMediaFile(path, imagesOnly);
+  }
   int64_t LiveImageCount() override { return PictureHost::LiveImageCount() + extraImages; }
   int32_t MapNumber() override { return mapNumber; }
   int32_t DisplayOriginX() override { return originX; }

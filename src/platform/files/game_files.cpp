@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kNotFound = "file not found";
+
 // Below this a file is read: a mapping costs a few system calls of its own.
 constexpr int64_t kSmallestMappedFile = 64 * 1024;
 
@@ -175,9 +177,10 @@ std::optional<fs::path> GameFiles::RefusedLink(std::string_view gamePath) const 
 }
 
 std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath) {
+  lastRefusal_.clear();
   const auto location = Locate(gamePath);
   if (!location) {
-    Fail("file not found", gamePath);
+    Fail(kNotFound, gamePath);
     return std::nullopt;
   }
   const auto inArchive = [&]() -> std::optional<ArchiveMounts::Hit> {
@@ -197,13 +200,14 @@ std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePat
     if (!archiveError.empty()) lastError_ = archiveError;
     return found;
   }
-  Fail("file not found", gamePath, archiveError);
+  Fail(kNotFound, gamePath, archiveError);
   return std::nullopt;
 }
 
 void GameFiles::Fail(std::string_view what, std::string_view gamePath, const std::string& reason) {
   lastError_ = std::string(what) + ": " + std::string(gamePath);
   if (!reason.empty()) lastError_ += " (" + reason + ")";
+  if (what != kNotFound && what != "folder not found") lastRefusal_ = lastError_;
 }
 
 bool GameFiles::FileExists(std::string_view gamePath) { return FindFile(gamePath).has_value(); }
@@ -267,6 +271,13 @@ std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath, uin
   return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
 }
 
+std::optional<std::vector<uint8_t>> GameFiles::ReadWholeStream(const FileStream& stream, std::string_view gamePath,
+                                                              uint64_t largest) {
+  std::vector<uint8_t> bytes;
+  if (!FitsWholeRead(stream.Size(), largest, gamePath) || !ReadStreamInto(stream, bytes, gamePath)) return std::nullopt;
+  return bytes;
+}
+
 std::optional<std::vector<uint8_t>> GameFiles::ReadWhole(std::string_view gamePath, uint64_t largest) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeInto(gamePath, bytes, largest)) return std::nullopt;
@@ -318,14 +329,18 @@ bool GameFiles::ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& b
       return true;
     }
   }
+  return ReadStreamInto(*stream, bytes, gamePath);
+}
+
+bool GameFiles::ReadStreamInto(const FileStream& stream, std::vector<uint8_t>& bytes, std::string_view gamePath) {
   try {
-    bytes.resize(static_cast<size_t>(stream->Size()));
+    bytes.resize(static_cast<size_t>(stream.Size()));
   } catch (const std::exception&) {  // out of memory, or longer than a vector may be
     bytes.clear();
     Fail("file too large to read whole", gamePath);
     return false;
   }
-  const int64_t got = stream->Read(bytes.data(), stream->Size());
+  const int64_t got = stream.ReadAt(0, bytes.data(), stream.Size());
   if (got < 0) {
     bytes.clear();
     Fail("cannot read", gamePath);

@@ -120,6 +120,10 @@ class GameFiles : public HandleOwner {
   // False, with LastError the reason ReadWhole gives ("file too large to
   // read whole: <gamePath> (...)"), when `size` bytes are more than `largest`.
   bool FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath);
+  // The whole of `stream`, opened for `gamePath`, when it holds at most
+  // `largest` bytes; else nullopt, with LastError as ReadWhole gives it.
+  std::optional<std::vector<uint8_t>> ReadWholeStream(const FileStream& stream, std::string_view gamePath,
+                                                      uint64_t largest);
   int64_t Size(int handle) const;  // -1 for a bad handle
   int64_t Read(int handle, void* buffer, int64_t bytes);  // bytes read, -1 for a bad handle
   bool Seek(int handle, int64_t offset);  // from the start; false for a bad handle or a negative offset
@@ -131,6 +135,11 @@ class GameFiles : public HandleOwner {
 
   // The reason for the last failure, naming the file as the game gave it.
   const std::string& LastError() const { return lastError_; }
+  // Why the file last looked for was not given though it is there (too
+  // large for its kind, or it cannot be opened or read), naming it as
+  // LastError does; empty when it was given or is missing. A reader's box
+  // says this in place of "cannot find".
+  const std::string& LastRefusal() const { return lastRefusal_; }
 
   // Archive reading: a file named <folder><extension> (extension with its
   // dot) stands for <folder>. With `archivesFirst` an archive that holds a
@@ -178,6 +187,8 @@ class GameFiles : public HandleOwner {
   // ReadWholeInto; with `mapping`, a file on disk of at least
   // kSmallestMappedFile bytes is mapped into it instead of read into `bytes`.
   bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping, uint64_t largest);
+  // The whole stream into `bytes` (false, with LastError, when it cannot be).
+  bool ReadStreamInto(const FileStream& stream, std::vector<uint8_t>& bytes, std::string_view gamePath);
   void Fail(std::string_view what, std::string_view gamePath, const std::string& reason = {});
 
   std::filesystem::path gameFolder_;
@@ -192,6 +203,7 @@ class GameFiles : public HandleOwner {
   ArchiveMounts archives_;
   bool archivesFirst_ = true;
   std::string lastError_;
+  std::string lastRefusal_;
 };
 
 }  // namespace platform

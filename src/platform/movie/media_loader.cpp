@@ -1,25 +1,43 @@
 #include "platform/movie/media_loader.h"
 
+#include "platform/files/file_stream.h"
 #include "platform/image/image_decoder.h"
+#include "platform/render/file_reader.h"
 
 namespace platform {
+namespace {
 
-int LoadImageOrMovie(Renderer& renderer, MoviePlayer& movies, std::span<const uint8_t> bytes, std::string& error) {
-  if (SniffImageFormat(bytes) != ImageFormat::Unknown) {
-    const int image = renderer.LoadImage(bytes);
-    if (image == -1) error = renderer.LastError();
-    return image;
+// Enough of a file's start to tell every image format we read.
+constexpr int64_t kSniffedBytes = 64;
+
+}  // namespace
+
+MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, GameFiles& files, std::string_view path,
+                                   bool imagesOnly) {
+  MediaFileLoad load;
+  std::unique_ptr<FileStream> stream = files.OpenStream(path, kLargestHeldMovie);
+  if (!stream) {
+    load.error = files.LastError();
+    return load;
   }
-  const int movie = movies.Open(bytes);
-  if (movie == -1) error = movies.LastError();
-  return movie;
-}
-
-int LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, const FileReader& read, std::string_view path,
-                         std::string& error) {
-  std::optional<std::vector<uint8_t>> bytes = read(path, error);
-  if (!bytes) return -1;
-  return LoadImageOrMovie(renderer, movies, *bytes, error);
+  uint8_t head[kSniffedBytes];
+  const int64_t got = stream->ReadAt(0, head, kSniffedBytes);
+  const std::span<const uint8_t> start(head, static_cast<size_t>(std::max<int64_t>(got, 0)));
+  if (imagesOnly || SniffImageFormat(start) != ImageFormat::Unknown) {
+    const auto bytes = files.ReadWholeStream(*stream, path, kLargestImageFile);
+    if (!bytes) {
+      load.error = files.LastError();
+      return load;
+    }
+    load.read = true;
+    load.handle = renderer.LoadImage(*bytes);
+    if (load.handle == -1) load.error = renderer.LastError();
+    return load;
+  }
+  load.read = true;
+  load.handle = movies.Open(MovieSourceOfStream(std::move(stream)));
+  if (load.handle == -1) load.error = movies.LastError();
+  return load;
 }
 
 }  // namespace platform

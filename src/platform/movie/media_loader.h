@@ -1,22 +1,33 @@
 #pragma once
-// The kit's one loader of pictures that may move: the bytes of a file become
-// an image when they start like an image file (PNG, JPEG, TIFF, BMP) and a
-// movie on an image otherwise (only Ogg Theora plays; other containers are
-// refused with the movie player's reason). The file's name plays no part.
-#include <span>
+// The kit's one loader of pictures that may move: a file becomes an image
+// when it starts like an image file (PNG, JPEG, TIFF, BMP) and a movie on an
+// image otherwise (only Ogg Theora plays; other containers are refused with
+// the movie player's reason). The file's name plays no part.
 #include <string>
 #include <string_view>
 
+#include "platform/files/game_files.h"
 #include "platform/movie/movie_player.h"
-#include "platform/render/file_reader.h"
 #include "platform/render/renderer.h"
 
 namespace platform {
 
-// An image or movie handle, or -1 with the reason in `error`.
-int LoadImageOrMovie(Renderer& renderer, MoviePlayer& movies, std::span<const uint8_t> bytes, std::string& error);
-// The same for a file read through `read` (a game path).
-int LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, const FileReader& read, std::string_view path,
-                         std::string& error);
+// What loading a game file gave: a handle or -1, and whether the file was
+// read at all. Unread, it is missing or the file layer refused it (its
+// reason is `error`, and files.LastRefusal() tells which).
+struct MediaFileLoad {
+  int handle = -1;
+  bool read = false;
+  std::string error;
+};
+
+// An image or movie handle for the game file at `path`, its kind told by its first bytes
+// before it is read: an image file (any file, with `imagesOnly`) is read
+// whole within kLargestImageFile; any other is opened as a movie and read
+// as it plays, however long it is. A movie that must be held in memory (an
+// archive entry) may hold kLargestHeldMovie bytes.
+inline constexpr uint64_t kLargestHeldMovie = uint64_t{1} << 30;
+MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, GameFiles& files, std::string_view path,
+                                   bool imagesOnly);
 
 }  // namespace platform

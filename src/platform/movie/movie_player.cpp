@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/movie/movie_sound_track.h"
-#include "platform/movie/ogg_streams.h"
 #include "platform/movie/theora_stream.h"
 
 namespace platform {
@@ -46,15 +45,21 @@ bool IsOtherMovieContainer(std::span<const uint8_t> b) {
 }  // namespace
 
 int MoviePlayer::Open(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) {
-    lastError_ = IsOtherMovieContainer(bytes) ? "unsupported movie format (only Ogg Theora movies are played)"
+  return Open(MovieSourceOfBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+}
+
+int MoviePlayer::Open(std::shared_ptr<MovieSource> source) {
+  uint8_t head[16] = {};
+  const int64_t got = source ? source->ReadAt(0, head, sizeof head) : -1;
+  const std::span<const uint8_t> start(head, static_cast<size_t>(std::max<int64_t>(got, 0)));
+  if (start.size() < 4 || std::memcmp(start.data(), "OggS", 4) != 0) {
+    lastError_ = IsOtherMovieContainer(start) ? "unsupported movie format (only Ogg Theora movies are played)"
                                               : "unsupported movie format: not an Ogg Theora movie";
     return -1;
   }
-  OggStreams streams;
-  if (!SplitOggStreams(bytes, streams, lastError_)) return -1;
   auto movie = std::make_unique<Movie>();
-  movie->stream = TheoraStream::Open(streams, lastError_);
+  std::vector<uint8_t> soundTrack;
+  movie->stream = TheoraStream::Open(std::move(source), lastError_, mixer_ ? &soundTrack : nullptr);
   if (!movie->stream) return -1;
   FrameBuffer first;
   if (!movie->stream->DecodeFrame(0, first)) {
@@ -68,24 +73,12 @@ int MoviePlayer::Open(std::span<const uint8_t> bytes) {
   }
   movie->pixels = renderer_.images().Find(handle)->store();
   movie->shownFrame = 0;
-  if (mixer_ && !streams.vorbisFile.empty()) {
+  if (mixer_ && !soundTrack.empty()) {
     // A sound track that cannot be decoded leaves the picture playing silent.
     std::string soundError;
-    movie->sound = MovieSoundTrack::Open(std::move(streams.vorbisFile), movie->DurationMicros(), *mixer_, soundError);
+    movie->sound = MovieSoundTrack::Open(std::move(soundTrack), movie->DurationMicros(), *mixer_, soundError);
   }
   movies_.emplace(handle, std::move(movie));
-  return handle;
-}
-
-int MoviePlayer::OpenFile(const FileReader& read, std::string_view path) {
-  std::string error;
-  auto bytes = read(path, error);
-  if (!bytes) {
-    lastError_ = error.empty() ? "file not found: " + std::string(path) : error;
-    return -1;
-  }
-  const int handle = Open(*bytes);
-  if (handle < 0) lastError_ = std::string(path) + ": " + lastError_;
   return handle;
 }
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/render/file_reader.h"
+#include "platform/movie/movie_source.h"
 #include "platform/render/renderer.h"
 #include "platform/time/clock.h"
 
@@ -39,7 +39,9 @@ class MoviePlayer {
   // An image handle showing the first frame, stopped; -1 with LastError().
   // Only Ogg Theora is read; other containers give "unsupported movie format".
   int Open(std::span<const uint8_t> bytes);
-  int OpenFile(const FileReader& read, std::string_view path);
+  // The same read from `source` as it plays (see TheoraStream): the player
+  // keeps the source, not its bytes.
+  int Open(std::shared_ptr<MovieSource> source);
 
   bool Play(int movie, bool loop);
   bool Pause(int movie);

@@ -4,10 +4,13 @@
 #include <theora/theoradec.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <optional>
 
 #include "platform/image/image_decoder.h"
-#include "platform/movie/ogg_streams.h"
+#include "platform/movie/ogg_packet_assembler.h"
+#include "platform/movie/ogg_page_reader.h"
 
 namespace platform {
 
@@ -35,8 +38,18 @@ TheoraStream::~TheoraStream() = default;
 
 namespace {
 
-bool IsTheoraHeader(const ogg_packet& p) {
-  return p.bytes >= 7 && (p.packet[0] & 0x80) && std::memcmp(p.packet + 1, "theora", 6) == 0;
+// The headers together (identification, comments, setup) hold little; a
+// longer one is damage.
+constexpr int64_t kLargestHeaderPacket = 4 * 1024 * 1024;
+// A frame lasts at most an hour, so that a movie's length stays countable.
+constexpr int64_t kLongestFrameMicros = int64_t{3600} * 1000000;
+// The streams of a file whose end is watched for; a file with more reads on
+// to its end.
+constexpr size_t kMostWatchedStreams = 64;
+
+bool StartsStream(const ogg_page& page, const char* magic, size_t length) {
+  return ogg_page_bos(&page) && page.body_len >= static_cast<long>(length) &&
+         std::memcmp(page.body, magic, length) == 0;
 }
 
 ogg_packet AsPacket(std::vector<uint8_t>& data, int64_t number, bool first) {
@@ -49,91 +62,223 @@ ogg_packet AsPacket(std::vector<uint8_t>& data, int64_t number, bool first) {
   return p;
 }
 
+// A data packet that starts a key frame (as th_packet_iskeyframe tells it).
+bool IsKeyFrame(const OggPacket& packet) { return packet.length > 0 && (packet.firstByte & 0xC0) == 0; }
+
 uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+int64_t RoundUpToMacroblocks(int64_t pixels) { return (pixels + 15) / 16 * 16; }
+
+std::string SizeText(int64_t width, int64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// The picture and the coded frame the decoder will work on: both within
+// the largest image, and the frame no larger than the picture and its
+// offsets need, rounded up to whole macroblocks.
+bool FrameSizesAllowed(const th_info& info, std::string& error) {
+  if (!ImageSizeAllowed(info.pic_width, info.pic_height, error)) return false;
+  const int64_t right = int64_t{info.pic_x} + info.pic_width, bottom = int64_t{info.pic_y} + info.pic_height;
+  if (right > info.frame_width || bottom > info.frame_height) {
+    error = "damaged movie: the picture lies outside the frame";
+    return false;
+  }
+  if (info.frame_width > RoundUpToMacroblocks(right) || info.frame_height > RoundUpToMacroblocks(bottom)) {
+    error = "damaged movie: the coded frame (" + SizeText(info.frame_width, info.frame_height) +
+            ") is larger than its picture (" + SizeText(info.pic_width, info.pic_height) + " at " +
+            std::to_string(info.pic_x) + ", " + std::to_string(info.pic_y) + ") needs";
+    return false;
+  }
+  std::string frameError;
+  if (!ImageSizeAllowed(info.frame_width, info.frame_height, frameError)) {
+    error = "the movie's coded frame is too large (" + SizeText(info.frame_width, info.frame_height) + ")";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
-std::unique_ptr<TheoraStream> TheoraStream::Open(std::span<const uint8_t> bytes, std::string& error) {
-  OggStreams all;
-  if (!SplitOggStreams(bytes, all, error)) return nullptr;
-  return Open(all, error);
-}
+// The one reading of the file at opening: the Theora headers, the frames
+// counted and the key frames indexed, the sound track's pages collected.
+class TheoraStream::Scan {
+ public:
+  Scan(TheoraStream& stream, std::vector<uint8_t>* soundTrack) : stream_(stream), soundTrack_(soundTrack) {}
 
-std::unique_ptr<TheoraStream> TheoraStream::Open(OggStreams& all, std::string& error) {
-  std::unique_ptr<TheoraStream> stream(new TheoraStream());
-  Decoder& d = *stream->decoder_;
-  for (int serial : all.order) {
-    auto& packets = all.packets[serial];
-    if (packets.empty()) continue;
-    ogg_packet first = AsPacket(packets[0], 0, true);
-    if (!IsTheoraHeader(first)) continue;  // a sound track or another stream
-    size_t i = 0;
-    for (; i < packets.size(); ++i) {
-      ogg_packet p = AsPacket(packets[i], static_cast<int64_t>(i), i == 0);
+  bool Run(std::string& error) {
+    OggPageReader reader(*stream_.source_, 0);
+    ogg_page page;
+    int64_t at = 0;
+    bool anyPage = false;
+    while (reader.Next(page, at)) {
+      anyPage = true;
+      if (!Take(page, at, error)) return false;
+      if (AllStreamsEnded()) break;  // what follows (padding, a chained file) is not read
+    }
+    if (!anyPage) {
+      error = reader.SkippedAny() ? "damaged movie: no Ogg pages could be read" : "damaged movie: the file is empty";
+      return false;
+    }
+    if (!video_ || !stream_.decoder_->setup) {
+      error = video_ ? "damaged movie: the Theora headers are incomplete" : "the movie has no Theora video";
+      return false;
+    }
+    if (frames_ == 0) {
+      error = "the movie has no frames";
+      return false;
+    }
+    stream_.frameCount_ = static_cast<int>(std::min<int64_t>(frames_, INT_MAX));
+    return true;
+  }
+
+ private:
+  bool Take(const ogg_page& page, int64_t at, std::string& error) {
+    const int serial = ogg_page_serialno(&page);
+    if (ogg_page_bos(&page)) Began(page, serial);
+    if (soundTrack_ && hasVorbis_ && serial == vorbisSerial_) {
+      soundTrack_->insert(soundTrack_->end(), page.header, page.header + page.header_len);
+      soundTrack_->insert(soundTrack_->end(), page.body, page.body + page.body_len);
+    }
+    if (ogg_page_eos(&page)) std::erase(open_, serial);
+    if (!video_ || serial != video_->Serial()) return true;
+    video_->AddPage(page, at);
+    OggPacket packet;
+    while (video_->Take(packet)) {
+      if (!TakeVideoPacket(packet, error)) return false;
+    }
+    return true;
+  }
+
+  void Began(const ogg_page& page, int serial) {
+    if (open_.size() < kMostWatchedStreams) {
+      open_.push_back(serial);
+    } else {
+      watchingEnds_ = false;
+    }
+    if (!video_ && StartsStream(page, "\x80theora", 7)) {
+      video_.emplace(serial, kLargestHeaderPacket);
+      stream_.serial_ = serial;
+    } else if (!hasVorbis_ && StartsStream(page, "\x01vorbis", 7)) {
+      hasVorbis_ = true;
+      vorbisSerial_ = serial;
+    }
+  }
+
+  bool AllStreamsEnded() const { return watchingEnds_ && open_.empty() && video_ && stream_.decoder_->setup; }
+
+  bool TakeVideoPacket(OggPacket& packet, std::string& error) {
+    Decoder& d = *stream_.decoder_;
+    if (!d.setup) {
+      if (!packet.complete) {
+        error = "damaged movie: a Theora header is too long";
+        return false;
+      }
+      ogg_packet p = AsPacket(packet.bytes, headers_, headers_ == 0);
       const int result = th_decode_headerin(&d.info, &d.comment, &d.setup, &p);
-      if (result == 0) break;  // the first video packet
       if (result < 0) {
         error = "damaged movie: bad Theora header";
-        return nullptr;
+        return false;
       }
+      if (!d.setup) {
+        ++headers_;
+        return true;
+      }
+      // The headers are complete: the sizes are known before any frame is.
+      if (!FrameSizesAllowed(d.info, error)) return false;
+      const int64_t framePixels = int64_t{d.info.frame_width} * d.info.frame_height;
+      stream_.largestPacket_ = framePixels * 4 + 65536;
+      video_->KeepUpTo(0);  // from here on the frames are counted, not kept
+      if (result == 0) return TakeFrame(packet);
+      ++headers_;
+      return true;
     }
-    if (!d.setup) {
-      error = "damaged movie: the Theora headers are incomplete";
-      return nullptr;
-    }
-    for (; i < packets.size(); ++i) {
-      Packet packet;
-      packet.data = std::move(packets[i]);
-      ogg_packet p = AsPacket(packet.data, static_cast<int64_t>(i), false);
-      packet.keyFrame = th_packet_iskeyframe(&p) == 1;
-      stream->packets_.push_back(std::move(packet));
-    }
-    break;
+    return TakeFrame(packet);
   }
-  if (!d.setup) {
-    error = "the movie has no Theora video";
-    return nullptr;
+
+  bool TakeFrame(const OggPacket& packet) {
+    if (frames_ == 0 || IsKeyFrame(packet)) stream_.keys_.Add({frames_, packet.beginPage, packet.ordinal});
+    ++frames_;
+    return true;
   }
-  if (!ImageSizeAllowed(d.info.pic_width, d.info.pic_height, error)) return nullptr;
-  if (d.info.pic_x + d.info.pic_width > d.info.frame_width || d.info.pic_y + d.info.pic_height > d.info.frame_height) {
-    error = "damaged movie: the picture lies outside the frame";
-    return nullptr;
-  }
-  if (stream->packets_.empty()) {
-    error = "the movie has no frames";
-    return nullptr;
-  }
-  stream->width_ = static_cast<int>(d.info.pic_width);
-  stream->height_ = static_cast<int>(d.info.pic_height);
-  const int64_t num = d.info.fps_numerator, den = d.info.fps_denominator;
-  stream->frameMicros_ = num > 0 && den > 0 ? std::max<int64_t>(1, den * 1000000 / num) : 1000000 / 30;
-  d.context = th_decode_alloc(&d.info, d.setup);
-  if (!d.context) {
-    error = "damaged movie: the decoder refused the stream";
-    return nullptr;
-  }
+
+  TheoraStream& stream_;
+  std::vector<uint8_t>* soundTrack_;
+  std::optional<OggPacketAssembler> video_;
+  int64_t headers_ = 0;
+  int64_t frames_ = 0;
+  bool hasVorbis_ = false;
+  int vorbisSerial_ = 0;
+  std::vector<int> open_;  // streams begun and not ended
+  bool watchingEnds_ = true;
+};
+
+std::unique_ptr<TheoraStream> TheoraStream::Open(std::span<const uint8_t> bytes, std::string& error) {
+  return Open(MovieSourceOfBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())), error);
+}
+
+std::unique_ptr<TheoraStream> TheoraStream::Open(std::shared_ptr<MovieSource> source, std::string& error,
+                                                 std::vector<uint8_t>* soundTrack) {
+  std::unique_ptr<TheoraStream> stream(new TheoraStream());
+  stream->source_ = std::move(source);
+  if (!Scan(*stream, soundTrack).Run(error)) return nullptr;
+  const th_info& info = stream->decoder_->info;
+  stream->width_ = static_cast<int>(info.pic_width);
+  stream->height_ = static_cast<int>(info.pic_height);
+  const int64_t num = info.fps_numerator, den = info.fps_denominator;
+  stream->frameMicros_ = num > 0 && den > 0 ? std::clamp<int64_t>(den * 1000000 / num, 1, kLongestFrameMicros)
+                                            : 1000000 / 30;
   return stream;
 }
 
+bool TheoraStream::NextPacket(OggPacket& out) {
+  while (!packets_->Take(out)) {
+    ogg_page page;
+    int64_t at = 0;
+    if (!reader_->Next(page, at)) return false;
+    packets_->AddPage(page, at);
+  }
+  return true;
+}
+
+bool TheoraStream::RestartAt(const KeyFrameIndex::Entry& key) {
+  // Restarting the decoder clears what it held of earlier frames.
+  if (decoder_->context) th_decode_free(decoder_->context);
+  decoder_->context = th_decode_alloc(&decoder_->info, decoder_->setup);
+  if (!decoder_->context) return false;
+  reader_ = std::make_unique<OggPageReader>(*source_, key.beginPage);
+  packets_ = std::make_unique<OggPacketAssembler>(serial_, largestPacket_);
+  auto packet = std::make_unique<OggPacket>();
+  while (NextPacket(*packet)) {
+    if (packet->beginPage != key.beginPage || packet->ordinal > key.ordinal) return false;
+    if (packet->ordinal == key.ordinal) {
+      pending_ = std::move(packet);
+      decodedUpTo_ = static_cast<int>(key.frame) - 1;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TheoraStream::FeedUpTo(int index) {
-  if (index < decodedUpTo_ || decodedUpTo_ < 0) {
-    // Back to the key frame at or before the wanted one. Restarting the
-    // decoder clears what it held of earlier frames.
-    int key = index;
-    while (key > 0 && !packets_[key].keyFrame) --key;
-    th_decode_free(decoder_->context);
-    decoder_->context = th_decode_alloc(&decoder_->info, decoder_->setup);
-    if (!decoder_->context) return false;
-    decodedUpTo_ = key - 1;
+  const KeyFrameIndex::Entry* key = keys_.AtOrBefore(index);
+  if (!key) return false;
+  // Back, or on past a key frame: from the key frame at or before the wanted one.
+  if (decodedUpTo_ < 0 || index < decodedUpTo_ || key->frame > decodedUpTo_ + 1) {
+    if (!RestartAt(*key)) return false;
   }
   while (decodedUpTo_ < index) {
-    ++decodedUpTo_;
-    Packet& packet = packets_[decodedUpTo_];
-    ogg_packet p = AsPacket(packet.data, decodedUpTo_ + 3, false);
+    OggPacket packet;
+    if (pending_) {
+      packet = std::move(*pending_);
+      pending_.reset();
+    } else if (!NextPacket(packet)) {
+      return false;  // the file ends before the frames counted at opening
+    }
+    if (!packet.complete) return false;
+    ogg_packet p = AsPacket(packet.bytes, int64_t{decodedUpTo_} + 4, false);
     ogg_int64_t granule = 0;
     const int result = th_decode_packetin(decoder_->context, &p, &granule);
     // TH_DUPFRAME: an empty packet repeats the previous picture.
     if (result != 0 && result != TH_DUPFRAME) return false;
+    ++decodedUpTo_;
   }
   return true;
 }
@@ -167,6 +312,7 @@ bool TheoraStream::DecodeFrame(int index, FrameBuffer& out) {
   index = std::clamp(index, 0, FrameCount() - 1);
   if (!FeedUpTo(index)) {
     decodedUpTo_ = -1;  // start cleanly next time
+    pending_.reset();
     return false;
   }
   ConvertCurrentPicture(out);

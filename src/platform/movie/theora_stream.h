@@ -1,34 +1,45 @@
 #pragma once
-// The video of an Ogg Theora movie held in memory: its frames decoded one at
-// a time into premultiplied ARGB (always opaque). Decoding moves forward;
-// going back starts again from the key frame before the wanted frame.
+// The video of an Ogg Theora movie, decoded one frame at a time into
+// premultiplied ARGB (always opaque), read from its source as the decoder
+// needs it. Opening reads the file once, a page at a time, to learn its
+// frames and where its key frames begin; nothing of it is kept but that
+// index. Decoding moves forward through the file; going back (or far ahead)
+// starts again from the key frame before the wanted frame, reading the file
+// again from there.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/movie/key_frame_index.h"
+#include "platform/movie/movie_source.h"
 #include "platform/window/frame.h"
 
 namespace platform {
 
-struct OggStreams;
+class OggPageReader;
+class OggPacketAssembler;
+struct OggPacket;
 
 class TheoraStream {
  public:
-  // nullptr and a reason in `error` when the bytes hold no Theora video we
-  // can play.
+  // The first Theora video of `source`; nullptr and a reason in `error`
+  // when it holds none we can play. A coded frame larger than the picture
+  // needs, or larger than the largest image, is refused before anything is
+  // decoded. With `soundTrack`, the pages of the first Vorbis stream (an Ogg
+  // Vorbis file of their own) are put there.
+  static std::unique_ptr<TheoraStream> Open(std::shared_ptr<MovieSource> source, std::string& error,
+                                            std::vector<uint8_t>* soundTrack = nullptr);
+  // The same from bytes in memory.
   static std::unique_ptr<TheoraStream> Open(std::span<const uint8_t> bytes, std::string& error);
-  // The same from a file already split into streams; the video's packets
-  // are moved out of `streams`.
-  static std::unique_ptr<TheoraStream> Open(OggStreams& streams, std::string& error);
   ~TheoraStream();
   TheoraStream(const TheoraStream&) = delete;
   TheoraStream& operator=(const TheoraStream&) = delete;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  int FrameCount() const { return static_cast<int>(packets_.size()); }
+  int FrameCount() const { return frameCount_; }
   int64_t FrameTimeMicros() const { return frameMicros_; }
 
   // Decodes frame `index` (clamped to the movie) into `out`, which is made
@@ -36,19 +47,26 @@ class TheoraStream {
   bool DecodeFrame(int index, FrameBuffer& out);
 
  private:
-  struct Packet {
-    std::vector<uint8_t> data;
-    bool keyFrame = false;
-  };
   struct Decoder;
+  class Scan;
 
   TheoraStream();
+  // Starts decoding again at `key`: the next packet given is its frame.
+  bool RestartAt(const KeyFrameIndex::Entry& key);
+  bool NextPacket(OggPacket& out);
   bool FeedUpTo(int index);
   void ConvertCurrentPicture(FrameBuffer& out);
 
   std::unique_ptr<Decoder> decoder_;
-  std::vector<Packet> packets_;
+  std::shared_ptr<MovieSource> source_;
+  int serial_ = 0;
+  KeyFrameIndex keys_;
+  int64_t largestPacket_ = 0;
+  std::unique_ptr<OggPageReader> reader_;
+  std::unique_ptr<OggPacketAssembler> packets_;
+  std::unique_ptr<OggPacket> pending_;  // the packet of the frame after decodedUpTo_, when taken already
   int width_ = 0, height_ = 0;
+  int frameCount_ = 0;
   int64_t frameMicros_ = 0;
   int decodedUpTo_ = -1;  // the last frame fed to the decoder
 };

@@ -9,7 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image/image_decoder.h"
+
 namespace platform {
+
+// The largest image we decode, stored uncompressed at 4 bytes a pixel, with
+// room for its headers: no image file of a game holds more.
+inline constexpr uint64_t kLargestImageFile = static_cast<uint64_t>(kMaxImagePixels) * 4 + (uint64_t{1} << 20);
 
 class GameFiles;
 

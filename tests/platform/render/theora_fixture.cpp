@@ -190,4 +190,28 @@ std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout) {
   return out;
 }
 
+std::vector<uint8_t> WithTheoraSizes(std::vector<uint8_t> movie, const TheoraSizes& sizes) {
+  const int segments = movie.at(26);
+  const size_t headerLength = 27 + static_cast<size_t>(segments);
+  size_t bodyLength = 0;
+  for (int i = 0; i < segments; ++i) bodyLength += movie.at(27 + i);
+  uint8_t* packet = movie.data() + headerLength;
+  auto put = [&](size_t at, int bytes, int value) {
+    for (int i = 0; i < bytes; ++i) packet[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+  };
+  put(10, 2, sizes.macroblocksAcross);
+  put(12, 2, sizes.macroblocksDown);
+  put(14, 3, sizes.pictureWidth);
+  put(17, 3, sizes.pictureHeight);
+  put(20, 1, sizes.pictureX);
+  put(21, 1, sizes.pictureYFromBottom);
+  ogg_page page{};
+  page.header = movie.data();
+  page.header_len = static_cast<long>(headerLength);
+  page.body = packet;
+  page.body_len = static_cast<long>(bodyLength);
+  ogg_page_checksum_set(&page);
+  return movie;
+}
+
 }  // namespace render_testing

@@ -26,4 +26,18 @@ struct MovieLayout {
 
 std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout);
 
+// The sizes a Theora identification header holds, as it stores them: the
+// coded frame in 16-pixel macroblocks, the picture, and its offsets from the
+// frame's left and bottom edges.
+struct TheoraSizes {
+  int macroblocksAcross = 10, macroblocksDown = 8;
+  int pictureWidth = 160, pictureHeight = 120;
+  int pictureX = 0, pictureYFromBottom = 8;
+};
+
+// `movie` (made by EncodeTheoraMovie, its video's header on the first page)
+// with its identification header giving `sizes`, the page's checksum made
+// again: a movie whose frames were coded for other sizes.
+std::vector<uint8_t> WithTheoraSizes(std::vector<uint8_t> movie, const TheoraSizes& sizes);
+
 }  // namespace render_testing

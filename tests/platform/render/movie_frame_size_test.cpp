@@ -1,0 +1,67 @@
+// The coded frame a movie's header asks the decoder for: no larger than its
+// picture and the picture's offsets need, rounded up to whole macroblocks,
+// and no larger than the largest image, or the movie is refused before any
+// frame is decoded.
+#include <gtest/gtest.h>
+
+#include "platform/movie/movie_player.h"
+#include "platform/time/clock.h"
+#include "test_images.h"
+#include "theora_fixture.h"
+
+namespace platform {
+namespace {
+
+using render_testing::Bytes;
+using render_testing::TheoraSizes;
+
+// Ten frames of 160 x 120, coded in a frame of 160 x 128.
+Bytes PlainMovie() {
+  render_testing::MovieLayout layout;
+  for (int i = 0; i < 10; ++i) layout.frameColours.push_back(0x203040u * static_cast<uint32_t>(i + 1));
+  return render_testing::EncodeTheoraMovie(layout);
+}
+
+struct SizeCase {
+  const char* name;
+  TheoraSizes sizes;
+  const char* refusal;  // nullptr: the movie plays
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
+class CodedFrameSizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(CodedFrameSizes, AreRefusedBeforeDecodingWhenLargerThanThePictureNeeds) {
+  HandleRegistry handles;
+  Renderer renderer(handles, 8, 8);
+  VirtualClock clock;
+  MoviePlayer player(renderer, clock);
+  const int movie = player.Open(render_testing::WithTheoraSizes(PlainMovie(), GetParam().sizes));
+  if (!GetParam().refusal) {
+    ASSERT_NE(movie, -1) << player.LastError();
+    EXPECT_EQ(renderer.PixelsOf(movie).width, GetParam().sizes.pictureWidth);
+    EXPECT_TRUE(player.Play(movie, false));
+    return;
+  }
+  EXPECT_EQ(movie, -1);
+  EXPECT_NE(player.LastError().find(GetParam().refusal), std::string::npos) << player.LastError();
+  EXPECT_EQ(renderer.ImageCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movies, CodedFrameSizes,
+    ::testing::Values(
+        SizeCase{"Plain", {}, nullptr},
+        // The picture moved right within its last macroblock column.
+        SizeCase{"OffsetPictureWithinItsMacroblocks", {10, 8, 152, 120, 8, 8}, nullptr},
+        SizeCase{"OneMacroblockTooWide", {11, 8, 160, 120, 0, 8}, "coded frame (176 x 128) is larger than its picture"},
+        SizeCase{"OneMacroblockTooTall", {10, 9, 160, 120, 0, 24}, "coded frame (160 x 144) is larger than its picture"},
+        SizeCase{"AFrameOf16384Square", {1024, 1024, 160, 120, 0, 8}, "coded frame (16384 x 16384) is larger"},
+        // 8400 x 8192: what the picture and its offset need, but more pixels
+        // than any image we hold (the picture alone is just within).
+        SizeCase{"PastTheLargestImage", {525, 512, 8192, 8192, 200, 0}, "coded frame is too large (8400 x 8192)"}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace platform
