@@ -146,9 +146,7 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
 
 std::string WhyNotOpened(const std::string& path) {
   if (!HasFiles() || path.empty()) return {};
-  platform::GameFiles& files = platform::TheKit().files();
-  std::string reason = files.LastError();
-  return files.FileExists(path) ? reason : std::string();
+  return platform::TheKit().files().LastRefusal();
 }
 
 void MidiAddPiece(const std::vector<uint8_t>& image, int32_t listNumber) {
