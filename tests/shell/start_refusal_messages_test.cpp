@@ -38,7 +38,20 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-class StartRefusalMessageTest : public GameRunTest, public ::testing::WithParamInterface<RefusalCase> {};
+class StartRefusalMessageTest : public GameRunTest, public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  // Prepares the case's game and starts it; false when no box was shown.
+  bool RunRefusedStart() {
+    const std::vector<std::string> tokens = GetParam().prepare(game(), elsewhere_.path());
+    testing::internal::CaptureStderr();
+    Run(3, tokens);
+    testing::internal::GetCapturedStderr();
+    return !boxes().empty();
+  }
+
+ private:
+  testing_support::TempFolder elsewhere_;
+};
 
 std::string WithGame(std::string text, const fs::path& game) {
   if (const size_t at = text.find("GAME"); at != std::string::npos) text.replace(at, 4, game.string());
@@ -46,12 +59,7 @@ std::string WithGame(std::string text, const fs::path& game) {
 }
 
 TEST_P(StartRefusalMessageTest, NamesTheFileAndWhy) {
-  testing_support::TempFolder elsewhere;
-  const std::vector<std::string> tokens = GetParam().prepare(game(), elsewhere.path());
-  testing::internal::CaptureStderr();
-  Run(3, tokens);
-  testing::internal::GetCapturedStderr();
-  ASSERT_FALSE(boxes().empty());
+  ASSERT_TRUE(RunRefusedStart());
   const std::string& text = boxes()[0].text;
   for (const std::string& part : GetParam().said) EXPECT_NE(text.find(WithGame(part, game())), std::string::npos) << text;
   for (const std::string& part : GetParam().notSaid)
@@ -67,12 +75,7 @@ std::string WithoutCarriageReturns(std::string text) {
 // whole as the box names them.
 TEST_P(StartRefusalMessageTest, TheErrorLogSaysWhatTheBoxSays) {
   if (!GetParam().loggedAsShown) GTEST_SKIP() << "logged by the data file's reader";
-  testing_support::TempFolder elsewhere;
-  const std::vector<std::string> tokens = GetParam().prepare(game(), elsewhere.path());
-  testing::internal::CaptureStderr();
-  Run(3, tokens);
-  testing::internal::GetCapturedStderr();
-  ASSERT_FALSE(boxes().empty());
+  ASSERT_TRUE(RunRefusedStart());
   std::ifstream file(game() / "Vizu_ErrorLog.txt", std::ios::binary);
   ASSERT_TRUE(file) << "no error log";
   const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
