@@ -5,6 +5,8 @@
 // listing of the crowded folder: what every such lookup cost when each
 // listed the folder again. Reports "lookup_ms" (goal: within a frame's
 // 16.6 ms) and "x_listing", a lookup's time over the listing's.
+// BM_ListingKeptToEndings times start-up's listing kept to a few endings
+// against the full listing of the same folder.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/folder_listing.h"
 #include "platform/files/game_files.h"
 #include "platform/handles/handle_registry.h"
 
@@ -102,6 +105,43 @@ void BM_LookupInAnotherSpelling(benchmark::State& state) {
   state.counters["listing_ms"] = Median(listings) * 1000;
   state.counters["x_listing"] = Median(lookups) / Median(listings);
 }
+
+// Start-up's listing of the crowded folder for the few endings it wants
+// (fonts, archives), none of which the crowd has, beside the listing of
+// every entry, which looks at each for its kind and size: "x_full" is the
+// kept listing's time over the full one's.
+void BM_ListingKeptToEndings(benchmark::State& state) {
+  const CrowdedGame game(static_cast<Crowded>(state.range(0)));
+  platform::HandleRegistry handles;
+  platform::GameFiles files(game.root(), handles);
+  const std::string folder = state.range(0) == 0 ? "Data/" : "";
+  const platform::NameEndings fonts{".ttf", ".ttc"};
+  std::vector<double> kept, full;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    const auto entries = files.ListOnDisk(folder, &fonts);
+    const double seconds = SecondsSince(start);
+    state.SetIterationTime(seconds);
+    kept.push_back(seconds);
+    if (!entries || !entries->empty()) state.SkipWithError("the kept listing is wrong");
+    state.PauseTiming();
+    start = Clock::now();
+    benchmark::DoNotOptimize(files.ListOnDisk(folder));
+    full.push_back(SecondsSince(start));
+    state.ResumeTiming();
+  }
+  state.counters["kept_ms"] = Median(kept) * 1000;
+  state.counters["full_ms"] = Median(full) * 1000;
+  state.counters["x_full"] = Median(kept) / Median(full);
+}
+
+BENCHMARK(BM_ListingKeptToEndings)
+    ->ArgName("game_folder")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_LookupInAnotherSpelling)
     ->ArgName("game_folder")

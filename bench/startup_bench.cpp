@@ -290,18 +290,21 @@ void BM_StartupDeepDownload(benchmark::State& state) {
 }
 
 // The demo game to its thirtieth frame with 100,000 empty files in its data
-// folder (0) or its game folder (1), beside the same start of the demo game
-// without them in the same run: "extra_s" is what the files add to a start
-// (goal: at most 3), "x_plain" the ratio of the two.
+// folder (game_folder 0) or its game folder (1), beside the same start of
+// the demo game without them in the same run: "extra_s" is what the files
+// add to a start (goal: at most 3), "x_plain" the ratio of the two. With
+// fonts 1 the files are named as fonts (".ttf"), each of them then tried as
+// one and refused.
 void BM_StartupCrowdedFolder(benchmark::State& state) {
   constexpr int kEntries = 100'000;
   constexpr int kFrames = 30;
   StartupGame crowded(DemoGameDescription());
   StartupGame plain(DemoGameDescription());
   const fs::path folder = state.range(0) == 0 ? crowded.root() / "Data" : crowded.root();
+  const char* const pattern = state.range(1) == 0 ? "entry%06d.dat" : "entry%06d.ttf";
   char name[32];
   for (int i = 0; i < kEntries; ++i) {
-    std::snprintf(name, sizeof name, "entry%06d.dat", i);
+    std::snprintf(name, sizeof name, pattern, i);
     std::ofstream(folder / name);
   }
   WarmUp(plain.root());
@@ -330,7 +333,13 @@ void BM_StartupCrowdedFolder(benchmark::State& state) {
 
 BENCHMARK(BM_StartupDemoGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupDeepDownload)->ArgName("depth")->Arg(1500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupCrowdedFolder)->ArgName("game_folder")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupCrowdedFolder)
+    ->ArgNames({"game_folder", "fonts"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFiveHundredMaps)->ArgName("cp932")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "data/archive/data_locator.h"
 #include "data/archive/game_folders.h"
+#include "platform/files/folder_listing.h"
 #include "platform/files/game_files.h"
 #include "platform/files/path_lookup.h"
 #include "platform/handles/handle_registry.h"
@@ -236,7 +237,8 @@ bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFol
   // Data behind a link that is not followed is the game all the same: its
   // start then says why it does not play.
   if (files.IsRefusedLink(archive) || files.IsRefusedLink(data)) return true;
-  const auto entries = files.ListOnDisk(data);
+  const platform::NameEndings archives{extension};
+  const auto entries = files.ListOnDisk(data, &archives);
   if (!entries) return false;
   if (files.FindOnDisk(data + "BasicData/Vizu.dat")) return true;
   return std::any_of(entries->begin(), entries->end(), [&](const platform::FolderEntry& entry) {

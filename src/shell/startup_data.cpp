@@ -16,6 +16,7 @@
 #include "data/archive/game_data_reading.h"
 #include "data/data_paths.h"
 #include "platform/files/file_stream.h"
+#include "platform/files/folder_listing.h"
 #include "platform/kit.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
@@ -119,32 +120,23 @@ bool HasExtension(const fs::path& file, std::string_view extension) {
   return name == wanted;
 }
 
-// A file of the game folder or the data folder: its name relative to the
-// game folder, and where it lies on disk.
-struct GameFolderFile {
-  std::string name;
-  fs::path disk;
-};
-
 // The regular files of `folder` (a game path ending in "/") with one of
-// `extensions`, in byte order of their names. The folder is listed, and each
-// file found, as the game's file lookup finds a name: a link that leads out
-// of the game folder (or out of a data folder the user named) counts as no
-// file, and nothing outside is listed.
-std::vector<GameFolderFile> FilesWithExtension(const std::string& folder,
-                                               std::initializer_list<std::string_view> extensions) {
-  std::vector<GameFolderFile> files;
-  const platform::GameFiles& gameFiles = platform::TheKit().files();
-  const auto entries = gameFiles.ListOnDisk(folder);
+// `extensions`, as game paths, in byte order of their names. The folder is
+// listed as the game's file lookup finds a name: a link that leads out of
+// the game folder (or out of a data folder the user named) counts as no
+// file, and nothing outside is listed. Only names with such an ending are
+// looked at, so that a folder of many other files costs little more than
+// reading their names.
+std::vector<std::string> FilesWithExtension(const std::string& folder,
+                                            std::initializer_list<std::string_view> extensions) {
+  std::vector<std::string> files;
+  const platform::NameEndings keep(extensions);
+  const auto entries = platform::TheKit().files().ListOnDisk(folder, &keep);
   if (!entries) return files;
   for (const platform::FolderEntry& entry : *entries) {
     if (entry.isFolder) continue;
-    for (std::string_view extension : extensions) {
-      if (!HasExtension(entry.name, extension)) continue;
-      const std::string name = folder + entry.name;
-      if (auto disk = gameFiles.FindOnDisk(name)) files.push_back({name, std::move(*disk)});
-      break;
-    }
+    const auto matches = [&](std::string_view extension) { return HasExtension(entry.name, extension); };
+    if (std::any_of(extensions.begin(), extensions.end(), matches)) files.push_back(folder + entry.name);
   }
   return files;
 }
@@ -203,22 +195,24 @@ void PreloadGameArchives(uint64_t availableMemory) {
     if (size != 0 && size < kLargestPreload && size < budget) Preload(*mainArchive);
     return;
   }
-  for (const GameFolderFile& file : FilesWithExtension(g_dataPath, {g_archiveExtension})) {
+  for (const std::string& name : FilesWithExtension(g_dataPath, {g_archiveExtension})) {
     if (platform::StopBeforeStep(platform::StoppableWork::ArchivePreload)) return;
-    const uint64_t size = FileSize(file.disk);
+    const std::optional<fs::path> file = platform::TheKit().files().FindOnDisk(name);
+    if (!file) continue;
+    const uint64_t size = FileSize(*file);
     if (size == 0 || size >= kLargestPreload || size >= budget) continue;
     budget -= size;
-    Preload(file.disk);
+    Preload(*file);
     platform::TheKit().ProcessMessages();
   }
 }
 
 void AddPrivateFonts() {
   g_addedFontFiles.clear();
-  for (const GameFolderFile& file : FilesWithExtension(g_vizuFolder, {".ttf", ".ttc", ".otf", ".fnt"}))
-    g_addedFontFiles.push_back(file.name);
-  for (const GameFolderFile& file : FilesWithExtension(g_dataPath, {".ttf", ".ttc"}))
-    g_addedFontFiles.push_back(file.name);
+  // Each font is found by its name when it is opened, through the file
+  // layer: nothing is looked up for it here.
+  g_addedFontFiles = FilesWithExtension(g_vizuFolder, {".ttf", ".ttc", ".otf", ".fnt"});
+  for (std::string& name : FilesWithExtension(g_dataPath, {".ttf", ".ttc"})) g_addedFontFiles.push_back(std::move(name));
   platform::FontSystem& fonts = platform::TheKit().fonts();
   std::vector<std::string> refusals;
   size_t refused = 0;

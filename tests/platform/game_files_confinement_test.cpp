@@ -16,6 +16,7 @@
 #include "fake_archive.h"
 #include "platform/files/file_bytes.h"
 #include "platform/files/file_stream.h"
+#include "platform/files/folder_listing.h"
 
 namespace platform::test {
 namespace {
@@ -227,6 +228,30 @@ TEST_F(ConfinedGame, AListingLeavesOutTheLinksThatLeadOut) {
   // The listing of the disk alone, which start-up reads, the same.
   EXPECT_EQ(Names(files->ListOnDisk("data").value_or(std::vector<FolderEntry>{})), "Real/ ");
   EXPECT_EQ(watch.Take(), 0);
+}
+
+// A listing kept to a few endings (as start-up lists fonts and archives)
+// finds them in any letter case, follows a link that stays inside and still
+// leaves out, unopened, one that leads out, whatever ending it has.
+TEST_F(ConfinedGame, AListingKeptToEndingsFindsEveryCaseAndStillLeavesOutLinksOut) {
+  const fs::path data = game() / "Data";
+  Write("Data/Face.TTF", "12345");
+  Write("Data/face.ttc", "1");
+  Write("Data/face.txt", "1");
+  Write("Data/.ttf", "1");
+  MakeFolder("Data/Fonts.ttf");
+  fs::create_symlink("Real/r.txt", data / "inside.Ttf");
+  fs::create_symlink(outside() / "secret.txt", data / "leak.ttf");
+  fs::create_directory_symlink(outside(), data / "away.ttf");
+  const NameEndings fonts{".ttf", ".TTC"};
+  const auto entries = files->ListOnDisk("DATA/", &fonts);
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(Names(*entries), "Face.TTF Fonts.ttf/ face.ttc inside.Ttf ");
+  for (const FolderEntry& entry : *entries) {
+    if (entry.name == "Face.TTF") EXPECT_EQ(entry.size, 5);
+    if (entry.name == "inside.Ttf") EXPECT_EQ(entry.size, 4);
+  }
+  EXPECT_EQ(watch.Take(), 0) << "a link out was followed";
 }
 
 TEST_F(ConfinedGame, LinksThatStayInsideAreFollowedByEveryEntryPoint) {

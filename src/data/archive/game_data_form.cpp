@@ -6,7 +6,7 @@
 #include "data/archive/archive_probe.h"
 #include "data/archive/data_locator.h"
 #include "platform/files/game_files.h"
-#include "platform/files/name_case.h"
+#include "platform/files/folder_listing.h"
 #include "platform/system/step_stops.h"
 
 namespace archive {
@@ -24,11 +24,10 @@ bool Refused(int variant) { return variant == kProbeNotArchive || variant == kPr
 std::vector<std::string> ArchivesOfDataFolder(platform::GameFiles& files, const std::string& dataPath,
                                               const std::string& extension) {
   std::vector<std::string> names;
-  const std::string wanted = platform::FoldNameCase(extension);
-  for (const platform::FolderEntry& entry : files.ListOnDisk(dataPath).value_or(std::vector<platform::FolderEntry>{})) {
-    const std::string& name = entry.name;
-    if (entry.isFolder || name.size() <= wanted.size()) continue;
-    if (platform::FoldNameCase(name.substr(name.size() - wanted.size())) == wanted) names.push_back(name);
+  const platform::NameEndings archives{extension};
+  for (const platform::FolderEntry& entry :
+       files.ListOnDisk(dataPath, &archives).value_or(std::vector<platform::FolderEntry>{})) {
+    if (!entry.isFolder) names.push_back(entry.name);
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -1,5 +1,7 @@
 #include "platform/files/folder_listing.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,25 +14,57 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const fs::path& folder, const FolderConfinement* confinement) {
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return std::nullopt;
-  std::vector<FolderEntry> entries;
-  for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-    std::error_code linkError;
-    if (confinement && it->is_symlink(linkError) && confinement->IsLinkLeaving(it->path())) continue;
-    // One look at each entry gives both its kind and its size, so that a
-    // folder of many files costs one system call per file.
-    struct stat status {};
-    if (::stat(it->path().c_str(), &status) != 0) continue;
-    FolderEntry entry{it->path().filename().native(), S_ISDIR(status.st_mode), 0};
-    if (!entry.isFolder) {
-      if (!S_ISREG(status.st_mode)) continue;  // pipes, sockets, devices: nothing the game can read
-      entry.size = static_cast<int64_t>(status.st_size);
-    }
-    entries.push_back(std::move(entry));
+NameEndings::NameEndings(std::initializer_list<std::string_view> endings) {
+  for (std::string_view ending : endings) folded_.push_back(FoldNameCase(ending));
+}
+
+bool NameEndings::Keeps(std::string_view name) const {
+  for (const std::string& ending : folded_) {
+    if (name.size() > ending.size() && FoldNameCase(name.substr(name.size() - ending.size())) == ending) return true;
   }
+  return false;
+}
+
+namespace {
+
+// The entry `name` of the open folder `folder` (whose listing gave it the
+// type `type`), as the listing gives it; nullopt for what it leaves out.
+std::optional<FolderEntry> LookAtEntry(DIR* folder, const fs::path& folderPath, std::string_view name,
+                                       unsigned char type, const FolderConfinement* confinement) {
+  if (type == DT_DIR) return FolderEntry{std::string(name), true, 0};
+  if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) return std::nullopt;  // pipes, sockets, devices
+  const std::string own(name);
+  struct stat status {};
+  // The name itself first, never through a link, so that a link is always
+  // judged before anything it leads to is looked at.
+  if (type != DT_LNK) {
+    if (::fstatat(::dirfd(folder), own.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    if (S_ISLNK(status.st_mode)) type = DT_LNK;
+  }
+  if (type == DT_LNK) {
+    if (confinement && confinement->IsLinkLeaving(folderPath / own)) return std::nullopt;
+    if (::fstatat(::dirfd(folder), own.c_str(), &status, 0) != 0) return std::nullopt;
+  }
+  if (S_ISDIR(status.st_mode)) return FolderEntry{own, true, 0};
+  if (!S_ISREG(status.st_mode)) return std::nullopt;  // nothing the game can read
+  return FolderEntry{own, false, static_cast<int64_t>(status.st_size)};
+}
+
+}  // namespace
+
+std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const fs::path& folder, const FolderConfinement* confinement,
+                                                         const NameEndings* keep) {
+  DIR* listed = ::opendir(folder.c_str());
+  if (listed == nullptr) return std::nullopt;
+  std::vector<FolderEntry> entries;
+  for (;;) {
+    const dirent* found = ::readdir(listed);
+    if (found == nullptr) break;
+    const std::string_view name = found->d_name;
+    if (name == "." || name == ".." || (keep && !keep->Keeps(name))) continue;
+    if (auto entry = LookAtEntry(listed, folder, name, found->d_type, confinement)) entries.push_back(std::move(*entry));
+  }
+  ::closedir(listed);
   std::sort(entries.begin(), entries.end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;

@@ -2,7 +2,10 @@
 // Folder listings of the game: loose entries read from disk, and the merge of
 // those with the entries of archives.
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/archive_source.h"
@@ -11,11 +14,28 @@ namespace platform {
 
 class FolderConfinement;
 
+// The names a listing keeps: those that end in one of a few endings (file
+// extensions with their dot), compared without regard to case, and are
+// longer than that ending. A listing looks at no entry whose name it drops,
+// so that a folder crowded with other names costs only the reading of them.
+class NameEndings {
+ public:
+  NameEndings(std::initializer_list<std::string_view> endings);
+  bool Keeps(std::string_view name) const;
+
+ private:
+  std::vector<std::string> folded_;
+};
+
 // The regular files and folders of a disk folder, in byte order of their
 // names; nullopt when the folder cannot be read. With `confinement`, a link
-// that leaves its folders (or leads nowhere) is left out, unlooked at.
+// that leaves its folders (or leads nowhere) is left out, unlooked at. With
+// `keep`, only the names it keeps are looked at and listed. An entry whose
+// kind the folder's own listing gives is looked at only where its size is
+// needed (a regular file) or where it is a link.
 std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const std::filesystem::path& folder,
-                                                         const FolderConfinement* confinement = nullptr);
+                                                         const FolderConfinement* confinement = nullptr,
+                                                         const NameEndings* keep = nullptr);
 
 // One entry per name (compared without regard to case): an entry of
 // `preferred` wins over one of `other`, and within a list the first wins.

@@ -154,11 +154,12 @@ std::vector<fs::path> GameFiles::FindEachOnDisk(std::string_view gameFolderPath,
   return found;
 }
 
-std::optional<std::vector<FolderEntry>> GameFiles::ListOnDisk(std::string_view gameFolderPath) const {
+std::optional<std::vector<FolderEntry>> GameFiles::ListOnDisk(std::string_view gameFolderPath,
+                                                              const NameEndings* keep) const {
   const auto location = Locate(gameFolderPath);
   const auto folder = location ? FindLoose(*location, EntryKind::Folder) : std::nullopt;
   if (!folder) return std::nullopt;
-  return ListFolderOnDisk(*folder, &confinement_);
+  return ListFolderOnDisk(*folder, &confinement_, keep);
 }
 
 std::optional<fs::path> GameFiles::RefusedLink(std::string_view gamePath) const {

@@ -23,6 +23,7 @@
 #include "platform/files/archive_mounts.h"
 #include "platform/files/archive_source.h"
 #include "platform/files/folder_confinement.h"
+#include "platform/files/folder_listing.h"
 #include "platform/files/game_path.h"
 #include "platform/files/path_lookup.h"
 #include "platform/handles/handle_registry.h"
@@ -75,7 +76,9 @@ class GameFiles : public HandleOwner {
   // The regular files and folders of a folder on disk (archives are not
   // looked into), in byte order of their names, links that lead out of the
   // trusted folders left out; nullopt when FindOnDisk finds no such folder.
-  std::optional<std::vector<FolderEntry>> ListOnDisk(std::string_view gameFolderPath) const;
+  // With `keep`, only the names it keeps are looked at and listed.
+  std::optional<std::vector<FolderEntry>> ListOnDisk(std::string_view gameFolderPath,
+                                                     const NameEndings* keep = nullptr) const;
   // True when the last name of `gamePath`, in its letter case or another, is
   // a symbolic link that lookups refuse (it leads out of the trusted folders,
   // nowhere, or round in a loop), so that the path names nothing.
