@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 
 namespace {
@@ -19,9 +20,9 @@ constexpr int kChunkFrames = 1024;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto image = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+  const platform::SoundFile file = platform::FileStream::FromMemory(std::vector<uint8_t>(data, data + size));
   std::string error;
-  std::unique_ptr<platform::Decoder> decoder = platform::OpenWavDecoder(image, error);
+  std::unique_ptr<platform::Decoder> decoder = platform::OpenWavDecoder(file, error);
   if (!decoder) {
     if (error.empty()) std::abort();
     return 0;
