@@ -135,20 +135,12 @@ void BM_ListingKeptToEndings(benchmark::State& state) {
   state.counters["x_full"] = Median(kept) / Median(full);
 }
 
-BENCHMARK(BM_ListingKeptToEndings)
-    ->ArgName("game_folder")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMicrosecond);
+// Each figure with the crowd in the data folder (0) and in the game folder (1).
+void InBothFolders(benchmark::internal::Benchmark* bench) {
+  bench->ArgName("game_folder")->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK(BM_LookupInAnotherSpelling)
-    ->ArgName("game_folder")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListingKeptToEndings)->Apply(InBothFolders);
+BENCHMARK(BM_LookupInAnotherSpelling)->Apply(InBothFolders);
 
 }  // namespace
