@@ -161,10 +161,9 @@ bool MapData::LoadFile(const std::string& path, const std::string& fileName) {
   for (int32_t i = 0; i < header.eventCount; ++i) {
     events.emplace_back();
     if (!ReadEvent(events.back())) return damaged();
-    // Sorted by ID as they come; equal IDs keep their file order.
-    for (size_t at = events.size() - 1; at > 0 && events[at].id < events[at - 1].id; --at)
-      std::swap(events[at], events[at - 1]);
   }
+  // Sorted by ID once all are read; equal IDs keep their file order.
+  std::stable_sort(events.begin(), events.end(), [](const MapEvent& a, const MapEvent& b) { return a.id < b.id; });
   cursor.Skip(1);
   if (cursor.Failed()) return damaged();
   VerifyDataFileCheck(MAP_HEADER, path);
