@@ -2,7 +2,6 @@
 
 #include "platform/midi/fluid_library.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +18,10 @@ constexpr int kDrumChannel = 9;  // General MIDI channel 10
 constexpr double kSynthGain = 0.6;
 constexpr int kPolyphony = 128;
 constexpr float kDecibelsPerVolumeStep = 0.25f;
+
+// Lengths, positions and ticks are counted in 64 bits; the kit's callers and
+// the synthesizer's player take 32, so a count past that range stops at its end.
+int32_t HeldTo32Bits(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The synthesizer library; Create opens it before anything else is made, so
 // every later caller finds it open.
@@ -206,7 +209,7 @@ bool MidiSynth::StartPlayerLocked(const Piece& piece, int64_t startTick) {
   // on a piece that ends at once or does not load.)
   Fluid().fluid_player_set_loop(player, 0);
   Fluid().fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
-  if (startTick > 0) Fluid().fluid_player_seek(player, static_cast<int>(startTick));
+  if (startTick > 0) Fluid().fluid_player_seek(player, HeldTo32Bits(startTick));
   Fluid().fluid_player_play(player);
   engine_->player = player;
   return true;
@@ -284,7 +287,7 @@ MidiPlayerStatus MidiSynth::Status() const {
   status.keyShift = keyShift_;
   if (engine_->player != nullptr) {
     const int64_t tick = std::max(0, Fluid().fluid_player_get_current_tick(engine_->player));
-    status.positionMs = static_cast<int32_t>(playing_->timing.TicksToMs(tick));
+    status.positionMs = HeldTo32Bits(playing_->timing.TicksToMs(tick));
   }
   return status;
 }
@@ -296,8 +299,8 @@ MidiPieceInfo MidiSynth::PieceInfo(int number) const {
   auto it = pieces_.find(number);
   if (it == pieces_.end()) return info;
   const SmfTiming& timing = it->second->timing;
-  info.lengthMs = static_cast<int32_t>(timing.LengthMs());
-  info.totalTicks = static_cast<int32_t>(timing.TotalTicks());
+  info.lengthMs = HeldTo32Bits(timing.LengthMs());
+  info.totalTicks = HeldTo32Bits(timing.TotalTicks());
   info.format = timing.Format();
   info.trackCount = timing.TrackCount();
   return info;

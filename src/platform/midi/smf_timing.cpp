@@ -9,6 +9,13 @@ namespace {
 
 constexpr int64_t kDefaultMicrosPerQuarter = 500000;  // 120 beats a minute
 
+// A count of ticks or milliseconds worked out in floating point, held to
+// 0..what an int64_t holds: a long piece at a slow tempo can pass it.
+int64_t ToInt64(double value) {
+  constexpr double kLimit = 9.2e18;  // just under 2^63
+  return static_cast<int64_t>(std::clamp(value, 0.0, kLimit));
+}
+
 // A bounds-checked reader over one chunk.
 class ByteCursor {
  public:
@@ -171,19 +178,26 @@ double SmfTiming::MicrosAt(int64_t tick) const {
 }
 
 int64_t SmfTiming::TicksToMs(int64_t ticks) const {
-  return static_cast<int64_t>(MicrosAt(std::max<int64_t>(0, ticks)) / 1000.0);
+  return ToInt64(MicrosAt(std::max<int64_t>(0, ticks)) / 1000.0);
 }
 
 int64_t SmfTiming::MsToTicks(int64_t ms) const {
   const double micros = std::max<int64_t>(0, ms) * 1000.0;
-  if (ticksPerSecond_ > 0) return static_cast<int64_t>(std::llround(micros * ticksPerSecond_ / 1e6));
+  if (ticksPerSecond_ > 0) return ToInt64(std::round(micros * ticksPerSecond_ / 1e6));
+  // One walk of the tempo map, adding up each stretch's microseconds in the
+  // order MicrosAt adds them, until the stretch that holds `micros`.
+  double startMicros = 0.0;
   for (size_t i = 0; i < tempos_.size(); ++i) {
-    const double startMicros = MicrosAt(tempos_[i].tick);
     const bool last = i + 1 == tempos_.size();
-    if (last || MicrosAt(tempos_[i + 1].tick) > micros) {
-      return tempos_[i].tick +
-             std::llround((micros - startMicros) * ticksPerQuarter_ / tempos_[i].microsPerQuarter);
+    const double endMicros =
+        last ? 0.0
+             : startMicros + static_cast<double>(tempos_[i + 1].tick - tempos_[i].tick) * tempos_[i].microsPerQuarter /
+                                 ticksPerQuarter_;
+    if (last || endMicros > micros) {
+      const int64_t into = ToInt64(std::round((micros - startMicros) * ticksPerQuarter_ / tempos_[i].microsPerQuarter));
+      return tempos_[i].tick > INT64_MAX - into ? INT64_MAX : tempos_[i].tick + into;
     }
+    startMicros = endMicros;
   }
   return 0;
 }

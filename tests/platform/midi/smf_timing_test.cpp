@@ -39,6 +39,39 @@ TEST(SmfTiming, TempoChangesInAnyTrackShapeTheMap) {
   for (int64_t ms : {0, 250, 999, 1000, 1500, 2999}) EXPECT_NEAR(timing.TicksToMs(timing.MsToTicks(ms)), ms, 2) << ms;
 }
 
+TEST(SmfTiming, AStartInsideAManyTempoMapLandsOnItsTick) {
+  // Every 100 ticks the tempo alternates between 100 ms and 300 ms a beat
+  // (480 ticks): each pair of stretches lasts 20.8333 + 62.5 ms.
+  SmfTrack tempo;
+  tempo.Tempo(0, 100000);
+  for (int i = 1; i < 400; ++i) tempo.Tempo(100, i % 2 ? 300000 : 100000);
+  tempo.End(100);
+  const SmfTiming timing = ReadOk(WriteSmf({tempo}));
+  EXPECT_EQ(timing.TotalTicks(), 40000);
+  EXPECT_EQ(timing.LengthMs(), 16666);  // 200 pairs of 83.333 ms
+  EXPECT_EQ(timing.MsToTicks(0), 0);
+  EXPECT_EQ(timing.MsToTicks(510), 1248);  // six pairs, then 10 ms of a fast stretch: 48 ticks
+  EXPECT_EQ(timing.MsToTicks(10010), 24048);
+  EXPECT_EQ(timing.MsToTicks(60000), 109333) << "past the last change, at its tempo";
+  for (int64_t ms = 0; ms < 16666; ms += 97) EXPECT_NEAR(timing.TicksToMs(timing.MsToTicks(ms)), ms, 1) << ms;
+}
+
+TEST(SmfTiming, ALongSlowPieceKeepsItsLengthInRange) {
+  // The longest deltas at the slowest tempo and one tick a beat: some 9.4e18
+  // ms, past what a signed 64-bit count holds. The length stays a large
+  // positive count; nothing wraps.
+  SmfTrack track;
+  track.Tempo(0, 0xFFFFFF);
+  std::vector<uint8_t> programs = {0xC0, 0};
+  for (int i = 0; i < (1 << 21) + 4096; ++i) programs.insert(programs.end(), {0xFF, 0xFF, 0xFF, 0x7F, 0});
+  track.Raw(0, programs).End();
+  const SmfTiming timing = ReadOk(WriteSmf({track}, 1));
+  EXPECT_GT(timing.TotalTicks(), int64_t{1} << 49);
+  EXPECT_GT(timing.LengthMs(), int64_t{9'000'000'000'000'000'000});
+  EXPECT_GT(timing.TicksToMs(INT64_MAX), int64_t{9'000'000'000'000'000'000});
+  EXPECT_EQ(timing.MsToTicks(INT64_MAX), 549'755'846'656'002) << "9.2e21 microseconds at 16.8 s a tick";
+}
+
 TEST(SmfTiming, SmpteDivisionCountsTicksPerSecond) {
   SmfTrack track;
   track.NoteOn(0, 0, 60).NoteOff(2500, 0, 60).End();
