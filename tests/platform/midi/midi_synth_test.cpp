@@ -101,6 +101,31 @@ TEST_F(MidiSynthTest, KeyShiftMovesThePitchOfMelodicChannels) {
   EXPECT_GT(EnergyAt(shifted, 659.26), 10 * EnergyAt(shifted, 440.0));
 }
 
+TEST_F(MidiSynthTest, KeyShiftLeavesTheDrumKeysAsTheyAre) {
+  // A snare (key 38) on the drum channel: a shift would make it another
+  // drum. Each rendering comes from a synthesizer of its own, so no tail of
+  // the other is in it; the two are the same sample for sample.
+  const std::vector<uint8_t> snare = HeldNote(38, 0, 1, 9);
+  const auto render = [&](int keyShift) {
+    std::string error;
+    HandleRegistry ownHandles;
+    SoundMixer ownMixer{ownHandles, kRate};
+    auto own = MidiSynth::Create(SoundFontCandidates(SoundFontSearch{}), kRate, error);
+    EXPECT_TRUE(own) << error;
+    if (!own) return std::vector<float>();
+    own->OpenOutput(ownMixer, -1);
+    own->AddPiece(snare.data(), snare.size(), 1);
+    own->Play(1, 0, keyShift);
+    std::vector<float> left = RenderLeft(ownMixer, kRate / 2);
+    own->CloseOutput();
+    return left;
+  };
+  const std::vector<float> plain = render(0);
+  ASSERT_GT(Rms(plain), 0.01);
+  EXPECT_EQ(render(7), plain);
+  EXPECT_EQ(render(-12), plain);
+}
+
 TEST_F(MidiSynthTest, KeyShiftIsClampedToTwoOctaves) {
   ASSERT_TRUE(Add(HeldNote(69, kOrgan, 3), 1));
   synth->Play(1, 0, 40);
@@ -169,6 +194,17 @@ TEST_F(MidiSynthTest, TheListHoldsPiecesByNumber) {
   EXPECT_EQ(synth->PieceInfo(1).lengthMs, 0);
   synth->ClearPieces();
   EXPECT_FALSE(synth->HasPiece(2));
+}
+
+TEST_F(MidiSynthTest, ALengthPastThe32BitRangeIsHeldAtItsEnd) {
+  // Nine of the longest deltas at one tick a beat and the slowest tempo:
+  // 2.4e9 ticks, about 4e13 ms.
+  ::SmfTrack track;
+  track.Tempo(0, 0xFFFFFF).Program(0, 0, 1);
+  for (int i = 0; i < 9; ++i) track.Raw(0x0FFFFFFF, {0xC0, 1});
+  ASSERT_TRUE(Add(::WriteSmf({track.End()}, 1), 1));
+  EXPECT_EQ(synth->PieceInfo(1).totalTicks, INT32_MAX);
+  EXPECT_EQ(synth->PieceInfo(1).lengthMs, INT32_MAX);
 }
 
 TEST_F(MidiSynthTest, ADamagedFileIsNotListed) {
