@@ -1,8 +1,11 @@
 // MIDI synthesis with the first General MIDI SoundFont found: a busy piece
 // (chords, a bass line and drums) rendered into the mixer, against a plain
 // loop that sums the same number of samples. Real-time factor at 44.1 kHz.
+// And the start of a piece of many tempo changes at a position past them
+// all, against its start at 0 in the same iteration.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +62,23 @@ std::vector<uint8_t> BusyPiece() {
   return file;
 }
 
+// `count` tempo changes a tick apart, alternating 12 and 20 ms a beat (480
+// ticks): some 4 s in all, then a note.
+std::vector<uint8_t> TempoHeavyPiece(int count) {
+  std::vector<uint8_t> track;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t micros = i % 2 ? 20000 : 12000;
+    track.insert(track.end(), {uint8_t(i == 0 ? 0 : 1), 0xFF, 0x51, 0x03, uint8_t(micros >> 16), uint8_t(micros >> 8),
+                               uint8_t(micros)});
+  }
+  track.insert(track.end(), {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  const uint32_t size = static_cast<uint32_t>(track.size());
+  file.insert(file.end(), {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)});
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
 void ReportRealTime(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlockFrames);
   state.counters["realtime_factor"] =
@@ -87,6 +107,38 @@ void BM_MidiSynthBusyPiece(benchmark::State& state) {
   ReportRealTime(state);
 }
 BENCHMARK(BM_MidiSynthBusyPiece);
+
+// Play at 5,000 ms, past every tempo change, against Play at 0 (the
+// baseline, in the same iteration): x_start_at_0 is the late start's time
+// over the start at 0's. The argument is the count of tempo changes.
+void BM_MidiStartLateInManyTempos(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  platform::HandleRegistry handles;
+  platform::SoundMixer mixer(handles, kOutputRate);
+  std::string error;
+  auto synth = platform::MidiSynth::Create(platform::SoundFontCandidates(platform::SoundFontSearch{}), kOutputRate, error);
+  if (!synth) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  synth->OpenOutput(mixer, -1);
+  const std::vector<uint8_t> piece = TempoHeavyPiece(static_cast<int>(state.range(0)));
+  synth->AddPiece(piece.data(), piece.size(), 1);
+  double atZero = 0.0, late = 0.0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    synth->Play(1, 0, 0);
+    const auto middle = Clock::now();
+    synth->Play(1, 5000, 0);
+    const auto end = Clock::now();
+    atZero += std::chrono::duration<double>(middle - start).count();
+    late += std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+  }
+  synth->Stop();
+  state.counters["x_start_at_0"] = atZero > 0.0 ? late / atZero : 0.0;
+}
+BENCHMARK(BM_MidiStartLateInManyTempos)->Arg(60'000)->Arg(120'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The baseline: one stereo block summed into the output.
 void BM_MidiBaselinePlainLoop(benchmark::State& state) {
