@@ -2,6 +2,7 @@
 // record forms and versions; missing, damaged and cut files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,38 @@ TEST_F(LoadingTest, SkippingTheVariableDatabaseKeepsIt) {
   LoadDatabases(true);
   EXPECT_EQ(g_variableDb.GetTypeName(0), "Kept");
   EXPECT_EQ(g_userDb.GetTypeName(0), "Hero");
+}
+
+// A stop asked before the next database (a termination signal while the one
+// before it loaded) leaves that database and those after it unread: their
+// files are not even opened (here they are missing, which would end the
+// program), and what the variable database held stays.
+TEST_F(LoadingTest, AStopBeforeTheNextDatabaseLeavesTheRestUnopened) {
+  struct Case {
+    const char* when;
+    int stopAt;  // the ask that answers yes: 1 before the user database, 2 before the variable one
+    bool userRead;
+  };
+  for (const Case c : {Case{"while the system database loads", 1, false},
+                       Case{"while the user database loads", 2, true}}) {
+    Vizu_Database system;
+    for (int type = 0; type < 4; ++type) AddDatabaseType(system, "S", {{"File", DB_KIND_TEXT, 0}}, 1);
+    PutGame(system);
+    for (const char* extension : {".dat", ".project"}) {
+      std::filesystem::remove(folder_ + "Data/" + VARIABLE_DB_NAME + extension);
+      if (!c.userRead) std::filesystem::remove(folder_ + "Data/" + USER_DB_NAME + extension);
+    }
+    ResetDatabases();
+    AddDatabaseType(g_variableDb, "Kept", {{"X", DB_KIND_NUMBER, 1}}, 1);
+    int asks = 0;
+    bool loaded = true;
+    ASSERT_NO_THROW(loaded = LoadDatabases(false, [&] { return ++asks == c.stopAt; })) << c.when;
+    EXPECT_FALSE(loaded) << c.when;
+    EXPECT_EQ(asks, c.stopAt) << c.when << ": nothing asked or read after the stop";
+    EXPECT_EQ(g_userDb.types.empty(), !c.userRead) << c.when;
+    EXPECT_EQ(g_variableDb.GetTypeName(0), "Kept") << c.when;
+    EXPECT_TRUE(Boxes().empty()) << c.when;
+  }
 }
 
 TEST_F(LoadingTest, WholeGameWrittenByTheBuilderHoldsTheThreeDatabases) {

@@ -119,12 +119,27 @@ TEST_F(RecordTest, RouteInTheSaveFormReadsBackAndOverrunsSetOverflow) {
   EXPECT_TRUE(g_saveCursor.overflow);
 }
 
-TEST_F(RecordTest, RouteWithTooManyCommandsIsRefusedWithoutOverflow) {
-  std::vector<uint8_t> bytes = {0, 0, 0, 0, 0, 0};
-  for (uint8_t b : {0x01, 0x00, 0x01, 0x00}) bytes.push_back(b);  // 65,537
-  g_saveCursor.StartReading(bytes);
-  EXPECT_FALSE(MoveRoute().Read(true));
-  EXPECT_FALSE(g_saveCursor.overflow);
+// A route of the largest command count is read; one more is refused by its
+// count, before any command is read (the bytes for all of them are there).
+TEST_F(RecordTest, RouteCommandCountsAreReadUpToTheLargest) {
+  struct Case {
+    int32_t count;
+    bool read;
+  };
+  for (const Case c : {Case{MAX_ROUTE_COMMANDS, true}, Case{MAX_ROUTE_COMMANDS + 1, false}}) {
+    std::vector<uint8_t> bytes = {0, 0, 0, 0, 0, 0};
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(c.count >> shift));
+    for (int32_t i = 0; i < c.count; ++i) bytes.insert(bytes.end(), {7, 0, 0});  // code 7, no arguments, no text
+    g_saveCursor.StartReading(bytes);
+    MoveRoute route;
+    EXPECT_EQ(route.Read(true), c.read) << c.count;
+    EXPECT_FALSE(g_saveCursor.overflow) << c.count;
+    if (c.read) {
+      ASSERT_EQ(route.commands.size(), static_cast<size_t>(c.count));
+      EXPECT_EQ(route.commands.back().code, 7);
+      EXPECT_EQ(g_saveCursor.position, static_cast<int32_t>(bytes.size())) << "every command read";
+    }
+  }
 }
 
 TEST_F(RecordTest, DamagedCommandsAreRefused) {

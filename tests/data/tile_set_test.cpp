@@ -9,9 +9,11 @@
 
 #include "builder/tile_set_writer.h"
 #include "catalogue/message_catalog.h"
+#include "data/file_cursor.h"
 #include "data/tile_set.h"
 #include "data_game_fixture.h"
 #include "runtime/error_log.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -189,6 +191,54 @@ TEST_F(TileSetTest, AMissingFileKeepsTheListSilently) {
   EXPECT_FALSE(std::filesystem::exists(folder_ + std::string(ERROR_LOG_FILE_NAME)));
   EXPECT_FALSE(RunFailed());
 }
+
+// A tileset file that is there but not read. One the file layer refuses
+// (too large) is said in a box that names it and why; a link the game ships
+// that leads out of the game folder is no file at all, and passes silently
+// as a missing one does. The list stays as it was.
+struct UnreadTileSetCase {
+  const char* name;
+  std::function<void(const std::string& file, const std::filesystem::path& elsewhere)> prepare;
+  const char* why;  // what the box says; nullptr when none is shown
+};
+void PrintTo(const UnreadTileSetCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadTileSets : public TileSetTest, public ::testing::WithParamInterface<UnreadTileSetCase> {
+ protected:
+  testing_support::TempFolder elsewhere_;
+};
+
+TEST_P(UnreadTileSets, AreSaidByNameWhenRefused) {
+  Write({Sample(32)});
+  const std::string file = g_dataPath + TILESET_FILE_NAME;
+  GetParam().prepare(file, elsewhere_.path());
+  EXPECT_EQ(LoadTileSets(loaded), 0);
+  EXPECT_EQ(loaded.size(), 1u);
+  if (GetParam().why == nullptr) {
+    EXPECT_TRUE(Boxes().empty());
+    return;
+  }
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string& text = Boxes()[0].text;
+  EXPECT_NE(text.find(file), std::string::npos) << text;
+  EXPECT_NE(text.find(GetParam().why), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadTileSets,
+    ::testing::Values(
+        UnreadTileSetCase{"TooLarge",
+                          [](const std::string& file, const std::filesystem::path&) {
+                            std::filesystem::resize_file(file, kLargestDataFile + 1);
+                          },
+                          "file too large to read whole"},
+        UnreadTileSetCase{"LinkLeadingOut",
+                          [](const std::string& file, const std::filesystem::path& elsewhere) {
+                            std::filesystem::rename(file, elsewhere / "TileSetData.dat");
+                            std::filesystem::create_symlink(elsewhere / "TileSetData.dat", file);
+                          },
+                          nullptr}),
+    [](const ::testing::TestParamInfo<UnreadTileSetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TileSetTest, EveryCutFailsWithoutACrash) {
   const std::vector<uint8_t> whole = WriteTileSetFile({Sample(40)}, ScrambledWith(1, 2, 3));

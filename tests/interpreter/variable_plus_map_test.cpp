@@ -36,11 +36,13 @@ class MapPositionInfoTest : public VariablePlusTest {
   void SetUp() override {
     VariablePlusTest::SetUp();
     // Tile (3, 4): chip 1 (tag 7) on layer 0, chip 2 (no tag) on layer 1,
-    // chip 4 (tag 5) on layer 2. Tile (3, 5): chip 3 (tag 9) on layer 0.
+    // chip 4 (tag 5) on layer 2. Tile (3, 5): chip 3 (tag 9) on layer 0
+    // under chip 2 (no tag) on layer 1.
     SetCell(0, 3, 4, Chip(1));
     SetCell(1, 3, 4, Chip(2));
     SetCell(2, 3, 4, Chip(4));
     SetCell(0, 3, 5, Chip(3));
+    SetCell(1, 3, 5, Chip(2));
     g_map.terrainTags[ChipId(1)] = 7;
     g_map.terrainTags[ChipId(4)] = 5;
     g_map.terrainTags[ChipId(3)] = 9;
@@ -73,6 +75,8 @@ TEST_F(MapPositionInfoTest, TerrainTagsByLayerAndVersion) {
       {"half tiles, newer data: the topmost layer with a tag at the cell", 330, 6, 9, 0, true, 5},
       {"half tiles, 203..317: the tag under a character's feet", 250, 6, 9, 0, true, 9},
       {"half tiles, oldest data: as the newest", 202, 6, 9, 0, true, 5},
+      {"half tiles, newer data: a tag on the lowest layer alone", 330, 6, 10, 0, true, 9},
+      {"half tiles, oldest data: a tag on the lowest layer alone", 202, 7, 11, 0, true, 9},
       {"tiles: under the feet of a character on the tile", 330, 3, 4, 0, false, 5},
       {"tiles, the tile below", 330, 3, 5, 0, false, 9},
       {"layer 0", 330, 6, 8, 8, true, 7},

@@ -204,6 +204,54 @@ TEST_F(PictureDrawTest, EachAnchorPutsItsPointOfTheBoxOnThePosition) {
   }
 }
 
+// A picture turned half round lands where its anchor and the data version
+// put it: from version 2.30 a top- or bottom-centre picture is drawn half
+// its drawn width left and half its drawn height down of the centre of its
+// anchored box; older data turns those two about a point half the box right
+// and up of that centre. The 20 x 10 picture stands at (100, 100); the box
+// is the white pixels' [left, right) x [top, bottom).
+TEST_F(PictureDrawTest, ATurnedPictureLandsWhereItsAnchorAndVersionPutIt) {
+  WritePng("wide.png", 20, 10, 0xffffffff);
+  struct Case {
+    int32_t anchor, version;
+    double zoom;
+    std::array<int, 4> box;
+  };
+  const Case cases[] = {
+      {PICTURE_ANCHOR_TOP_LEFT, 320, 100, {100, 120, 100, 110}},
+      {PICTURE_ANCHOR_BOTTOM_CENTER, 320, 100, {80, 100, 95, 105}},
+      {PICTURE_ANCHOR_BOTTOM_CENTER, 320, 200, {60, 100, 90, 110}},
+      {PICTURE_ANCHOR_TOP_CENTER, 320, 100, {80, 100, 105, 115}},
+      {PICTURE_ANCHOR_BOTTOM_CENTER, 229, 100, {100, 120, 85, 95}},
+  };
+  for (const Case& c : cases) {
+    g_editorVersion = c.version;
+    g_pictureList.Clear(true);
+    ResetPictureList();
+    ClearScreen();
+    PictureShowArgs args;
+    args.x = 100;
+    args.y = 100;
+    args.anchor = c.anchor;
+    ShowPictures(1, 1, "wide.png", args, false);
+    int32_t position = 0;
+    FindPictureIndex(1, position);
+    Vizu_Picture& p = g_pictureList.pictures.at(static_cast<size_t>(position));
+    p.angle = p.angleFrom = 1800;
+    p.zoomX = p.zoomXFrom = p.zoomY = p.zoomYFrom = c.zoom;
+    p.framesLeft = 0;
+    p.Draw(true);
+    std::array<int, 4> box = {640, 0, 480, 0};
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 240; ++x) {
+        if (((Screen(x, y) >> 16) & 0xff) < 0x80) continue;
+        box = {std::min(box[0], x), std::max(box[1], x + 1), std::min(box[2], y), std::max(box[3], y + 1)};
+      }
+    }
+    EXPECT_EQ(box, c.box) << "anchor " << c.anchor << ", version " << c.version << ", zoom " << c.zoom;
+  }
+}
+
 TEST_F(PictureDrawTest, KitStateIsRestoredAfterEachPicture) {
   Vizu_Picture& p = Show(1, 0, 0);
   p.color = {100, -50, 0};
