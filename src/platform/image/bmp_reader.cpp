@@ -207,7 +207,7 @@ bool ReadRleRows(const ByteReader& in, const BmpHeader& h, FrameBuffer& frame, s
     uint32_t* out = OutputRow(frame, h, row);
     std::fill(out, out + h.width, h.palette[0]);
   }
-  // The i-th index of a run or stretch whose bytes start at `at`.
+  // The i-th index of the literal stretch whose bytes start at `at`.
   auto literal = [&](size_t at, int i) -> uint8_t {
     return four ? (i % 2 ? in.U8(at + i / 2) & 15 : in.U8(at + i / 2) >> 4) : in.U8(at + i);
   };
@@ -220,7 +220,7 @@ bool ReadRleRows(const ByteReader& in, const BmpHeader& h, FrameBuffer& frame, s
     if (count > 0) {  // a run: one index, or two alternating ones in RLE4
       const int fitting = cursor.Fitting(count);
       for (int i = 0; i < fitting; ++i) cursor.Put(four ? (i % 2 ? value & 15 : value >> 4) : value);
-    } else if (value == 0) {
+    } else if (value == 0) {  // end of line
       cursor.NextLine();
     } else if (value == 1) {  // end of image
       return true;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <jpeglib.h>
 
@@ -43,20 +44,20 @@ void OnJpegError(j_common_ptr info) {
   std::longjmp(trap->jump, 1);
 }
 
-void Refuse(j_common_ptr info, std::string reason) {
+// Every string is whole before the jump: no destructor is left to skip.
+[[noreturn]] void Refuse(j_common_ptr info, std::string_view reason) {
   auto* trap = reinterpret_cast<JpegErrorTrap*>(info->err);
-  trap->refusal = std::move(reason);
+  trap->refusal.assign(reason);
   std::longjmp(trap->jump, 1);
 }
 
 // libjpeg calls this before it takes in each row of blocks of a scan and
 // before it gives out each row of pixels.
 void OnJpegProgress(j_common_ptr common) {
+  static const std::string tooManyScans = "JPEG has more than " + std::to_string(kMostJpegScans) + " scans";
   const auto* info = reinterpret_cast<j_decompress_ptr>(common);
-  if (info->input_scan_number > kMostJpegScans) {
-    Refuse(common, "JPEG has more than " + std::to_string(kMostJpegScans) + " scans");
-  }
-  if (StopBeforeStep(StoppableWork::ImageDecode)) Refuse(common, std::string(kImageDecodeStopped));
+  if (info->input_scan_number > kMostJpegScans) Refuse(common, tooManyScans);
+  if (StopBeforeStep(StoppableWork::ImageDecode)) Refuse(common, kImageDecodeStopped);
 }
 
 // Level -1 is a warning about corrupt data (a truncated file among them):
