@@ -160,14 +160,31 @@ void PutWholeSaveSeeds(const fs::path& folder) {
   InstallSaveSectionCalls({});
 }
 
+// Plain BMPs and RLE8 and RLE4 ones whose codes hold runs, literal
+// stretches, ends of line and moves right and up, some past the row's end;
+// the last one is a long stretch of moves right in a 1 x 1 image.
+void PutBmpSeeds(const fs::path& folder) {
+  using render_testing::EncodePalettedBmp;
+  Put(folder, "bmp_reader_fuzz", 1, render_testing::EncodeBmp(render_testing::RandomImage(5, 3, 1), 24));
+  Put(folder, "bmp_reader_fuzz", 2, render_testing::EncodeBmp(render_testing::RandomImage(4, 4, 2), 32));
+  const std::vector<uint8_t> colours = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+  const std::vector<uint8_t> codes = {3, 1, 0, 3, 1, 2, 3, 0, 0, 2, 2, 1, 6, 2, 0, 0, 0, 2, 255, 0, 2, 3, 0, 1};
+  Put(folder, "bmp_reader_fuzz", 3, EncodePalettedBmp({8, 1, 5, 4, 4, colours}, codes));
+  Put(folder, "bmp_reader_fuzz", 4, EncodePalettedBmp({4, 2, 5, 4, 4, colours}, codes));
+  Put(folder, "bmp_reader_fuzz", 5, EncodePalettedBmp({4, 0, 3, 2, 0, colours}, {0x12, 0x30, 0, 0, 0x21, 0x03, 0, 0}));
+  std::vector<uint8_t> moves;
+  for (int i = 0; i < 4000; ++i) moves.insert(moves.end(), {0, 2, 255, 0});
+  moves.insert(moves.end(), {2, 1, 0, 0, 0, 1});
+  Put(folder, "bmp_reader_fuzz", 6, EncodePalettedBmp({8, 1, 1, 1, 4, colours}, moves));
+}
+
 }  // namespace
 
 void PutOutsideFileSeeds(const fs::path& folder) {
   PutVizuIniSeeds(folder);
   PutTexts(folder, "icon_list_fuzz", {"icon001.png\r\nicon0123.png\r\n", "icon9999.png\nicon-12.png\n\nic\n"});
   PutArchiveProbeSeeds(folder);
-  Put(folder, "bmp_reader_fuzz", 1, render_testing::EncodeBmp(render_testing::RandomImage(5, 3, 1), 24));
-  Put(folder, "bmp_reader_fuzz", 2, render_testing::EncodeBmp(render_testing::RandomImage(4, 4, 2), 32));
+  PutBmpSeeds(folder);
   PutWavSeeds(folder);
   PutLoopTagSeeds(folder);
   PutMidiSeeds(folder);

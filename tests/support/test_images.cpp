@@ -91,6 +91,28 @@ Bytes EncodeBmp(const platform::FrameBuffer& pixels, int bitsPerPixel) {
   return out;
 }
 
+Bytes EncodePalettedBmp(const PalettedBmpLayout& layout, const Bytes& data) {
+  Bytes out = {'B', 'M'};
+  const uint32_t pixelOffset = 14 + 40 + static_cast<uint32_t>(layout.colours.size());
+  PutU32(out, pixelOffset + static_cast<uint32_t>(data.size()));
+  PutU32(out, 0);
+  PutU32(out, pixelOffset);
+  PutU32(out, 40);
+  PutU32(out, static_cast<uint32_t>(layout.width));
+  PutU32(out, static_cast<uint32_t>(layout.height));
+  PutU16(out, 1);
+  PutU16(out, static_cast<uint16_t>(layout.bits));
+  PutU32(out, layout.compression);
+  PutU32(out, static_cast<uint32_t>(data.size()));
+  PutU32(out, 0);
+  PutU32(out, 0);
+  PutU32(out, layout.countField);
+  PutU32(out, 0);
+  out.insert(out.end(), layout.colours.begin(), layout.colours.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
 std::optional<Bytes> RunConvert(const std::string& arguments, const std::string& outputName) {
   testing_support::TempFolder folder;
   // A format prefix such as "PNG:" goes before the whole path.

@@ -27,6 +27,17 @@ Bytes EncodePng(const PngLayout& layout);
 // bottom-up with the 40-byte header.
 Bytes EncodeBmp(const platform::FrameBuffer& pixels, int bitsPerPixel);
 
+// A paletted BMP with the 40-byte header, its pixel data given as it is
+// stored (rows bottom-up, or the codes of RLE8 and RLE4).
+struct PalettedBmpLayout {
+  int bits = 8;              // 1, 4 or 8
+  uint32_t compression = 0;  // 0 plain, 1 RLE8, 2 RLE4
+  int width = 1, height = 1;
+  uint32_t countField = 0;   // the header's palette count (0: the full palette)
+  Bytes colours;             // the palette, 4 bytes an entry: blue, green, red, 0
+};
+Bytes EncodePalettedBmp(const PalettedBmpLayout& layout, const Bytes& data);
+
 // Runs ImageMagick's convert with `arguments` and reads back the output file
 // named by `outputName` (its extension picks the format). nullopt when
 // convert is missing or fails.

@@ -1,6 +1,7 @@
 // Our own BMP reader: 1, 4 and 8-bit palettes (plain, RLE8 and RLE4), 16,
 // 24 and 32-bit pixels (plain or with bit masks), bottom-up or top-down.
 // Every read is checked against the end of the data.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <vector>
@@ -167,48 +168,75 @@ void ReadPlainRows(const ByteReader& in, const BmpHeader& h, FrameBuffer& frame,
   }
 }
 
+// Where the next pixel of an RLE image goes. The column never passes the
+// row's end (pixels a run or a literal stretch puts past it are dropped) and
+// the row never passes the image's end, whatever the file's runs, stretches
+// and moves add up to, so no write leaves the image and no count overflows.
+class RleCursor {
+ public:
+  RleCursor(const BmpHeader& h, FrameBuffer& frame) : h_(h), frame_(frame) {}
+
+  bool PastTheImage() const { return row_ >= h_.height; }
+  // How many of the next `count` pixels still fall inside the row.
+  int Fitting(int count) const { return PastTheImage() ? 0 : std::min(count, h_.width - x_); }
+  // Writes the next pixel; call only for pixels that Fitting() allowed.
+  void Put(uint8_t index) { OutputRow(frame_, h_, row_)[x_++] = h_.palette[index]; }
+  void NextLine() {
+    x_ = 0;
+    ++row_;
+  }
+  void Move(int right, int up) {
+    x_ += std::min(right, h_.width - x_);
+    row_ += std::min(up, h_.height - row_);
+  }
+
+ private:
+  const BmpHeader& h_;
+  FrameBuffer& frame_;
+  int x_ = 0;
+  int row_ = 0;
+};
+
 // RLE8 and RLE4: runs and literal stretches of palette indices. Pixels the
-// data skips keep palette entry 0.
+// data skips keep palette entry 0. Each code costs at most its own bytes and
+// the pixels it writes, so a file of many codes that land outside the image
+// is read in time linear in its size.
 bool ReadRleRows(const ByteReader& in, const BmpHeader& h, FrameBuffer& frame, std::string& error) {
   const bool four = h.compression == kRle4;
   for (int row = 0; row < h.height; ++row) {
     uint32_t* out = OutputRow(frame, h, row);
     std::fill(out, out + h.width, h.palette[0]);
   }
-  size_t at = h.pixelOffset;
-  int x = 0, row = 0;
-  auto put = [&](uint8_t index) {
-    if (row < h.height && x < h.width) OutputRow(frame, h, row)[x] = h.palette[index];
-    ++x;
+  // The i-th index of the literal stretch whose bytes start at `at`.
+  auto literal = [&](size_t at, int i) -> uint8_t {
+    return four ? (i % 2 ? in.U8(at + i / 2) & 15 : in.U8(at + i / 2) >> 4) : in.U8(at + i);
   };
-  while (true) {
+  RleCursor cursor(h, frame);
+  size_t at = h.pixelOffset;
+  while (!cursor.PastTheImage()) {
     if (!in.Has(at, 2)) return Fail(error, "compressed data ends early");
     const uint8_t count = in.U8(at), value = in.U8(at + 1);
     at += 2;
-    if (count > 0) {
-      for (int i = 0; i < count; ++i) put(four ? (i % 2 ? value & 15 : value >> 4) : value);
-      continue;
-    }
-    if (value == 0) {  // end of line
-      x = 0;
-      ++row;
+    if (count > 0) {  // a run: one index, or two alternating ones in RLE4
+      const int fitting = cursor.Fitting(count);
+      for (int i = 0; i < fitting; ++i) cursor.Put(four ? (i % 2 ? value & 15 : value >> 4) : value);
+    } else if (value == 0) {  // end of line
+      cursor.NextLine();
     } else if (value == 1) {  // end of image
       return true;
     } else if (value == 2) {  // move right and up
       if (!in.Has(at, 2)) return Fail(error, "compressed data ends early");
-      x += in.U8(at);
-      row += in.U8(at + 1);
+      cursor.Move(in.U8(at), in.U8(at + 1));
       at += 2;
     } else {  // a literal stretch, padded to a 16-bit boundary
       const size_t bytes = four ? (value + 1) / 2 : value;
       if (!in.Has(at, bytes)) return Fail(error, "compressed data ends early");
-      for (int i = 0; i < value; ++i) {
-        put(four ? (i % 2 ? in.U8(at + i / 2) & 15 : in.U8(at + i / 2) >> 4) : in.U8(at + i));
-      }
+      const int fitting = cursor.Fitting(value);
+      for (int i = 0; i < fitting; ++i) cursor.Put(literal(at, i));
       at += bytes + (bytes & 1);
     }
-    if (row >= h.height) return true;
   }
+  return true;
 }
 
 }  // namespace

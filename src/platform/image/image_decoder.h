@@ -25,6 +25,11 @@ struct DecodedImage {
 constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
 
+// The most scans a JPEG may hold. Each scan of a progressive file is a pass
+// over the whole image; real encoders write about ten (libjpeg's own script
+// writes 10 for colour), so a file with far more is refused.
+constexpr int kMostJpegScans = 100;
+
 // True when a w x h image is within kMaxImageSide and kMaxImagePixels; sets
 // `error` otherwise.
 bool ImageSizeAllowed(int64_t width, int64_t height, std::string& error);

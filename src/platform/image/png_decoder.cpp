@@ -1,7 +1,8 @@
 // PNG through libpng's row reader. Palettes, tRNS, grey and low bit depths
 // are expanded to 8-bit BGRA and 16-bit samples keep their high byte; no
 // gamma conversion is made, so the stored values are the drawn values.
-// libpng's alpha is straight; we premultiply.
+// libpng's alpha is straight; we premultiply. A termination signal stops the
+// decode between rows.
 #include <png.h>
 
 #include <csetjmp>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/image/format_decoders.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
@@ -37,6 +39,12 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// libpng calls this after each row of each pass; a stop leaves through the
+// error path with our reason.
+void AfterPngRow(png_structp png, png_uint_32, int) {
+  if (StopBeforeStep(StoppableWork::ImageDecode)) png_error(png, kImageDecodeStopped.data());
+}
+
 // Everything that must outlive a longjmp lives outside the frame of setjmp.
 struct PngDecodeState {
   PngInput input;
@@ -50,10 +58,11 @@ struct PngDecodeState {
 
 bool DecodeInto(PngDecodeState& s, std::string& error) {
   if (setjmp(png_jmpbuf(s.png))) {
-    error = "damaged PNG: " + s.error.text;
+    error = s.error.text == kImageDecodeStopped ? s.error.text : "damaged PNG: " + s.error.text;
     return false;
   }
   png_set_read_fn(s.png, &s.input, ReadFromMemory);
+  png_set_read_status_fn(s.png, AfterPngRow);
   png_read_info(s.png, s.info);
   const png_uint_32 width = png_get_image_width(s.png, s.info);
   const png_uint_32 height = png_get_image_height(s.png, s.info);

@@ -18,6 +18,7 @@ enum class StoppableWork {
   Fonts,           // the registration of the game's fonts: between fonts
   DataFiles,       // the reading of the game's data: before the basic settings,
                    // before each database and before their links
+  ImageDecode,     // the decode of one picture file: between rows, strips or scans
 };
 std::string_view NameOf(StoppableWork work);
 

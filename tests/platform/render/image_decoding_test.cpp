@@ -4,6 +4,7 @@
 
 #include "platform/image/image_decoder.h"
 #include "test_images.h"
+#include "test_jpegs.h"
 
 namespace platform {
 namespace {
@@ -96,21 +97,10 @@ TEST(BmpDecoding, ThirtyTwoBitUsesTheFourthByteAsAlphaOnlyWhenAnyIsSet) {
   EXPECT_EQ(Hex(PixelOf(opaque, 0, 0)), "FFFF0000");
 }
 
-// A paletted BMP of width x 2 with the 40-byte header: `colours` is the
-// palette (4 bytes an entry) and `countField` the header's palette count.
+// A paletted BMP of width x 2.
 Bytes PalettedBmpOf(int bits, uint32_t compression, int width, uint32_t countField, const Bytes& colours,
                     const Bytes& data) {
-  Bytes out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0};
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  u32(14 + 40 + static_cast<uint32_t>(colours.size()));
-  u32(40), u32(static_cast<uint32_t>(width)), u32(2);
-  out.insert(out.end(), {1, 0, static_cast<uint8_t>(bits), 0});
-  u32(compression), u32(static_cast<uint32_t>(data.size())), u32(0), u32(0), u32(countField), u32(0);
-  out.insert(out.end(), colours.begin(), colours.end());
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
+  return render_testing::EncodePalettedBmp({bits, compression, width, 2, countField, colours}, data);
 }
 
 // An 8-bit BMP with a 4-colour palette, plain or RLE8-compressed, 4 x 2.
@@ -268,6 +258,7 @@ TEST(ConvertMadeFiles, FormatIsPickedByContentNotName) {
 struct DamageCase {
   std::string name;
   Bytes bytes;
+  std::string says = {};  // a part of the reason, where the case pins it
 };
 
 Bytes GoodPng() {
@@ -298,6 +289,11 @@ std::vector<DamageCase> DamageCases() {
   cases.push_back({"BmpAbsurdWidth", hugeBmp});
   Bytes rleRunaway = PalettedBmp(true, {0, 200, 1, 2});  // a literal longer than the data
   cases.push_back({"Rle8LiteralPastEnd", rleRunaway});
+  render_testing::JpegLayout cmyk;
+  cmyk.components = 4;
+  cases.push_back({"JpegCmyk", render_testing::EncodeJpeg(cmyk), "colour space"});
+  cmyk.storedAsYcck = true;
+  cases.push_back({"JpegYcck", render_testing::EncodeJpeg(cmyk), "colour space"});
   if (auto jpeg = RunConvert("-size 64x64 plasma:", "c.jpg")) cases.push_back({"JpegCut", Truncated(*jpeg, jpeg->size() / 2)});
   if (auto tiff = RunConvert("-size 64x64 xc:red -compress lzw", "c.tif")) cases.push_back({"TiffCut", Truncated(*tiff, tiff->size() / 2)});
   return cases;
@@ -311,6 +307,7 @@ TEST_P(DamagedImage, GivesAReasonAndNoImage) {
   std::string error;
   EXPECT_FALSE(DecodeImage(GetParam().bytes, error).has_value());
   EXPECT_FALSE(error.empty());
+  EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, DamagedImage, ::testing::ValuesIn(DamageCases()),
