@@ -299,6 +299,9 @@ constexpr CatalogRow kRows[] = {
      "[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"},
     {"[ダウンロード] 文字列変数に受け取れるのは %d バイトまでです",
      "[Download] A string variable can receive at most %d bytes"},
+    // own wording
+    {"%s は通常のファイルではありません",
+     "%s is not a regular file"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "data/file_refusal.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
 #include "runtime/text_conversion.h"
@@ -143,7 +144,6 @@ bool LoadWholeFile(std::string_view path) {
 }
 
 std::string UnreadDataFileText(std::string missingText) {
-  if (!platform::HasKit() || !platform::TheKit().HasGameFiles()) return missingText;
-  const std::string& refusal = platform::TheKit().files().LastRefusal();
-  return refusal.empty() ? std::move(missingText) : refusal;
+  std::string refusal = FileRefusalText();
+  return refusal.empty() ? std::move(missingText) : std::move(refusal);
 }

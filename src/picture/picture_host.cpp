@@ -1,5 +1,6 @@
 #include "picture/picture_host.h"
 
+#include "data/file_refusal.h"
 #include "platform/kit.h"
 #include "platform/movie/media_loader.h"
 #include "platform/render/file_reader.h"
@@ -32,7 +33,7 @@ std::optional<std::vector<uint8_t>> PictureHost::ReadFile(const std::string& pat
   return platform::TheKit().files().ReadWhole(path, platform::kLargestImageFile);
 }
 
-std::string PictureHost::LastFileRefusal() { return HasFiles() ? platform::TheKit().files().LastRefusal() : ""; }
+std::string PictureHost::LastFileRefusal() { return FileRefusalText(); }
 
 int32_t PictureHost::MakeImage(std::span<const uint8_t> bytes) {
   if (!platform::HasKit()) return -1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "data/file_refusal.h"
 #include "platform/files/file_stream.h"
 #include "platform/kit.h"
 #include "platform/sound/sound_file_open.h"
@@ -146,7 +147,7 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
 
 std::string WhyNotOpened(const std::string& path) {
   if (!HasFiles() || path.empty()) return {};
-  return platform::TheKit().files().LastRefusal();
+  return FileRefusalText();
 }
 
 void MidiAddPiece(const std::vector<uint8_t>& image, int32_t listNumber) {

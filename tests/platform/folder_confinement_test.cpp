@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "temp_folder.h"
 
@@ -34,6 +35,11 @@ class ConfinementFolders {
     fs::create_directory_symlink(game() / "Loop", game() / "Loop2");
     // A link that stays inside but leads through one that does not.
     fs::create_directory_symlink(game() / "Outside", game() / "Relay");
+    // Out of the game folder and back in: by "..", and through a link outside.
+    fs::create_directory_symlink("../game/Data", game() / "Round");
+    fs::create_directory_symlink(game() / "Data", temp.path() / "outside/back");
+    fs::create_directory_symlink(temp.path() / "outside/back", game() / "Back");
+    fs::create_directory_symlink("../outside/../game2", game() / "RoundOut");
   }
   fs::path game() const { return temp.path() / "game"; }
 
@@ -48,14 +54,18 @@ struct ConfinementCase {
 
 void PrintTo(const ConfinementCase& c, std::ostream* out) { *out << c.name; }
 
-class FolderConfinementTable : public ::testing::TestWithParam<ConfinementCase> {
+// Each case runs under both ways of following links: the kernel's, and the
+// walk of names used where the kernel lacks it.
+class FolderConfinementTable : public ::testing::TestWithParam<std::tuple<ConfinementCase, LinkWalk>> {
  protected:
   ConfinementFolders folders;
 };
 
 TEST_P(FolderConfinementTable, FollowsOnlyLinksThatStayInside) {
-  const ConfinementCase& c = GetParam();
-  const auto resolved = ResolveInsideFolder(folders.game(), c.parts);
+  const auto& [c, walk] = GetParam();
+  FolderConfinement confinement(folders.game());
+  confinement.SetLinkWalk(walk);
+  const auto resolved = confinement.FindForWriting(folders.game(), c.parts);
   if (c.found) {
     ASSERT_TRUE(resolved.has_value());
     EXPECT_EQ(*resolved, folders.game() / *c.found);
@@ -64,30 +74,39 @@ TEST_P(FolderConfinementTable, FollowsOnlyLinksThatStayInside) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, FolderConfinementTable,
-    ::testing::Values(
-        ConfinementCase{"Inside", {"Inside", "in.txt"}, "Inside/in.txt"},
-        ConfinementCase{"InsideOtherCase", {"INSIDE", "IN.TXT"}, "Inside/in.txt"},
-        ConfinementCase{"InsideItself", {"inside"}, "Inside"},
-        ConfinementCase{"Outside", {"Outside", "in.txt"}, std::nullopt},
-        ConfinementCase{"OutsideOtherCase", {"outside", "in.txt"}, std::nullopt},
-        ConfinementCase{"OutsideItself", {"OUTSIDE"}, std::nullopt},
-        ConfinementCase{"OutsideNewFileBelow", {"Outside", "new.txt"}, std::nullopt},
-        ConfinementCase{"Sibling", {"Sibling", "in.txt"}, std::nullopt},
-        ConfinementCase{"SiblingOtherCase", {"SIBLING", "in.txt"}, std::nullopt},
-        ConfinementCase{"Dangling", {"Dangling"}, std::nullopt},
-        ConfinementCase{"DanglingOtherCase", {"dangling"}, std::nullopt},
-        ConfinementCase{"BelowDangling", {"Dangling", "new.txt"}, std::nullopt},
-        ConfinementCase{"Loop", {"Loop", "in.txt"}, std::nullopt},
-        ConfinementCase{"LoopOtherCase", {"LOOP"}, std::nullopt},
-        ConfinementCase{"ThroughALinkThatLeaves", {"Relay", "in.txt"}, std::nullopt},
-        ConfinementCase{"ThroughALinkThatLeavesOtherCase", {"relay"}, std::nullopt},
-        // No link: found as the game's lookup finds it, the rest kept.
-        ConfinementCase{"Plain", {"Data", "in.txt"}, "Data/in.txt"},
-        ConfinementCase{"PlainOtherCase", {"DATA", "IN.TXT"}, "Data/in.txt"},
-        ConfinementCase{"NewFile", {"data", "Save", "new.txt"}, "Data/Save/new.txt"}),
-    [](const ::testing::TestParamInfo<ConfinementCase>& info) { return std::string(info.param.name); });
+const ConfinementCase kConfinementCases[] = {
+    ConfinementCase{"Inside", {"Inside", "in.txt"}, "Inside/in.txt"},
+    ConfinementCase{"InsideOtherCase", {"INSIDE", "IN.TXT"}, "Inside/in.txt"},
+    ConfinementCase{"InsideItself", {"inside"}, "Inside"},
+    ConfinementCase{"Outside", {"Outside", "in.txt"}, std::nullopt},
+    ConfinementCase{"OutsideOtherCase", {"outside", "in.txt"}, std::nullopt},
+    ConfinementCase{"OutsideItself", {"OUTSIDE"}, std::nullopt},
+    ConfinementCase{"OutsideNewFileBelow", {"Outside", "new.txt"}, std::nullopt},
+    ConfinementCase{"Sibling", {"Sibling", "in.txt"}, std::nullopt},
+    ConfinementCase{"SiblingOtherCase", {"SIBLING", "in.txt"}, std::nullopt},
+    ConfinementCase{"Dangling", {"Dangling"}, std::nullopt},
+    ConfinementCase{"DanglingOtherCase", {"dangling"}, std::nullopt},
+    ConfinementCase{"BelowDangling", {"Dangling", "new.txt"}, std::nullopt},
+    ConfinementCase{"Loop", {"Loop", "in.txt"}, std::nullopt},
+    ConfinementCase{"LoopOtherCase", {"LOOP"}, std::nullopt},
+    ConfinementCase{"ThroughALinkThatLeaves", {"Relay", "in.txt"}, std::nullopt},
+    ConfinementCase{"ThroughALinkThatLeavesOtherCase", {"relay"}, std::nullopt},
+    // No link: found as the game's lookup finds it, the rest kept.
+    ConfinementCase{"Plain", {"Data", "in.txt"}, "Data/in.txt"},
+    ConfinementCase{"PlainOtherCase", {"DATA", "IN.TXT"}, "Data/in.txt"},
+    ConfinementCase{"NewFile", {"data", "Save", "new.txt"}, "Data/Save/new.txt"},
+    ConfinementCase{"OutAndBackIn", {"round", "in.txt"}, "Round/in.txt"},
+    ConfinementCase{"BackInThroughALinkOutside", {"BACK", "in.txt"}, "Back/in.txt"},
+    ConfinementCase{"OutAndOnToASibling", {"RoundOut", "in.txt"}, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, FolderConfinementTable,
+                         ::testing::Combine(::testing::ValuesIn(kConfinementCases),
+                                            ::testing::Values(LinkWalk::Kernel, LinkWalk::Names)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == LinkWalk::Kernel ? "_Kernel" : "_Names");
+                         });
 
 TEST(FolderConfinement, AnotherSpellingIsRefusedWhenAnyNameOfItLeaves) {
   ConfinementFolders folders;

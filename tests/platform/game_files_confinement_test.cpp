@@ -195,11 +195,16 @@ const EntryPoint kEntryPoints[] = {
      }},
 };
 
+std::string NameOf(LinkWalk walk) { return walk == LinkWalk::Kernel ? "Kernel" : "Names"; }
+
+// Each check runs under both ways of following links: the kernel's, and
+// the walk of names used where the kernel lacks it.
 class NamesLeadingOut : public ConfinedGame,
-                        public ::testing::WithParamInterface<std::tuple<EntryPoint, LeavingName>> {};
+                        public ::testing::WithParamInterface<std::tuple<EntryPoint, LeavingName, LinkWalk>> {};
 
 TEST_P(NamesLeadingOut, ReachNothingOutsideAndReadAsMissing) {
-  const auto& [entry, leaving] = GetParam();
+  const auto& [entry, leaving, walk] = GetParam();
+  files->SetLinkWalk(walk);
   const auto placed = [&](std::string name) {
     if (name.starts_with("@")) name.replace(0, 1, temp.path().native());
     return name;
@@ -211,9 +216,11 @@ TEST_P(NamesLeadingOut, ReachNothingOutsideAndReadAsMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, NamesLeadingOut,
-                         ::testing::Combine(::testing::ValuesIn(kEntryPoints), ::testing::ValuesIn(kLeavingNames)),
+                         ::testing::Combine(::testing::ValuesIn(kEntryPoints), ::testing::ValuesIn(kLeavingNames),
+                                            ::testing::Values(LinkWalk::Kernel, LinkWalk::Names)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+                                  "_" + NameOf(std::get<2>(info.param));
                          });
 
 // Names of the folder listed, as "name" or "name/".
@@ -248,17 +255,29 @@ TEST_F(ConfinedGame, AListingKeptToEndingsFindsEveryCaseAndStillLeavesOutLinksOu
   ASSERT_TRUE(entries.has_value());
   EXPECT_EQ(Names(*entries), "Face.TTF Fonts.ttf/ face.ttc inside.Ttf ");
   for (const FolderEntry& entry : *entries) {
-    if (entry.name == "Face.TTF") EXPECT_EQ(entry.size, 5);
-    if (entry.name == "inside.Ttf") EXPECT_EQ(entry.size, 4);
+    if (entry.name == "Face.TTF") {
+      EXPECT_EQ(entry.size, 5);
+    }
+    if (entry.name == "inside.Ttf") {
+      EXPECT_EQ(entry.size, 4);
+    }
   }
   EXPECT_EQ(watch.Take(), 0) << "a link out was followed";
 }
 
-TEST_F(ConfinedGame, LinksThatStayInsideAreFollowedByEveryEntryPoint) {
+class LinksInside : public ConfinedGame, public ::testing::WithParamInterface<LinkWalk> {};
+
+TEST_P(LinksInside, AreFollowedByEveryEntryPoint) {
+  files->SetLinkWalk(GetParam());
   fs::create_directory_symlink(game() / "Data/Real", game() / "Data/Alias");
   fs::create_symlink(game() / "Data/Real/r.txt", game() / "Data/a.txt");
   fs::create_symlink("Real/r.txt", game() / "Data/relative.txt");
-  for (const std::string file : {"Data/Alias/r.txt", "DATA/ALIAS/R.TXT", "data/a.txt", "Data/A.TXT", "Data/relative.txt"}) {
+  // Out of the game folder and back in, through a link outside that leads in.
+  fs::create_symlink("../../game/Data/Real/r.txt", game() / "Data/round.txt");
+  fs::create_directory_symlink(game() / "Data/Real", outside() / "back");
+  fs::create_directory_symlink(outside() / "back", game() / "Data/Back");
+  for (const std::string file : {"Data/Alias/r.txt", "DATA/ALIAS/R.TXT", "data/a.txt", "Data/A.TXT", "Data/relative.txt",
+                                 "Data/round.txt", "DATA/back/R.txt"}) {
     SCOPED_TRACE(file);
     EXPECT_EQ(Text(file), "real");
     EXPECT_TRUE(files->FileExists(file));
@@ -275,8 +294,13 @@ TEST_F(ConfinedGame, LinksThatStayInsideAreFollowedByEveryEntryPoint) {
   EXPECT_EQ(files->PathForWriting("DATA/ALIAS/new.txt"), game() / "Data/Alias/new.txt");
   EXPECT_TRUE(files->FolderExists("data/ALIAS"));
   EXPECT_EQ(Names(files->List("Data/Alias")), "r.txt ");
-  EXPECT_EQ(Names(files->List("Data")), "a.txt Alias/ Real/ relative.txt ");
+  EXPECT_EQ(Names(files->List("Data/Back")), "r.txt ");
+  EXPECT_EQ(Names(files->List("Data")), "a.txt Alias/ Back/ Real/ relative.txt round.txt ");
+  EXPECT_EQ(watch.Take(), 0) << "something outside was opened or listed";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWalks, LinksInside, ::testing::Values(LinkWalk::Kernel, LinkWalk::Names),
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST_F(ConfinedGame, AnArchiveThatIsALinkInsideIsRead) {
   AddArchive("Packed/Real.tesk", {{"x.txt", "packed"}});

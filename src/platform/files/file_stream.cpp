@@ -22,6 +22,15 @@ std::unique_ptr<FileStream> FileStream::OpenOnDisk(const std::filesystem::path& 
   return stream;
 }
 
+std::unique_ptr<FileStream> FileStream::FromOpenFile(OwnedDescriptor file, std::string& error) {
+  int64_t size = 0;
+  if (!IsOpenRegularFile(file.get(), size, error)) return nullptr;
+  std::unique_ptr<FileStream> stream(new FileStream);
+  stream->descriptor_ = file.Release();
+  stream->size_ = size;
+  return stream;
+}
+
 std::unique_ptr<FileStream> FileStream::FromMemory(std::vector<uint8_t> bytes) {
   std::unique_ptr<FileStream> stream(new FileStream);
   stream->size_ = static_cast<int64_t>(bytes.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/file_bytes.h"
+#include "platform/files/owned_descriptor.h"
 
 namespace platform {
 
@@ -18,6 +19,9 @@ class FileStream {
   // nullptr, with the system's reason in `error`, when the file cannot be
   // opened or is not a regular file.
   static std::unique_ptr<FileStream> OpenOnDisk(const std::filesystem::path& file, std::string& error);
+  // The file open as `file`, when it is a regular file; else nullptr with
+  // the reason in `error`.
+  static std::unique_ptr<FileStream> FromOpenFile(OwnedDescriptor file, std::string& error);
   static std::unique_ptr<FileStream> FromMemory(std::vector<uint8_t> bytes);
 
   ~FileStream();

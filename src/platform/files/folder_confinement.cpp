@@ -1,5 +1,10 @@
 #include "platform/files/folder_confinement.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include <system_error>
 
 namespace platform {
@@ -8,15 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Outcome = ConfinedStep::Outcome;
+
 // True when `path` is `folder` or lies below it, compared step by step (both
 // canonical), so that "game2" does not count as inside "game".
-bool IsAtOrBelow(const fs::path& path, const fs::path& folder) {
-  auto step = path.begin();
-  for (const fs::path& folderStep : folder) {
-    if (step == path.end() || *step != folderStep) return false;
-    ++step;
-  }
-  return true;
+bool IsAtOrBelow(const PathParts& path, const PathParts& folder) {
+  return path.size() >= folder.size() && std::equal(folder.begin(), folder.end(), path.begin());
 }
 
 fs::path RealPathOrNothing(const fs::path& folder) {
@@ -25,7 +27,24 @@ fs::path RealPathOrNothing(const fs::path& folder) {
   return error ? fs::path() : real;
 }
 
-ConfinedStep Found(std::string name) { return {ConfinedStep::Outcome::Found, std::move(name)}; }
+PathParts PartsOfAbsolute(const fs::path& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return PartsOfFolder(error ? path : absolute);
+}
+
+bool IsOfKind(const ConfinedEntry& entry, EntryKind kind) {
+  if (entry.outcome != Outcome::Found) return false;
+  switch (kind) {
+    case EntryKind::File: return entry.kind == OwnKind::File;
+    case EntryKind::Folder: return entry.kind == OwnKind::Folder;
+    case EntryKind::Other: return entry.kind == OwnKind::Other;
+    case EntryKind::Any: return true;
+  }
+  return false;
+}
+
+ConfinedStep StepOf(Outcome outcome, std::string name) { return {outcome, std::move(name)}; }
 
 }  // namespace
 
@@ -33,81 +52,202 @@ FolderConfinement::FolderConfinement(const fs::path& folder, FolderNameCache* na
   Trust(folder);
 }
 
-void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}}); }
+void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}, {}, {}}); }
 
-void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back({file, {}}); }
+void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back({file, {}, {}, {}}); }
 
 const fs::path& FolderConfinement::RealOf(const Trusted& trusted) {
   // Found when a link is first met, so that paths with no link cost nothing
   // more; a path that cannot be resolved is looked at again.
-  if (trusted.real.empty()) trusted.real = RealPathOrNothing(trusted.given);
+  if (trusted.real.empty()) {
+    trusted.real = RealPathOrNothing(trusted.given);
+    trusted.realParts = trusted.real.empty() ? PathParts{} : PartsOfFolder(trusted.real);
+  }
   return trusted.real;
 }
 
-bool FolderConfinement::Holds(const fs::path& real) const {
-  for (const Trusted& folder : folders_) {
-    if (!RealOf(folder).empty() && IsAtOrBelow(real, RealOf(folder))) return true;
+const PathParts& FolderConfinement::RealPartsOf(const Trusted& trusted) {
+  RealOf(trusted);
+  return trusted.realParts;
+}
+
+const FolderHandle* FolderConfinement::RootHandle(size_t root) const {
+  if (root >= folders_.size()) return nullptr;
+  const Trusted& folder = folders_[root];
+  // Opened as it is given, links on its way followed, and held from then
+  // on; a folder that is not there yet is asked for again.
+  if (!folder.handle.valid()) {
+    OwnedDescriptor opened(::open(folder.given.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (opened.valid()) folder.handle = FolderHandle(std::move(opened));
   }
-  for (const Trusted& file : files_) {
-    if (!RealOf(file).empty() && real == RealOf(file) && IsEntryOfKind(real, EntryKind::File)) return true;
+  return folder.handle.valid() ? &folder.handle : nullptr;
+}
+
+bool FolderConfinement::IsInsideFolders(const PathParts& real) const {
+  for (const Trusted& folder : folders_) {
+    if (!RealOf(folder).empty() && IsAtOrBelow(real, RealPartsOf(folder))) return true;
   }
   return false;
 }
 
-bool FolderConfinement::IsLinkLeaving(const fs::path& path) const {
+std::optional<size_t> FolderConfinement::RootAt(const PathParts& real) const {
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (!RealOf(folders_[i]).empty() && RealPartsOf(folders_[i]) == real) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> FolderConfinement::TrustedFileAt(const PathParts& real) const {
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (!RealOf(files_[i]).empty() && RealPartsOf(files_[i]) == real) return i;
+  }
+  return std::nullopt;
+}
+
+bool FolderConfinement::Holds(const fs::path& real) const {
+  const PathParts parts = PartsOfFolder(real);
+  if (IsInsideFolders(parts)) return true;
+  return TrustedFileAt(parts).has_value() && IsEntryOfKind(real, EntryKind::File);
+}
+
+bool FolderConfinement::IsLinkLeavingByPath(const fs::path& path) const {
   std::error_code error;
   if (!fs::is_symlink(fs::symlink_status(path, error))) return false;
   const fs::path target = fs::canonical(path, error);
   return error || !Holds(target);
 }
 
-ConfinedStep FolderConfinement::FindStep(const fs::path& folder, std::string_view name, EntryKind kind) const {
-  if (!IsPlainName(name)) return {};
-  const fs::path exact = folder / name;
-  std::error_code error;
-  const fs::file_status own = fs::symlink_status(exact, error);
-  if (fs::is_symlink(own)) {
-    if (IsLinkLeaving(exact)) return {ConfinedStep::Outcome::Refused, std::string(name)};
-    if (IsEntryOfKind(exact, kind)) return Found(std::string(name));
-  } else if (!error && IsStatusOfKind(own, kind)) {
-    return Found(std::string(name));
+std::optional<ConfinedFolder> FolderConfinement::OpenFolder(const fs::path& folder) const {
+  const PathParts parts = PartsOfAbsolute(folder);
+  for (size_t root = 0; root < folders_.size(); ++root) {
+    const PathParts rootParts = PartsOfAbsolute(folders_[root].given);
+    if (!IsAtOrBelow(parts, rootParts)) continue;
+    const FolderHandle* handle = RootHandle(root);
+    if (handle == nullptr) continue;
+    // A handle of its own, so the walk may move on from it.
+    Step();
+    OwnedDescriptor again(::openat(handle->fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!again.valid()) return std::nullopt;
+    std::optional<ConfinedFolder> at;
+    at = ConfinedFolder{FolderHandle(std::move(again)), folders_[root].given, root, {}, std::nullopt};
+    if (!RealOf(folders_[root]).empty()) at->real = RealPartsOf(folders_[root]);
+    for (size_t i = rootParts.size(); i < parts.size() && at; ++i) at = EnterFolder(*at, parts[i]);
+    return at;
   }
+  return std::nullopt;
+}
+
+std::optional<ConfinedFolder> FolderConfinement::EnterFolder(const ConfinedFolder& folder, const std::string& name) const {
+  ConfinedEntry entry = Reach(folder, name, Hold::Folder);
+  if (!IsOfKind(entry, EntryKind::Folder) || !entry.descriptor.valid()) return std::nullopt;
+  return ConfinedFolder{FolderHandle(std::move(entry.descriptor)), folder.path / name, folder.root,
+                        folder.below.empty() ? name : folder.below + "/" + name, std::move(entry.real)};
+}
+
+bool FolderConfinement::IsLinkLeaving(const ConfinedFolder& folder, const std::string& name) const {
+  Step();
+  struct stat own {};
+  if (!IsPlainName(name) || ::fstatat(folder.handle.fd(), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISLNK(own.st_mode))
+    return false;
+  return Reach(folder, name, Hold::Nothing).outcome != Outcome::Found;
+}
+
+bool FolderConfinement::IsLinkLeaving(const fs::path& path) const {
+  if (!path.has_filename()) return false;
+  if (const auto folder = OpenFolder(path.parent_path())) return IsLinkLeaving(*folder, path.filename().native());
+  return IsLinkLeavingByPath(path);
+}
+
+ConfinedStep FolderConfinement::FindStep(const ConfinedFolder& folder, std::string_view name, EntryKind kind) const {
+  if (!IsPlainName(name)) return {};
+  const std::string exact(name);
+  const ConfinedEntry own = Reach(folder, exact, Hold::Nothing);
+  if (own.outcome == Outcome::Refused) return StepOf(Outcome::Refused, exact);
+  if (IsOfKind(own, kind)) return StepOf(Outcome::Found, exact);
   // Another spelling: the folder is searched, and every name it holds that
   // matches is judged, whichever of them the lookup picks.
+  Step();
   const std::vector<std::string> matches =
-      names_ ? names_->Matching(folder, name) : NamesMatchingIgnoringCase(folder, name);
+      names_ ? names_->Matching(folder.handle, folder.path, name) : NamesMatchingIgnoringCase(folder.handle, name);
+  std::optional<std::string> first;
   for (const std::string& match : matches) {
-    if (IsLinkLeaving(folder / match)) return {ConfinedStep::Outcome::Refused, match};
+    const ConfinedEntry entry = match == exact ? ConfinedEntry{} : Reach(folder, match, Hold::Nothing);
+    if (entry.outcome == Outcome::Refused) return StepOf(Outcome::Refused, match);
+    if (!first && IsOfKind(entry, kind)) first = match;
   }
-  if (auto found = FirstOfKind(folder, matches, kind)) return Found(std::move(*found));
-  return {};
+  return first ? StepOf(Outcome::Found, *first) : ConfinedStep{};
+}
+
+ConfinedStep FolderConfinement::FindStep(const fs::path& folder, std::string_view name, EntryKind kind) const {
+  const auto open = OpenFolder(folder);
+  return open ? FindStep(*open, name, kind) : ConfinedStep{};
+}
+
+std::optional<ConfinedFolder> FolderConfinement::FindParent(const fs::path& base, const PathParts& parts) const {
+  std::optional<ConfinedFolder> folder = OpenFolder(base);
+  for (size_t i = 0; i + 1 < parts.size() && folder; ++i) {
+    const ConfinedStep step = FindStep(*folder, parts[i], EntryKind::Folder);
+    if (step.outcome != Outcome::Found) return std::nullopt;
+    folder = EnterFolder(*folder, step.name);
+  }
+  return folder;
 }
 
 std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const PathParts& parts, EntryKind kind) const {
-  fs::path resolved = base;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    const ConfinedStep step = FindStep(resolved, parts[i], last ? kind : EntryKind::Folder);
-    if (step.outcome != ConfinedStep::Outcome::Found) return std::nullopt;
-    resolved /= step.name;
+  if (parts.empty()) {
+    if (kind == EntryKind::File || kind == EntryKind::Other) return std::nullopt;
+    return OpenFolder(base) ? std::optional<fs::path>(base) : std::nullopt;
   }
-  if (parts.empty() && !IsEntryOfKind(resolved, kind)) return std::nullopt;
-  return resolved;
+  const auto folder = FindParent(base, parts);
+  if (!folder) return std::nullopt;
+  const ConfinedStep step = FindStep(*folder, parts.back(), kind);
+  if (step.outcome != Outcome::Found) return std::nullopt;
+  return folder->path / step.name;
+}
+
+std::optional<ConfinedFolder> FolderConfinement::FindFolder(const fs::path& base, const PathParts& parts) const {
+  if (parts.empty()) return OpenFolder(base);
+  const auto folder = FindParent(base, parts);
+  if (!folder) return std::nullopt;
+  const ConfinedStep step = FindStep(*folder, parts.back(), EntryKind::Folder);
+  if (step.outcome != Outcome::Found) return std::nullopt;
+  return EnterFolder(*folder, step.name);
+}
+
+std::optional<ConfinedFile> FolderConfinement::OpenFile(const fs::path& base, const PathParts& parts) const {
+  if (parts.empty()) return std::nullopt;
+  const auto folder = FindParent(base, parts);
+  if (!folder) return std::nullopt;
+  const ConfinedStep step = FindStep(*folder, parts.back(), EntryKind::File);
+  if (step.outcome != Outcome::Found) return std::nullopt;
+  ConfinedEntry entry = Reach(*folder, step.name, Hold::File);
+  // Swapped since it was looked at: a folder now, or gone, or a link that
+  // leads out, is no file; what else stands there is told by its kind.
+  if (entry.outcome != Outcome::Found || entry.kind == OwnKind::Folder || !entry.descriptor.valid())
+    return std::nullopt;
+  return ConfinedFile{std::move(entry.descriptor), folder->path / step.name, entry.kind};
 }
 
 std::optional<fs::path> FolderConfinement::FindForWriting(const fs::path& base, const PathParts& parts) const {
+  std::optional<ConfinedFolder> folder = OpenFolder(base);
+  // A path in a folder that is not there names nothing.
+  if (!folder) return std::nullopt;
   fs::path resolved = base;
   size_t i = 0;
   for (; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    const ConfinedStep step = FindStep(resolved, parts[i], last ? EntryKind::Any : EntryKind::Folder);
-    if (step.outcome == ConfinedStep::Outcome::Refused) return std::nullopt;
-    if (step.outcome == ConfinedStep::Outcome::Missing) break;
+    const ConfinedStep step = FindStep(*folder, parts[i], last ? EntryKind::Any : EntryKind::Folder);
+    if (step.outcome == Outcome::Refused) return std::nullopt;
+    if (step.outcome == Outcome::Missing) break;
     resolved /= step.name;
+    if (last) {
+      ++i;
+      break;
+    }
+    folder = EnterFolder(*folder, step.name);
+    if (!folder) return std::nullopt;
   }
-  // Where nothing of the path exists, `base` itself must: a path in a
-  // folder that is not there names nothing.
-  if (i == 0 && !IsEntryOfKind(base, EntryKind::Folder)) return std::nullopt;
   for (; i < parts.size(); ++i) resolved /= parts[i];
   return resolved;
 }

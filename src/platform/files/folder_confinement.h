@@ -6,14 +6,29 @@
 // symbolic link, or meet a link that leads nowhere or round in a loop, is
 // refused, and the path then names nothing. Links that stay inside are
 // followed.
+//
+// Every look at an entry, every open and every listing goes from a trusted
+// folder's open handle downward, one folder held open at a time, and a link
+// is judged where it is opened: what another process swaps in between two
+// steps (a folder for a link that leads out) is met by the next step as it
+// is then, and refused there. Where the kernel can open a path below a
+// folder without leaving it, it follows the links; elsewhere, and for a link
+// that leaves one trusted folder (it may end in another), the link's text is
+// walked one name at a time, each opened without following links.
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files/folder_handle.h"
 #include "platform/files/folder_name_cache.h"
 #include "platform/files/game_path.h"
+#include "platform/files/owned_descriptor.h"
 #include "platform/files/path_lookup.h"
 
 namespace platform {
@@ -23,6 +38,39 @@ struct ConfinedStep {
   enum class Outcome { Found, Missing, Refused };
   Outcome outcome = Outcome::Missing;
   std::string name;  // the name on disk, when found; the link's, when refused
+};
+
+// How links are followed: by the kernel where it can open below a folder
+// (the names walked one by one where it cannot), or always by the walk of
+// names (tests use it to check the walk where the kernel has the call).
+enum class LinkWalk { Kernel, Names };
+
+// A folder inside the trusted folders, held open, and how it was reached.
+struct ConfinedFolder {
+  FolderHandle handle;
+  std::filesystem::path path;     // the trusted folder's path as given and the names walked
+  size_t root = 0;                // the trusted folder the walk began in
+  std::string below;              // the names walked from it, "/"-joined (links among them)
+  std::optional<PathParts> real;  // where it lies, links resolved; unknown after a link the kernel followed
+};
+
+// What a reach keeps open of the entry it finds.
+enum class Hold { Nothing, Folder, File };
+
+// An entry reached from a confined folder, links that stay inside followed.
+struct ConfinedEntry {
+  ConfinedStep::Outcome outcome = ConfinedStep::Outcome::Missing;
+  OwnKind kind = OwnKind::Missing;  // File, Folder or Other when found
+  int64_t size = 0;
+  OwnedDescriptor descriptor;       // held as asked, when it could be opened so
+  std::optional<PathParts> real;    // for a folder: where it lies, when known
+};
+
+// A regular file found and opened in one walk.
+struct ConfinedFile {
+  OwnedDescriptor descriptor;
+  std::filesystem::path path;
+  OwnKind kind = OwnKind::File;  // what was opened: File, or Other when it is no regular file
 };
 
 // Lookups keep what they learn of the trusted folders, so one object is not
@@ -42,6 +90,11 @@ class FolderConfinement {
   // a link may lead to it, not below it, and not to a folder of its name.
   void TrustFile(const std::filesystem::path& file);
 
+  void SetLinkWalk(LinkWalk walk) { linkWalk_ = walk; }
+  // Called before each look at an entry, open and listing of a walk, so a
+  // test can change the folders between any two steps.
+  void SetStepHook(std::function<void()> hook) { stepHook_ = std::move(hook); }
+
   // The name in `folder` (a folder inside the trusted ones) that matches
   // `name` as FindEntryIgnoringCase matches it, of the given kind. Where the
   // name as spelled exists and is no link, that costs one look at it.
@@ -49,6 +102,9 @@ class FolderConfinement {
   // folders; and, where the folder must be searched for another spelling,
   // when any name that matches without regard to case is such a link, so
   // that whichever of them is used, nothing outside is reached.
+  ConfinedStep FindStep(const ConfinedFolder& folder, std::string_view name, EntryKind kind) const;
+  // The same for a folder named by its path (a trusted folder's path as
+  // given, and names below it).
   ConfinedStep FindStep(const std::filesystem::path& folder, std::string_view name, EntryKind kind) const;
 
   // The disk path of `parts` below `base` (a trusted folder or a folder
@@ -56,6 +112,12 @@ class FolderConfinement {
   // missing or a step of it is refused.
   std::optional<std::filesystem::path> Find(const std::filesystem::path& base, const PathParts& parts,
                                             EntryKind kind) const;
+  // The folder Find finds of kind Folder, held open.
+  std::optional<ConfinedFolder> FindFolder(const std::filesystem::path& base, const PathParts& parts) const;
+  // The file Find finds of kind File, opened for reading in the same walk
+  // (an entry swapped in after it was looked at is opened only where it is
+  // inside, and its kind told); nullopt when it is missing or refused.
+  std::optional<ConfinedFile> OpenFile(const std::filesystem::path& base, const PathParts& parts) const;
 
   // The disk path of `parts` below `base` where the leading parts that
   // exist (folders, and the last part as any entry) take their names from
@@ -66,23 +128,57 @@ class FolderConfinement {
   // True when the entry `path` is itself a symbolic link that leads outside
   // the trusted folders, to nothing, or round in a loop.
   bool IsLinkLeaving(const std::filesystem::path& path) const;
+  // The same for the entry `name` of a confined folder.
+  bool IsLinkLeaving(const ConfinedFolder& folder, const std::string& name) const;
+
+  // The folder at `folder` (a trusted folder's path as given, or names
+  // below it), held open; nullopt when it is missing or a step is refused.
+  std::optional<ConfinedFolder> OpenFolder(const std::filesystem::path& folder) const;
+  // The folder `name` (as on disk) of `folder`, held open.
+  std::optional<ConfinedFolder> EnterFolder(const ConfinedFolder& folder, const std::string& name) const;
+  // The entry `name` (as on disk) of `folder`: the name itself where it is
+  // no link, else where the link leads when that lies inside; held as asked.
+  ConfinedEntry Reach(const ConfinedFolder& folder, const std::string& name, Hold hold) const;
 
  private:
-  // Whether `real`, a canonical path, is a trusted folder or lies below one,
-  // or is a trusted file.
-  bool Holds(const std::filesystem::path& real) const;
-
   // A trusted path as given, and its canonical form, found when first
-  // needed (empty until then).
+  // needed (empty until then); a folder's handle, opened when first needed.
   struct Trusted {
     std::filesystem::path given;
     mutable std::filesystem::path real;
+    mutable PathParts realParts;
+    mutable FolderHandle handle;
   };
   static const std::filesystem::path& RealOf(const Trusted& trusted);
+  static const PathParts& RealPartsOf(const Trusted& trusted);
+  const FolderHandle* RootHandle(size_t root) const;
+
+  // Whether `real`, a canonical path, is a trusted folder or lies below one,
+  // or is a trusted file.
+  bool Holds(const std::filesystem::path& real) const;
+  bool IsInsideFolders(const PathParts& real) const;
+  // The trusted folder whose canonical form is `real`, if any.
+  std::optional<size_t> RootAt(const PathParts& real) const;
+  std::optional<size_t> TrustedFileAt(const PathParts& real) const;
+  // The old look at a link by its path, for names outside every trusted
+  // folder (a trusted folder's own archive, taken as given).
+  bool IsLinkLeavingByPath(const std::filesystem::path& path) const;
+
+  // A link met by Reach, followed (see confined_reach.cpp).
+  ConfinedEntry FollowLink(const ConfinedFolder& from, const std::string& name, Hold hold) const;
+  ConfinedEntry WalkLink(const ConfinedFolder& from, const std::string& name, Hold hold) const;
+  ConfinedEntry ReachTrustedFile(size_t file, Hold hold) const;
+  // The parts of `parts` but the last walked below `base`, held open.
+  std::optional<ConfinedFolder> FindParent(const std::filesystem::path& base, const PathParts& parts) const;
+  void Step() const {
+    if (stepHook_) stepHook_();
+  }
 
   std::vector<Trusted> folders_;
   std::vector<Trusted> files_;
   FolderNameCache* names_ = nullptr;
+  LinkWalk linkWalk_ = LinkWalk::Kernel;
+  std::function<void()> stepHook_;
 };
 
 // The disk path of `parts` below `folder`, as FolderConfinement with

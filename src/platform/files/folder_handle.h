@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/owned_descriptor.h"
+
 namespace platform {
 
 // What a name of a folder is, the name itself looked at (a link is a link,
@@ -31,6 +33,8 @@ struct OwnEntry {
 class FolderHandle {
  public:
   FolderHandle() = default;
+  // Takes over the descriptor of an open folder.
+  explicit FolderHandle(OwnedDescriptor folder) : fd_(folder.Release()) {}
   ~FolderHandle();
   FolderHandle(FolderHandle&& other) noexcept;
   FolderHandle& operator=(FolderHandle&& other) noexcept;
@@ -46,6 +50,7 @@ class FolderHandle {
   // The folder this one lies in ("..").
   std::optional<FolderHandle> OpenParent() const;
   FolderId Id() const;
+  bool valid() const { return fd_ >= 0; }
 
   // The entries, in byte order of their names ("." and ".." left out);
   // nullopt when the folder cannot be read.

@@ -13,6 +13,7 @@
 namespace platform {
 
 class FolderConfinement;
+struct ConfinedFolder;
 
 // The names a listing keeps: those that end in one of a few endings (file
 // extensions with their dot), compared without regard to case, and are
@@ -35,6 +36,11 @@ class NameEndings {
 // needed (a regular file) or where it is a link.
 std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const std::filesystem::path& folder,
                                                          const FolderConfinement* confinement = nullptr,
+                                                         const NameEndings* keep = nullptr);
+// The same for a folder the confinement holds open: it is listed through its
+// handle, and a link in it is followed as the confinement follows links.
+std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const ConfinedFolder& folder,
+                                                         const FolderConfinement& confinement,
                                                          const NameEndings* keep = nullptr);
 
 // One entry per name (compared without regard to case): an entry of

@@ -39,17 +39,23 @@ nanoseconds TimeStep(nanoseconds modified, nanoseconds changed) {
 }  // namespace
 
 std::vector<std::string> FolderNameCache::Matching(const fs::path& folder, std::string_view name) {
+  const auto handle = IsPlainName(name) ? FolderHandle::Open(folder) : std::nullopt;
+  return handle ? Matching(*handle, folder, name) : std::vector<std::string>{};
+}
+
+std::vector<std::string> FolderNameCache::Matching(const FolderHandle& handle, const fs::path& folder,
+                                                   std::string_view name) {
   if (!IsPlainName(name)) return {};
-  const std::shared_ptr<const FolderNameIndex> names = Current(folder);
+  const std::shared_ptr<const FolderNameIndex> names = Current(handle, folder);
   return names ? names->Matching(name) : std::vector<std::string>{};
 }
 
-std::shared_ptr<const FolderNameIndex> FolderNameCache::Current(const fs::path& folder) {
+std::shared_ptr<const FolderNameIndex> FolderNameCache::Current(const FolderHandle& handle, const fs::path& folder) {
   // The clock is read before the folder is looked at, so that a change
   // stamped after the listing began is never older than it.
   const nanoseconds listedAt = Now();
   struct stat status {};
-  const bool isFolder = ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  const bool isFolder = ::fstat(handle.fd(), &status) == 0 && S_ISDIR(status.st_mode);
   const Stamp stamp{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
                     FromTimespec(status.st_mtim), FromTimespec(status.st_ctim)};
 
@@ -63,7 +69,7 @@ std::shared_ptr<const FolderNameIndex> FolderNameCache::Current(const fs::path& 
     Forget(known->second);
   }
   if (!isFolder) return nullptr;
-  auto names = std::make_shared<const FolderNameIndex>(folder);
+  auto names = std::make_shared<const FolderNameIndex>(handle, folder);
   ++listings_;
   const nanoseconds lastChange = std::max(stamp.modified, stamp.changed);
   if (lastChange + TimeStep(stamp.modified, stamp.changed) <= listedAt) Keep({folder.native(), stamp, names});

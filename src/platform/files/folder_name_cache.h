@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files/folder_handle.h"
 #include "platform/files/path_lookup.h"
 
 namespace platform {
@@ -46,6 +47,10 @@ class FolderNameCache {
   // order, as NamesMatchingIgnoringCase gives them; none when `folder` is no
   // folder or cannot be read.
   std::vector<std::string> Matching(const std::filesystem::path& folder, std::string_view name);
+  // The same for the folder held open as `handle`, kept by its path `folder`:
+  // the folder is looked at and listed through the handle alone.
+  std::vector<std::string> Matching(const FolderHandle& handle, const std::filesystem::path& folder,
+                                    std::string_view name);
 
   // Forgets every listing.
   void Clear();
@@ -72,7 +77,7 @@ class FolderNameCache {
   using Order = std::list<Kept>;  // the folder looked into last first
 
   // The index of `folder` as it is now; null when it is no folder.
-  std::shared_ptr<const FolderNameIndex> Current(const std::filesystem::path& folder);
+  std::shared_ptr<const FolderNameIndex> Current(const FolderHandle& handle, const std::filesystem::path& folder);
   void Forget(Order::iterator kept);
   void Keep(Kept kept);
 

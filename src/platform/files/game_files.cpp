@@ -1,5 +1,7 @@
 #include "platform/files/game_files.h"
 
+#include <fcntl.h>
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -7,6 +9,7 @@
 #include "platform/files/file_stream.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/name_case.h"
+#include "platform/files/regular_file.h"
 
 namespace platform {
 
@@ -64,8 +67,20 @@ void GameFiles::SetArchiveExtension(std::string extension) {
   TrustAgain();
 }
 
+void GameFiles::SetLinkWalk(LinkWalk walk) {
+  linkWalk_ = walk;
+  confinement_.SetLinkWalk(walk);
+}
+
+void GameFiles::SetStepHook(std::function<void()> hook) {
+  stepHook_ = std::move(hook);
+  confinement_.SetStepHook(stepHook_);
+}
+
 void GameFiles::TrustAgain() {
   confinement_ = FolderConfinement(gameFolder_, &names_);
+  confinement_.SetLinkWalk(linkWalk_);
+  confinement_.SetStepHook(stepHook_);
   for (const fs::path& folder : trustedFolders_) {
     confinement_.Trust(folder);
     // The folder's own archive is trusted only where the user's naming put
@@ -111,6 +126,21 @@ std::optional<fs::path> GameFiles::FindLoose(const Location& location, EntryKind
   return confinement_.Find(location.base, location.parts, kind);
 }
 
+std::optional<ConfinedFile> GameFiles::OpenLoose(const Location& location) const {
+  if (location.where != Location::Where::TrustedArchive) return confinement_.OpenFile(location.base, location.parts);
+  // Taken as it is given, as the trusted folder beside it is.
+  if (!FindLoose(location, EntryKind::File)) return std::nullopt;
+  const fs::path file = location.base / location.parts.front();
+  OwnedDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.valid()) return std::nullopt;
+  return ConfinedFile{std::move(opened), file};
+}
+
+std::optional<ConfinedFolder> GameFiles::FindLooseFolder(const Location& location) const {
+  if (location.where == Location::Where::TrustedArchive) return std::nullopt;
+  return confinement_.FindFolder(location.base, location.parts);
+}
+
 std::optional<ArchiveMounts::Search> GameFiles::ArchiveSearch(const Location& location) const {
   switch (location.where) {
     case Location::Where::InsideGame:
@@ -144,12 +174,12 @@ fs::path GameFiles::PathForWriting(std::string_view gamePath) const {
 std::vector<fs::path> GameFiles::FindEachOnDisk(std::string_view gameFolderPath, const std::vector<std::string>& names,
                                                 EntryKind kind) const {
   const auto location = Locate(gameFolderPath);
-  const auto folder = location ? FindLoose(*location, EntryKind::Folder) : std::nullopt;
+  const auto folder = location ? FindLooseFolder(*location) : std::nullopt;
   if (!folder) return {};
   std::vector<fs::path> found;
   for (const std::string& name : names) {
     const ConfinedStep step = confinement_.FindStep(*folder, name, kind);
-    if (step.outcome == ConfinedStep::Outcome::Found) found.push_back(*folder / step.name);
+    if (step.outcome == ConfinedStep::Outcome::Found) found.push_back(folder->path / step.name);
   }
   return found;
 }
@@ -157,9 +187,9 @@ std::vector<fs::path> GameFiles::FindEachOnDisk(std::string_view gameFolderPath,
 std::optional<std::vector<FolderEntry>> GameFiles::ListOnDisk(std::string_view gameFolderPath,
                                                               const NameEndings* keep) const {
   const auto location = Locate(gameFolderPath);
-  const auto folder = location ? FindLoose(*location, EntryKind::Folder) : std::nullopt;
+  const auto folder = location ? FindLooseFolder(*location) : std::nullopt;
   if (!folder) return std::nullopt;
-  return ListFolderOnDisk(*folder, &confinement_, keep);
+  return ListFolderOnDisk(*folder, confinement_, keep);
 }
 
 std::optional<fs::path> GameFiles::RefusedLink(std::string_view gamePath) const {
@@ -170,15 +200,16 @@ std::optional<fs::path> GameFiles::RefusedLink(std::string_view gamePath) const 
     return confinement_.IsLinkLeaving(file) ? std::optional<fs::path>(file) : std::nullopt;
   }
   const PathParts folderParts(location->parts.begin(), location->parts.end() - 1);
-  const auto folder = confinement_.Find(location->base, folderParts, EntryKind::Folder);
+  const auto folder = confinement_.FindFolder(location->base, folderParts);
   if (!folder) return std::nullopt;
   const ConfinedStep step = confinement_.FindStep(*folder, location->parts.back(), EntryKind::Any);
   if (step.outcome != ConfinedStep::Outcome::Refused) return std::nullopt;
-  return *folder / step.name;
+  return folder->path / step.name;
 }
 
-std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath) {
+std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath, Lookup lookup) {
   lastRefusal_.clear();
+  notRegular_.clear();
   const auto location = Locate(gamePath);
   if (!location) {
     Fail(kNotFound, gamePath);
@@ -188,18 +219,28 @@ std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePat
     const auto search = ArchiveSearch(*location);
     return search ? archives_.FindFile(confinement_, *search) : std::nullopt;
   };
+  const auto onDisk = [&]() -> std::optional<ConfinedFile> {
+    if (lookup == Lookup::Open) return OpenLoose(*location);
+    const auto path = FindLoose(*location, EntryKind::File);
+    return path ? std::optional<ConfinedFile>(ConfinedFile{{}, *path}) : std::nullopt;
+  };
   FoundFile found;
   if (archivesFirst_) {
     found.archived = inArchive();
-    if (!found.archived) found.disk = FindLoose(*location, EntryKind::File);
+    if (!found.archived) found.disk = onDisk();
   } else {
-    found.disk = FindLoose(*location, EntryKind::File);
+    found.disk = onDisk();
     if (!found.disk) found.archived = inArchive();
   }
   const std::string archiveError = archives_.TakeOpenError();
   if (found.disk || found.archived) {
     if (!archiveError.empty()) lastError_ = archiveError;
     return found;
+  }
+  // A named pipe, a device or a socket at the name is told as what it is.
+  if (lookup == Lookup::Open && FindLoose(*location, EntryKind::Other)) {
+    RefuseNotRegular(gamePath);
+    return std::nullopt;
   }
   Fail(kNotFound, gamePath, archiveError);
   return std::nullopt;
@@ -211,7 +252,12 @@ void GameFiles::Fail(std::string_view what, std::string_view gamePath, const std
   if (what != kNotFound && what != "folder not found") lastRefusal_ = lastError_;
 }
 
-bool GameFiles::FileExists(std::string_view gamePath) { return FindFile(gamePath).has_value(); }
+void GameFiles::RefuseNotRegular(std::string_view gamePath) {
+  Fail(kNotRegularFile, gamePath);
+  notRegular_ = gamePath;
+}
+
+bool GameFiles::FileExists(std::string_view gamePath) { return FindFile(gamePath, Lookup::Look).has_value(); }
 
 bool GameFiles::FolderExists(std::string_view gamePath) {
   const auto location = Locate(gamePath);
@@ -229,7 +275,7 @@ std::vector<FolderEntry> GameFiles::List(std::string_view gameFolderPath) {
   std::optional<std::vector<FolderEntry>> loose;
   std::optional<std::vector<FolderEntry>> archived;
   if (location) {
-    if (const auto folder = FindLoose(*location, EntryKind::Folder)) loose = ListFolderOnDisk(*folder, &confinement_);
+    if (const auto folder = FindLooseFolder(*location)) loose = ListFolderOnDisk(*folder, confinement_);
     if (const auto search = ArchiveSearch(*location)) archived = archives_.List(confinement_, *search);
   }
   const std::string archiveError = archives_.TakeOpenError();
@@ -252,11 +298,16 @@ std::optional<std::vector<uint8_t>> GameFiles::ReadArchived(const ArchiveMounts:
   return bytes;
 }
 
-std::unique_ptr<FileStream> GameFiles::OpenOnDisk(const fs::path& file, std::string_view gamePath) {
+std::unique_ptr<FileStream> GameFiles::OpenOnDisk(ConfinedFile file, std::string_view gamePath) {
   std::string error;
-  auto stream = FileStream::OpenOnDisk(file, error);
-  if (!stream) Fail("cannot open", gamePath, error);
-  return stream;
+  auto stream = FileStream::FromOpenFile(std::move(file.descriptor), error);
+  if (stream) return stream;
+  if (error == kNotRegularFile) {
+    RefuseNotRegular(gamePath);
+  } else {
+    Fail("cannot open", gamePath, error);
+  }
+  return nullptr;
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
@@ -264,9 +315,9 @@ std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath, uint64_t largest) {
-  const auto found = FindFile(gamePath);
+  auto found = FindFile(gamePath, Lookup::Open);
   if (!found) return nullptr;
-  if (found->disk) return OpenOnDisk(*found->disk, gamePath);
+  if (found->disk) return OpenOnDisk(std::move(*found->disk), gamePath);
   if (!FitsArchivedRead(*found->archived, largest, gamePath)) return nullptr;
   auto bytes = ReadArchived(*found->archived, gamePath);
   return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
@@ -313,7 +364,7 @@ bool GameFiles::FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest
 bool GameFiles::ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping,
                               uint64_t largest) {
   bytes.clear();
-  const auto found = FindFile(gamePath);
+  auto found = FindFile(gamePath, Lookup::Open);
   if (!found) return false;
   if (found->archived) {
     if (!FitsArchivedRead(*found->archived, largest, gamePath)) return false;
@@ -322,7 +373,7 @@ bool GameFiles::ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& b
     bytes = std::move(*archived);
     return true;
   }
-  const auto stream = OpenOnDisk(*found->disk, gamePath);
+  const auto stream = OpenOnDisk(std::move(*found->disk), gamePath);
   if (!stream || !FitsWholeRead(stream->Size(), largest, gamePath)) return false;
   if (mapping && stream->Size() >= kSmallestMappedFile) {
     if (auto mapped = stream->MapWhole()) {

@@ -13,6 +13,7 @@
 // folder, are taken as they are given.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,6 +144,15 @@ class GameFiles : public HandleOwner {
   // LastError does; empty when it was given or is missing. A reader's box
   // says this in place of "cannot find".
   const std::string& LastRefusal() const { return lastRefusal_; }
+  // The game path of the file last looked for when what stands at its name
+  // is neither a regular file nor a folder (a named pipe, a device, a
+  // socket), as LastRefusal then tells; empty otherwise.
+  const std::string& NotRegularFile() const { return notRegular_; }
+
+  // How lookups follow links (see FolderConfinement), and a call before
+  // each step of their walks; for tests of the walk.
+  void SetLinkWalk(LinkWalk walk);
+  void SetStepHook(std::function<void()> hook);
 
   // Archive reading: a file named <folder><extension> (extension with its
   // dot) stands for <folder>. With `archivesFirst` an archive that holds a
@@ -167,9 +177,10 @@ class GameFiles : public HandleOwner {
   };
   // Where a file was found: on disk or in an archive.
   struct FoundFile {
-    std::optional<std::filesystem::path> disk;
+    std::optional<ConfinedFile> disk;  // opened, when the lookup opens; else its path alone
     std::optional<ArchiveMounts::Hit> archived;
   };
+  enum class Lookup { Look, Open };
 
   // nullopt for a path outside every trusted folder.
   std::optional<Location> Locate(std::string_view gamePath) const;
@@ -182,8 +193,15 @@ class GameFiles : public HandleOwner {
   void TrustAgain();
   // Applies the precedence of archives and loose files. On failure sets
   // LastError to "file not found: <gamePath>".
-  std::optional<FoundFile> FindFile(std::string_view gamePath);
-  std::unique_ptr<FileStream> OpenOnDisk(const std::filesystem::path& file, std::string_view gamePath);
+  std::optional<FoundFile> FindFile(std::string_view gamePath, Lookup lookup);
+  // The regular file of the location, opened in the walk that finds it.
+  std::optional<ConfinedFile> OpenLoose(const Location& location) const;
+  // The folder of the location, held open.
+  std::optional<ConfinedFolder> FindLooseFolder(const Location& location) const;
+  std::unique_ptr<FileStream> OpenOnDisk(ConfinedFile file, std::string_view gamePath);
+  // Fails with "not a regular file: <gamePath>" and remembers the path for
+  // NotRegularFile.
+  void RefuseNotRegular(std::string_view gamePath);
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
   // FitsWholeRead for an archived file, before it is taken out of its archive.
   bool FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath);
@@ -207,6 +225,9 @@ class GameFiles : public HandleOwner {
   bool archivesFirst_ = true;
   std::string lastError_;
   std::string lastRefusal_;
+  std::string notRegular_;
+  LinkWalk linkWalk_ = LinkWalk::Kernel;
+  std::function<void()> stepHook_;
 };
 
 }  // namespace platform

@@ -1,6 +1,12 @@
 #include "platform/files/path_lookup.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+
+#include "platform/files/folder_handle.h"
 
 #include "platform/files/name_case.h"
 
@@ -20,6 +26,8 @@ bool IsStatusOfKind(const fs::file_status& status, EntryKind kind) {
       return fs::is_regular_file(status);
     case EntryKind::Folder:
       return fs::is_directory(status);
+    case EntryKind::Other:
+      return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
     case EntryKind::Any:
       return fs::exists(status);
   }
@@ -38,6 +46,24 @@ void VisitFolderNames(const fs::path& folder, Visit&& visit) {
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     visit(it->path().filename().native());
+}
+
+// Calls `visit` with each name of the folder held open as `folder`, read
+// through a descriptor of its own.
+template <typename Visit>
+void VisitFolderNames(const FolderHandle& folder, Visit&& visit) {
+  const int listed = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* entries = ::fdopendir(listed);
+  if (entries == nullptr) {
+    ::close(listed);
+    return;
+  }
+  for (const dirent* entry; (entry = ::readdir(entries)) != nullptr;) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") visit(name);
+  }
+  ::closedir(entries);
 }
 
 // The names that `forEachName` offers (it calls its argument with each)
@@ -59,6 +85,10 @@ std::vector<std::string> NamesMatchingIgnoringCase(const fs::path& folder, std::
   return SortedMatches(name, [&](const auto& visit) { VisitFolderNames(folder, visit); });
 }
 
+std::vector<std::string> NamesMatchingIgnoringCase(const FolderHandle& folder, std::string_view name) {
+  return SortedMatches(name, [&](const auto& visit) { VisitFolderNames(folder, visit); });
+}
+
 std::optional<std::string> FirstOfKind(const fs::path& folder, const std::vector<std::string>& names, EntryKind kind) {
   for (const std::string& name : names) {
     if (IsEntryOfKind(folder / name, kind)) return name;
@@ -75,6 +105,10 @@ std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::st
 
 FolderNameIndex::FolderNameIndex(fs::path folder) : folder_(std::move(folder)) {
   VisitFolderNames(folder_, [&](const std::string& entry) { byFolded_.emplace(FoldNameCase(entry), entry); });
+}
+
+FolderNameIndex::FolderNameIndex(const FolderHandle& handle, fs::path folder) : folder_(std::move(folder)) {
+  VisitFolderNames(handle, [&](const std::string& entry) { byFolded_.emplace(FoldNameCase(entry), entry); });
 }
 
 std::optional<std::string> FolderNameIndex::Find(std::string_view name, EntryKind kind) const {

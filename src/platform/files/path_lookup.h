@@ -13,8 +13,14 @@
 #include "platform/files/game_path.h"
 
 namespace platform {
+class FolderHandle;
+}
 
-enum class EntryKind { Any, File, Folder };  // File: a regular file only
+namespace platform {
+
+// File: a regular file only; Other: what is neither a regular file nor a
+// folder (a named pipe, a device, a socket).
+enum class EntryKind { Any, File, Folder, Other };
 
 bool IsEntryOfKind(const std::filesystem::path& path, EntryKind kind);
 bool IsStatusOfKind(const std::filesystem::file_status& status, EntryKind kind);
@@ -27,6 +33,8 @@ bool IsPlainName(std::string_view name);
 // as spelled included, when it is there), in byte order; none when the
 // folder cannot be read.
 std::vector<std::string> NamesMatchingIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+// The same for a folder held open.
+std::vector<std::string> NamesMatchingIgnoringCase(const FolderHandle& folder, std::string_view name);
 
 // The first of `names` (in byte order) that is an entry of `folder` of the
 // given kind.
@@ -45,6 +53,8 @@ std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& fo
 class FolderNameIndex {
  public:
   explicit FolderNameIndex(std::filesystem::path folder);
+  // The names of the folder held open as `handle`, whose path is `folder`.
+  FolderNameIndex(const FolderHandle& handle, std::filesystem::path folder);
   std::optional<std::string> Find(std::string_view name, EntryKind kind) const;
   // The names that match `name` without regard to case, in byte order.
   std::vector<std::string> Matching(std::string_view name) const;

@@ -16,14 +16,21 @@ int OpenRegularFile(const std::filesystem::path& file, int64_t& size, std::strin
     error = std::strerror(errno);
     return -1;
   }
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a regular file";
+  if (!IsOpenRegularFile(descriptor, size, error)) {
     ::close(descriptor);
     return -1;
   }
-  size = static_cast<int64_t>(info.st_size);
   return descriptor;
+}
+
+bool IsOpenRegularFile(int descriptor, int64_t& size, std::string& error) {
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = kNotRegularFile;
+    return false;
+  }
+  size = static_cast<int64_t>(info.st_size);
+  return true;
 }
 
 }  // namespace platform
