@@ -77,7 +77,7 @@ bool LoadAndPlay(const fs::path& folder, platform::SoundStorage storage) {
   platform::GameFiles files(folder, handles);
   platform::SoundMixer mixer(handles, 48000);
   mixer.SetLoadOptions(storage, true);
-  const int sound = mixer.Load(platform::OpenSoundFile(files, "huge.wav", storage), "huge.wav");
+  const int sound = mixer.Load(platform::OpenSoundFile(files, "huge.wav", storage));
   if (sound < 0) return false;
   mixer.Play(sound, platform::PlayMode::Loop, true);
   std::vector<float> out(2 * 1024);
