@@ -43,7 +43,7 @@ class Gate {
   }
   void Pass() {
     std::unique_lock lock(lock_);
-    if (!opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; })) timedOut_ = true;
+    if (!timedOut_ && !opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; })) timedOut_ = true;
   }
   bool TimedOut() {
     std::lock_guard lock(lock_);
