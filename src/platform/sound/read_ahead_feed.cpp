@@ -51,11 +51,12 @@ int ReadAheadFeed::Pull(float* stereo, int frames) {
     taken.position = more.position;
     taken.total = more.total;
     taken.ended = more.ended;
+    taken.roomToRead = more.roomToRead;
   }
   position_ = taken.position;
   total_ = taken.total;
   dry_ = taken.frames < frames && !taken.ended;
-  thread_.Wake();
+  if (taken.roomToRead) thread_.Wake();
   return taken.frames;
 }
 

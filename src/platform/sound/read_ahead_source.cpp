@@ -115,6 +115,7 @@ ReadAheadSource::Taken ReadAheadSource::Take(float* stereo, int frames, int64_t 
     taken.ended = true;
     taken.total = endTotal_;
   }
+  taken.roomToRead = !atEnd_ && buffered_ + kPieceFrames <= TargetFrames();
   return taken;
 }
 

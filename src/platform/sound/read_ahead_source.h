@@ -44,6 +44,7 @@ class ReadAheadSource {
     int64_t position = 0;  // the position after the frames taken
     int64_t total = 0;     // the sound's length as the reader now knows it
     bool ended = false;    // no frame is left to play: the play ends here
+    bool roomToRead = false;  // the buffer has room for a piece the reader should read
   };
   // Takes up to `frames` frames read ahead; `position` and `total` are where
   // the mixing side stands before.

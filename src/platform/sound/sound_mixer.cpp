@@ -8,6 +8,7 @@
 #include "platform/sound/mixer_command.h"
 #include "platform/sound/pcm_reader.h"
 #include "platform/sound/read_ahead_feed.h"
+#include "platform/sound/read_ahead_thread.h"
 #include "platform/sound/resampler.h"
 #include "platform/sound/voice_status.h"
 
@@ -35,11 +36,14 @@ struct SoundMixer::Sound {
   int64_t positionFrame = 0;     // ...and where it moved it
 };
 
-SoundMixer::SoundMixer(HandleRegistry& handles, int outputRate) : handles_(handles), outputRate_(outputRate) {}
+SoundMixer::SoundMixer(HandleRegistry& handles, int outputRate)
+    : handles_(handles), outputRate_(outputRate), readAhead_(std::make_unique<ReadAheadThread>()) {}
 
 SoundMixer::~SoundMixer() {
   for (const auto& entry : sounds_) handles_.Forget(entry.first);
 }
+
+void SoundMixer::SetRenderWaitsForFiles(bool waits) { readAhead_->SetMixingWaits(waits); }
 
 void SoundMixer::SetLoadOptions(SoundStorage storage, bool ignoreLoopTags) {
   storage_ = storage;
@@ -139,7 +143,7 @@ int SoundMixer::AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<
   std::unique_ptr<VoiceFeed> feed;
   if (data->Streamed()) {
     if (wrapReader_) reader = wrapReader_(std::move(reader));
-    feed = std::make_unique<ReadAheadFeed>(std::move(reader), data->frames, sound->status, readAhead_);
+    feed = std::make_unique<ReadAheadFeed>(std::move(reader), data->frames, sound->status, *readAhead_);
   } else {
     feed = std::make_unique<LoopFeed>(std::move(reader), data->frames);
   }

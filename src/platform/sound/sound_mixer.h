@@ -22,7 +22,6 @@
 
 #include "platform/handles/handle_registry.h"
 #include "platform/sound/mixer_stream.h"
-#include "platform/sound/read_ahead_thread.h"
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_data.h"
 #include "platform/sound/volume_curve.h"
@@ -30,6 +29,7 @@
 namespace platform {
 
 class MixVoice;
+class ReadAheadThread;
 struct VoiceStatus;
 struct MixerCommand;
 
@@ -131,7 +131,7 @@ class SoundMixer final : public HandleOwner {
   // however slow the file) or leaves that sound silent until they are read
   // (false: a real device, which must never wait for a file). Set before
   // rendering starts.
-  void SetRenderWaitsForFiles(bool waits) { readAhead_.SetMixingWaits(waits); }
+  void SetRenderWaitsForFiles(bool waits);
 
   // Every reader of a sound played from its file goes through `wrap` from
   // now on (tests slow or block reads with it); an empty one undoes it.
@@ -168,7 +168,7 @@ class SoundMixer final : public HandleOwner {
   uint32_t nextPlay_ = 1;
 
   // Reads streamed voices ahead; it outlives every voice, which wakes it.
-  ReadAheadThread readAhead_;
+  std::unique_ptr<ReadAheadThread> readAhead_;
 
   // Game thread.
   std::unordered_map<int, std::unique_ptr<Sound>> sounds_;
