@@ -7,8 +7,8 @@
 // - as a sound effect (decoded whole): goal the decoded samples alone, with
 //   no copy of the file beside them ("x_samples", the peak over the samples
 //   a sound of its length holds, near 1). A file of 256 MiB is 25 minutes,
-//   longer than a sound decoded whole may be: it is refused once that much
-//   is decoded, and its peak is that bound's samples.
+//   longer than a sound decoded whole may be: it plays from its file as
+//   music does, and its "peak_MB" is a streamed sound's.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -77,7 +77,7 @@ bool LoadAndPlay(const fs::path& folder, platform::SoundStorage storage) {
   platform::GameFiles files(folder, handles);
   platform::SoundMixer mixer(handles, 48000);
   mixer.SetLoadOptions(storage, true);
-  const int sound = mixer.Load(platform::OpenSoundFile(files, "huge.wav", storage), "huge.wav");
+  const int sound = mixer.Load(platform::OpenSoundFile(files, "huge.wav", storage));
   if (sound < 0) return false;
   mixer.Play(sound, platform::PlayMode::Loop, true);
   std::vector<float> out(2 * 1024);
@@ -99,9 +99,8 @@ void MeasureLoad(benchmark::State& state, platform::SoundStorage storage) {
   state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
   state.counters["file_MB"] = static_cast<double>(baseline) / (1 << 20);
   state.counters["loaded"] = loaded ? 1 : 0;
-  if (storage == platform::SoundStorage::Decoded) {
-    const int64_t frames = std::min(folder.Frames(), platform::SoundMixer::kLongestDecodedFrames);
-    const auto samples = static_cast<double>(frames * 2 * sizeof(float));
+  if (storage == platform::SoundStorage::Decoded && folder.Frames() <= platform::SoundMixer::kLongestDecodedFrames) {
+    const auto samples = static_cast<double>(folder.Frames() * 2 * sizeof(float));
     state.counters["x_samples"] = static_cast<double>(peak) / samples;
   }
 }

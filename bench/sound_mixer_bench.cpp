@@ -1,12 +1,17 @@
 // The mixer: 32 looping voices at different frequencies whose volumes move
 // every block (fades in progress), against a plain loop that sums the same
 // number of samples. Both report a real-time factor at 48 kHz: seconds of
-// audio made per second of CPU.
+// audio made per second of CPU. And a streamed Ogg Vorbis music whose loop
+// is one frame long against the same music played through, in the same
+// run: "x_plain" (goal: under 2), a loop costs no more than playing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "builder/sound_writer.h"
 #include "platform/sound/sound_mixer.h"
 
 namespace {
@@ -91,6 +96,37 @@ void BM_Mix4StreamedVoices(benchmark::State& state) {
   ReportRealTime(state);
 }
 BENCHMARK(BM_Mix4StreamedVoices);
+
+// Seconds to render `blocks` blocks of `image` streamed, looping from
+// `loopStart` for `loopLength` frames (0: the whole sound).
+double StreamedSeconds(const std::vector<uint8_t>& image, int64_t loopStart, int64_t loopLength, int blocks) {
+  platform::HandleRegistry handles;
+  platform::SoundMixer mixer(handles, 44100);
+  mixer.SetLoadOptions(platform::SoundStorage::Streamed, true);
+  const int sound = mixer.LoadFromMemory(image.data(), image.size());
+  mixer.SetLoopStartFrames(sound, loopStart);
+  mixer.SetLoopEndFrames(sound, loopLength > 0 ? loopStart + loopLength : 0);
+  mixer.Play(sound, platform::PlayMode::Loop, true);
+  std::vector<float> out(2 * kBlockFrames);
+  const auto start = std::chrono::steady_clock::now();
+  for (int block = 0; block < blocks; ++block) {
+    mixer.Render(out.data(), kBlockFrames);
+    benchmark::DoNotOptimize(out.data());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_StreamedVorbisOneFrameLoop(benchmark::State& state) {
+  const std::vector<uint8_t> image = WriteOggVorbis(SynthNoise(4.0, 0.5, 4000.0, 5, 44100), 44100);
+  constexpr int kBlocks = 150;  // 3.5 s: the loop of one frame starts at 1 s
+  double looped = 0.0, plain = 0.0;
+  for (auto _ : state) {
+    plain += StreamedSeconds(image, 0, 0, kBlocks);
+    looped += StreamedSeconds(image, 44100, 1, kBlocks);
+  }
+  state.counters["x_plain"] = looped / std::max(plain, 1e-9);
+}
+BENCHMARK(BM_StreamedVorbisOneFrameLoop)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same 32 x 1024 stereo frames summed with a fixed gain.
 void BM_Sum32VoicesPlainLoop(benchmark::State& state) {

@@ -38,14 +38,9 @@ SoundFile OpenFile(const std::string& path, int32_t kind) {
   return platform::OpenSoundFile(platform::TheKit().files(), path, StorageOfKind(kind));
 }
 
-int32_t Load(const SoundFile& file, const std::string& name) {
+int32_t Load(const SoundFile& file) {
   platform::SoundMixer* mixer = Mixer();
-  return mixer ? mixer->Load(file, name) : -1;
-}
-
-std::string LoadRefusal() {
-  platform::SoundMixer* mixer = Mixer();
-  return mixer && mixer->LastLoadTooLong() ? mixer->LastError() : std::string();
+  return mixer ? mixer->Load(file) : -1;
 }
 
 std::vector<uint8_t> ReadAt(const SoundFile& file, int64_t offset, size_t bytes) {

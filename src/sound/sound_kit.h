@@ -20,21 +20,18 @@ namespace sound_kit {
 using SoundFile = std::shared_ptr<const platform::FileStream>;
 
 // Load options for the sounds loaded next: music and ambience are streamed
-// and keep their loop tags; sound effects are decoded whole without them.
+// and keep their loop tags; sound effects are decoded whole without them
+// (one too long for that plays from its file, as music does).
 void SetOptionsForKind(int32_t kind);
 // The sound file at `path`, through the archive-aware file layer, opened as
 // a sound of `kind` is kept: music and ambience are read while they play,
-// whatever their length; a sound effect, decoded whole at load, is refused
-// when its file is larger than a sound read whole may be. nullptr when
-// missing or refused (WhyNotOpened tells which).
+// whatever their length; a sound effect is refused when its file is larger
+// than a sound read whole may be. nullptr when missing or refused
+// (WhyNotOpened tells which).
 SoundFile OpenFile(const std::string& path, int32_t kind);
-// A handle, or -1 when the kit cannot play the file (LoadRefusal tells
-// whether that is to be reported). `name` names the file in a refusal.
-int32_t Load(const SoundFile& file, const std::string& name);
-// After a failed Load: the mixer's reason, naming the file, when the sound
-// was refused for its length; empty when it was damaged or of a kind the
-// kit cannot play, which goes unreported.
-std::string LoadRefusal();
+// A handle, or -1 when the kit cannot play the file (damaged, or of a kind
+// the kit cannot play), which goes unreported.
+int32_t Load(const SoundFile& file);
 // Up to `bytes` bytes of an opened file from `offset`; fewer at its end.
 std::vector<uint8_t> ReadAt(const SoundFile& file, int64_t offset, size_t bytes);
 int32_t SourceRate(int32_t handle);

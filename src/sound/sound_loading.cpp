@@ -76,8 +76,8 @@ std::vector<uint8_t> LoopTagHead(const sound_kit::SoundFile& file) {
 }
 
 // A sound file that is there but was not read (too large for its kind,
-// unreadable) or that the kit refused for its length: the reason, which
-// names the file. False when there is none, the file being missing.
+// unreadable): the reason, which names the file. False when there is none,
+// the file being missing.
 bool ReportRefusal(const std::string& reason, bool withLocation) {
   if (reason.empty()) return false;
   Report(LOAD_ERROR, reason, withLocation);
@@ -119,11 +119,8 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
     Report("音声ファイル読み込みエラー　SEにMIDIが設定されています", name, true);
     return false;
   }
-  const int32_t handle = sound_kit::Load(file, path);
-  if (handle == -1) {
-    ReportRefusal(sound_kit::LoadRefusal(), true);
-    return false;
-  }
+  const int32_t handle = sound_kit::Load(file);
+  if (handle == -1) return false;
   handleById[static_cast<size_t>(kind)][id] = handle;
   baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
   if (kind == SOUND_SE) {
@@ -197,11 +194,8 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
     return;
   }
   if (kind == SOUND_BGM) sound_kit::MidiDeletePiece(id + 1);
-  const int32_t handle = sound_kit::Load(file, name);
-  if (handle == -1) {
-    ReportRefusal(sound_kit::LoadRefusal(), false);
-    return;
-  }
+  const int32_t handle = sound_kit::Load(file);
+  if (handle == -1) return;
   cache[name] = handle;
   baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
   if (kind == SOUND_BGM) {

@@ -1,7 +1,8 @@
 // Huge and padded sound files (sparse: their length takes no disk). Music
 // plays from its file whatever its length and keeps none of it in memory; a
-// sound effect keeps its decoded samples alone; a sound too large for its
-// kind is refused in the sound error box with the reason, naming the file.
+// sound effect keeps its decoded samples alone, or plays from its file when
+// too long to decode whole; a file too large for its kind is refused in the
+// sound error box with the reason, naming the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +50,7 @@ struct SizeCase {
 
 const uint64_t kBound = platform::SoundMixer::kLargestSoundFile;
 const uint64_t kHourOfCd = 640 * kMiB;  // an hour and three minutes of CD sound
+const uint64_t kElevenMinutesOfCd = uint64_t{11} * 60 * 44100 * 4;  // longer than a sound decoded whole
 
 const SizeCase kCases[] = {
     {"MusicOfAnHour", SOUND_BGM, false, [] { return CdWavHeader(kHourOfCd); }, 44 + kHourOfCd, CdWavMs(kHourOfCd),
@@ -61,8 +63,10 @@ const SizeCase kCases[] = {
      {"file too large to read whole", "Data/huge.wav", "268435457 bytes, more than the 268435456"}},
     {"EffectPastItsBoundByName", SOUND_SE, true, PaddedTone, kBound + 1, 0, 0,
      {"file too large to read whole", "Data/huge.wav", "268435457 bytes"}},
-    {"EffectTooLongToDecode", SOUND_SE, false, [] { return CdWavHeader(kBound - 44); }, kBound, 0, 0,
-     {"sound too long to decode whole", "Data/huge.wav", "28800000 frames"}},
+    {"EffectOfElevenMinutes", SOUND_SE, false, [] { return CdWavHeader(kElevenMinutesOfCd); },
+     44 + kElevenMinutesOfCd, CdWavMs(kElevenMinutesOfCd), kMiB, {}},
+    {"EffectAtItsBoundByName", SOUND_SE, true, [] { return CdWavHeader(kBound - 44); }, kBound,
+     CdWavMs(kBound - 44), kMiB, {}},
 };
 
 class SoundFileSizeTest : public SoundManagerTest, public ::testing::WithParamInterface<SizeCase> {

@@ -120,6 +120,16 @@ TEST_F(SoundPlaybackTest, TheBgsPositionIsTheBgsOwnWhileABgmPlaysElsewhere) {
   EXPECT_EQ(g_soundManager.PositionMs(SOUND_BGS), 300);
 }
 
+TEST_F(SoundPlaybackTest, EachMusicsLengthIsItsOwnLengthNotItsPosition) {
+  ToneEntry(SOUND_BGS, 2, "wind.wav", 200.0, 3.0);
+  g_soundManager.Play(SOUND_BGM, 1, 0, 700, -1);
+  g_soundManager.Play(SOUND_BGS, 2, 0, 300, -1);
+  EXPECT_EQ(g_soundManager.LengthMs(SOUND_BGM), 2000);
+  EXPECT_EQ(g_soundManager.LengthMs(SOUND_BGS), 3000);
+  EXPECT_EQ(g_soundManager.PositionMs(SOUND_BGS), 300);
+  EXPECT_EQ(g_soundManager.LengthMs(SOUND_SE), 0);
+}
+
 TEST_F(SoundPlaybackTest, TheGateRecordsTheIdBeforeItsConversionAndVolumesFollowTheMasters) {
   g_seAndBgm = 1;
   g_soundManager.Play(SOUND_BGM, 65535, 0, 0, -1);

@@ -21,6 +21,9 @@ class AudioOutput {
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   virtual bool IsSilentFallback() const = 0;  // no sound card: samples are pulled and dropped
+  // The callback runs on a clock of its own, in real time, and must never
+  // wait; false where the caller's own clock pulls the samples (headless).
+  virtual bool PullsInRealTime() const { return true; }
   virtual int SampleRate() const = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sound/loop_feed.h"
+
 namespace platform {
 namespace {
 
@@ -13,10 +15,15 @@ constexpr int kRampMillis = 5;
 
 MixVoice::MixVoice(int handle, std::shared_ptr<const SoundData> data, std::unique_ptr<SampleReader> reader,
                    int outputRate, std::shared_ptr<VoiceStatus> status)
+    : MixVoice(handle, data, std::make_unique<LoopFeed>(std::move(reader), data->frames), outputRate,
+               std::move(status)) {}
+
+MixVoice::MixVoice(int handle, std::shared_ptr<const SoundData> data, std::unique_ptr<VoiceFeed> feed,
+                   int outputRate, std::shared_ptr<VoiceStatus> status)
     : handle_(handle),
       data_(std::move(data)),
       status_(std::move(status)),
-      feed_(std::move(reader), data_->frames),
+      feed_(std::move(feed)),
       resampler_(MakeResampler(data_->Streamed() ? ResamplerKind::Sinc : ResamplerKind::Cubic, data_->rate,
                                outputRate)),
       outputRate_(outputRate),
@@ -25,17 +32,18 @@ MixVoice::MixVoice(int handle, std::shared_ptr<const SoundData> data, std::uniqu
       pending_(2 * kPendingFrames),
       scratch_(2 * kChunkFrames) {
   if (data_->tags.start > 0 || data_->tags.length > 0)
-    feed_.SetLoop(data_->tags.start, data_->tags.length > 0 ? data_->tags.start + data_->tags.length : 0);
+    feed_->SetLoop(data_->tags.start, data_->tags.length > 0 ? data_->tags.start + data_->tags.length : 0);
 }
 
 void MixVoice::Play(bool looping, bool fromStart, uint32_t playSerial) {
-  feed_.SetLooping(looping);
+  feed_->SetLooping(looping);
   playSerial_ = playSerial;
   if (playing_ && !fromStart) return;
+  feed_->SetPlaying(true);
   if (fromStart) {
-    feed_.Seek(0);
-  } else if (feed_.Position() >= feed_.TotalFrames()) {
-    feed_.Seek(0);
+    feed_->Seek(0);
+  } else if (feed_->Position() >= feed_->TotalFrames()) {
+    feed_->Seek(0);
   }
   DropBufferedInput();
   // A new start takes its volume at once; only changes while playing ramp.
@@ -48,12 +56,13 @@ void MixVoice::Stop() {
   if (!playing_) return;
   const int64_t heard = HeardPosition();
   playing_ = false;
-  feed_.Seek(heard);
+  feed_->SetPlaying(false);
+  feed_->Seek(heard);
   DropBufferedInput();
 }
 
 void MixVoice::SetPosition(int64_t frame) {
-  feed_.Seek(frame);
+  feed_->Seek(frame);
   DropBufferedInput();
 }
 
@@ -83,13 +92,13 @@ void MixVoice::DropBufferedInput() {
 }
 
 int64_t MixVoice::HeardPosition() const {
-  int64_t position = feed_.Position() - pendingCount_;
-  const int64_t loopStart = feed_.LoopStart(), loopLength = feed_.LoopEnd() - loopStart;
-  if (feed_.Looping() && position < loopStart && feed_.Position() >= loopStart && loopLength > 0) {
+  int64_t position = feed_->Position() - pendingCount_;
+  const int64_t loopStart = feed_->LoopStart(), loopLength = feed_->LoopEnd() - loopStart;
+  if (feed_->Looping() && position < loopStart && feed_->Position() >= loopStart && loopLength > 0) {
     // The buffered frames straddle a loop jump: count back from the loop end.
-    position = feed_.LoopEnd() - (loopStart - position) % loopLength;
+    position = feed_->LoopEnd() - (loopStart - position) % loopLength;
   }
-  return std::clamp<int64_t>(position, 0, feed_.TotalFrames());
+  return std::clamp<int64_t>(position, 0, feed_->TotalFrames());
 }
 
 void MixVoice::MixInto(float* out, int frames) {
@@ -100,7 +109,10 @@ void MixVoice::MixInto(float* out, int frames) {
                                                : PullResampled(scratch_.data(), want);
     AddWithGain(out + 2 * done, scratch_.data(), made);
     done += made;
-    if (made < want) Finish();
+    if (made == want) continue;
+    // Frames not read yet leave the voice silent for the rest of the block.
+    if (feed_->Dry()) break;
+    Finish();
   }
 }
 
@@ -110,7 +122,7 @@ int MixVoice::PullDirect(float* dst, int frames) {
   std::copy_n(pending_.data() + 2 * pendingStart_, 2 * fromPending, dst);
   pendingStart_ += fromPending;
   pendingCount_ -= fromPending;
-  return fromPending + feed_.Pull(dst + 2 * fromPending, frames - fromPending);
+  return fromPending + feed_->Pull(dst + 2 * fromPending, frames - fromPending);
 }
 
 int MixVoice::PullResampled(float* dst, int frames) {
@@ -120,9 +132,9 @@ int MixVoice::PullResampled(float* dst, int frames) {
       pendingStart_ = 0;
       // Pull about what this output needs, so the heard position stays close.
       const int64_t need = static_cast<int64_t>(frames - made) * frequency_ / outputRate_ + 8;
-      pendingCount_ = feed_.Pull(pending_.data(), static_cast<int>(std::min<int64_t>(need, kPendingFrames)));
+      pendingCount_ = feed_->Pull(pending_.data(), static_cast<int>(std::min<int64_t>(need, kPendingFrames)));
       if (pendingCount_ == 0) {
-        if (flushed_) break;
+        if (flushed_ || feed_->Dry()) break;
         // Feed silence through so the filter gives out its last frames.
         flushed_ = true;
         pendingCount_ = std::min(kPendingFrames, resampler_->InputLatency());
@@ -159,13 +171,14 @@ void MixVoice::AddWithGain(float* out, const float* in, int frames) {
 
 void MixVoice::Finish() {
   playing_ = false;
-  feed_.Seek(0);
+  feed_->SetPlaying(false);
+  feed_->Seek(0);
   DropBufferedInput();
   status_->endedPlay.store(playSerial_, std::memory_order_release);
 }
 
 void MixVoice::Publish() {
-  status_->frame.store(playing_ ? HeardPosition() : feed_.Position(), std::memory_order_release);
+  status_->frame.store(playing_ ? HeardPosition() : feed_->Position(), std::memory_order_release);
   status_->appliedCommand.store(lastCommand_, std::memory_order_release);
 }
 

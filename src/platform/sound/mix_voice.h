@@ -8,29 +8,33 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sound/loop_feed.h"
 #include "platform/sound/resampler.h"
+#include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_data.h"
+#include "platform/sound/voice_feed.h"
 #include "platform/sound/voice_status.h"
 
 namespace platform {
 
 class MixVoice {
  public:
-  // `reader` reads `data` (decoded or streamed); `status` is shared with the
-  // game thread's record of the same handle.
+  // `feed` gives the frames of `data` (decoded or streamed); `status` is
+  // shared with the game thread's record of the same handle.
+  MixVoice(int handle, std::shared_ptr<const SoundData> data, std::unique_ptr<VoiceFeed> feed, int outputRate,
+           std::shared_ptr<VoiceStatus> status);
+  // A voice that reads `reader` itself, as it mixes.
   MixVoice(int handle, std::shared_ptr<const SoundData> data, std::unique_ptr<SampleReader> reader, int outputRate,
            std::shared_ptr<VoiceStatus> status);
 
   int Handle() const { return handle_; }
   bool Playing() const { return playing_; }
   // The read position is at the end of the sound (or where damaged data cut it short).
-  bool AtEnd() const { return feed_.Position() >= feed_.TotalFrames(); }
+  bool AtEnd() const { return feed_->Position() >= feed_->TotalFrames(); }
 
   void Play(bool looping, bool fromStart, uint32_t playSerial);
   void Stop();
   void SetPosition(int64_t frame);
-  void SetLoop(int64_t start, int64_t end) { feed_.SetLoop(start, end); }
+  void SetLoop(int64_t start, int64_t end) { feed_->SetLoop(start, end); }
   void SetFrequency(int hz);
   void SetGain(float gain);
 
@@ -52,7 +56,7 @@ class MixVoice {
   int handle_;
   std::shared_ptr<const SoundData> data_;
   std::shared_ptr<VoiceStatus> status_;
-  LoopFeed feed_;
+  std::unique_ptr<VoiceFeed> feed_;
   std::unique_ptr<Resampler> resampler_;
   int outputRate_;
   int frequency_;

@@ -1,7 +1,8 @@
 #pragma once
 // Opening a sound file of the game files for the mixer, as the sound will be
-// kept (see SoundStorage). A sound decoded whole is read from its file once,
-// at load, so its file may hold no more than SoundMixer::kLargestSoundFile.
+// kept (see SoundStorage). A sound to be decoded whole is read from its file
+// once, at load (or, too long for that, while it plays), and its file may
+// hold no more than SoundMixer::kLargestSoundFile.
 // A streamed sound keeps its file: a long one is read where it lies while
 // it plays, whatever its length; a short one is read into memory at load,
 // so that the many short loops a game keeps loaded hold no open file each

@@ -4,8 +4,11 @@
 
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
+#include "platform/sound/loop_feed.h"
 #include "platform/sound/mixer_command.h"
 #include "platform/sound/pcm_reader.h"
+#include "platform/sound/read_ahead_feed.h"
+#include "platform/sound/read_ahead_thread.h"
 #include "platform/sound/resampler.h"
 #include "platform/sound/voice_status.h"
 
@@ -33,11 +36,14 @@ struct SoundMixer::Sound {
   int64_t positionFrame = 0;     // ...and where it moved it
 };
 
-SoundMixer::SoundMixer(HandleRegistry& handles, int outputRate) : handles_(handles), outputRate_(outputRate) {}
+SoundMixer::SoundMixer(HandleRegistry& handles, int outputRate)
+    : handles_(handles), outputRate_(outputRate), readAhead_(std::make_unique<ReadAheadThread>()) {}
 
 SoundMixer::~SoundMixer() {
   for (const auto& entry : sounds_) handles_.Forget(entry.first);
 }
+
+void SoundMixer::SetRenderWaitsForFiles(bool waits) { readAhead_->SetMixingWaits(waits); }
 
 void SoundMixer::SetLoadOptions(SoundStorage storage, bool ignoreLoopTags) {
   storage_ = storage;
@@ -49,9 +55,8 @@ int SoundMixer::LoadFromMemory(const void* bytes, size_t size) {
   return Load(FileStream::FromMemory(bytes == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(first, first + size)));
 }
 
-int SoundMixer::Load(SoundFile file, std::string_view name) {
+int SoundMixer::Load(SoundFile file) {
   DropRetired();
-  lastLoadTooLong_ = false;
   std::unique_ptr<Decoder> decoder = OpenDecoder(file, lastError_);
   if (!decoder) return -1;
 
@@ -59,20 +64,30 @@ int SoundMixer::Load(SoundFile file, std::string_view name) {
   data->rate = decoder->Info().rate;
   data->frames = decoder->Info().frames;
   if (!ignoreLoopTags_) data->tags = decoder->Info().tags;
-  if (storage_ == SoundStorage::Streamed) {
-    data->file = std::move(file);
-    return AddSound(std::move(data), std::move(decoder));
+  if (storage_ == SoundStorage::Decoded && data->frames <= kLongestDecodedFrames) {
+    switch (DecodeWhole(*decoder, *data)) {
+      case Decoding::Done: {
+        // The samples are all the sound keeps; the file and its decoder go.
+        file.reset();
+        decoder.reset();
+        auto reader = std::make_unique<PcmReader>(data);
+        return AddSound(std::move(data), std::move(reader));
+      }
+      case Decoding::Empty:
+        lastError_ = "no sound could be decoded";
+        return -1;
+      case Decoding::TooLong:
+        // Longer than its header said: it plays from its file after all.
+        decoder = OpenDecoder(file, lastError_);
+        if (!decoder) return -1;
+        break;
+    }
   }
-  // Decoded whole: the samples are all the sound keeps; the file and its
-  // decoder go once they are read.
-  file.reset();
-  if (!DecodeWhole(*decoder, *data, name)) return -1;
-  decoder.reset();
-  auto reader = std::make_unique<PcmReader>(data);
-  return AddSound(std::move(data), std::move(reader));
+  data->file = std::move(file);
+  return AddSound(std::move(data), std::move(decoder));
 }
 
-bool SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data, std::string_view name) {
+SoundMixer::Decoding SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data) {
   // Room for the length the file gives, within the bound, so that the
   // samples are not moved as they grow; pages not written take no memory
   // where the length given is more than the file holds.
@@ -85,21 +100,14 @@ bool SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data, std::string_view
     data.samples.insert(data.samples.end(), chunk.begin(), chunk.begin() + 2 * got);
     if (static_cast<int64_t>(data.samples.size() / 2) > kLongestDecodedFrames) {
       data.samples = {};
-      lastLoadTooLong_ = true;
-      lastError_ = "sound too long to decode whole";
-      if (!name.empty()) lastError_ += ": " + std::string(name);
-      lastError_ += " (more than the " + std::to_string(kLongestDecodedFrames) + " frames a sound decoded whole holds)";
-      return false;
+      return Decoding::TooLong;
     }
   }
   data.frames = static_cast<int64_t>(data.samples.size() / 2);
-  if (data.frames == 0) {
-    lastError_ = "no sound could be decoded";
-    return false;
-  }
+  if (data.frames == 0) return Decoding::Empty;
   // A file that gave less than its length said keeps no room beyond its sound.
   if (data.samples.capacity() - data.samples.size() > data.samples.size() / 8) data.samples.shrink_to_fit();
-  return true;
+  return Decoding::Done;
 }
 
 int SoundMixer::LoadFromSamples(std::vector<float> samples, int channels, int rate) {
@@ -132,9 +140,16 @@ int SoundMixer::AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<
     sound->loopStart = data->tags.start;
     sound->loopEnd = data->tags.length > 0 ? data->tags.start + data->tags.length : 0;
   }
+  std::unique_ptr<VoiceFeed> feed;
+  if (data->Streamed()) {
+    if (wrapReader_) reader = wrapReader_(std::move(reader));
+    feed = std::make_unique<ReadAheadFeed>(std::move(reader), data->frames, sound->status, *readAhead_);
+  } else {
+    feed = std::make_unique<LoopFeed>(std::move(reader), data->frames);
+  }
   MixerCommand add(MixerCommand::Op::Add);
   add.handle = handle;
-  add.voice = std::make_unique<MixVoice>(handle, data, std::move(reader), outputRate_, sound->status);
+  add.voice = std::make_unique<MixVoice>(handle, data, std::move(feed), outputRate_, sound->status);
   sound->status->frame.store(0);
   sounds_[handle] = std::move(sound);
   Send(std::move(add));
@@ -286,7 +301,8 @@ int64_t SoundMixer::HeldBytes(int handle) const {
   if (sound == nullptr) return -1;
   const SoundData& data = *sound->data;
   const int64_t samples = static_cast<int64_t>(data.samples.capacity() * sizeof(float));
-  return samples + (data.file && data.file->InMemory() ? data.file->Size() : 0);
+  const int64_t buffer = sound->status->bufferBytes.load(std::memory_order_relaxed);
+  return samples + buffer + (data.file && data.file->InMemory() ? data.file->Size() : 0);
 }
 
 bool SoundMixer::SetLoopStartMs(int handle, int64_t ms) {

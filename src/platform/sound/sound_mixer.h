@@ -7,8 +7,12 @@
 //
 // Tests and the headless backend call Render directly: it is a plain
 // function of the commands given so far, with no clock and no device.
+//
+// A sound played from its file is read ahead on a thread of the mixer's, so
+// Render never reads a file on a real device (see SetRenderWaitsForFiles).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,18 +22,20 @@
 
 #include "platform/handles/handle_registry.h"
 #include "platform/sound/mixer_stream.h"
+#include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_data.h"
 #include "platform/sound/volume_curve.h"
 
 namespace platform {
 
 class MixVoice;
+class ReadAheadThread;
 struct VoiceStatus;
 struct MixerCommand;
 
 // How sounds loaded next keep their data.
 enum class SoundStorage {
-  Decoded,   // decoded whole at load (sound effects)
+  Decoded,   // decoded whole at load (sound effects), unless too long for that
   Streamed,  // kept compressed and decoded while playing (music, ambience)
 };
 
@@ -49,15 +55,13 @@ class SoundMixer final : public HandleOwner {
   void SetLoadOptions(SoundStorage storage, bool ignoreLoopTags);
   // Loads the sound file `file` as the load options say: decoded whole at
   // once (the file is let go of right after) or held and decoded while the
-  // sound plays. A handle, or -1 for a file the kit cannot play (LastError
-  // says why, naming the file as `name` gives it where the refusal is for
-  // the sound's length).
-  int Load(SoundFile file, std::string_view name = {});
+  // sound plays. A sound to be decoded whole that is longer than
+  // kLongestDecodedFrames is held and decoded while it plays instead, as
+  // music is. A handle, or -1 for a file the kit cannot play (LastError
+  // says why).
+  int Load(SoundFile file);
   // Loads a sound file image, copied: the caller may free it right after.
   int LoadFromMemory(const void* bytes, size_t size);
-  // The last load failed because its sound, to be decoded whole, is longer
-  // than kLongestDecodedFrames.
-  bool LastLoadTooLong() const { return lastLoadTooLong_; }
   // The most a sound file read whole holds (a sound decoded whole at load,
   // a MIDI piece), and the most of a streamed sound's file that is held in
   // memory (an archived file, which comes out of its archive whole): 25
@@ -65,7 +69,8 @@ class SoundMixer final : public HandleOwner {
   // it is read where it lies, whatever its length.
   static constexpr uint64_t kLargestSoundFile = 256 * 1024 * 1024;
   // Sounds decoded whole are kept to ten minutes at 48 kHz, so that a small
-  // file that claims or decompresses to hours cannot eat the memory.
+  // file that claims or decompresses to hours cannot eat the memory: a
+  // longer one plays from its file.
   static constexpr int64_t kLongestDecodedFrames = 10LL * 60 * 48000;
   // A sound from samples already decoded (interleaved, 1 or 2 channels).
   int LoadFromSamples(std::vector<float> samples, int channels, int rate);
@@ -98,8 +103,8 @@ class SoundMixer final : public HandleOwner {
   int64_t TotalTimeMs(int handle) const;    // -1 for a bad handle
   int64_t TotalFrames(int handle) const;    // -1 for a bad handle
   // The bytes a sound keeps in memory: its decoded samples, or its file
-  // where that is held in memory (0 for a file read where it lies); -1 for
-  // a bad handle.
+  // where that is held in memory (0 for a file read where it lies), and the
+  // buffer its frames are read ahead into; -1 for a bad handle.
   int64_t HeldBytes(int handle) const;
   // Loop points: a start in ms (0 loops from the beginning), or start and
   // end in frames of the source rate (an end of 0 means the end of sound).
@@ -121,6 +126,17 @@ class SoundMixer final : public HandleOwner {
   // Renders `frames` interleaved stereo frames into `out` (2 x frames floats),
   // replacing what was there. The device callback calls this.
   void Render(float* out, int frames);
+  // Whether Render, finding frames of a sound played from its file not read
+  // yet, reads them itself (true, the default: an offline mix, the same
+  // however slow the file) or leaves that sound silent until they are read
+  // (false: a real device, which must never wait for a file). Set before
+  // rendering starts.
+  void SetRenderWaitsForFiles(bool waits);
+
+  // Every reader of a sound played from its file goes through `wrap` from
+  // now on (tests slow or block reads with it); an empty one undoes it.
+  using ReaderWrap = std::function<std::unique_ptr<SampleReader>(std::unique_ptr<SampleReader>)>;
+  void WrapStreamReaders(ReaderWrap wrap) { wrapReader_ = std::move(wrap); }
 
   const std::string& LastError() const { return lastError_; }
 
@@ -128,9 +144,10 @@ class SoundMixer final : public HandleOwner {
   struct Sound;
 
   int AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<class SampleReader> reader);
-  // Decodes every frame of `decoder` into `data`; false (LastError set)
-  // when the sound is longer than a sound decoded whole may be, or empty.
-  bool DecodeWhole(class Decoder& decoder, SoundData& data, std::string_view name);
+  enum class Decoding { Done, Empty, TooLong };
+  // Decodes every frame of `decoder` into `data`, unless the sound is longer
+  // than a sound decoded whole may be.
+  Decoding DecodeWhole(class Decoder& decoder, SoundData& data);
   Sound* Find(int handle);
   const Sound* Find(int handle) const;
   uint64_t Send(MixerCommand command);
@@ -146,9 +163,12 @@ class SoundMixer final : public HandleOwner {
   SoundStorage storage_ = SoundStorage::Decoded;
   bool ignoreLoopTags_ = true;
   std::string lastError_;
-  bool lastLoadTooLong_ = false;
+  ReaderWrap wrapReader_;
   uint64_t nextCommand_ = 1;
   uint32_t nextPlay_ = 1;
+
+  // Reads streamed voices ahead; it outlives every voice, which wakes it.
+  std::unique_ptr<ReadAheadThread> readAhead_;
 
   // Game thread.
   std::unordered_map<int, std::unique_ptr<Sound>> sounds_;

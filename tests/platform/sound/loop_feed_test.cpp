@@ -63,6 +63,60 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"StartPastSound", 300, 0, 0, 100}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
+// ---- What a loop costs ----
+
+// A reader over numbered frames that counts the seeks made on it.
+class SeekCountingReader final : public SampleReader {
+ public:
+  SeekCountingReader(std::shared_ptr<const SoundData> data, int& seeks) : inner_(std::move(data)), seeks_(seeks) {}
+  int Read(float* stereo, int frames) override { return inner_.Read(stereo, frames); }
+  bool Seek(int64_t frame) override {
+    ++seeks_;
+    return inner_.Seek(frame);
+  }
+
+ private:
+  PcmReader inner_;
+  int& seeks_;
+};
+
+struct LoopCostCase {
+  const char* name;
+  int64_t start, end;
+  int mostSeeks;  // over 20000 frames pulled
+  friend void PrintTo(const LoopCostCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LoopFeedCost : public ::testing::TestWithParam<LoopCostCase> {};
+
+// A loop short enough to be held is read once; a longer one costs a seek a
+// pass, never one a frame.
+TEST_P(LoopFeedCost, ALoopCostsAtMostOneSeekAPass) {
+  const LoopCostCase& c = GetParam();
+  constexpr int kFrames = 10000;
+  auto data = std::make_shared<SoundData>();
+  for (int i = 0; i < kFrames; ++i) data->samples.insert(data->samples.end(), {float(i), float(i)});
+  int seeks = 0;
+  LoopFeed feed(std::make_unique<SeekCountingReader>(data, seeks), kFrames);
+  feed.SetLoop(c.start, c.end);
+  feed.SetLooping(true);
+  const std::vector<int> heard = PullNumbers(feed, 20000, 256);
+  ASSERT_EQ(heard.size(), 20000u);
+  const int64_t length = c.end - c.start;
+  for (int64_t i = 0; i < 20000; ++i) {
+    const int64_t expected = i < c.end ? i : c.start + (i - c.end) % length;
+    ASSERT_EQ(heard[i], expected) << i;
+  }
+  EXPECT_LE(seeks, c.mostSeeks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LoopFeedCost,
+    ::testing::Values(LoopCostCase{"OneFrame", 59, 60, 1}, LoopCostCase{"TwoFrames", 9000, 9002, 1},
+                      LoopCostCase{"LongestHeld", 100, 100 + LoopFeed::kHeldLoopFrames, 1},
+                      LoopCostCase{"LongerThanHeld", 100, 101 + LoopFeed::kHeldLoopFrames, 5}),
+    [](const ::testing::TestParamInfo<LoopCostCase>& info) { return std::string(info.param.name); });
+
 TEST(LoopFeed, PlayOnceStopsAtTheEndOfTheSoundNotAtTheLoopEnd) {
   LoopFeed feed = NumberedFeed(50);
   feed.SetLoop(10, 20);

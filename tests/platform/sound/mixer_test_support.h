@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers for driving a SoundMixer offline.
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/sound/sound_mixer.h"
@@ -31,6 +33,47 @@ inline int SoundingFrames(const std::vector<float>& samples, float threshold = 1
   for (int i = 0; i < static_cast<int>(samples.size()); ++i)
     if (samples[i] > threshold || samples[i] < -threshold) last = i;
   return last + 1;
+}
+
+// The 44 bytes before the samples of a 16-bit mono WAV of `frames` frames.
+inline std::vector<uint8_t> MonoWavHeader(uint32_t frames, int rate) {
+  std::vector<uint8_t> bytes;
+  auto text = [&bytes](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+  auto number = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  text("RIFF");
+  number(36 + 2 * frames, 4);
+  text("WAVE");
+  text("fmt ");
+  number(16, 4);
+  number(1, 2);  // PCM
+  number(1, 2);  // mono
+  number(static_cast<uint32_t>(rate), 4);
+  number(static_cast<uint32_t>(rate) * 2, 4);
+  number(2, 2);
+  number(16, 2);
+  text("data");
+  number(2 * frames, 4);
+  return bytes;
+}
+
+// The 16-bit sample of frame i of a counting WAV: never 0, and told apart
+// from its neighbours (it counts up to 30000 and starts again).
+inline int16_t CountingSample(int64_t frame) { return static_cast<int16_t>(frame % 30000 + 1); }
+// The frame (modulo 30000) a counting WAV's sample heard as `value` came
+// from, or -1 for silence.
+inline int CountingFrameOf(float value) { return static_cast<int>(std::lround(value * 32768.0f)) - 1; }
+
+// A 16-bit mono WAV of `frames` frames of CountingSample.
+inline std::vector<uint8_t> CountingWav(uint32_t frames, int rate) {
+  std::vector<uint8_t> bytes = MonoWavHeader(frames, rate);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const auto sample = static_cast<uint16_t>(CountingSample(i));
+    bytes.push_back(static_cast<uint8_t>(sample));
+    bytes.push_back(static_cast<uint8_t>(sample >> 8));
+  }
+  return bytes;
 }
 
 }  // namespace platform::testing

@@ -30,6 +30,7 @@ class HeadlessAudio final : public AudioOutput {
   void Close() override;
   bool IsOpen() const override { return open_; }
   bool IsSilentFallback() const override { return true; }
+  bool PullsInRealTime() const override { return false; }
   int SampleRate() const override { return open_ ? spec_.sampleRate : 0; }
 
   // The virtual clock moved from `fromMicros` to `toMicros`.

@@ -1,0 +1,63 @@
+#include "platform/sound/read_ahead_feed.h"
+
+#include <algorithm>
+
+#include "platform/sound/read_ahead_source.h"
+#include "platform/sound/read_ahead_thread.h"
+
+namespace platform {
+
+ReadAheadFeed::ReadAheadFeed(std::unique_ptr<SampleReader> reader, int64_t totalFrames,
+                             std::shared_ptr<VoiceStatus> status, ReadAheadThread& thread)
+    : VoiceFeed(totalFrames),
+      source_(std::make_shared<ReadAheadSource>(std::move(reader), totalFrames, std::move(status))),
+      thread_(thread) {
+  thread_.Add(source_);
+}
+
+ReadAheadFeed::~ReadAheadFeed() {
+  source_->Close();
+  thread_.Wake();
+}
+
+void ReadAheadFeed::Seek(int64_t frame) {
+  frame = std::clamp<int64_t>(frame, 0, total_);
+  dry_ = false;
+  if (frame == position_) return;  // what was read ahead goes on from here
+  position_ = frame;
+  source_->Restart(frame, setting_);
+  thread_.Wake();
+}
+
+void ReadAheadFeed::ChangeSetting(const LoopSetting& setting) {
+  const LoopRule before = Rule();
+  setting_ = setting;
+  source_->ChangeRule(position_, before, Rule(), setting_);
+  thread_.Wake();
+}
+
+void ReadAheadFeed::SetPlaying(bool playing) {
+  source_->SetWanted(playing);
+  thread_.Wake();
+}
+
+int ReadAheadFeed::Pull(float* stereo, int frames) {
+  ReadAheadSource::Taken taken = source_->Take(stereo, frames, position_, total_);
+  while (taken.frames < frames && !taken.ended && thread_.MixingWaits()) {
+    if (!source_->Fill(frames - taken.frames)) break;
+    const ReadAheadSource::Taken more =
+        source_->Take(stereo + 2 * taken.frames, frames - taken.frames, taken.position, taken.total);
+    taken.frames += more.frames;
+    taken.position = more.position;
+    taken.total = more.total;
+    taken.ended = more.ended;
+    taken.roomToRead = more.roomToRead;
+  }
+  position_ = taken.position;
+  total_ = taken.total;
+  dry_ = taken.frames < frames && !taken.ended;
+  if (taken.roomToRead) thread_.Wake();
+  return taken.frames;
+}
+
+}  // namespace platform

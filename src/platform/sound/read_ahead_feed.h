@@ -1,0 +1,38 @@
+#pragma once
+// The feed of a voice that plays a sound from its file: it takes the frames
+// the read-ahead thread has read. A frame not read yet is not waited for on
+// a real device (the voice is silent until it comes); in an offline mix the
+// mixing thread reads it itself, so the output is the same however slow the
+// file is.
+#include <memory>
+
+#include "platform/sound/sample_reader.h"
+#include "platform/sound/voice_feed.h"
+#include "platform/sound/voice_status.h"
+
+namespace platform {
+
+class ReadAheadSource;
+class ReadAheadThread;
+
+class ReadAheadFeed final : public VoiceFeed {
+ public:
+  ReadAheadFeed(std::unique_ptr<SampleReader> reader, int64_t totalFrames, std::shared_ptr<VoiceStatus> status,
+                ReadAheadThread& thread);
+  ~ReadAheadFeed() override;
+
+  void Seek(int64_t frame) override;
+  int Pull(float* stereo, int frames) override;
+  bool Dry() const override { return dry_; }
+  void SetPlaying(bool playing) override;
+
+ protected:
+  void ChangeSetting(const LoopSetting& setting) override;
+
+ private:
+  std::shared_ptr<ReadAheadSource> source_;
+  ReadAheadThread& thread_;
+  bool dry_ = false;
+};
+
+}  // namespace platform

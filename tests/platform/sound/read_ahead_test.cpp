@@ -1,0 +1,260 @@
+// Sounds played from their file are read ahead of the mix on a thread of
+// the mixer's. A real device never waits for the file: a voice whose frames
+// are not read yet is silent while the others play, and goes on from where
+// it stopped once they come. An offline mix waits for them, so it comes out
+// the same however slow the file is.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "mixer_test_support.h"
+#include "platform/sound/read_ahead_source.h"
+#include "platform/sound/sound_mixer.h"
+
+namespace platform {
+namespace {
+
+using testing::CountingFrameOf;
+using testing::CountingWav;
+
+constexpr int kRate = 8000;
+constexpr int kBlock = 256;
+
+// Holds every read and seek of the readers it is given while closed (ten
+// seconds at most, so that a mix that waits for it fails instead of hanging).
+class Gate {
+ public:
+  void Close() {
+    std::lock_guard lock(lock_);
+    open_ = false;
+  }
+  void Open() {
+    {
+      std::lock_guard lock(lock_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  void Pass() {
+    std::unique_lock lock(lock_);
+    if (!timedOut_ && !opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; })) timedOut_ = true;
+  }
+  bool TimedOut() {
+    std::lock_guard lock(lock_);
+    return timedOut_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable opened_;
+  bool open_ = true;
+  bool timedOut_ = false;
+};
+
+// A reader that passes the gate (and waits `delay`) before each read or
+// seek, and counts those made on the thread that mixes.
+class GatedReader final : public SampleReader {
+ public:
+  GatedReader(std::unique_ptr<SampleReader> inner, Gate& gate, std::chrono::microseconds delay,
+              std::thread::id mixing, std::atomic<int>& onMixingThread)
+      : inner_(std::move(inner)), gate_(gate), delay_(delay), mixing_(mixing), onMixingThread_(onMixingThread) {}
+
+  int Read(float* stereo, int frames) override {
+    Enter();
+    return inner_->Read(stereo, frames);
+  }
+  bool Seek(int64_t frame) override {
+    Enter();
+    return inner_->Seek(frame);
+  }
+
+ private:
+  void Enter() {
+    if (std::this_thread::get_id() == mixing_) onMixingThread_.fetch_add(1);
+    gate_.Pass();
+    if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
+  }
+
+  std::unique_ptr<SampleReader> inner_;
+  Gate& gate_;
+  std::chrono::microseconds delay_;
+  std::thread::id mixing_;
+  std::atomic<int>& onMixingThread_;
+};
+
+class ReadAheadTest : public ::testing::Test {
+ protected:
+  Gate gate;  // before the mixer: the readers it wraps go with the mixer
+  std::atomic<int> readsWhileMixing{0};
+  HandleRegistry handles;
+  SoundMixer mixer{handles, kRate};
+
+  void WrapReaders(std::chrono::microseconds delay) {
+    mixer.WrapStreamReaders([this, delay](std::unique_ptr<SampleReader> reader) -> std::unique_ptr<SampleReader> {
+      return std::make_unique<GatedReader>(std::move(reader), gate, delay, std::this_thread::get_id(),
+                                           readsWhileMixing);
+    });
+  }
+  int LoadStreamed(const std::vector<uint8_t>& file) {
+    mixer.SetLoadOptions(SoundStorage::Streamed, true);
+    return mixer.LoadFromMemory(file.data(), file.size());
+  }
+};
+
+// ---- A real device ----
+
+// The music's frames heard so far, each the next after the one before.
+class HeardFrames {
+ public:
+  // Adds the frames of `left` (silence skipped); false if one is out of turn.
+  bool Add(const std::vector<float>& left, int& soundingFrames) {
+    soundingFrames = 0;
+    for (float value : left) {
+      const int frame = CountingFrameOf(value);
+      if (frame < 0) continue;
+      ++soundingFrames;
+      if (first_ < 0) first_ = frame;
+      if (last_ >= 0 && frame != (last_ + 1) % 30000) {
+        ADD_FAILURE() << "frame " << frame << " heard after " << last_;
+        return false;
+      }
+      last_ = frame;
+    }
+    return true;
+  }
+  int First() const { return first_; }
+  int Last() const { return last_; }
+
+ private:
+  int first_ = -1;
+  int last_ = -1;
+};
+
+TEST_F(ReadAheadTest, WhileTheMusicsFileBlocksTheDeviceHearsTheOtherSoundsAndThenTheMusicGoesOn) {
+  mixer.SetRenderWaitsForFiles(false);
+  // The mixing thread is this one: wrap after it is known.
+  WrapReaders(std::chrono::microseconds(0));
+  const int music = LoadStreamed(CountingWav(40 * kRate, kRate));
+  ASSERT_GT(music, 0) << mixer.LastError();
+  // The effect sounds on the right only: the left channel is the music's.
+  std::vector<float> effect(2 * kRate);
+  for (int i = 0; i < kRate; ++i) effect[2 * i + 1] = 0.05f;
+  const int beep = mixer.LoadFromSamples(std::move(effect), 2, kRate);
+  mixer.Play(music, PlayMode::Loop, true);
+  mixer.Play(beep, PlayMode::Loop, true);
+
+  HeardFrames heard;
+  std::vector<float> stereo(2 * kBlock), left(kBlock);
+  // One block; the effect must sound in every frame of it. The music's frames heard.
+  auto block = [&]() -> int {
+    mixer.Render(stereo.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) {
+      left[i] = stereo[2 * i];
+      if (std::fabs(stereo[2 * i + 1] - stereo[2 * i] - 0.05f) > 1e-6f) {
+        ADD_FAILURE() << "the effect is not heard at frame " << i << ": " << stereo[2 * i] << ", " << stereo[2 * i + 1];
+        return -1;
+      }
+    }
+    int sounding = 0;
+    return heard.Add(left, sounding) ? sounding : -1;
+  };
+  // Blocks, a little apart as a device pulls them, until the music has been
+  // heard for `frames` frames; false if it is not within ten seconds.
+  auto hearMusic = [&](int frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int got = 0; got < frames;) {
+      const int sounding = block();
+      if (sounding < 0 || std::chrono::steady_clock::now() > deadline) return false;
+      got += sounding;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+
+  ASSERT_TRUE(hearMusic(4 * kRate));
+  EXPECT_EQ(heard.First(), 0) << "the music starts at its start";
+
+  gate.Close();
+  // More than the read-ahead holds: the music runs dry and stays silent,
+  // and every block still comes back with the effect in it.
+  int heardWhileClosed = 0;
+  const int blocks = 2 * ReadAheadSource::kBufferFrames / kBlock;
+  for (int i = 0; i < blocks; ++i) {
+    const int sounding = block();
+    ASSERT_GE(sounding, 0);
+    heardWhileClosed += sounding;
+    if (i == blocks - 1) {
+      EXPECT_EQ(sounding, 0) << "the music plays on with its file blocked";
+    }
+  }
+  EXPECT_LE(heardWhileClosed, ReadAheadSource::kBufferFrames + ReadAheadSource::kPieceFrames);
+  EXPECT_FALSE(gate.TimedOut()) << "the mix waited for the blocked file";
+  const int lastBeforeOpening = heard.Last();
+
+  gate.Open();
+  ASSERT_TRUE(hearMusic(2 * kRate)) << "the music does not come back";
+  EXPECT_GT(heard.Last(), lastBeforeOpening);
+  EXPECT_EQ(readsWhileMixing.load(), 0) << "the mixing thread read the music's file";
+  EXPECT_EQ(mixer.IsPlaying(music), 1);
+}
+
+// ---- An offline mix ----
+
+// One step of a script played on two mixers alike.
+struct Step {
+  std::function<void(SoundMixer&, int)> act;
+  int frames;  // rendered after it
+};
+
+TEST_F(ReadAheadTest, AnOfflineMixPlaysAStreamedSoundAsTheSameSoundInMemoryFrameForFrame) {
+  // A slow file: the read-ahead thread falls behind and the mix reads for itself.
+  WrapReaders(std::chrono::microseconds(1500));
+  const std::vector<uint8_t> wav = CountingWav(3 * kRate, kRate);
+  const int streamed = LoadStreamed(wav);
+  ASSERT_GT(streamed, 0) << mixer.LastError();
+  HandleRegistry memoryHandles;
+  SoundMixer memory(memoryHandles, kRate);
+  memory.SetLoadOptions(SoundStorage::Decoded, true);
+  const int decoded = memory.LoadFromMemory(wav.data(), wav.size());
+  ASSERT_GT(decoded, 0);
+  ASSERT_EQ(memory.HeldBytes(decoded), 3 * kRate * 8) << "kept decoded whole";
+
+  const std::vector<Step> script = {
+      {[](SoundMixer& m, int s) {
+         m.SetLoopStartFrames(s, 1000);
+         m.SetLoopEndFrames(s, 5000);
+         m.Play(s, PlayMode::Loop, true);
+       }, 7000},
+      {[](SoundMixer& m, int s) { m.SetLoopEndFrames(s, 6000); }, 3000},  // later end, while playing
+      {[](SoundMixer& m, int s) { m.SetLoopEndFrames(s, 4500); }, 3000},  // earlier end, while playing
+      {[](SoundMixer& m, int s) { m.SetPositionMs(s, 100); }, 2000},
+      {[](SoundMixer& m, int s) { m.Stop(s); }, 500},
+      {[](SoundMixer& m, int s) { m.Play(s, PlayMode::Loop, false); }, 3000},
+      {[](SoundMixer& m, int s) {
+         m.SetLoopStartFrames(s, 4200);
+         m.SetLoopEndFrames(s, 4201);  // a loop of one frame
+       }, 3000},
+      {[](SoundMixer& m, int s) { m.SetLoopEndFrames(s, 0); }, 3000},
+      {[](SoundMixer& m, int s) { m.Play(s, PlayMode::Once, false); }, 30000},  // runs to its end
+      {[](SoundMixer& m, int s) { m.Play(s, PlayMode::Once, true); }, 1000},
+  };
+  for (size_t i = 0; i < script.size(); ++i) {
+    script[i].act(mixer, streamed);
+    script[i].act(memory, decoded);
+    const std::vector<float> got = testing::RenderLeft(mixer, script[i].frames);
+    const std::vector<float> expected = testing::RenderLeft(memory, script[i].frames);
+    for (int f = 0; f < script[i].frames; ++f)
+      ASSERT_EQ(got[f], expected[f]) << "step " << i << ", frame " << f;
+    EXPECT_EQ(mixer.CurrentTimeMs(streamed), memory.CurrentTimeMs(decoded)) << "step " << i;
+    EXPECT_EQ(mixer.IsPlaying(streamed), memory.IsPlaying(decoded)) << "step " << i;
+  }
+}
+
+}  // namespace
+}  // namespace platform
