@@ -11,6 +11,7 @@
 #include "platform/image/image_decoder.h"
 #include "platform/movie/ogg_packet_assembler.h"
 #include "platform/movie/ogg_page_reader.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 
@@ -109,6 +110,10 @@ class TheoraStream::Scan {
     int64_t at = 0;
     bool anyPage = false;
     while (reader.Next(page, at)) {
+      if (StopBeforeStep(StoppableWork::MovieDecode)) {
+        error = "the movie's reading was stopped: the program is ending";
+        return false;
+      }
       anyPage = true;
       if (!Take(page, at, error)) return false;
       if (AllStreamsEnded()) break;  // what follows (padding, a chained file) is not read
@@ -257,14 +262,15 @@ bool TheoraStream::RestartAt(const KeyFrameIndex::Entry& key) {
   return false;
 }
 
-bool TheoraStream::FeedUpTo(int index) {
+bool TheoraStream::FeedToward(int index, int64_t& budget) {
   const KeyFrameIndex::Entry* key = keys_.AtOrBefore(index);
   if (!key) return false;
   // Back, or on past a key frame: from the key frame at or before the wanted one.
   if (decodedUpTo_ < 0 || index < decodedUpTo_ || key->frame > decodedUpTo_ + 1) {
     if (!RestartAt(*key)) return false;
   }
-  while (decodedUpTo_ < index) {
+  for (bool first = true; decodedUpTo_ < index; first = false) {
+    if (!first && (budget <= 0 || StopBeforeStep(StoppableWork::MovieDecode))) break;
     OggPacket packet;
     if (pending_) {
       packet = std::move(*pending_);
@@ -279,6 +285,8 @@ bool TheoraStream::FeedUpTo(int index) {
     // TH_DUPFRAME: an empty packet repeats the previous picture.
     if (result != 0 && result != TH_DUPFRAME) return false;
     ++decodedUpTo_;
+    ++framesDecoded_;
+    --budget;
   }
   return true;
 }
@@ -308,15 +316,20 @@ void TheoraStream::ConvertCurrentPicture(FrameBuffer& out) {
   }
 }
 
-bool TheoraStream::DecodeFrame(int index, FrameBuffer& out) {
+int TheoraStream::DecodeToward(int index, int64_t& budget, FrameBuffer& out) {
   index = std::clamp(index, 0, FrameCount() - 1);
-  if (!FeedUpTo(index)) {
+  if (!FeedToward(index, budget)) {
     decodedUpTo_ = -1;  // start cleanly next time
     pending_.reset();
-    return false;
+    return -1;
   }
   ConvertCurrentPicture(out);
-  return true;
+  return decodedUpTo_;
+}
+
+bool TheoraStream::DecodeFrame(int index, FrameBuffer& out) {
+  int64_t budget = INT64_MAX;
+  return DecodeToward(index, budget, out) == std::clamp(index, 0, FrameCount() - 1);
 }
 
 }  // namespace platform

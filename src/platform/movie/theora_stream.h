@@ -5,7 +5,8 @@
 // frames and where its key frames begin; nothing of it is kept but that
 // index. Decoding moves forward through the file; going back (or far ahead)
 // starts again from the key frame before the wanted frame, reading the file
-// again from there.
+// again from there. What one call decodes can be bounded, so that a seek
+// far from any key frame is caught up over several calls.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -43,8 +44,19 @@ class TheoraStream {
   int64_t FrameTimeMicros() const { return frameMicros_; }
 
   // Decodes frame `index` (clamped to the movie) into `out`, which is made
-  // Width() x Height(). False when the data turns out to be damaged.
+  // Width() x Height(). False when the data turns out to be damaged, or
+  // when a termination signal stopped the decoding on its way.
   bool DecodeFrame(int index, FrameBuffer& out);
+  // Decodes toward frame `index` (clamped), giving the decoder at most
+  // `budget` frames (counted down as they are given), and at least one when
+  // the wanted frame is not decoded yet. Before each frame after the first it
+  // asks whether a termination signal has come, and stops there if so.
+  // `out` then shows the furthest frame reached, whose number is returned
+  // (the wanted one once the budget sufficed); -1 when the data turns out
+  // to be damaged. A later call toward the same frame goes on from there.
+  int DecodeToward(int index, int64_t& budget, FrameBuffer& out);
+  // Frames given to the decoder since the stream was opened.
+  int64_t FramesDecoded() const { return framesDecoded_; }
 
  private:
   struct Decoder;
@@ -54,7 +66,8 @@ class TheoraStream {
   // Starts decoding again at `key`: the next packet given is its frame.
   bool RestartAt(const KeyFrameIndex::Entry& key);
   bool NextPacket(OggPacket& out);
-  bool FeedUpTo(int index);
+  // Feeds frames toward `index` within `budget`; false on damaged data.
+  bool FeedToward(int index, int64_t& budget);
   void ConvertCurrentPicture(FrameBuffer& out);
 
   std::unique_ptr<Decoder> decoder_;
@@ -69,6 +82,7 @@ class TheoraStream {
   int frameCount_ = 0;
   int64_t frameMicros_ = 0;
   int decodedUpTo_ = -1;  // the last frame fed to the decoder
+  int64_t framesDecoded_ = 0;
 };
 
 }  // namespace platform

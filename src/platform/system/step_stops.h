@@ -18,6 +18,8 @@ enum class StoppableWork {
   Fonts,           // the registration of the game's fonts: between fonts
   DataFiles,       // the reading of the game's data: before the basic settings,
                    // before each database and before their links
+  MovieDecode,     // a movie's frames decoded toward a wanted one, and the
+                   // reading of a movie at its opening: between frames and pages
 };
 std::string_view NameOf(StoppableWork work);
 
