@@ -61,7 +61,8 @@ int MoviePlayer::Open(std::shared_ptr<MovieSource> source) {
     return -1;
   }
   auto movie = std::make_unique<Movie>();
-  std::vector<uint8_t> soundTrack;
+  std::shared_ptr<const VorbisTrack> soundTrack;
+  const std::shared_ptr<MovieSource> soundSource = source;
   movie->stream = TheoraStream::Open(std::move(source), lastError_, mixer_ ? &soundTrack : nullptr);
   if (!movie->stream) return -1;
   FrameBuffer first;
@@ -76,10 +77,11 @@ int MoviePlayer::Open(std::shared_ptr<MovieSource> source) {
   }
   movie->pixels = renderer_.images().Find(handle)->store();
   movie->shownFrame = 0;
-  if (mixer_ && !soundTrack.empty()) {
+  if (mixer_ && soundTrack) {
     // A sound track that cannot be decoded leaves the picture playing silent.
     std::string soundError;
-    movie->sound = MovieSoundTrack::Open(std::move(soundTrack), movie->DurationMicros(), *mixer_, soundError);
+    movie->sound =
+        MovieSoundTrack::Open(soundSource, std::move(soundTrack), movie->DurationMicros(), *mixer_, soundError);
   }
   movies_.emplace(handle, std::move(movie));
   return handle;

@@ -13,25 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/movie/key_frame_index.h"
+#include "platform/movie/restart_index.h"
 #include "platform/movie/movie_source.h"
+#include "platform/movie/vorbis_track.h"
 #include "platform/window/frame.h"
 
 namespace platform {
 
-class OggPageReader;
-class OggPacketAssembler;
-struct OggPacket;
+class OggPacketCursor;
 
 class TheoraStream {
  public:
   // The first Theora video of `source`; nullptr and a reason in `error`
   // when it holds none we can play. A coded frame larger than the picture
   // needs, or larger than the largest image, is refused before anything is
-  // decoded. With `soundTrack`, the pages of the first Vorbis stream (an Ogg
-  // Vorbis file of their own) are put there.
+  // decoded. With `soundTrack`, the first Vorbis stream is put there as the
+  // opening learns it (nullptr when there is none or it cannot be decoded).
   static std::unique_ptr<TheoraStream> Open(std::shared_ptr<MovieSource> source, std::string& error,
-                                            std::vector<uint8_t>* soundTrack = nullptr);
+                                            std::shared_ptr<const VorbisTrack>* soundTrack = nullptr);
   // The same from bytes in memory.
   static std::unique_ptr<TheoraStream> Open(std::span<const uint8_t> bytes, std::string& error);
   ~TheoraStream();
@@ -64,8 +63,7 @@ class TheoraStream {
 
   TheoraStream();
   // Starts decoding again at `key`: the next packet given is its frame.
-  bool RestartAt(const KeyFrameIndex::Entry& key);
-  bool NextPacket(OggPacket& out);
+  bool RestartAt(const RestartIndex::Entry& key);
   // Feeds frames toward `index` within `budget`; false on damaged data.
   bool FeedToward(int index, int64_t& budget);
   void ConvertCurrentPicture(FrameBuffer& out);
@@ -73,11 +71,9 @@ class TheoraStream {
   std::unique_ptr<Decoder> decoder_;
   std::shared_ptr<MovieSource> source_;
   int serial_ = 0;
-  KeyFrameIndex keys_;
+  RestartIndex keys_;
   int64_t largestPacket_ = 0;
-  std::unique_ptr<OggPageReader> reader_;
-  std::unique_ptr<OggPacketAssembler> packets_;
-  std::unique_ptr<OggPacket> pending_;  // the packet of the frame after decodedUpTo_, when taken already
+  std::unique_ptr<OggPacketCursor> packets_;  // from the last restart on
   int width_ = 0, height_ = 0;
   int frameCount_ = 0;
   int64_t frameMicros_ = 0;

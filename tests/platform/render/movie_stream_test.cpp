@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files/file_stream.h"
-#include "platform/movie/key_frame_index.h"
+#include "platform/movie/restart_index.h"
 #include "platform/movie/movie_player.h"
 #include "platform/movie/ogg_packet_assembler.h"
 #include "platform/movie/ogg_page_reader.h"
@@ -143,17 +143,17 @@ TEST(OggPacketAssembler, DropsOnlyThePacketAMissingPageCuts) {
 
 // --- The key frame index ----------------------------------------------------
 
-TEST(KeyFrameIndex, StaysWithinItsBoundAndAlwaysFindsAStartAtOrBefore) {
-  KeyFrameIndex index;
-  const int64_t offered = 5 * static_cast<int64_t>(KeyFrameIndex::kMostEntries);
+TEST(RestartIndex, StaysWithinItsBoundAndAlwaysFindsAStartAtOrBefore) {
+  RestartIndex index;
+  const int64_t offered = 5 * static_cast<int64_t>(RestartIndex::kMostEntries);
   for (int64_t i = 0; i < offered; ++i) index.Add({i * 3, i * 100, 0});
-  EXPECT_LE(index.size(), KeyFrameIndex::kMostEntries);
-  EXPECT_GE(index.size(), KeyFrameIndex::kMostEntries / 2);
+  EXPECT_LE(index.size(), RestartIndex::kMostEntries);
+  EXPECT_GE(index.size(), RestartIndex::kMostEntries / 2);
   EXPECT_EQ(index.AtOrBefore(-1), nullptr);
   ASSERT_NE(index.AtOrBefore(0), nullptr);
   EXPECT_EQ(index.AtOrBefore(0)->frame, 0);
   for (int64_t frame : {int64_t{1}, int64_t{1000}, offered, offered * 3}) {
-    const KeyFrameIndex::Entry* start = index.AtOrBefore(frame);
+    const RestartIndex::Entry* start = index.AtOrBefore(frame);
     ASSERT_NE(start, nullptr);
     EXPECT_LE(start->frame, frame);
     EXPECT_LE(frame - start->frame, 3 * 16) << frame;  // thinned by 8 at most, plus the last step
