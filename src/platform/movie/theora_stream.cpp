@@ -100,7 +100,8 @@ bool FrameSizesAllowed(const th_info& info, std::string& error) {
 }  // namespace
 
 // The one reading of the file at opening: the Theora headers, the frames
-// counted and the key frames indexed, the sound track's pages collected.
+// counted and the key frames indexed, the sound track's headers and restart
+// points learnt. It asks for the stop before each page: a long file takes long.
 class TheoraStream::Scan {
  public:
   Scan(TheoraStream& stream, bool wantSound) : stream_(stream), wantSound_(wantSound) {}
