@@ -182,6 +182,38 @@ TEST_F(PictureGraphicsTest, ACachedMovieIsNotRestartedByALoadButByEveryShow) {
   EXPECT_EQ(Kit().movies().PositionMillis(first.graph), 0);
 }
 
+// A test play reads a picture as an image only, unless its name is a
+// movie's; a play tells a movie by its bytes, whatever its name.
+TEST_F(PictureGraphicsTest, InATestPlayOnlyAMoviesNamePlaysTheMovieItHolds) {
+  const struct {
+    const char* name;
+    bool testPlay;
+    bool plays;
+  } cases[] = {
+      {"clip.ogv", true, true},    {"CLIP.OGV", true, true},   {"clip.png", true, false},
+      {"clip.png", false, true},   {"clip.ogv", false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.name) + (c.testPlay ? " in a test play" : "");
+    ResetPictureState();
+    reports_.clear();
+    g_testPlay = c.testPlay ? 1 : 0;
+    WriteMovie(c.name);
+    ShowPictures(1, 1, c.name, PictureShowArgs{}, false);
+    ASSERT_EQ(g_pictureList.pictures.size(), 1u) << label;
+    const Vizu_Picture& p = g_pictureList.pictures[0];
+    EXPECT_EQ(p.erased, !c.plays) << label;
+    EXPECT_EQ(Kit().movies().IsPlaying(p.graph), c.plays) << label;
+    if (c.plays) {
+      EXPECT_TRUE(reports_.empty()) << label << ": " << reports_[0];
+      EXPECT_EQ(Kit().movies().FrameCount(p.graph), 10) << label;
+    } else {
+      ASSERT_EQ(reports_.size(), 1u) << label;
+      EXPECT_NE(reports_[0].find(std::string("Data/") + c.name), std::string::npos) << reports_[0];
+    }
+  }
+}
+
 TEST_F(PictureGraphicsTest, AnotherMovieFormatIsRefusedWithTheKitsReason) {
   std::vector<uint8_t> mp4 = {0, 0, 0, 0x18, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0};
   WriteFile("Data/intro.mp4", mp4);

@@ -1,6 +1,7 @@
 #include "platform/movie/movie_player.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/movie/movie_sound_track.h"
@@ -19,6 +20,8 @@ struct MoviePlayer::Movie {
   int64_t basePositionMicros = 0;  // position when playing last started or changed
   int64_t baseClockMicros = 0;     // the clock then
   int shownFrame = -1;
+  int64_t framesLeft = 0;     // of the bound, in the frame below
+  uint64_t boundOfUpdate = UINT64_MAX;  // the Update count framesLeft belongs to
 
   int64_t DurationMicros() const { return stream->FrameTimeMicros() * stream->FrameCount(); }
 };
@@ -58,7 +61,8 @@ int MoviePlayer::Open(std::shared_ptr<MovieSource> source) {
     return -1;
   }
   auto movie = std::make_unique<Movie>();
-  std::vector<uint8_t> soundTrack;
+  std::shared_ptr<const VorbisTrack> soundTrack;
+  const std::shared_ptr<MovieSource> soundSource = source;
   movie->stream = TheoraStream::Open(std::move(source), lastError_, mixer_ ? &soundTrack : nullptr);
   if (!movie->stream) return -1;
   FrameBuffer first;
@@ -73,10 +77,11 @@ int MoviePlayer::Open(std::shared_ptr<MovieSource> source) {
   }
   movie->pixels = renderer_.images().Find(handle)->store();
   movie->shownFrame = 0;
-  if (mixer_ && !soundTrack.empty()) {
+  if (mixer_ && soundTrack) {
     // A sound track that cannot be decoded leaves the picture playing silent.
     std::string soundError;
-    movie->sound = MovieSoundTrack::Open(std::move(soundTrack), movie->DurationMicros(), *mixer_, soundError);
+    movie->sound =
+        MovieSoundTrack::Open(soundSource, std::move(soundTrack), movie->DurationMicros(), *mixer_, soundError);
   }
   movies_.emplace(handle, std::move(movie));
   return handle;
@@ -134,8 +139,15 @@ void MoviePlayer::ShowPosition(Movie& m) {
   const int frame = static_cast<int>(
       std::min<int64_t>(position / m.stream->FrameTimeMicros(), m.stream->FrameCount() - 1));
   if (frame == m.shownFrame) return;
+  if (m.boundOfUpdate != updates_) {
+    const int64_t framePixels = std::max<int64_t>(int64_t{m.stream->Width()} * m.stream->Height(), 1);
+    m.framesLeft = std::max<int64_t>(kDecodedPixelsPerUpdate / framePixels, 1);
+    m.boundOfUpdate = updates_;
+  }
+  if (m.framesLeft <= 0) return;  // caught up in the next frames
   FrameBuffer decoded;
-  if (!m.stream->DecodeFrame(frame, decoded)) {
+  const int reached = m.stream->DecodeToward(frame, m.framesLeft, decoded);
+  if (reached < 0) {
     m.playing = false;  // damaged data: stop on the last good picture
     return;
   }
@@ -143,7 +155,7 @@ void MoviePlayer::ShowPosition(Movie& m) {
   if (decoded.width == m.pixels->frame.width && decoded.height == m.pixels->frame.height) {
     m.pixels->frame.pixels.swap(decoded.pixels);
   }
-  m.shownFrame = frame;
+  m.shownFrame = reached;
 }
 
 bool MoviePlayer::Play(int movie, bool loop) {
@@ -232,8 +244,9 @@ int64_t MoviePlayer::FrameTimeMicros(int movie) const {
 
 void MoviePlayer::Update() {
   DropReleased();
+  ++updates_;
   for (auto& [handle, movie] : movies_) {
-    if (movie->playing) ShowPosition(*movie);
+    ShowPosition(*movie);  // stopped too: a seek may still be catching up
     FollowSound(*movie, false);
   }
 }
@@ -258,6 +271,16 @@ bool MoviePlayer::HasSound(int movie) {
 int64_t MoviePlayer::SoundPositionMillis(int movie) {
   Movie* m = Find(movie);
   return m && m->sound ? m->sound->HeardMicros() / 1000 : -1;
+}
+
+int MoviePlayer::ShownFrame(int movie) {
+  Movie* m = Find(movie);
+  return m ? m->shownFrame : -1;
+}
+
+int64_t MoviePlayer::FramesDecoded(int movie) {
+  Movie* m = Find(movie);
+  return m ? m->stream->FramesDecoded() : -1;
 }
 
 size_t MoviePlayer::Count() {

@@ -4,6 +4,10 @@
 // keeps the playback state (playing or not, looping, rate, position, volume)
 // and, on Update(), decodes each movie's current frame into its image.
 //
+// What each movie decodes between two Updates (a game frame) is bounded by
+// kDecodedPixelsPerUpdate: a seek far from a key frame, or many seeks in one
+// frame, shows the last frame decoded and catches up over the next frames.
+//
 // A player given the sound mixer also plays each movie's Vorbis sound track
 // as a stream of the mixer (MovieSoundTrack): the sound follows play, pause,
 // seek, loop and the end, is resampled by the play rate, and takes the
@@ -29,6 +33,10 @@ class SoundMixer;
 
 class MoviePlayer {
  public:
+  // The pixels of decoded frames one movie may cost between two Updates, and
+  // at least one frame: some 4 frames of 1920 x 1080, a few milliseconds.
+  static constexpr int64_t kDecodedPixelsPerUpdate = int64_t{1} << 23;
+
   // Without a mixer, movies play silent.
   MoviePlayer(Renderer& renderer, Clock& clock);
   MoviePlayer(Renderer& renderer, Clock& clock, SoundMixer& mixer);
@@ -59,10 +67,15 @@ class MoviePlayer {
   // Where the sound track was last heard, -1 without one.
   int64_t SoundPositionMillis(int movie);
 
-  // Brings every movie's image to its current frame. Call once a frame.
+  // Brings every movie's image to its current frame, or as near as the
+  // frame's bound allows. Call once a frame.
   void Update();
   // Live movies; a movie whose image handle was released is dropped here.
   size_t Count();
+  // The frame the movie's image shows, -1 for an unknown handle; frames
+  // given to its decoder since it was opened.
+  int ShownFrame(int movie);
+  int64_t FramesDecoded(int movie);
   const std::string& LastError() const { return lastError_; }
 
  private:
@@ -71,6 +84,8 @@ class MoviePlayer {
   const Movie* Find(int movie) const;
   void DropReleased();
   int64_t PositionNow(Movie& m);
+  // Decodes toward the frame at the movie's position, within what is left
+  // of this frame's bound.
   void ShowPosition(Movie& m);
   // Tells the movie's sound track where the picture is now.
   void FollowSound(Movie& m, bool jumped);
@@ -79,6 +94,7 @@ class MoviePlayer {
   Clock& clock_;
   SoundMixer* mixer_ = nullptr;
   std::unordered_map<int, std::unique_ptr<Movie>> movies_;
+  uint64_t updates_ = 0;  // Update calls so far: each starts a frame's bound anew
   std::string lastError_;
 };
 

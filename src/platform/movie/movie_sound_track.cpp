@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/files/file_stream.h"
+#include "platform/movie/movie_vorbis_decoder.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/mix_voice.h"
 #include "platform/sound/resampler.h"
@@ -81,16 +81,16 @@ MovieSoundTrack::MovieSoundTrack(SoundMixer& mixer, int rate, int64_t frames)
 
 MovieSoundTrack::~MovieSoundTrack() { mixer_.DetachStream(stream_); }
 
-std::unique_ptr<MovieSoundTrack> MovieSoundTrack::Open(std::vector<uint8_t> vorbisFile, int64_t durationMicros,
+std::unique_ptr<MovieSoundTrack> MovieSoundTrack::Open(std::shared_ptr<MovieSource> source,
+                                                       std::shared_ptr<const VorbisTrack> vorbis, int64_t durationMicros,
                                                        SoundMixer& mixer, std::string& error) {
-  SoundFile file = FileStream::FromMemory(std::move(vorbisFile));
-  std::unique_ptr<Decoder> decoder = OpenDecoder(file, error);
+  std::unique_ptr<Decoder> decoder = OpenMovieVorbisDecoder(std::move(source), std::move(vorbis), error);
   if (!decoder) return nullptr;
   auto data = std::make_shared<SoundData>();
   data->rate = decoder->Info().rate;
   const int64_t pictureFrames = MicrosToFrames(durationMicros, data->rate);
   data->frames = std::min(decoder->Info().frames, pictureFrames);
-  data->file = file;  // decoded while it plays, like streamed music
+  data->decodedWhilePlaying = true;  // like streamed music
   if (data->frames <= 0) {
     error = "the sound track is empty";
     return nullptr;

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/movie/movie_source.h"
+#include "platform/movie/vorbis_track.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/sound/voice_status.h"
 
@@ -33,11 +35,12 @@ class MovieSoundTrack {
  public:
   static constexpr int64_t kResyncMicros = 100000;
 
-  // The track of `vorbisFile` (the sound track's pages, an Ogg Vorbis file of
-  // their own), cut to the picture's `durationMicros` and attached to `mixer`,
-  // silent until Follow starts it. nullptr and a reason in `error` when it
-  // cannot be decoded. The mixer must outlive the track.
-  static std::unique_ptr<MovieSoundTrack> Open(std::vector<uint8_t> vorbisFile, int64_t durationMicros,
+  // The Vorbis `track` of the movie read from `source` (decoded from there
+  // as it plays), cut to the picture's `durationMicros` and attached to
+  // `mixer`, silent until Follow starts it. nullptr and a reason in `error`
+  // when it cannot be decoded. The mixer must outlive the track.
+  static std::unique_ptr<MovieSoundTrack> Open(std::shared_ptr<MovieSource> source,
+                                               std::shared_ptr<const VorbisTrack> track, int64_t durationMicros,
                                                SoundMixer& mixer, std::string& error);
   ~MovieSoundTrack();  // detaches from the mixer: the sound stops
   MovieSoundTrack(const MovieSoundTrack&) = delete;

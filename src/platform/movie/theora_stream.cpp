@@ -10,7 +10,9 @@
 
 #include "platform/image/image_decoder.h"
 #include "platform/movie/ogg_packet_assembler.h"
+#include "platform/movie/ogg_packet_cursor.h"
 #include "platform/movie/ogg_page_reader.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 
@@ -98,10 +100,17 @@ bool FrameSizesAllowed(const th_info& info, std::string& error) {
 }  // namespace
 
 // The one reading of the file at opening: the Theora headers, the frames
-// counted and the key frames indexed, the sound track's pages collected.
+// counted and the key frames indexed, the sound track's headers and restart
+// points learnt. It asks for the stop before each page: a long file takes long.
 class TheoraStream::Scan {
  public:
-  Scan(TheoraStream& stream, std::vector<uint8_t>* soundTrack) : stream_(stream), soundTrack_(soundTrack) {}
+  Scan(TheoraStream& stream, bool wantSound) : stream_(stream), wantSound_(wantSound) {}
+
+  // The first Vorbis track, when one was asked for and is usable.
+  std::shared_ptr<const VorbisTrack> SoundTrack() {
+    std::string ignored;  // a track that cannot be decoded leaves the movie silent
+    return sound_ ? sound_->Finish(ignored) : nullptr;
+  }
 
   bool Run(std::string& error) {
     OggPageReader reader(*stream_.source_, 0);
@@ -109,6 +118,10 @@ class TheoraStream::Scan {
     int64_t at = 0;
     bool anyPage = false;
     while (reader.Next(page, at)) {
+      if (StopBeforeStep(StoppableWork::MovieDecode)) {
+        error = "the movie's reading was stopped: the program is ending";
+        return false;
+      }
       anyPage = true;
       if (!Take(page, at, error)) return false;
       if (AllStreamsEnded()) break;  // what follows (padding, a chained file) is not read
@@ -133,10 +146,7 @@ class TheoraStream::Scan {
   bool Take(const ogg_page& page, int64_t at, std::string& error) {
     const int serial = ogg_page_serialno(&page);
     if (ogg_page_bos(&page)) Began(page, serial);
-    if (soundTrack_ && hasVorbis_ && serial == vorbisSerial_) {
-      soundTrack_->insert(soundTrack_->end(), page.header, page.header + page.header_len);
-      soundTrack_->insert(soundTrack_->end(), page.body, page.body + page.body_len);
-    }
+    if (sound_) sound_->AddPage(page, at);
     if (ogg_page_eos(&page)) std::erase(open_, serial);
     if (!video_ || serial != video_->Serial()) return true;
     video_->AddPage(page, at);
@@ -156,9 +166,8 @@ class TheoraStream::Scan {
     if (!video_ && StartsStream(page, "\x80theora", 7)) {
       video_.emplace(serial, kLargestHeaderPacket);
       stream_.serial_ = serial;
-    } else if (!hasVorbis_ && StartsStream(page, "\x01vorbis", 7)) {
-      hasVorbis_ = true;
-      vorbisSerial_ = serial;
+    } else if (wantSound_ && !sound_ && StartsStream(page, "\x01vorbis", 7)) {
+      sound_ = std::make_unique<VorbisTrackScan>(serial);
     }
   }
 
@@ -200,12 +209,11 @@ class TheoraStream::Scan {
   }
 
   TheoraStream& stream_;
-  std::vector<uint8_t>* soundTrack_;
+  bool wantSound_;
+  std::unique_ptr<VorbisTrackScan> sound_;  // the first Vorbis stream's
   std::optional<OggPacketAssembler> video_;
   int64_t headers_ = 0;
   int64_t frames_ = 0;
-  bool hasVorbis_ = false;
-  int vorbisSerial_ = 0;
   std::vector<int> open_;  // streams begun and not ended
   bool watchingEnds_ = true;
 };
@@ -215,10 +223,12 @@ std::unique_ptr<TheoraStream> TheoraStream::Open(std::span<const uint8_t> bytes,
 }
 
 std::unique_ptr<TheoraStream> TheoraStream::Open(std::shared_ptr<MovieSource> source, std::string& error,
-                                                 std::vector<uint8_t>* soundTrack) {
+                                                 std::shared_ptr<const VorbisTrack>* soundTrack) {
   std::unique_ptr<TheoraStream> stream(new TheoraStream());
   stream->source_ = std::move(source);
-  if (!Scan(*stream, soundTrack).Run(error)) return nullptr;
+  Scan scan(*stream, soundTrack != nullptr);
+  if (!scan.Run(error)) return nullptr;
+  if (soundTrack) *soundTrack = scan.SoundTrack();
   const th_info& info = stream->decoder_->info;
   stream->width_ = static_cast<int>(info.pic_width);
   stream->height_ = static_cast<int>(info.pic_height);
@@ -228,50 +238,28 @@ std::unique_ptr<TheoraStream> TheoraStream::Open(std::shared_ptr<MovieSource> so
   return stream;
 }
 
-bool TheoraStream::NextPacket(OggPacket& out) {
-  while (!packets_->Take(out)) {
-    ogg_page page;
-    int64_t at = 0;
-    if (!reader_->Next(page, at)) return false;
-    packets_->AddPage(page, at);
-  }
-  return true;
-}
-
-bool TheoraStream::RestartAt(const KeyFrameIndex::Entry& key) {
+bool TheoraStream::RestartAt(const RestartIndex::Entry& key) {
   // Restarting the decoder clears what it held of earlier frames.
   if (decoder_->context) th_decode_free(decoder_->context);
   decoder_->context = th_decode_alloc(&decoder_->info, decoder_->setup);
   if (!decoder_->context) return false;
-  reader_ = std::make_unique<OggPageReader>(*source_, key.beginPage);
-  packets_ = std::make_unique<OggPacketAssembler>(serial_, largestPacket_);
-  auto packet = std::make_unique<OggPacket>();
-  while (NextPacket(*packet)) {
-    if (packet->beginPage != key.beginPage || packet->ordinal > key.ordinal) return false;
-    if (packet->ordinal == key.ordinal) {
-      pending_ = std::move(packet);
-      decodedUpTo_ = static_cast<int>(key.frame) - 1;
-      return true;
-    }
-  }
-  return false;
+  if (!packets_) packets_ = std::make_unique<OggPacketCursor>(*source_, serial_, largestPacket_);
+  if (!packets_->StartAt(key)) return false;
+  decodedUpTo_ = static_cast<int>(key.frame) - 1;
+  return true;
 }
 
-bool TheoraStream::FeedUpTo(int index) {
-  const KeyFrameIndex::Entry* key = keys_.AtOrBefore(index);
+bool TheoraStream::FeedToward(int index, int64_t& budget) {
+  const RestartIndex::Entry* key = keys_.AtOrBefore(index);
   if (!key) return false;
   // Back, or on past a key frame: from the key frame at or before the wanted one.
   if (decodedUpTo_ < 0 || index < decodedUpTo_ || key->frame > decodedUpTo_ + 1) {
     if (!RestartAt(*key)) return false;
   }
-  while (decodedUpTo_ < index) {
+  for (bool first = true; decodedUpTo_ < index; first = false) {
+    if (!first && (budget <= 0 || StopBeforeStep(StoppableWork::MovieDecode))) break;
     OggPacket packet;
-    if (pending_) {
-      packet = std::move(*pending_);
-      pending_.reset();
-    } else if (!NextPacket(packet)) {
-      return false;  // the file ends before the frames counted at opening
-    }
+    if (!packets_->Next(packet)) return false;  // the file ends before the frames counted at opening
     if (!packet.complete) return false;
     ogg_packet p = AsPacket(packet.bytes, int64_t{decodedUpTo_} + 4, false);
     ogg_int64_t granule = 0;
@@ -279,6 +267,8 @@ bool TheoraStream::FeedUpTo(int index) {
     // TH_DUPFRAME: an empty packet repeats the previous picture.
     if (result != 0 && result != TH_DUPFRAME) return false;
     ++decodedUpTo_;
+    ++framesDecoded_;
+    --budget;
   }
   return true;
 }
@@ -308,15 +298,19 @@ void TheoraStream::ConvertCurrentPicture(FrameBuffer& out) {
   }
 }
 
-bool TheoraStream::DecodeFrame(int index, FrameBuffer& out) {
+int TheoraStream::DecodeToward(int index, int64_t& budget, FrameBuffer& out) {
   index = std::clamp(index, 0, FrameCount() - 1);
-  if (!FeedUpTo(index)) {
+  if (!FeedToward(index, budget)) {
     decodedUpTo_ = -1;  // start cleanly next time
-    pending_.reset();
-    return false;
+    return -1;
   }
   ConvertCurrentPicture(out);
-  return true;
+  return decodedUpTo_;
+}
+
+bool TheoraStream::DecodeFrame(int index, FrameBuffer& out) {
+  int64_t budget = INT64_MAX;
+  return DecodeToward(index, budget, out) == std::clamp(index, 0, FrameCount() - 1);
 }
 
 }  // namespace platform

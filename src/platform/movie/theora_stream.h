@@ -5,32 +5,32 @@
 // frames and where its key frames begin; nothing of it is kept but that
 // index. Decoding moves forward through the file; going back (or far ahead)
 // starts again from the key frame before the wanted frame, reading the file
-// again from there.
+// again from there. What one call decodes can be bounded, so that a seek
+// far from any key frame is caught up over several calls.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "platform/movie/key_frame_index.h"
+#include "platform/movie/restart_index.h"
 #include "platform/movie/movie_source.h"
+#include "platform/movie/vorbis_track.h"
 #include "platform/window/frame.h"
 
 namespace platform {
 
-class OggPageReader;
-class OggPacketAssembler;
-struct OggPacket;
+class OggPacketCursor;
 
 class TheoraStream {
  public:
   // The first Theora video of `source`; nullptr and a reason in `error`
   // when it holds none we can play. A coded frame larger than the picture
   // needs, or larger than the largest image, is refused before anything is
-  // decoded. With `soundTrack`, the pages of the first Vorbis stream (an Ogg
-  // Vorbis file of their own) are put there.
+  // decoded. With `soundTrack`, the first Vorbis stream is put there as the
+  // opening learns it (nullptr when there is none or it cannot be decoded).
   static std::unique_ptr<TheoraStream> Open(std::shared_ptr<MovieSource> source, std::string& error,
-                                            std::vector<uint8_t>* soundTrack = nullptr);
+                                            std::shared_ptr<const VorbisTrack>* soundTrack = nullptr);
   // The same from bytes in memory.
   static std::unique_ptr<TheoraStream> Open(std::span<const uint8_t> bytes, std::string& error);
   ~TheoraStream();
@@ -43,8 +43,19 @@ class TheoraStream {
   int64_t FrameTimeMicros() const { return frameMicros_; }
 
   // Decodes frame `index` (clamped to the movie) into `out`, which is made
-  // Width() x Height(). False when the data turns out to be damaged.
+  // Width() x Height(). False when the data turns out to be damaged, or
+  // when a termination signal stopped the decoding on its way.
   bool DecodeFrame(int index, FrameBuffer& out);
+  // Decodes toward frame `index` (clamped), giving the decoder at most
+  // `budget` frames (counted down as they are given), and at least one when
+  // the wanted frame is not decoded yet. Before each frame after the first it
+  // asks whether a termination signal has come, and stops there if so.
+  // `out` then shows the furthest frame reached, whose number is returned
+  // (the wanted one once the budget sufficed); -1 when the data turns out
+  // to be damaged. A later call toward the same frame goes on from there.
+  int DecodeToward(int index, int64_t& budget, FrameBuffer& out);
+  // Frames given to the decoder since the stream was opened.
+  int64_t FramesDecoded() const { return framesDecoded_; }
 
  private:
   struct Decoder;
@@ -52,23 +63,22 @@ class TheoraStream {
 
   TheoraStream();
   // Starts decoding again at `key`: the next packet given is its frame.
-  bool RestartAt(const KeyFrameIndex::Entry& key);
-  bool NextPacket(OggPacket& out);
-  bool FeedUpTo(int index);
+  bool RestartAt(const RestartIndex::Entry& key);
+  // Feeds frames toward `index` within `budget`; false on damaged data.
+  bool FeedToward(int index, int64_t& budget);
   void ConvertCurrentPicture(FrameBuffer& out);
 
   std::unique_ptr<Decoder> decoder_;
   std::shared_ptr<MovieSource> source_;
   int serial_ = 0;
-  KeyFrameIndex keys_;
+  RestartIndex keys_;
   int64_t largestPacket_ = 0;
-  std::unique_ptr<OggPageReader> reader_;
-  std::unique_ptr<OggPacketAssembler> packets_;
-  std::unique_ptr<OggPacket> pending_;  // the packet of the frame after decodedUpTo_, when taken already
+  std::unique_ptr<OggPacketCursor> packets_;  // from the last restart on
   int width_ = 0, height_ = 0;
   int frameCount_ = 0;
   int64_t frameMicros_ = 0;
   int decodedUpTo_ = -1;  // the last frame fed to the decoder
+  int64_t framesDecoded_ = 0;
 };
 
 }  // namespace platform

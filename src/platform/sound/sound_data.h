@@ -28,8 +28,9 @@ struct SoundData {
   LoopTags tags;
   std::vector<float> samples;  // interleaved stereo, when decoded whole
   SoundFile file;              // the sound file, when streamed
+  bool decodedWhilePlaying = false;  // streamed from elsewhere than a sound file (a movie's track)
 
-  bool Streamed() const { return file != nullptr; }
+  bool Streamed() const { return file != nullptr || decodedWhilePlaying; }
 };
 
 }  // namespace platform

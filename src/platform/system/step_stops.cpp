@@ -24,6 +24,7 @@ std::string_view NameOf(StoppableWork work) {
     case StoppableWork::Fonts: return "fonts";
     case StoppableWork::DataFiles: return "data files";
     case StoppableWork::ImageDecode: return "image decode";
+    case StoppableWork::MovieDecode: return "movie decode";
   }
   return "?";
 }

@@ -19,6 +19,8 @@ enum class StoppableWork {
   DataFiles,       // the reading of the game's data: before the basic settings,
                    // before each database and before their links
   ImageDecode,     // the decode of one picture file: between rows, strips or scans
+  MovieDecode,     // a movie's frames decoded toward a wanted one, and the
+                   // reading of a movie at its opening: between frames and pages
 };
 std::string_view NameOf(StoppableWork work);
 

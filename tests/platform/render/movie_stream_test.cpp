@@ -5,10 +5,11 @@
 #include <ogg/ogg.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/files/file_stream.h"
-#include "platform/movie/key_frame_index.h"
+#include "platform/movie/restart_index.h"
 #include "platform/movie/movie_player.h"
 #include "platform/movie/ogg_packet_assembler.h"
 #include "platform/movie/ogg_page_reader.h"
@@ -142,20 +143,132 @@ TEST(OggPacketAssembler, DropsOnlyThePacketAMissingPageCuts) {
 
 // --- The key frame index ----------------------------------------------------
 
-TEST(KeyFrameIndex, StaysWithinItsBoundAndAlwaysFindsAStartAtOrBefore) {
-  KeyFrameIndex index;
-  const int64_t offered = 5 * static_cast<int64_t>(KeyFrameIndex::kMostEntries);
+TEST(RestartIndex, StaysWithinItsBoundAndAlwaysFindsAStartAtOrBefore) {
+  RestartIndex index;
+  const int64_t offered = 5 * static_cast<int64_t>(RestartIndex::kMostEntries);
   for (int64_t i = 0; i < offered; ++i) index.Add({i * 3, i * 100, 0});
-  EXPECT_LE(index.size(), KeyFrameIndex::kMostEntries);
-  EXPECT_GE(index.size(), KeyFrameIndex::kMostEntries / 2);
+  EXPECT_LE(index.size(), RestartIndex::kMostEntries);
+  EXPECT_GE(index.size(), RestartIndex::kMostEntries / 2);
   EXPECT_EQ(index.AtOrBefore(-1), nullptr);
   ASSERT_NE(index.AtOrBefore(0), nullptr);
   EXPECT_EQ(index.AtOrBefore(0)->frame, 0);
   for (int64_t frame : {int64_t{1}, int64_t{1000}, offered, offered * 3}) {
-    const KeyFrameIndex::Entry* start = index.AtOrBefore(frame);
+    const RestartIndex::Entry* start = index.AtOrBefore(frame);
     ASSERT_NE(start, nullptr);
     EXPECT_LE(start->frame, frame);
     EXPECT_LE(frame - start->frame, 3 * 16) << frame;  // thinned by 8 at most, plus the last step
+  }
+}
+
+// `frames` frames at 10 a second, a key frame at least every fourth, frame i
+// in Colour(i).
+uint32_t Colour(int i) { return (i * 0x3F1 + 0x102040) & 0xF0F0F0; }
+Bytes LongMovie(int frames) {
+  render_testing::MovieLayout layout;
+  for (int i = 0; i < frames; ++i) layout.frameColours.push_back(Colour(i));
+  return render_testing::EncodeTheoraMovie(layout);
+}
+
+::testing::AssertionResult ShowsColour(uint32_t pixel, uint32_t rgb) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int got = (pixel >> shift) & 0xFF, want = (rgb >> shift) & 0xFF;
+    if (std::abs(got - want) > 8) return ::testing::AssertionFailure() << render_testing::Hex(pixel);
+  }
+  return ::testing::AssertionSuccess();
+}
+::testing::AssertionResult ShowsColour(const FrameBuffer& frame, uint32_t rgb) {
+  return ShowsColour(frame.pixels[60 * 160 + 80], rgb);
+}
+
+// --- Bytes that are no page ---------------------------------------------------
+
+// `movie` with `junk[i]` bytes that are no Ogg page put before its page i
+// (0: before the first), for each i given; the offsets of its pages as
+// they were.
+Bytes WithJunkBeforePages(const Bytes& movie, const std::map<size_t, size_t>& junk) {
+  const auto source = MovieSourceOfBytes(movie);
+  OggPageReader reader(*source, 0);
+  std::vector<int64_t> starts;
+  ogg_page page;
+  int64_t at = 0;
+  while (reader.Next(page, at)) starts.push_back(at);
+  starts.push_back(static_cast<int64_t>(movie.size()));
+  Bytes out;
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    if (auto it = junk.find(i); it != junk.end()) {
+      for (size_t n = 0; n < it->second; ++n) out.push_back(static_cast<uint8_t>("junk"[n % 4]));
+    }
+    out.insert(out.end(), movie.begin() + starts[i], movie.begin() + starts[i + 1]);
+  }
+  return out;
+}
+
+// Junk of one byte, of a few hundred and of more than the reader's chunk,
+// before pages early, in the middle and late in the movie.
+const std::map<size_t, size_t> kJunkBetweenPages = {{3, 1}, {7, 300}, {11, 70000}, {16, 5}};
+
+// 2000 frames, on some 20 pages.
+const Bytes& MovieOfManyPages() {
+  static const Bytes movie = LongMovie(2000);
+  return movie;
+}
+
+TEST(OggPageReader, OffsetsAfterJunkAreThoseOfThePages) {
+  const Bytes& clean = MovieOfManyPages();
+  std::map<size_t, size_t> junk = kJunkBetweenPages;
+  junk[0] = 7;
+  const Bytes dirty = WithJunkBeforePages(clean, junk);
+  const auto source = MovieSourceOfBytes(dirty);
+  OggPageReader reader(*source, 0);
+  ogg_page page;
+  int64_t at = 0;
+  size_t pages = 0;
+  while (reader.Next(page, at)) {
+    ++pages;
+    ASSERT_LE(at + 4, static_cast<int64_t>(dirty.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(dirty.data() + at), 4), "OggS") << "page " << pages;
+    // A reader started at a page's offset finds that page first.
+    OggPageReader again(*source, at);
+    ogg_page first;
+    int64_t firstAt = -1;
+    ASSERT_TRUE(again.Next(first, firstAt));
+    EXPECT_EQ(firstAt, at);
+    EXPECT_FALSE(again.SkippedAny()) << "page " << pages;
+  }
+  EXPECT_TRUE(reader.SkippedAny());
+  EXPECT_GT(pages, 16u);
+}
+
+TEST(TheoraStream, SeeksAfterJunkBeforeAndBetweenPagesLandOnTheirFrames) {
+  std::map<size_t, size_t> junk = kJunkBetweenPages;
+  junk[0] = 7;
+  std::string error;
+  auto stream = TheoraStream::Open(WithJunkBeforePages(MovieOfManyPages(), junk), error);
+  ASSERT_TRUE(stream) << error;
+  ASSERT_EQ(stream->FrameCount(), 2000);
+  FrameBuffer frame;
+  for (int i : {1999, 3, 1200, 1201, 600, 10, 1800, 2, 1500}) {
+    ASSERT_TRUE(stream->DecodeFrame(i, frame)) << i;
+    EXPECT_TRUE(ShowsColour(frame, Colour(i))) << "frame " << i;
+  }
+}
+
+TEST(MoviePlayer, ALoopBackAfterJunkBetweenPagesShowsTheRightFrames) {
+  HandleRegistry handles;
+  Renderer renderer(handles, 8, 8);
+  VirtualClock clock;
+  MoviePlayer player(renderer, clock);
+  const int movie = player.Open(WithJunkBeforePages(MovieOfManyPages(), kJunkBetweenPages));
+  ASSERT_GT(movie, 0) << player.LastError();
+  ASSERT_TRUE(player.Play(movie, true));
+  // 10 frames a second: round the loop and on, a frame at a time near the
+  // end and the start, then jumps of a few seconds.
+  for (int64_t millis : {199000, 199900, 200000, 200100, 200500, 240000, 333300, 399900, 412000}) {
+    clock.Advance(millis * 1000 - clock.NowMicros());
+    player.Update();
+    const int frame = static_cast<int>(millis / 100 % 2000);
+    EXPECT_EQ(player.ShownFrame(movie), frame) << millis;
+    EXPECT_TRUE(ShowsColour(renderer.PixelsOf(movie).At(80, 60), Colour(frame))) << millis;
   }
 }
 
@@ -181,24 +294,6 @@ class CountingSource final : public MovieSource {
  private:
   std::unique_ptr<FileStream> stream_;
 };
-
-// `frames` frames at 10 a second, a key frame at least every fourth, frame i
-// in Colour(i).
-uint32_t Colour(int i) { return (i * 0x3F1 + 0x102040) & 0xF0F0F0; }
-Bytes LongMovie(int frames) {
-  render_testing::MovieLayout layout;
-  for (int i = 0; i < frames; ++i) layout.frameColours.push_back(Colour(i));
-  return render_testing::EncodeTheoraMovie(layout);
-}
-
-::testing::AssertionResult ShowsColour(const FrameBuffer& frame, uint32_t rgb) {
-  const uint32_t pixel = frame.pixels[60 * 160 + 80];
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int got = (pixel >> shift) & 0xFF, want = (rgb >> shift) & 0xFF;
-    if (std::abs(got - want) > 8) return ::testing::AssertionFailure() << render_testing::Hex(pixel);
-  }
-  return ::testing::AssertionSuccess();
-}
 
 class MovieFileTest : public ::testing::Test {
  protected:

@@ -76,9 +76,13 @@ std::vector<Page> TheoraPages(const MovieLayout& layout) {
   info.fps_numerator = layout.framesPerSecond;
   info.fps_denominator = 1;
   info.quality = 63;
-  info.keyframe_granule_shift = 2;  // a key frame at least every 4 frames
+  info.keyframe_granule_shift = layout.oneKeyFrame ? 31 : 2;
   th_enc_ctx* encoder = th_encode_alloc(&info);
   th_info_clear(&info);
+  if (layout.oneKeyFrame) {
+    ogg_uint32_t never = UINT32_MAX;
+    th_encode_ctl(encoder, TH_ENCCTL_SET_KEYFRAME_FREQUENCY_FORCE, &never, sizeof never);
+  }
 
   PageCollector pages(1234);
   ogg_packet packet;
@@ -95,6 +99,11 @@ std::vector<Page> TheoraPages(const MovieLayout& layout) {
     uint8_t y, u, v;
     ToYCbCr(layout.frameColours[i], y, u, v);
     std::memset(luma.data(), y, luma.size());
+    if (layout.oneKeyFrame) {
+      for (int row = 0; row < fh; ++row) {
+        for (int x = 0; x < fw / 4; ++x) luma[row * fw + x] = static_cast<uint8_t>(x * 37 + row * 91 + (x * row) % 13 * 17);
+      }
+    }
     std::memset(cb.data(), u, cb.size());
     std::memset(cr.data(), v, cr.size());
     th_ycbcr_buffer planes = {{fw, fh, fw, luma.data()}, {fw / 2, fh / 2, fw / 2, cb.data()},

@@ -18,6 +18,10 @@ enum class SoundDamage {
 struct MovieLayout {
   int width = 160, height = 120;  // the picture; the coded frame is rounded up to 16
   int framesPerSecond = 10;
+  // Only the first frame is a key frame (else one at least every 4): the left
+  // quarter of every frame then holds the same grey pattern, so that the
+  // encoder never finds a key frame cheaper than the change of colour.
+  bool oneKeyFrame = false;
   std::vector<uint32_t> frameColours;  // 0xRRGGBB per frame
   std::vector<float> sound;            // mono samples of the sound track; none when empty
   int soundRate = 44100;

@@ -1,21 +1,23 @@
 #pragma once
-// Where decoding can start for any frame of a movie: its first frame and its
-// key frames, each with where its packet begins in the file. A movie with
-// very many key frames keeps every second one, as often as it takes to stay
-// within kMostEntries: decoding then starts further back, never wrong.
+// Where decoding can start again in an Ogg stream, by position: for a
+// movie's picture its first frame and its key frames, for its sound track
+// its audio packets. Each entry names a packet by where its page begins in
+// the file. A stream with very many offers keeps every second entry, as
+// often as it takes to stay within kMostEntries: decoding then starts
+// further back, never wrong.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace platform {
 
-class KeyFrameIndex {
+class RestartIndex {
  public:
   static constexpr size_t kMostEntries = size_t{1} << 16;
 
   struct Entry {
-    int64_t frame = 0;
-    int64_t beginPage = 0;  // offset of the page the frame's packet begins on
+    int64_t frame = 0;      // the frame (of pictures, or of sound) decoding stands at once the packet is fed
+    int64_t beginPage = 0;  // offset of the page the packet begins on
     int ordinal = 0;        // packets begun on that page before it
   };
 

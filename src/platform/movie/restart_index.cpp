@@ -1,10 +1,10 @@
-#include "platform/movie/key_frame_index.h"
+#include "platform/movie/restart_index.h"
 
 #include <algorithm>
 
 namespace platform {
 
-void KeyFrameIndex::Add(const Entry& entry) {
+void RestartIndex::Add(const Entry& entry) {
   if (!entries_.empty() && offered_++ % stride_ != 0) return;
   entries_.push_back(entry);
   if (entries_.size() <= kMostEntries) return;
@@ -15,7 +15,7 @@ void KeyFrameIndex::Add(const Entry& entry) {
   stride_ *= 2;
 }
 
-const KeyFrameIndex::Entry* KeyFrameIndex::AtOrBefore(int64_t frame) const {
+const RestartIndex::Entry* RestartIndex::AtOrBefore(int64_t frame) const {
   auto after = std::upper_bound(entries_.begin(), entries_.end(), frame,
                                 [](int64_t wanted, const Entry& e) { return wanted < e.frame; });
   return after == entries_.begin() ? nullptr : &*(after - 1);

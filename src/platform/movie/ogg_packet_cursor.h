@@ -1,0 +1,36 @@
+#pragma once
+// The packets of one stream of a movie source, read on from a packet named
+// by a restart index entry: a page reader and an assembler put together, so
+// that a decoder can jump to any restart point and read on from there.
+#include <memory>
+
+#include "platform/movie/movie_source.h"
+#include "platform/movie/ogg_packet_assembler.h"
+#include "platform/movie/ogg_page_reader.h"
+#include "platform/movie/restart_index.h"
+
+namespace platform {
+
+class OggPacketCursor {
+ public:
+  // Packets of stream `serial` of `source` (which must outlive the cursor),
+  // each kept whole up to `largest` bytes.
+  OggPacketCursor(MovieSource& source, int serial, int64_t largest);
+
+  // Reads again from the packet `entry` names: the next packet given is
+  // that one. False when it is not where the entry says.
+  bool StartAt(const RestartIndex::Entry& entry);
+  // The next packet of the stream; false at the end of the source, or
+  // before any StartAt.
+  bool Next(OggPacket& out);
+
+ private:
+  MovieSource& source_;
+  int serial_;
+  int64_t largest_;
+  std::unique_ptr<OggPageReader> reader_;
+  std::unique_ptr<OggPacketAssembler> packets_;
+  std::unique_ptr<OggPacket> pending_;  // the packet StartAt found, not given yet
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/movie/vorbis_track.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace platform {
+namespace {
+
+ogg_packet AsPacket(std::vector<uint8_t>& bytes, int number) {
+  ogg_packet p{};
+  p.packet = bytes.data();
+  p.bytes = static_cast<long>(bytes.size());
+  p.b_o_s = number == 0 ? 1 : 0;
+  p.packetno = number;
+  p.granulepos = -1;
+  return p;
+}
+
+}  // namespace
+
+VorbisTrackScan::VorbisTrackScan(int serial)
+    : track_(std::make_shared<VorbisTrack>()), packets_(serial, VorbisTrack::kLargestHeaderPacket) {
+  track_->serial = serial;
+  vorbis_info_init(&info_);
+  vorbis_comment_init(&comment_);
+}
+
+VorbisTrackScan::~VorbisTrackScan() {
+  vorbis_comment_clear(&comment_);
+  vorbis_info_clear(&info_);
+}
+
+void VorbisTrackScan::AddPage(const ogg_page& page, int64_t pageOffset) {
+  if (broken_ || ogg_page_serialno(&page) != track_->serial) return;
+  packets_.AddPage(page, pageOffset);
+  OggPacket packet;
+  while (!broken_ && packets_.Take(packet)) {
+    if (headersRead_ < 3) {
+      TakeHeader(packet);
+    } else {
+      TakeAudio(packet);
+    }
+  }
+  if (headersRead_ == 3 && ogg_page_granulepos(&page) >= 0) lastGranule_ = ogg_page_granulepos(&page);
+}
+
+void VorbisTrackScan::TakeHeader(OggPacket& packet) {
+  ogg_packet p = AsPacket(packet.bytes, headersRead_);
+  if (!packet.complete || vorbis_synthesis_headerin(&info_, &comment_, &p) != 0) {
+    broken_ = true;
+    return;
+  }
+  track_->headers[headersRead_++] = std::move(packet.bytes);
+  // From here on only the first byte of a packet is needed: it tells the block size.
+  if (headersRead_ == 3) packets_.KeepUpTo(0);
+}
+
+void VorbisTrackScan::TakeAudio(const OggPacket& packet) {
+  // The packet type and mode, which give the block size, fit in the first
+  // byte (at most 64 modes); a packet the decoder refuses gives no sound.
+  unsigned char first = packet.firstByte;
+  ogg_packet p{};
+  p.packet = &first;
+  p.bytes = packet.length > 0 ? 1 : 0;
+  const long block = vorbis_packet_blocksize(&info_, &p);
+  if (block <= 0) return;
+  if (previousBlock_ > 0) position_ += previousBlock_ / 4 + block / 4;
+  previousBlock_ = block;
+  track_->restarts.Add({position_, packet.beginPage, packet.ordinal});
+}
+
+std::shared_ptr<const VorbisTrack> VorbisTrackScan::Finish(std::string& error) {
+  if (broken_ || headersRead_ < 3 || info_.channels <= 0 || info_.rate <= 0) {
+    error = "damaged Ogg Vorbis header";
+    return nullptr;
+  }
+  track_->rate = static_cast<int>(std::min<long>(info_.rate, INT_MAX));
+  track_->channels = info_.channels;
+  track_->frames = position_;
+  // The last page's position ends the track a little early: the encoder's
+  // last block reaches past its last sample.
+  const long largestBlock = vorbis_info_blocksize(&info_, 1);
+  if (lastGranule_ >= 0 && lastGranule_ < position_ && position_ - lastGranule_ < largestBlock)
+    track_->frames = lastGranule_;
+  if (track_->frames <= 0) {
+    error = "the sound track holds no sound";
+    return nullptr;
+  }
+  return track_;
+}
+
+}  // namespace platform

@@ -1,0 +1,182 @@
+// Seeking a movie whose only key frame is its first: what one frame of the
+// game decodes is bounded (counted in frames given to the decoder), the
+// picture catches up over the next frames, and a termination signal stops a
+// long decode or a movie's opening between two of its steps.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/movie/movie_player.h"
+#include "platform/movie/theora_stream.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
+#include "platform/time/clock.h"
+#include "test_images.h"
+#include "theora_fixture.h"
+
+namespace platform {
+namespace {
+
+using render_testing::Bytes;
+using render_testing::Hex;
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr int kFrames = 300;
+// What one Update lets a movie of this size decode.
+constexpr int64_t kFramesPerUpdate = MoviePlayer::kDecodedPixelsPerUpdate / (kWidth * kHeight);
+static_assert(kFramesPerUpdate > 1 && kFramesPerUpdate * 2 < kFrames, "a seek to the end takes several frames");
+
+uint32_t Colour(int i) { return (static_cast<uint32_t>(i) * 0x050B11u + 0x204060u) & 0xF8F8F8u; }
+
+const Bytes& OneKeyFrameMovie() {
+  static const Bytes movie = [] {
+    render_testing::MovieLayout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.oneKeyFrame = true;
+    for (int i = 0; i < kFrames; ++i) layout.frameColours.push_back(Colour(i));
+    return render_testing::EncodeTheoraMovie(layout);
+  }();
+  return movie;
+}
+
+::testing::AssertionResult ShowsColour(uint32_t pixel, uint32_t rgb) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int got = (pixel >> shift) & 0xFF, want = (rgb >> shift) & 0xFF;
+    if (std::abs(got - want) > 8) return ::testing::AssertionFailure() << Hex(pixel) << " is not " << Hex(rgb);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(OneKeyFrameMovie, DecodingItsLastFrameTakesEveryFrameBefore) {
+  // The fixture is what the tests below need: no key frame but the first.
+  std::string error;
+  auto stream = TheoraStream::Open(OneKeyFrameMovie(), error);
+  ASSERT_TRUE(stream) << error;
+  FrameBuffer frame;
+  ASSERT_TRUE(stream->DecodeFrame(kFrames - 1, frame));
+  EXPECT_EQ(stream->FramesDecoded(), kFrames);
+  EXPECT_TRUE(ShowsColour(frame.pixels[kHeight / 2 * kWidth + kWidth * 3 / 4], Colour(kFrames - 1)));
+}
+
+struct MovieSeekTest : ::testing::Test {
+  HandleRegistry handles;
+  Renderer renderer{handles, 32, 32};
+  VirtualClock clock;
+  MoviePlayer player{renderer, clock};
+  int movie = -1;
+
+  void SetUp() override {
+    movie = player.Open(OneKeyFrameMovie());
+    ASSERT_GT(movie, 0) << player.LastError();
+  }
+  uint32_t Pixel() { return renderer.PixelsOf(movie).At(kWidth * 3 / 4, kHeight / 2); }
+  int64_t MillisOf(int frame) const { return int64_t{frame} * 100; }  // 10 frames a second
+};
+
+TEST_F(MovieSeekTest, ASeekToTheEndIsCaughtUpOverTheNextFramesShowingEachFrameReached) {
+  const int64_t atOpen = player.FramesDecoded(movie);
+  ASSERT_TRUE(player.Seek(movie, MillisOf(kFrames - 1)));
+  EXPECT_EQ(player.FramesDecoded(movie) - atOpen, kFramesPerUpdate);
+  int shown = player.ShownFrame(movie);
+  EXPECT_EQ(shown, kFramesPerUpdate);
+  EXPECT_TRUE(ShowsColour(Pixel(), Colour(shown)));
+  int updates = 0;
+  while (player.ShownFrame(movie) != kFrames - 1 && updates < kFrames) {
+    const int64_t before = player.FramesDecoded(movie);
+    player.Update();
+    ++updates;
+    EXPECT_LE(player.FramesDecoded(movie) - before, kFramesPerUpdate) << "update " << updates;
+    EXPECT_GT(player.ShownFrame(movie), shown) << "update " << updates;
+    shown = player.ShownFrame(movie);
+    EXPECT_TRUE(ShowsColour(Pixel(), Colour(shown))) << "frame " << shown;
+  }
+  EXPECT_EQ(updates, (kFrames - 1 + kFramesPerUpdate - 1) / kFramesPerUpdate - 1);
+  // Every frame was decoded once: the catching up goes on where it stopped.
+  EXPECT_EQ(player.FramesDecoded(movie) - atOpen, kFrames - 1);
+  EXPECT_EQ(player.PositionMillis(movie), MillisOf(kFrames - 1));
+}
+
+TEST_F(MovieSeekTest, ManySeeksInOneFrameShareItsBound) {
+  const int64_t atOpen = player.FramesDecoded(movie);
+  for (int i = 0; i < 30; ++i) player.Seek(movie, MillisOf(i % 2 == 0 ? kFrames - 1 - i : kFrames / 2 + i));
+  EXPECT_LE(player.FramesDecoded(movie) - atOpen, kFramesPerUpdate);
+  // The next frames go to the latest seek, and stay within the bound each.
+  const int wanted = kFrames / 2 + 29;
+  for (int update = 0; update < kFrames && player.ShownFrame(movie) != wanted; ++update) {
+    const int64_t before = player.FramesDecoded(movie);
+    player.Update();
+    EXPECT_LE(player.FramesDecoded(movie) - before, kFramesPerUpdate);
+  }
+  EXPECT_EQ(player.ShownFrame(movie), wanted);
+  EXPECT_TRUE(ShowsColour(Pixel(), Colour(wanted)));
+}
+
+TEST_F(MovieSeekTest, PlayingAfterASeekCatchesUpWithThePicturesClock) {
+  ASSERT_TRUE(player.Seek(movie, MillisOf(kFrames / 2)));
+  ASSERT_TRUE(player.Play(movie, false));
+  for (int update = 0; update < 20; ++update) {
+    clock.Advance(100000);
+    player.Update();
+  }
+  const int wanted = static_cast<int>(player.PositionMillis(movie) / 100);
+  EXPECT_EQ(player.ShownFrame(movie), wanted);
+  EXPECT_TRUE(ShowsColour(Pixel(), Colour(wanted)));
+}
+
+// --- A termination signal -------------------------------------------------
+
+// Inside a death test: ends the child with 1 and says why.
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "not so: %s\n", what);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// In the child: SIGTERM is raised at the `step`th time a movie's work asks;
+// the work must stop there.
+void RaiseAtStep(int step) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
+  InstallTerminationHandlers();
+  WatchSteps([asked = 0, step](StoppableWork work) mutable {
+    if (work == StoppableWork::MovieDecode && ++asked == step) raise(SIGTERM);
+  });
+}
+
+TEST(MovieDecodeSignalTest, ALongDecodeStopsAtTheNextFrameOnceASignalCame) {
+  EXPECT_EXIT(
+      {
+        std::string error;
+        auto stream = TheoraStream::Open(OneKeyFrameMovie(), error);
+        Require(stream != nullptr, "the movie opens");
+        RaiseAtStep(3);
+        FrameBuffer frame;
+        int64_t unbounded = INT64_MAX;
+        const int reached = stream->DecodeToward(kFrames - 1, unbounded, frame);
+        Require(reached == 2, "the decode stopped before the frame after the signal");
+        Require(stream->FramesDecoded() == 3, "no frame was decoded after the signal");
+        Require(!stream->DecodeFrame(kFrames - 1, frame), "a whole decode stopped is not the wanted frame");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MovieDecodeSignalTest, AMoviesOpeningStopsBetweenPagesOnceASignalCame) {
+  EXPECT_EXIT(
+      {
+        RaiseAtStep(2);
+        std::string error;
+        auto stream = TheoraStream::Open(OneKeyFrameMovie(), error);
+        Require(stream == nullptr, "the opening stopped");
+        Require(error.find("stopped") != std::string::npos, "the reason says it was stopped");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace platform

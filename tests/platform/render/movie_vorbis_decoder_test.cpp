@@ -1,0 +1,176 @@
+// A movie's sound track decoded from the movie's file as it plays: the same
+// samples, length and seeks as an Ogg Vorbis reader gives of the track's
+// pages taken out into a file of their own, and read from the file a little
+// at a time while it plays instead of held.
+#include <gtest/gtest.h>
+#include <ogg/ogg.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/files/file_stream.h"
+#include "platform/movie/movie_player.h"
+#include "platform/movie/movie_vorbis_decoder.h"
+#include "platform/movie/ogg_page_reader.h"
+#include "platform/movie/theora_stream.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/time/clock.h"
+#include "temp_folder.h"
+#include "test_images.h"
+#include "theora_fixture.h"
+
+namespace platform {
+namespace {
+
+using render_testing::Bytes;
+
+constexpr int kRate = 22050;
+constexpr int kSoundSerial = 5678;  // the fixture's
+
+// `seconds` of picture at 10 frames a second, and of a sweeping tone (with
+// noise, which takes many more bytes).
+Bytes MovieWithTone(int seconds, bool noisy = false) {
+  render_testing::MovieLayout layout;
+  layout.width = 32;
+  layout.height = 32;
+  layout.frameColours.assign(static_cast<size_t>(seconds) * 10, 0x808080);
+  layout.soundRate = kRate;
+  layout.sound.resize(static_cast<size_t>(seconds) * kRate);
+  for (size_t i = 0; i < layout.sound.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    layout.sound[i] = static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * (200 + 40 * t) * t));
+    if (noisy) layout.sound[i] += static_cast<float>((i * 2654435761u >> 16) % 1000) / 4000.0f - 0.125f;
+  }
+  return render_testing::EncodeTheoraMovie(layout);
+}
+
+// The sound track's pages of `movie`, one after another: an Ogg Vorbis file.
+Bytes SoundPages(const Bytes& movie) {
+  const auto source = MovieSourceOfBytes(movie);
+  OggPageReader reader(*source, 0);
+  Bytes out;
+  ogg_page page;
+  int64_t at = 0;
+  while (reader.Next(page, at)) {
+    if (ogg_page_serialno(&page) != kSoundSerial) continue;
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  }
+  return out;
+}
+
+std::vector<float> ReadFrames(Decoder& decoder, int frames) {
+  std::vector<float> stereo(2 * static_cast<size_t>(frames));
+  stereo.resize(2 * static_cast<size_t>(decoder.Read(stereo.data(), frames)));
+  return stereo;
+}
+
+struct TrackDecoders {
+  std::unique_ptr<Decoder> fromMovie;
+  std::unique_ptr<Decoder> ofPages;
+};
+
+TrackDecoders Decoders(const Bytes& movie) {
+  TrackDecoders decoders;
+  const auto source = MovieSourceOfBytes(movie);
+  std::string error;
+  std::shared_ptr<const VorbisTrack> track;
+  auto stream = TheoraStream::Open(source, error, &track);
+  EXPECT_TRUE(stream) << error;
+  EXPECT_TRUE(track);
+  if (!track) return decoders;
+  decoders.fromMovie = OpenMovieVorbisDecoder(source, track, error);
+  EXPECT_TRUE(decoders.fromMovie) << error;
+  decoders.ofPages = OpenDecoder(FileStream::FromMemory(SoundPages(movie)), error);
+  EXPECT_TRUE(decoders.ofPages) << error;
+  return decoders;
+}
+
+TEST(MovieVorbisDecoder, GivesTheSamplesAndLengthOfTheTracksPagesReadAsAFile) {
+  TrackDecoders d = Decoders(MovieWithTone(3));
+  ASSERT_TRUE(d.fromMovie && d.ofPages);
+  EXPECT_EQ(d.fromMovie->Info().rate, kRate);
+  EXPECT_EQ(d.fromMovie->Info().frames, d.ofPages->Info().frames);
+  EXPECT_NEAR(static_cast<double>(d.fromMovie->Info().frames), 3.0 * kRate, 1.0);
+  // In pieces of odd sizes, to the end and past it.
+  for (int piece : {1, 700, 4096, 333, 100000}) {
+    const std::vector<float> got = ReadFrames(*d.fromMovie, piece);
+    const std::vector<float> want = ReadFrames(*d.ofPages, piece);
+    ASSERT_EQ(got.size(), want.size()) << piece;
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-6) << piece << " at " << i;
+  }
+  EXPECT_TRUE(ReadFrames(*d.fromMovie, 10).empty());
+}
+
+TEST(MovieVorbisDecoder, SeeksLandOnTheSameSamples) {
+  TrackDecoders d = Decoders(MovieWithTone(3));
+  ASSERT_TRUE(d.fromMovie && d.ofPages);
+  const int64_t length = d.ofPages->Info().frames;
+  for (int64_t frame : {int64_t{40000}, int64_t{0}, int64_t{1}, int64_t{22050}, int64_t{65000}, length - 5, length,
+                        int64_t{12345}}) {
+    ASSERT_TRUE(d.fromMovie->Seek(frame)) << frame;
+    ASSERT_TRUE(d.ofPages->Seek(frame)) << frame;
+    const std::vector<float> got = ReadFrames(*d.fromMovie, 2000);
+    const std::vector<float> want = ReadFrames(*d.ofPages, 2000);
+    ASSERT_EQ(got.size(), want.size()) << frame;
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-6) << frame << " at " << i;
+  }
+}
+
+// Reads a file on disk, counting the bytes asked of it.
+class CountingSource final : public MovieSource {
+ public:
+  explicit CountingSource(const std::filesystem::path& file) {
+    std::string error;
+    stream_ = FileStream::OpenOnDisk(file, error);
+  }
+  int64_t Size() const override { return stream_->Size(); }
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) override {
+    const int64_t got = stream_->ReadAt(offset, buffer, bytes);
+    if (got > 0) read += got;
+    return got;
+  }
+  std::atomic<int64_t> read{0};
+
+ private:
+  std::unique_ptr<FileStream> stream_;
+};
+
+TEST(MovieVorbisDecoder, ALongTrackIsReadFromTheMoviesFileAsItPlays) {
+  const Bytes movie = MovieWithTone(60, true);
+  const int64_t soundBytes = static_cast<int64_t>(SoundPages(movie).size());
+  testing_support::TempFolder folder;
+  const auto file = folder.Write("movie.ogv", std::string_view(reinterpret_cast<const char*>(movie.data()), movie.size()));
+  const auto source = std::make_shared<CountingSource>(file);
+
+  HandleRegistry handles;
+  Renderer renderer(handles, 8, 8);
+  VirtualClock clock;
+  SoundMixer mixer(handles, kRate);
+  MoviePlayer player(renderer, clock, mixer);
+  const int handle = player.Open(source);
+  ASSERT_GT(handle, 0) << player.LastError();
+  ASSERT_TRUE(player.HasSound(handle));
+  ASSERT_TRUE(player.Play(handle, false));
+  // Two seconds of sound, ten blocks a second as the game and the device go.
+  const int64_t atPlay = source->read;
+  std::vector<float> out(2 * kRate / 10);
+  double energy = 0;
+  for (int block = 0; block < 20; ++block) {
+    clock.Advance(100000);
+    player.Update();
+    mixer.Render(out.data(), kRate / 10);
+    for (float v : out) energy += double{v} * v;
+  }
+  EXPECT_GT(energy, 100.0) << "the track sounds";
+  const int64_t whilePlaying = source->read - atPlay;
+  // What two seconds of sound need, with the picture's pages between them
+  // and a chunk of read-ahead: nowhere near the whole track.
+  EXPECT_GT(whilePlaying, 0);
+  EXPECT_LT(whilePlaying, soundBytes / 4) << "of " << soundBytes;
+  EXPECT_GT(soundBytes, 4 * 64 * 1024) << "the track is too short to tell";
+}
+
+}  // namespace
+}  // namespace platform
