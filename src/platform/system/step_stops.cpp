@@ -23,6 +23,7 @@ std::string_view NameOf(StoppableWork work) {
     case StoppableWork::ArchivePreload: return "archive preload";
     case StoppableWork::Fonts: return "fonts";
     case StoppableWork::DataFiles: return "data files";
+    case StoppableWork::GlyphRender: return "glyph render";
   }
   return "?";
 }

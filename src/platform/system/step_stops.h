@@ -18,6 +18,7 @@ enum class StoppableWork {
   Fonts,           // the registration of the game's fonts: between fonts
   DataFiles,       // the reading of the game's data: before the basic settings,
                    // before each database and before their links
+  GlyphRender,     // the rendering of a string's new glyphs: between glyphs
 };
 std::string_view NameOf(StoppableWork work);
 
