@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kLine = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。";
-constexpr int kStopAtGlyph = 3;
 
 // Inside the child: ends it with 1 and says why.
 void Require(bool holds, const char* what) {
@@ -53,20 +53,35 @@ struct Drawer {
   }
 };
 
-void RenderStoppedAndEnd(int workers) {
+// Where the signal comes: before the given ask of the glyph rendering (1:
+// its first). With workers, the first ask comes before the batch is posted
+// and the second after the calling thread's first glyph, while the workers
+// render theirs; how many they hand in by then depends on the machine.
+struct Stop {
+  int workers;
+  int atAsk;
+  int cached;  // glyphs cached when the signal came; -1 where the workers decide
+  friend void PrintTo(const Stop& stop, std::ostream* out) {
+    *out << stop.workers << " workers, ask " << stop.atAsk;
+  }
+};
+
+void RenderStoppedAndEnd(const Stop& stop) {
   for (int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
   InstallTerminationHandlers();
   const std::vector<uint32_t> whole = Drawer(0).Draw();
 
-  Drawer drawer(workers);
+  Drawer drawer(stop.workers);
   int asked = 0;
   WatchSteps([&](StoppableWork work) {
-    if (work == StoppableWork::GlyphRender && ++asked == kStopAtGlyph) raise(SIGTERM);
+    if (work == StoppableWork::GlyphRender && ++asked == stop.atAsk) raise(SIGTERM);
   });
   drawer.Draw();
-  Require(asked >= kStopAtGlyph, "each glyph asked before it was rendered");
   const size_t cached = drawer.fonts.CachedGlyphCount();
-  if (workers == 0) Require(cached == kStopAtGlyph - 1, "the glyphs before the signal, and no more, are cached");
+  if (stop.cached >= 0) {
+    Require(asked >= stop.atAsk, "the rendering asked before its glyphs");
+    Require(cached == static_cast<size_t>(stop.cached), "the glyphs before the signal, and no more, are cached");
+  }
   // Drawn again while the request stands: the missing glyphs ask again and
   // are still not rendered.
   drawer.Draw();
@@ -78,15 +93,17 @@ void RenderStoppedAndEnd(int workers) {
   _exit(0);
 }
 
-class GlyphStopTest : public ::testing::TestWithParam<int> {};
+class GlyphStopTest : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(GlyphStopTest, StopsBeforeTheNextGlyphAndCachesNoneLeftOut) {
   EXPECT_EXIT(RenderStoppedAndEnd(GetParam()), ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, GlyphStopTest, ::testing::Values(0, 3),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::to_string(info.param) + "Workers";
+INSTANTIATE_TEST_SUITE_P(Stops, GlyphStopTest,
+                         ::testing::Values(Stop{0, 2, 1}, Stop{3, 1, 0}, Stop{3, 2, -1}),
+                         [](const ::testing::TestParamInfo<Stop>& info) {
+                           return std::to_string(info.param.workers) + "WorkersAsk" +
+                                  std::to_string(info.param.atAsk);
                          });
 
 }  // namespace
