@@ -164,7 +164,9 @@ TEST_P(UnreadableFontsTest, AreReportedWithoutALineEach) {
     for (const std::string& part : GetParam().lines[line])
       EXPECT_NE(lines[line].find(part), std::string::npos) << lines[line] << " lacks " << part;
   }
-  if (GetParam().files > 3) EXPECT_EQ(lines[0].find("Bad003"), std::string::npos) << lines[0];
+  if (GetParam().files > 3) {
+    EXPECT_EQ(lines[0].find("Bad003"), std::string::npos) << lines[0];
+  }
   EXPECT_GT(DrawWithPrivateFamily(testing_support::kPrivateFamily, "Hello"), 0);
 }
 
