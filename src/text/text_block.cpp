@@ -81,6 +81,14 @@ void Vizu_TextBlock::FinishLine(int32_t lineHeight) {
   lineHeights[line] = lineHeight;
 }
 
+void Vizu_TextBlock::MoveCursor(int64_t dx, int64_t dy) {
+  const auto moved = [](int32_t from, int64_t by) {
+    return static_cast<int32_t>(std::clamp<int64_t>(from + by, -TEXT_CURSOR_LIMIT, TEXT_CURSOR_LIMIT));
+  };
+  cursorX = moved(cursorX, dx);
+  cursorY = moved(cursorY, dy);
+}
+
 int32_t Vizu_TextBlock::GetTextColor(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= colorTable.size()) return TEXT_COLOR_BLACK;
   return colorTable[static_cast<size_t>(index)];

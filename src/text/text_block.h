@@ -21,6 +21,10 @@ class Vizu_TextBlock {
   void Render(double scaleX, double scaleY, bool draw, double angle);
   // Records the metrics of the current line with line height `lineHeight`.
   void FinishLine(int32_t lineHeight);
+  // Moves the layout cursor by (dx, dy), held within TEXT_CURSOR_LIMIT of
+  // the origin: a text of any number of moves and characters never takes it
+  // past what its sums can hold.
+  void MoveCursor(int64_t dx, int64_t dy);
   // The colour table's entry at `index`; black outside the table.
   int32_t GetTextColor(int32_t index) const;
   // One frame of a window's reveal: the text grows by speed x frame
@@ -67,6 +71,10 @@ class Vizu_TextBlock {
 int32_t ClampFontSize(int32_t size);
 // The thickness given to the font cache for every text font (system value 125).
 int32_t GetFontThickness();
+// The farthest the layout cursor goes from the text's origin either way, in
+// layout units: far past any screen at any scale, and small enough that its
+// doubled line metrics fit in 32 bits.
+inline constexpr int32_t TEXT_CURSOR_LIMIT = 1 << 24;
 // The kit colour value (0xRRGGBB) of black.
 inline constexpr int32_t TEXT_COLOR_BLACK = 0;
 // Rebuilds a block's colour table from system-database type 12.

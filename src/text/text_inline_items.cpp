@@ -56,7 +56,7 @@ void TextRenderPass::RubyGroup() {
     const int32_t units = static_cast<int32_t>(std::min<size_t>(n, 2));
     const int32_t advance = surface_.StringWidth(baseFont, character) - b.pixelFactor * charShift_ / 2 -
                             (b.pixelFactor * units * letterSpacing_) / 4;
-    if (advance >= 0) b.cursorX += advance;
+    if (advance >= 0) b.MoveCursor(advance, 0);
   }
   if (complete) {
     b.fontSize = ClampFontSize(b.rubySize);
@@ -159,7 +159,7 @@ void TextRenderPass::PlaceImage(int32_t image, int32_t w, int32_t h, bool neares
   }
   int32_t advance = w;
   if (renderScale_ == 2) advance = (2 / scale) * w;
-  b.cursorX += b.pixelFactor * advance / 2 - b.pixelFactor * charShift_ / 2;
+  b.MoveCursor(int64_t{b.pixelFactor} * advance / 2 - b.pixelFactor * charShift_ / 2, 0);
   ++drawnCount_;
   if (draw_ && nearest) surface_.SetSampling(b.keepNearestSampling == 1 ? 0 : ProgramSampling());
   if (!draw_) b.FinishLine(lineSize_);

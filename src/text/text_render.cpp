@@ -230,8 +230,8 @@ bool TextRenderPass::ApplyToken(unsigned char lengthByte, unsigned char code) {
       const int32_t v = two(3);
       if (v < 0) return true;
       const int32_t move = ScaledMove(v);
-      if (code == TOKEN_MOVE_X) b.cursorX += move;
-      if (code == TOKEN_MOVE_Y) b.cursorY += move;
+      if (code == TOKEN_MOVE_X) b.MoveCursor(move, 0);
+      if (code == TOKEN_MOVE_Y) b.MoveCursor(0, move);
       if (code == 0x1C || code == TOKEN_ABS_X) b.cursorX = move;
       if (code == TOKEN_ABS_Y) {
         b.cursorY = move;
@@ -295,18 +295,18 @@ void TextRenderPass::LineBreak() {
   if (newLayout || drawnCount_ > 0) {
     int32_t h = lineSize_;
     if (h == 0 && newLayout && b.choiceListMode == 0) h = b.fontSize;
-    b.cursorY += b.pixelFactor * h / 2;
+    b.MoveCursor(0, int64_t{b.pixelFactor} * h / 2);
   }
   const size_t line = static_cast<size_t>(std::max(0, b.lineIndex));
   if (b.choiceListMode != 0 && b.lineHeights.size() <= line) b.lineHeights.resize(line + 1, 0);
   if (line < b.lineHeights.size() && b.lineHeights[line] != 0) {
     const int32_t share = std::min(BasicByte(BYTE_LINE_SPACING_SHARE, 32), 32);
     if (spacingOverride_ != TEXT_NO_SPACING_OVERRIDE) {
-      b.cursorY += (b.pixelFactor * spacingOverride_ / 2) * share / 32;
+      b.MoveCursor(0, (int64_t{b.pixelFactor} * spacingOverride_ / 2) * share / 32);
     } else {
       const int32_t gap = b.choiceListMode != 0 ? BasicByte(BYTE_CHOICE_LINE_SPACING, 6)
                                                 : BasicByte(BYTE_LINE_SPACING, 6);
-      b.cursorY += (gap * share / 32) * b.pixelFactor / 2;
+      b.MoveCursor(0, int64_t{gap * share / 32} * b.pixelFactor / 2);
     }
   }
   ++b.lineIndex;
@@ -387,7 +387,8 @@ void TextRenderPass::DrawCharacter(std::string_view bytes, int32_t units) {
   }
   const int32_t width = surface_.StringWidth(font, bytes);
   const int32_t extra = (b.edgeWidth != 0 && bytes == " ") ? 2 : 0;
-  b.cursorX += width - b.pixelFactor * charShift_ / 2 - (b.pixelFactor * units * letterSpacing_) / 4 + extra;
+  b.MoveCursor(int64_t{width} - b.pixelFactor * charShift_ / 2 - (b.pixelFactor * units * letterSpacing_) / 4 + extra,
+               0);
   if (!draw_) b.FinishLine(lineSize_);
   if (b.choiceListMode != 0)
     b.lineHeights.resize(static_cast<size_t>(std::max(0, g_runState.choiceRowCount)), 0);

@@ -164,13 +164,19 @@ TEST_P(UnreadableFontsTest, AreReportedWithoutALineEach) {
     for (const std::string& part : GetParam().lines[line])
       EXPECT_NE(lines[line].find(part), std::string::npos) << lines[line] << " lacks " << part;
   }
-  if (GetParam().files > 3) EXPECT_EQ(lines[0].find("Bad003"), std::string::npos) << lines[0];
+  if (GetParam().files > 3) {
+    EXPECT_EQ(lines[0].find("Bad003"), std::string::npos) << lines[0];
+  }
   EXPECT_GT(DrawWithPrivateFamily(testing_support::kPrivateFamily, "Hello"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, UnreadableFontsTest,
     ::testing::Values(Unreadable{2, {{"Bad000.ttf", "not a font"}, {"Bad001.ttf", "not a font"}}},
+                      Unreadable{3, {{"Bad000.ttf", "not a font"}, {"Bad001.ttf", "not a font"},
+                                     {"Bad002.ttf", "not a font"}}},
+                      Unreadable{4, {{"4 font files were not registered", "Bad000.ttf", "Bad001.ttf", "Bad002.ttf",
+                                      "and 1 more"}}},
                       Unreadable{5000, {{"5000 font files were not registered", "Bad000.ttf", "Bad001.ttf",
                                           "Bad002.ttf", "and 4997 more"}}}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::to_string(info.param.files) + "Files"; });

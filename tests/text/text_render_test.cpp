@@ -264,6 +264,36 @@ TEST_F(TextRenderTest, LetterSpacingAndCharacterShift) {
   EXPECT_EQ(w, 2 * (10 - 3));
 }
 
+// Moves past any count a sum can hold: the cursor stops at its limit and
+// comes back from there, in either direction.
+TEST_F(TextRenderTest, EndlessMovesHoldTheCursorAtItsLimit) {
+  constexpr int kMoves = 250000;  // each of the largest move: far past 2^31 together
+  struct Row {
+    TextTokenCode code;
+    int32_t value;  // the token's number: 5000 moves by nothing
+    int32_t width, height;
+  };
+  const Row rows[] = {
+      {TOKEN_MOVE_X, TOKEN_TWO_DIGITS_MAX, TEXT_CURSOR_LIMIT, 20},
+      {TOKEN_MOVE_X, 0, 0, 20},
+      {TOKEN_MOVE_Y, TOKEN_TWO_DIGITS_MAX, 10, TEXT_CURSOR_LIMIT - 5000 + 20},
+  };
+  for (const Row& row : rows) {
+    std::string text;
+    const std::string move = Number(row.code, row.value);
+    text.reserve(move.size() * kMoves + 16);
+    for (int i = 0; i < kMoves; ++i) text += move;
+    text += Number(row.code, 0) + "a";  // back by 5000 from the limit
+    Vizu_TextBlock block = Block(text);
+    int32_t w = 0, h = 0;
+    block.Measure(w, h);
+    EXPECT_EQ(w, row.width) << row.code;
+    EXPECT_EQ(h, row.height) << row.code;
+    DrawAt(block, 1e9);
+    EXPECT_EQ(log_.draws.size(), 0u) << "the character lies far off the screen";
+  }
+}
+
 TEST_F(TextRenderTest, CodeOneCMovesLikeAbsoluteX) {
   std::string absolute = Number(TOKEN_ABS_X, 5000 + 40) + "x";
   std::string old = absolute;

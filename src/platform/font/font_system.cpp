@@ -8,9 +8,14 @@
 
 #include "platform/encoding/unicode.h"
 #include "platform/files/file_stream.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
+
+// What a glyph left unrendered because the program is to end lays out as:
+// nothing, taking no room. It is never cached.
+const RenderedGlyph kUnrendered{};
 
 // Pixels from the line's top to the baseline: the face's ascender share of
 // its whole height, so that a line of the font's size holds its glyphs.
@@ -162,6 +167,9 @@ uint32_t FontSystem::FaceFor(const Font& font, char32_t codePoint) {
 const RenderedGlyph& FontSystem::Glyph(const Font& font, char32_t codePoint) {
   const GlyphKey key{font.faceId, font.style, codePoint};
   if (const RenderedGlyph* cached = glyphs_.Find(key)) return *cached;
+  // A termination signal stops the rendering of new glyphs: the string is
+  // laid out with those it has, and the frame ends soon.
+  if (StopBeforeStep(StoppableWork::GlyphRender)) return kUnrendered;
   return glyphs_.Insert(key, glyphRenderer_.Render(*faces_.Find(FaceFor(font, codePoint)), codePoint, font.style));
 }
 
@@ -187,7 +195,10 @@ void FontSystem::RenderNewGlyphs(const Font& font, std::string_view text) {
     newGlyphs_.push_back({faceId, faces_.Find(faceId), c, {}, false});
   });
   glyphWorkers_.Render(newGlyphs_, font.style, glyphRenderer_);
-  for (GlyphJob& job : newGlyphs_) glyphs_.Insert({font.faceId, font.style, job.codePoint}, std::move(job.glyph));
+  // Jobs a termination signal left unrendered stay out of the cache.
+  for (GlyphJob& job : newGlyphs_) {
+    if (job.rendered) glyphs_.Insert({font.faceId, font.style, job.codePoint}, std::move(job.glyph));
+  }
   newGlyphs_.clear();
 }
 

@@ -74,6 +74,15 @@ GlyphBitmap CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
   return out;
 }
 
+// Whether the outline's box (FreeType's control box, which holds every
+// point and so the whole outline) stays within `reach` pixels of the pen.
+bool WithinReach(const FT_Outline& outline, int reach) {
+  FT_BBox box;
+  FT_Outline_Get_CBox(&outline, &box);
+  const FT_Pos limit = static_cast<FT_Pos>(reach) * 64;
+  return box.xMin >= -limit && box.xMax <= limit && box.yMin >= -limit && box.yMax <= limit;
+}
+
 FT_Render_Mode RenderModeOf(bool antialiased) { return antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO; }
 
 // Strokes a copy of the glyph and renders the outside border filled: the
@@ -145,6 +154,13 @@ long EmboldenStrength(int size, int thickness) {
   return static_cast<long>(size) * 64 / 24 * (thickness - kRegularThickness) / 4;
 }
 
+int GlyphReach(const GlyphStyle& style) {
+  const int size = std::clamp(style.size, 0, 1 << 16);
+  const long strength = EmboldenStrength(size, std::clamp(style.thickness, 0, 1 << 8));
+  // Two pixels more for hinting and rounding at the smallest sizes.
+  return kGlyphReachEms * size + 2 + static_cast<int>((strength + 63) >> 6) + std::clamp(style.outlineWidth, 0, 1 << 8);
+}
+
 GlyphRenderer::~GlyphRenderer() {
   if (stroker_) FT_Stroker_Done(stroker_);
 }
@@ -159,7 +175,11 @@ RenderedGlyph GlyphRenderer::Render(const LoadedFace& loaded, char32_t codePoint
   FT_GlyphSlot slot = face->glyph;
   const long strength = EmboldenStrength(style.size, style.thickness);
   if (strength > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Embolden(&slot->outline, strength);
-  out.advance = static_cast<int>((slot->advance.x + strength + 32) >> 6);
+  // The box is measured before anything is rasterised: a glyph far larger
+  // than its text would cost its square in pixels, and is left out instead.
+  const int reach = GlyphReach(style);
+  out.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + strength + 32) >> 6, -reach, reach));
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !WithinReach(slot->outline, reach)) return out;
   if (style.outlineWidth > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (!stroker_ && FT_Stroker_New(library_.get(), &stroker_) != 0) stroker_ = nullptr;
     if (stroker_) {

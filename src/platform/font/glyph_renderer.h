@@ -13,6 +13,16 @@ namespace platform {
 // a quarter of FreeType's synthetic bold per step, which thickness 9 reaches.
 long EmboldenStrength(int size, int thickness);
 
+// How far from the pen, in ems of the text size, a glyph may reach in any
+// direction: real faces stay within four (the widest installed reach about
+// three and a half). A glyph whose outline claims more is left out.
+inline constexpr int kGlyphReachEms = 4;
+
+// The farthest, in whole pixels, that a glyph of `style` may reach from the
+// pen in any direction, its emboldening and outline included; also the
+// largest advance a glyph is given.
+int GlyphReach(const GlyphStyle& style);
+
 // Renders glyphs of any face of one library; keeps the stroker (and the
 // memory it has grown) from one glyph to the next.
 class GlyphRenderer {
@@ -24,6 +34,9 @@ class GlyphRenderer {
 
   // A character the face does not have, or damaged glyph data, renders as an
   // empty glyph (with the face's advance when it has one); never an error.
+  // A glyph whose outline reaches past GlyphReach is left out the same way
+  // before anything is rasterised, its advance held within the reach, so a
+  // glyph costs at most a few ems squared whatever its face claims.
   RenderedGlyph Render(const LoadedFace& face, char32_t codePoint, const GlyphStyle& style);
 
  private:

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/system/step_stops.h"
+
 namespace platform {
 namespace {
 
@@ -123,11 +125,15 @@ void GlyphWorkers::Render(std::span<GlyphJob> jobs, const GlyphStyle& style, Gly
   if (threads_.empty() && workerCount_ > 0) Start();
   if (threads_.empty() || jobs.size() < 2) {
     for (GlyphJob& job : jobs) {
+      if (StopBeforeStep(StoppableWork::GlyphRender)) return;
       job.glyph = own.Render(*job.face, job.codePoint, style);
       job.rendered = true;
     }
     return;
   }
+  // Asked before the batch is posted, so that no worker starts on a batch
+  // the program is to end before.
+  if (StopBeforeStep(StoppableWork::GlyphRender)) return;
   uint64_t batch = 0;
   {
     const std::lock_guard lock(mutex_);
@@ -172,6 +178,7 @@ void GlyphWorkers::Render(std::span<GlyphJob> jobs, const GlyphStyle& style, Gly
       if (!TakeTask(batch, task)) break;
     }
     renderHere(task);
+    if (StopBeforeStep(StoppableWork::GlyphRender)) return;
   }
   // Every job is taken; those still out are waited for a while, then
   // rendered here.
@@ -181,6 +188,7 @@ void GlyphWorkers::Render(std::span<GlyphJob> jobs, const GlyphStyle& style, Gly
       std::unique_lock lock(mutex_);
       if (handedIn_.wait_for(lock, patience, [&] { return jobs[at].rendered; })) continue;
     }
+    if (StopBeforeStep(StoppableWork::GlyphRender)) return;
     renderHere({at, jobs[at].faceId, jobs[at].face, jobs[at].codePoint});
   }
 }

@@ -51,7 +51,10 @@ class GlyphWorkers {
   // a job a worker has not handed in after about twice the time the calling
   // thread takes for one (the worker was put aside by a busy machine, or its
   // face would not open there) is rendered by the calling thread too, and
-  // the first result handed in is kept; both are the same bytes.
+  // the first result handed in is kept; both are the same bytes. Before
+  // each glyph it renders, the calling thread asks whether a termination
+  // signal has come: then the batch ends at once, workers finish only the
+  // glyph each has in hand, and the jobs left are not `rendered`.
   void Render(std::span<GlyphJob> jobs, const GlyphStyle& style, GlyphRenderer& own);
 
  private:

@@ -25,6 +25,7 @@ std::string_view NameOf(StoppableWork work) {
     case StoppableWork::DataFiles: return "data files";
     case StoppableWork::ImageDecode: return "image decode";
     case StoppableWork::MovieDecode: return "movie decode";
+    case StoppableWork::GlyphRender: return "glyph render";
   }
   return "?";
 }

@@ -21,6 +21,7 @@ enum class StoppableWork {
   ImageDecode,     // the decode of one picture file: between rows, strips or scans
   MovieDecode,     // a movie's frames decoded toward a wanted one, and the
                    // reading of a movie at its opening: between frames and pages
+  GlyphRender,     // the rendering of a string's new glyphs: between glyphs
 };
 std::string_view NameOf(StoppableWork work);
 

@@ -7,6 +7,7 @@
 
 #include "font_fixtures.h"
 #include "platform/font/font_system.h"
+#include "platform/render/renderer.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -54,6 +55,39 @@ TEST_F(PrivateFontTest, FontsFromMemoryAreFoundToo) {
   EXPECT_TRUE(fonts.IsFaceInstalled("vizutest ab"));
   fonts.RemoveAllPrivateFonts();
   EXPECT_FALSE(fonts.IsFaceInstalled(kPrivateFamily));
+}
+
+// The screen after drawing a line in `family`, the only font drawn there.
+std::vector<uint32_t> DrawnIn(FontSystem& fonts, const std::string& family) {
+  HandleRegistry handles;
+  Renderer renderer(handles, 200, 40);
+  FontSpec spec;
+  spec.face = family;
+  spec.size = 20;
+  const int font = fonts.CreateFont(spec);
+  EXPECT_EQ(fonts.Info(font)->origin, FaceOrigin::Private) << family;
+  EXPECT_TRUE(fonts.DrawString(renderer, 2, 2, "Hamburg 1234", 0xFFFFFFu, font)) << fonts.LastError();
+  return FrameBuffer::CopyOf(renderer.Screen()).pixels;
+}
+
+TEST_F(PrivateFontTest, EachFaceOfACollectionDrawsItsOwnFamily) {
+  constexpr const char* kSerifFamily = "Vizutest Abc";
+  const auto sans = PrivateFontBytes();
+  const auto serif = testing_support::RenamedFontBytes("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                                                       "DejaVu Serif", kSerifFamily);
+  ASSERT_TRUE(fonts.RegisterPrivateFont("Data/Both.ttc", testing_support::FontCollectionBytes({sans, serif})))
+      << fonts.LastError();
+  // Each face registered from a file of its own draws the same.
+  HandleRegistry aloneHandles;
+  FontSystem alone{aloneHandles};
+  ASSERT_TRUE(alone.RegisterPrivateFont("Sans.ttf", sans)) << alone.LastError();
+  ASSERT_TRUE(alone.RegisterPrivateFont("Serif.ttf", serif)) << alone.LastError();
+
+  const auto sansDrawn = DrawnIn(fonts, kPrivateFamily);
+  const auto serifDrawn = DrawnIn(fonts, kSerifFamily);
+  EXPECT_NE(sansDrawn, serifDrawn);
+  EXPECT_EQ(sansDrawn, DrawnIn(alone, kPrivateFamily));
+  EXPECT_EQ(serifDrawn, DrawnIn(alone, kSerifFamily));
 }
 
 TEST_F(PrivateFontTest, BitmapFntFilesAreUnsupported) {
