@@ -25,12 +25,8 @@ bool NameEndings::Keeps(std::string_view name) const {
   return false;
 }
 
-namespace {
-
-// The entry `name` of the open folder `folder` (whose listing gave it the
-// type `type`), as the listing gives it; nullopt for what it leaves out.
-std::optional<FolderEntry> LookAtEntry(DIR* folder, const fs::path& folderPath, std::string_view name,
-                                       unsigned char type, const FolderConfinement* confinement) {
+std::optional<FolderEntry> LookAtListedEntry(int folder, const fs::path& folderPath, std::string_view name,
+                                             unsigned char type, const FolderConfinement* confinement) {
   if (type == DT_DIR) return FolderEntry{std::string(name), true, 0};
   if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) return std::nullopt;  // pipes, sockets, devices
   const std::string own(name);
@@ -38,19 +34,17 @@ std::optional<FolderEntry> LookAtEntry(DIR* folder, const fs::path& folderPath, 
   // The name itself first, never through a link, so that a link is always
   // judged before anything it leads to is looked at.
   if (type != DT_LNK) {
-    if (::fstatat(::dirfd(folder), own.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    if (::fstatat(folder, own.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     if (S_ISLNK(status.st_mode)) type = DT_LNK;
   }
   if (type == DT_LNK) {
     if (confinement && confinement->IsLinkLeaving(folderPath / own)) return std::nullopt;
-    if (::fstatat(::dirfd(folder), own.c_str(), &status, 0) != 0) return std::nullopt;
+    if (::fstatat(folder, own.c_str(), &status, 0) != 0) return std::nullopt;
   }
   if (S_ISDIR(status.st_mode)) return FolderEntry{own, true, 0};
   if (!S_ISREG(status.st_mode)) return std::nullopt;  // nothing the game can read
   return FolderEntry{own, false, static_cast<int64_t>(status.st_size)};
 }
-
-}  // namespace
 
 std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const fs::path& folder, const FolderConfinement* confinement,
                                                          const NameEndings* keep) {
@@ -62,7 +56,8 @@ std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const fs::path& folder,
     if (found == nullptr) break;
     const std::string_view name = found->d_name;
     if (name == "." || name == ".." || (keep && !keep->Keeps(name))) continue;
-    if (auto entry = LookAtEntry(listed, folder, name, found->d_type, confinement)) entries.push_back(std::move(*entry));
+    if (auto entry = LookAtListedEntry(::dirfd(listed), folder, name, found->d_type, confinement))
+      entries.push_back(std::move(*entry));
   }
   ::closedir(listed);
   std::sort(entries.begin(), entries.end(),

@@ -37,6 +37,14 @@ std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const std::filesystem::
                                                          const FolderConfinement* confinement = nullptr,
                                                          const NameEndings* keep = nullptr);
 
+// The entry `name` of the open folder `folder` (a descriptor; the folder's
+// path is `folderPath`), whose listing gave it the type `type` (a DT_ value;
+// DT_UNKNOWN where the file system's listing gives none), as ListFolderOnDisk
+// lists it; nullopt for what it leaves out.
+std::optional<FolderEntry> LookAtListedEntry(int folder, const std::filesystem::path& folderPath,
+                                             std::string_view name, unsigned char type,
+                                             const FolderConfinement* confinement);
+
 // One entry per name (compared without regard to case): an entry of
 // `preferred` wins over one of `other`, and within a list the first wins.
 // The result is sorted by name without regard to case.
