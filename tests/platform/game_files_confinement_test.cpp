@@ -248,8 +248,12 @@ TEST_F(ConfinedGame, AListingKeptToEndingsFindsEveryCaseAndStillLeavesOutLinksOu
   ASSERT_TRUE(entries.has_value());
   EXPECT_EQ(Names(*entries), "Face.TTF Fonts.ttf/ face.ttc inside.Ttf ");
   for (const FolderEntry& entry : *entries) {
-    if (entry.name == "Face.TTF") EXPECT_EQ(entry.size, 5);
-    if (entry.name == "inside.Ttf") EXPECT_EQ(entry.size, 4);
+    if (entry.name == "Face.TTF") {
+      EXPECT_EQ(entry.size, 5);
+    }
+    if (entry.name == "inside.Ttf") {
+      EXPECT_EQ(entry.size, 4);
+    }
   }
   EXPECT_EQ(watch.Take(), 0) << "a link out was followed";
 }
