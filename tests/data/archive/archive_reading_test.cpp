@@ -154,7 +154,9 @@ TEST_P(ArchivedStreams, StoredFilesAreReadInPlaceAndCompressedOnesWithinTheirBou
   WriteArchive("Data.tesk", writer, options);
   ArchivePreloads preloads("Key Text", kTestPadding);
   std::string error;
-  if (GetParam().preloaded) ASSERT_TRUE(preloads.PreloadArchive(game() / "Data.tesk", error)) << error;
+  if (GetParam().preloaded) {
+    ASSERT_TRUE(preloads.PreloadArchive(game() / "Data.tesk", error)) << error;
+  }
   UseArchives(preloads);
 
   const auto stored = files->OpenStream("Data/Sound/noise.OGG", 1000);
