@@ -33,8 +33,10 @@ class FileCursor {
 
   int32_t Size() const { return static_cast<int32_t>(buffer.size()); }
   int32_t Remaining() const { return position >= Size() ? 0 : Size() - position; }
-  // A read ran past the end, or a count did not fit in what remains.
-  bool Failed() const { return failed_; }
+  // A read ran past the end, a count did not fit in what remains, or the
+  // file was cut short on disk while it was read (its lost bytes read as
+  // zeros).
+  bool Failed() const { return failed_ || buffer.CutShort(); }
   // Marks the file as damaged (a reader's own check failed).
   void Fail() { failed_ = true; }
 

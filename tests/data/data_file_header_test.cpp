@@ -1,6 +1,7 @@
 // The builder's data-file writer and the readers' header handling agree:
 // plain and scrambled, UTF-8 and code-page files open to the same body.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -109,6 +110,24 @@ TEST_F(DataGameTest, FileShorterThanItsHeaderFails) {
   const std::string path = Put("Data/m.mps", tiny);
   ASSERT_TRUE(LoadWholeFile(path));
   EXPECT_FALSE(OpenDataFileBody(MAP_HEADER, path));
+  EXPECT_TRUE(g_fileCursor.Failed());
+}
+
+// A large data file (mapped) that another program cuts short after it was
+// loaded and before it is read to its end: the reader finds it damaged, and
+// nothing ends the program.
+TEST_F(DataGameTest, FileCutShortWhileItIsReadIsDamaged) {
+  constexpr int32_t kValues = 100000;
+  DataFileWriter writer(MAP_HEADER, ScrambledWith(1, 2, 3));
+  for (int32_t i = 0; i < kValues; ++i) writer.Int32(i + 1);
+  const std::string path = Put("Data/big.mps", writer.Finish());
+  ASSERT_TRUE(LoadWholeFile(path));
+  ASSERT_TRUE(g_fileCursor.buffer.mapped());
+  ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+  ASSERT_TRUE(OpenDataFileBody(MAP_HEADER, path));  // unscrambles the whole file in place
+  int32_t kept = 0;
+  for (int32_t i = 0; i < kValues; ++i) kept += g_fileCursor.ReadInt32() == i + 1;
+  EXPECT_LT(kept, kValues);
   EXPECT_TRUE(g_fileCursor.Failed());
 }
 

@@ -1,7 +1,9 @@
 // Any bytes as an archive (with no key text): opened or refused, and every
-// entry it lists read back, never out of bounds. And any bytes as a file's
-// contents: the builder's archive of them, in the form the first byte picks,
-// opens and gives the same bytes back.
+// entry it lists read back (decoded whole, or where it lies when stored as
+// it is), never out of bounds. And any bytes as a file's contents: the
+// builder's archive of them, in the form the first byte picks, opens and
+// gives the same bytes back, read whole and, when stored as they are, where
+// they lie.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +26,15 @@ void ReadFolder(archive::ArchiveHandle& opened, const std::string& folder, int d
     const std::string path = folder.empty() ? entry.name : folder + "/" + entry.name;
     if (entry.isFolder) {
       ReadFolder(opened, path, depth + 1);
-    } else if (entry.size <= (int64_t{1} << 24)) {
-      (void)opened.ReadFile(path);
+    } else {
+      // A file stored as it is is read where it lies, whatever its size:
+      // its first and last bytes, never outside the archive.
+      if (const auto stored = opened.OpenStored(path); stored && stored->Size() > 0) {
+        uint8_t byte = 0;
+        (void)stored->ReadAt(0, &byte, 1);
+        (void)stored->ReadAt(stored->Size() - 1, &byte, 1);
+      }
+      if (entry.size <= (int64_t{1} << 24)) (void)opened.ReadFile(path);
     }
   }
 }
@@ -49,6 +58,10 @@ void WrittenArchiveReadsBack(const uint8_t* data, size_t size) {
   if (!opened) std::abort();
   const auto read = opened->ReadFile("Folder/file.dat");
   if (!read || *read != contents) std::abort();
+  if (const auto stored = opened->OpenStored("Folder/file.dat")) {
+    std::vector<uint8_t> streamed(contents.size());
+    if (stored->ReadAt(0, streamed.data(), stored->Size()) != stored->Size() || streamed != contents) std::abort();
+  }
 }
 
 }  // namespace

@@ -110,22 +110,48 @@ TEST(FolderNameCache, KeepsAtMostItsBoundOfFoldersTheLeastRecentGoingFirst) {
   EXPECT_EQ(cache.Listings(), 4u);
 }
 
-TEST(FolderNameCache, KeepsAtMostItsBoundOfNamesButAlwaysTheLastFolder) {
+TEST(FolderNameCache, KeepsAtMostItsBoundOfNamesTheLeastRecentGoingFirst) {
   testing_support::TempFolder temp;
-  for (int i = 0; i < 3; ++i) temp.Write("small/" + std::to_string(i), "x");
-  for (int i = 0; i < 3; ++i) temp.Write("other/" + std::to_string(i), "x");
-  for (int i = 0; i < 8; ++i) temp.Write("large/" + std::to_string(i), "x");
+  for (int i = 0; i < 3; ++i) temp.Write("a/" + std::to_string(i), "x");
+  for (int i = 0; i < 4; ++i) temp.Write("b/" + std::to_string(i), "x");
+  for (int i = 0; i < 4; ++i) temp.Write("c/" + std::to_string(i), "x");
   LetSettle();
-  FolderNameCache cache({.folders = 10, .names = 5});
-  cache.Matching(temp.path() / "small", "X");
-  cache.Matching(temp.path() / "other", "X");
-  EXPECT_EQ(cache.FoldersKept(), 1u);
-  EXPECT_EQ(cache.NamesKept(), 3u);
-  cache.Matching(temp.path() / "large", "X");
-  EXPECT_EQ(cache.FoldersKept(), 1u);
+  FolderNameCache cache({.folders = 10, .names = 10});
+  cache.Matching(temp.path() / "a", "X");
+  cache.Matching(temp.path() / "b", "X");
+  cache.Matching(temp.path() / "c", "X");
+  EXPECT_EQ(cache.FoldersKept(), 2u);
   EXPECT_EQ(cache.NamesKept(), 8u);
-  EXPECT_EQ(cache.Matching(temp.path() / "large", "7"), Names{"7"});
+  cache.Matching(temp.path() / "b", "X");
   EXPECT_EQ(cache.Listings(), 3u);
+  cache.Matching(temp.path() / "a", "X");
+  EXPECT_EQ(cache.Listings(), 4u);
+}
+
+// A folder of more than half the bound of names (a data folder crowded with
+// files), looked into between the other folders of every path, as a walk
+// does: it is listed once while it does not change, until another such
+// folder takes its place.
+TEST(FolderNameCache, AFolderPastHalfTheBoundIsKeptApartAndListedOnceWhileUnchanged) {
+  testing_support::TempFolder temp;
+  for (int i = 0; i < 8; ++i) temp.Write("large/" + std::to_string(i), "x");
+  for (const char* small : {"s0", "s1", "s2"}) {
+    for (int i = 0; i < 3; ++i) temp.Write(std::string(small) + "/" + std::to_string(i), "x");
+  }
+  for (int i = 0; i < 7; ++i) temp.Write("other/" + std::to_string(i), "x");
+  LetSettle();
+  FolderNameCache cache({.folders = 10, .names = 10});
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EQ(cache.Matching(temp.path() / "large", "7"), Names{"7"});
+    cache.Matching(temp.path() / ("s" + std::to_string(round % 3)), "X");
+  }
+  EXPECT_EQ(cache.Listings(), 4u);
+  EXPECT_EQ(cache.FoldersKept(), 4u);
+  EXPECT_EQ(cache.NamesKept(), 17u);
+  cache.Matching(temp.path() / "other", "X");
+  cache.Matching(temp.path() / "large", "X");
+  EXPECT_EQ(cache.Listings(), 6u);
+  EXPECT_EQ(cache.NamesKept(), 17u);
 }
 
 // Look-ups from several threads at once (a font or sound loaded off the

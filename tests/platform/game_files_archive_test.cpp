@@ -312,8 +312,9 @@ TEST_F(GameFilesArchives, AWholeReadRefusesAFileAboveItsBoundNamingIt) {
 }
 
 // A stream for a reader that holds at most so many bytes in memory: a file
-// on disk is read where it lies, whatever its size; an archived file, which
-// its stream holds whole, is refused above the bound as a whole read is.
+// on disk is read where it lies, whatever its size; a compressed archived
+// file (as the fake's are), which its stream holds whole, is refused above
+// the bound as a whole read is.
 TEST_F(GameFilesArchives, ABoundedStreamRefusesOnlyAnArchivedFileAboveItsBound) {
   Write("Data/loose.bin", std::string(300000, 'l'));
   AddArchive("Data/Map.tesk", {{"Town.mps", "packed"}});
@@ -329,6 +330,34 @@ TEST_F(GameFilesArchives, ABoundedStreamRefusesOnlyAnArchivedFileAboveItsBound) 
   ASSERT_NE(archived, nullptr) << files->LastError();
   EXPECT_EQ(archived->Size(), 6);
   EXPECT_TRUE(archived->InMemory());
+}
+
+// Why a file was refused is told for that file only: the next lookup, of a
+// missing file or of one that is read, forgets it, so that a reader's box
+// for a missing file never gives the reason of another.
+TEST_F(GameFilesArchives, ARefusalIsForgottenByTheNextLookup) {
+  Write("Data/large.bin", std::string(300, 'l'));
+  Write("Data/small.bin", "s");
+  AddArchive("Data/Map.tesk", {{"Town.mps", "packed"}, {"Broken.mps", kDamaged}});
+  UseArchives(true);
+  struct Case {
+    const char* refused;
+    uint64_t largest;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"Data/large.bin", 100, "file too large to read whole: Data/large.bin"},
+                        Case{"Data/Map/Town.mps", 5, "file too large to read whole: Data/Map/Town.mps"},
+                        Case{"Data/Map/Broken.mps", UINT64_MAX, "cannot read from archive "}}) {
+    SCOPED_TRACE(c.refused);
+    EXPECT_FALSE(files->ReadWhole(c.refused, c.largest));
+    EXPECT_EQ(files->LastRefusal().rfind(c.reason, 0), 0u) << files->LastRefusal();
+    EXPECT_FALSE(files->ReadWhole("Data/missing.bin", UINT64_MAX));
+    EXPECT_EQ(files->LastRefusal(), "");
+    EXPECT_EQ(files->LastError(), "file not found: Data/missing.bin");
+    EXPECT_FALSE(files->ReadWhole(c.refused, c.largest));
+    EXPECT_TRUE(files->ReadWhole("Data/small.bin", UINT64_MAX));
+    EXPECT_EQ(files->LastRefusal(), "");
+  }
 }
 
 }  // namespace

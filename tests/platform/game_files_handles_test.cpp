@@ -1,4 +1,8 @@
 // Reading files through kit handles, and the handles' life in the registry.
+#include <unistd.h>
+
+#include <vector>
+
 #include "game_files_fixture.h"
 #include "platform/files/file_bytes.h"
 #include "platform/files/file_stream.h"
@@ -195,6 +199,43 @@ TEST_F(GameFilesHandles, WholeFileBytesAreTheFileAndTheirWritesStayInMemory) {
   }
   EXPECT_FALSE(files->ReadWholeInto("Data/missing.dat", bytes, UINT64_MAX));
   EXPECT_TRUE(bytes.empty());
+}
+
+// A mapped file that another program cuts short while it is held: the bytes
+// it lost read as zeros, writes into them stay in memory, the bytes kept are
+// the file's, and the bytes tell that they were cut short, with no signal.
+TEST_F(GameFilesHandles, MappedBytesOfAFileCutShortReadItsLostBytesAsZeros) {
+  constexpr size_t kSize = 300000;
+  std::string contents(kSize, '\0');
+  for (size_t i = 0; i < kSize; ++i) contents[i] = static_cast<char>(i * 13 | 1);
+  struct Case {
+    size_t cut;
+    bool pagesLost;  // a page past the new end is touched
+  };
+  std::vector<size_t> touched;  // a byte of every page, and the last one
+  for (size_t i = 0; i < kSize; i += 512) touched.push_back(i);
+  touched.push_back(kSize - 1);
+  // The last row cuts inside the last page, whose lost bytes read as zeros
+  // with no page lost.
+  for (const Case& c : {Case{0, true}, Case{100000, true}, Case{kSize - 1, false}}) {
+    SCOPED_TRACE(c.cut);
+    Write("Data/large.dat", contents);
+    FileBytes bytes;
+    ASSERT_TRUE(files->ReadWholeInto("Data/large.dat", bytes, UINT64_MAX));
+    ASSERT_TRUE(bytes.mapped());
+    ASSERT_EQ(::truncate((game() / "Data/large.dat").c_str(), static_cast<off_t>(c.cut)), 0);
+    size_t wrong = 0;
+    for (size_t i : touched) {
+      bytes[i] ^= 0x5A;  // the readers unscramble in place
+      const uint8_t expected = i < c.cut ? static_cast<uint8_t>(contents[i]) : 0;
+      if (bytes[i] != static_cast<uint8_t>(expected ^ 0x5A)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(bytes.CutShort(), c.pagesLost);
+  }
+  FileBytes whole;
+  ASSERT_TRUE(files->ReadWholeInto("Data/large.dat", whole, UINT64_MAX));
+  EXPECT_FALSE(whole.CutShort()) << "a watch ends with its mapping";
 }
 
 }  // namespace

@@ -1,5 +1,16 @@
 // Listing folders of the game on disk.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "game_files_fixture.h"
+#include "platform/files/folder_confinement.h"
+#include "platform/files/folder_listing.h"
 
 namespace platform::test {
 namespace {
@@ -41,6 +52,27 @@ TEST_F(GameFilesListing, AnEmptyFolderIsNoFailure) {
   files->Open("missing");
   EXPECT_TRUE(files->List("save").empty());
   EXPECT_EQ(files->LastError(), "file not found: missing");
+}
+
+// A file system whose listing gives no entry's kind (DT_UNKNOWN) lists each
+// entry as one that gives them does: regular files with their size, folders,
+// links inside followed, links out and pipes left out.
+TEST_F(GameFilesListing, EntriesWhoseKindTheListingDoesNotGiveAreListedAsTheOthers) {
+  Write("Data/file.bin", "12345");
+  MakeFolder("Data/Sub");
+  std::filesystem::create_symlink("file.bin", game() / "Data/link.bin");
+  temp.Write("outside.bin", "outside");
+  std::filesystem::create_symlink(temp.path() / "outside.bin", game() / "Data/out.bin");
+  ASSERT_EQ(::mkfifo((game() / "Data/pipe").c_str(), 0600), 0);
+  const FolderConfinement confinement(game());
+  const auto folder = confinement.OpenFolder(game() / "Data");
+  ASSERT_TRUE(folder);
+  std::vector<FolderEntry> unknown;
+  for (const char* name : {"file.bin", "Sub", "link.bin", "out.bin", "pipe"}) {
+    if (auto entry = LookAtListedEntry(*folder, confinement, name, DT_UNKNOWN)) unknown.push_back(*entry);
+  }
+  EXPECT_EQ(Describe(unknown), "file.bin:5 Sub/ link.bin:5 ");
+  EXPECT_EQ(Describe(files->List("Data")), "file.bin:5 link.bin:5 Sub/ ");
 }
 
 }  // namespace

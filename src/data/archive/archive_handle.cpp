@@ -9,6 +9,7 @@
 #include "data/archive/byte_order.h"
 #include "data/archive/huffman_decoder.h"
 #include "data/archive/lz_decoder.h"
+#include "data/archive/stored_entry_source.h"
 
 namespace archive {
 
@@ -152,6 +153,18 @@ std::optional<std::vector<uint8_t>> ArchiveHandle::ReadFile(std::string_view rel
   const int entry = FindFile(relative);
   if (entry < 0) return std::nullopt;
   return ReadEntry(entry);
+}
+
+std::unique_ptr<platform::FileStream> ArchiveHandle::OpenStored(std::string_view relative) {
+  const int entry = FindFile(relative);
+  if (entry < 0) return nullptr;
+  const auto run = RunOf(entry);
+  const uint64_t size = index_.Entry(entry).size;
+  if (!run || run->layout.lz || run->layout.huffman || size > static_cast<uint64_t>(INT64_MAX)) return nullptr;
+  std::optional<ArchiveKey> key;
+  if (contentsKeyed_) key = fileKeys_[static_cast<size_t>(entry)];
+  return platform::FileStream::FromSource(std::make_unique<StoredEntrySource>(storage_, run->offset, size, key),
+                                          static_cast<int64_t>(size));
 }
 
 bool ArchiveHandle::FolderExists(std::string_view relative) {

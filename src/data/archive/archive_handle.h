@@ -29,6 +29,7 @@ class ArchiveHandle : public platform::ArchiveSource {
 
   std::optional<int64_t> FileSize(std::string_view relative) override;
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override;
+  std::unique_ptr<platform::FileStream> OpenStored(std::string_view relative) override;
   bool FolderExists(std::string_view relative) override;
   std::vector<platform::FolderEntry> List(std::string_view relativeFolder) override;
 
@@ -56,7 +57,7 @@ class ArchiveHandle : public platform::ArchiveSource {
   std::optional<std::vector<uint8_t>> ReadEntry(int entry) const;
   int FindFile(std::string_view relative) const;
 
-  std::unique_ptr<ArchiveStorage> storage_;
+  std::shared_ptr<const ArchiveStorage> storage_;  // shared with the streams of stored files
   ArchiveHeader header_;
   ArchiveIndex index_;
   std::string keyText_;

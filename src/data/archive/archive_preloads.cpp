@@ -51,6 +51,9 @@ class SharedArchive : public platform::ArchiveSource {
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override {
     return archive_->ReadFile(relative);
   }
+  std::unique_ptr<platform::FileStream> OpenStored(std::string_view relative) override {
+    return archive_->OpenStored(relative);
+  }
   bool FolderExists(std::string_view relative) override { return archive_->FolderExists(relative); }
   std::vector<platform::FolderEntry> List(std::string_view relativeFolder) override {
     return archive_->List(relativeFolder);

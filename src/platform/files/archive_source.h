@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/file_stream.h"
+
 namespace platform {
 
 struct FolderEntry {
@@ -25,6 +27,10 @@ class ArchiveSource {
   virtual ~ArchiveSource() = default;
   virtual std::optional<int64_t> FileSize(std::string_view relative) = 0;
   virtual std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) = 0;
+  // The file read where it lies in the archive, for a file stored as it is
+  // (not compressed): it costs no memory of its size. nullptr for a file
+  // that must be decoded whole (ReadFile), or no such file.
+  virtual std::unique_ptr<FileStream> OpenStored(std::string_view /*relative*/) { return nullptr; }
   virtual bool FolderExists(std::string_view relative) = 0;
   virtual std::vector<FolderEntry> List(std::string_view relativeFolder) = 0;
 };

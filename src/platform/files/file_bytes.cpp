@@ -4,12 +4,15 @@
 
 #include <utility>
 
+#include "platform/files/mapping_watch.h"
+
 namespace platform {
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : memory_(std::move(other.memory_)),
       mapped_(std::exchange(other.mapped_, nullptr)),
-      mappedSize_(std::exchange(other.mappedSize_, 0)) {}
+      mappedSize_(std::exchange(other.mappedSize_, 0)),
+      watch_(std::exchange(other.watch_, mapping_watch::kNone)) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
   if (this != &other) {
@@ -17,6 +20,7 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
     memory_ = std::move(other.memory_);
     mapped_ = std::exchange(other.mapped_, nullptr);
     mappedSize_ = std::exchange(other.mappedSize_, 0);
+    watch_ = std::exchange(other.watch_, mapping_watch::kNone);
   }
   return *this;
 }
@@ -25,7 +29,13 @@ std::optional<FileBytes> FileBytes::Map(int descriptor, size_t size) {
   if (descriptor < 0 || size == 0) return std::nullopt;
   void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, descriptor, 0);
   if (pages == MAP_FAILED) return std::nullopt;
+  const int watch = mapping_watch::Watch(pages, size);
+  if (watch == mapping_watch::kNone) {
+    ::munmap(pages, size);
+    return std::nullopt;
+  }
   FileBytes bytes;
+  bytes.watch_ = watch;
   bytes.mapped_ = static_cast<uint8_t*>(pages);
   bytes.mappedSize_ = size;
   return bytes;
@@ -39,7 +49,10 @@ std::vector<uint8_t> FileBytes::TakeStorage() {
   return storage;
 }
 
+bool FileBytes::CutShort() const { return mapped_ && mapping_watch::CutShort(watch_); }
+
 void FileBytes::Unmap() {
+  mapping_watch::Unwatch(std::exchange(watch_, mapping_watch::kNone));
   if (mapped_) ::munmap(mapped_, mappedSize_);
   mapped_ = nullptr;
   mappedSize_ = 0;

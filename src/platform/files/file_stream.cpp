@@ -38,6 +38,13 @@ std::unique_ptr<FileStream> FileStream::FromMemory(std::vector<uint8_t> bytes) {
   return stream;
 }
 
+std::unique_ptr<FileStream> FileStream::FromSource(std::unique_ptr<const ByteSource> source, int64_t size) {
+  std::unique_ptr<FileStream> stream(new FileStream);
+  stream->source_ = std::move(source);
+  stream->size_ = std::max<int64_t>(size, 0);
+  return stream;
+}
+
 std::optional<FileBytes> FileStream::MapWhole() const {
   if (descriptor_ < 0 || size_ <= 0) return std::nullopt;
   return FileBytes::Map(descriptor_, static_cast<size_t>(size_));
@@ -64,6 +71,7 @@ int64_t FileStream::ReadAt(int64_t offset, void* buffer, int64_t bytes) const {
   const int64_t wanted = std::min(bytes, std::max<int64_t>(0, size_ - offset));
   if (wanted == 0) return 0;
   auto* out = static_cast<uint8_t*>(buffer);
+  if (source_) return source_->ReadAt(offset, out, wanted);
   if (descriptor_ < 0) {
     std::memcpy(out, memory_.data() + offset, static_cast<size_t>(wanted));
     return wanted;

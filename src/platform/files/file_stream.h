@@ -1,7 +1,8 @@
 #pragma once
 // One open file of the game: a file on disk, read at a position of its own,
-// or the bytes of a file taken out of an archive. Seeking past the end is
-// allowed; reads there give nothing.
+// a file an archive stores as it is, read where it lies, or the bytes of a
+// file decoded out of an archive. Seeking past the end is allowed; reads
+// there give nothing.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,18 @@
 
 namespace platform {
 
+// Where a stream's bytes lie when they are neither a file of their own on
+// disk nor held in memory: a stretch of a larger file, say. Read from
+// several threads at once.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads `bytes` bytes at `offset` (both within the stream's size); the
+  // bytes read, fewer when what holds them got shorter, or -1 when the
+  // system fails before any byte.
+  virtual int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const = 0;
+};
+
 class FileStream {
  public:
   // nullptr, with the system's reason in `error`, when the file cannot be
@@ -23,6 +36,8 @@ class FileStream {
   // the reason in `error`.
   static std::unique_ptr<FileStream> FromOpenFile(OwnedDescriptor file, std::string& error);
   static std::unique_ptr<FileStream> FromMemory(std::vector<uint8_t> bytes);
+  // A stream of `size` bytes read from `source`.
+  static std::unique_ptr<FileStream> FromSource(std::unique_ptr<const ByteSource> source, int64_t size);
 
   ~FileStream();
   FileStream(const FileStream&) = delete;
@@ -31,9 +46,9 @@ class FileStream {
   int64_t Size() const { return size_; }
   int64_t Position() const { return position_; }
   bool AtEnd() const { return position_ >= size_; }
-  // The bytes are held in memory (FromMemory, an archived file), not read
-  // from a file on disk.
-  bool InMemory() const { return descriptor_ < 0; }
+  // The bytes are held in memory (FromMemory, a compressed archived file),
+  // not read from a file on disk or a source.
+  bool InMemory() const { return descriptor_ < 0 && !source_; }
   bool Seek(int64_t offset);
   // Bytes read (0 at the end), or -1 when the system fails before any byte.
   int64_t Read(void* buffer, int64_t bytes);
@@ -42,7 +57,8 @@ class FileStream {
   // file (as Size gives it) or of the file on disk comes first.
   int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const;
   // The size of the file on disk now (another program may have changed it
-  // since it was opened); Size for bytes in memory; -1 when it cannot be asked.
+  // since it was opened); Size for bytes in memory or of a source; -1 when
+  // it cannot be asked.
   int64_t SizeNow() const;
   // The whole file mapped (see FileBytes); nothing for a file in memory or
   // one the system will not map.
@@ -51,8 +67,9 @@ class FileStream {
  private:
   FileStream() = default;
 
-  int descriptor_ = -1;          // a file on disk, or -1
-  std::vector<uint8_t> memory_;  // the bytes, when not on disk
+  int descriptor_ = -1;                         // a file on disk, or -1
+  std::unique_ptr<const ByteSource> source_;  // else where the bytes lie, or null
+  std::vector<uint8_t> memory_;                 // else the bytes
   int64_t size_ = 0;
   int64_t position_ = 0;
 };

@@ -76,16 +76,32 @@ std::optional<std::vector<FolderEntry>> ListOpenFolder(
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const ConfinedFolder& folder,
-                                                         const FolderConfinement& confinement,
-                                                         const NameEndings* keep) {
-  return ListOpenFolder(folder.handle.fd(), keep, [&](const std::string& name) -> std::optional<FolderEntry> {
+namespace {
+
+// How a confined listing looks at a link of `folder`: followed as the
+// confinement follows links, left out where it leaves or leads nowhere.
+std::function<std::optional<FolderEntry>(const std::string&)> FollowConfined(const ConfinedFolder& folder,
+                                                                             const FolderConfinement& confinement) {
+  return [&folder, &confinement](const std::string& name) -> std::optional<FolderEntry> {
     const ConfinedEntry entry = confinement.Reach(folder, name, Hold::Nothing);
     if (entry.outcome != ConfinedStep::Outcome::Found) return std::nullopt;
     if (entry.kind == OwnKind::Folder) return FolderEntry{name, true, 0};
     if (entry.kind != OwnKind::File) return std::nullopt;
     return FolderEntry{name, false, entry.size};
-  });
+  };
+}
+
+}  // namespace
+
+std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const ConfinedFolder& folder,
+                                                         const FolderConfinement& confinement,
+                                                         const NameEndings* keep) {
+  return ListOpenFolder(folder.handle.fd(), keep, FollowConfined(folder, confinement));
+}
+
+std::optional<FolderEntry> LookAtListedEntry(const ConfinedFolder& folder, const FolderConfinement& confinement,
+                                             std::string_view name, unsigned char type) {
+  return LookAtEntry(folder.handle.fd(), name, type, FollowConfined(folder, confinement));
 }
 
 std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const fs::path& folder, const FolderConfinement* confinement,

@@ -43,6 +43,12 @@ std::optional<std::vector<FolderEntry>> ListFolderOnDisk(const ConfinedFolder& f
                                                          const FolderConfinement& confinement,
                                                          const NameEndings* keep = nullptr);
 
+// The entry `name` of the confined folder `folder`, whose listing gave it
+// the type `type` (a DT_ value; DT_UNKNOWN where the file system's listing
+// gives none), as ListFolderOnDisk lists it; nullopt for what it leaves out.
+std::optional<FolderEntry> LookAtListedEntry(const ConfinedFolder& folder, const FolderConfinement& confinement,
+                                             std::string_view name, unsigned char type);
+
 // One entry per name (compared without regard to case): an entry of
 // `preferred` wins over one of `other`, and within a list the first wins.
 // The result is sorted by name without regard to case.

@@ -60,20 +60,30 @@ std::shared_ptr<const FolderNameIndex> FolderNameCache::Current(const FolderHand
                     FromTimespec(status.st_mtim), FromTimespec(status.st_ctim)};
 
   std::lock_guard lock(mutex_);
-  const auto known = byFolder_.find(folder.native());
-  if (known != byFolder_.end()) {
-    if (isFolder && known->second->stamp == stamp) {
-      order_.splice(order_.begin(), order_, known->second);
-      return known->second->names;
-    }
-    Forget(known->second);
-  }
+  if (auto kept = StillCurrent(folder.native(), isFolder, stamp)) return kept;
   if (!isFolder) return nullptr;
   auto names = std::make_shared<const FolderNameIndex>(handle, folder);
   ++listings_;
   const nanoseconds lastChange = std::max(stamp.modified, stamp.changed);
   if (lastChange + TimeStep(stamp.modified, stamp.changed) <= listedAt) Keep({folder.native(), stamp, names});
   return names;
+}
+
+std::shared_ptr<const FolderNameIndex> FolderNameCache::StillCurrent(const std::string& folder, bool isFolder,
+                                                                     const Stamp& stamp) {
+  if (large_.names && large_.folder == folder) {
+    if (isFolder && large_.stamp == stamp) return large_.names;
+    large_ = {};
+    return nullptr;
+  }
+  const auto known = byFolder_.find(folder);
+  if (known == byFolder_.end()) return nullptr;
+  if (isFolder && known->second->stamp == stamp) {
+    order_.splice(order_.begin(), order_, known->second);
+    return known->second->names;
+  }
+  Forget(known->second);
+  return nullptr;
 }
 
 void FolderNameCache::Forget(Order::iterator kept) {
@@ -83,6 +93,10 @@ void FolderNameCache::Forget(Order::iterator kept) {
 }
 
 void FolderNameCache::Keep(Kept kept) {
+  if (kept.names->size() > limits_.names / 2) {
+    large_ = std::move(kept);
+    return;
+  }
   namesKept_ += kept.names->size();
   order_.push_front(std::move(kept));
   byFolder_[order_.front().folder] = order_.begin();
@@ -94,17 +108,18 @@ void FolderNameCache::Clear() {
   std::lock_guard lock(mutex_);
   order_.clear();
   byFolder_.clear();
+  large_ = {};
   namesKept_ = 0;
 }
 
 size_t FolderNameCache::FoldersKept() const {
   std::lock_guard lock(mutex_);
-  return order_.size();
+  return order_.size() + (large_.names ? 1 : 0);
 }
 
 size_t FolderNameCache::NamesKept() const {
   std::lock_guard lock(mutex_);
-  return namesKept_;
+  return namesKept_ + (large_.names ? large_.names->size() : 0);
 }
 
 size_t FolderNameCache::Listings() const {

@@ -14,7 +14,11 @@
 // a moment ago is never taken for a file.
 //
 // The folders kept are bounded in number and in names held altogether; the
-// folder looked into least recently goes first.
+// folder looked into least recently goes first. A folder that alone holds
+// more than half the bound of names (a game folder crowded with files) is
+// kept apart from them, one at a time, the one listed last: it is listed
+// once while it does not change, whatever the other folders looked into
+// meanwhile.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -35,7 +39,7 @@ class FolderNameCache {
  public:
   struct Limits {
     size_t folders = 256;
-    size_t names = 400'000;  // the folder last listed is kept even when it alone holds more
+    size_t names = 400'000;  // besides the one large folder kept apart
   };
 
   FolderNameCache() : FolderNameCache(Limits{}) {}
@@ -78,6 +82,9 @@ class FolderNameCache {
 
   // The index of `folder` as it is now; null when it is no folder.
   std::shared_ptr<const FolderNameIndex> Current(const FolderHandle& handle, const std::filesystem::path& folder);
+  // The index kept for `folder`, when its stamp is still `stamp`; a kept
+  // index whose folder changed is forgotten.
+  std::shared_ptr<const FolderNameIndex> StillCurrent(const std::string& folder, bool isFolder, const Stamp& stamp);
   void Forget(Order::iterator kept);
   void Keep(Kept kept);
 
@@ -85,7 +92,8 @@ class FolderNameCache {
   mutable std::mutex mutex_;
   Order order_;
   std::unordered_map<std::string, Order::iterator> byFolder_;
-  size_t namesKept_ = 0;
+  Kept large_;  // the large folder kept apart; no names when there is none
+  size_t namesKept_ = 0;  // by the folders in `order_`
   size_t listings_ = 0;
 };
 

@@ -311,13 +311,16 @@ std::unique_ptr<FileStream> GameFiles::OpenOnDisk(ConfinedFile file, std::string
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
-  return OpenStream(gamePath, UINT64_MAX);
+  return OpenStream(gamePath, kLargestDecodedFile);
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath, uint64_t largest) {
   auto found = FindFile(gamePath, Lookup::Open);
   if (!found) return nullptr;
   if (found->disk) return OpenOnDisk(std::move(*found->disk), gamePath);
+  // A file the archive stores as it is reads where it lies, whatever its
+  // size; a compressed one is decoded whole, so its size is bounded.
+  if (auto stored = found->archived->archive->OpenStored(found->archived->rest)) return stored;
   if (!FitsArchivedRead(*found->archived, largest, gamePath)) return nullptr;
   auto bytes = ReadArchived(*found->archived, gamePath);
   return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;

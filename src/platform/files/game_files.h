@@ -108,18 +108,24 @@ class GameFiles : public HandleOwner {
   // the in-memory storage of `bytes` is reused for the others.
   bool ReadWholeInto(std::string_view gamePath, FileBytes& bytes, uint64_t largest);
 
+  // The most bytes a compressed archived file opened as a stream is decoded
+  // into when the reader gives no bound of its own kind.
+  static constexpr uint64_t kLargestDecodedFile = 256 * 1024 * 1024;
+
   // Handle-based reading. Open gives a handle of the kit's registry, -1 when
   // the file is missing; the handle is released by Close or by the registry.
   // Seeking past the end is allowed; reads there give 0 bytes.
   int Open(std::string_view gamePath);
   // The file as Open finds it, held by the caller alone instead of by a
   // handle (its ReadAt may then be called from other threads); nullptr when
-  // it is missing.
+  // it is missing, or refused as the bounded OpenStream refuses it with
+  // kLargestDecodedFile.
   std::unique_ptr<FileStream> OpenStream(std::string_view gamePath);
   // The same, for a reader that holds at most `largest` bytes of the file
-  // in memory: an archived file, which its stream holds whole, is refused
-  // above that, unread, as ReadWhole refuses it; a file on disk, read where
-  // it lies, is opened whatever its size.
+  // in memory. A file on disk, and an archived file stored as it is, are
+  // read where they lie and opened whatever their size; a compressed
+  // archived file, which its stream holds decoded whole, is refused above
+  // that, undecoded, as ReadWhole refuses it.
   std::unique_ptr<FileStream> OpenStream(std::string_view gamePath, uint64_t largest);
   // False, with LastError the reason ReadWhole gives ("file too large to
   // read whole: <gamePath> (...)"), when `size` bytes are more than `largest`.

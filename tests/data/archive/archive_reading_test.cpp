@@ -3,6 +3,9 @@
 // memory and released.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "archive_fixture.h"
 #include "data/archive/archive_preloads.h"
 #include "platform/files/game_files.h"
@@ -126,6 +129,63 @@ TEST_F(ArchiveReading, TheOpenerOutlivesItsPreloads) {
   }
   EXPECT_EQ(Read("Data/Picture/Title.png"), "png bytes");
 }
+
+// A file the archive stores as it is (a sound or a movie that does not
+// compress) is read where it lies, in pieces at any position, whatever its
+// size and after its archive is dropped; a compressed one is decoded whole,
+// within the bound its reader gives, past which it is refused by name.
+struct StreamCase {
+  const char* name;
+  bool preloaded;
+  bool keyed;
+};
+
+class ArchivedStreams : public ArchiveReading, public testing::WithParamInterface<StreamCase> {};
+
+TEST_P(ArchivedStreams, StoredFilesAreReadInPlaceAndCompressedOnesWithinTheirBound) {
+  std::mt19937 random(7);
+  std::string noise(100000, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
+  builder::ArchiveWriter writer;
+  writer.AddFile("Sound/Noise.ogg", Bytes(noise));
+  writer.AddFile("Movie/Talk.ogv", Bytes(Compressible(300000)));
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.keyed = GetParam().keyed;
+  WriteArchive("Data.tesk", writer, options);
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  std::string error;
+  if (GetParam().preloaded) {
+    ASSERT_TRUE(preloads.PreloadArchive(game() / "Data.tesk", error)) << error;
+  }
+  UseArchives(preloads);
+
+  const auto stored = files->OpenStream("Data/Sound/noise.OGG", 1000);
+  ASSERT_TRUE(stored) << files->LastError();
+  EXPECT_FALSE(stored->InMemory());
+  ASSERT_EQ(stored->Size(), static_cast<int64_t>(noise.size()));
+  files->DropOpenedArchives();
+  preloads.ReleaseAll();
+  std::string read(noise.size(), '\0');
+  for (int64_t offset = 0; offset < stored->Size(); offset += 777) {  // 777: not a multiple of the key's length
+    ASSERT_GT(stored->ReadAt(offset, read.data() + offset, 777), 0);
+  }
+  EXPECT_TRUE(read == noise);
+
+  EXPECT_FALSE(files->OpenStream("Data/Movie/Talk.ogv", 299999));
+  EXPECT_EQ(files->LastError().rfind("file too large to read whole: Data/Movie/Talk.ogv (", 0), 0u)
+      << files->LastError();
+  const auto compressed = files->OpenStream("Data/Movie/Talk.ogv", 300000);
+  ASSERT_TRUE(compressed) << files->LastError();
+  EXPECT_TRUE(compressed->InMemory());
+  const auto whole = files->ReadWholeStream(*compressed, "Data/Movie/Talk.ogv", UINT64_MAX);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(Text(*whole), Compressible(300000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, ArchivedStreams,
+                         testing::Values(StreamCase{"OnDisk", false, true}, StreamCase{"Preloaded", true, true},
+                                         StreamCase{"NotKeyed", false, false}),
+                         [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace archive::test

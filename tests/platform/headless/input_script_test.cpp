@@ -193,8 +193,9 @@ TEST(InputScript, AnUnknownKeyNameIsRefusedWithTheNamesThatWork) {
       EXPECT_NE(std::find(listed.begin(), listed.end(), wanted), listed.end()) << wanted << " is not listed: " << error;
     for (int code = 1; code < scan::kCount; ++code) {
       const std::string_view name = scan::ScanCodeName(code);
-      if (!name.empty())
+      if (!name.empty()) {
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name << " is not listed";
+      }
     }
     for (const std::string& name : listed) {
       InputScript accepted;
