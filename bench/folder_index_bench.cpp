@@ -1,5 +1,7 @@
 // A lookup in another spelling in a folder of 100,000 entries (the data
-// folder, or the game folder), through the game file system with archive
+// folder, or the game folder; and 500,000 in the data folder, more than the
+// file system's index of names keeps beside other folders), through the
+// game file system with archive
 // reading on, so that each lookup also looks for the archive of each folder
 // on its way. The baseline, timed beside it in the same run, is one plain
 // listing of the crowded folder: what every such lookup cost when each
@@ -31,22 +33,23 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kEntries = 100'000;
+constexpr int kManyEntries = 500'000;
 constexpr int kLookups = 200;
 
 enum class Crowded { DataFolder = 0, GameFolder = 1 };
 
-// A game folder with one picture, and kEntries empty files in the crowded
+// A game folder with one picture, and `entries` empty files in the crowded
 // folder; removed at exit.
 class CrowdedGame {
  public:
-  explicit CrowdedGame(Crowded where) {
+  explicit CrowdedGame(Crowded where, int entries = kEntries) {
     std::random_device seed;
     root_ = fs::temp_directory_path() / ("vizu-folder-index-bench-" + std::to_string(seed()));
     fs::create_directories(root_ / "Data/Picture");
     std::ofstream(root_ / "Data/Picture/Title.png") << "title";
     crowded_ = where == Crowded::DataFolder ? root_ / "Data" : root_;
     char name[32];
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < entries; ++i) {
       std::snprintf(name, sizeof name, "entry%06d.dat", i);
       std::ofstream(crowded_ / name);
     }
@@ -77,7 +80,7 @@ double Median(std::vector<double> values) {
 }
 
 void BM_LookupInAnotherSpelling(benchmark::State& state) {
-  const CrowdedGame game(static_cast<Crowded>(state.range(0)));
+  const CrowdedGame game(static_cast<Crowded>(state.range(0)), static_cast<int>(state.range(1)));
   platform::HandleRegistry handles;
   platform::GameFiles files(game.root(), handles);
   files.SetArchiveReading(
@@ -140,7 +143,18 @@ void InBothFolders(benchmark::internal::Benchmark* bench) {
   bench->ArgName("game_folder")->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 }
 
+// The same with the number of entries, and 500,000 in the data folder.
+void InBothFoldersAndPastTheIndexBound(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"game_folder", "entries"})
+      ->Args({0, kEntries})
+      ->Args({1, kEntries})
+      ->Args({0, kManyEntries})
+      ->UseManualTime()
+      ->Iterations(10)
+      ->Unit(benchmark::kMicrosecond);
+}
+
 BENCHMARK(BM_ListingKeptToEndings)->Apply(InBothFolders);
-BENCHMARK(BM_LookupInAnotherSpelling)->Apply(InBothFolders);
+BENCHMARK(BM_LookupInAnotherSpelling)->Apply(InBothFoldersAndPastTheIndexBound);
 
 }  // namespace

@@ -156,25 +156,33 @@ std::optional<SmfTiming> SmfTiming::Read(const uint8_t* bytes, size_t size, std:
   if (found == 0) return std::nullopt;
 
   std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  timing.tempos_.push_back({0, kDefaultMicrosPerQuarter});
+  timing.tempos_.push_back({0, kDefaultMicrosPerQuarter, 0.0});
   for (const auto& [tick, micros] : tempos) {
     if (tick == timing.tempos_.back().tick) timing.tempos_.back().microsPerQuarter = micros;
-    else timing.tempos_.push_back({tick, micros});
+    else timing.tempos_.push_back({tick, micros, 0.0});
+  }
+  // Where each tempo starts in time, in one walk of the map: a position
+  // converts either way by a search, whatever the count of tempo changes.
+  for (size_t i = 1; i < timing.tempos_.size(); ++i) {
+    const TempoChange& before = timing.tempos_[i - 1];
+    timing.tempos_[i].startMicros = before.startMicros + timing.StretchMicros(before, timing.tempos_[i].tick);
   }
   error.clear();
   return timing;
 }
 
+double SmfTiming::StretchMicros(const TempoChange& tempo, int64_t tick) const {
+  return static_cast<double>(tick - tempo.tick) * tempo.microsPerQuarter / ticksPerQuarter_;
+}
+
 double SmfTiming::MicrosAt(int64_t tick) const {
   if (ticksPerSecond_ > 0) return tick * 1e6 / ticksPerSecond_;
-  double micros = 0.0;
-  for (size_t i = 0; i < tempos_.size(); ++i) {
-    const int64_t from = tempos_[i].tick;
-    if (tick <= from) break;
-    const int64_t to = i + 1 < tempos_.size() ? std::min(tick, tempos_[i + 1].tick) : tick;
-    micros += static_cast<double>(to - from) * tempos_[i].microsPerQuarter / ticksPerQuarter_;
-  }
-  return micros;
+  // The last tempo that starts before `tick`.
+  const auto after = std::lower_bound(tempos_.begin(), tempos_.end(), tick,
+                                      [](const TempoChange& tempo, int64_t t) { return tempo.tick < t; });
+  if (after == tempos_.begin()) return 0.0;
+  const TempoChange& tempo = *(after - 1);
+  return tempo.startMicros + StretchMicros(tempo, tick);
 }
 
 int64_t SmfTiming::TicksToMs(int64_t ticks) const {
@@ -184,22 +192,13 @@ int64_t SmfTiming::TicksToMs(int64_t ticks) const {
 int64_t SmfTiming::MsToTicks(int64_t ms) const {
   const double micros = std::max<int64_t>(0, ms) * 1000.0;
   if (ticksPerSecond_ > 0) return ToInt64(std::round(micros * ticksPerSecond_ / 1e6));
-  // One walk of the tempo map, adding up each stretch's microseconds in the
-  // order MicrosAt adds them, until the stretch that holds `micros`.
-  double startMicros = 0.0;
-  for (size_t i = 0; i < tempos_.size(); ++i) {
-    const bool last = i + 1 == tempos_.size();
-    const double endMicros =
-        last ? 0.0
-             : startMicros + static_cast<double>(tempos_[i + 1].tick - tempos_[i].tick) * tempos_[i].microsPerQuarter /
-                                 ticksPerQuarter_;
-    if (last || endMicros > micros) {
-      const int64_t into = ToInt64(std::round((micros - startMicros) * ticksPerQuarter_ / tempos_[i].microsPerQuarter));
-      return tempos_[i].tick > INT64_MAX - into ? INT64_MAX : tempos_[i].tick + into;
-    }
-    startMicros = endMicros;
-  }
-  return 0;
+  if (tempos_.empty()) return 0;
+  // The last tempo that starts at or before `micros` (the first starts at 0).
+  const auto after = std::upper_bound(tempos_.begin() + 1, tempos_.end(), micros,
+                                      [](double m, const TempoChange& tempo) { return m < tempo.startMicros; });
+  const TempoChange& tempo = *(after - 1);
+  const int64_t into = ToInt64(std::round((micros - tempo.startMicros) * ticksPerQuarter_ / tempo.microsPerQuarter));
+  return tempo.tick > INT64_MAX - into ? INT64_MAX : tempo.tick + into;
 }
 
 }  // namespace platform

@@ -24,7 +24,10 @@ class SmfTiming {
   struct TempoChange {
     int64_t tick;
     int64_t microsPerQuarter;
+    double startMicros;  // from the start of the piece to `tick`
   };
+  // Microseconds from `tempo`'s start to `tick`, at that tempo.
+  double StretchMicros(const TempoChange& tempo, int64_t tick) const;
   // Microseconds from the start to `tick`, using the tempo in force there.
   double MicrosAt(int64_t tick) const;
 
@@ -33,7 +36,7 @@ class SmfTiming {
   int ticksPerQuarter_ = 480;   // musical division
   double ticksPerSecond_ = 0;   // SMPTE division; 0 when musical
   int64_t totalTicks_ = 0;
-  std::vector<TempoChange> tempos_;  // by tick; the first at tick 0
+  std::vector<TempoChange> tempos_;  // by tick, never empty once read; the first at tick 0
 };
 
 }  // namespace platform

@@ -36,8 +36,9 @@ bool ReadAheadSource::Fill(int atLeast) {
     const int room = target - buffered_;
     if (!atEnd_ && pieceCount_ < kMostPieces && (room >= kPieceFrames || buffered_ < atLeast))
       want = std::min(kPieceFrames, room);
-    // Frames the reader side put there meanwhile are there to take.
-    if (!apply && want <= 0) return atLeast > 0 && buffered_ >= atLeast;
+    // What the reader side did meanwhile (frames read, the end reached) is
+    // there for the mixing side to take.
+    if (!apply && want <= 0) return atLeast > 0 && (buffered_ >= atLeast || atEnd_);
   }
   if (apply) {
     feed_.SetLoop(request.setting.start, request.setting.end);

@@ -33,8 +33,8 @@ class ReadAheadSource {
 
   // ---- Reader side ----
   // Reads one piece when the buffer has room for one it wants, or holds
-  // fewer than `atLeast` frames; true when it did any work, or `atLeast`
-  // frames are there.
+  // fewer than `atLeast` frames; true when it did any work, or when
+  // `atLeast` frames or the end are there to take.
   bool Fill(int atLeast = 0);
   bool Closed() const;
 
