@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/system/error_output_relay.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -250,16 +252,27 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
     const std::lock_guard lock(told->mutex);
     told->reasons.push_back(reason);
   };
+  // What the opener wrote to its error output says why in its own words:
+  // its first line that holds anything is told with the status, even while
+  // a program the opener started still holds that output open (here until
+  // the test writes "release").
+  const std::string holdOutputOpen = "(while [ ! -e '" + (folder_.path() / "release").string() +
+                                     "' ]; do sleep 0.05; done) &\n";
   const struct {
     const char* name;
-    const char* body;
+    std::string body;
     const char* reason;  // "@" stands for the opener's path
   } failures[] = {
       {"status-opener", "exit 3", "a tool that @ needs was not found (status 3)"},
       {"killed-opener", "kill -KILL $$", "@ ended on signal 9"},
+      {"telling-opener", "printf '\\n  \\n' >&2\necho 'x-terminal-emulator: not found' >&2\necho 'more' >&2\nexit 4",
+       "@ tried to open the file and failed (status 4): x-terminal-emulator: not found"},
+      {"output-held-open", holdOutputOpen + "echo 'no program for text files' >&2\nexit 4",
+       "@ tried to open the file and failed (status 4): no program for text files"},
+      {"killed-after-telling", "echo 'out of memory' >&2\nkill -KILL $$", "@ ended on signal 9: out of memory"},
   };
   for (const auto& failure : failures) {
-    const fs::path opener = folder_.Write(failure.name, std::string("#!/bin/sh\n") + failure.body + "\n");
+    const fs::path opener = folder_.Write(failure.name, "#!/bin/sh\n" + failure.body + "\n");
     fs::permissions(opener, fs::perms::owner_all);
     SetDesktopOpener(opener.string());
     {
@@ -275,6 +288,7 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
     ASSERT_EQ(told->reasons.size(), 1u) << failure.name;
     EXPECT_EQ(told->reasons[0], WithFolder(failure.reason, opener));
   }
+  folder_.Write("release", "");
 
   const fs::path good = folder_.Write("good-opener", "#!/bin/sh\nexit 0\n");
   fs::permissions(good, fs::perms::owner_all);
@@ -284,6 +298,58 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // room for a wrong report
   const std::lock_guard lock(told->mutex);
   EXPECT_EQ(told->reasons.size(), 1u) << "an opener that ended well was told as a failure";
+}
+
+// The opener as the desktop has it, found on PATH by its name: a failure
+// is told with the status and the opener's own first line of error output.
+TEST_F(OpenWithDesktopTest, AFailingOpenerOnThePathIsToldInItsOwnWords) {
+  const fs::path bin = folder_.path() / "bin";
+  fs::create_directory(bin);
+  const fs::path opener = folder_.Write("bin/xdg-open",
+                                        "#!/bin/sh\n"
+                                        "echo 'xdg-open: x-terminal-emulator: not found' >&2\n"
+                                        "echo 'a second line' >&2\n"
+                                        "exit 4\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+  ResetDesktopOpener();
+
+  const auto told = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
+  const bool started = OpenWithDesktop("/tmp/DebugLog.txt", nullptr, [told](const std::string& reason) {
+    const std::lock_guard lock(told->first);
+    told->second.push_back(reason);
+  });
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(told->first);
+    return !told->second.empty();
+  }));
+  const std::lock_guard lock(told->first);
+  EXPECT_EQ(told->second, std::vector<std::string>{"xdg-open tried to open the file and failed (status 4): "
+                                                   "xdg-open: x-terminal-emulator: not found"});
+}
+
+// The line told of an opener's error output: the first that holds more
+// than blanks, with no control characters (a terminal's colour codes, a
+// carriage return) and no unbounded length.
+TEST(OpenerErrorLine, IsTheFirstLineThatHoldsSomething) {
+  const std::string longLine = std::string(299, 'a') + "\xC3\xA9" + std::string(100, 'b');
+  const struct {
+    const char* name;
+    std::string output;
+    std::string line;
+  } cases[] = {
+      {"nothing", "", ""},
+      {"blank lines only", "\n  \n\t\n", ""},
+      {"first of several", "first\nsecond\n", "first"},
+      {"after blank lines", "\n \r\n  why it failed  \r\nmore", "why it failed"},
+      {"no line end", "cut short", "cut short"},
+      {"control characters", "\x1b[31mred\x1b[0m\x07", "[31mred [0m"},
+      {"long, cut before a character", longLine, std::string(299, 'a') + "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOutputRelay::FirstLineOf(c.output), c.line) << c.name;
 }
 
 // xdg-open's documented statuses, each said as what it means; another

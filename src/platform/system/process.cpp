@@ -15,6 +15,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/system/error_output_relay.h"
+
 extern char** environ;
 
 namespace platform {
@@ -70,26 +72,40 @@ void MarkDescriptorsCloseOnExec() {
 }
 
 // What went wrong with an opener that ended with `status`, or "" when it
-// ended well.
-std::string FailureOfEndedChild(const std::string& program, int status) {
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return OpenerExitReason(program, WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return program + " ended on signal " + std::to_string(WTERMSIG(status));
-  return {};
+// ended well: what the status means, and the first line of what the opener
+// wrote to its error output, which says why in its own words.
+std::string FailureOfEndedChild(const std::string& program, int status, const std::string& firstErrorLine) {
+  std::string failure;
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) failure = OpenerExitReason(program, WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) failure = program + " ended on signal " + std::to_string(WTERMSIG(status));
+  if (!failure.empty() && !firstErrorLine.empty()) failure += ": " + firstErrorLine;
+  return failure;
 }
 
 // Waits for a started child in the background, so that it does not linger
-// as a zombie once it ends, and tells `whenFailed` of a failed end.
-void ReapWhenDone(pid_t child, const std::string& program, OpenerFailed whenFailed) {
-  const auto reap = [child, program, whenFailed = std::move(whenFailed)] {
+// as a zombie once it ends, passing on its error output meanwhile, and
+// tells `whenFailed` of a failed end. The thread then passes on what
+// programs the child started still write, until they close the output.
+void ReapWhenDone(pid_t child, const std::string& program, OpenerFailed whenFailed, ErrorOutputRelay relay) {
+  auto reap = [child, program, whenFailed = std::move(whenFailed), relay = std::move(relay)]() mutable {
     int status = 0;
     pid_t ended = -1;
-    while ((ended = waitpid(child, &status, 0)) == -1 && errno == EINTR) {
+    relay.PassOnUntil([&] {
+      ended = waitpid(child, &status, WNOHANG);
+      return ended == child;
+    });
+    if (ended != child) {
+      while ((ended = waitpid(child, &status, 0)) == -1 && errno == EINTR) {
+      }
     }
-    if (ended != child || !whenFailed) return;
-    if (std::string failure = FailureOfEndedChild(program, status); !failure.empty()) whenFailed(failure);
+    if (ended == child && whenFailed) {
+      if (std::string failure = FailureOfEndedChild(program, status, relay.FirstLine()); !failure.empty())
+        whenFailed(failure);
+    }
+    relay.PassOnRest();
   };
   try {
-    std::thread(reap).detach();
+    std::thread(std::move(reap)).detach();
   } catch (const std::system_error&) {
     // No thread to wait with: collect the child now if it has already ended;
     // otherwise it stays a zombie until this program ends.
@@ -126,12 +142,14 @@ class DetachedSpawnAttributes {
 };
 
 // Descriptors for such a program: nothing to read on standard input, the
-// runtime's output and error streams, and none of its other descriptors.
+// runtime's output stream, `errorOutput` as its error stream (the
+// runtime's own when it is -1), and none of the runtime's other descriptors.
 class DetachedSpawnFiles {
  public:
-  DetachedSpawnFiles() {
+  explicit DetachedSpawnFiles(int errorOutput) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (errorOutput != -1) posix_spawn_file_actions_adddup2(&actions_, errorOutput, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
   }
   ~DetachedSpawnFiles() { posix_spawn_file_actions_destroy(&actions_); }
@@ -188,15 +206,17 @@ bool OpenWithDesktop(const std::string& path, std::string* whyNot, OpenerFailed 
                                      path.front() == '-' ? "./" + path : path};
   std::vector<char*> argv = ArgumentPointers(arguments);
 
+  ErrorOutputRelay errorOutput;
   const DetachedSpawnAttributes attributes;
-  const DetachedSpawnFiles files;
+  const DetachedSpawnFiles files(errorOutput.ChildEnd());
   pid_t child = 0;
   const int error = posix_spawnp(&child, argv[0], files.get(), attributes.get(), argv.data(), environ);
+  errorOutput.CloseChildEnd();
   if (error != 0) {
     SetReason(whyNot, "cannot start " + arguments[0], error);
     return false;
   }
-  ReapWhenDone(child, arguments[0], std::move(whenFailed));
+  ReapWhenDone(child, arguments[0], std::move(whenFailed), std::move(errorOutput));
   return true;
 }
 

@@ -31,15 +31,17 @@ bool ReplaceProcess(const std::string& program, const std::vector<std::string>& 
 
 // Told why an open failed after the opener started: it ended with a status
 // other than 0 (the desktop has no program for the file, say) or on a
-// signal (the reason says what the status means, see OpenerExitReason).
-// Called on a thread of its own, once at most.
+// signal. The reason says what the status means (see OpenerExitReason),
+// then, after ": ", the first line the opener wrote to its error output,
+// when it wrote one. Called on a thread of its own, once at most.
 using OpenerFailed = std::function<void(const std::string& reason)>;
 
 // Opens the file at `path` with the program the desktop associates with it,
 // by running the desktop opener with the path as its only argument. No shell
 // is involved, so spaces, quotes and shell syntax in the path reach the
 // opener unchanged. Does not wait for the opener; it is reaped when it ends,
-// and `whenFailed`, if given, hears of an opener that ended in failure.
+// and `whenFailed`, if given, hears of an opener that ended in failure. What
+// the opener writes to its error output is passed on to this program's.
 // False, with the reason, when the opener could not be started.
 bool OpenWithDesktop(const std::string& path, std::string* whyNot = nullptr, OpenerFailed whenFailed = {});
 
