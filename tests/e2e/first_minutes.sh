@@ -108,8 +108,10 @@ run_case keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu" "$tmp/packed" 
 run_case dump_keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu-dump" "$tmp/packed"
 run_case pack_keys_file_missing 1 "$looked_for" "$tmp/prefix/bin/vizu-pack" "$tmp/notice_box"
 run_case pack_cannot_write 1 "Data.tesk.*(directory|denied)" "$pack" "$tmp/unpackable"
-run_case pack_file_for_a_folder 1 "^vizu-pack: not a folder: $tmp/notes.txt \(give the folder that holds the game\)" \
+run_case pack_file_for_a_folder 2 "^vizu-pack: not a folder: $tmp/notes.txt \(give the folder that holds the game\)" \
   "$pack" "$tmp/notes.txt"
+run_case pack_missing_folder 2 "^vizu-pack: no such game folder: /no/such" "$pack" /no/such
+run_case pack_bad_extension 2 "archive extension must be" "$pack" --extension tesk "$tmp/notice_box"
 run_case dump_bad_number 2 "--charcode needs" "$dump" --charcode abc "$tmp/truncated/Data/BasicData/Vizu.dat"
 run_case dump_no_such_file 1 "no such file" "$dump" "$tmp/none.dat"
 for tool in "$vizu" "$dump" "$pack"; do

@@ -159,25 +159,22 @@ void AddIconList(ArchiveWriter& writer, const fs::path& basicData, const std::st
 
 }  // namespace
 
+std::string PackRequestProblem(const fs::path& gameFolder, const PackOptions& options) {
+  if (!VariantWord(options.variant)) return "the archive variant must be 10, 11, 12 or 1000";
+  if (!archive::IsValidArchiveExtension(options.extension)) return "the archive extension must be a \".\" and a name";
+  if (options.keyText.size() > archive::kMaxKeyTextBytes) return "the key text may have at most 63 bytes";
+  std::error_code ec;
+  if (!fs::is_directory(gameFolder, ec)) return NotAGameFolderMessage(gameFolder.string(), gameFolder);
+  return {};
+}
+
 std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions& options,
                                    const archive::BuiltinKeys& keys, std::string& error) {
+  if (std::string problem = PackRequestProblem(gameFolder, options); !problem.empty()) {
+    error = std::move(problem);
+    return std::nullopt;
+  }
   const auto variantWord = VariantWord(options.variant);
-  if (!variantWord) {
-    error = "the archive variant must be 10, 11, 12 or 1000";
-    return std::nullopt;
-  }
-  if (!archive::IsValidArchiveExtension(options.extension)) {
-    error = "the archive extension must be a \".\" and a name";
-    return std::nullopt;
-  }
-  if (options.keyText.size() > archive::kMaxKeyTextBytes) {
-    error = "the key text may have at most 63 bytes";
-    return std::nullopt;
-  }
-  if (std::error_code ec; !fs::is_directory(gameFolder, ec)) {
-    error = NotAGameFolderMessage(gameFolder.string(), gameFolder);
-    return std::nullopt;
-  }
   const auto dataName = platform::FindEntryIgnoringCase(gameFolder, options.dataFolder, platform::EntryKind::Folder);
   if (!dataName) {
     error = "no data folder \"" + options.dataFolder + "\" in " + gameFolder.string();

@@ -40,8 +40,13 @@ struct PackReport {
 
 inline constexpr const char* kPackListFileName = "List.data";
 
-// nullopt, with a reason, when the options are invalid, the data folder is
-// missing or a file cannot be read or written.
+// What makes packing `gameFolder` with `options` impossible before anything
+// is read: a variant, extension or key text that cannot be, or a game folder
+// that is no folder (missing, or a file); "" when there is none.
+std::string PackRequestProblem(const std::filesystem::path& gameFolder, const PackOptions& options);
+
+// nullopt, with a reason, when the options are invalid (PackRequestProblem),
+// the data folder is missing or a file cannot be read or written.
 std::optional<PackReport> PackGame(const std::filesystem::path& gameFolder, const PackOptions& options,
                                    const archive::BuiltinKeys& keys, std::string& error);
 

@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
   if (gameFolder.empty()) return Usage("no game folder given");
   if (options.variant == 1000 && options.keyText.empty()) return Usage("variant 1000 needs --key");
   if (options.variant != 1000 && !options.keyText.empty()) return Usage("--key is for variant 1000 only");
+  // A game folder that is none, or options that cannot be, are a wrong
+  // command line, told before the keys file is looked for.
+  if (std::string problem = builder::PackRequestProblem(gameFolder, options); !problem.empty()) return Usage(problem);
 
   std::string error;
   const auto keys = archive::LoadProgramBuiltinKeys(keysFile, error);
