@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -194,6 +195,27 @@ TEST_F(PictureListTest, ReloadingTheFilesKeepsOrRenewsTheHandles) {
   EXPECT_NE(Picture(1).cells, cells);
   EXPECT_EQ(Picture(2).movieRestorePending, 1);
   EXPECT_EQ(LiveImagesAdded(), 5u + 2u);
+}
+
+// A file that cannot be read any more (gone since it was shown) keeps, at a
+// reload of mode 1, what its picture showed: the image, its cells and their
+// size.
+TEST_F(PictureListTest, AReloadOfModeOneKeepsThePictureOfAFileNoLongerRead) {
+  WritePng("gone.png", 16, 8, 0xffff0000);
+  Show(1, "gone.png", 2, 2);
+  const int32_t graph = Picture(1).graph;
+  ASSERT_EQ(Picture(1).cellWidth, 8);
+  ASSERT_EQ(Picture(1).cellHeight, 4);
+  std::filesystem::remove(game_.path() / "Data/gone.png");
+
+  ReloadPictureFiles(1);
+  EXPECT_EQ(Picture(1).graph, graph);
+  EXPECT_EQ(Picture(1).cellWidth, 8);
+  EXPECT_EQ(Picture(1).cellHeight, 4);
+  ASSERT_EQ(Picture(1).cells.size(), 4u);
+  EXPECT_EQ(PixelOf(Picture(1).cells[3], 7, 3), 0xffff0000u);
+  ASSERT_EQ(g_pictureFiles.size(), 1u);
+  EXPECT_EQ(g_pictureFiles[0].image, graph);
 }
 
 TEST_F(PictureListTest, NamesOfPictures) {
