@@ -295,7 +295,9 @@ TEST_P(TemporaryFileReplacedTest, ANewcomerAtTheNameIsLeftAlone) {
   }
   EXPECT_EQ(WhatStandsAt(path), before);
   EXPECT_EQ(ReadFile(moved), "mine");
-  if (GetParam().replacement == Replacement::LinkToAFileOutside) EXPECT_EQ(outside_.Read("theirs"), "theirs");
+  if (GetParam().replacement == Replacement::LinkToAFileOutside) {
+    EXPECT_EQ(outside_.Read("theirs"), "theirs");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replaced, TemporaryFileReplacedTest,
@@ -373,10 +375,18 @@ TEST_P(TemporaryFileLeftoverTest, OnlyALeftoverGoes) {
   close(made.fd);
   made.fd = -1;
   EXPECT_EQ(made.path, GetParam().removed ? Base() : Base() + "1");
-  if (!GetParam().removed) EXPECT_EQ(WhatStandsAt(Base()), before);
-  if (held) EXPECT_TRUE(NamesTemporaryFile(*held)) << "the live download lost its file";
-  if (GetParam().at == AtTheName::HardLinkToAFileOutside) EXPECT_EQ(outside_.Read("victim"), "keep");
-  if (GetParam().at == AtTheName::HeldByAnotherRun) EXPECT_EQ(otherRun_->Finish(), 0) << "the other run lost its file";
+  if (!GetParam().removed) {
+    EXPECT_EQ(WhatStandsAt(Base()), before);
+  }
+  if (held) {
+    EXPECT_TRUE(NamesTemporaryFile(*held)) << "the live download lost its file";
+  }
+  if (GetParam().at == AtTheName::HardLinkToAFileOutside) {
+    EXPECT_EQ(outside_.Read("victim"), "keep");
+  }
+  if (GetParam().at == AtTheName::HeldByAnotherRun) {
+    EXPECT_EQ(otherRun_->Finish(), 0) << "the other run lost its file";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheName, TemporaryFileLeftoverTest,

@@ -92,7 +92,9 @@ TEST_F(WholeFileWriterTest, TheTemporaryIsFlushedBeforeTheRenameAndAFailedFlushK
     ASSERT_TRUE(platform::WriteAllBytes(temporary, "new!"));
     EXPECT_EQ(writer.Commit(ExistingTarget::Replace, reason), c.result);
     EXPECT_EQ(flushes, std::vector<std::string>{"the temporary, 4 bytes; the target holds old"});
-    if (c.syncError != 0) EXPECT_EQ(reason, std::strerror(c.syncError));
+    if (c.syncError != 0) {
+      EXPECT_EQ(reason, std::strerror(c.syncError));
+    }
     EXPECT_EQ(folder_.Read("file.txt"), c.target);
     EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
   }

@@ -31,7 +31,9 @@ TEST_F(SavePeekAfterChangeTest, ASaveChangedWhileReadIsRefusedAndTheNextPeekRead
   // The first read finds the file one byte longer once it has opened it.
   int changes = 1;
   SetSaveReadStartHook([&] {
-    if (changes-- > 0) ASSERT_EQ(::truncate(path.c_str(), size + 1), 0);
+    if (changes-- > 0) {
+      ASSERT_EQ(::truncate(path.c_str(), size + 1), 0);
+    }
   });
   EXPECT_EQ(g_saveManager.ReadSaveNumber(1, SAVED_VARIABLE, "Save/SaveData"), 0) << "refused";
   ASSERT_EQ(changes, 0) << "the file was read";

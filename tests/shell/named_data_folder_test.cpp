@@ -111,6 +111,9 @@ class NamedDataFolderTest : public GameEventsRunTest, public ::testing::WithPara
           fs::create_symlink(shared(), game() / "Shared");
         }
         return "Shared";
+      case NamedForm::InsideGame:
+      case NamedForm::InsideGameDotted:
+        break;  // placed above: the data stays in the game folder
     }
     return {};
   }

@@ -174,8 +174,9 @@ TEST_P(StartSignalTest, TheStartEndsByTheSignalAndLeavesEveryFileWhole) {
   EXPECT_EQ(merged, held.merged);
   // Stopped on its way back, the merge leaves the folders it had not yet
   // climbed out of.
-  if (held.merged == kAllMerged && held.work == StoppableWork::Merge)
+  if (held.merged == kAllMerged && held.work == StoppableWork::Merge) {
     EXPECT_TRUE(fs::is_directory(game() / "Data/_NetDownloadData/deep/deep"));
+  }
 
   // The next start, with no signal, plays and finishes the merge.
   EXPECT_EQ(Run(1), 0);
