@@ -255,9 +255,17 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
   // What the opener wrote to its error output says why in its own words:
   // its first line that holds anything is told with the status, even while
   // a program the opener started still holds that output open (here until
-  // the test writes "release").
-  const std::string holdOutputOpen = "(while [ ! -e '" + (folder_.path() / "release").string() +
-                                     "' ]; do sleep 0.05; done) &\n";
+  // the test ends and removes "hold", or for 30 s at most).
+  const fs::path hold = folder_.Write("hold", "");
+  const std::string holdOutputOpen = "(i=0; while [ -e '" + hold.string() +
+                                     "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done) >/dev/null &\n";
+  struct Releaser {
+    const fs::path& file;
+    ~Releaser() {
+      std::error_code ignored;
+      fs::remove(file, ignored);
+    }
+  } const releaser{hold};
   const struct {
     const char* name;
     std::string body;
@@ -288,7 +296,6 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
     ASSERT_EQ(told->reasons.size(), 1u) << failure.name;
     EXPECT_EQ(told->reasons[0], WithFolder(failure.reason, opener));
   }
-  folder_.Write("release", "");
 
   const fs::path good = folder_.Write("good-opener", "#!/bin/sh\nexit 0\n");
   fs::permissions(good, fs::perms::owner_all);
