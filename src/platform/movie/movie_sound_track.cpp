@@ -82,7 +82,8 @@ MovieSoundTrack::MovieSoundTrack(SoundMixer& mixer, int rate, int64_t frames)
 MovieSoundTrack::~MovieSoundTrack() { mixer_.DetachStream(stream_); }
 
 std::unique_ptr<MovieSoundTrack> MovieSoundTrack::Open(std::shared_ptr<MovieSource> source,
-                                                       std::shared_ptr<const VorbisTrack> vorbis, int64_t durationMicros,
+                                                       std::shared_ptr<const VorbisTrack> vorbis,
+                                                       int64_t durationMicros,
                                                        SoundMixer& mixer, std::string& error) {
   std::unique_ptr<Decoder> decoder = OpenMovieVorbisDecoder(std::move(source), std::move(vorbis), error);
   if (!decoder) return nullptr;

@@ -66,6 +66,9 @@ void VorbisTrackScan::TakeAudio(const OggPacket& packet) {
   if (block <= 0) return;
   if (previousBlock_ > 0) position_ += previousBlock_ / 4 + block / 4;
   previousBlock_ = block;
+  // One restart point a page is enough: a seek decodes a page's packets at most.
+  if (packet.beginPage == lastRestartPage_) return;
+  lastRestartPage_ = packet.beginPage;
   track_->restarts.Add({position_, packet.beginPage, packet.ordinal});
 }
 

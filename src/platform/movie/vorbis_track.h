@@ -34,7 +34,9 @@ struct VorbisTrack {
   int rate = 0;
   int channels = 0;
   int64_t frames = 0;
-  RestartIndex restarts;  // entries at audio packets; frame: where output starts after the one after
+  // The first audio packet begun on each page; an entry's frame is where
+  // the output of the packet after it starts.
+  RestartIndex restarts;
 };
 
 // Takes the pages of the file in order (pages of other streams are left
@@ -64,6 +66,7 @@ class VorbisTrackScan {
   long previousBlock_ = 0;  // block size of the last audio packet, 0 before the first
   int64_t position_ = 0;    // frames given once the last audio packet is decoded
   int64_t lastGranule_ = -1;
+  int64_t lastRestartPage_ = -1;  // the page of the last restart point
 };
 
 }  // namespace platform

@@ -141,7 +141,8 @@ TEST(MovieVorbisDecoder, ALongTrackIsReadFromTheMoviesFileAsItPlays) {
   const Bytes movie = MovieWithTone(60, true);
   const int64_t soundBytes = static_cast<int64_t>(SoundPages(movie).size());
   testing_support::TempFolder folder;
-  const auto file = folder.Write("movie.ogv", std::string_view(reinterpret_cast<const char*>(movie.data()), movie.size()));
+  const auto file =
+      folder.Write("movie.ogv", std::string_view(reinterpret_cast<const char*>(movie.data()), movie.size()));
   const auto source = std::make_shared<CountingSource>(file);
 
   HandleRegistry handles;
