@@ -25,8 +25,9 @@ struct MediaFileLoad {
 // before it is read: an image file (any file, with `imagesOnly`) is read
 // whole within kLargestImageFile; any other is opened as a movie and read
 // as it plays, however long it is. A movie that must be held in memory (an
-// archive entry) may hold kLargestHeldMovie bytes.
-inline constexpr uint64_t kLargestHeldMovie = uint64_t{1} << 30;
+// archive entry stored compressed; one stored as it is reads where it lies)
+// may hold kLargestHeldMovie bytes, past which it is refused by name.
+inline constexpr uint64_t kLargestHeldMovie = uint64_t{256} << 20;
 MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, GameFiles& files, std::string_view path,
                                    bool imagesOnly);
 
