@@ -9,16 +9,6 @@
 namespace platform {
 namespace {
 
-ogg_packet AsPacket(std::vector<uint8_t>& bytes, int64_t number) {
-  ogg_packet p{};
-  p.packet = bytes.data();
-  p.bytes = static_cast<long>(bytes.size());
-  p.b_o_s = number == 0 ? 1 : 0;
-  p.packetno = number;
-  p.granulepos = -1;  // the track's own count of frames places every sample
-  return p;
-}
-
 class MovieVorbisDecoder final : public Decoder {
  public:
   MovieVorbisDecoder(std::shared_ptr<MovieSource> source, std::shared_ptr<const VorbisTrack> track)
@@ -38,7 +28,7 @@ class MovieVorbisDecoder final : public Decoder {
   bool Open(std::string& error) {
     for (int i = 0; i < 3; ++i) {
       std::vector<uint8_t> header = track_->headers[i];
-      ogg_packet p = AsPacket(header, i);
+      ogg_packet p = AsOggPacket(header, i);
       if (vorbis_synthesis_headerin(&vorbisInfo_, &comment_, &p) != 0) {
         error = "damaged Ogg Vorbis header";
         return false;
@@ -109,7 +99,7 @@ class MovieVorbisDecoder final : public Decoder {
   bool FeedNextPacket() {
     OggPacket packet;
     if (!packets_.Next(packet) || !packet.complete) return false;
-    ogg_packet p = AsPacket(packet.bytes, ++packetNumber_);
+    ogg_packet p = AsOggPacket(packet.bytes, ++packetNumber_);
     // A packet the decoder refuses gives no sound, as the track's scan counted it.
     if (vorbis_synthesis(&block_, &p) == 0) vorbis_synthesis_blockin(&dsp_, &block_);
     return true;

@@ -2,6 +2,16 @@
 
 namespace platform {
 
+ogg_packet AsOggPacket(std::vector<uint8_t>& bytes, int64_t number) {
+  ogg_packet p{};
+  p.packet = bytes.data();
+  p.bytes = static_cast<long>(bytes.size());
+  p.b_o_s = number == 0 ? 1 : 0;
+  p.packetno = number;
+  p.granulepos = -1;
+  return p;
+}
+
 OggPacketCursor::OggPacketCursor(MovieSource& source, int serial, int64_t largest)
     : source_(source), serial_(serial), largest_(largest) {}
 

@@ -3,6 +3,9 @@
 // by a restart index entry: a page reader and an assembler put together, so
 // that a decoder can jump to any restart point and read on from there.
 #include <memory>
+#include <vector>
+
+#include <ogg/ogg.h>
 
 #include "platform/movie/movie_source.h"
 #include "platform/movie/ogg_packet_assembler.h"
@@ -10,6 +13,10 @@
 #include "platform/movie/restart_index.h"
 
 namespace platform {
+
+// The packet of `bytes` as libogg's decoders take it: number `number` of its
+// stream (the first begins the stream), placed by the decoder's own count.
+ogg_packet AsOggPacket(std::vector<uint8_t>& bytes, int64_t number);
 
 class OggPacketCursor {
  public:

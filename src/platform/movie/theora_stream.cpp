@@ -54,16 +54,6 @@ bool StartsStream(const ogg_page& page, const char* magic, size_t length) {
          std::memcmp(page.body, magic, length) == 0;
 }
 
-ogg_packet AsPacket(std::vector<uint8_t>& data, int64_t number, bool first) {
-  ogg_packet p{};
-  p.packet = data.data();
-  p.bytes = static_cast<long>(data.size());
-  p.b_o_s = first ? 1 : 0;
-  p.packetno = number;
-  p.granulepos = -1;
-  return p;
-}
-
 // A data packet that starts a key frame (as th_packet_iskeyframe tells it).
 bool IsKeyFrame(const OggPacket& packet) { return packet.length > 0 && (packet.firstByte & 0xC0) == 0; }
 
@@ -180,7 +170,7 @@ class TheoraStream::Scan {
         error = "damaged movie: a Theora header is too long";
         return false;
       }
-      ogg_packet p = AsPacket(packet.bytes, headers_, headers_ == 0);
+      ogg_packet p = AsOggPacket(packet.bytes, headers_);
       const int result = th_decode_headerin(&d.info, &d.comment, &d.setup, &p);
       if (result < 0) {
         error = "damaged movie: bad Theora header";
@@ -261,7 +251,7 @@ bool TheoraStream::FeedToward(int index, int64_t& budget) {
     OggPacket packet;
     if (!packets_->Next(packet)) return false;  // the file ends before the frames counted at opening
     if (!packet.complete) return false;
-    ogg_packet p = AsPacket(packet.bytes, int64_t{decodedUpTo_} + 4, false);
+    ogg_packet p = AsOggPacket(packet.bytes, int64_t{decodedUpTo_} + 4);
     ogg_int64_t granule = 0;
     const int result = th_decode_packetin(decoder_->context, &p, &granule);
     // TH_DUPFRAME: an empty packet repeats the previous picture.

@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/movie/ogg_packet_cursor.h"
+
 namespace platform {
-namespace {
-
-ogg_packet AsPacket(std::vector<uint8_t>& bytes, int number) {
-  ogg_packet p{};
-  p.packet = bytes.data();
-  p.bytes = static_cast<long>(bytes.size());
-  p.b_o_s = number == 0 ? 1 : 0;
-  p.packetno = number;
-  p.granulepos = -1;
-  return p;
-}
-
-}  // namespace
 
 VorbisTrackScan::VorbisTrackScan(int serial)
     : track_(std::make_shared<VorbisTrack>()), packets_(serial, VorbisTrack::kLargestHeaderPacket) {
@@ -45,7 +34,7 @@ void VorbisTrackScan::AddPage(const ogg_page& page, int64_t pageOffset) {
 }
 
 void VorbisTrackScan::TakeHeader(OggPacket& packet) {
-  ogg_packet p = AsPacket(packet.bytes, headersRead_);
+  ogg_packet p = AsOggPacket(packet.bytes, headersRead_);
   if (!packet.complete || vorbis_synthesis_headerin(&info_, &comment_, &p) != 0) {
     broken_ = true;
     return;
