@@ -98,7 +98,10 @@ std::unique_ptr<MovieSoundTrack> MovieSoundTrack::Open(std::shared_ptr<MovieSour
   }
   std::unique_ptr<MovieSoundTrack> track(new MovieSoundTrack(mixer, data->rate, data->frames));
   track->coversPicture_ = data->frames == pictureFrames;
-  auto voice = std::make_unique<MixVoice>(0, data, std::move(decoder), mixer.OutputRate(), track->status_);
+  // The track is read ahead on the mixer's thread, so the audio device's
+  // callback never waits for the movie's file.
+  auto voice = std::make_unique<MixVoice>(0, data, mixer.StreamedFeed(std::move(decoder), data->frames, track->status_),
+                                          mixer.OutputRate(), track->status_);
   track->stream_ = std::make_shared<Stream>(std::move(voice), track->status_, track->asked_);
   mixer.AttachStream(track->stream_);
   return track;

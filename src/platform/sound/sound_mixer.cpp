@@ -142,8 +142,7 @@ int SoundMixer::AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<
   }
   std::unique_ptr<VoiceFeed> feed;
   if (data->Streamed()) {
-    if (wrapReader_) reader = wrapReader_(std::move(reader));
-    feed = std::make_unique<ReadAheadFeed>(std::move(reader), data->frames, sound->status, *readAhead_);
+    feed = StreamedFeed(std::move(reader), data->frames, sound->status);
   } else {
     feed = std::make_unique<LoopFeed>(std::move(reader), data->frames);
   }
@@ -351,6 +350,12 @@ void SoundMixer::AttachStream(std::shared_ptr<MixerStream> stream) {
   MixerCommand command(MixerCommand::Op::Attach);
   command.stream = std::move(stream);
   Send(std::move(command));
+}
+
+std::unique_ptr<VoiceFeed> SoundMixer::StreamedFeed(std::unique_ptr<SampleReader> reader, int64_t frames,
+                                                    std::shared_ptr<VoiceStatus> status) {
+  if (wrapReader_) reader = wrapReader_(std::move(reader));
+  return std::make_unique<ReadAheadFeed>(std::move(reader), frames, std::move(status), *readAhead_);
 }
 
 void SoundMixer::DetachStream(const std::shared_ptr<MixerStream>& stream) {

@@ -24,6 +24,7 @@
 #include "platform/sound/mixer_stream.h"
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_data.h"
+#include "platform/sound/voice_feed.h"
 #include "platform/sound/volume_curve.h"
 
 namespace platform {
@@ -122,6 +123,13 @@ class SoundMixer final : public HandleOwner {
   // Streams (MIDI, movie sound) mixed in with the sounds.
   void AttachStream(std::shared_ptr<MixerStream> stream);
   void DetachStream(const std::shared_ptr<MixerStream>& stream);
+  // The feed of a voice that plays `reader` (`frames` long) from its file,
+  // read ahead on the mixer's thread as the mixer's own streamed sounds are,
+  // so that a stream playing from a file (a movie's sound track) never has
+  // Render read it either. The reader goes through the wrap set by
+  // WrapStreamReaders. The feed must be let go of before the mixer.
+  std::unique_ptr<VoiceFeed> StreamedFeed(std::unique_ptr<SampleReader> reader, int64_t frames,
+                                          std::shared_ptr<VoiceStatus> status);
 
   // Renders `frames` interleaved stereo frames into `out` (2 x frames floats),
   // replacing what was there. The device callback calls this.

@@ -1,7 +1,9 @@
 // A movie's sound track through the mixer: it sounds while the picture plays
 // and follows pause, seek, loop, the end, the rate, the volume and the
 // release of the movie; it is moved back to the picture only when the two
-// drift apart; damaged tracks leave the picture playing.
+// drift apart; damaged tracks leave the picture playing. On a real device
+// the track is read from the movie off the mixing thread, so a movie file
+// that blocks never holds up the mix.
 //
 // The track of the test movie is a 441 Hz tone in ten 100 ms steps of
 // loudness, step i at amplitude (i + 1) / 20, so the loudness heard tells
@@ -10,10 +12,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/movie/movie_player.h"
+#include "platform/movie/movie_sound_track.h"
+#include "platform/movie/theora_stream.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/time/clock.h"
 #include "theora_fixture.h"
@@ -384,6 +391,110 @@ TEST_F(MovieSoundTest, GameThreadControlsWhileTheAudioThreadRenders) {
   running.store(false);
   audio.join();
   EXPECT_EQ(player.Count(), 0u);
+}
+
+// ---- On a real device ----
+
+// A movie's bytes whose reads can be held (ten seconds at most, so that a mix
+// that waits for them fails instead of hanging), counting the reads made on
+// the thread it watches.
+class HeldMovieSource final : public MovieSource {
+ public:
+  explicit HeldMovieSource(std::vector<uint8_t> bytes) : inner_(MovieSourceOfBytes(std::move(bytes))) {}
+
+  int64_t Size() const override { return inner_->Size(); }
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) override {
+    {
+      std::unique_lock lock(lock_);
+      if (std::this_thread::get_id() == watched_) ++readsOnWatched_;
+      if (!timedOut_ && !released_.wait_for(lock, std::chrono::seconds(10), [this] { return !held_; }))
+        timedOut_ = true;
+    }
+    return inner_->ReadAt(offset, buffer, bytes);
+  }
+
+  void Watch(std::thread::id thread) {
+    std::lock_guard lock(lock_);
+    watched_ = thread;
+  }
+  void Hold(bool held) {
+    {
+      std::lock_guard lock(lock_);
+      held_ = held;
+    }
+    released_.notify_all();
+  }
+  int ReadsOnWatched() {
+    std::lock_guard lock(lock_);
+    return readsOnWatched_;
+  }
+  bool TimedOut() {
+    std::lock_guard lock(lock_);
+    return timedOut_;
+  }
+
+ private:
+  std::shared_ptr<MovieSource> inner_;
+  std::mutex lock_;
+  std::condition_variable released_;
+  std::thread::id watched_;
+  bool held_ = false;
+  bool timedOut_ = false;
+  int readsOnWatched_ = 0;
+};
+
+TEST_F(MovieSoundTest, OnARealDeviceTheMixNeverReadsTheMovieAndABlockedMovieLeavesTheOtherSoundsPlaying) {
+  mixer.SetRenderWaitsForFiles(false);
+  auto source = std::make_shared<HeldMovieSource>(MovieWithSound(1000));
+  std::string error;
+  std::shared_ptr<const VorbisTrack> vorbis;
+  const std::unique_ptr<TheoraStream> picture = TheoraStream::Open(source, error, &vorbis);
+  ASSERT_TRUE(picture && vorbis) << error;
+  const std::unique_ptr<MovieSoundTrack> track =
+      MovieSoundTrack::Open(source, vorbis, picture->FrameTimeMicros() * picture->FrameCount(), mixer, error);
+  ASSERT_TRUE(track) << error;
+  // An effect on the right only: the left channel is the movie's.
+  constexpr float kEffect = 0.05f;
+  std::vector<float> effect(2 * static_cast<size_t>(kRate));
+  for (int i = 0; i < kRate; ++i) effect[2 * i + 1] = kEffect;
+  const int beep = mixer.LoadFromSamples(std::move(effect), 2, kRate);
+  ASSERT_TRUE(mixer.Play(beep, PlayMode::Loop, true));
+
+  // From here this thread is the audio device's.
+  source->Watch(std::this_thread::get_id());
+  MovieSoundTrack::Picture playing;
+  playing.playing = true;
+  playing.jumped = true;
+  track->Follow(playing);
+
+  std::vector<float> stereo(2 * static_cast<size_t>(kStepFrames));
+  // One device block, a little after the last; whether the movie sounds in
+  // it. Every frame must carry the effect.
+  auto block = [&] {
+    mixer.Render(stereo.data(), kStepFrames);
+    bool movie = false;
+    for (int i = 0; i < kStepFrames; ++i) {
+      EXPECT_NEAR(stereo[2 * i + 1] - stereo[2 * i], kEffect, 1e-5f) << "the effect is not heard at frame " << i;
+      movie = movie || std::fabs(stereo[2 * i]) > 0.01f;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return movie;
+  };
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool heard = false;
+  while (!heard && std::chrono::steady_clock::now() < deadline) heard = block();
+  EXPECT_TRUE(heard) << "the movie's sound is never heard";
+
+  source->Hold(true);
+  // Past what was read ahead, and past the track's end: each block comes
+  // back at once with the effect in it, and the movie falls silent.
+  bool movieAtTheEnd = true;
+  for (int i = 0; i < 2 * kRate / kStepFrames; ++i) movieAtTheEnd = block();
+  EXPECT_FALSE(movieAtTheEnd);
+  EXPECT_FALSE(source->TimedOut()) << "the mix waited for the blocked movie";
+  source->Hold(false);
+  EXPECT_EQ(source->ReadsOnWatched(), 0) << "the movie was read on the device's thread";
 }
 
 }  // namespace

@@ -154,11 +154,12 @@ TEST(MovieVorbisDecoder, ALongTrackIsReadFromTheMoviesFileAsItPlays) {
   ASSERT_GT(handle, 0) << player.LastError();
   ASSERT_TRUE(player.HasSound(handle));
   ASSERT_TRUE(player.Play(handle, false));
-  // Two seconds of sound, ten blocks a second as the game and the device go.
+  // Ten seconds of sound, ten blocks a second as the game and the device go:
+  // more than the opening read of the track's first pages holds.
   const int64_t atPlay = source->read;
   std::vector<float> out(2 * kRate / 10);
   double energy = 0;
-  for (int block = 0; block < 20; ++block) {
+  for (int block = 0; block < 100; ++block) {
     clock.Advance(100000);
     player.Update();
     mixer.Render(out.data(), kRate / 10);
@@ -166,10 +167,10 @@ TEST(MovieVorbisDecoder, ALongTrackIsReadFromTheMoviesFileAsItPlays) {
   }
   EXPECT_GT(energy, 100.0) << "the track sounds";
   const int64_t whilePlaying = source->read - atPlay;
-  // What two seconds of sound need, with the picture's pages between them
-  // and a chunk of read-ahead: nowhere near the whole track.
+  // What ten seconds of sound need, with the picture's pages between them
+  // and what is read ahead of the mix: nowhere near the whole track.
   EXPECT_GT(whilePlaying, 0);
-  EXPECT_LT(whilePlaying, soundBytes / 4) << "of " << soundBytes;
+  EXPECT_LT(whilePlaying, soundBytes / 3) << "of " << soundBytes;
   EXPECT_GT(soundBytes, 4 * 64 * 1024) << "the track is too short to tell";
 }
 
