@@ -89,7 +89,8 @@ bool DecodeInto(JpegDecodeState& s, std::span<const uint8_t> bytes, std::string&
   jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&s.info, TRUE);
   if (s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK) {
-    error = "unsupported JPEG colour space (CMYK)";
+    error = s.info.jpeg_color_space == JCS_CMYK ? "unsupported JPEG colour space (CMYK)"
+                                                : "unsupported JPEG colour space (YCCK)";
     return false;
   }
   if (!ImageSizeAllowed(s.info.image_width, s.info.image_height, error)) return false;

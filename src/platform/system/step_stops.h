@@ -1,9 +1,11 @@
 #pragma once
-// The long work that runs before the game plays goes in steps and asks
-// before each one whether a termination signal has come: it then stops
-// there, leaving every file it touched whole, and the program ends by the
-// signal at once instead of after the rest of the work (a stalled start
-// would otherwise be deaf to kill and to a closed terminal).
+// Long work goes in steps and asks before each one whether a termination
+// signal has come: the work at start-up (the merge, the archives, the fonts,
+// the data) and the decodes of one picture, movie or string while the game
+// plays. It then stops there, leaving every file it touched whole, and the
+// program ends by the signal at once instead of after the rest of the work
+// (a stalled start or a huge decode would otherwise be deaf to kill and to
+// a closed terminal).
 #include <functional>
 #include <string_view>
 

@@ -291,9 +291,9 @@ std::vector<DamageCase> DamageCases() {
   cases.push_back({"Rle8LiteralPastEnd", rleRunaway});
   render_testing::JpegLayout cmyk;
   cmyk.components = 4;
-  cases.push_back({"JpegCmyk", render_testing::EncodeJpeg(cmyk), "colour space"});
+  cases.push_back({"JpegCmyk", render_testing::EncodeJpeg(cmyk), "colour space (CMYK)"});
   cmyk.storedAsYcck = true;
-  cases.push_back({"JpegYcck", render_testing::EncodeJpeg(cmyk), "colour space"});
+  cases.push_back({"JpegYcck", render_testing::EncodeJpeg(cmyk), "colour space (YCCK)"});
   if (auto jpeg = RunConvert("-size 64x64 plasma:", "c.jpg")) cases.push_back({"JpegCut", Truncated(*jpeg, jpeg->size() / 2)});
   if (auto tiff = RunConvert("-size 64x64 xc:red -compress lzw", "c.tif")) cases.push_back({"TiffCut", Truncated(*tiff, tiff->size() / 2)});
   return cases;
