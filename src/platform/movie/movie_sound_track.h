@@ -16,8 +16,8 @@
 // being the full scale, like 255 of a sound's volume.
 //
 // Game thread: Open, Follow, the queries and the destructor. Audio thread:
-// the stream's MixInto, which takes the frames the mixer's reading thread
-// has decoded from the movie ahead of it (it never reads the file). The two
+// the stream's MixInto, which takes the frames the mixer's read-ahead readers
+// have decoded from the movie ahead of it (it never reads the file). The two
 // share the track's settings under one lock held only to copy them, and the
 // voice's status words (where the sound is, which start the audio thread
 // has taken, which play ran out).

@@ -5,8 +5,8 @@
 // index (VorbisTrack), not its length. A seek starts again at the restart
 // point before the wanted frame and decodes on to it.
 //
-// The source is read through ReadAt only, so a decoder on the mixer's
-// reading thread and the picture's decoder on the game thread share it.
+// The source is read through ReadAt only, so a decoder on one of the mixer's
+// read-ahead readers and the picture's decoder on the game thread share it.
 #include <memory>
 #include <string>
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/sound/read_ahead_source.h"
-#include "platform/sound/read_ahead_thread.h"
+#include "platform/sound/read_ahead_readers.h"
 
 namespace platform {
 
 ReadAheadFeed::ReadAheadFeed(std::unique_ptr<SampleReader> reader, int64_t totalFrames,
-                             std::shared_ptr<VoiceStatus> status, ReadAheadThread& thread)
+                             std::shared_ptr<VoiceStatus> status, ReadAheadReaders& thread)
     : VoiceFeed(totalFrames),
       source_(std::make_shared<ReadAheadSource>(std::move(reader), totalFrames, std::move(status))),
       thread_(thread) {

@@ -1,6 +1,6 @@
 #pragma once
 // The feed of a voice that plays a sound from its file: it takes the frames
-// the read-ahead thread has read. A frame not read yet is not waited for on
+// the read-ahead readers have read. A frame not read yet is not waited for on
 // a real device (the voice is silent until it comes); in an offline mix the
 // mixing thread reads it itself, so the output is the same however slow the
 // file is.
@@ -13,12 +13,12 @@
 namespace platform {
 
 class ReadAheadSource;
-class ReadAheadThread;
+class ReadAheadReaders;
 
 class ReadAheadFeed final : public VoiceFeed {
  public:
   ReadAheadFeed(std::unique_ptr<SampleReader> reader, int64_t totalFrames, std::shared_ptr<VoiceStatus> status,
-                ReadAheadThread& thread);
+                ReadAheadReaders& thread);
   ~ReadAheadFeed() override;
 
   void Seek(int64_t frame) override;
@@ -31,7 +31,7 @@ class ReadAheadFeed final : public VoiceFeed {
 
  private:
   std::shared_ptr<ReadAheadSource> source_;
-  ReadAheadThread& thread_;
+  ReadAheadReaders& thread_;
   bool dry_ = false;
 };
 

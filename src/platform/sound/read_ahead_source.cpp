@@ -20,6 +20,15 @@ ReadAheadSource::ReadAheadSource(std::unique_ptr<SampleReader> reader, int64_t t
 
 bool ReadAheadSource::Fill(int atLeast) {
   std::lock_guard decode(decodeLock_);
+  return FillHoldingDecode(atLeast);
+}
+
+bool ReadAheadSource::FillIfFree() {
+  std::unique_lock decode(decodeLock_, std::try_to_lock);
+  return decode.owns_lock() && FillHoldingDecode(0);
+}
+
+bool ReadAheadSource::FillHoldingDecode(int atLeast) {
   Request request;
   bool apply = false;
   uint64_t generation = 0;

@@ -2,8 +2,8 @@
 // The frames of one streamed voice read ahead of the mixer, and the feed
 // that reads them from the sound's file. Two sides meet here under a lock
 // that is held only to hand frames over, never while a file is read:
-// - the reader (the read-ahead thread, or the mixing thread where it may
-//   wait) decodes a piece at a time into the buffer (Fill);
+// - the reader (one of the read-ahead readers, or the mixing thread where
+//   it may wait) decodes a piece at a time into the buffer (Fill);
 // - the mixing thread takes frames out (Take), and changes the loop setting
 //   or the position, which drops what was read ahead past the first frame
 //   that the change alters and has the reader go on from there.
@@ -36,6 +36,9 @@ class ReadAheadSource {
   // fewer than `atLeast` frames; true when it did any work, or when
   // `atLeast` frames or the end are there to take.
   bool Fill(int atLeast = 0);
+  // The same, unless another thread is reading this source now: false then,
+  // at once (a reader goes on to other voices instead of waiting for it).
+  bool FillIfFree();
   bool Closed() const;
 
   // ---- Mixing side ----
@@ -73,6 +76,7 @@ class ReadAheadSource {
   static constexpr int kMostPieces = 64;
 
   int TargetFrames() const { return wanted_ ? kBufferFrames : kPieceFrames; }
+  bool FillHoldingDecode(int atLeast);
   void GrowBuffer(int frames);
   void KeepOnly(int64_t frames);
   void Commit(const float* stereo, int frames, const LoopFeed::Piece& rule, int64_t totalAfter);

@@ -8,7 +8,7 @@
 #include "platform/sound/mixer_command.h"
 #include "platform/sound/pcm_reader.h"
 #include "platform/sound/read_ahead_feed.h"
-#include "platform/sound/read_ahead_thread.h"
+#include "platform/sound/read_ahead_readers.h"
 #include "platform/sound/resampler.h"
 #include "platform/sound/voice_status.h"
 
@@ -37,7 +37,7 @@ struct SoundMixer::Sound {
 };
 
 SoundMixer::SoundMixer(HandleRegistry& handles, int outputRate)
-    : handles_(handles), outputRate_(outputRate), readAhead_(std::make_unique<ReadAheadThread>()) {}
+    : handles_(handles), outputRate_(outputRate), readAhead_(std::make_unique<ReadAheadReaders>()) {}
 
 SoundMixer::~SoundMixer() {
   for (const auto& entry : sounds_) handles_.Forget(entry.first);

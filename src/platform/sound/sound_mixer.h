@@ -8,7 +8,7 @@
 // Tests and the headless backend call Render directly: it is a plain
 // function of the commands given so far, with no clock and no device.
 //
-// A sound played from its file is read ahead on a thread of the mixer's, so
+// A sound played from its file is read ahead on threads of the mixer's, so
 // Render never reads a file on a real device (see SetRenderWaitsForFiles).
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,7 @@
 namespace platform {
 
 class MixVoice;
-class ReadAheadThread;
+class ReadAheadReaders;
 struct VoiceStatus;
 struct MixerCommand;
 
@@ -124,7 +124,7 @@ class SoundMixer final : public HandleOwner {
   void AttachStream(std::shared_ptr<MixerStream> stream);
   void DetachStream(const std::shared_ptr<MixerStream>& stream);
   // The feed of a voice that plays `reader` (`frames` long) from its file,
-  // read ahead on the mixer's thread as the mixer's own streamed sounds are,
+  // read ahead on the mixer's threads as the mixer's own streamed sounds are,
   // so that a stream playing from a file (a movie's sound track) never has
   // Render read it either. The reader goes through the wrap set by
   // WrapStreamReaders. The feed must be let go of before the mixer.
@@ -176,7 +176,7 @@ class SoundMixer final : public HandleOwner {
   uint32_t nextPlay_ = 1;
 
   // Reads streamed voices ahead; it outlives every voice, which wakes it.
-  std::unique_ptr<ReadAheadThread> readAhead_;
+  std::unique_ptr<ReadAheadReaders> readAhead_;
 
   // Game thread.
   std::unordered_map<int, std::unique_ptr<Sound>> sounds_;

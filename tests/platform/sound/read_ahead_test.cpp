@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "mixer_test_support.h"
 #include "platform/sound/read_ahead_source.h"
@@ -204,6 +205,44 @@ TEST_F(ReadAheadTest, WhileTheMusicsFileBlocksTheDeviceHearsTheOtherSoundsAndThe
   EXPECT_EQ(mixer.IsPlaying(music), 1);
 }
 
+TEST_F(ReadAheadTest, AFileThatBlocksHoldsUpOnlyItsOwnSoundAndTheOtherMusicPlaysOn) {
+  mixer.SetRenderWaitsForFiles(false);
+  // Only the first sound's file goes through the gate, and it is closed
+  // from the start: that sound is silent, so what is heard is the other.
+  bool first = true;
+  mixer.WrapStreamReaders([&](std::unique_ptr<SampleReader> reader) -> std::unique_ptr<SampleReader> {
+    if (!std::exchange(first, false)) return reader;
+    return std::make_unique<GatedReader>(std::move(reader), gate, std::chrono::microseconds(0),
+                                         std::this_thread::get_id(), readsWhileMixing);
+  });
+  gate.Close();
+  const int stuck = LoadStreamed(CountingWav(40 * kRate, kRate));
+  const int music = LoadStreamed(CountingWav(40 * kRate, kRate));
+  ASSERT_GT(stuck, 0) << mixer.LastError();
+  ASSERT_GT(music, 0) << mixer.LastError();
+  mixer.Play(stuck, PlayMode::Loop, true);
+  mixer.Play(music, PlayMode::Loop, true);
+
+  // Well past what is read ahead at a time, the music heard frame after frame.
+  HeardFrames heard;
+  std::vector<float> stereo(2 * kBlock), left(kBlock);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int got = 0;
+  while (got < 3 * ReadAheadSource::kBufferFrames && std::chrono::steady_clock::now() < deadline) {
+    mixer.Render(stereo.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) left[i] = stereo[2 * i];
+    int sounding = 0;
+    ASSERT_TRUE(heard.Add(left, sounding));
+    got += sounding;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(got, 3 * ReadAheadSource::kBufferFrames) << "the music stopped with the other sound's file";
+  EXPECT_EQ(heard.First(), 0);
+  gate.Open();
+  EXPECT_FALSE(gate.TimedOut());
+  EXPECT_EQ(readsWhileMixing.load(), 0) << "the mixing thread read a file";
+}
+
 // ---- An offline mix ----
 
 // One step of a script played on two mixers alike.
@@ -213,7 +252,7 @@ struct Step {
 };
 
 TEST_F(ReadAheadTest, AnOfflineMixPlaysAStreamedSoundAsTheSameSoundInMemoryFrameForFrame) {
-  // A slow file: the read-ahead thread falls behind and the mix reads for itself.
+  // A slow file: the read-ahead readers fall behind and the mix reads for itself.
   WrapReaders(std::chrono::microseconds(1500));
   const std::vector<uint8_t> wav = CountingWav(3 * kRate, kRate);
   const int streamed = LoadStreamed(wav);

@@ -1,8 +1,10 @@
 #pragma once
-// The thread that reads streamed sounds ahead of the mixer: it tops up the
+// The threads that read streamed sounds ahead of the mixer: they top up the
 // buffer of every streamed voice a piece at a time, so the audio device's
-// callback never reads a file. One per mixer, started with its first
-// streamed voice.
+// callback never reads a file. A mixer has up to kMostReaders of them,
+// started as streamed voices come, each taking whichever voice wants frames
+// and is not being read by another: a file that blocks holds up one reader,
+// and the others go on with the other voices.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -14,12 +16,14 @@ namespace platform {
 
 class ReadAheadSource;
 
-class ReadAheadThread {
+class ReadAheadReaders {
  public:
-  ReadAheadThread() = default;
-  ~ReadAheadThread();
-  ReadAheadThread(const ReadAheadThread&) = delete;
-  ReadAheadThread& operator=(const ReadAheadThread&) = delete;
+  static constexpr size_t kMostReaders = 4;
+
+  ReadAheadReaders() = default;
+  ~ReadAheadReaders();
+  ReadAheadReaders(const ReadAheadReaders&) = delete;
+  ReadAheadReaders& operator=(const ReadAheadReaders&) = delete;
 
   void Add(std::shared_ptr<ReadAheadSource> source);
   // Something may need reading: a voice took frames, moved or closed.
@@ -38,9 +42,9 @@ class ReadAheadThread {
   std::atomic<bool> stopping_{false};
   std::mutex lock_;
   std::condition_variable wake_;
-  bool pending_ = false;
+  bool pending_ = false;  // something may need reading; taken by the reader that wakes
   std::vector<std::shared_ptr<ReadAheadSource>> sources_;
-  std::thread thread_;
+  std::vector<std::thread> readers_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-#include "platform/sound/read_ahead_thread.h"
+#include "platform/sound/read_ahead_readers.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/sound/read_ahead_source.h"
@@ -8,39 +9,42 @@ namespace platform {
 namespace {
 
 // A wake-up can only be missed by a voice closed or changed on another
-// thread at the very moment; the thread looks again after this long anyway.
+// thread at the very moment; each reader looks again after this long anyway.
 constexpr auto kLookAgain = std::chrono::milliseconds(50);
 
 }  // namespace
 
-ReadAheadThread::~ReadAheadThread() {
+ReadAheadReaders::~ReadAheadReaders() {
   {
     std::lock_guard lock(lock_);
     stopping_.store(true);
   }
-  wake_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  wake_.notify_all();
+  for (std::thread& reader : readers_) reader.join();
 }
 
-void ReadAheadThread::Add(std::shared_ptr<ReadAheadSource> source) {
+void ReadAheadReaders::Add(std::shared_ptr<ReadAheadSource> source) {
   {
     std::lock_guard lock(lock_);
+    std::erase_if(sources_, [](const std::shared_ptr<ReadAheadSource>& s) { return s->Closed(); });
     sources_.push_back(std::move(source));
     pending_ = true;
-    if (!thread_.joinable()) thread_ = std::thread(&ReadAheadThread::Run, this);
+    // One reader per voice, up to the most.
+    if (readers_.size() < std::min(sources_.size(), kMostReaders)) readers_.emplace_back(&ReadAheadReaders::Run, this);
   }
   wake_.notify_one();
 }
 
-void ReadAheadThread::Wake() {
+void ReadAheadReaders::Wake() {
   {
     std::lock_guard lock(lock_);
     pending_ = true;
   }
+  // A reader that waits: one held up by a file is not waiting.
   wake_.notify_one();
 }
 
-void ReadAheadThread::Run() {
+void ReadAheadReaders::Run() {
   std::vector<std::shared_ptr<ReadAheadSource>> sources;
   for (;;) {
     {
@@ -51,10 +55,11 @@ void ReadAheadThread::Run() {
       std::erase_if(sources_, [](const std::shared_ptr<ReadAheadSource>& source) { return source->Closed(); });
       sources = sources_;
     }
-    // A piece for each voice that wants one, round after round, until all are full.
+    // A piece for each voice that wants one and that no other reader is
+    // reading, round after round, until all are full or taken.
     for (bool worked = true; worked && !stopping_.load();) {
       worked = false;
-      for (const auto& source : sources) worked = source->Fill() || worked;
+      for (const auto& source : sources) worked = source->FillIfFree() || worked;
     }
     sources.clear();
   }
