@@ -302,6 +302,13 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"%s は通常のファイルではありません",
      "%s is not a regular file"},
+    // own wording: a game file refused unread for its size (its size, and
+    // the most a file of its kind holds), or for want of memory to hold it
+    {"ファイルが大きすぎるため全体を読み込めません：%s（%s バイト。この種類のファイルは %s バイトまでです）",
+     "file too large to read whole: %s (%s bytes, more than the %s a file of its kind holds)"},
+    // own wording
+    {"ファイルが大きすぎるため全体を読み込めません：%s",
+     "file too large to read whole: %s"},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/data_message_box.h"
 #include "data/data_paths.h"
 #include "data/file_cursor.h"
+#include "data/file_refusal.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
@@ -64,11 +65,6 @@ void ReportDamaged(const std::string& path, bool anyStage) {
 // A file that exists (on disk or in an archive) but could not be read.
 bool IsPresent(const std::string& path) {
   return platform::HasKit() && platform::TheKit().HasGameFiles() && platform::TheKit().files().FileExists(path);
-}
-
-// Why the game file layer found nothing at its last look.
-std::string FileLayerReason() {
-  return platform::HasKit() && platform::TheKit().HasGameFiles() ? platform::TheKit().files().LastError() : "";
 }
 
 // The message for a file that is there but was not read: its name, and the
@@ -171,7 +167,7 @@ void VizuBasicSettings::ReportMissing(const std::string& path, const std::string
 int32_t VizuBasicSettings::Load(const std::string& path, bool showMessages) {
   FileCursor& cursor = g_fileCursor;
   if (!LoadWholeFile(path)) {
-    const std::string reason = FileLayerReason();  // before another look replaces it
+    const std::string reason = FileLayerReasonText();  // before another look replaces it
     if (IsPresent(path)) {
       // The file is there: saying it cannot be found would send the player
       // looking for the wrong fault. The system's reason is shown as it is.

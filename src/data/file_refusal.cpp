@@ -1,12 +1,42 @@
 #include "data/file_refusal.h"
 
+#include <optional>
+
 #include "catalogue/catalog_format.h"
 #include "platform/kit.h"
 
+namespace {
+
+const platform::GameFiles* KitFiles() {
+  return platform::HasKit() && platform::TheKit().HasGameFiles() ? &platform::TheKit().files() : nullptr;
+}
+
+// The refusal of the file last looked for for its size, in the player's
+// language.
+std::optional<std::string> SizeRefusalText(const platform::GameFiles& files) {
+  const std::optional<platform::FileSizeRefusal>& refusal = files.TooLargeFile();
+  return refusal ? std::optional<std::string>(FileSizeRefusalText(*refusal)) : std::nullopt;
+}
+
+}  // namespace
+
 std::string FileRefusalText() {
-  if (!platform::HasKit() || !platform::TheKit().HasGameFiles()) return {};
-  const platform::GameFiles& files = platform::TheKit().files();
-  if (!files.NotRegularFile().empty())
-    return FormatCatalogText("%s は通常のファイルではありません", {files.NotRegularFile()});
-  return files.LastRefusal();
+  const platform::GameFiles* files = KitFiles();
+  if (!files) return {};
+  if (!files->NotRegularFile().empty())
+    return FormatCatalogText("%s は通常のファイルではありません", {files->NotRegularFile()});
+  return SizeRefusalText(*files).value_or(files->LastRefusal());
+}
+
+std::string FileLayerReasonText() {
+  const platform::GameFiles* files = KitFiles();
+  if (!files) return {};
+  return SizeRefusalText(*files).value_or(files->LastError());
+}
+
+std::string FileSizeRefusalText(const platform::FileSizeRefusal& refusal) {
+  if (!refusal.overBound) return FormatCatalogText("ファイルが大きすぎるため全体を読み込めません：%s", {refusal.gamePath});
+  return FormatCatalogText(
+      "ファイルが大きすぎるため全体を読み込めません：%s（%s バイト。この種類のファイルは %s バイトまでです）",
+      {refusal.gamePath, std::to_string(refusal.overBound->size), std::to_string(refusal.overBound->largest)});
 }

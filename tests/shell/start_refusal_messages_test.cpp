@@ -1,13 +1,16 @@
 // The message of a start that cannot go on names what stopped it, as it
 // stands on disk, and why: a data folder's link in another letter case, a
 // data folder that is a file, a list file that was not read, a basic
-// settings file too large to be one; and the error log says the same.
+// settings file too large to be one, in the language of every other
+// message; and the error log says the same.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +37,9 @@ struct RefusalCase {
   // the start does; a damaged data file is logged by its reader, with paths
   // relative to the game folder.
   bool loggedAsShown = true;
+  // The locale the run starts in (LC_ALL), which picks the messages'
+  // language; none: the test's own.
+  const char* locale = nullptr;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
@@ -43,9 +49,17 @@ class StartRefusalMessageTest : public GameRunTest, public ::testing::WithParamI
   // Prepares the case's game and starts it; false when no box was shown.
   bool RunRefusedStart() {
     const std::vector<std::string> tokens = GetParam().prepare(game(), elsewhere_.path());
+    std::optional<std::string> localeBefore;
+    if (const char* before = std::getenv("LC_ALL")) localeBefore = before;
+    if (GetParam().locale) setenv("LC_ALL", GetParam().locale, 1);
     testing::internal::CaptureStderr();
     Run(3, tokens);
     testing::internal::GetCapturedStderr();
+    if (localeBefore) {
+      setenv("LC_ALL", localeBefore->c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
     return !boxes().empty();
   }
 
@@ -94,6 +108,11 @@ void PackKeyedByTheListFile(const fs::path& game) {
   fs::remove_all(game / "Data");
 }
 
+std::vector<std::string> BasicSettingsOfTwoGigabytes(const fs::path& game, const fs::path&) {
+  fs::resize_file(game / "Data/BasicData/Vizu.dat", uintmax_t{1} << 31);
+  return {};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, StartRefusalMessageTest,
     ::testing::Values(
@@ -121,14 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"GAME/List.data", "list file", "leads out of the game folder"},
                     {"version"}},
+        // The file layer's reason in the player's language, as every other
+        // message is.
         RefusalCase{"BasicSettingsOfTwoGigabytes",
-                    [](const fs::path& game, const fs::path&) {
-                      fs::resize_file(game / "Data/BasicData/Vizu.dat", uintmax_t{1} << 31);
-                      return std::vector<std::string>{};
-                    },
-                    {"GAME/Data/BasicData/Vizu.dat", "too large", "2147483648 bytes, more than"},
-                    {},
-                    false}),
+                    BasicSettingsOfTwoGigabytes,
+                    {"The basic info data GAME/Data/BasicData/Vizu.dat could not be read.",
+                     "file too large to read whole: GAME/Data/BasicData/Vizu.dat (2147483648 bytes, more than the "
+                     "268435456 a file of its kind holds)"},
+                    {"ファイル"},
+                    false,
+                    "C.UTF-8"},
+        RefusalCase{"BasicSettingsOfTwoGigabytesInJapanese",
+                    BasicSettingsOfTwoGigabytes,
+                    {"基本情報データ GAME/Data/BasicData/Vizu.dat を読み込めませんでした。",
+                     "ファイルが大きすぎるため全体を読み込めません：GAME/Data/BasicData/Vizu.dat（2147483648 "
+                     "バイト。この種類のファイルは 268435456 バイトまでです）"},
+                    {"too large"},
+                    false,
+                    "ja_JP.UTF-8"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,8 @@
 // plays from its file whatever its length and keeps none of it in memory; a
 // sound effect keeps its decoded samples alone, or plays from its file when
 // too long to decode whole; a file too large for its kind is refused in the
-// sound error box with the reason, naming the file.
+// sound error box with the reason, naming the file, in the player's language
+// (Japanese here).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,9 +61,10 @@ const SizeCase kCases[] = {
     {"AmbiencePaddedToAGiB", SOUND_BGS, false, PaddedTone, 1024 * kMiB, 1000, kMiB, {}},
     {"EffectPaddedToItsBound", SOUND_SE, false, PaddedTone, kBound, 1000, 2 * kToneRate * 4 + 64 * 1024, {}},
     {"EffectPastItsBound", SOUND_SE, false, PaddedTone, kBound + 1, 0, 0,
-     {"file too large to read whole", "Data/huge.wav", "268435457 bytes, more than the 268435456"}},
+     {"ファイルが大きすぎるため全体を読み込めません", "Data/huge.wav",
+      "268435457 バイト。この種類のファイルは 268435456 バイトまで"}},
     {"EffectPastItsBoundByName", SOUND_SE, true, PaddedTone, kBound + 1, 0, 0,
-     {"file too large to read whole", "Data/huge.wav", "268435457 bytes"}},
+     {"ファイルが大きすぎるため全体を読み込めません", "Data/huge.wav", "268435457 バイト"}},
     {"EffectOfElevenMinutes", SOUND_SE, false, [] { return CdWavHeader(kElevenMinutesOfCd); },
      44 + kElevenMinutesOfCd, CdWavMs(kElevenMinutesOfCd), kMiB, {}},
     {"EffectAtItsBoundByName", SOUND_SE, true, [] { return CdWavHeader(kBound - 44); }, kBound,

@@ -210,6 +210,7 @@ std::optional<fs::path> GameFiles::RefusedLink(std::string_view gamePath) const 
 std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath, Lookup lookup) {
   lastRefusal_.clear();
   notRegular_.clear();
+  tooLarge_.reset();
   const auto location = Locate(gamePath);
   if (!location) {
     Fail(kNotFound, gamePath);
@@ -250,6 +251,13 @@ void GameFiles::Fail(std::string_view what, std::string_view gamePath, const std
   lastError_ = std::string(what) + ": " + std::string(gamePath);
   if (!reason.empty()) lastError_ += " (" + reason + ")";
   if (what != kNotFound && what != "folder not found") lastRefusal_ = lastError_;
+  tooLarge_.reset();
+}
+
+void GameFiles::RefuseForSize(FileSizeRefusal refusal) {
+  lastError_ = EnglishRefusalText(refusal);
+  lastRefusal_ = lastError_;
+  tooLarge_ = std::move(refusal);
 }
 
 void GameFiles::RefuseNotRegular(std::string_view gamePath) {
@@ -353,8 +361,7 @@ bool GameFiles::ReadWholeInto(std::string_view gamePath, FileBytes& bytes, uint6
 
 bool GameFiles::FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath) {
   if (size < 0 || static_cast<uint64_t>(size) <= largest) return true;
-  Fail("file too large to read whole", gamePath,
-       std::to_string(size) + " bytes, more than the " + std::to_string(largest) + " a file of its kind holds");
+  RefuseForSize({std::string(gamePath), FileSizeRefusal::OverBound{size, largest}});
   return false;
 }
 
@@ -392,7 +399,7 @@ bool GameFiles::ReadStreamInto(const FileStream& stream, std::vector<uint8_t>& b
     bytes.resize(static_cast<size_t>(stream.Size()));
   } catch (const std::exception&) {  // out of memory, or longer than a vector may be
     bytes.clear();
-    Fail("file too large to read whole", gamePath);
+    RefuseForSize({std::string(gamePath), std::nullopt});
     return false;
   }
   const int64_t got = stream.ReadAt(0, bytes.data(), stream.Size());

@@ -23,6 +23,7 @@
 
 #include "platform/files/archive_mounts.h"
 #include "platform/files/archive_source.h"
+#include "platform/files/file_size_refusal.h"
 #include "platform/files/folder_confinement.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/game_path.h"
@@ -154,6 +155,10 @@ class GameFiles : public HandleOwner {
   // is neither a regular file nor a folder (a named pipe, a device, a
   // socket), as LastRefusal then tells; empty otherwise.
   const std::string& NotRegularFile() const { return notRegular_; }
+  // What LastRefusal tells in English when the file last looked for was
+  // refused for its size (its name, its size and its kind's bound), for a
+  // box that tells it in the player's language; nullopt otherwise.
+  const std::optional<FileSizeRefusal>& TooLargeFile() const { return tooLarge_; }
 
   // How lookups follow links (see FolderConfinement), and a call before
   // each step of their walks; for tests of the walk.
@@ -217,6 +222,9 @@ class GameFiles : public HandleOwner {
   // The whole stream into `bytes` (false, with LastError, when it cannot be).
   bool ReadStreamInto(const FileStream& stream, std::vector<uint8_t>& bytes, std::string_view gamePath);
   void Fail(std::string_view what, std::string_view gamePath, const std::string& reason = {});
+  // Refuses a file for its size, in English words, and keeps the refusal
+  // for TooLargeFile.
+  void RefuseForSize(FileSizeRefusal refusal);
 
   std::filesystem::path gameFolder_;
   PathParts gameFolderParts_;
@@ -232,6 +240,7 @@ class GameFiles : public HandleOwner {
   std::string lastError_;
   std::string lastRefusal_;
   std::string notRegular_;
+  std::optional<FileSizeRefusal> tooLarge_;
   LinkWalk linkWalk_ = LinkWalk::Kernel;
   std::function<void()> stepHook_;
 };
