@@ -1,5 +1,7 @@
 #include "platform/sound/read_ahead_readers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -45,6 +47,9 @@ void ReadAheadReaders::Wake() {
 }
 
 void ReadAheadReaders::Run() {
+  // Named, so that the reads of a sound's file are told apart from the
+  // device's in the system's tools.
+  pthread_setname_np(pthread_self(), "vizu-read-ahead");
   std::vector<std::shared_ptr<ReadAheadSource>> sources;
   for (;;) {
     {

@@ -2,9 +2,17 @@
 // A read position of one decoder in a sound file, for decoders that read
 // through callbacks. Reads go to the file at the cursor's own position, so
 // the decoders of one sound and of its duplicates share the file without
-// sharing a position, on the game thread and the audio thread alike.
+// sharing a position, on any thread.
+//
+// A file on disk or in an archive is read a window at a time: decoders ask
+// for a few KiB at once (Vorbis for 2), and on slow storage every system
+// read waits, so one read per window keeps a sound's reads as few as its
+// bytes allow.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
@@ -18,12 +26,30 @@ class StreamCursor {
   int64_t Size() const { return file_->Size(); }
   int64_t Tell() const { return position_; }
 
+  static constexpr int64_t kWindowBytes = 64 * 1024;
+
   // Bytes read: 0 at the end, and where the system fails.
   size_t Read(void* buffer, size_t bytes) {
-    const int64_t got = file_->ReadAt(position_, buffer, static_cast<int64_t>(bytes));
-    if (got <= 0) return 0;
-    position_ += got;
-    return static_cast<size_t>(got);
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < bytes) {
+      const auto left = static_cast<int64_t>(bytes - done);
+      if (position_ >= windowStart_ && position_ < windowStart_ + windowLength_) {
+        const int64_t count = std::min(left, windowStart_ + windowLength_ - position_);
+        std::memcpy(out + done, window_.data() + (position_ - windowStart_), static_cast<size_t>(count));
+        position_ += count;
+        done += static_cast<size_t>(count);
+      } else if (file_->InMemory() || left >= kWindowBytes) {
+        const int64_t got = file_->ReadAt(position_, out + done, left);
+        if (got <= 0) break;
+        position_ += got;
+        done += static_cast<size_t>(got);
+        if (got < left) break;
+      } else if (!FillWindow()) {
+        break;
+      }
+    }
+    return done;
   }
 
   // `whence` is SEEK_SET, SEEK_CUR or SEEK_END. False (position unchanged)
@@ -39,8 +65,20 @@ class StreamCursor {
   }
 
  private:
+  // The window from the position on; false at the end or where the system fails.
+  bool FillWindow() {
+    window_.resize(static_cast<size_t>(kWindowBytes));
+    const int64_t got = file_->ReadAt(position_, window_.data(), kWindowBytes);
+    windowStart_ = position_;
+    windowLength_ = std::max<int64_t>(got, 0);
+    return got > 0;
+  }
+
   SoundFile file_;
   int64_t position_ = 0;
+  std::vector<uint8_t> window_;  // the file's bytes from windowStart_ on
+  int64_t windowStart_ = 0;
+  int64_t windowLength_ = 0;
 };
 
 }  // namespace platform

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/files/file_stream.h"
+#include "mixer_test_support.h"
 #include "platform/sound/loop_tags.h"
+#include "platform/sound/stream_cursor.h"
 #include "sound_fixtures.h"
 
 namespace platform {
@@ -18,6 +22,27 @@ using testing::FixtureNames;
 using testing::SoundFixture;
 
 SoundFile FileOf(const std::vector<uint8_t>& bytes) { return FileStream::FromMemory(bytes); }
+
+// Bytes read as a file on disk or in an archive is, through ReadAt, counting
+// the reads.
+class CountedBytes final : public ByteSource {
+ public:
+  CountedBytes(std::vector<uint8_t> bytes, std::atomic<int>& reads) : bytes_(std::move(bytes)), reads_(reads) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+    reads_.fetch_add(1);
+    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+    return bytes;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::atomic<int>& reads_;
+};
+
+SoundFile LyingFileOf(const std::vector<uint8_t>& bytes, std::atomic<int>& reads) {
+  const auto size = static_cast<int64_t>(bytes.size());
+  return FileStream::FromSource(std::make_unique<CountedBytes>(bytes, reads), size);
+}
 
 std::vector<float> ReadAll(Decoder& decoder, int64_t limit = 10'000'000) {
   std::vector<float> all;
@@ -160,8 +185,53 @@ TEST_P(EachFormat, SeeksAreSampleExact) {
   }
 }
 
+// A file that lies on disk or in an archive is read a window at a time; what
+// the decoder makes of it is what it makes of the same bytes in memory, read
+// straight through and after seeks.
+TEST_P(EachFormat, ReadWhereItLiesDecodesAsInMemory) {
+  auto held = Open();
+  ASSERT_TRUE(held);
+  const std::vector<float> reference = ReadAll(*held);
+  std::atomic<int> reads{0};
+  const SoundFile lying = LyingFileOf(fixture().bytes, reads);
+  std::string error;
+  auto decoder = OpenDecoder(lying, error);
+  ASSERT_TRUE(decoder) << error;
+  EXPECT_EQ(ReadAll(*decoder), reference);
+  const int64_t frames = static_cast<int64_t>(reference.size() / 2);
+  for (int64_t target : {frames / 2 + 3, int64_t{777}, int64_t{0}, frames - 100}) {
+    auto moved = OpenDecoder(lying, error);
+    auto heldMoved = Open();
+    ASSERT_TRUE(moved && heldMoved) << error;
+    ASSERT_TRUE(moved->Seek(target) && heldMoved->Seek(target)) << target;
+    std::vector<float> got(2 * 64), expected(2 * 64);
+    ASSERT_EQ(moved->Read(got.data(), 64), heldMoved->Read(expected.data(), 64));
+    EXPECT_EQ(got, expected) << "after a seek to " << target;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, EachFormat, ::testing::ValuesIn(FixtureNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// On slow storage each system read waits: a sound is read in as few reads
+// as its bytes allow, however little the decoder asks for at a time.
+TEST(ReadsOfASoundFile, GoAWindowAtATime) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+      {"a long WAV", testing::CountingWav(400000, 8000)}};
+  for (const std::string& name : FixtureNames()) files.emplace_back(name, Fixture(name).bytes);
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    std::atomic<int> reads{0};
+    std::string error;
+    auto decoder = OpenDecoder(LyingFileOf(bytes, reads), error);
+    ASSERT_TRUE(decoder) << error;
+    ReadAll(*decoder);
+    // Each window once, and a few more for the looks a decoder takes at the
+    // file's end or back at its start when it opens.
+    const int windows = static_cast<int>((bytes.size() + StreamCursor::kWindowBytes - 1) / StreamCursor::kWindowBytes);
+    EXPECT_LE(reads.load(), windows + 3) << "in " << bytes.size() << " bytes";
+  }
+}
 
 // Mono files (every fixture but the stereo WAV) come out as stereo frames
 // with the one channel on both sides.
