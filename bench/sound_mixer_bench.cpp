@@ -3,15 +3,21 @@
 // number of samples. Both report a real-time factor at 48 kHz: seconds of
 // audio made per second of CPU. And a streamed Ogg Vorbis music whose loop
 // is one frame long against the same music played through, in the same
-// run: "x_plain" (goal: under 2), a loop costs no more than playing.
+// run: "x_plain" (goal: under 2), a loop costs no more than playing. And
+// the same music played from storage where every read waits 200 us, against
+// the file in memory: "x_memory", and the reads made per second of music.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "builder/sound_writer.h"
+#include "platform/files/file_stream.h"
 #include "platform/sound/sound_mixer.h"
 
 namespace {
@@ -99,11 +105,13 @@ BENCHMARK(BM_Mix4StreamedVoices);
 
 // Seconds to render `blocks` blocks of `image` streamed, looping from
 // `loopStart` for `loopLength` frames (0: the whole sound).
-double StreamedSeconds(const std::vector<uint8_t>& image, int64_t loopStart, int64_t loopLength, int blocks) {
+// With `file`, the sound is read from there instead of from `image` in memory.
+double StreamedSeconds(const std::vector<uint8_t>& image, int64_t loopStart, int64_t loopLength, int blocks,
+                       platform::SoundFile file = nullptr) {
   platform::HandleRegistry handles;
   platform::SoundMixer mixer(handles, 44100);
   mixer.SetLoadOptions(platform::SoundStorage::Streamed, true);
-  const int sound = mixer.LoadFromMemory(image.data(), image.size());
+  const int sound = file ? mixer.Load(std::move(file)) : mixer.LoadFromMemory(image.data(), image.size());
   mixer.SetLoopStartFrames(sound, loopStart);
   mixer.SetLoopEndFrames(sound, loopLength > 0 ? loopStart + loopLength : 0);
   mixer.Play(sound, platform::PlayMode::Loop, true);
@@ -127,6 +135,40 @@ void BM_StreamedVorbisOneFrameLoop(benchmark::State& state) {
   state.counters["x_plain"] = looped / std::max(plain, 1e-9);
 }
 BENCHMARK(BM_StreamedVorbisOneFrameLoop)->Unit(benchmark::kMillisecond);
+
+// Bytes on storage where each read waits before it gives them.
+class SlowStorage final : public platform::ByteSource {
+ public:
+  SlowStorage(const std::vector<uint8_t>& bytes, std::atomic<int64_t>& reads) : bytes_(bytes), reads_(reads) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+    reads_.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+    return bytes;
+  }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+  std::atomic<int64_t>& reads_;
+};
+
+void BM_StreamedVorbisFromSlowStorage(benchmark::State& state) {
+  const std::vector<uint8_t> image = WriteOggVorbis(SynthNoise(4.0, 0.5, 4000.0, 5, 44100), 44100);
+  constexpr int kBlocks = 150;  // 3.5 s of music
+  double slow = 0.0, memory = 0.0;
+  std::atomic<int64_t> reads{0};
+  for (auto _ : state) {
+    memory += StreamedSeconds(image, 0, 0, kBlocks);
+    const auto size = static_cast<int64_t>(image.size());
+    slow += StreamedSeconds(image, 0, 0, kBlocks,
+                            platform::FileStream::FromSource(std::make_unique<SlowStorage>(image, reads), size));
+  }
+  state.counters["x_memory"] = slow / std::max(memory, 1e-9);
+  const double musicSeconds = static_cast<double>(kBlocks) * kBlockFrames / 44100.0;
+  state.counters["reads_per_music_second"] =
+      static_cast<double>(reads.load()) / (musicSeconds * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_StreamedVorbisFromSlowStorage)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same 32 x 1024 stereo frames summed with a fixed gain.
 void BM_Sum32VoicesPlainLoop(benchmark::State& state) {
