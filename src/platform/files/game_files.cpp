@@ -165,6 +165,14 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
   return FindLoose(*location, EntryKind::Any);
 }
 
+std::unique_ptr<FileStream> GameFiles::OpenLooseFile(std::string_view gamePath) const {
+  const auto location = Locate(gamePath);
+  auto file = location ? OpenLoose(*location) : std::nullopt;
+  if (!file) return nullptr;
+  std::string error;
+  return FileStream::FromOpenFile(std::move(file->descriptor), error);
+}
+
 fs::path GameFiles::PathForWriting(std::string_view gamePath) const {
   const auto location = Locate(gamePath);
   if (!location || location->where == Location::Where::TrustedArchive) return {};

@@ -66,6 +66,11 @@ class GameFiles : public HandleOwner {
   // The disk path of an existing file or folder, found without regard to
   // case (archives are not looked into); nullopt if missing.
   std::optional<std::filesystem::path> FindOnDisk(std::string_view gamePath) const;
+  // The regular file FindOnDisk finds, opened in the same walk that finds
+  // it (archives are not looked into), so that what is read is what was
+  // judged; nullptr when it is missing, refused or no regular file.
+  // LastError is left as it was, as FindOnDisk leaves it.
+  std::unique_ptr<FileStream> OpenLooseFile(std::string_view gamePath) const;
   // Where to create a file: the leading folders (and the file itself) that
   // exist are matched without regard to case, the rest of the path is kept
   // as given. Empty for a path that names nothing.
