@@ -4,12 +4,17 @@
 // both ways of following links: whatever step it lands on, nothing outside
 // the game folder is read or listed, and a link that stays inside is
 // followed.
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
 
+#include "fake_archive.h"
 #include "game_files_fixture.h"
 #include "platform/files/file_stream.h"
 #include "swap_scene.h"
@@ -17,6 +22,7 @@
 namespace platform::test {
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::FolderSwap;
 
 // One lookup of the game, and what it gives, as text (the file's bytes, the
@@ -41,6 +47,21 @@ std::string NamesOf(const std::vector<FolderEntry>& entries) {
   return names.empty() ? "-" : names;
 }
 
+// Reads a file through an archive: x.png stands for the folder x, and the
+// reader serves as its one file "inner" the bytes of the archive file it
+// was handed open.
+std::string ReadThroughArchive(GameFiles& files) {
+  files.SetArchiveReading(
+      [](const fs::path&, OwnedDescriptor opened, const std::string&, std::string&) -> std::unique_ptr<ArchiveSource> {
+        std::string bytes(64, '\0');
+        const ssize_t got = ::pread(opened.get(), bytes.data(), bytes.size(), 0);
+        bytes.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        return std::make_unique<FakeArchive>(std::map<std::string, std::string>{{"inner", bytes}});
+      },
+      ".png", "", true);
+  return TextOf(files.ReadWhole("Data/Pic/x/inner", UINT64_MAX));
+}
+
 const Lookup kLookups[] = {
     {"ReadWhole", [](GameFiles& files) { return TextOf(files.ReadWhole("Data/Pic/x.png", UINT64_MAX)); }, "inside",
      "other"},
@@ -60,6 +81,7 @@ const Lookup kLookups[] = {
     {"ListOnDisk",
      [](GameFiles& files) { return NamesOf(files.ListOnDisk("Data/Pic").value_or(std::vector<FolderEntry>{})); },
      "x.png ", "x.png y.png "},
+    {"ArchivedFile", ReadThroughArchive, "inside", "other"},
     {"FileExists", [](GameFiles& files) { return std::string(files.FileExists("Data/Pic/y.png") ? "y" : "-"); }, "-",
      "y"},
 };

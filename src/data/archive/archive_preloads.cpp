@@ -140,7 +140,8 @@ uint64_t ArchivePreloads::PreloadedBytes() const {
 
 platform::ArchiveOpener ArchivePreloads::Opener() const {
   const std::weak_ptr<Shared> weak = shared_;
-  return [weak, padding = shared_->paddingText](const fs::path& file, const std::string& keyText,
+  return [weak, padding = shared_->paddingText](const fs::path& file, platform::OwnedDescriptor opened,
+                                                const std::string& keyText,
                                                 std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
     if (const auto shared = weak.lock()) {
       const std::lock_guard<std::mutex> hold(shared->lock);
@@ -149,7 +150,7 @@ platform::ArchiveOpener ArchivePreloads::Opener() const {
         return std::make_unique<SharedArchive>(it->second.archive);
       }
     }
-    return OpenArchiveHandle(file, keyText, padding, error);
+    return OpenArchiveHandle(std::move(opened), keyText, padding, error);
   };
 }
 
