@@ -30,6 +30,7 @@
 #include "platform/files/game_path.h"
 #include "platform/files/owned_descriptor.h"
 #include "platform/files/path_lookup.h"
+#include "platform/files/regular_file.h"
 
 namespace platform {
 
@@ -116,8 +117,11 @@ class FolderConfinement {
   std::optional<ConfinedFolder> FindFolder(const std::filesystem::path& base, const PathParts& parts) const;
   // The file Find finds of kind File, opened for reading in the same walk
   // (an entry swapped in after it was looked at is opened only where it is
-  // inside, and its kind told); nullopt when it is missing or refused.
-  std::optional<ConfinedFile> OpenFile(const std::filesystem::path& base, const PathParts& parts) const;
+  // inside, and its kind told); nullopt when it is missing or refused. With
+  // LinkAtName::Refuse a link at the file's own name is no file, even one
+  // that stays inside.
+  std::optional<ConfinedFile> OpenFile(const std::filesystem::path& base, const PathParts& parts,
+                                       LinkAtName link = LinkAtName::Follow) const;
 
   // The disk path of `parts` below `base` where the leading parts that
   // exist (folders, and the last part as any entry) take their names from

@@ -12,6 +12,7 @@
 
 #include "data/archive/archive_probe.h"
 #include "data/archive/data_locator.h"
+#include "data/archive/installation_file.h"
 #include "data/archive/list_file.h"
 #include "swap_scene.h"
 
@@ -36,6 +37,12 @@ std::string HeaderBytes(uint16_t version, uint16_t variantWord) {
   header[46] = static_cast<char>(variantWord & 0xFF);
   header[47] = static_cast<char>(variantWord >> 8);
   return header;
+}
+
+std::string InstallationFileBytes(const std::string& text) {
+  const std::vector<uint8_t> random(kInstallationRandomBytes, 1);
+  const auto bytes = EncodeInstallationFile(random, text, 7);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // The game's folders with the scene's Data/Pic as the program folder.
@@ -63,6 +70,17 @@ const Reader kReaders[] = {
      [](SwapScene& scene) { return ListedArchiveExtension(scene.files(), PicAsProgramFolder(scene), "-"); },
      ".in",
      ".oth"},
+    {"InstallationFile",
+     {std::string(kInstallationFileName), InstallationFileBytes("in"), InstallationFileBytes("oth"),
+      InstallationFileBytes("out")},
+     [](SwapScene& scene) {
+       GameFolders folders;
+       folders.programFolder = scene.Game();
+       folders.dataFolder = "Data/Pic/";
+       return ReadInstallationFile(scene.files(), folders).value_or("-");
+     },
+     "in",
+     "oth"},
     {"ArchiveProbe",
      {"Game.tesk", "no archive", HeaderBytes(7, 0), HeaderBytes(8, 300)},
      [](SwapScene& scene) {
