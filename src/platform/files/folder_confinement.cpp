@@ -267,4 +267,8 @@ std::optional<fs::path> ResolveInsideFolder(const fs::path& folder, const PathPa
   return FolderConfinement(folder).FindForWriting(folder, parts);
 }
 
+std::optional<ConfinedFile> OpenInsideFolder(const fs::path& folder, const PathParts& parts) {
+  return FolderConfinement(folder).OpenFile(folder, parts);
+}
+
 }  // namespace platform

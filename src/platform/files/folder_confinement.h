@@ -188,5 +188,9 @@ class FolderConfinement {
 // The disk path of `parts` below `folder`, as FolderConfinement with
 // `folder` alone trusted gives it for writing.
 std::optional<std::filesystem::path> ResolveInsideFolder(const std::filesystem::path& folder, const PathParts& parts);
+// The regular file `parts` below `folder`, opened in the walk that finds it
+// as FolderConfinement with `folder` alone trusted opens it; nullopt when it
+// is missing or refused.
+std::optional<ConfinedFile> OpenInsideFolder(const std::filesystem::path& folder, const PathParts& parts);
 
 }  // namespace platform
