@@ -84,7 +84,8 @@ void BM_LookupInAnotherSpelling(benchmark::State& state) {
   platform::HandleRegistry handles;
   platform::GameFiles files(game.root(), handles);
   files.SetArchiveReading(
-      [](const fs::path&, const std::string&, std::string&) -> std::unique_ptr<platform::ArchiveSource> {
+      [](const fs::path&, platform::OwnedDescriptor, const std::string&,
+         std::string&) -> std::unique_ptr<platform::ArchiveSource> {
         return nullptr;
       },
       ".tesk", "", true);

@@ -60,16 +60,40 @@ bool IsPathTooLong(const std::filesystem::path& path) {
   return false;
 }
 
-std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path) {
+namespace {
+
+// A path the program built from the game folder: the folder, and the parts
+// of the path below it.
+struct InGameFolder {
+  std::filesystem::path folder;
+  platform::PathParts below;
+};
+
+std::optional<InGameFolder> PlaceInGameFolder(std::string_view path) {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::absolute(GameFolder(), error);
   if (error) return std::nullopt;
   const platform::PathParts folderParts = platform::PartsOfFolder(folder);
   const auto parts = platform::AbsoluteGamePath(path, folderParts);
   if (!parts) return std::nullopt;
-  const auto below = platform::PartsBelow(*parts, folderParts);
+  auto below = platform::PartsBelow(*parts, folderParts);
   if (!below) return std::nullopt;
-  return platform::ResolveInsideFolder(std::filesystem::path("/") / platform::JoinParts(folderParts), *below);
+  return InGameFolder{std::filesystem::path("/") / platform::JoinParts(folderParts), std::move(*below)};
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path) {
+  const auto placed = PlaceInGameFolder(path);
+  return placed ? platform::ResolveInsideFolder(placed->folder, placed->below) : std::nullopt;
+}
+
+std::unique_ptr<platform::FileStream> OpenConfinedGameFile(std::string_view path) {
+  const auto placed = PlaceInGameFolder(path);
+  auto file = placed ? platform::OpenInsideFolder(placed->folder, placed->below) : std::nullopt;
+  if (!file) return nullptr;
+  std::string error;
+  return platform::FileStream::FromOpenFile(std::move(file->descriptor), error);
 }
 
 GamePathOnDisk LocateGamePath(std::string_view path, int strict) {

@@ -1,8 +1,11 @@
 #pragma once
 // The test that keeps the file commands of events inside the game folder.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
+
+#include "platform/files/file_stream.h"
 
 // True when a file command may use `path`. Refused: absolute paths (a leading
 // "/" or "\"), any ".." step, ":", "%", "./" and ".\" steps, a NUL byte, and
@@ -36,6 +39,10 @@ GamePathOnDisk LocateGamePath(std::string_view path, int strict = 1);
 // LocateGamePath finds and confines a name; nullopt when it does not lie in
 // the game folder or leaves it through a link.
 std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path);
+// The regular file ConfinedGameDiskPath finds, opened for reading in the
+// same walk that confines it; nullptr when it is missing, refused or no
+// regular file.
+std::unique_ptr<platform::FileStream> OpenConfinedGameFile(std::string_view path);
 
 // True when a step of `path` is longer than a file name may be, or the whole
 // path longer than the system takes.

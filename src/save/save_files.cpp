@@ -2,7 +2,6 @@
 
 #include <sys/statvfs.h>
 
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -43,29 +42,21 @@ std::optional<std::filesystem::path> DiskFileOf(const std::string& path) {
 std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
   // Inside an archive or on disk, through the kit's file layer when the
   // game's files are open (it keeps the path in the game folder itself, so
-  // the path is checked once), else straight from the confined disk path.
+  // the path is checked once), else opened in the walk that confines it.
   if (KitFiles()) return platform::TheKit().files().ReadWhole(WithSlashes(path), SAVE_LARGEST_FILE);
-  const auto disk = ConfinedSavePath(path);
-  if (!disk) return std::nullopt;
-  std::ifstream in(*disk, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > SAVE_LARGEST_FILE) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  const auto file = OpenConfinedGameFile(WithSlashes(path));
+  if (!file || file->Size() > SAVE_LARGEST_FILE) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
+  if (file->ReadAt(0, bytes.data(), file->Size()) != file->Size()) return std::nullopt;
   return bytes;
 }
 
 // The save file of a path opened for reading: through the kit's file
-// layer when the game's files are open (which confines it), else straight
-// from the confined disk path.
+// layer when the game's files are open (which confines it), else opened in
+// the walk that confines it to the game folder.
 std::unique_ptr<platform::FileStream> OpenSaveFile(const std::string& path) {
   if (KitFiles()) return platform::TheKit().files().OpenStream(WithSlashes(path));
-  const auto disk = ConfinedSavePath(path);
-  if (!disk) return nullptr;
-  std::string error;
-  return platform::FileStream::OpenOnDisk(*disk, error);
+  return OpenConfinedGameFile(WithSlashes(path));
 }
 
 std::optional<uint64_t> FreeSpaceOf(const std::filesystem::path& folder) {

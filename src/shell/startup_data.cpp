@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -141,17 +140,23 @@ std::vector<std::string> FilesWithExtension(const std::string& folder,
   return files;
 }
 
-bool Preload(const fs::path& file) {
+// The archive of the game path `name`, opened through the game's file
+// layer (never through a link that leads out of the game folder) and read
+// from what it opened, preloaded when its size is below `budget`. The size
+// taken from the budget (whether or not it turned out to be an archive): 0
+// when it was too large or is missing.
+uint64_t PreloadWithin(const std::string& name, uint64_t budget) {
+  const platform::GameFiles& files = platform::TheKit().files();
+  const auto opened = files.OpenLooseFile(name);
+  if (!opened) return 0;
+  const auto size = static_cast<uint64_t>(opened->Size());
+  if (size == 0 || size >= kLargestPreload || size >= budget) return 0;
+  // Its path, spelled as on disk, names it to the archive reading.
+  const std::optional<fs::path> file = files.FindOnDisk(name);
   std::string error;
-  if (!g_archiveReading || !g_archiveReading->PreloadArchive(file, error)) return false;
-  g_preloadedArchives.push_back(file.string());
-  return true;
-}
-
-uint64_t FileSize(const fs::path& file) {
-  std::error_code error;
-  const uintmax_t size = fs::file_size(file, error);
-  return error ? 0 : static_cast<uint64_t>(size);
+  if (file && g_archiveReading && g_archiveReading->PreloadArchive(*file, *opened, error))
+    g_preloadedArchives.push_back(file->string());
+  return size;
 }
 
 }  // namespace
@@ -187,22 +192,15 @@ bool SetUpGameData() {
 void PreloadGameArchives(uint64_t availableMemory) {
   g_preloadedArchives.clear();
   uint64_t budget = std::min<uint64_t>(availableMemory / 10 * 6, kPreloadBudgetCap);
-  const std::optional<fs::path> mainArchive =
-      platform::TheKit().files().FindOnDisk(CurrentGameFolders().MainArchive(g_archiveExtension).string());
-  std::error_code error;
-  if (mainArchive && fs::is_regular_file(*mainArchive, error)) {
-    const uint64_t size = FileSize(*mainArchive);
-    if (size != 0 && size < kLargestPreload && size < budget) Preload(*mainArchive);
+  // Where the main archive is a regular file, it alone is the game's data.
+  const std::string mainArchive = CurrentGameFolders().MainArchive(g_archiveExtension).string();
+  if (platform::TheKit().files().OpenLooseFile(mainArchive)) {
+    PreloadWithin(mainArchive, budget);
     return;
   }
   for (const std::string& name : FilesWithExtension(g_dataPath, {g_archiveExtension})) {
     if (platform::StopBeforeStep(platform::StoppableWork::ArchivePreload)) return;
-    const std::optional<fs::path> file = platform::TheKit().files().FindOnDisk(name);
-    if (!file) continue;
-    const uint64_t size = FileSize(*file);
-    if (size == 0 || size >= kLargestPreload || size >= budget) continue;
-    budget -= size;
-    Preload(*file);
+    budget -= PreloadWithin(name, budget);
     platform::TheKit().ProcessMessages();
   }
 }

@@ -179,7 +179,8 @@ TEST_F(BasicSettingsTest, MissingFileShowsItsBoxOnlyWhenAsked) {
 TEST_F(BasicSettingsTest, AMissingFileNamesTheArchiveThatWouldNotOpenInTheLog) {
   Put("Data.tesk", std::vector<uint8_t>{'P', 'K'});
   platform::TheKit().files().SetArchiveReading(
-      [](const std::filesystem::path&, const std::string&, std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
+      [](const std::filesystem::path&, platform::OwnedDescriptor, const std::string&,
+         std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
         error = "damaged header table";
         return nullptr;
       },

@@ -80,8 +80,9 @@ class GameFilesArchives : public GameFolderFixture {
 
   void UseArchives(bool archivesFirst, std::string extension = ".tesk") {
     files->SetArchiveReading(
-        [this](const std::filesystem::path& file, const std::string& key,
+        [this](const std::filesystem::path& file, OwnedDescriptor opened, const std::string& key,
                std::string& error) -> std::unique_ptr<ArchiveSource> {
+          EXPECT_TRUE(opened.valid());
           ++opens;
           openedFiles.push_back(file.native());
           lastKey = key;

@@ -110,7 +110,7 @@ TEST_F(GameFilesArchives, AnOpenerThatThrowsIsAFailureNotACrash) {
   Write("Data.tesk", "garbage");
   Write("Data/a.txt", "loose");
   files->SetArchiveReading(
-      [](const fs::path&, const std::string&, std::string&) -> std::unique_ptr<ArchiveSource> {
+      [](const fs::path&, OwnedDescriptor, const std::string&, std::string&) -> std::unique_ptr<ArchiveSource> {
         throw std::runtime_error("table runs past the end");
       },
       ".tesk", "", true);

@@ -4,73 +4,26 @@
 // both ways of following links: whatever step it lands on, nothing outside
 // the game folder is read or listed, and a link that stays inside is
 // followed.
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
-#include <array>
-#include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
-#include <set>
 #include <string>
 #include <tuple>
 
+#include "fake_archive.h"
 #include "game_files_fixture.h"
 #include "platform/files/file_stream.h"
+#include "swap_scene.h"
 
 namespace platform::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Counts the opens and reads of entries of the folders watched.
-class AccessWatch {
- public:
-  AccessWatch() : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-  ~AccessWatch() { ::close(descriptor_); }
-  AccessWatch(const AccessWatch&) = delete;
-  AccessWatch& operator=(const AccessWatch&) = delete;
-
-  void Watch(const fs::path& folder) const { ::inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN | IN_ACCESS); }
-  int Take() const {
-    alignas(inotify_event) std::array<char, 4096> buffer{};
-    int events = 0;
-    for (ssize_t got; (got = ::read(descriptor_, buffer.data(), buffer.size())) > 0;) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        ++events;
-      }
-    }
-    return events;
-  }
-
- private:
-  int descriptor_;
-};
-
-// What is swapped, and for a link to where.
-struct Swap {
-  const char* name;
-  const char* entry;   // below the game folder
-  const char* target;  // the link's text; "@" stands for the folder beside the game folder
-  bool inside;         // whether the link stays inside the game folder
-};
-
-void PrintTo(const Swap& swap, std::ostream* out) { *out << swap.name; }
-
-const Swap kSwaps[] = {
-    {"FolderForALinkOut", "Data/Pic", "@/outside/Pic", false},
-    {"FolderForARelativeLinkOut", "Data/Pic", "../../outside/Pic", false},
-    {"FolderAboveForALinkOut", "Data", "@/outside", false},
-    {"FileForALinkOut", "Data/Pic/x.png", "@/outside/Pic/x.png", false},
-    {"FolderForALinkInside", "Data/Pic", "Other", true},
-    {"FolderForAnAbsoluteLinkInside", "Data/Pic", "@/game/Data/Other", true},
-    {"FolderForALinkOutAndBackIn", "Data/Pic", "../../game/Data/Other", true},
-};
+using testing_support::FolderSwap;
 
 // One lookup of the game, and what it gives, as text (the file's bytes, the
 // names listed, or "-" for nothing): in the game as it is, and where the
@@ -94,6 +47,21 @@ std::string NamesOf(const std::vector<FolderEntry>& entries) {
   return names.empty() ? "-" : names;
 }
 
+// Reads a file through an archive: x.png stands for the folder x, and the
+// reader serves as its one file "inner" the bytes of the archive file it
+// was handed open.
+std::string ReadThroughArchive(GameFiles& files) {
+  files.SetArchiveReading(
+      [](const fs::path&, OwnedDescriptor opened, const std::string&, std::string&) -> std::unique_ptr<ArchiveSource> {
+        std::string bytes(64, '\0');
+        const ssize_t got = ::pread(opened.get(), bytes.data(), bytes.size(), 0);
+        bytes.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        return std::make_unique<FakeArchive>(std::map<std::string, std::string>{{"inner", bytes}});
+      },
+      ".png", "", true);
+  return TextOf(files.ReadWhole("Data/Pic/x/inner", UINT64_MAX));
+}
+
 const Lookup kLookups[] = {
     {"ReadWhole", [](GameFiles& files) { return TextOf(files.ReadWhole("Data/Pic/x.png", UINT64_MAX)); }, "inside",
      "other"},
@@ -113,94 +81,23 @@ const Lookup kLookups[] = {
     {"ListOnDisk",
      [](GameFiles& files) { return NamesOf(files.ListOnDisk("Data/Pic").value_or(std::vector<FolderEntry>{})); },
      "x.png ", "x.png y.png "},
+    {"ArchivedFile", ReadThroughArchive, "inside", "other"},
     {"FileExists", [](GameFiles& files) { return std::string(files.FileExists("Data/Pic/y.png") ? "y" : "-"); }, "-",
      "y"},
 };
 
-// A game whose Data/Pic holds x.png "inside" (and Data/Other holds x.png
-// "other" and y.png), beside a folder "outside" whose Pic holds x.png
-// "secret", y.png and z.png; the swap is made when the lookup's hook is called for the
-// `swapAt`-th time (from 0).
-class SwapScene {
- public:
-  SwapScene(const Swap& swap, LinkWalk walk, int swapAt) : swap_(swap), swapAt_(swapAt) {
-    temp_.Write("game/Data/Pic/x.png", "inside");
-    temp_.Write("game/Data/Other/x.png", "other");
-    temp_.Write("game/Data/Other/y.png", "other");
-    temp_.Write("outside/Pic/x.png", "secret");
-    temp_.Write("outside/Pic/y.png", "secret");
-    temp_.Write("outside/Pic/z.png", "secret");
-    std::string target = swap.target;
-    if (target.starts_with("@")) target.replace(0, 1, temp_.path().native());
-    fs::create_symlink(target, Staged());
-    files_ = std::make_unique<GameFiles>(Game(), handles_);
-    files_->SetLinkWalk(walk);
-    files_->SetStepHook([this] {
-      if (steps_++ == swapAt_) SwapNow();
-    });
-    watch_.Watch(temp_.path() / "outside");
-    watch_.Watch(temp_.path() / "outside/Pic");
-  }
-
-  fs::path Game() const { return temp_.path() / "game"; }
-  // The link made ready beside the game folder, exchanged with the entry
-  // in one step.
-  fs::path Staged() const { return temp_.path() / "staged"; }
-  GameFiles& files() { return *files_; }
-  bool Swapped() const { return swapped_; }
-  int OutsideAccesses() const { return watch_.Take(); }
-
- private:
-  void SwapNow() {
-    const fs::path entry = Game() / swap_.entry;
-    ASSERT_EQ(::renameat2(AT_FDCWD, Staged().c_str(), AT_FDCWD, entry.c_str(), RENAME_EXCHANGE), 0);
-    swapped_ = true;
-  }
-
-  testing_support::TempFolder temp_;
-  HandleRegistry handles_;
-  std::unique_ptr<GameFiles> files_;
-  AccessWatch watch_;
-  Swap swap_;
-  int swapAt_;
-  int steps_ = 0;
-  bool swapped_ = false;
-};
-
-class SwapAtEachStep : public ::testing::TestWithParam<std::tuple<Lookup, Swap, LinkWalk>> {};
+class SwapAtEachStep : public ::testing::TestWithParam<std::tuple<Lookup, FolderSwap, LinkWalk>> {};
 
 TEST_P(SwapAtEachStep, NothingOutsideIsReachedAndLinksInsideAreFollowed) {
   const auto& [lookup, swap, walk] = GetParam();
-  // What the lookup may give: the game's own file or listing, one reached
-  // through a link that stays inside, or nothing (the entry was between
-  // two states); never the outside one.
-  std::set<std::string> allowed{"-", lookup.inGame};
-  if (swap.inside) allowed.insert(lookup.throughLinkInside);
-  int swapAt = 0;
-  for (;; ++swapAt) {
-    ASSERT_LT(swapAt, 200) << "the walk never ends";
-    SwapScene scene(swap, walk, swapAt);
-    const std::string found = lookup.run(scene.files());
-    SCOPED_TRACE("swapped before step " + std::to_string(swapAt));
-    EXPECT_TRUE(allowed.contains(found)) << found;
-    EXPECT_EQ(scene.OutsideAccesses(), 0) << "something outside was opened or listed";
-    if (!scene.Swapped()) {
-      // Past the last step: the swap came after the lookup, which found
-      // what the game holds.
-      EXPECT_EQ(found, lookup.inGame);
-      break;
-    }
-    // A lookup after the swap sees the link as it now is: followed where it
-    // stays inside, refused where it leads out.
-    EXPECT_EQ(lookup.run(scene.files()), swap.inside ? lookup.throughLinkInside : "-");
-    EXPECT_EQ(scene.OutsideAccesses(), 0);
-  }
-  EXPECT_GT(swapAt, 1) << "the lookup took too few steps to swap between";
+  testing_support::ExpectNothingOutsideAtEachStep(
+      swap, walk, {}, [&](testing_support::SwapScene& scene) { return lookup.run(scene.files()); },
+      {lookup.inGame, lookup.throughLinkInside});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Swaps, SwapAtEachStep,
-    ::testing::Combine(::testing::ValuesIn(kLookups), ::testing::ValuesIn(kSwaps),
+    ::testing::Combine(::testing::ValuesIn(kLookups), ::testing::ValuesIn(testing_support::FolderSwaps()),
                        ::testing::Values(LinkWalk::Kernel, LinkWalk::Names)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +

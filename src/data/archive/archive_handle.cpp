@@ -199,9 +199,9 @@ void ArchiveHandle::UnkeyContentsInPlace(std::vector<uint8_t>& image) {
   contentsKeyed_ = false;
 }
 
-std::unique_ptr<ArchiveHandle> OpenArchiveHandle(const std::filesystem::path& file, std::string_view keyText,
+std::unique_ptr<ArchiveHandle> OpenArchiveHandle(platform::OwnedDescriptor file, std::string_view keyText,
                                                  std::string_view paddingText, std::string& error) {
-  auto storage = OpenArchiveFile(file, error);
+  auto storage = OpenArchiveFile(std::move(file), error);
   if (!storage) return nullptr;
   return ArchiveHandle::Open(std::move(storage), keyText, paddingText, error);
 }

@@ -66,8 +66,8 @@ class ArchiveHandle : public platform::ArchiveSource {
   bool contentsKeyed_ = true;
 };
 
-// Opens the archive file at `file` (see ArchiveHandle::Open).
-std::unique_ptr<ArchiveHandle> OpenArchiveHandle(const std::filesystem::path& file, std::string_view keyText,
+// Reads the archive file open as `file` (see ArchiveHandle::Open).
+std::unique_ptr<ArchiveHandle> OpenArchiveHandle(platform::OwnedDescriptor file, std::string_view keyText,
                                                  std::string_view paddingText, std::string& error);
 
 }  // namespace archive

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "data/archive/archive_handle.h"
+#include "platform/files/file_stream.h"
 #include "platform/files/path_lookup.h"
 #include "platform/system/step_stops.h"
 
@@ -80,17 +81,19 @@ ArchivePreloads::ArchivePreloads(std::string keyText, std::string paddingText) :
 ArchivePreloads::~ArchivePreloads() { ReleaseAll(); }
 
 bool ArchivePreloads::PreloadArchive(const fs::path& given, std::string& error) {
-  const fs::path file = OnDisk(given);
-  const std::string key = PathKey(file);
+  const auto opened = platform::FileStream::OpenOnDisk(OnDisk(given), error);
+  return opened && PreloadArchive(given, *opened, error);
+}
+
+bool ArchivePreloads::PreloadArchive(const fs::path& given, const platform::FileStream& opened, std::string& error) {
+  const std::string key = PathKey(OnDisk(given));
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
     if (shared_->images.contains(key)) return true;
   }
-  auto storage = OpenArchiveFile(file, error);
-  if (!storage) return false;
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   try {
-    bytes->resize(static_cast<size_t>(storage->Size()));
+    bytes->resize(static_cast<size_t>(opened.Size()));
   } catch (const std::bad_alloc&) {
     error = "not enough memory to preload the archive";
     return false;
@@ -102,7 +105,8 @@ bool ArchivePreloads::PreloadArchive(const fs::path& given, std::string& error) 
       return false;
     }
     const uint64_t length = std::min<uint64_t>(kPreloadPiece, bytes->size() - offset);
-    if (!storage->ReadAt(offset, std::span<uint8_t>(bytes->data() + offset, static_cast<size_t>(length)))) {
+    const auto piece = static_cast<int64_t>(length);
+    if (opened.ReadAt(static_cast<int64_t>(offset), bytes->data() + offset, piece) != piece) {
       error = "cannot read the archive";
       return false;
     }
@@ -140,7 +144,8 @@ uint64_t ArchivePreloads::PreloadedBytes() const {
 
 platform::ArchiveOpener ArchivePreloads::Opener() const {
   const std::weak_ptr<Shared> weak = shared_;
-  return [weak, padding = shared_->paddingText](const fs::path& file, const std::string& keyText,
+  return [weak, padding = shared_->paddingText](const fs::path& file, platform::OwnedDescriptor opened,
+                                                const std::string& keyText,
                                                 std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
     if (const auto shared = weak.lock()) {
       const std::lock_guard<std::mutex> hold(shared->lock);
@@ -149,7 +154,7 @@ platform::ArchiveOpener ArchivePreloads::Opener() const {
         return std::make_unique<SharedArchive>(it->second.archive);
       }
     }
-    return OpenArchiveHandle(file, keyText, padding, error);
+    return OpenArchiveHandle(std::move(opened), keyText, padding, error);
   };
 }
 

@@ -27,6 +27,9 @@ class ArchivePreloads {
   // False, with a reason that never holds the key, when the file cannot be
   // read or is no archive. Preloading a file again changes nothing.
   bool PreloadArchive(const std::filesystem::path& file, std::string& error);
+  // The same for the archive file at `file` read from `opened`, the file the
+  // game file system opened for it (the path is not opened again).
+  bool PreloadArchive(const std::filesystem::path& file, const platform::FileStream& opened, std::string& error);
   void ReleaseArchive(const std::filesystem::path& file);
   void ReleaseAll();
   bool IsPreloaded(const std::filesystem::path& file) const;

@@ -39,9 +39,7 @@ int ClassifyArchiveStart(std::span<const uint8_t> start) {
 }
 
 int ProbeArchiveFile(platform::GameFiles& files, std::string_view gamePath) {
-  const auto disk = files.FindOnDisk(gamePath);
-  std::string error;
-  const auto stream = disk ? platform::FileStream::OpenOnDisk(*disk, error) : nullptr;
+  const auto stream = files.OpenLooseFile(gamePath);
   if (!stream) {
     // The data may lie as a folder of the archive's name without its extension.
     const size_t dot = gamePath.rfind('.');

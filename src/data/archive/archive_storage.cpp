@@ -16,10 +16,7 @@ namespace {
 
 class FileStorage : public ArchiveStorage {
  public:
-  FileStorage(int descriptor, uint64_t size) : descriptor_(descriptor), size_(size) {}
-  ~FileStorage() override { ::close(descriptor_); }
-  FileStorage(const FileStorage&) = delete;
-  FileStorage& operator=(const FileStorage&) = delete;
+  FileStorage(platform::OwnedDescriptor descriptor, uint64_t size) : descriptor_(std::move(descriptor)), size_(size) {}
 
   uint64_t Size() const override { return size_; }
 
@@ -27,7 +24,7 @@ class FileStorage : public ArchiveStorage {
     if (!RangeFits(size_, offset, out.size())) return false;
     size_t done = 0;
     while (done < out.size()) {
-      const ssize_t got = ::pread(descriptor_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      const ssize_t got = ::pread(descriptor_.get(), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;  // a failure, or the file got shorter
       done += static_cast<size_t>(got);
@@ -36,7 +33,7 @@ class FileStorage : public ArchiveStorage {
   }
 
  private:
-  int descriptor_;
+  platform::OwnedDescriptor descriptor_;
   uint64_t size_;
 };
 
@@ -61,11 +58,17 @@ class MemoryStorage : public ArchiveStorage {
 }  // namespace
 
 std::unique_ptr<ArchiveStorage> OpenArchiveFile(const std::filesystem::path& file, std::string& error) {
+  int64_t size = 0;
+  platform::OwnedDescriptor descriptor(platform::OpenRegularFile(file, size, error));
+  if (!descriptor.valid()) return nullptr;
+  return std::make_unique<FileStorage>(std::move(descriptor), static_cast<uint64_t>(size));
+}
+
+std::unique_ptr<ArchiveStorage> OpenArchiveFile(platform::OwnedDescriptor file, std::string& error) {
   // Only regular files are archives.
   int64_t size = 0;
-  const int descriptor = platform::OpenRegularFile(file, size, error);
-  if (descriptor < 0) return nullptr;
-  return std::make_unique<FileStorage>(descriptor, static_cast<uint64_t>(size));
+  if (!platform::IsOpenRegularFile(file.get(), size, error)) return nullptr;
+  return std::make_unique<FileStorage>(std::move(file), static_cast<uint64_t>(size));
 }
 
 std::unique_ptr<ArchiveStorage> ArchiveInMemory(std::shared_ptr<const std::vector<uint8_t>> bytes) {

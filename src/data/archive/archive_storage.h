@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/owned_descriptor.h"
+
 namespace archive {
 
 class ArchiveStorage {
@@ -24,6 +26,9 @@ class ArchiveStorage {
 
 // nullptr, with the system's reason, when the file cannot be opened.
 std::unique_ptr<ArchiveStorage> OpenArchiveFile(const std::filesystem::path& file, std::string& error);
+// The archive file open as `file`; nullptr, with the reason, when it is no
+// regular file.
+std::unique_ptr<ArchiveStorage> OpenArchiveFile(platform::OwnedDescriptor file, std::string& error);
 std::unique_ptr<ArchiveStorage> ArchiveInMemory(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
 }  // namespace archive

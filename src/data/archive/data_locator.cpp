@@ -49,9 +49,7 @@ std::optional<std::string> FindListFile(platform::GameFiles& files, const fs::pa
 }
 
 std::optional<ListFile> ReadListFile(platform::GameFiles& files, const std::string& gamePath) {
-  const auto disk = files.FindOnDisk(gamePath);
-  std::string error;
-  const auto stream = disk ? platform::FileStream::OpenOnDisk(*disk, error) : nullptr;
+  const auto stream = files.OpenLooseFile(gamePath);
   // A list file is small; anything longer is not one of ours.
   if (!stream || stream->Size() > static_cast<int64_t>(kLongestListFile)) return std::nullopt;
   std::vector<uint8_t> bytes(kLongestListFile + 1);

@@ -6,7 +6,7 @@
 
 #include "data/archive/scrambled_file.h"
 #include "platform/files/game_files.h"
-#include "platform/files/small_regular_file.h"
+#include "platform/files/file_stream.h"
 #include "platform/files/whole_file_writer.h"
 
 namespace archive {
@@ -40,13 +40,15 @@ std::string InstallationGamePath(const GameFolders& folders) {
 }  // namespace
 
 std::optional<std::string> ReadInstallationFile(platform::GameFiles& files, const GameFolders& folders) {
-  const auto path = files.FindOnDisk(InstallationGamePath(folders));
-  if (!path) return std::nullopt;
   // Only a regular file at the name itself counts: a link, a pipe or an
-  // oversized file reads as no file.
-  const std::optional<std::string> file = platform::ReadSmallRegularFile(*path, kInstallationSizeLimit);
-  if (!file) return std::nullopt;
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file->data()), file->size());
+  // oversized file reads as no file. It is read from the file opened in the
+  // walk that found its name.
+  const auto file = files.OpenLooseFile(InstallationGamePath(folders), platform::LinkAtName::Refuse);
+  if (!file || file->Size() > static_cast<int64_t>(kInstallationSizeLimit)) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
+  const int64_t read = file->ReadAt(0, bytes.data(), file->Size());
+  if (read < 0) return std::nullopt;
+  bytes.resize(static_cast<size_t>(read));
   return DecodeInstallationFile(bytes).value_or(std::string());
 }
 

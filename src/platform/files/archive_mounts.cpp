@@ -1,5 +1,7 @@
 #include "platform/files/archive_mounts.h"
 
+#include <fcntl.h>
+
 #include <exception>
 
 #include "platform/files/path_lookup.h"
@@ -76,7 +78,7 @@ bool ArchiveMounts::VisitArchivesAlong(const FolderConfinement& confinement, con
     const bool asGiven = depth == 1 && search.firstAsGiven;
     const auto file = FindArchiveFile(confinement, holders[depth - 1], parts[depth - 1], asGiven);
     if (!file) continue;
-    if (ArchiveSource* archive = OpenArchive(*file)) return visit(Hit{archive, JoinParts(parts, depth), *file});
+    if (ArchiveSource* archive = OpenArchive(confinement, holders[depth - 1], *file, asGiven)) return visit(Hit{archive, JoinParts(parts, depth), *file});
   }
   return false;
 }
@@ -93,13 +95,30 @@ std::optional<fs::path> ArchiveMounts::FindArchiveFile(const FolderConfinement& 
   return holder / step.name;
 }
 
-ArchiveSource* ArchiveMounts::OpenArchive(const fs::path& file) {
+std::optional<ConfinedFile> ArchiveMounts::OpenArchiveFile(const FolderConfinement& confinement,
+                                                           const fs::path& holder, const fs::path& file,
+                                                           bool asGiven) {
+  if (asGiven) {
+    // A trusted folder's own archive, taken as it is given, as it was found.
+    OwnedDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.valid()) return std::nullopt;
+    return ConfinedFile{std::move(opened), file};
+  }
+  return confinement.OpenFile(holder, {file.filename().native()});
+}
+
+ArchiveSource* ArchiveMounts::OpenArchive(const FolderConfinement& confinement, const fs::path& holder,
+                                          const fs::path& file, bool asGiven) {
   auto known = opened_.find(file.native());
   if (known == opened_.end()) {
+    // Swapped since it was found for something that is no regular file, or
+    // for a link that leads out: no archive, as if it were missing.
+    auto found = OpenArchiveFile(confinement, holder, file, asGiven);
+    if (!found || found->kind != OwnKind::File) return nullptr;
     std::string error;
     Opened opened;
     try {
-      opened.archive = opener_(file, key_, error);
+      opened.archive = opener_(file, std::move(found->descriptor), key_, error);
     } catch (const std::exception& failure) {
       // A reader that throws on damaged input must not take the game down.
       opened.archive.reset();

@@ -80,7 +80,14 @@ class ArchiveMounts {
   std::optional<std::filesystem::path> FindArchiveFile(const FolderConfinement& confinement,
                                                        const std::filesystem::path& holder, const std::string& name,
                                                        bool asGiven) const;
-  ArchiveSource* OpenArchive(const std::filesystem::path& file);
+  // The archive of `file` (as FindArchiveFile found it), opened when first
+  // asked for through the walk from `holder`, so that what is read is the
+  // file that was judged; nullptr when it is no archive, or no longer there.
+  static std::optional<ConfinedFile> OpenArchiveFile(const FolderConfinement& confinement,
+                                                    const std::filesystem::path& holder,
+                                                    const std::filesystem::path& file, bool asGiven);
+  ArchiveSource* OpenArchive(const FolderConfinement& confinement, const std::filesystem::path& holder,
+                             const std::filesystem::path& file, bool asGiven);
 
   ArchiveOpener opener_;
   std::string extension_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/file_stream.h"
+#include "platform/files/owned_descriptor.h"
 
 namespace platform {
 
@@ -35,9 +36,12 @@ class ArchiveSource {
   virtual std::vector<FolderEntry> List(std::string_view relativeFolder) = 0;
 };
 
-// Opens the archive file at `file` with `key`; nullptr (and a reason in
-// `error`) when it cannot be read as one.
+// Reads the archive file at `file`, which the game file system opened for
+// reading (`opened`, a regular file) in the walk that judged its name, with
+// `key`: the reader reads `opened`, never the path again, which names it in
+// messages and may key what is kept of it. nullptr (and a reason in `error`)
+// when it cannot be read as an archive.
 using ArchiveOpener = std::function<std::unique_ptr<ArchiveSource>(
-    const std::filesystem::path& file, const std::string& key, std::string& error)>;
+    const std::filesystem::path& file, OwnedDescriptor opened, const std::string& key, std::string& error)>;
 
 }  // namespace platform

@@ -215,12 +215,23 @@ std::optional<ConfinedFolder> FolderConfinement::FindFolder(const fs::path& base
   return EnterFolder(*folder, step.name);
 }
 
-std::optional<ConfinedFile> FolderConfinement::OpenFile(const fs::path& base, const PathParts& parts) const {
+std::optional<ConfinedFile> FolderConfinement::OpenFile(const fs::path& base, const PathParts& parts,
+                                                        LinkAtName link) const {
   if (parts.empty()) return std::nullopt;
   const auto folder = FindParent(base, parts);
   if (!folder) return std::nullopt;
   const ConfinedStep step = FindStep(*folder, parts.back(), EntryKind::File);
   if (step.outcome != Outcome::Found) return std::nullopt;
+  if (link == LinkAtName::Refuse) {
+    // The name itself, opened in the folder held open; a link there fails.
+    Step();
+    OwnedDescriptor opened(
+        ::openat(folder->handle.fd(), step.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+    struct stat status {};
+    if (!opened.valid() || ::fstat(opened.get(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
+    const OwnKind kind = S_ISREG(status.st_mode) ? OwnKind::File : OwnKind::Other;
+    return ConfinedFile{std::move(opened), folder->path / step.name, kind};
+  }
   ConfinedEntry entry = Reach(*folder, step.name, Hold::File);
   // Swapped since it was looked at: a folder now, or gone, or a link that
   // leads out, is no file; what else stands there is told by its kind.
@@ -254,6 +265,10 @@ std::optional<fs::path> FolderConfinement::FindForWriting(const fs::path& base, 
 
 std::optional<fs::path> ResolveInsideFolder(const fs::path& folder, const PathParts& parts) {
   return FolderConfinement(folder).FindForWriting(folder, parts);
+}
+
+std::optional<ConfinedFile> OpenInsideFolder(const fs::path& folder, const PathParts& parts) {
+  return FolderConfinement(folder).OpenFile(folder, parts);
 }
 
 }  // namespace platform

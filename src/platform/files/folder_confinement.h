@@ -30,6 +30,7 @@
 #include "platform/files/game_path.h"
 #include "platform/files/owned_descriptor.h"
 #include "platform/files/path_lookup.h"
+#include "platform/files/regular_file.h"
 
 namespace platform {
 
@@ -116,8 +117,11 @@ class FolderConfinement {
   std::optional<ConfinedFolder> FindFolder(const std::filesystem::path& base, const PathParts& parts) const;
   // The file Find finds of kind File, opened for reading in the same walk
   // (an entry swapped in after it was looked at is opened only where it is
-  // inside, and its kind told); nullopt when it is missing or refused.
-  std::optional<ConfinedFile> OpenFile(const std::filesystem::path& base, const PathParts& parts) const;
+  // inside, and its kind told); nullopt when it is missing or refused. With
+  // LinkAtName::Refuse a link at the file's own name is no file, even one
+  // that stays inside.
+  std::optional<ConfinedFile> OpenFile(const std::filesystem::path& base, const PathParts& parts,
+                                       LinkAtName link = LinkAtName::Follow) const;
 
   // The disk path of `parts` below `base` where the leading parts that
   // exist (folders, and the last part as any entry) take their names from
@@ -184,5 +188,9 @@ class FolderConfinement {
 // The disk path of `parts` below `folder`, as FolderConfinement with
 // `folder` alone trusted gives it for writing.
 std::optional<std::filesystem::path> ResolveInsideFolder(const std::filesystem::path& folder, const PathParts& parts);
+// The regular file `parts` below `folder`, opened in the walk that finds it
+// as FolderConfinement with `folder` alone trusted opens it; nullopt when it
+// is missing or refused.
+std::optional<ConfinedFile> OpenInsideFolder(const std::filesystem::path& folder, const PathParts& parts);
 
 }  // namespace platform

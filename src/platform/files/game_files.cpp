@@ -126,12 +126,14 @@ std::optional<fs::path> GameFiles::FindLoose(const Location& location, EntryKind
   return confinement_.Find(location.base, location.parts, kind);
 }
 
-std::optional<ConfinedFile> GameFiles::OpenLoose(const Location& location) const {
-  if (location.where != Location::Where::TrustedArchive) return confinement_.OpenFile(location.base, location.parts);
+std::optional<ConfinedFile> GameFiles::OpenLoose(const Location& location, LinkAtName link) const {
+  if (location.where != Location::Where::TrustedArchive)
+    return confinement_.OpenFile(location.base, location.parts, link);
   // Taken as it is given, as the trusted folder beside it is.
   if (!FindLoose(location, EntryKind::File)) return std::nullopt;
   const fs::path file = location.base / location.parts.front();
-  OwnedDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const int noFollow = link == LinkAtName::Refuse ? O_NOFOLLOW : 0;
+  OwnedDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
   if (!opened.valid()) return std::nullopt;
   return ConfinedFile{std::move(opened), file};
 }
@@ -163,6 +165,14 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
   const auto location = Locate(gamePath);
   if (!location) return std::nullopt;
   return FindLoose(*location, EntryKind::Any);
+}
+
+std::unique_ptr<FileStream> GameFiles::OpenLooseFile(std::string_view gamePath, LinkAtName link) const {
+  const auto location = Locate(gamePath);
+  auto file = location ? OpenLoose(*location, link) : std::nullopt;
+  if (!file) return nullptr;
+  std::string error;
+  return FileStream::FromOpenFile(std::move(file->descriptor), error);
 }
 
 fs::path GameFiles::PathForWriting(std::string_view gamePath) const {

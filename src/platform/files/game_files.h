@@ -28,6 +28,7 @@
 #include "platform/files/folder_listing.h"
 #include "platform/files/game_path.h"
 #include "platform/files/path_lookup.h"
+#include "platform/files/regular_file.h"
 #include "platform/handles/handle_registry.h"
 
 namespace platform {
@@ -67,6 +68,12 @@ class GameFiles : public HandleOwner {
   // The disk path of an existing file or folder, found without regard to
   // case (archives are not looked into); nullopt if missing.
   std::optional<std::filesystem::path> FindOnDisk(std::string_view gamePath) const;
+  // The regular file FindOnDisk finds, opened in the same walk that finds
+  // it (archives are not looked into), so that what is read is what was
+  // judged; nullptr when it is missing, refused or no regular file.
+  // LastError is left as it was, as FindOnDisk leaves it. With
+  // LinkAtName::Refuse a link at the file's own name is no file.
+  std::unique_ptr<FileStream> OpenLooseFile(std::string_view gamePath, LinkAtName link = LinkAtName::Follow) const;
   // Where to create a file: the leading folders (and the file itself) that
   // exist are matched without regard to case, the rest of the path is kept
   // as given. Empty for a path that names nothing.
@@ -206,7 +213,7 @@ class GameFiles : public HandleOwner {
   // LastError to "file not found: <gamePath>".
   std::optional<FoundFile> FindFile(std::string_view gamePath, Lookup lookup);
   // The regular file of the location, opened in the walk that finds it.
-  std::optional<ConfinedFile> OpenLoose(const Location& location) const;
+  std::optional<ConfinedFile> OpenLoose(const Location& location, LinkAtName link = LinkAtName::Follow) const;
   // The folder of the location, held open.
   std::optional<ConfinedFolder> FindLooseFolder(const Location& location) const;
   std::unique_ptr<FileStream> OpenOnDisk(ConfinedFile file, std::string_view gamePath);

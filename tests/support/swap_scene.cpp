@@ -1,0 +1,120 @@
+#include "swap_scene.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
+#include <set>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+void PrintTo(const FolderSwap& swap, std::ostream* out) { *out << swap.name; }
+
+const std::vector<FolderSwap>& FolderSwaps() {
+  static const std::vector<FolderSwap> swaps{
+      {"FolderForALinkOut", "Data/Pic", "@/outside/Pic", false},
+      {"FolderForARelativeLinkOut", "Data/Pic", "../../outside/Pic", false},
+      {"FolderAboveForALinkOut", "Data", "@/outside", false},
+      {"FileForALinkOut", "Data/Pic/*", "@/outside/Pic/*", false},
+      {"FolderForALinkInside", "Data/Pic", "Other", true},
+      {"FolderForAnAbsoluteLinkInside", "Data/Pic", "@/game/Data/Other", true},
+      {"FolderForALinkOutAndBackIn", "Data/Pic", "../../game/Data/Other", true},
+  };
+  return swaps;
+}
+
+AccessWatch::AccessWatch() : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+AccessWatch::~AccessWatch() { ::close(descriptor_); }
+
+void AccessWatch::Watch(const fs::path& folder) const {
+  ::inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN | IN_ACCESS);
+}
+
+int AccessWatch::Take() const {
+  alignas(inotify_event) std::array<char, 4096> buffer{};
+  int events = 0;
+  for (ssize_t got; (got = ::read(descriptor_, buffer.data(), buffer.size())) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      ++events;
+    }
+  }
+  return events;
+}
+
+SwapScene::SwapScene(const FolderSwap& swap, platform::LinkWalk walk, int swapAt, const SwapFile& file)
+    : swap_(swap), file_(file), swapAt_(swapAt) {
+  temp_.Write("game/Data/Pic/" + file.name, file.inside);
+  temp_.Write("game/Data/Other/" + file.name, file.other);
+  temp_.Write("game/Data/Other/y.png", "other");
+  temp_.Write("outside/Pic/" + file.name, file.secret);
+  temp_.Write("outside/Pic/y.png", "secret");
+  temp_.Write("outside/Pic/z.png", "secret");
+  std::string target = Placed(swap.target);
+  if (target.starts_with("@")) target.replace(0, 1, temp_.path().native());
+  fs::create_symlink(target, temp_.path() / "staged");
+  files_ = std::make_unique<platform::GameFiles>(Game(), handles_);
+  files_->SetLinkWalk(walk);
+  files_->SetStepHook(Hook());
+  watch_.Watch(temp_.path() / "outside");
+  watch_.Watch(temp_.path() / "outside/Pic");
+}
+
+std::function<void()> SwapScene::Hook() {
+  return [this] {
+    if (steps_++ == swapAt_) SwapNow();
+  };
+}
+
+std::string SwapScene::Placed(std::string text) const {
+  if (const size_t star = text.find('*'); star != std::string::npos) text.replace(star, 1, file_.name);
+  return text;
+}
+
+void SwapScene::SwapNow() {
+  // The link made ready beside the game folder is exchanged with the entry
+  // in one step.
+  const fs::path entry = Game() / Placed(swap_.entry);
+  const fs::path staged = temp_.path() / "staged";
+  ASSERT_EQ(::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, entry.c_str(), RENAME_EXCHANGE), 0);
+  swapped_ = true;
+}
+
+void ExpectNothingOutsideAtEachStep(const FolderSwap& swap, platform::LinkWalk walk, const SwapFile& file,
+                                    const std::function<std::string(SwapScene& scene)>& lookup,
+                                    const SwapExpectation& expected) {
+  // What the lookup may give: the game's own file or listing, one reached
+  // through a link that stays inside, or nothing (the entry was between
+  // two states); never the outside one.
+  std::set<std::string> allowed{"-", expected.inGame};
+  if (swap.inside) allowed.insert(expected.throughLinkInside);
+  int swapAt = 0;
+  for (;; ++swapAt) {
+    ASSERT_LT(swapAt, 200) << "the walk never ends";
+    SwapScene scene(swap, walk, swapAt, file);
+    const std::string found = lookup(scene);
+    SCOPED_TRACE("swapped before step " + std::to_string(swapAt));
+    EXPECT_TRUE(allowed.contains(found)) << found;
+    EXPECT_EQ(scene.OutsideAccesses(), 0) << "something outside was opened or listed";
+    if (!scene.Swapped()) {
+      // Past the last step: the swap came after the lookup, which found
+      // what the game holds.
+      EXPECT_EQ(found, expected.inGame);
+      break;
+    }
+    // A lookup after the swap sees the link as it now is: followed where it
+    // stays inside, refused where it leads out.
+    EXPECT_EQ(lookup(scene), swap.inside ? expected.throughLinkInside : "-");
+    EXPECT_EQ(scene.OutsideAccesses(), 0);
+  }
+  EXPECT_GT(swapAt, 1) << "the lookup took too few steps to swap between";
+}
+
+}  // namespace testing_support
