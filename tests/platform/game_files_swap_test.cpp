@@ -89,7 +89,9 @@ const Lookup kLookups[] = {
 class SwapAtEachStep : public ::testing::TestWithParam<std::tuple<Lookup, FolderSwap, LinkWalk>> {};
 
 TEST_P(SwapAtEachStep, NothingOutsideIsReachedAndLinksInsideAreFollowed) {
-  const auto& [lookup, swap, walk] = GetParam();
+  const Lookup& lookup = std::get<0>(GetParam());
+  const FolderSwap& swap = std::get<1>(GetParam());
+  const LinkWalk walk = std::get<2>(GetParam());
   testing_support::ExpectNothingOutsideAtEachStep(
       swap, walk, {}, [&](testing_support::SwapScene& scene) { return lookup.run(scene.files()); },
       {lookup.inGame, lookup.throughLinkInside});

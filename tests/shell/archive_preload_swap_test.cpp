@@ -70,7 +70,8 @@ std::string PreloadFromScene(SwapScene& scene, platform::LinkWalk walk) {
 class PreloadAfterSwap : public ::testing::TestWithParam<std::tuple<FolderSwap, platform::LinkWalk>> {};
 
 TEST_P(PreloadAfterSwap, NothingOutsideIsRead) {
-  const auto& [swap, walk] = GetParam();
+  const auto& swap = std::get<0>(GetParam());
+  const platform::LinkWalk walk = std::get<1>(GetParam());
   testing_support::ExpectNothingOutsideAtEachStep(
       swap, walk, {"Map.tesk", AnArchive(), AnArchive(), AnArchive()},
       [walk](SwapScene& scene) { return PreloadFromScene(scene, walk); }, {"preloaded", "preloaded"});
