@@ -3,9 +3,6 @@
 // with "..", absolute, or through a link of any case at any step, an archive
 // standing for a folder included), reads, lists and opens nothing outside and
 // answers as for a missing file. Links that stay inside still work.
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -17,40 +14,12 @@
 #include "platform/files/file_bytes.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/folder_listing.h"
+#include "swap_scene.h"
 
 namespace platform::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sees every file or folder opened (read or listed) in the folders watched.
-class OpenWatch {
- public:
-  OpenWatch() : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-  ~OpenWatch() { ::close(descriptor_); }
-  OpenWatch(const OpenWatch&) = delete;
-  OpenWatch& operator=(const OpenWatch&) = delete;
-
-  bool Watch(const fs::path& folder) const {
-    return descriptor_ >= 0 && inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
-  }
-  // The number of opens and reads since the last call.
-  int Take() const {
-    alignas(inotify_event) std::array<char, 4096> buffer{};
-    int events = 0;
-    for (ssize_t got; (got = ::read(descriptor_, buffer.data(), buffer.size())) > 0;) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        ++events;
-      }
-    }
-    return events;
-  }
-
- private:
-  int descriptor_;
-};
 
 // The secrets outside the game folder, and the names in the game that lead
 // to them.
@@ -78,7 +47,7 @@ class ConfinedGame : public GameFilesArchives {
   }
   fs::path outside() const { return temp.path() / "outside"; }
 
-  OpenWatch watch;
+  testing_support::AccessWatch watch;  // every file or folder opened (read or listed) outside
 };
 
 // A form of name that leads out: a file and a folder of that form.

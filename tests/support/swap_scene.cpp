@@ -32,8 +32,8 @@ AccessWatch::AccessWatch() : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXE
 
 AccessWatch::~AccessWatch() { ::close(descriptor_); }
 
-void AccessWatch::Watch(const fs::path& folder) const {
-  ::inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN | IN_ACCESS);
+bool AccessWatch::Watch(const fs::path& folder) const {
+  return descriptor_ >= 0 && ::inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
 }
 
 int AccessWatch::Take() const {

@@ -51,7 +51,9 @@ class AccessWatch {
   AccessWatch(const AccessWatch&) = delete;
   AccessWatch& operator=(const AccessWatch&) = delete;
 
-  void Watch(const std::filesystem::path& folder) const;
+  // False when the folder cannot be watched.
+  bool Watch(const std::filesystem::path& folder) const;
+  // The number of opens and reads since the last call.
   int Take() const;
 
  private:

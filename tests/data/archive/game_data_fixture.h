@@ -14,6 +14,18 @@
 
 namespace archive::test {
 
+// "DX", the version, and the variant word at bytes 46..47 of a 64-byte
+// archive header: what the probe reads of an archive, with no body behind.
+inline std::string ArchiveHeaderBytes(uint16_t version, uint16_t variantWord) {
+  std::string header(64, '\0');
+  header[0] = 'D';
+  header[1] = 'X';
+  header[2] = static_cast<char>(version);
+  header[46] = static_cast<char>(variantWord & 0xFF);
+  header[47] = static_cast<char>(variantWord >> 8);
+  return header;
+}
+
 // A program folder (a fresh temporary folder) to build a game's files in.
 class BuiltGame {
  public:
@@ -26,15 +38,8 @@ class BuiltGame {
     std::filesystem::create_directories((temp.path() / relative).parent_path());
     EXPECT_TRUE(SmallGame().WriteTo(temp.path() / relative, options, error)) << error;
   }
-  // "DX", the version, and the variant word at bytes 44..47 of a 64-byte header.
   void RawHeader(const std::string& relative, uint16_t version, uint16_t variantWord) {
-    std::string header(64, '\0');
-    header[0] = 'D';
-    header[1] = 'X';
-    header[2] = static_cast<char>(version);
-    header[46] = static_cast<char>(variantWord & 0xFF);
-    header[47] = static_cast<char>(variantWord >> 8);
-    temp.Write(relative, header);
+    temp.Write(relative, ArchiveHeaderBytes(version, variantWord));
   }
   void List(const std::string& relative, const ListFile& list) {
     const auto bytes = EncodeListFile(list, 0x5A);

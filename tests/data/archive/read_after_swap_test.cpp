@@ -14,6 +14,7 @@
 #include "data/archive/data_locator.h"
 #include "data/archive/installation_file.h"
 #include "data/archive/list_file.h"
+#include "game_data_fixture.h"
 #include "swap_scene.h"
 
 namespace archive::test {
@@ -26,17 +27,6 @@ using testing_support::SwapScene;
 std::string ListFileBytes(const std::string& extension) {
   const auto bytes = EncodeListFile({ListKeySource::List, extension, "Key"}, 0x5A);
   return std::string(bytes.begin(), bytes.end());
-}
-
-// "DX", the version, and the variant word at bytes 46..47 of a 64-byte header.
-std::string HeaderBytes(uint16_t version, uint16_t variantWord) {
-  std::string header(64, '\0');
-  header[0] = 'D';
-  header[1] = 'X';
-  header[2] = static_cast<char>(version);
-  header[46] = static_cast<char>(variantWord & 0xFF);
-  header[47] = static_cast<char>(variantWord >> 8);
-  return header;
 }
 
 std::string InstallationFileBytes(const std::string& text) {
@@ -82,7 +72,7 @@ const Reader kReaders[] = {
      "in",
      "oth"},
     {"ArchiveProbe",
-     {"Game.tesk", "no archive", HeaderBytes(7, 0), HeaderBytes(8, 300)},
+     {"Game.tesk", "no archive", ArchiveHeaderBytes(7, 0), ArchiveHeaderBytes(8, 300)},
      [](SwapScene& scene) {
        const int probed = ProbeArchiveFile(scene.files(), "Data/Pic/Game.tesk");
        return probed == kProbeMissing || probed == kProbeFolder ? std::string("-") : std::to_string(probed);
