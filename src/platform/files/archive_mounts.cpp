@@ -1,7 +1,5 @@
 #include "platform/files/archive_mounts.h"
 
-#include <fcntl.h>
-
 #include <exception>
 
 #include "platform/files/path_lookup.h"
@@ -98,12 +96,8 @@ std::optional<fs::path> ArchiveMounts::FindArchiveFile(const FolderConfinement& 
 std::optional<ConfinedFile> ArchiveMounts::OpenArchiveFile(const FolderConfinement& confinement,
                                                            const fs::path& holder, const fs::path& file,
                                                            bool asGiven) {
-  if (asGiven) {
-    // A trusted folder's own archive, taken as it is given, as it was found.
-    OwnedDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!opened.valid()) return std::nullopt;
-    return ConfinedFile{std::move(opened), file};
-  }
+  // A trusted folder's own archive is taken as it is given, as it was found.
+  if (asGiven) return OpenAsGiven(file);
   return confinement.OpenFile(holder, {file.filename().native()});
 }
 

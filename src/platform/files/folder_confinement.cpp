@@ -271,4 +271,11 @@ std::optional<ConfinedFile> OpenInsideFolder(const fs::path& folder, const PathP
   return FolderConfinement(folder).OpenFile(folder, parts);
 }
 
+std::optional<ConfinedFile> OpenAsGiven(const fs::path& file, LinkAtName link) {
+  const int noFollow = link == LinkAtName::Refuse ? O_NOFOLLOW : 0;
+  OwnedDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
+  if (!opened.valid()) return std::nullopt;
+  return ConfinedFile{std::move(opened), file};
+}
+
 }  // namespace platform

@@ -192,5 +192,10 @@ std::optional<std::filesystem::path> ResolveInsideFolder(const std::filesystem::
 // as FolderConfinement with `folder` alone trusted opens it; nullopt when it
 // is missing or refused.
 std::optional<ConfinedFile> OpenInsideFolder(const std::filesystem::path& folder, const PathParts& parts);
+// `file` opened for reading as it is given, by its path (a file taken as the
+// trusted folder beside it is: a trusted folder's own archive); with
+// LinkAtName::Refuse not through a link at its name. nullopt when it cannot
+// be opened.
+std::optional<ConfinedFile> OpenAsGiven(const std::filesystem::path& file, LinkAtName link = LinkAtName::Follow);
 
 }  // namespace platform

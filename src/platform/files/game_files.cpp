@@ -1,7 +1,5 @@
 #include "platform/files/game_files.h"
 
-#include <fcntl.h>
-
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -131,11 +129,7 @@ std::optional<ConfinedFile> GameFiles::OpenLoose(const Location& location, LinkA
     return confinement_.OpenFile(location.base, location.parts, link);
   // Taken as it is given, as the trusted folder beside it is.
   if (!FindLoose(location, EntryKind::File)) return std::nullopt;
-  const fs::path file = location.base / location.parts.front();
-  const int noFollow = link == LinkAtName::Refuse ? O_NOFOLLOW : 0;
-  OwnedDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
-  if (!opened.valid()) return std::nullopt;
-  return ConfinedFile{std::move(opened), file};
+  return OpenAsGiven(location.base / location.parts.front(), link);
 }
 
 std::optional<ConfinedFolder> GameFiles::FindLooseFolder(const Location& location) const {
