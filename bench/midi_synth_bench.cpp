@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/midi/midi_synth.h"
@@ -85,16 +86,24 @@ void ReportRealTime(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kBlockFrames) / kOutputRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_MidiSynthBusyPiece(benchmark::State& state) {
-  platform::HandleRegistry handles;
-  platform::SoundMixer mixer(handles, kOutputRate);
+// A synthesizer with the sound font found here, playing into `mixer`; none,
+// with the benchmark skipped, when it cannot be made.
+std::shared_ptr<platform::MidiSynth> SynthPlayingInto(platform::SoundMixer& mixer, benchmark::State& state) {
   std::string error;
   auto synth = platform::MidiSynth::Create(platform::SoundFontCandidates(platform::SoundFontSearch{}), kOutputRate, error);
   if (!synth) {
     state.SkipWithError(error.c_str());
-    return;
+    return nullptr;
   }
   synth->OpenOutput(mixer, -1);
+  return synth;
+}
+
+void BM_MidiSynthBusyPiece(benchmark::State& state) {
+  platform::HandleRegistry handles;
+  platform::SoundMixer mixer(handles, kOutputRate);
+  auto synth = SynthPlayingInto(mixer, state);
+  if (!synth) return;
   const std::vector<uint8_t> piece = BusyPiece();
   synth->AddPiece(piece.data(), piece.size(), 1);
   synth->Play(1, 0, 0);
@@ -115,13 +124,8 @@ void BM_MidiStartLateInManyTempos(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   platform::HandleRegistry handles;
   platform::SoundMixer mixer(handles, kOutputRate);
-  std::string error;
-  auto synth = platform::MidiSynth::Create(platform::SoundFontCandidates(platform::SoundFontSearch{}), kOutputRate, error);
-  if (!synth) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  synth->OpenOutput(mixer, -1);
+  auto synth = SynthPlayingInto(mixer, state);
+  if (!synth) return;
   const std::vector<uint8_t> piece = TempoHeavyPiece(static_cast<int>(state.range(0)));
   synth->AddPiece(piece.data(), piece.size(), 1);
   double atZero = 0.0, late = 0.0;

@@ -5,7 +5,6 @@
 // falling as the track grows ("peak_MB" stays put), since the track is read
 // from the file as it plays and only its headers and restart points are held.
 #include <benchmark/benchmark.h>
-#include <ogg/ogg.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,7 +17,6 @@
 #include "platform/files/file_stream.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/movie/movie_player.h"
-#include "platform/movie/ogg_page_reader.h"
 #include "platform/render/renderer.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/time/clock.h"
@@ -31,7 +29,6 @@ namespace fs = std::filesystem;
 using bench_memory::PeakGrowth;
 
 constexpr int kRate = 44100;
-constexpr int kSoundSerial = 5678;  // the fixture's
 
 // A movie of `seconds` of small flat frames and of a noisy tone, written to
 // a file of its own; the bytes of its sound track's pages.
@@ -52,13 +49,7 @@ class MovieFile {
     const std::vector<uint8_t> movie = render_testing::EncodeTheoraMovie(layout);
     std::ofstream(path_, std::ios::binary)
         .write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
-    const auto source = platform::MovieSourceOfBytes(movie);
-    platform::OggPageReader reader(*source, 0);
-    ogg_page page;
-    int64_t at = 0;
-    while (reader.Next(page, at)) {
-      if (ogg_page_serialno(&page) == kSoundSerial) trackBytes_ += page.header_len + page.body_len;
-    }
+    trackBytes_ = static_cast<int64_t>(render_testing::SoundTrackPages(movie).size());
   }
   ~MovieFile() {
     std::error_code ignored;

@@ -2,27 +2,20 @@
 // it is, by its name, in the player's language.
 #include <gtest/gtest.h>
 
-#include "catalogue/system_language.h"
 #include "data/map_data.h"
 #include "data_game_fixture.h"
 #include "not_regular_file.h"
+#include "scoped_language.h"
 
 namespace data_testing {
 namespace {
 
 using testing_support::NotRegularRow;
 
-class MapNotRegular : public DataGameTest, public ::testing::WithParamInterface<NotRegularRow> {
- protected:
-  void TearDown() override {
-    g_systemLanguage = savedLanguage_;
-    DataGameTest::TearDown();
-  }
-  int32_t savedLanguage_ = g_systemLanguage;
-};
+class MapNotRegular : public DataGameTest, public ::testing::WithParamInterface<NotRegularRow> {};
 
 TEST_P(MapNotRegular, IsToldByNameInItsBox) {
-  g_systemLanguage = GetParam().language;
+  const testing_support::ScopedLanguage language(GetParam().language);
   ASSERT_TRUE(testing_support::MakeNotRegularFile(game_.path() / "Data/MapData/odd.mps", GetParam().kind));
   MapData loaded;
   EXPECT_FALSE(loaded.Load("MapData/odd.mps"));

@@ -34,7 +34,11 @@ class PictureDrawTest : public PictureTest {
     args.divY = divY;
     args.x = x;
     args.y = y;
-    ShowPictures(number, number, "white.png", args, false);
+    return ShowFile(number, "white.png", args);
+  }
+  // Picture `number` shown from `file`: its entry in the list.
+  Vizu_Picture& ShowFile(int32_t number, const char* file, const PictureShowArgs& args) {
+    ShowPictures(number, number, file, args, false);
     int32_t position = 0;
     FindPictureIndex(number, position);
     return g_pictureList.pictures.at(static_cast<size_t>(position));
@@ -194,10 +198,7 @@ TEST_F(PictureDrawTest, EachAnchorPutsItsPointOfTheBoxOnThePosition) {
     args.x = 100;
     args.y = 100;
     args.anchor = c.anchor;
-    ShowPictures(1, 1, "wide.png", args, false);
-    int32_t position = 0;
-    FindPictureIndex(1, position);
-    Vizu_Picture& p = g_pictureList.pictures.at(static_cast<size_t>(position));
+    Vizu_Picture& p = ShowFile(1, "wide.png", args);
     p.framesLeft = 0;
     p.Draw(false);
     EXPECT_EQ(p.drawnBounds, c.box) << "anchor " << c.anchor;
@@ -233,10 +234,7 @@ TEST_F(PictureDrawTest, ATurnedPictureLandsWhereItsAnchorAndVersionPutIt) {
     args.x = 100;
     args.y = 100;
     args.anchor = c.anchor;
-    ShowPictures(1, 1, "wide.png", args, false);
-    int32_t position = 0;
-    FindPictureIndex(1, position);
-    Vizu_Picture& p = g_pictureList.pictures.at(static_cast<size_t>(position));
+    Vizu_Picture& p = ShowFile(1, "wide.png", args);
     p.angle = p.angleFrom = 1800;
     p.zoomX = p.zoomXFrom = p.zoomY = p.zoomYFrom = c.zoom;
     p.framesLeft = 0;

@@ -2,25 +2,18 @@
 // as what it is, by its name, in the player's language.
 #include <gtest/gtest.h>
 
-#include "catalogue/system_language.h"
 #include "not_regular_file.h"
 #include "picture_fixture.h"
+#include "scoped_language.h"
 
 namespace {
 
 using testing_support::NotRegularRow;
 
-class PictureNotRegular : public picture_testing::PictureTest, public ::testing::WithParamInterface<NotRegularRow> {
- protected:
-  void TearDown() override {
-    g_systemLanguage = savedLanguage_;
-    PictureTest::TearDown();
-  }
-  int32_t savedLanguage_ = g_systemLanguage;
-};
+class PictureNotRegular : public picture_testing::PictureTest, public ::testing::WithParamInterface<NotRegularRow> {};
 
 TEST_P(PictureNotRegular, IsToldByNameInItsBox) {
-  g_systemLanguage = GetParam().language;
+  const testing_support::ScopedLanguage language(GetParam().language);
   ASSERT_TRUE(testing_support::MakeNotRegularFile(game_.path() / "Data/odd.png", GetParam().kind));
   ShowPictures(1, 1, "odd.png", PictureShowArgs{}, false);
   ASSERT_EQ(reports_.size(), 1u);

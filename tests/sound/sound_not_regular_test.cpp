@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "catalogue/system_language.h"
 #include "not_regular_file.h"
+#include "scoped_language.h"
 #include "sound/sound_entries.h"
 #include "sound_manager_fixture.h"
 
@@ -15,17 +15,10 @@ namespace {
 using namespace sound_entries;
 using testing_support::NotRegularRow;
 
-class SoundNotRegular : public SoundManagerTest, public ::testing::WithParamInterface<NotRegularRow> {
- protected:
-  void TearDown() override {
-    g_systemLanguage = savedLanguage_;
-    SoundManagerTest::TearDown();
-  }
-  int32_t savedLanguage_ = g_systemLanguage;
-};
+class SoundNotRegular : public SoundManagerTest, public ::testing::WithParamInterface<NotRegularRow> {};
 
 TEST_P(SoundNotRegular, IsToldByNameInItsBox) {
-  g_systemLanguage = GetParam().language;
+  const testing_support::ScopedLanguage language(GetParam().language);
   ASSERT_TRUE(testing_support::MakeNotRegularFile(game_.path() / "Data/odd.wav", GetParam().kind));
   Entry(SOUND_SE, 1, "odd.wav");
   g_soundManager.LoadById(SOUND_SE, 1);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "counting_movie_source.h"
 #include "platform/files/file_stream.h"
 #include "platform/movie/restart_index.h"
 #include "platform/movie/movie_player.h"
@@ -274,33 +275,12 @@ TEST(MoviePlayer, ALoopBackAfterJunkBetweenPagesShowsTheRightFrames) {
 
 // --- Movies from a file -------------------------------------------------------
 
-// Reads a file on disk, counting what is asked of it.
-class CountingSource final : public MovieSource {
- public:
-  explicit CountingSource(const std::filesystem::path& file) {
-    std::string error;
-    stream_ = FileStream::OpenOnDisk(file, error);
-  }
-  int64_t Size() const override { return stream_->Size(); }
-  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) override {
-    largestRead = std::max(largestRead, bytes);
-    const int64_t got = stream_->ReadAt(offset, buffer, bytes);
-    if (got > 0) read += got;
-    return got;
-  }
-  int64_t read = 0;
-  int64_t largestRead = 0;
-
- private:
-  std::unique_ptr<FileStream> stream_;
-};
-
 class MovieFileTest : public ::testing::Test {
  protected:
-  std::shared_ptr<CountingSource> Write(const Bytes& movie, uintmax_t paddedTo = 0) {
+  std::shared_ptr<render_testing::CountingMovieSource> Write(const Bytes& movie, uintmax_t paddedTo = 0) {
     const auto file = folder_.Write("movie.ogv", std::string_view(reinterpret_cast<const char*>(movie.data()), movie.size()));
     if (paddedTo > 0) std::filesystem::resize_file(file, paddedTo);
-    return std::make_shared<CountingSource>(file);
+    return std::make_shared<render_testing::CountingMovieSource>(file);
   }
   testing_support::TempFolder folder_;
 };
@@ -312,19 +292,19 @@ TEST_F(MovieFileTest, SeeksBackAndFarAheadFromTheKeyFrameBeforeReadingLittle) {
   auto stream = TheoraStream::Open(source, error);
   ASSERT_TRUE(stream) << error;
   ASSERT_EQ(stream->FrameCount(), 4000);
-  const int64_t atOpen = source->read;
+  const int64_t atOpen = source->read.load();
   EXPECT_EQ(atOpen, static_cast<int64_t>(movie.size()));
   FrameBuffer frame;
   for (int i : {0, 1, 3999, 3998, 1500, 1501, 1502, 7, 2001}) {
-    const int64_t before = source->read;
+    const int64_t before = source->read.load();
     ASSERT_TRUE(stream->DecodeFrame(i, frame)) << i;
     EXPECT_TRUE(ShowsColour(frame, Colour(i))) << "frame " << i;
     // A jump reads from the key frame's page on, one chunk or two, never
     // the movie again from its start.
-    EXPECT_LE(source->read - before, 2 * 64 * 1024) << "frame " << i;
+    EXPECT_LE(source->read.load() - before, 2 * 64 * 1024) << "frame " << i;
   }
   EXPECT_GT(static_cast<int64_t>(movie.size()), 2 * 64 * 1024) << "the movie is too short to tell";
-  EXPECT_LE(source->largestRead, 64 * 1024);
+  EXPECT_LE(source->largestRead.load(), 64 * 1024);
 }
 
 TEST_F(MovieFileTest, AMoviePaddedToAGibibytePlaysReadingOnlyWhatItHolds) {
@@ -339,15 +319,15 @@ TEST_F(MovieFileTest, AMoviePaddedToAGibibytePlaysReadingOnlyWhatItHolds) {
   EXPECT_EQ(player.FrameCount(handle), 30);
   // The padding after the streams' ends is not read: the opening reads the
   // movie and a chunk of the padding, the first frame a chunk again.
-  EXPECT_LE(source->read, 2 * (static_cast<int64_t>(movie.size()) + 64 * 1024) + 16);
+  EXPECT_LE(source->read.load(), 2 * (static_cast<int64_t>(movie.size()) + 64 * 1024) + 16);
   ASSERT_TRUE(player.Play(handle, true));
   for (int step = 0; step < 70; ++step) {
     clock.Advance(100000);
     player.Update();
   }
   EXPECT_TRUE(player.IsPlaying(handle));
-  EXPECT_LT(source->read, 1 << 20);  // twice round the loop
-  EXPECT_LE(source->largestRead, 64 * 1024);
+  EXPECT_LT(source->read.load(), 1 << 20);  // twice round the loop
+  EXPECT_LE(source->largestRead.load(), 64 * 1024);
 }
 
 }  // namespace

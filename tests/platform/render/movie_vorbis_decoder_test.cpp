@@ -3,16 +3,14 @@
 // pages taken out into a file of their own, and read from the file a little
 // at a time while it plays instead of held.
 #include <gtest/gtest.h>
-#include <ogg/ogg.h>
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 
+#include "counting_movie_source.h"
 #include "platform/files/file_stream.h"
 #include "platform/movie/movie_player.h"
 #include "platform/movie/movie_vorbis_decoder.h"
-#include "platform/movie/ogg_page_reader.h"
 #include "platform/movie/theora_stream.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/time/clock.h"
@@ -26,7 +24,6 @@ namespace {
 using render_testing::Bytes;
 
 constexpr int kRate = 22050;
-constexpr int kSoundSerial = 5678;  // the fixture's
 
 // `seconds` of picture at 10 frames a second, and of a sweeping tone (with
 // noise, which takes many more bytes).
@@ -43,21 +40,6 @@ Bytes MovieWithTone(int seconds, bool noisy = false) {
     if (noisy) layout.sound[i] += static_cast<float>((i * 2654435761u >> 16) % 1000) / 4000.0f - 0.125f;
   }
   return render_testing::EncodeTheoraMovie(layout);
-}
-
-// The sound track's pages of `movie`, one after another: an Ogg Vorbis file.
-Bytes SoundPages(const Bytes& movie) {
-  const auto source = MovieSourceOfBytes(movie);
-  OggPageReader reader(*source, 0);
-  Bytes out;
-  ogg_page page;
-  int64_t at = 0;
-  while (reader.Next(page, at)) {
-    if (ogg_page_serialno(&page) != kSoundSerial) continue;
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-  }
-  return out;
 }
 
 std::vector<float> ReadFrames(Decoder& decoder, int frames) {
@@ -82,7 +64,7 @@ TrackDecoders Decoders(const Bytes& movie) {
   if (!track) return decoders;
   decoders.fromMovie = OpenMovieVorbisDecoder(source, track, error);
   EXPECT_TRUE(decoders.fromMovie) << error;
-  decoders.ofPages = OpenDecoder(FileStream::FromMemory(SoundPages(movie)), error);
+  decoders.ofPages = OpenDecoder(FileStream::FromMemory(render_testing::SoundTrackPages(movie)), error);
   EXPECT_TRUE(decoders.ofPages) << error;
   return decoders;
 }
@@ -118,32 +100,13 @@ TEST(MovieVorbisDecoder, SeeksLandOnTheSameSamples) {
   }
 }
 
-// Reads a file on disk, counting the bytes asked of it.
-class CountingSource final : public MovieSource {
- public:
-  explicit CountingSource(const std::filesystem::path& file) {
-    std::string error;
-    stream_ = FileStream::OpenOnDisk(file, error);
-  }
-  int64_t Size() const override { return stream_->Size(); }
-  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) override {
-    const int64_t got = stream_->ReadAt(offset, buffer, bytes);
-    if (got > 0) read += got;
-    return got;
-  }
-  std::atomic<int64_t> read{0};
-
- private:
-  std::unique_ptr<FileStream> stream_;
-};
-
 TEST(MovieVorbisDecoder, ALongTrackIsReadFromTheMoviesFileAsItPlays) {
   const Bytes movie = MovieWithTone(60, true);
-  const int64_t soundBytes = static_cast<int64_t>(SoundPages(movie).size());
+  const int64_t soundBytes = static_cast<int64_t>(render_testing::SoundTrackPages(movie).size());
   testing_support::TempFolder folder;
   const auto file =
       folder.Write("movie.ogv", std::string_view(reinterpret_cast<const char*>(movie.data()), movie.size()));
-  const auto source = std::make_shared<CountingSource>(file);
+  const auto source = std::make_shared<render_testing::CountingMovieSource>(file);
 
   HandleRegistry handles;
   Renderer renderer(handles, 8, 8);

@@ -138,7 +138,7 @@ std::vector<Page> VorbisPages(const MovieLayout& layout) {
   vorbis_block block;
   vorbis_block_init(&dsp, &block);
 
-  PageCollector pages(5678);
+  PageCollector pages(kSoundTrackSerial);
   ogg_packet identification, comments, setup;
   vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &setup);
   std::vector<uint8_t> garbage;
@@ -221,6 +221,23 @@ std::vector<uint8_t> WithTheoraSizes(std::vector<uint8_t> movie, const TheoraSiz
   page.body_len = static_cast<long>(bodyLength);
   ogg_page_checksum_set(&page);
   return movie;
+}
+
+std::vector<uint8_t> SoundTrackPages(const std::vector<uint8_t>& movie) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(movie.size()));
+  std::memcpy(buffer, movie.data(), movie.size());
+  ogg_sync_wrote(&sync, static_cast<long>(movie.size()));
+  std::vector<uint8_t> pages;
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) == 1) {
+    if (ogg_page_serialno(&page) != kSoundTrackSerial) continue;
+    pages.insert(pages.end(), page.header, page.header + page.header_len);
+    pages.insert(pages.end(), page.body, page.body + page.body_len);
+  }
+  ogg_sync_clear(&sync);
+  return pages;
 }
 
 }  // namespace render_testing

@@ -30,6 +30,12 @@ struct MovieLayout {
 
 std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout);
 
+// The Ogg serial number of the sound track EncodeTheoraMovie writes.
+constexpr int kSoundTrackSerial = 5678;
+// The pages of the sound track of `movie` (made by EncodeTheoraMovie), one
+// after another as they stand in it: an Ogg Vorbis file of the track.
+std::vector<uint8_t> SoundTrackPages(const std::vector<uint8_t>& movie);
+
 // The sizes a Theora identification header holds, as it stores them: the
 // coded frame in 16-pixel macroblocks, the picture, and its offsets from the
 // frame's left and bottom edges.
