@@ -21,6 +21,7 @@
 #include "save/save_snapshot.h"
 #include "test_images.h"
 #include "theora_fixture.h"
+#include "vorbis_headers.h"
 
 namespace {
 
@@ -110,6 +111,28 @@ void PutLoopTagSeeds(const fs::path& folder) {
   Put(folder, "loop_tags_fuzz", 10, WriteOggVorbis(SynthTone(ToneSpec{440.0, 0.2, 0.5}, rate), rate, OggLoop{100, 900}));
 }
 
+// Vorbis setup headers past the bounds, and within them: alone, as the
+// third header of a stream, and a stream of an encoder's chained after
+// one of them.
+void PutVorbisSetupSeeds(const fs::path& folder) {
+  using namespace testing_support;
+  int index = 0;
+  std::vector<std::vector<uint8_t>> setups = {VorbisSetupHeader({{2}}), VorbisSetupHeader({{300, 2, 1}, {81, 4, 2}})};
+  for (const HostileVorbisSetup& hostile : HostileVorbisSetups()) {
+    // The large ones are left to the tests: a seed is best small.
+    if (hostile.books.size() <= 8) setups.push_back(VorbisSetupHeader(hostile.books));
+  }
+  for (const std::vector<uint8_t>& setup : setups) {
+    Put(folder, "vorbis_setup_fuzz", ++index, setup);
+    Put(folder, "vorbis_setup_fuzz", ++index, OggVorbisStream(setup));
+  }
+  const int rate = 8000;
+  std::vector<uint8_t> chained = OggVorbisStream(setups.back(), 2);
+  const std::vector<uint8_t> encoded = WriteOggVorbis(SynthTone(ToneSpec{440.0, 0.1, 0.5}, rate), rate);
+  chained.insert(chained.begin(), encoded.begin(), encoded.end());
+  Put(folder, "vorbis_setup_fuzz", ++index, chained);
+}
+
 // MIDI files: one held note, two tracks with tempo changes, and a division
 // in SMPTE frames.
 void PutMidiSeeds(const fs::path& folder) {
@@ -187,6 +210,7 @@ void PutOutsideFileSeeds(const fs::path& folder) {
   PutBmpSeeds(folder);
   PutWavSeeds(folder);
   PutLoopTagSeeds(folder);
+  PutVorbisSetupSeeds(folder);
   PutMidiSeeds(folder);
   PutMovieSeeds(folder);
   PutTexts(folder, "content_length_fuzz", {"1234", "0", "  12", "99999999999999999999", "12abc", ""});

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/movie/ogg_packet_cursor.h"
+#include "platform/sound/vorbis_setup_bounds.h"
 
 namespace platform {
 namespace {
@@ -26,6 +27,8 @@ class MovieVorbisDecoder final : public Decoder {
   }
 
   bool Open(std::string& error) {
+    // The track's scan checked its setup header; a track made otherwise is checked here.
+    if (!CheckVorbisSetup(track_->headers[2], error)) return false;
     for (int i = 0; i < 3; ++i) {
       std::vector<uint8_t> header = track_->headers[i];
       ogg_packet p = AsOggPacket(header, i);

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/movie/ogg_packet_cursor.h"
+#include "platform/sound/vorbis_setup_bounds.h"
 
 namespace platform {
 
@@ -34,6 +35,11 @@ void VorbisTrackScan::AddPage(const ogg_page& page, int64_t pageOffset) {
 }
 
 void VorbisTrackScan::TakeHeader(OggPacket& packet) {
+  // The setup header's books are checked before the library sizes its tables by them.
+  if (packet.complete && headersRead_ == 2 && !CheckVorbisSetup(packet.bytes, fault_)) {
+    broken_ = true;
+    return;
+  }
   ogg_packet p = AsOggPacket(packet.bytes, headersRead_);
   if (!packet.complete || vorbis_synthesis_headerin(&info_, &comment_, &p) != 0) {
     broken_ = true;
@@ -63,7 +69,7 @@ void VorbisTrackScan::TakeAudio(const OggPacket& packet) {
 
 std::shared_ptr<const VorbisTrack> VorbisTrackScan::Finish(std::string& error) {
   if (broken_ || headersRead_ < 3 || info_.channels <= 0 || info_.rate <= 0) {
-    error = "damaged Ogg Vorbis header";
+    error = fault_.empty() ? "damaged Ogg Vorbis header" : fault_;
     return nullptr;
   }
   track_->rate = static_cast<int>(std::min<long>(info_.rate, INT_MAX));

@@ -63,6 +63,7 @@ class VorbisTrackScan {
   vorbis_comment comment_;
   int headersRead_ = 0;
   bool broken_ = false;
+  std::string fault_;  // why the headers were refused, where our own check refused them
   long previousBlock_ = 0;  // block size of the last audio packet, 0 before the first
   int64_t position_ = 0;    // frames given once the last audio packet is decoded
   int64_t lastGranule_ = -1;

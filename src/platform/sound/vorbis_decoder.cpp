@@ -1,4 +1,7 @@
 // Ogg Vorbis through vorbisfile, read from the sound file through callbacks.
+// Every byte vorbisfile reads passes a VorbisLinkWatch first, so that no
+// setup header past the bounds of real encoders reaches the library, in the
+// first link or in any other.
 #include <vorbis/vorbisfile.h>
 
 #include <string_view>
@@ -6,44 +9,64 @@
 #include "platform/sound/decoder.h"
 #include "platform/sound/loop_tags.h"
 #include "platform/sound/stream_cursor.h"
+#include "platform/sound/vorbis_link_watch.h"
 
 namespace platform {
 namespace {
 
+// The sound file as vorbisfile reads it: through the watch.
+struct WatchedFile {
+  explicit WatchedFile(SoundFile file) : cursor(std::move(file)) {}
+  StreamCursor cursor;
+  VorbisLinkWatch watch;
+};
+
 size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
-  if (size == 0) return 0;
-  return static_cast<StreamCursor*>(source)->Read(buffer, size * count) / size;
+  auto& file = *static_cast<WatchedFile*>(source);
+  if (size == 0 || file.watch.Refused()) return 0;
+  const int64_t at = file.cursor.Tell();
+  const size_t got = file.cursor.Read(buffer, size * count);
+  if (!file.watch.Take(at, static_cast<const uint8_t*>(buffer), got)) return 0;
+  return got / size;
 }
 
 int SeekCallback(void* source, ogg_int64_t offset, int whence) {
-  return static_cast<StreamCursor*>(source)->Seek(offset, whence) ? 0 : -1;
+  auto& file = *static_cast<WatchedFile*>(source);
+  if (file.watch.Refused() || !file.cursor.Seek(offset, whence)) return -1;
+  file.watch.Restart();
+  return 0;
 }
 
-long TellCallback(void* source) { return static_cast<long>(static_cast<StreamCursor*>(source)->Tell()); }
+long TellCallback(void* source) { return static_cast<long>(static_cast<WatchedFile*>(source)->cursor.Tell()); }
 
 class VorbisDecoder final : public Decoder {
  public:
-  explicit VorbisDecoder(SoundFile file) : cursor_(std::move(file)) {}
+  explicit VorbisDecoder(SoundFile file) : file_(std::move(file)) {}
   ~VorbisDecoder() override {
-    if (open_) ov_clear(&file_);
+    if (open_) ov_clear(&vorbis_);
   }
 
   bool Open(std::string& error) {
     const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
-    if (ov_open_callbacks(&cursor_, &file_, nullptr, 0, callbacks) != 0) {
+    const int opened = ov_open_callbacks(&file_, &vorbis_, nullptr, 0, callbacks);
+    open_ = opened == 0;
+    if (file_.watch.Refused()) {
+      error = file_.watch.Error();
+      return false;
+    }
+    if (!open_) {
       error = "damaged Ogg Vorbis file";
       return false;
     }
-    open_ = true;
-    const vorbis_info* info = ov_info(&file_, -1);
+    const vorbis_info* info = ov_info(&vorbis_, -1);
     if (info == nullptr || info->channels <= 0 || info->rate <= 0) {
       error = "damaged Ogg Vorbis header";
       return false;
     }
     info_.rate = static_cast<int>(info->rate);
     info_.channels = info->channels;
-    info_.frames = ov_pcm_total(&file_, -1);
-    if (const vorbis_comment* comments = ov_comment(&file_, -1)) {
+    info_.frames = ov_pcm_total(&vorbis_, -1);
+    if (const vorbis_comment* comments = ov_comment(&vorbis_, -1)) {
       for (int i = 0; i < comments->comments; ++i)
         ReadLoopTagComment(std::string_view(comments->user_comments[i], comments->comment_lengths[i]), info_.tags);
     }
@@ -56,10 +79,10 @@ class VorbisDecoder final : public Decoder {
     while (written < frames) {
       float** channels = nullptr;
       int link = 0;
-      const long got = ov_read_float(&file_, &channels, frames - written, &link);
+      const long got = ov_read_float(&vorbis_, &channels, frames - written, &link);
       if (got == OV_HOLE && ++holes < 8) continue;  // a gap in the data: skip it
       if (got <= 0) break;
-      const vorbis_info* info = ov_info(&file_, link);
+      const vorbis_info* info = ov_info(&vorbis_, link);
       const int count = info != nullptr ? info->channels : 1;
       for (long i = 0; i < got; ++i) {
         const float left = channels[0][i];
@@ -71,11 +94,11 @@ class VorbisDecoder final : public Decoder {
     return written;
   }
 
-  bool Seek(int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
+  bool Seek(int64_t frame) override { return ov_pcm_seek(&vorbis_, frame) == 0; }
 
  private:
-  StreamCursor cursor_;
-  OggVorbis_File file_{};
+  WatchedFile file_;
+  OggVorbis_File vorbis_{};
   bool open_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "temp_folder.h"
 #include "test_images.h"
 #include "theora_fixture.h"
+#include "vorbis_headers.h"
 
 namespace platform {
 namespace {
@@ -26,13 +27,15 @@ using render_testing::Bytes;
 constexpr int kRate = 22050;
 
 // `seconds` of picture at 10 frames a second, and of a sweeping tone (with
-// noise, which takes many more bytes).
-Bytes MovieWithTone(int seconds, bool noisy = false) {
+// noise, which takes many more bytes); `setup` in place of the encoder's
+// setup header when not empty.
+Bytes MovieWithTone(int seconds, bool noisy = false, const Bytes& setup = {}) {
   render_testing::MovieLayout layout;
   layout.width = 32;
   layout.height = 32;
   layout.frameColours.assign(static_cast<size_t>(seconds) * 10, 0x808080);
   layout.soundRate = kRate;
+  layout.soundSetup = setup;
   layout.sound.resize(static_cast<size_t>(seconds) * kRate);
   for (size_t i = 0; i < layout.sound.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
@@ -136,6 +139,60 @@ TEST(MovieVorbisDecoder, ALongTrackIsReadFromTheMoviesFileAsItPlays) {
   EXPECT_LT(whilePlaying, soundBytes / 3) << "of " << soundBytes;
   EXPECT_GT(soundBytes, 4 * 64 * 1024) << "the track is too short to tell";
 }
+
+class HostileSetupInAMovie : public ::testing::TestWithParam<testing_support::HostileVorbisSetup> {};
+
+TEST_P(HostileSetupInAMovie, IsRefusedByNameAndThePicturePlaysWithoutSound) {
+  const Bytes movie = MovieWithTone(1, false, testing_support::VorbisSetupHeader(GetParam().books));
+  // The track's scan refuses the header, naming what is past the bounds.
+  VorbisTrackScan scan(render_testing::kSoundTrackSerial);
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(movie.size()));
+  std::copy(movie.begin(), movie.end(), buffer);
+  ogg_sync_wrote(&sync, static_cast<long>(movie.size()));
+  ogg_page page;
+  for (int64_t at = 0; ogg_sync_pageout(&sync, &page) == 1; at += page.header_len + page.body_len)
+    scan.AddPage(page, at);
+  ogg_sync_clear(&sync);
+  std::string error;
+  EXPECT_FALSE(scan.Finish(error));
+  EXPECT_NE(error.find("damaged Ogg Vorbis header"), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().refusal), std::string::npos) << error;
+
+  // The movie shows its picture, silent.
+  HandleRegistry handles;
+  Renderer renderer(handles, 8, 8);
+  VirtualClock clock;
+  SoundMixer mixer(handles, kRate);
+  MoviePlayer player(renderer, clock, mixer);
+  const int handle = player.Open(movie);
+  ASSERT_GT(handle, 0) << player.LastError();
+  EXPECT_FALSE(player.HasSound(handle));
+  ASSERT_TRUE(player.Play(handle, false));
+  clock.Advance(300000);
+  player.Update();
+  EXPECT_EQ(player.PositionMillis(handle), 300);
+}
+
+// A track's decoder checks the setup header it is given as the scan does.
+TEST_P(HostileSetupInAMovie, IsRefusedByTheTracksDecoder) {
+  const Bytes movie = MovieWithTone(1);
+  const auto source = MovieSourceOfBytes(movie);
+  std::string error;
+  std::shared_ptr<const VorbisTrack> track;
+  ASSERT_TRUE(TheoraStream::Open(source, error, &track)) << error;
+  ASSERT_TRUE(track);
+  auto hostile = std::make_shared<VorbisTrack>(*track);
+  hostile->headers[2] = testing_support::VorbisSetupHeader(GetParam().books);
+  EXPECT_FALSE(OpenMovieVorbisDecoder(source, hostile, error));
+  EXPECT_NE(error.find(GetParam().refusal), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, HostileSetupInAMovie, ::testing::ValuesIn(testing_support::HostileVorbisSetups()),
+                         [](const ::testing::TestParamInfo<testing_support::HostileVorbisSetup>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace platform

@@ -143,6 +143,11 @@ std::vector<Page> VorbisPages(const MovieLayout& layout) {
   vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &setup);
   std::vector<uint8_t> garbage;
   if (layout.soundDamage == SoundDamage::GarbageSetup) MakeGarbage(setup, garbage, 5);
+  std::vector<uint8_t> replacedSetup = layout.soundSetup;
+  if (!replacedSetup.empty()) {
+    setup.packet = replacedSetup.data();
+    setup.bytes = static_cast<long>(replacedSetup.size());
+  }
   pages.Header(identification);
   pages.Header(comments);
   pages.Header(setup);

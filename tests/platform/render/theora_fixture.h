@@ -26,6 +26,7 @@ struct MovieLayout {
   std::vector<float> sound;            // mono samples of the sound track; none when empty
   int soundRate = 44100;
   SoundDamage soundDamage = SoundDamage::None;
+  std::vector<uint8_t> soundSetup;  // a Vorbis setup header in place of the encoder's, when not empty
 };
 
 std::vector<uint8_t> EncodeTheoraMovie(const MovieLayout& layout);
