@@ -69,9 +69,9 @@ struct InGameFolder {
   platform::PathParts below;
 };
 
-std::optional<InGameFolder> PlaceInGameFolder(std::string_view path) {
+std::optional<InGameFolder> PlaceInFolder(const std::filesystem::path& gameFolder, std::string_view path) {
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::absolute(GameFolder(), error);
+  const std::filesystem::path folder = std::filesystem::absolute(gameFolder, error);
   if (error) return std::nullopt;
   const platform::PathParts folderParts = platform::PartsOfFolder(folder);
   const auto parts = platform::AbsoluteGamePath(path, folderParts);
@@ -106,10 +106,15 @@ void SetGamePathWalk(platform::LinkWalk walk, std::function<void()> stepHook) {
 
 void ResetGamePathWalk() { TheGamePathWalk() = {}; }
 
-std::optional<platform::WritePlace> PlaceConfinedGamePath(std::string_view path, platform::MissingFolders missing) {
-  const auto placed = PlaceInGameFolder(path);
+std::optional<platform::WritePlace> PlaceConfinedPathIn(const std::filesystem::path& gameFolder, std::string_view path,
+                                                        platform::MissingFolders missing) {
+  const auto placed = PlaceInFolder(gameFolder, path);
   if (!placed) return std::nullopt;
   return ConfinementOf(placed->folder).PlaceForWriting(placed->folder, placed->below, missing);
+}
+
+std::optional<platform::WritePlace> PlaceConfinedGamePath(std::string_view path, platform::MissingFolders missing) {
+  return PlaceConfinedPathIn(GameFolder(), path, missing);
 }
 
 std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path) {
@@ -118,7 +123,7 @@ std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path)
 }
 
 std::optional<platform::ConfinedFile> OpenConfinedGameFileAsIs(std::string_view path) {
-  const auto placed = PlaceInGameFolder(path);
+  const auto placed = PlaceInFolder(GameFolder(), path);
   return placed ? ConfinementOf(placed->folder).OpenFile(placed->folder, placed->below) : std::nullopt;
 }
 

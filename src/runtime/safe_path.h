@@ -57,6 +57,11 @@ std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path)
 // The place of that path, as PlaceGamePath gives it.
 std::optional<platform::WritePlace> PlaceConfinedGamePath(
     std::string_view path, platform::MissingFolders missing = platform::MissingFolders::Keep);
+// The same in the game folder `gameFolder` given (a path relative to it, or
+// one below it), for work that runs beside the game, off its thread.
+std::optional<platform::WritePlace> PlaceConfinedPathIn(
+    const std::filesystem::path& gameFolder, std::string_view path,
+    platform::MissingFolders missing = platform::MissingFolders::Keep);
 // The regular file ConfinedGameDiskPath finds, opened for reading in the
 // same walk that confines it (its kind told); nullopt when it is missing or
 // refused.
