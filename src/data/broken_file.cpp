@@ -10,12 +10,17 @@
 
 namespace {
 
-// The file on disk that `fileName` names, found the way it was opened.
-std::optional<std::filesystem::path> DiskFileOf(const std::string& fileName) {
-  if (platform::HasKit() && platform::TheKit().HasGameFiles()) return platform::TheKit().files().FindOnDisk(fileName);
+// Renames the file on disk that `fileName` names, found the way it was
+// opened: in the game's files, in the folder held by the walk that judged
+// its name.
+void RenameBrokenFile(const std::string& fileName) {
+  if (platform::HasKit() && platform::TheKit().HasGameFiles()) {
+    const auto place = platform::TheKit().files().PlaceForWriting(fileName);
+    if (place && place->Ready()) RenameWithFreeSuffixIn(place->fd(), place->name, ".broken");
+    return;
+  }
   std::error_code error;
-  if (std::filesystem::is_regular_file(fileName, error)) return std::filesystem::path(fileName);
-  return std::nullopt;
+  if (std::filesystem::is_regular_file(fileName, error)) RenameToBroken(fileName);
 }
 
 std::function<void(const std::string&)>& BrokenFileHandler() {
@@ -35,7 +40,7 @@ void HandleBrokenFile(const std::string& fileName) {
   ReportErrorAtAnyStage(FormatCatalogText("ファイル %s が改竄されたか、破損している可能性があります。\n"
                                      "ファイル名を変更しました。",
                                      {fileName}));
-  if (const auto disk = DiskFileOf(fileName)) RenameToBroken(*disk);
+  RenameBrokenFile(fileName);
   EndProgram(1);
 }
 

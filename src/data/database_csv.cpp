@@ -11,9 +11,10 @@
 #include "data/file_cursor.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
-#include "runtime/file_writing.h"
+#include "platform/files/confined_writes.h"
 #include "runtime/game_folders.h"
 #include "runtime/leading_number.h"
+#include "runtime/safe_path.h"
 #include "runtime/text_conversion.h"
 #include "runtime/utf8_text.h"
 
@@ -176,9 +177,14 @@ bool Vizu_Database::ExportCsv(const std::string& path, int32_t type, int32_t fir
     }
     text += "\r\n";
   }
-  // Written whole beside the old file and renamed over it: a failed write
-  // leaves the old file as it was.
-  return WriteFileReplacing(ResolveGamePath(path), text);
+  // Written whole beside the old file and renamed over it, in the folder held
+  // by the walk that judged the path's names (the folders missing made in
+  // it): a failed write leaves the old file as it was, and nothing is
+  // written through a folder another process swapped for a link.
+  const auto place = PlaceConfinedGamePath(ResolveGamePath(path).native(), platform::MissingFolders::Make);
+  std::string reason;
+  const auto fill = [&text](int fd, std::string&) { return platform::WriteAllBytes(fd, text); };
+  return place && platform::WriteWholeFileAt(*place, fill, reason) == platform::WholeFileResult::Written;
 }
 
 int32_t Vizu_Database::ImportCsv(const std::string& path, int32_t type, int32_t first, int32_t maxRows, bool write) {

@@ -9,7 +9,6 @@
 #include "interpreter/services/text_services.h"
 #include "interpreter/vizu_interpreter.h"
 #include "runtime/error_reporter.h"
-#include "runtime/folder_tree.h"
 #include "runtime/safe_path.h"
 #include "text/token_conversions.h"
 
@@ -41,8 +40,7 @@ uint8_t Vizu_Interpreter::CommandDatabaseCsv() {
   if (count <= 0) return 1;
   const std::string path = TokensToEscapeText(
       TheTextServices().ExpandEscapeCodes(StringOrEmpty(command, 0), eventId, commonEventNumber, mapNumber));
-  const GamePathOnDisk located = LocateGamePath(path, 1);
-  if (located.verdict != GamePathVerdict::Accepted) {
+  if (CheckGamePath(path, 1) != GamePathVerdict::Accepted) {
     ReportError(true, GetCatalogText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), path,
                 BuildErrorLocation());
     return 1;
@@ -54,8 +52,9 @@ uint8_t Vizu_Interpreter::CommandDatabaseCsv() {
     case CSV_EXPORT:
       // The export stops at the last entry.
       if (int64_t{count} >= int64_t{entries} - data) count = static_cast<int32_t>(std::max<int64_t>(int64_t{entries} - data, 0));
-      CreateFoldersAbove(located.disk);  // one that cannot be made fails the export
-      database.ExportCsv(located.disk.string(), type, data, count);
+      // Its folders made in the walk that judges the names again; one that
+      // cannot be made fails the export.
+      database.ExportCsv(path, type, data, count);
       break;
     case CSV_IMPORT:
       if (end >= entries) {

@@ -1,34 +1,13 @@
 #include "interpreter/game_file_copy.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "interpreter/game_path_check.h"
 #include "interpreter/vizu_interpreter.h"
-#include "platform/files/whole_file_writer.h"
+#include "platform/files/confined_writes.h"
 #include "runtime/error_reporter.h"
-
-namespace {
-
-// The regular file at `path` open for reading; -1 for anything else (a
-// folder, a pipe, a device: nothing that could stall the copy).
-int OpenSourceFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-}  // namespace
+#include "runtime/game_folders.h"
+#include "runtime/safe_path.h"
 
 void CopyGameFile(const std::string& text) {
   const size_t arrows = text.find(">>");
@@ -38,22 +17,18 @@ void CopyGameFile(const std::string& text) {
   }
   const std::string source = text.substr(0, arrows);
   const std::string destination = text.substr(arrows + 2);
-  const std::optional<std::filesystem::path> from = ConfineGamePath(source);
-  if (!from) return;
-  const std::optional<std::filesystem::path> to = ConfineGamePath(destination);
+  if (!AcceptGamePath(source)) return;
+  const std::optional<platform::WritePlace> to = ConfineGamePlace(destination);
   if (!to) return;
-  const std::filesystem::path& target = *to;
-  // Copied in pieces: the file may be far larger than memory should hold.
-  if (const int source = OpenSourceFile(*from); source >= 0) {
+  // The source is opened in the walk that judges its names (only a regular
+  // file: nothing that could stall the copy), and copied in pieces: it may
+  // be far larger than memory should hold.
+  const auto from = OpenConfinedGameFileAsIs(ResolveGamePath(source).native());
+  if (from && from->kind == platform::OwnKind::File) {
     std::string reason;
-    platform::WriteWholeFile(
-        target, [source](int fd, std::string&) { return platform::CopyAllBytes(source, fd); }, reason);
-    ::close(source);
+    const int in = from->descriptor.get();
+    platform::WriteWholeFileAt(*to, [in](int fd, std::string&) { return platform::CopyAllBytes(in, fd); }, reason);
     return;
   }
-  std::error_code error;
-  const auto kind = std::filesystem::symlink_status(target, error).type();
-  if (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::symlink)
-    std::filesystem::remove(target, error);
+  platform::RemoveFileAt(*to);
 }
-

@@ -5,15 +5,21 @@
 #include "runtime/error_reporter.h"
 #include "runtime/safe_path.h"
 
-std::optional<std::filesystem::path> ConfineGamePath(const std::string& path, const std::string& shown) {
-  GamePathOnDisk located = LocateGamePath(path, 1);
-  if (located.verdict == GamePathVerdict::Accepted) return std::move(located.disk);
+std::optional<platform::WritePlace> ConfineGamePlace(const std::string& path, const std::string& shown,
+                                                    platform::MissingFolders missing) {
+  GamePathPlace placed = PlaceGamePath(path, 1, missing);
+  if (placed.verdict == GamePathVerdict::Accepted) return std::move(placed.place);
   const std::string message =
-      located.verdict == GamePathVerdict::TooLong
+      placed.verdict == GamePathVerdict::TooLong
           ? GetCatalogText("エラー：ファイル名が長すぎます")
           : GetCatalogText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
   ReportError(true, message, shown.empty() ? path : shown, BuildErrorLocation());
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> ConfineGamePath(const std::string& path, const std::string& shown) {
+  const auto place = ConfineGamePlace(path, shown);
+  return place ? std::optional<std::filesystem::path>(place->Path()) : std::nullopt;
 }
 
 bool AcceptGamePath(const std::string& path, const std::string& shown) {

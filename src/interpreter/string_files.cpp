@@ -15,6 +15,7 @@
 #include "interpreter/game_path_check.h"
 #include "interpreter/string_command_parts.h"
 #include "interpreter/vizu_interpreter.h"
+#include "platform/files/confined_writes.h"
 #include "platform/files/folder_confinement.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/whole_file_writer.h"
@@ -22,7 +23,6 @@
 #include "runtime/char_code_types.h"
 #include "runtime/error_reporter.h"
 #include "runtime/file_writing.h"
-#include "runtime/folder_tree.h"
 #include "runtime/game_folders.h"
 #include "runtime/safe_path.h"
 #include "runtime/text_conversion.h"
@@ -134,19 +134,24 @@ void WriteTextFile(const std::string& source, const std::string& text, std::opti
     return;
   }
   const std::string path = TokensToEscapeText(source);
-  const std::optional<std::filesystem::path> disk = ConfineGamePath(path, source);
-  if (!disk) return;
+  if (!AcceptGamePath(path, source)) return;
   if (IsBasicDataFile(path)) {
     ReportError(true,
                 GetCatalogText("【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"),
                 path, BuildErrorLocation());
     return;
   }
-  CreateFoldersAbove(*disk);  // one that cannot be made fails the write below
   std::string bytes = TokensToEscapeText(text);
   if (!DataIsUtf8()) bytes = Utf8ToAnsi(bytes, GameLocaleName());
   if (encoding == WRITE_WITH_BOM && !std::string_view(bytes).starts_with(UTF8_BOM)) bytes.insert(0, UTF8_BOM);
-  if (!WriteFileReplacing(*disk, ToCrLfLineEnds(bytes)))
+  // Its folders made and the file written in the walk that judges the names
+  // again: one that cannot be made fails the write.
+  const std::optional<platform::WritePlace> place =
+      PlaceGamePath(path, 1, platform::MissingFolders::Make).place;
+  const std::string crLf = ToCrLfLineEnds(bytes);
+  std::string reason;
+  const auto fill = [&crLf](int fd, std::string&) { return platform::WriteAllBytes(fd, crLf); };
+  if (!place || platform::WriteWholeFileAt(*place, fill, reason) != platform::WholeFileResult::Written)
     ReportError(true, GetCatalogText("【テキスト出力】 ファイルを出力できませんでした。"),
                 GetCatalogText("フォルダが存在しないか、アクセス制限されている可能性があります"), path);
 }

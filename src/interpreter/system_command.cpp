@@ -16,6 +16,7 @@
 #include "interpreter/services/program_services.h"
 #include "interpreter/services/text_services.h"
 #include "interpreter/vizu_interpreter.h"
+#include "platform/files/confined_writes.h"
 #include "platform/image/jpeg_writer.h"
 #include "platform/kit.h"
 #include "runtime/error_reporter.h"
@@ -41,21 +42,18 @@ constexpr int32_t MAP_SETTING_ENTRY_LIMIT = 100'000;
 
 // One folder (not its parents); one that exists or cannot be made is passed over.
 void CreateFolder(const std::string& path) {
-  const std::optional<std::filesystem::path> folder = ConfineGamePath(path);
-  if (!folder) return;
-  std::error_code ignored;
-  std::filesystem::create_directory(*folder, ignored);
+  if (const std::optional<platform::WritePlace> folder = ConfineGamePlace(path)) platform::MakeFolderAt(*folder);
 }
 
 // The screen from (0, 0) to the game's screen size, as a JPEG file.
 void SaveScreen(const std::string& name) {
-  const std::optional<std::filesystem::path> file = ConfineGamePath(name);
-  if (!file || !platform::HasKit()) return;
+  const std::optional<platform::WritePlace> file = ConfineGamePlace(name);
+  if (!file || !file->Ready() || !platform::HasKit()) return;
   platform::FrameView screen = platform::TheKit().renderer().Screen();
   screen.width = std::min(screen.width, static_cast<int>(g_screenWidth));
   screen.height = std::min(screen.height, static_cast<int>(g_screenHeight));
   std::string ignored;
-  platform::SaveJpeg(screen, *file, SCREEN_JPEG_QUALITY, ignored, platform::JpegChroma::Half2x1);
+  platform::SaveJpegIn(screen, file->fd(), file->name, SCREEN_JPEG_QUALITY, ignored, platform::JpegChroma::Half2x1);
 }
 
 void ApplyMapSetting(const std::string& text) {

@@ -155,33 +155,42 @@ bool MoveFileWhole(const fs::path& from, const fs::path& to) {
   return fromFolder && toFolder && MoveFileWholeAt(*fromFolder, from.filename(), *toFolder, to.filename());
 }
 
-bool MergeDownloadFolderInto(const fs::path& dataFolder, const MergeFileMover& mover) {
-  auto data = FolderHandle::Open(dataFolder);
-  if (!data) return true;
-  const auto entries = data->List();
+bool MergeDownloadFolderInto(const FolderHandle& data, const MergeFileMover& mover) {
+  const auto entries = data.List();
   if (!entries) return false;
   bool whole = true;
   for (const OwnEntry& entry : *entries) {
     // A link at the folder's name is no download folder: it stays.
     if (entry.kind != OwnKind::Folder || !platform::NamesMatchIgnoringCase(entry.name, DOWNLOAD_FOLDER_NAME)) continue;
-    auto source = data->OpenChild(entry.name);
-    auto target = FolderHandle::Open(dataFolder);
+    // Both ends entered from the data folder held: nothing another process
+    // renames meanwhile turns either into a folder elsewhere.
+    auto source = data.OpenChild(entry.name);
+    auto target = data.Reopen();
     if (!source || !target || !MergeTree(std::move(*source), std::move(*target), mover)) {
       whole = false;
       break;
     }
-    data->RemoveEmptyFolder(entry.name);  // only when nothing was left behind
-    if (data->KindOf(entry.name) != OwnKind::Missing) whole = false;
+    data.RemoveEmptyFolder(entry.name);  // only when nothing was left behind
+    if (data.KindOf(entry.name) != OwnKind::Missing) whole = false;
   }
   return whole;
 }
 
+bool MergeDownloadFolderInto(const fs::path& dataFolder, const MergeFileMover& mover) {
+  const auto data = FolderHandle::Open(dataFolder);
+  return !data || MergeDownloadFolderInto(*data, mover);
+}
+
+bool MergeDownloadFolderOf(const platform::GameFiles& files, std::string_view dataPath) {
+  // The data folder is found as the game's names are, and held open by the
+  // walk that found it: a data folder that leads out of the game folder
+  // through a link (one the user did not name) is none, and nothing is
+  // merged there.
+  const auto data = files.OpenFolderOnDisk(dataPath);
+  return !data || MergeDownloadFolderInto(data->handle);
+}
+
 void MergeDownloadFolder() {
   if (g_dataPath.empty() || !platform::HasKit() || !platform::TheKit().HasGameFiles()) return;
-  // The data folder is found as the game's names are: a data folder that
-  // leads out of the game folder through a link (one the user did not name)
-  // is none, and nothing is merged there.
-  const auto dataFolder = platform::TheKit().files().FindOnDisk(g_dataPath);
-  if (!dataFolder || !platform::IsEntryOfKind(*dataFolder, platform::EntryKind::Folder)) return;
-  MergeDownloadFolderInto(*dataFolder);
+  MergeDownloadFolderOf(platform::TheKit().files(), g_dataPath);
 }

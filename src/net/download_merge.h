@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/files/folder_handle.h"
+#include "platform/files/game_files.h"
 
 // Moves the file `fromName` of `from` over `toName` of `to` whole; false
 // when it could not.
@@ -32,4 +34,10 @@ bool MoveFileWhole(const std::filesystem::path& from, const std::filesystem::pat
 // first file that cannot be moved, or once a termination signal has come
 // before its next step: the next entry of a folder, or the climb back from
 // a folder it finished. False when something was left behind.
+bool MergeDownloadFolderInto(const platform::FolderHandle& data, const MergeFileMover& mover = MoveFileWholeAt);
+// The same for the data folder at `dataFolder`, opened once as it is given.
 bool MergeDownloadFolderInto(const std::filesystem::path& dataFolder, const MergeFileMover& mover = MoveFileWholeAt);
+// The same for the game's data folder `dataPath`, found as the game's names
+// are and held open by the walk that finds it (nothing is merged into a
+// folder it refuses).
+bool MergeDownloadFolderOf(const platform::GameFiles& files, std::string_view dataPath);

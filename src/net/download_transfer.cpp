@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "catalogue/catalog_format.h"
@@ -94,12 +95,13 @@ class Worker {
   void Fail() { job_.status.store(-1); }
 
   // The temporary file's first name, "<name>_tmp" in the game folder.
-  std::string TemporaryBaseName() const { return job_.gameFolder + job_.fileName + "_tmp"; }
+  std::string TemporaryName() const { return job_.fileName + "_tmp"; }
+  std::string TemporaryBaseName() const { return job_.gameFolder + TemporaryName(); }
 
   void Transfer() {
-    const std::string finalPath =
+    std::optional<platform::WritePlace> destination =
         PrepareDestination(job_.gameFolder, NormaliseSlashes(job_.destination), job_.fileName);
-    if (finalPath.empty()) {
+    if (!destination) {
       job_.errorText1 = GetCatalogText("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
       job_.errorText2 = job_.destination;
       return Fail();
@@ -131,7 +133,7 @@ class Worker {
       if (job_.cancel.load()) return;
       if (!written) return Fail();
     }
-    Deliver(finalPath);
+    Deliver(*destination);
   }
 
   // The body goes to the temporary file as it arrives; only a text result
@@ -188,7 +190,7 @@ class Worker {
     return true;
   }
 
-  void Deliver(const std::string& finalPath) {
+  void Deliver(const platform::WritePlace& destination) {
     if (job_.keepInMemory) {
       job_.status.store(1);
       return;
@@ -199,7 +201,7 @@ class Worker {
       // or where a folder holds that name, under the name it was made with.
       // It has failed only when its file is gone (moved or replaced from
       // outside).
-      if (SettleKeptTemporaryFile(job_.tempFile, TemporaryBaseName())) {
+      if (SettleKeptTemporaryFile(job_.tempFile, TemporaryName())) {
         job_.status.store(1);
         return;
       }
@@ -207,16 +209,14 @@ class Worker {
       job_.errorText2 = TemporaryBaseName();
       return Fail();
     }
-    const bool copied =
-        NamesTemporaryFile(job_.tempFile) && MoveFileInside(job_.gameFolder, job_.tempFile.path, finalPath);
-    if (copied) job_.tempFile.path.clear();
+    const bool copied = MoveTemporaryFileTo(job_.tempFile, destination);
     RemoveTemporaryFile(job_.tempFile);
     if (copied) {
       job_.status.store(1);
       return;
     }
     job_.errorText1 = std::string(kCopyFailedText);
-    job_.errorText2 = finalPath;
+    job_.errorText2 = destination.Path().string();
     Fail();
   }
 

@@ -36,12 +36,6 @@ std::string CreateDirectories(std::string_view path, std::string_view baseFolder
   return lastSlash == std::string::npos ? steps : steps.substr(lastSlash + 1);
 }
 
-bool CreateFoldersAbove(const fs::path& file) {
-  std::error_code error;
-  fs::create_directories(file.parent_path(), error);
-  return !error;
-}
-
 namespace {
 
 std::string Lowercase(std::string text) {

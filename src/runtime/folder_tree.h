@@ -12,12 +12,6 @@
 // cannot be created is passed over.
 std::string CreateDirectories(std::string_view path, std::string_view baseFolder);
 
-// Creates the folders above the disk path `file` that do not exist yet, for
-// a path LocateGamePath or ConfinedGameDiskPath gave (the part of it that
-// exists was confined there; the rest is made new). False when they are not
-// all there afterwards.
-bool CreateFoldersAbove(const std::filesystem::path& file);
-
 // Moves the files and folders of `source` into `destination` (created when
 // missing), replacing files of the same name, and removes the emptied
 // subfolders; `source` itself stays. Entries whose names begin with "." and

@@ -13,21 +13,37 @@ RenameResult RenameNoReplace(const std::filesystem::path& from, const std::files
   return RenameResult::Failed;
 }
 
-std::optional<std::filesystem::path> RenameWithFreeSuffix(const std::filesystem::path& from,
-                                                          const std::filesystem::path& base,
-                                                          const std::string& suffix) {
-  std::filesystem::path target = base;
-  target += suffix;
+namespace {
+
+// Renames `from` in `fromFolder` to `base` + `suffix` in `toFolder`, one "x"
+// more for each name taken; the name it got.
+std::optional<std::string> RenameWithFreeSuffixAt(int fromFolder, const std::string& from, int toFolder,
+                                                  const std::string& base, const std::string& suffix) {
+  std::string target = base + suffix;
   for (int tries = 0; tries < RENAME_SUFFIX_TRIES; ++tries) {
-    switch (RenameNoReplace(from, target)) {
-      case RenameResult::Renamed:
+    switch (platform::RenameNoReplaceAt(fromFolder, from.c_str(), toFolder, target.c_str())) {
+      case platform::RenameAtResult::Renamed:
         return target;
-      case RenameResult::Failed:
+      case platform::RenameAtResult::Failed:
         return std::nullopt;
-      case RenameResult::NameTaken:
+      case platform::RenameAtResult::NameTaken:
         target += "x";
         break;
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> RenameWithFreeSuffix(const std::filesystem::path& from,
+                                                          const std::filesystem::path& base,
+                                                          const std::string& suffix) {
+  const auto renamed = RenameWithFreeSuffixAt(AT_FDCWD, from.native(), AT_FDCWD, base.native(), suffix);
+  return renamed ? std::optional<std::filesystem::path>(*renamed) : std::nullopt;
+}
+
+std::optional<std::string> RenameWithFreeSuffixIn(int folderFd, const std::string& name, const std::string& suffix) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return std::nullopt;
+  return RenameWithFreeSuffixAt(folderFd, name, folderFd, name, suffix);
 }

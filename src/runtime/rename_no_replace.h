@@ -4,6 +4,7 @@
 // rename.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 enum class RenameResult { Renamed, NameTaken, Failed };
 
@@ -22,3 +23,7 @@ inline constexpr int RENAME_SUFFIX_TRIES = 100;
 std::optional<std::filesystem::path> RenameWithFreeSuffix(const std::filesystem::path& from,
                                                           const std::filesystem::path& base,
                                                           const std::string& suffix);
+
+// The same for the file `name` in the open folder `folderFd`, renamed in
+// that folder: the new name, or nullopt.
+std::optional<std::string> RenameWithFreeSuffixIn(int folderFd, const std::string& name, const std::string& suffix);

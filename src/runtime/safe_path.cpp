@@ -69,9 +69,9 @@ struct InGameFolder {
   platform::PathParts below;
 };
 
-std::optional<InGameFolder> PlaceInGameFolder(std::string_view path) {
+std::optional<InGameFolder> PlaceInFolder(const std::filesystem::path& gameFolder, std::string_view path) {
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::absolute(GameFolder(), error);
+  const std::filesystem::path folder = std::filesystem::absolute(gameFolder, error);
   if (error) return std::nullopt;
   const platform::PathParts folderParts = platform::PartsOfFolder(folder);
   const auto parts = platform::AbsoluteGamePath(path, folderParts);
@@ -81,28 +81,72 @@ std::optional<InGameFolder> PlaceInGameFolder(std::string_view path) {
   return InGameFolder{std::filesystem::path("/") / platform::JoinParts(folderParts), std::move(*below)};
 }
 
+struct GamePathWalk {
+  platform::LinkWalk walk = platform::LinkWalk::Kernel;
+  std::function<void()> stepHook;
+};
+
+GamePathWalk& TheGamePathWalk() {
+  static GamePathWalk walk;
+  return walk;
+}
+
+platform::FolderConfinement ConfinementOf(const std::filesystem::path& folder) {
+  platform::FolderConfinement confinement(folder);
+  confinement.SetLinkWalk(TheGamePathWalk().walk);
+  confinement.SetStepHook(TheGamePathWalk().stepHook);
+  return confinement;
+}
+
 }  // namespace
 
+void SetGamePathWalk(platform::LinkWalk walk, std::function<void()> stepHook) {
+  TheGamePathWalk() = {walk, std::move(stepHook)};
+}
+
+void ResetGamePathWalk() { TheGamePathWalk() = {}; }
+
+std::optional<platform::WritePlace> PlaceConfinedPathIn(const std::filesystem::path& gameFolder, std::string_view path,
+                                                        platform::MissingFolders missing) {
+  const auto placed = PlaceInFolder(gameFolder, path);
+  if (!placed) return std::nullopt;
+  return ConfinementOf(placed->folder).PlaceForWriting(placed->folder, placed->below, missing);
+}
+
+std::optional<platform::WritePlace> PlaceConfinedGamePath(std::string_view path, platform::MissingFolders missing) {
+  return PlaceConfinedPathIn(GameFolder(), path, missing);
+}
+
 std::optional<std::filesystem::path> ConfinedGameDiskPath(std::string_view path) {
-  const auto placed = PlaceInGameFolder(path);
-  return placed ? platform::ResolveInsideFolder(placed->folder, placed->below) : std::nullopt;
+  const auto place = PlaceConfinedGamePath(path);
+  return place ? std::optional<std::filesystem::path>(place->Path()) : std::nullopt;
+}
+
+std::optional<platform::ConfinedFile> OpenConfinedGameFileAsIs(std::string_view path) {
+  const auto placed = PlaceInFolder(GameFolder(), path);
+  return placed ? ConfinementOf(placed->folder).OpenFile(placed->folder, placed->below) : std::nullopt;
 }
 
 std::unique_ptr<platform::FileStream> OpenConfinedGameFile(std::string_view path) {
-  const auto placed = PlaceInGameFolder(path);
-  auto file = placed ? platform::OpenInsideFolder(placed->folder, placed->below) : std::nullopt;
+  auto file = OpenConfinedGameFileAsIs(path);
   if (!file) return nullptr;
   std::string error;
   return platform::FileStream::FromOpenFile(std::move(file->descriptor), error);
 }
 
-GamePathOnDisk LocateGamePath(std::string_view path, int strict) {
+GamePathPlace PlaceGamePath(std::string_view path, int strict, platform::MissingFolders missing) {
   if (!PassesTextRules(path, strict) || !PassesStepRules(path)) return {};
   const std::filesystem::path resolved = ResolveGamePath(path);
   if (IsPathTooLong(resolved)) return {GamePathVerdict::TooLong, {}};
-  std::optional<std::filesystem::path> disk = ConfinedGameDiskPath(resolved.native());
-  if (!disk) return {};
-  return {GamePathVerdict::Accepted, std::move(*disk)};
+  std::optional<platform::WritePlace> place = PlaceConfinedGamePath(resolved.native(), missing);
+  if (!place) return {};
+  return {GamePathVerdict::Accepted, std::move(place)};
+}
+
+GamePathOnDisk LocateGamePath(std::string_view path, int strict) {
+  GamePathPlace placed = PlaceGamePath(path, strict);
+  if (!placed.place) return {placed.verdict, {}};
+  return {GamePathVerdict::Accepted, placed.place->Path()};
 }
 
 GamePathVerdict CheckGamePath(std::string_view path, int strict) { return LocateGamePath(path, strict).verdict; }

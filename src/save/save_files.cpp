@@ -1,14 +1,16 @@
 #include "save/save_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <system_error>
 #include <utility>
 
+#include "platform/files/confined_writes.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/whole_file_writer.h"
 #include "platform/kit.h"
-#include "runtime/folder_tree.h"
 #include "runtime/rename_no_replace.h"
 #include "runtime/safe_path.h"
 #include "save/save_file_pass.h"
@@ -24,19 +26,23 @@ std::string WithSlashes(std::string path) {
   return path;
 }
 
-// The disk path of a save path, found without regard to case and confined
-// to the game folder (ConfinedGameDiskPath: no step of it, in any letter
-// case, a link that leads out of the folder or to nothing); nullopt otherwise.
-std::optional<std::filesystem::path> ConfinedSavePath(const std::string& path) {
-  return ConfinedGameDiskPath(WithSlashes(path));
+// Where a save path is written: found without regard to case and confined
+// to the game folder (no step of it, in any letter case, a link that leads
+// out of the folder or to nothing), the folder it lies in held open by the
+// walk that judged it, the missing folders made in that walk as asked;
+// nullopt for a path that names a folder or is refused.
+std::optional<platform::WritePlace> SavePlace(const std::string& path, platform::MissingFolders missing) {
+  if (path.empty() || path.back() == '/' || path.back() == '\\') return std::nullopt;
+  auto place = PlaceConfinedGamePath(WithSlashes(path), missing);
+  if (!place || place->name.empty()) return std::nullopt;
+  return place;
 }
 
-// The existing file of a save path on disk, or nullopt.
-std::optional<std::filesystem::path> DiskFileOf(const std::string& path) {
-  std::optional<std::filesystem::path> found = ConfinedSavePath(path);
-  std::error_code error;
-  if (!found || !std::filesystem::exists(*found, error)) return std::nullopt;
-  return found;
+// The place of a save path with its folders all there (made when missing).
+std::optional<platform::WritePlace> SavePlaceForWriting(const std::string& path) {
+  auto place = SavePlace(path, platform::MissingFolders::Make);
+  if (!place || !place->Ready()) return std::nullopt;
+  return place;
 }
 
 std::optional<std::vector<uint8_t>> ReadFromDisk(const std::string& path) {
@@ -82,11 +88,6 @@ SaveFileAccess TheSaveFileAccess() {
 
 void InstallSaveFileAccess(SaveFileAccess access) { Installed() = std::move(access); }
 
-std::filesystem::path SaveDiskPathForWriting(const std::string& path) {
-  if (path.empty() || path.back() == '/' || path.back() == '\\') return {};
-  return ConfinedSavePath(path).value_or(std::filesystem::path{});
-}
-
 std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path) {
   return TheSaveFileAccess().read(path);
 }
@@ -107,33 +108,39 @@ std::optional<UnscrambledSaveFile> ReadSaveFileUnscrambled(const std::string& pa
 
 SaveFileWrite WriteSaveFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   const SaveFileAccess access = TheSaveFileAccess();
-  const std::filesystem::path target = SaveDiskPathForWriting(path);
-  if (target.empty() || !CreateFoldersAbove(target)) return SaveFileWrite::CannotCreate;
+  const std::optional<platform::WritePlace> place = SavePlaceForWriting(path);
+  if (!place) return SaveFileWrite::CannotCreate;
   const int64_t needed = static_cast<int64_t>(bytes.size()) - SAVE_TAIL_ALLOWANCE;
-  const auto free = access.freeSpace(target.parent_path());
+  const auto free = access.freeSpace(place->folder.path);
   if (free && needed > 0 && *free < static_cast<uint64_t>(needed)) return SaveFileWrite::NoSpace;
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return WriteFileReplacing(target, view, access.writeAll) ? SaveFileWrite::Written : SaveFileWrite::CannotCreate;
+  const auto fill = [&](int fd, std::string&) { return access.writeAll(fd, view); };
+  std::string reason;
+  return platform::WriteWholeFileAt(*place, fill, reason) == platform::WholeFileResult::Written
+             ? SaveFileWrite::Written
+             : SaveFileWrite::CannotCreate;
 }
 
 bool PrepareSaveFile(const std::string& path) {
-  const std::filesystem::path target = SaveDiskPathForWriting(path);
-  if (target.empty() || !CreateFoldersAbove(target)) return false;
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(target, error);
-  if (std::filesystem::is_regular_file(status)) return true;
-  if (std::filesystem::exists(status)) return false;  // a folder in the way
+  const std::optional<platform::WritePlace> place = SavePlaceForWriting(path);
+  if (!place) return false;
+  struct stat status {};
+  // What stands at the name is kept (a folder there is in the way); a link
+  // is not followed to see where it leads.
+  if (::fstatat(place->fd(), place->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return !S_ISDIR(status.st_mode);
   // Made as every save is written: a new file renamed into place, a link
   // at the name never followed; one that appeared meanwhile is kept.
   std::string reason;
   const auto nothing = [](int, std::string&) { return true; };
   const platform::WholeFileResult made =
-      platform::WriteWholeFile(target, nothing, reason, platform::ExistingTarget::Keep);
+      platform::WriteWholeFileAt(*place, nothing, reason, platform::ExistingTarget::Keep);
   return made != platform::WholeFileResult::Failed;
 }
 
 std::optional<std::filesystem::path> RenameSaveFile(const std::string& path, const std::string& suffix) {
-  const auto disk = DiskFileOf(path);
-  if (!disk) return std::nullopt;
-  return RenameWithFreeSuffix(*disk, *disk, suffix);
+  const std::optional<platform::WritePlace> place = SavePlace(path, platform::MissingFolders::Keep);
+  if (!place || !place->Ready()) return std::nullopt;
+  const auto renamed = RenameWithFreeSuffixIn(place->fd(), place->name, suffix);
+  if (!renamed) return std::nullopt;
+  return place->folder.path / *renamed;
 }

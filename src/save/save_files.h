@@ -5,8 +5,9 @@
 // like "/", and files are found without regard to case. No file outside the
 // game folder is ever created, opened or renamed: a path whose step is, in
 // any letter case, a link leading out of the folder or to nothing is
-// refused (ConfinedGameDiskPath), and files are only ever written whole
-// through a new file renamed into place.
+// refused (PlaceConfinedGamePath), and files are only ever written whole
+// through a new file renamed into place, made, renamed and removed in the
+// folder held open by the walk that judged their names.
 //
 // The reading, the free-space query and the writing of the bytes can be
 // replaced, so tests can count opens and make writes fail.
@@ -32,11 +33,6 @@ struct SaveFileAccess {
 SaveFileAccess TheSaveFileAccess();
 // Installs `access`; members left empty keep their defaults.
 void InstallSaveFileAccess(SaveFileAccess access);
-
-// Where a save path lies on disk for writing (what exists of it matched
-// without regard to case); empty when it leaves the game folder or names
-// a folder.
-std::filesystem::path SaveDiskPathForWriting(const std::string& path);
 
 std::optional<std::vector<uint8_t>> ReadSaveFileBytes(const std::string& path);
 

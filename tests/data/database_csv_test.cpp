@@ -9,9 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database_fixture.h"
+#include "runtime/safe_path.h"
+#include "swap_scene.h"
 
 namespace {
 
@@ -75,6 +78,42 @@ TEST_F(CsvTest, ExportPastTheEntriesReportsAndWritesTheFallbacks) {
   EXPECT_EQ(Read("out.csv").substr(Read("out.csv").find('\n') + 1), "9,9,\"<<ERROR>>\",\"<<ERROR>>\",\r\n");
   EXPECT_EQ(BoxesWith("存在しないデータ番号 3"), 4);
 }
+
+// Another process swaps a folder on the way to the exported file for a link
+// while the export walks its path: the file, its temporaries' clean-up and
+// its new folders stay in the game folder, whichever step the swap lands on.
+class CsvExportSwapTest
+    : public CsvTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, testing_support::FolderSwap, platform::LinkWalk>> {
+ protected:
+  void TearDown() override {
+    ResetGamePathWalk();
+    CsvTest::TearDown();
+  }
+};
+
+TEST_P(CsvExportSwapTest, NothingOutsideIsTouched) {
+  const auto& [path, swap, walk] = GetParam();
+  testing_support::ExpectOutsideUntouchedAtEachStep(
+      swap, walk, [&exported = path, walk](testing_support::SwapScene& scene) {
+        g_vizuFolder = scene.Game().string() + "/";
+        SetGamePathWalk(walk, scene.Hook());
+        g_userDb.ExportCsv(exported, 0, 0, 1);
+        ResetGamePathWalk();
+      });
+  g_vizuFolder = folder_;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, CsvExportSwapTest,
+    ::testing::Combine(::testing::Values("Data/Pic/x.png", "Data/Pic/New/out.csv"),
+                       ::testing::ValuesIn(testing_support::FolderSwaps()),
+                       ::testing::Values(platform::LinkWalk::Kernel, platform::LinkWalk::Names)),
+    [](const auto& info) {
+      return std::string(std::string_view(std::get<0>(info.param)).ends_with("x.png") ? "Replace" : "InANewFolder") +
+             "_" + std::get<1>(info.param).name +
+             (std::get<2>(info.param) == platform::LinkWalk::Kernel ? "_Kernel" : "_Names");
+    });
 
 struct ImportCase {
   const char* name;

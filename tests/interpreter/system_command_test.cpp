@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "builder/event_script_system.h"
@@ -24,8 +25,10 @@
 #include "recording_services.h"
 #include "recording_system_services.h"
 #include "runtime/char_code_types.h"
+#include "runtime/safe_path.h"
 #include "runtime/text_conversion.h"
 #include "state/system_state.h"
+#include "swap_scene.h"
 #include "temp_folder.h"
 
 
@@ -227,6 +230,60 @@ TEST_F(SystemCommandTest, ALinkInsideTheFolderIsReplacedNotWrittenThrough) {
   EXPECT_EQ(Read(Game() / "link.txt"), "copied");
   EXPECT_EQ(Read(Game() / "target.txt"), "kept");
 }
+
+// --- Another process swaps a folder of the game for a link while a command
+// walks its path: whichever step the swap lands on, nothing outside the game
+// folder is read, created, replaced or removed.
+
+struct SwappedCommand {
+  const char* name;
+  int32_t operation;
+  const char* text;
+};
+
+void PrintTo(const SwappedCommand& command, std::ostream* out) { *out << command.name; }
+
+const SwappedCommand kSwappedCommands[] = {
+    {"CopyOutOfASubfolder", SYSTEM_COPY_FILE, "Data/Pic/x.png>>Data/copy.png"},
+    {"CopyIntoASubfolder", SYSTEM_COPY_FILE, "Data/Other/y.png>>Data/Pic/x.png"},
+    {"CopyOfAMissingFileRemoves", SYSTEM_COPY_FILE, "Data/none.png>>Data/Pic/x.png"},
+    {"CreateFolder", SYSTEM_CREATE_FOLDER, "Data/Pic/Made"},
+};
+
+class SwappedCommandTest
+    : public SystemCommandTest,
+      public ::testing::WithParamInterface<std::tuple<SwappedCommand, testing_support::FolderSwap, platform::LinkWalk>> {
+ protected:
+  void TearDown() override {
+    ResetGamePathWalk();
+    SystemCommandTest::TearDown();
+  }
+};
+
+TEST_P(SwappedCommandTest, NothingOutsideIsTouched) {
+  const auto& [command, swap, walk] = GetParam();
+  const std::string gameFolder = g_vizuFolder;
+  testing_support::ExpectOutsideUntouchedAtEachStep(
+      swap, walk, [this, &command, walk](testing_support::SwapScene& scene) {
+        g_vizuFolder = scene.Game().string() + "/";
+        SetGamePathWalk(walk, scene.Hook());
+        RunOperation(command.operation, command.text);
+        ResetGamePathWalk();
+        // What a copy out of a subfolder brought in is the game's file or
+        // one a link inside leads to, never the outside one.
+        EXPECT_NE(Read(scene.Game() / "Data/copy.png"), "secret");
+      });
+  g_vizuFolder = gameFolder;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwappedCommandTest,
+    ::testing::Combine(::testing::ValuesIn(kSwappedCommands), ::testing::ValuesIn(testing_support::FolderSwaps()),
+                       ::testing::Values(platform::LinkWalk::Kernel, platform::LinkWalk::Names)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+             (std::get<2>(info.param) == platform::LinkWalk::Kernel ? "_Kernel" : "_Names");
+    });
 
 // --- Folders.
 

@@ -7,17 +7,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/data_paths.h"
 #include "net/download.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
+#include "swap_scene.h"
 #include "temp_folder.h"
 
 namespace {
@@ -324,5 +327,33 @@ TEST_F(MergeTest, MergeDownloadFolderWorksOnTheDataFolderInUse) {
   EXPECT_FALSE(Exists("Other/_NetDownloadData"));
   EXPECT_TRUE(Exists("Data/_NetDownloadData/y.txt"));
 }
+
+// Another process swaps the data folder (or the folder above it) for a link
+// while the merge finds it: the merge works in the folder its walk judged
+// and holds, so nothing is moved into, made in or listed of a folder
+// outside, whichever step the swap lands on.
+class MergeSwapTest
+    : public ::testing::TestWithParam<std::tuple<testing_support::FolderSwap, platform::LinkWalk>> {};
+
+TEST_P(MergeSwapTest, NothingOutsideIsTouched) {
+  const auto& [swap, walk] = GetParam();
+  testing_support::ExpectOutsideUntouchedAtEachStep(swap, walk, [](testing_support::SwapScene& scene) {
+    if (!scene.Swapped()) {
+      const fs::path download = scene.Game() / "Data/Pic" / DOWNLOAD_FOLDER_NAME;
+      fs::create_directories(download / "sub");
+      std::ofstream(download / "dl.txt") << "downloaded";
+      std::ofstream(download / "sub/dl2.txt") << "downloaded";
+    }
+    MergeDownloadFolderOf(scene.files(), "Data/Pic");
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, MergeSwapTest,
+                         ::testing::Combine(::testing::ValuesIn(testing_support::FolderSwaps()),
+                                            ::testing::Values(platform::LinkWalk::Kernel, platform::LinkWalk::Names)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == platform::LinkWalk::Kernel ? "_Kernel" : "_Names");
+                         });
 
 }  // namespace

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <set>
+#include <tuple>
 
 #include "download_fixture.h"
+#include "net/download_files.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
+#include "runtime/safe_path.h"
 #include "state/system_state.h"
+#include "swap_scene.h"
 
 namespace net_testing {
 namespace {
@@ -119,6 +124,56 @@ INSTANTIATE_TEST_SUITE_P(
         LetterCaseCase{"ALeadingSlash", {"Data"}, "/data/", "Data/a.bin", {"Data"}},
         LetterCaseCase{"TheSpellingAsGivenWhereItExists", {"Data", "data"}, "data/", "data/a.bin", {"Data", "data"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another process swaps a folder on the way to the destination for a link
+// while the download finds it, or while it makes its temporary file after
+// that: the file lands in the folder the walk judged and holds, its missing
+// folders are made there, and nothing outside is created, replaced or
+// removed, whichever step the swap lands on.
+struct SwappedDestination {
+  const char* name;
+  const char* destination;
+};
+
+void PrintTo(const SwappedDestination& row, std::ostream* out) { *out << row.name; }
+
+const SwappedDestination kSwappedDestinations[] = {
+    {"ReplaceAFile", "Data/Pic/"},
+    {"ANewFile", "Data/Pic/new.png"},
+    {"InNewFolders", "Data/Pic/New/Deeper/"},
+};
+
+class DownloadDestinationSwapTest
+    : public ::testing::TestWithParam<std::tuple<SwappedDestination, testing_support::FolderSwap, platform::LinkWalk>> {
+ protected:
+  void TearDown() override { ResetGamePathWalk(); }
+};
+
+TEST_P(DownloadDestinationSwapTest, NothingOutsideIsTouched) {
+  const auto& [row, swap, walk] = GetParam();
+  testing_support::ExpectOutsideUntouchedAtEachStep(
+      swap, walk, [&destination = row.destination, walk](testing_support::SwapScene& scene) {
+        // As a download does: the destination first, then the body streamed
+        // into "<name>_tmp" in the game folder and moved onto it.
+        const std::string game = scene.Game().string() + "/";
+        SetGamePathWalk(walk, scene.Hook());
+        const std::optional<platform::WritePlace> place = PrepareDestination(game, destination, "x.png");
+        TemporaryFile temp = CreateTemporaryFile(game, game + "x.png_tmp");
+        if (temp.fd >= 0 && WriteAndClose(temp.fd, "downloaded") && place) MoveTemporaryFileTo(temp, *place);
+        temp.fd = -1;
+        RemoveTemporaryFile(temp);
+        ResetGamePathWalk();
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, DownloadDestinationSwapTest,
+    ::testing::Combine(::testing::ValuesIn(kSwappedDestinations), ::testing::ValuesIn(testing_support::FolderSwaps()),
+                       ::testing::Values(platform::LinkWalk::Kernel, platform::LinkWalk::Names)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+             (std::get<2>(info.param) == platform::LinkWalk::Kernel ? "_Kernel" : "_Names");
+    });
 
 class DownloadThrottleTest : public DownloadTest {
  protected:

@@ -222,7 +222,7 @@ TEST_F(TemporaryFileTest, TheFileMadeIsNamedRenamedAndRemovedByItsOwner) {
   TemporaryFile file = MakeMine();
   EXPECT_EQ(file.path, Base());
   EXPECT_TRUE(NamesTemporaryFile(file));
-  ASSERT_TRUE(RenameTemporaryFile(file, Folder() + "x.bin"));
+  ASSERT_TRUE(RenameTemporaryFile(file, "x.bin"));
   EXPECT_EQ(file.path, Folder() + "x.bin");
   EXPECT_TRUE(NamesTemporaryFile(file));
   RemoveTemporaryFile(file);
@@ -247,7 +247,7 @@ TEST_F(TemporaryFileTest, AKeptFileStaysUnderItsOwnNameWhileAnotherRunHoldsTheFi
   });
   ASSERT_TRUE(other.WaitUntilReady());
 
-  EXPECT_TRUE(SettleKeptTemporaryFile(kept, Base()));
+  EXPECT_TRUE(SettleKeptTemporaryFile(kept, "x.bin_tmp"));
   EXPECT_EQ(kept.path, Base() + "1");
   EXPECT_EQ(WhatStandsAt(Base() + "1"), "mine");
   EXPECT_EQ(WhatStandsAt(Base()), "theirs");
@@ -290,7 +290,7 @@ TEST_P(TemporaryFileReplacedTest, ANewcomerAtTheNameIsLeftAlone) {
   if (GetParam().step == Step::Remove) {
     RemoveTemporaryFile(file);
   } else {
-    EXPECT_FALSE(RenameTemporaryFile(file, Folder() + "x.bin"));
+    EXPECT_FALSE(RenameTemporaryFile(file, "x.bin"));
     EXPECT_EQ(WhatStandsAt(Folder() + "x.bin"), "nothing");
   }
   EXPECT_EQ(WhatStandsAt(path), before);

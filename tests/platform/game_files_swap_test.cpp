@@ -16,6 +16,7 @@
 
 #include "fake_archive.h"
 #include "game_files_fixture.h"
+#include "platform/files/confined_writes.h"
 #include "platform/files/file_stream.h"
 #include "swap_scene.h"
 
@@ -100,6 +101,54 @@ TEST_P(SwapAtEachStep, NothingOutsideIsReachedAndLinksInsideAreFollowed) {
 INSTANTIATE_TEST_SUITE_P(
     Swaps, SwapAtEachStep,
     ::testing::Combine(::testing::ValuesIn(kLookups), ::testing::ValuesIn(testing_support::FolderSwaps()),
+                       ::testing::Values(LinkWalk::Kernel, LinkWalk::Names)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+             (std::get<2>(info.param) == LinkWalk::Kernel ? "_Kernel" : "_Names");
+    });
+
+// One write of the game: where it is placed and what is done there.
+struct Write {
+  const char* name;
+  std::function<void(GameFiles& files)> run;
+};
+
+void PrintTo(const Write& write, std::ostream* out) { *out << write.name; }
+
+void WriteBytes(GameFiles& files, std::string_view gamePath, MissingFolders missing = MissingFolders::Keep) {
+  const auto place = files.PlaceForWriting(gamePath, missing);
+  std::string reason;
+  if (place) WriteWholeFileAt(*place, [](int fd, std::string&) { return WriteAllBytes(fd, "new"); }, reason);
+}
+
+const Write kWrites[] = {
+    {"NewFile", [](GameFiles& files) { WriteBytes(files, "Data/Pic/new.txt"); }},
+    // Replacing a file cleans its stale temporaries up beside it first.
+    {"ReplaceFile", [](GameFiles& files) { WriteBytes(files, "Data/Pic/x.png"); }},
+    {"ReplaceFileOtherCase", [](GameFiles& files) { WriteBytes(files, "data/PIC/X.PNG"); }},
+    {"FileInNewFolders", [](GameFiles& files) { WriteBytes(files, "Data/Pic/New/Deeper/f.txt", MissingFolders::Make); }},
+    {"RemoveFile",
+     [](GameFiles& files) {
+       if (const auto place = files.PlaceForWriting("Data/Pic/x.png")) RemoveFileAt(*place);
+     }},
+    {"MakeFolder",
+     [](GameFiles& files) {
+       if (const auto place = files.PlaceForWriting("Data/Pic/Made")) MakeFolderAt(*place);
+     }},
+};
+
+class WriteSwapAtEachStep : public ::testing::TestWithParam<std::tuple<Write, FolderSwap, LinkWalk>> {};
+
+TEST_P(WriteSwapAtEachStep, NothingOutsideIsTouched) {
+  const Write& write = std::get<0>(GetParam());
+  testing_support::ExpectOutsideUntouchedAtEachStep(
+      std::get<1>(GetParam()), std::get<2>(GetParam()),
+      [&write](testing_support::SwapScene& scene) { write.run(scene.files()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, WriteSwapAtEachStep,
+    ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::ValuesIn(testing_support::FolderSwaps()),
                        ::testing::Values(LinkWalk::Kernel, LinkWalk::Names)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +

@@ -12,11 +12,16 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
+#include "runtime/game_folders.h"
+#include "runtime/safe_path.h"
+#include "save/save_files.h"
 #include "save_fixture.h"
+#include "swap_scene.h"
 #include "folder_fingerprint.h"
 #include "temp_folder.h"
 
@@ -132,5 +137,51 @@ std::vector<Case> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(Operations, SaveLinksTest, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return NameOf(info.param); });
+
+// Another process swaps a folder on the way to a save file for a link while
+// the save walks its path: the file, its temporaries' clean-up, its
+// preparation and its rename all stay in the game folder, whichever step
+// the swap lands on.
+struct SwappedSave {
+  const char* name;
+  std::function<void()> run;
+};
+
+void PrintTo(const SwappedSave& save, std::ostream* out) { *out << save.name; }
+
+const SwappedSave kSwappedSaves[] = {
+    {"Write", [] { WriteSaveFileBytes("Data/Pic/x.png", {1, 2, 3}); }},
+    {"WriteInANewFolder", [] { WriteSaveFileBytes("Data/Pic/Slots/x.png", {1, 2, 3}); }},
+    {"Prepare", [] { PrepareSaveFile("Data/Pic/new.sav"); }},
+    {"Rename", [] { RenameSaveFile("Data/Pic/x.png", ".broken"); }},
+};
+
+class SwappedSaveTest
+    : public ::testing::TestWithParam<std::tuple<SwappedSave, testing_support::FolderSwap, platform::LinkWalk>> {
+ protected:
+  void TearDown() override {
+    ResetGamePathWalk();
+    g_vizuFolder.clear();
+  }
+};
+
+TEST_P(SwappedSaveTest, NothingOutsideIsTouched) {
+  const auto& [save, swap, walk] = GetParam();
+  testing_support::ExpectOutsideUntouchedAtEachStep(swap, walk, [&save, walk](testing_support::SwapScene& scene) {
+    g_vizuFolder = scene.Game().string() + "/";
+    SetGamePathWalk(walk, scene.Hook());
+    save.run();
+    ResetGamePathWalk();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwappedSaveTest,
+    ::testing::Combine(::testing::ValuesIn(kSwappedSaves), ::testing::ValuesIn(testing_support::FolderSwaps()),
+                       ::testing::Values(platform::LinkWalk::Kernel, platform::LinkWalk::Names)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+             (std::get<2>(info.param) == platform::LinkWalk::Kernel ? "_Kernel" : "_Names");
+    });
 
 }  // namespace

@@ -81,9 +81,10 @@ const std::vector<Writer>& Writers() {
          // As a download does: the body streams into "<name>_tmp" in the
          // game folder, which is then moved onto the destination.
          const std::string folder = game.string() + "/";
-         const TemporaryFile temp = CreateTemporaryFile(folder, folder + "file.bin_tmp");
+         TemporaryFile temp = CreateTemporaryFile(folder, folder + "file.bin_tmp");
          if (temp.fd < 0 || !WriteAndClose(temp.fd, "downloaded")) return;
-         MoveFileInside(folder, temp.path, (game / "Downloads/file.bin").string());
+         if (const auto place = PrepareDestination(folder, "Downloads/file.bin", "file.bin"))
+           MoveTemporaryFileTo(temp, *place);
        }},
       {"InstallationFile", "Data/VizuFile.data", false, true,
        [](const fs::path& game) {

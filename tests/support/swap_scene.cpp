@@ -9,9 +9,14 @@
 #include <array>
 #include <set>
 
+#include "platform/files/whole_file_writer.h"
+
 namespace testing_support {
 
 namespace fs = std::filesystem;
+
+constexpr uint32_t kWatched =
+    IN_OPEN | IN_ACCESS | IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
 void PrintTo(const FolderSwap& swap, std::ostream* out) { *out << swap.name; }
 
@@ -33,7 +38,7 @@ AccessWatch::AccessWatch() : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXE
 AccessWatch::~AccessWatch() { ::close(descriptor_); }
 
 bool AccessWatch::Watch(const fs::path& folder) const {
-  return descriptor_ >= 0 && ::inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
+  return descriptor_ >= 0 && ::inotify_add_watch(descriptor_, folder.c_str(), kWatched) >= 0;
 }
 
 int AccessWatch::Take() const {
@@ -57,6 +62,8 @@ SwapScene::SwapScene(const FolderSwap& swap, platform::LinkWalk walk, int swapAt
   temp_.Write("outside/Pic/" + file.name, file.secret);
   temp_.Write("outside/Pic/y.png", "secret");
   temp_.Write("outside/Pic/z.png", "secret");
+  temp_.Write("outside/Pic/" + file.name + ".writing", "secret");
+  temp_.Write("outside/Pic/" + platform::WholeFileTemporaryName(file.name, ::getpid(), "00000000", 0), "secret");
   std::string target = Placed(swap.target);
   if (target.starts_with("@")) target.replace(0, 1, temp_.path().native());
   fs::create_symlink(target, temp_.path() / "staged");
@@ -115,6 +122,22 @@ void ExpectNothingOutsideAtEachStep(const FolderSwap& swap, platform::LinkWalk w
     EXPECT_EQ(scene.OutsideAccesses(), 0);
   }
   EXPECT_GT(swapAt, 1) << "the lookup took too few steps to swap between";
+}
+
+void ExpectOutsideUntouchedAtEachStep(const FolderSwap& swap, platform::LinkWalk walk,
+                                      const std::function<void(SwapScene& scene)>& write) {
+  int swapAt = 0;
+  for (;; ++swapAt) {
+    ASSERT_LT(swapAt, 200) << "the walk never ends";
+    SwapScene scene(swap, walk, swapAt);
+    write(scene);
+    SCOPED_TRACE("swapped before step " + std::to_string(swapAt));
+    EXPECT_EQ(scene.OutsideAccesses(), 0) << "something outside was opened or changed";
+    if (!scene.Swapped()) break;
+    write(scene);
+    EXPECT_EQ(scene.OutsideAccesses(), 0) << "something outside was opened or changed after the swap";
+  }
+  EXPECT_GT(swapAt, 1) << "the write took too few steps to swap between";
 }
 
 }  // namespace testing_support

@@ -43,7 +43,8 @@ struct SwapFile {
   std::string secret = "secret";
 };
 
-// Counts the opens and reads of entries of the folders watched.
+// Counts the opens and reads of entries of the folders watched, and every
+// change made in them: an entry created, written, moved in or out, removed.
 class AccessWatch {
  public:
   AccessWatch();
@@ -53,7 +54,7 @@ class AccessWatch {
 
   // False when the folder cannot be watched.
   bool Watch(const std::filesystem::path& folder) const;
-  // The number of opens and reads since the last call.
+  // The number of opens, reads and changes since the last call.
   int Take() const;
 
  private:
@@ -61,8 +62,10 @@ class AccessWatch {
 };
 
 // A game that holds the scene's file (and Data/Other/y.png), beside a folder
-// "outside" whose Pic holds the file's secret, y.png and z.png; the swap is
-// made when the hook is called for the `swapAt`-th time (from 0).
+// "outside" whose Pic holds the file's secret, y.png and z.png, and what a
+// writer's clean-up there would remove (a stale temporary of the file and
+// its old "<name>.writing"); the swap is made when the hook is called for
+// the `swapAt`-th time (from 0).
 class SwapScene {
  public:
   SwapScene(const FolderSwap& swap, platform::LinkWalk walk, int swapAt, const SwapFile& file = {});
@@ -103,5 +106,12 @@ struct SwapExpectation {
 void ExpectNothingOutsideAtEachStep(const FolderSwap& swap, platform::LinkWalk walk, const SwapFile& file,
                                     const std::function<std::string(SwapScene& scene)>& lookup,
                                     const SwapExpectation& expected);
+
+// One write of the game, run in a fresh scene with the swap made before
+// each step of its walk in turn, and once more after the swap: whatever
+// step the swap lands on, nothing outside the game folder is opened,
+// created, changed, moved or removed.
+void ExpectOutsideUntouchedAtEachStep(const FolderSwap& swap, platform::LinkWalk walk,
+                                      const std::function<void(SwapScene& scene)>& write);
 
 }  // namespace testing_support

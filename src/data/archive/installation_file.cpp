@@ -7,7 +7,7 @@
 #include "data/archive/scrambled_file.h"
 #include "platform/files/game_files.h"
 #include "platform/files/file_stream.h"
-#include "platform/files/whole_file_writer.h"
+#include "platform/files/confined_writes.h"
 
 namespace archive {
 
@@ -56,8 +56,8 @@ std::string LoadInstallationFile(platform::GameFiles& files, const GameFolders& 
   if (auto existing = ReadInstallationFile(files, folders)) return *existing;
   // Where it goes: its name in the data folder as found, never through a
   // link that leads out of the game folder.
-  const fs::path target = files.PathForWriting(InstallationGamePath(folders));
-  if (target.empty()) return std::string(kInstallationNotWritten);
+  const auto target = files.PlaceForWriting(InstallationGamePath(folders));
+  if (!target) return std::string(kInstallationNotWritten);
   std::mt19937 random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
   std::vector<uint8_t> randomPart(kInstallationRandomBytes);
   for (uint8_t& byte : randomPart) byte = static_cast<uint8_t>(1 + random() % 255);
@@ -66,8 +66,8 @@ std::string LoadInstallationFile(platform::GameFiles& files, const GameFolders& 
   const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
   const auto fill = [bytes](int fd, std::string&) { return platform::WriteAllBytes(fd, bytes); };
   std::string reason;
-  const bool written = platform::WriteWholeFile(target, fill, reason,
-                                                platform::ExistingTarget::Keep) == platform::WholeFileResult::Written;
+  const bool written = platform::WriteWholeFileAt(*target, fill, reason, platform::ExistingTarget::Keep) ==
+                       platform::WholeFileResult::Written;
   return std::string(written ? kInstallationWritten : kInstallationNotWritten);
 }
 

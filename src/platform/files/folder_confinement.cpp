@@ -240,29 +240,6 @@ std::optional<ConfinedFile> FolderConfinement::OpenFile(const fs::path& base, co
   return ConfinedFile{std::move(entry.descriptor), folder->path / step.name, entry.kind};
 }
 
-std::optional<fs::path> FolderConfinement::FindForWriting(const fs::path& base, const PathParts& parts) const {
-  std::optional<ConfinedFolder> folder = OpenFolder(base);
-  // A path in a folder that is not there names nothing.
-  if (!folder) return std::nullopt;
-  fs::path resolved = base;
-  size_t i = 0;
-  for (; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    const ConfinedStep step = FindStep(*folder, parts[i], last ? EntryKind::Any : EntryKind::Folder);
-    if (step.outcome == Outcome::Refused) return std::nullopt;
-    if (step.outcome == Outcome::Missing) break;
-    resolved /= step.name;
-    if (last) {
-      ++i;
-      break;
-    }
-    folder = EnterFolder(*folder, step.name);
-    if (!folder) return std::nullopt;
-  }
-  for (; i < parts.size(); ++i) resolved /= parts[i];
-  return resolved;
-}
-
 std::optional<fs::path> ResolveInsideFolder(const fs::path& folder, const PathParts& parts) {
   return FolderConfinement(folder).FindForWriting(folder, parts);
 }

@@ -55,6 +55,23 @@ struct ConfinedFolder {
   std::optional<PathParts> real;  // where it lies, links resolved; unknown after a link the kernel followed
 };
 
+// Where a write goes: the deepest folder of its path that exists, held open
+// by the walk that judged the names on the way, the folders below it that
+// are not there (yet), and the name written. Every creation, rename and
+// removal acts relative to `folder`, never by a path.
+struct WritePlace {
+  ConfinedFolder folder;
+  PathParts missing;  // below `folder`, as given
+  std::string name;   // as on disk where it exists, else as given; empty for the folder itself
+  // Whether the name lies in `folder` itself (no folder is missing).
+  bool Ready() const { return missing.empty(); }
+  int fd() const { return folder.handle.fd(); }
+  std::filesystem::path Path() const;
+};
+
+// What a walk for writing does with folders on the way that are missing.
+enum class MissingFolders { Keep, Make };
+
 // What a reach keeps open of the entry it finds.
 enum class Hold { Nothing, Folder, File };
 
@@ -144,6 +161,15 @@ class FolderConfinement {
   // no link, else where the link leads when that lies inside; held as asked.
   ConfinedEntry Reach(const ConfinedFolder& folder, const std::string& name, Hold hold) const;
 
+  // Where a write of `parts` below `base` goes, found as FindForWriting
+  // finds its path, the folder written into held open by the same walk
+  // (see confined_writes.cpp). With MissingFolders::Make the missing
+  // folders are made on the way, each in the folder held and entered from
+  // it; one that cannot be made or entered stays missing (the place is then
+  // not Ready). nullopt when a step is refused or `base` is no folder.
+  std::optional<WritePlace> PlaceForWriting(const std::filesystem::path& base, const PathParts& parts,
+                                            MissingFolders missing = MissingFolders::Keep) const;
+
  private:
   // A trusted path as given, and its canonical form, found when first
   // needed (empty until then); a folder's handle, opened when first needed.
@@ -188,6 +214,10 @@ class FolderConfinement {
 // The disk path of `parts` below `folder`, as FolderConfinement with
 // `folder` alone trusted gives it for writing.
 std::optional<std::filesystem::path> ResolveInsideFolder(const std::filesystem::path& folder, const PathParts& parts);
+// The place of `parts` below `folder`, as FolderConfinement with `folder`
+// alone trusted gives it.
+std::optional<WritePlace> PlaceInsideFolder(const std::filesystem::path& folder, const PathParts& parts,
+                                            MissingFolders missing = MissingFolders::Keep);
 // The regular file `parts` below `folder`, opened in the walk that finds it
 // as FolderConfinement with `folder` alone trusted opens it; nullopt when it
 // is missing or refused.

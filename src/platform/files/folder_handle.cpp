@@ -62,6 +62,12 @@ std::optional<FolderHandle> FolderHandle::OpenChild(std::string_view name) const
   return FolderHandle(fd);
 }
 
+std::optional<FolderHandle> FolderHandle::Reopen() const {
+  const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return FolderHandle(fd);
+}
+
 std::optional<FolderHandle> FolderHandle::OpenParent() const {
   const int fd = ::openat(fd_, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

@@ -47,6 +47,9 @@ class FolderHandle {
   // The folder `name` in this one, only when `name` itself is a folder and
   // no link.
   std::optional<FolderHandle> OpenChild(std::string_view name) const;
+  // This same folder, under a handle of its own (open for reading, though
+  // this one may be a place to walk from alone).
+  std::optional<FolderHandle> Reopen() const;
   // The folder this one lies in ("..").
   std::optional<FolderHandle> OpenParent() const;
   FolderId Id() const;

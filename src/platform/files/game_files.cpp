@@ -170,9 +170,19 @@ std::unique_ptr<FileStream> GameFiles::OpenLooseFile(std::string_view gamePath, 
 }
 
 fs::path GameFiles::PathForWriting(std::string_view gamePath) const {
+  const auto place = PlaceForWriting(gamePath);
+  return place ? place->Path() : fs::path();
+}
+
+std::optional<ConfinedFolder> GameFiles::OpenFolderOnDisk(std::string_view gamePath) const {
   const auto location = Locate(gamePath);
-  if (!location || location->where == Location::Where::TrustedArchive) return {};
-  return confinement_.FindForWriting(location->base, location->parts).value_or(fs::path());
+  return location ? FindLooseFolder(*location) : std::nullopt;
+}
+
+std::optional<WritePlace> GameFiles::PlaceForWriting(std::string_view gamePath, MissingFolders missing) const {
+  const auto location = Locate(gamePath);
+  if (!location || location->where == Location::Where::TrustedArchive) return std::nullopt;
+  return confinement_.PlaceForWriting(location->base, location->parts, missing);
 }
 
 std::vector<fs::path> GameFiles::FindEachOnDisk(std::string_view gameFolderPath, const std::vector<std::string>& names,

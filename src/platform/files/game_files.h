@@ -78,6 +78,15 @@ class GameFiles : public HandleOwner {
   // exist are matched without regard to case, the rest of the path is kept
   // as given. Empty for a path that names nothing.
   std::filesystem::path PathForWriting(std::string_view gamePath) const;
+  // Where to write it: the folder it lies in held open by the walk that
+  // judged its names, the rest kept as given (see
+  // FolderConfinement::PlaceForWriting); nullopt for a path that names
+  // nothing.
+  std::optional<WritePlace> PlaceForWriting(std::string_view gamePath,
+                                            MissingFolders missing = MissingFolders::Keep) const;
+  // The folder FindOnDisk finds, held open by the walk that found it;
+  // nullopt when it is missing, refused or no folder.
+  std::optional<ConfinedFolder> OpenFolderOnDisk(std::string_view gamePath) const;
   // The disk paths of those of `names` that FindOnDisk finds, of `kind`, in
   // the folder `gameFolderPath`, in the order of `names`.
   std::vector<std::filesystem::path> FindEachOnDisk(std::string_view gameFolderPath,

@@ -190,7 +190,9 @@ bool WholeFileWriter::OpenIn(int folderFd, std::string_view targetName, std::str
     reason = "not a file name";
     return false;
   }
-  folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+  // A descriptor of its own, open for reading, so that the folder may be
+  // given as a place to walk from and can still be flushed.
+  folderFd_ = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd_ < 0) {
     reason = ErrnoText();
     return false;
@@ -261,12 +263,28 @@ void WholeFileWriter::Abandon() {
   temporaryName_.clear();
 }
 
+namespace {
+
+WholeFileResult FillAndCommit(WholeFileWriter& writer, const WholeFileFiller& fill, std::string& reason,
+                              ExistingTarget existing) {
+  if (!fill(writer.fd(), reason)) return WholeFileResult::Failed;
+  return writer.Commit(existing, reason);
+}
+
+}  // namespace
+
 WholeFileResult WriteWholeFile(const std::filesystem::path& target, const WholeFileFiller& fill, std::string& reason,
                                ExistingTarget existing) {
   WholeFileWriter writer;
   if (!writer.Open(target, reason)) return WholeFileResult::Failed;
-  if (!fill(writer.fd(), reason)) return WholeFileResult::Failed;
-  return writer.Commit(existing, reason);
+  return FillAndCommit(writer, fill, reason, existing);
+}
+
+WholeFileResult WriteWholeFileIn(int folderFd, std::string_view targetName, const WholeFileFiller& fill,
+                                 std::string& reason, ExistingTarget existing) {
+  WholeFileWriter writer;
+  if (!writer.OpenIn(folderFd, targetName, reason)) return WholeFileResult::Failed;
+  return FillAndCommit(writer, fill, reason, existing);
 }
 
 bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason) {

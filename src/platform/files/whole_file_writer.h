@@ -47,7 +47,8 @@ class WholeFileWriter {
   // the temporary. False, with a reason, when any of that fails.
   bool Open(const std::filesystem::path& target, std::string& reason);
   // The same for the target `targetName` in the open folder `folderFd`
-  // (which stays the caller's).
+  // (which stays the caller's; a descriptor opened with O_PATH will do):
+  // the stale temporaries are looked for in that folder alone.
   bool OpenIn(int folderFd, std::string_view targetName, std::string& reason);
   // The temporary's descriptor, for writing (-1 before Open succeeded).
   int fd() const { return fd_; }
@@ -74,6 +75,10 @@ using WholeFileFiller = std::function<bool(int fd, std::string& reason)>;
 // Open, fill and commit in one call.
 WholeFileResult WriteWholeFile(const std::filesystem::path& target, const WholeFileFiller& fill, std::string& reason,
                                ExistingTarget existing = ExistingTarget::Replace);
+// The same for the target `targetName` in the open folder `folderFd` (a
+// folder held by the walk that judged its name).
+WholeFileResult WriteWholeFileIn(int folderFd, std::string_view targetName, const WholeFileFiller& fill,
+                                 std::string& reason, ExistingTarget existing = ExistingTarget::Replace);
 // Writes `bytes` whole to `target`, replacing what is there.
 bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <functional>
 
 #include "platform/image/replacing_file.h"
 
@@ -66,21 +67,39 @@ bool WriteJpegStream(std::FILE* out, const FrameView& image, int quality, JpegCh
 
 }  // namespace
 
+namespace {
+
+bool IsEmptyImage(const FrameView& image) {
+  return image.pixels == nullptr || image.width <= 0 || image.height <= 0 || image.stridePixels < image.width;
+}
+
+std::function<bool(std::FILE*, std::string&)> JpegWrite(const FrameView& image, int quality, JpegChroma chroma) {
+  return [&image, quality, chroma](std::FILE* out, std::string& reason) {
+    JpegErrorState state;
+    if (WriteJpegStream(out, image, std::clamp(quality, 1, 100), chroma, state)) return true;
+    reason = state.message;
+    return false;
+  };
+}
+
+}  // namespace
+
 bool SaveJpeg(const FrameView& image, const std::filesystem::path& file, int quality, std::string& error,
               JpegChroma chroma) {
-  if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 || image.stridePixels < image.width) {
+  if (IsEmptyImage(image)) {
     error = "cannot write " + file.string() + ": the image is empty";
     return false;
   }
-  return WriteReplacingFile(
-      file,
-      [&](std::FILE* out, std::string& reason) {
-        JpegErrorState state;
-        if (WriteJpegStream(out, image, std::clamp(quality, 1, 100), chroma, state)) return true;
-        reason = state.message;
-        return false;
-      },
-      error);
+  return WriteReplacingFile(file, JpegWrite(image, quality, chroma), error);
+}
+
+bool SaveJpegIn(const FrameView& image, int folderFd, const std::string& name, int quality, std::string& error,
+                JpegChroma chroma) {
+  if (IsEmptyImage(image)) {
+    error = "cannot write " + name + ": the image is empty";
+    return false;
+  }
+  return WriteReplacingFileIn(folderFd, name, JpegWrite(image, quality, chroma), error);
 }
 
 }  // namespace platform

@@ -18,5 +18,8 @@ enum class JpegChroma {
 // `file` when complete. False, with a reason in `error`, on failure.
 bool SaveJpeg(const FrameView& image, const std::filesystem::path& file, int quality, std::string& error,
               JpegChroma chroma = JpegChroma::Half2x2);
+// The same for the file `name` in the open folder `folderFd`.
+bool SaveJpegIn(const FrameView& image, int folderFd, const std::string& name, int quality, std::string& error,
+                JpegChroma chroma = JpegChroma::Half2x2);
 
 }  // namespace platform

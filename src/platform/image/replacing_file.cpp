@@ -9,9 +9,12 @@
 
 namespace platform {
 
-bool WriteReplacingFile(const std::filesystem::path& file,
-                        const std::function<bool(std::FILE* out, std::string& reason)>& write, std::string& error) {
-  const auto fill = [&](int fd, std::string& reason) {
+namespace {
+
+using StreamWrite = std::function<bool(std::FILE* out, std::string& reason)>;
+
+WholeFileFiller StreamFiller(const StreamWrite& write) {
+  return [&write](int fd, std::string& reason) {
     // The stream gets its own descriptor: closing it leaves the writer's.
     const int streamFd = ::dup(fd);
     std::FILE* out = streamFd < 0 ? nullptr : ::fdopen(streamFd, "wb");
@@ -31,9 +34,21 @@ bool WriteReplacingFile(const std::filesystem::path& file,
     }
     return written;
   };
+}
+
+}  // namespace
+
+bool WriteReplacingFile(const std::filesystem::path& file, const StreamWrite& write, std::string& error) {
   std::string reason;
-  if (WriteWholeFile(file, fill, reason) == WholeFileResult::Written) return true;
+  if (WriteWholeFile(file, StreamFiller(write), reason) == WholeFileResult::Written) return true;
   error = "cannot write " + file.string() + ": " + reason;
+  return false;
+}
+
+bool WriteReplacingFileIn(int folderFd, const std::string& name, const StreamWrite& write, std::string& error) {
+  std::string reason;
+  if (WriteWholeFileIn(folderFd, name, StreamFiller(write), reason) == WholeFileResult::Written) return true;
+  error = "cannot write " + name + ": " + reason;
   return false;
 }
 

@@ -13,5 +13,9 @@ namespace platform {
 // False, with "cannot write FILE: reason" in `error`, when anything fails.
 bool WriteReplacingFile(const std::filesystem::path& file,
                         const std::function<bool(std::FILE* out, std::string& reason)>& write, std::string& error);
+// The same for the file `name` in the open folder `folderFd` (a folder held
+// by the walk that judged the name), the temporary made beside it there.
+bool WriteReplacingFileIn(int folderFd, const std::string& name,
+                          const std::function<bool(std::FILE* out, std::string& reason)>& write, std::string& error);
 
 }  // namespace platform
