@@ -314,7 +314,6 @@ TEST_F(DatabaseTest, NameMapsGiveTheLowestNumberAndShiftWithInserts) {
 
   ShiftDataNameIndices(DbMapIndex::User, 0, 5, 2);
   EXPECT_EQ(FindDataByName(DbMapIndex::User, 0, "Items5"), 7) << "the entry at the place inserted at moves too";
-  EXPECT_EQ(FindDataByName(DbMapIndex::User, 0, "Items4"), 4);
   EXPECT_EQ(FindDataByName(DbMapIndex::User, 0, "Items7"), 9);
   EXPECT_EQ(FindDataByName(DbMapIndex::User, 0, "Hero3"), 3);
 

@@ -125,10 +125,14 @@ TEST_F(MapDataTest, ManyEqualIdsKeepTheirFileOrder) {
   std::map<int32_t, int> lastOfId;
   for (size_t at = 0; at < loaded.events.size(); ++at) {
     const MapEvent& event = loaded.events[at];
-    if (at > 0) ASSERT_LE(loaded.events[at - 1].id, event.id) << at;
+    if (at > 0) {
+      ASSERT_LE(loaded.events[at - 1].id, event.id) << at;
+    }
     const int fileIndex = std::stoi(event.name);
     const auto last = lastOfId.find(event.id);
-    if (last != lastOfId.end()) EXPECT_LT(last->second, fileIndex) << "id " << event.id << " at " << at;
+    if (last != lastOfId.end()) {
+      EXPECT_LT(last->second, fileIndex) << "id " << event.id << " at " << at;
+    }
     lastOfId[event.id] = fileIndex;
   }
 }
