@@ -4,11 +4,10 @@
 // the BGM or BGS that already sounds only glides it to the new volume and
 // tempo; "INITIALIZE" stops the music and resets the manager.
 #include <algorithm>
-#include <cctype>
-#include <limits>
 
 #include "data/database.h"
 #include "runtime/game_folders.h"
+#include "runtime/leading_number.h"
 #include "sound/sound_entries.h"
 #include "sound/sound_kit.h"
 #include "sound/sound_levels.h"
@@ -23,19 +22,6 @@ namespace {
 
 constexpr int32_t SPARE_SLOTS = 10;
 constexpr float TEMPO_SCALE = 0.01f;
-
-// A decimal number as the name's lines give it: leading white space and one
-// sign skipped, digits up to the first other character, 0 without digits.
-int32_t LineNumber(const std::string& line) {
-  size_t at = 0;
-  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])) != 0) ++at;
-  bool negative = false;
-  if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
-  int64_t value = 0;
-  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
-    value = std::min<int64_t>(value * 10 + (line[at] - '0'), int64_t{std::numeric_limits<int32_t>::max()} + 1);
-  return sound_levels::ClampToInt(negative ? -value : value);
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -74,9 +60,9 @@ int32_t Vizu_SoundManager::PlayNamed(int32_t kind, int32_t fade, int32_t item3, 
   if (name.empty() || firstBreak == 0 || firstBreak == 1) return -1;
   const std::vector<std::string> lines = SplitLines(name);
   const std::string& fileName = lines[0];
-  if (lines.size() > 1) volume = g_runState.namedSoundVolume = LineNumber(lines[1]);
-  if (lines.size() > 2) tempo = LineNumber(lines[2]);
-  if (lines.size() > 3) item3 = LineNumber(lines[3]);
+  if (lines.size() > 1) volume = g_runState.namedSoundVolume = ReadLeadingNumber(lines[1]);
+  if (lines.size() > 2) tempo = ReadLeadingNumber(lines[2]);
+  if (lines.size() > 3) item3 = ReadLeadingNumber(lines[3]);
 
   const std::string path = g_dataFolder + fileName;
   if (position != 0) {

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"DoubleForIntegerTruncates", "%d %d", {2.9, -2.9}, "2 -2"},
                       FormatCase{"HugeDoubleHeldToLimit", "%I64d", {1e300}, "9223372036854775807"},
                       FormatCase{"TextForDouble", "%.2f", {"2.5"}, "2.50"},
+                      FormatCase{"TextWithPlusSignForDouble", "%.2f", {" +2.5"}, "2.50"},
                       FormatCase{"IntegerForDouble", "%.1f", {2}, "2.0"},
                       FormatCase{"OverflowingTextForDouble", "%f", {"1e999"}, "inf"},
                       FormatCase{"UnderflowingTextForDouble", "%.1f", {"1e-999"}, "0.0"}),

@@ -269,6 +269,30 @@ TEST_F(DataNamesTest, SourcePointingAtATypeWithTheSameSourceHasNoName) {
   EXPECT_EQ(g_systemDb.GetDataName(0, 0), "×NoData");
 }
 
+// A source of 10000, 20000 or 30000 and up names the entries as the type of
+// that number in the system, user or variable database does.
+TEST_F(DataNamesTest, SourcesOfEachLinkedDatabaseReadItsNames) {
+  struct Linked {
+    int32_t source;
+    Vizu_Database* db;
+    const char* name;
+  };
+  for (const Linked& linked : {Linked{DB_NAMES_FROM_SYSTEM_DB + 1, &g_systemDb, "System1"},
+                               Linked{DB_NAMES_FROM_USER_DB + 1, &g_userDb, "User1"},
+                               Linked{DB_NAMES_FROM_VARIABLE_DB + 1, &g_variableDb, "Variable1"}}) {
+    ResetDatabases();
+    AddDatabaseType(*linked.db, "Zero", {{"N", DB_KIND_TEXT, 0}}, 1);
+    AddDatabaseType(*linked.db, linked.name, {{"N", DB_KIND_TEXT, 0}}, 2);
+    linked.db->typeDefs[1].dataNames[1] = "linked name";
+    Vizu_Database& named = linked.db == &g_userDb ? g_systemDb : g_userDb;
+    AddDatabaseType(named, "Named", {{"N", DB_KIND_TEXT, 0}}, 2);
+    named.types[0].dataNameSource = linked.source;
+    LinkDatabases();
+    EXPECT_EQ(named.GetDataName(0, 1), "linked name") << linked.name;
+    EXPECT_EQ(named.GetDataName(0, 0), std::string(linked.name) + "0") << linked.name;
+  }
+}
+
 TEST_F(DataNamesTest, UnlinkedDatabaseGivesEmptyNames) {
   AddDatabaseType(g_userDb, "U", {{"N", DB_KIND_TEXT, 0}}, 1);
   g_userDb.types[0].dataNameSource = 20000;
@@ -289,6 +313,7 @@ TEST_F(DatabaseTest, NameMapsGiveTheLowestNumberAndShiftWithInserts) {
   EXPECT_EQ(FindDataByName(DbMapIndex::User, 0, "Items7"), 7);
 
   ShiftDataNameIndices(DbMapIndex::User, 0, 5, 2);
+  EXPECT_EQ(FindDataByName(DbMapIndex::User, 0, "Items5"), 7) << "the entry at the place inserted at moves too";
   EXPECT_EQ(FindDataByName(DbMapIndex::User, 0, "Items7"), 9);
   EXPECT_EQ(FindDataByName(DbMapIndex::User, 0, "Hero3"), 3);
 

@@ -11,6 +11,7 @@
 #include "catalogue/system_language.h"
 #include "data/file_refusal.h"
 #include "data_game_fixture.h"
+#include "not_regular_file.h"
 #include "platform/files/file_size_refusal.h"
 
 namespace data_testing {
@@ -80,6 +81,31 @@ TEST_F(FileLayerSizeRefusal, IsToldInThePlayersLanguageUntilTheNextLook) {
   EXPECT_EQ(FileLayerReasonText(), "file not found: Data/none.dat");
   EXPECT_TRUE(files.ReadWhole("Data/big.dat", 10));
   EXPECT_EQ(FileRefusalText(), "");
+}
+
+// A named pipe refused at one name is not what a later look is refused
+// for: a missing file and a file too large each give their own reason.
+TEST_F(FileLayerSizeRefusal, ALookAfterAPipeWasRefusedGivesItsOwnReason) {
+  ASSERT_TRUE(testing_support::MakeNotRegularFile(game_.path() / "Data/pipe.dat",
+                                                  testing_support::NotRegular::NamedPipe));
+  game_.Write("Data/big.dat", "0123456789");
+  platform::GameFiles& files = platform::TheKit().files();
+  const auto refusePipe = [&files] {
+    EXPECT_FALSE(files.ReadWhole("Data/pipe.dat", 4));
+    ASSERT_EQ(FileRefusalText(), "Data/pipe.dat is not a regular file");
+  };
+
+  refusePipe();
+  EXPECT_FALSE(files.ReadWhole("Data/none.dat", 4));
+  EXPECT_EQ(FileRefusalText(), "");
+  EXPECT_EQ(FileLayerReasonText(), "file not found: Data/none.dat");
+
+  refusePipe();
+  EXPECT_FALSE(files.ReadWhole("Data/big.dat", 4));
+  const std::string tooLarge =
+      "file too large to read whole: Data/big.dat (10 bytes, more than the 4 a file of its kind holds)";
+  EXPECT_EQ(FileRefusalText(), tooLarge);
+  EXPECT_EQ(FileLayerReasonText(), tooLarge);
 }
 
 }  // namespace

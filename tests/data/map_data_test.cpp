@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,29 @@ TEST_F(MapDataTest, EqualIdsKeepTheirFileOrder) {
   ASSERT_TRUE(loaded.Load(Write(map)));
   EXPECT_EQ(loaded.events[1].name, "first");
   EXPECT_EQ(loaded.events[2].name, "second");
+}
+
+// Past the short runs that any sort keeps in order: twenty events of one id
+// among others, each id's events still in their file order.
+TEST_F(MapDataTest, ManyEqualIdsKeepTheirFileOrder) {
+  MapData map = SampleMap();
+  map.events.clear();
+  for (int32_t i = 0; i < 40; ++i) map.events.push_back(Event(i % 2 == 0 ? 3 : 7 - i % 4, std::to_string(i)));
+  ASSERT_TRUE(loaded.Load(Write(map)));
+  ASSERT_EQ(loaded.events.size(), 40u);
+  std::map<int32_t, int> lastOfId;
+  for (size_t at = 0; at < loaded.events.size(); ++at) {
+    const MapEvent& event = loaded.events[at];
+    if (at > 0) {
+      ASSERT_LE(loaded.events[at - 1].id, event.id) << at;
+    }
+    const int fileIndex = std::stoi(event.name);
+    const auto last = lastOfId.find(event.id);
+    if (last != lastOfId.end()) {
+      EXPECT_LT(last->second, fileIndex) << "id " << event.id << " at " << at;
+    }
+    lastOfId[event.id] = fileIndex;
+  }
 }
 
 TEST_F(MapDataTest, MissingNameAndFileShowTheirMessages) {

@@ -30,6 +30,7 @@ vizu_pid=$!
 
 window() { wid=$(xdotool search --onlyvisible --pid "$vizu_pid" 2>/dev/null | head -1); [ -n "$wid" ]; }
 wait_for "vizu's window" window
+echo "vizu's window opened after $waited s"
 geometry() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
 size_is() { geometry && [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; }
 wait_for "the window at 640x480" size_is 640 480

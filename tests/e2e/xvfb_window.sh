@@ -28,7 +28,7 @@ fi
 work=$(mktemp -d)
 out=$work/probe.out
 xvfb_pid="" wm_pid="" probe_pid=""
-deadline=$((SECONDS + 100))
+set_entry_deadline
 
 cleanup() {
   for pid in $probe_pid $wm_pid $xvfb_pid; do
@@ -49,16 +49,6 @@ fail() {
   exit 1
 }
 
-# wait_for WHAT COMMAND...: polls COMMAND until it succeeds or time is up.
-wait_for() {
-  local what=$1
-  shift
-  until "$@"; do
-    if ((SECONDS >= deadline)); then fail "timed out waiting for $what"; fi
-    sleep 0.1
-  done
-}
-
 printed() { grep -qx "$1" "$out"; }
 probe_running() { kill -0 "$probe_pid" 2>/dev/null; }
 probe_gone() { ! probe_running; }
@@ -67,10 +57,12 @@ start_xvfb 90 140
 start_window_manager
 
 unset WAYLAND_DISPLAY
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$probe" --seconds 90 >"$out" 2>"$work/probe.err" &
+# The probe lives as long as the waits may last.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$probe" --seconds $((deadline - SECONDS + 5)) >"$out" 2>"$work/probe.err" &
 probe_pid=$!
 
 wait_for "the probe's window" printed ready
+echo "the probe's window opened after $waited s"
 wid=$(xdotool search --name '^vizu probe$' | head -1)
 [ -n "$wid" ] || fail "no window named 'vizu probe'"
 

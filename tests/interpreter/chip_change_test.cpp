@@ -79,6 +79,17 @@ TEST_F(ChipChangeTest, AnAutotileRectangleGetsItsEdgesOnEmptyCells) {
   EXPECT_EQ(Cell(1, 3, 3), EMPTY) << "other layers stay";
 }
 
+// Layers are numbered 1 to 3 in the command: each, the top one too, takes
+// the chip, and the others stay as they were.
+TEST_F(ChipChangeTest, EachLayerUpToTheTopOneIsChanged) {
+  for (int32_t layer = 1; layer <= 3; ++layer) {
+    for (auto& cells : g_map.mapData.layers) cells.assign(10, std::vector<int32_t>(8, EMPTY));
+    Change(layer, 6, 5, 1, 1, 16);
+    for (int32_t other = 0; other < 3; ++other)
+      EXPECT_EQ(Cell(other, 6, 5), other == layer - 1 ? 8 : EMPTY) << "layer " << layer << ", seen on " << other + 1;
+  }
+}
+
 TEST_F(ChipChangeTest, CellsOutsideTheMapCountAsTheSameAutotile) {
   Change(1, 0, 0, 1, 1, 5);
   EXPECT_EQ(Cell(0, 0, 0), 604120);

@@ -62,6 +62,16 @@ TEST_F(DownloadPathTest, AFinalFileThatLinksOutsideIsNotWrittenThrough) {
   EXPECT_TRUE(GameFiles().empty());
 }
 
+// The game folder given without its closing slash: the file still lands
+// inside it, not beside it under a name that runs on from the folder's.
+TEST_F(DownloadPathTest, AGameFolderGivenWithoutItsSlashStillHoldsTheFile) {
+  g_vizuFolder = game_.path().string();
+  ASSERT_TRUE(Get("/file/a.bin?size=10", ""));
+  EXPECT_EQ(g_download.progress[5], 1);
+  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"a.bin", 10}}));
+  EXPECT_EQ(FilesIn(game_.path().parent_path()).count(game_.path().filename().string() + "a.bin"), 0u);
+}
+
 TEST_F(DownloadPathTest, AReadOnlyDestinationFolderFailsWithTheCopyReport) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
   std::filesystem::create_directory(game_.path() / "locked");

@@ -63,6 +63,23 @@ TEST_F(PictureShowTextTest, TheSizeIsTheMeasuredText) {
   EXPECT_EQ(p.cellHeight, h);
 }
 
+// A delay of one frame holds the text back as it holds an image back: not
+// shown at once, nor in the update of the frame that queued it, but in the
+// next.
+TEST_F(PictureShowTextTest, ADelayOfOneFrameShowsTheTextOneFrameLater) {
+  PictureShowArgs args = Args(0);
+  args.delay = 1;
+  ShowTextPictures(1, 1, "later", args);
+  ASSERT_FALSE(g_pictureList.pictures.empty());
+  EXPECT_FALSE(Picture(1).isText);
+  EXPECT_EQ(Picture(1).text.sourceText, "");
+  UpdatePictures();  // the update of the frame that queued it
+  EXPECT_FALSE(Picture(1).isText);
+  UpdatePictures();
+  EXPECT_TRUE(Picture(1).isText);
+  EXPECT_EQ(Picture(1).text.sourceText, "later");
+}
+
 TEST_F(PictureShowTextTest, ADelayedTextShowKeepsItsText) {
   PictureShowArgs args = Args(0);
   args.delay = 2;

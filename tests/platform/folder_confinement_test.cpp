@@ -27,6 +27,7 @@ class ConfinementFolders {
     temp.Write("game/Data/in.txt", "in");
     temp.Write("game2/in.txt", "sibling");
     temp.Write("outside/in.txt", "outside");
+    temp.Write("outside/deeper/in.txt", "outside");
     fs::create_directory_symlink(game() / "Data", game() / "Inside");
     fs::create_directory_symlink(temp.path() / "outside", game() / "Outside");
     fs::create_directory_symlink(temp.path() / "game2", game() / "Sibling");
@@ -35,6 +36,8 @@ class ConfinementFolders {
     fs::create_directory_symlink(game() / "Loop", game() / "Loop2");
     // A link that stays inside but leads through one that does not.
     fs::create_directory_symlink(game() / "Outside", game() / "Relay");
+    // A link whose text passes through a link out on a middle name.
+    fs::create_directory_symlink("Outside/deeper", game() / "Through");
     // Out of the game folder and back in: by "..", and through a link outside.
     fs::create_directory_symlink("../game/Data", game() / "Round");
     fs::create_directory_symlink(game() / "Data", temp.path() / "outside/back");
@@ -91,6 +94,8 @@ const ConfinementCase kConfinementCases[] = {
     ConfinementCase{"LoopOtherCase", {"LOOP"}, std::nullopt},
     ConfinementCase{"ThroughALinkThatLeaves", {"Relay", "in.txt"}, std::nullopt},
     ConfinementCase{"ThroughALinkThatLeavesOtherCase", {"relay"}, std::nullopt},
+    ConfinementCase{"ALinkOutOnTheWayOfALinksText", {"Through", "in.txt"}, std::nullopt},
+    ConfinementCase{"ALinkOutOnTheWayOfALinksTextOtherCase", {"THROUGH"}, std::nullopt},
     // No link: found as the game's lookup finds it, the rest kept.
     ConfinementCase{"Plain", {"Data", "in.txt"}, "Data/in.txt"},
     ConfinementCase{"PlainOtherCase", {"DATA", "IN.TXT"}, "Data/in.txt"},

@@ -154,6 +154,23 @@ TEST(FolderNameCache, AFolderPastHalfTheBoundIsKeptApartAndListedOnceWhileUnchan
   EXPECT_EQ(cache.NamesKept(), 17u);
 }
 
+// A name added to the large folder kept apart is found at the next look-up,
+// under another spelling, and the changed folder is listed once again, not
+// at every look-up after.
+TEST(FolderNameCache, ANameAddedToTheFolderKeptApartIsFoundAndTheFolderListedOnceMore) {
+  testing_support::TempFolder temp;
+  for (int i = 0; i < 8; ++i) temp.Write("large/" + std::to_string(i), "x");
+  LetSettle();
+  FolderNameCache cache({.folders = 10, .names = 10});
+  ASSERT_EQ(cache.Matching(temp.path() / "large", "NEW.PNG"), Names{});
+  temp.Write("large/New.png", "n");
+  LetSettle();
+  for (const char* spelling : {"new.PNG", "NEW.png", "New.png"})
+    EXPECT_EQ(cache.Matching(temp.path() / "large", spelling), Names{"New.png"}) << spelling;
+  EXPECT_EQ(cache.Listings(), 2u);
+  EXPECT_EQ(cache.NamesKept(), 9u);
+}
+
 // Look-ups from several threads at once (a font or sound loaded off the
 // main thread) each get the answer a listing gives.
 TEST(FolderNameCache, ServesSeveralThreadsAtOnce) {

@@ -238,6 +238,19 @@ TEST_F(InputTest, MousePressStartsOnlyInsideButStaysHeldOutside) {
   EXPECT_EQ(in().mouseDX, 540);
 }
 
+// Left of the window or above it the cursor reads 0, as the game's screen
+// begins there; the raw position keeps where it is.
+TEST_F(InputTest, TheCursorLeftOfOrAboveTheWindowReadsZero) {
+  platform::InputSnapshot snapshot;
+  snapshot.mouseX = -30;
+  snapshot.mouseY = -5;
+  Poll(snapshot);
+  EXPECT_EQ(in().mouseX, 0);
+  EXPECT_EQ(in().mouseY, 0);
+  EXPECT_EQ(in().mouseRawX, -30);
+  EXPECT_EQ(in().mouseRawY, -5);
+}
+
 TEST_F(InputTest, ScaledScreenHalvesTheCursor) {
   g_screenScale = 2;
   platform::InputSnapshot snapshot;

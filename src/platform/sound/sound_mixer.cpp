@@ -64,7 +64,7 @@ int SoundMixer::Load(SoundFile file) {
   data->rate = decoder->Info().rate;
   data->frames = decoder->Info().frames;
   if (!ignoreLoopTags_) data->tags = decoder->Info().tags;
-  if (storage_ == SoundStorage::Decoded && data->frames <= kLongestDecodedFrames) {
+  if (storage_ == SoundStorage::Decoded && data->frames <= longestDecodedFrames_) {
     switch (DecodeWhole(*decoder, *data)) {
       case Decoding::Done: {
         // The samples are all the sound keeps; the file and its decoder go.
@@ -91,14 +91,14 @@ SoundMixer::Decoding SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data) 
   // Room for the length the file gives, within the bound, so that the
   // samples are not moved as they grow; pages not written take no memory
   // where the length given is more than the file holds.
-  const int64_t expected = std::min(decoder.Info().frames, kLongestDecodedFrames) + kDecodeChunkFrames;
+  const int64_t expected = std::min(decoder.Info().frames, longestDecodedFrames_) + kDecodeChunkFrames;
   data.samples.reserve(2 * static_cast<size_t>(expected));
   std::vector<float> chunk(2 * kDecodeChunkFrames);
   for (;;) {
     const int got = decoder.Read(chunk.data(), kDecodeChunkFrames);
     if (got <= 0) break;
     data.samples.insert(data.samples.end(), chunk.begin(), chunk.begin() + 2 * got);
-    if (static_cast<int64_t>(data.samples.size() / 2) > kLongestDecodedFrames) {
+    if (static_cast<int64_t>(data.samples.size() / 2) > longestDecodedFrames_) {
       data.samples = {};
       return Decoding::TooLong;
     }

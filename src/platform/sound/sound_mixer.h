@@ -54,11 +54,15 @@ class SoundMixer final : public HandleOwner {
   // Options for the sounds loaded next. With `ignoreLoopTags` a file's
   // LOOPSTART / LOOPLENGTH comments are not applied as its loop points.
   void SetLoadOptions(SoundStorage storage, bool ignoreLoopTags);
+  // The longest, in frames, a sound loaded next may be and still be decoded
+  // whole (kLongestDecodedFrames unless set otherwise).
+  void SetLongestDecodedFrames(int64_t frames) { longestDecodedFrames_ = frames; }
   // Loads the sound file `file` as the load options say: decoded whole at
   // once (the file is let go of right after) or held and decoded while the
-  // sound plays. A sound to be decoded whole that is longer than
-  // kLongestDecodedFrames is held and decoded while it plays instead, as
-  // music is. A handle, or -1 for a file the kit cannot play (LastError
+  // sound plays. A sound to be decoded whole that is longer than the bound
+  // SetLongestDecodedFrames gives is held and decoded while it plays
+  // instead, as music is, from its first frame even where it was found
+  // longer only while being decoded. A handle, or -1 for a file the kit cannot play (LastError
   // says why).
   int Load(SoundFile file);
   // Loads a sound file image, copied: the caller may free it right after.
@@ -170,6 +174,7 @@ class SoundMixer final : public HandleOwner {
   VolumeCurve curve_ = VolumeCurve::Loudness;
   SoundStorage storage_ = SoundStorage::Decoded;
   bool ignoreLoopTags_ = true;
+  int64_t longestDecodedFrames_ = kLongestDecodedFrames;
   std::string lastError_;
   ReaderWrap wrapReader_;
   uint64_t nextCommand_ = 1;

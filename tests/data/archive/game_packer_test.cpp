@@ -114,6 +114,24 @@ TEST_F(PackedGame, AKeyAndAnExtensionOfTheGameAreToldByTheListFile) {
   ExpectEveryFileAsLoose();
 }
 
+// The key text has room for 63 bytes: that many are packed and read back,
+// one more is refused before anything is written.
+TEST_F(PackedGame, AKeyTextOfTheMostBytesIsPackedAndOneMoreIsRefused) {
+  builder::PackOptions options;
+  options.variant = 1000;
+  options.keyText = std::string(64, 'k');
+  std::string error;
+  EXPECT_FALSE(builder::PackGame(game(), options, TestKeys(), error));
+  EXPECT_EQ(error, "the key text may have at most 63 bytes");
+  EXPECT_FALSE(fs::exists(game() / "List.data"));
+
+  options.keyText = std::string(62, 'k') + "!";
+  Pack(options);
+  StartUp();
+  EXPECT_EQ(form.variant, 1000);
+  ExpectEveryFileAsLoose();
+}
+
 TEST_F(PackedGame, PackingAgainWithoutAListFileRemovesTheOldOne) {
   builder::PackOptions options;
   options.extension = ".pak";

@@ -2,6 +2,10 @@
 #include "platform/backend/headless/input_script.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +205,34 @@ TEST(InputScript, AnUnknownKeyNameIsRefusedWithTheNamesThatWork) {
       InputScript accepted;
       EXPECT_TRUE(ParseInputScript("0 key down " + name, accepted, error)) << name << ": " << error;
     }
+  }
+}
+
+// Each name a script may use stands for a key of its own: the key a line
+// names is the one whose name it is (RightAlt is not LeftAlt), and a few of
+// them are pinned to the scan codes the game reads.
+TEST(InputScript, EveryKeyNameReadsBackAsItself) {
+  const std::string list = scan::ScanCodeNameList();
+  std::vector<std::string> names;
+  for (size_t at = 0; at <= list.size();) {
+    const size_t comma = std::min(list.find(", ", at), list.size());
+    names.push_back(list.substr(at, comma - at));
+    at = comma + 2;
+  }
+  ASSERT_GT(names.size(), 100u);
+  for (const std::string& name : names) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("0 key down " + name, script, error)) << name << ": " << error;
+    ASSERT_EQ(script.events.size(), 1u) << name;
+    const auto* key = std::get_if<ScriptedKey>(&script.events[0].action);
+    ASSERT_NE(key, nullptr) << name;
+    EXPECT_EQ(scan::ScanCodeName(key->scanCode), name) << "code " << key->scanCode;
+  }
+  for (const auto& [name, code] : {std::pair{"RightAlt", 0xB8}, std::pair{"RightControl", 0x9D},
+                                   std::pair{"RightShift", 0x36}, std::pair{"LeftAlt", 0x38},
+                                   std::pair{"LeftControl", 0x1D}, std::pair{"LeftShift", 0x2A}}) {
+    EXPECT_EQ(scan::ScanCodeFromName(name), code) << name;
   }
 }
 

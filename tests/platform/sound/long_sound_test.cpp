@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,20 +108,29 @@ std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, uint64_t granule)
   return ogg;
 }
 
-// Three seconds of Ogg Vorbis at 44.1 kHz, made by libsndfile's encoder.
-std::vector<uint8_t> ThreeSecondsOfVorbis(const testing_support::TempFolder& folder) {
-  const std::filesystem::path path = folder.path() / "three.ogg";
+// Mono Ogg Vorbis at 44.1 kHz of `samples`, made by libsndfile's encoder.
+std::vector<uint8_t> VorbisOf(const testing_support::TempFolder& folder, const std::vector<float>& samples) {
+  const std::filesystem::path path = folder.path() / "sound.ogg";
   SF_INFO info{};
   info.samplerate = 44100;
   info.channels = 1;
   info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return {};
-  const std::vector<float> samples(3 * 44100, 0.25f);
   sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
   sf_close(file);
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<uint8_t> ThreeSecondsOfVorbis(const testing_support::TempFolder& folder) {
+  return VorbisOf(folder, std::vector<float>(3 * 44100, 0.25f));
+}
+
+float Loudest(const std::vector<float>& samples) {
+  float loudest = 0;
+  for (float sample : samples) loudest = std::max(loudest, std::abs(sample));
+  return loudest;
 }
 
 // Where the length comes from the file's own say (the last page of an Ogg
@@ -135,6 +146,22 @@ TEST_F(LongSoundTest, ASoundEffectClaimingTenMinutesKeepsMemoryForWhatItHolds) {
   ASSERT_GT(sound, 0) << mixer.LastError();
   EXPECT_NEAR(mixer.TotalTimeMs(sound), 3000, 50);
   EXPECT_LE(mixer.HeldBytes(sound), int64_t{3 * 44100} * 8 * 9 / 8);
+}
+
+// A file whose last page claims a quarter second but that decodes to three
+// is found too long for the bound only while it is decoded: it plays from
+// its file, from its first frame (a tone of half a second, then silence),
+// not from where the decode stopped.
+TEST_F(LongSoundTest, ASoundEffectFoundTooLongWhileDecodedPlaysFromItsFirstFrame) {
+  std::vector<float> samples(3 * 44100, 0.0f);
+  for (size_t i = 0; i < 44100 / 2; ++i) samples[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0627f);
+  const std::vector<uint8_t> ogg = WithLastGranule(VorbisOf(folder, samples), 44100 / 4);
+  mixer.SetLongestDecodedFrames(44100);
+  mixer.SetLoadOptions(SoundStorage::Decoded, true);
+  const int sound = mixer.LoadFromMemory(ogg.data(), ogg.size());
+  ASSERT_GT(sound, 0) << mixer.LastError();
+  mixer.Play(sound, PlayMode::Once, true);
+  EXPECT_GT(Loudest(testing::RenderLeft(mixer, kRate / 5)), 0.3f) << "the tone the sound begins with";
 }
 
 TEST_F(LongSoundTest, ASoundEffectOfElevenMinutesPlaysTwiceAtOnceEachFromTheFile) {

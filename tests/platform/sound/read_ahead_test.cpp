@@ -108,6 +108,40 @@ class ReadAheadTest : public ::testing::Test {
   }
 };
 
+// Frame f of its sound holds f in both channels.
+class FrameNumberReader final : public SampleReader {
+ public:
+  int Read(float* stereo, int frames) override {
+    for (int i = 0; i < frames; ++i, ++next_) stereo[2 * i] = stereo[2 * i + 1] = static_cast<float>(next_);
+    return frames;
+  }
+  bool Seek(int64_t frame) override {
+    next_ = frame;
+    return true;
+  }
+
+ private:
+  int64_t next_ = 0;
+};
+
+// A playing voice's reader fills the buffer up to its whole size, 32,768
+// frames, in order, and reads no further until frames are taken.
+TEST(ReadAheadSource, APlayingVoicesBufferHoldsItsWholeSizeAfterAFill) {
+  constexpr int kWholeBuffer = 32768;
+  constexpr int64_t kSoundFrames = 1'000'000;
+  auto status = std::make_shared<VoiceStatus>();
+  ReadAheadSource source(std::make_unique<FrameNumberReader>(), kSoundFrames, status);
+  source.SetWanted(true);
+  for (int fills = 0; source.Fill() && fills < 100; ++fills) {
+  }
+  EXPECT_EQ(status->bufferBytes.load(), int64_t{kWholeBuffer} * 2 * static_cast<int64_t>(sizeof(float)));
+  std::vector<float> stereo(2 * 2 * kWholeBuffer, -1.0f);
+  const ReadAheadSource::Taken taken = source.Take(stereo.data(), 2 * kWholeBuffer, 0, kSoundFrames);
+  ASSERT_EQ(taken.frames, kWholeBuffer);
+  EXPECT_EQ(taken.position, kWholeBuffer);
+  for (int f = 0; f < kWholeBuffer; ++f) ASSERT_EQ(stereo[2 * static_cast<size_t>(f) + 1], static_cast<float>(f)) << f;
+}
+
 // ---- A real device ----
 
 // The music's frames heard so far, each the next after the one before.
