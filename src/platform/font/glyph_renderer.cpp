@@ -75,12 +75,16 @@ GlyphBitmap CoverageOf(const FT_Bitmap& bitmap, int left, int top) {
 }
 
 // Whether the outline's box (FreeType's control box, which holds every
-// point and so the whole outline) stays within `reach` pixels of the pen.
-bool WithinReach(const FT_Outline& outline, int reach) {
+// point and so the whole outline) stays within `reach` pixels of the pen
+// and covers at most `area` pixels.
+bool WithinBounds(const FT_Outline& outline, int reach, int64_t area) {
   FT_BBox box;
   FT_Outline_Get_CBox(&outline, &box);
   const FT_Pos limit = static_cast<FT_Pos>(reach) * 64;
-  return box.xMin >= -limit && box.xMax <= limit && box.yMin >= -limit && box.yMax <= limit;
+  if (box.xMin < -limit || box.xMax > limit || box.yMin < -limit || box.yMax > limit) return false;
+  // Whole pixels touched, a partly covered one at each end.
+  const int64_t width = (box.xMax - box.xMin + 63) / 64 + 1, height = (box.yMax - box.yMin + 63) / 64 + 1;
+  return width * height <= area;
 }
 
 FT_Render_Mode RenderModeOf(bool antialiased) { return antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO; }
@@ -154,11 +158,28 @@ long EmboldenStrength(int size, int thickness) {
   return static_cast<long>(size) * 64 / 24 * (thickness - kRegularThickness) / 4;
 }
 
-int GlyphReach(const GlyphStyle& style) {
-  const int size = std::clamp(style.size, 0, 1 << 16);
+namespace {
+
+// Pixels of an em at the style's size, with its emboldening, plus two for
+// hinting and rounding at the smallest sizes.
+int64_t WidenedEm(const GlyphStyle& style) {
+  const int size = std::clamp(style.size, 0, kMaxFontSize);
   const long strength = EmboldenStrength(size, std::clamp(style.thickness, 0, 1 << 8));
-  // Two pixels more for hinting and rounding at the smallest sizes.
-  return kGlyphReachEms * size + 2 + static_cast<int>((strength + 63) >> 6) + std::clamp(style.outlineWidth, 0, 1 << 8);
+  return size + 2 + ((strength + 63) >> 6);
+}
+
+}  // namespace
+
+int GlyphReach(const GlyphStyle& style) {
+  const int size = std::clamp(style.size, 0, kMaxFontSize);
+  const int64_t reach =
+      int64_t{kGlyphReachEms - 1} * size + WidenedEm(style) + std::clamp(style.outlineWidth, 0, 1 << 8);
+  return static_cast<int>(std::min<int64_t>(reach, kMaxGlyphReachPixels));
+}
+
+int64_t GlyphAreaLimit(const GlyphStyle& style) {
+  const int64_t em = WidenedEm(style);
+  return kGlyphAreaEms * em * em;
 }
 
 GlyphRenderer::~GlyphRenderer() {
@@ -179,7 +200,9 @@ RenderedGlyph GlyphRenderer::Render(const LoadedFace& loaded, char32_t codePoint
   // than its text would cost its square in pixels, and is left out instead.
   const int reach = GlyphReach(style);
   out.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + strength + 32) >> 6, -reach, reach));
-  if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !WithinReach(slot->outline, reach)) return out;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !WithinBounds(slot->outline, reach, GlyphAreaLimit(style))) {
+    return out;
+  }
   if (style.outlineWidth > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (!stroker_ && FT_Stroker_New(library_.get(), &stroker_) != 0) stroker_ = nullptr;
     if (stroker_) {

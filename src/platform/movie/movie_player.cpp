@@ -26,9 +26,10 @@ struct MoviePlayer::Movie {
   int64_t DurationMicros() const { return stream->FrameTimeMicros() * stream->FrameCount(); }
 };
 
-MoviePlayer::MoviePlayer(Renderer& renderer, Clock& clock) : renderer_(renderer), clock_(clock) {}
-MoviePlayer::MoviePlayer(Renderer& renderer, Clock& clock, SoundMixer& mixer)
-    : renderer_(renderer), clock_(clock), mixer_(&mixer) {}
+MoviePlayer::MoviePlayer(Renderer& renderer, Clock& clock, int64_t decodedPixelsPerUpdate)
+    : renderer_(renderer), clock_(clock), decodedPixelsPerUpdate_(decodedPixelsPerUpdate) {}
+MoviePlayer::MoviePlayer(Renderer& renderer, Clock& clock, SoundMixer& mixer, int64_t decodedPixelsPerUpdate)
+    : renderer_(renderer), clock_(clock), mixer_(&mixer), decodedPixelsPerUpdate_(decodedPixelsPerUpdate) {}
 MoviePlayer::~MoviePlayer() {
   for (auto& [handle, movie] : movies_) renderer_.ReleaseImage(handle);
 }
@@ -141,7 +142,7 @@ void MoviePlayer::ShowPosition(Movie& m) {
   if (frame == m.shownFrame) return;
   if (m.boundOfUpdate != updates_) {
     const int64_t framePixels = std::max<int64_t>(int64_t{m.stream->Width()} * m.stream->Height(), 1);
-    m.framesLeft = std::max<int64_t>(kDecodedPixelsPerUpdate / framePixels, 1);
+    m.framesLeft = std::max<int64_t>(decodedPixelsPerUpdate_ / framePixels, 1);
     m.boundOfUpdate = updates_;
   }
   if (m.framesLeft <= 0) return;  // caught up in the next frames
@@ -151,6 +152,9 @@ void MoviePlayer::ShowPosition(Movie& m) {
     m.playing = false;  // damaged data: stop on the last good picture
     return;
   }
+  // A frame on the way is not shown: the image keeps the frame it showed
+  // until the one at the position is reached.
+  if (reached != frame) return;
   // Into the shared pixels, so the image and every view show the frame.
   if (decoded.width == m.pixels->frame.width && decoded.height == m.pixels->frame.height) {
     m.pixels->frame.pixels.swap(decoded.pixels);

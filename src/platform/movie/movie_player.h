@@ -5,8 +5,11 @@
 // and, on Update(), decodes each movie's current frame into its image.
 //
 // What each movie decodes between two Updates (a game frame) is bounded by
-// kDecodedPixelsPerUpdate: a seek far from a key frame, or many seeks in one
-// frame, shows the last frame decoded and catches up over the next frames.
+// kDecodedPixelsPerUpdate, enough for a seek anywhere in a long key-frame
+// interval of a large movie. A seek farther from its key frame than that, or
+// many seeks in one frame, keeps showing the frame shown before and goes on
+// decoding over the next frames until the frame at the movie's position is
+// reached: the image only ever shows a frame that was asked for.
 //
 // A player given the sound mixer also plays each movie's Vorbis sound track
 // as a stream of the mixer (MovieSoundTrack): the sound follows play, pause,
@@ -34,12 +37,15 @@ class SoundMixer;
 class MoviePlayer {
  public:
   // The pixels of decoded frames one movie may cost between two Updates, and
-  // at least one frame: some 4 frames of 1920 x 1080, a few milliseconds.
-  static constexpr int64_t kDecodedPixelsPerUpdate = int64_t{1} << 23;
+  // at least one frame: 64 frames of 1920 x 1080, a common key-frame
+  // interval, so that a seek in such a movie shows its frame at once.
+  static constexpr int64_t kDecodedPixelsPerUpdate = int64_t{64} * 1920 * 1080;
 
-  // Without a mixer, movies play silent.
-  MoviePlayer(Renderer& renderer, Clock& clock);
-  MoviePlayer(Renderer& renderer, Clock& clock, SoundMixer& mixer);
+  // Without a mixer, movies play silent. `decodedPixelsPerUpdate` replaces
+  // the bound above (tests shrink it rather than make huge movies).
+  explicit MoviePlayer(Renderer& renderer, Clock& clock, int64_t decodedPixelsPerUpdate = kDecodedPixelsPerUpdate);
+  MoviePlayer(Renderer& renderer, Clock& clock, SoundMixer& mixer,
+              int64_t decodedPixelsPerUpdate = kDecodedPixelsPerUpdate);
   ~MoviePlayer();
   MoviePlayer(const MoviePlayer&) = delete;
   MoviePlayer& operator=(const MoviePlayer&) = delete;
@@ -67,8 +73,9 @@ class MoviePlayer {
   // Where the sound track was last heard, -1 without one.
   int64_t SoundPositionMillis(int movie);
 
-  // Brings every movie's image to its current frame, or as near as the
-  // frame's bound allows. Call once a frame.
+  // Brings every movie's image to its current frame, decoding toward it as
+  // far as the frame's bound allows (the image changes only when the frame
+  // is reached). Call once a frame.
   void Update();
   // Live movies; a movie whose image handle was released is dropped here.
   size_t Count();
@@ -85,7 +92,7 @@ class MoviePlayer {
   void DropReleased();
   int64_t PositionNow(Movie& m);
   // Decodes toward the frame at the movie's position, within what is left
-  // of this frame's bound.
+  // of this frame's bound, and shows it once reached.
   void ShowPosition(Movie& m);
   // Tells the movie's sound track where the picture is now.
   void FollowSound(Movie& m, bool jumped);
@@ -93,6 +100,7 @@ class MoviePlayer {
   Renderer& renderer_;
   Clock& clock_;
   SoundMixer* mixer_ = nullptr;
+  int64_t decodedPixelsPerUpdate_;
   std::unordered_map<int, std::unique_ptr<Movie>> movies_;
   uint64_t updates_ = 0;  // Update calls so far: each starts a frame's bound anew
   std::string lastError_;

@@ -294,7 +294,7 @@ int TheoraStream::DecodeToward(int index, int64_t& budget, FrameBuffer& out) {
     decodedUpTo_ = -1;  // start cleanly next time
     return -1;
   }
-  ConvertCurrentPicture(out);
+  if (decodedUpTo_ == index) ConvertCurrentPicture(out);
   return decodedUpTo_;
 }
 

@@ -50,9 +50,10 @@ class TheoraStream {
   // `budget` frames (counted down as they are given), and at least one when
   // the wanted frame is not decoded yet. Before each frame after the first it
   // asks whether a termination signal has come, and stops there if so.
-  // `out` then shows the furthest frame reached, whose number is returned
-  // (the wanted one once the budget sufficed); -1 when the data turns out
-  // to be damaged. A later call toward the same frame goes on from there.
+  // Returns the furthest frame reached (the wanted one once the budget
+  // sufficed), -1 when the data turns out to be damaged. `out` is given the
+  // picture only when the wanted frame is reached, and is left as it was
+  // otherwise. A later call toward the same frame goes on from there.
   int DecodeToward(int index, int64_t& budget, FrameBuffer& out);
   // Frames given to the decoder since the stream was opened.
   int64_t FramesDecoded() const { return framesDecoded_; }

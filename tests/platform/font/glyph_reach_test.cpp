@@ -1,8 +1,9 @@
-// Glyphs whose outlines claim far more than their text: a glyph within a few
-// ems of the pen draws as its face has it, one that reaches farther in any
-// direction is left out before it is rasterised (nothing drawn, nothing
-// kept but a glyph's bookkeeping, its advance held within the reach), and
-// the text goes on. The fonts are squares written by the test.
+// Glyphs whose outlines claim far more than their text: a glyph as large as
+// real faces have (the widest about twelve ems wide) draws as its face has
+// it, one that reaches farther from the pen in any direction, or covers far
+// more square ems, is left out before it is rasterised (nothing drawn,
+// nothing kept but a glyph's bookkeeping, its advance held within the
+// reach), and the text goes on. The fonts are squares written by the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,11 @@ SquareFont Square(int unitsPerEm, int16_t left, int16_t bottom, int16_t right, i
 const Reach kReaches[] = {
     {"WithinTheEm", Square(1000, 100, 0, 700, 600, 800), true},
     {"ThreeEmsWideAndTall", Square(1000, 0, -1000, 3000, 2000, 3100), true},
+    // As wide as the widest glyph of a real face, a ligature of many words.
+    {"TwelveEmsWide", Square(1000, 0, -300, 11500, 1300, 11460), true},
+    {"TwelveEmsWideToTheLeft", Square(1000, -11500, -300, 0, 1300, 0), true},
+    // Within the reach, but twenty ems square.
+    {"TwentyEmsSquare", Square(1000, 0, 0, 20000, 20000, 20000), false},
     {"FiftyEmsToTheRight", Square(16, 0, 0, 800, 10, 820), false},
     {"FiftyEmsToTheLeft", Square(16, -800, 0, -790, 10, 10), false},
     {"FiftyEmsAbove", Square(16, 0, 790, 10, 800, 12), false},
@@ -53,18 +59,18 @@ const Reach kReaches[] = {
     {"AThousandEmsSquare", Square(16, 0, 0, 16000, 16000, 16000), false},
 };
 
-class GlyphReachTest : public ::testing::TestWithParam<Reach> {
+class GlyphReachFixture : public ::testing::Test {
  protected:
   HandleRegistry handles;
   Renderer renderer{handles, 400, 200};
   FontSystem fonts{handles, GlyphCache::kDefaultBudgetBytes, 0};
 
-  int Make(FontType type, int thickness, int outline) {
-    const auto bytes = testing_support::SquareFontBytes(GetParam().font);
+  int MakeOf(const SquareFont& square, int size, FontType type, int thickness, int outline) {
+    const auto bytes = testing_support::SquareFontBytes(square);
     EXPECT_TRUE(fonts.RegisterPrivateFont("Square.ttf", {bytes.begin(), bytes.end()})) << fonts.LastError();
     FontSpec spec;
-    spec.face = GetParam().font.family;
-    spec.size = kSize;
+    spec.face = square.family;
+    spec.size = size;
     spec.type = type;
     spec.thickness = thickness;
     spec.outlineWidth = outline;
@@ -79,6 +85,13 @@ class GlyphReachTest : public ::testing::TestWithParam<Reach> {
     for (int y = 0; y < screen.height; ++y)
       for (int x = 0; x < screen.width; ++x) count += screen.At(x, y) != kBlack;
     return count;
+  }
+};
+
+class GlyphReachTest : public GlyphReachFixture, public ::testing::WithParamInterface<Reach> {
+ protected:
+  int Make(FontType type, int thickness, int outline) {
+    return MakeOf(GetParam().font, kSize, type, thickness, outline);
   }
 };
 
@@ -118,9 +131,20 @@ TEST_P(GlyphReachTest, IsDrawnWithinAFewEmsAndLeftOutBeyond) {
 INSTANTIATE_TEST_SUITE_P(Squares, GlyphReachTest, ::testing::ValuesIn(kReaches),
                          [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
 
+// At the largest size, a glyph reaching the bound of ems on both sides
+// would span more columns than a glyph's runs can number: it is left out.
+TEST_F(GlyphReachFixture, AGlyphWiderThanItsRunsCanNumberIsLeftOutAtTheLargestSize) {
+  const SquareFont wide = Square(16, -512, 0, 512, 1, 0);  // 32 ems each way, a sixteenth of an em tall
+  const int font = MakeOf(wide, kMaxFontSize, FontType::Antialiased, 5, 0);
+  const size_t before = fonts.Glyphs().Bytes();
+  ASSERT_TRUE(fonts.DrawString(renderer, 200, 10, kText, 0xFFFFFFu, font, 0)) << fonts.LastError();
+  EXPECT_EQ(InkCount(), 0);
+  EXPECT_LE(fonts.Glyphs().Bytes() - before, 2 * sizeof(RenderedGlyph));
+}
+
 // The reach grows with the size, the emboldening and the outline, so no
 // glyph of a real face, at any of them, comes near it.
-TEST(GlyphReach, CoversFourEmsAndTheWidening) {
+TEST(GlyphReach, CoversTheBoundOfEmsAndTheWidening) {
   EXPECT_GE(GlyphReach({kSize, 5, 0, true}), kGlyphReachEms * kSize);
   EXPECT_GT(GlyphReach({kSize, 9, 0, true}), GlyphReach({kSize, 5, 0, true}));
   EXPECT_EQ(GlyphReach({kSize, 5, 4, true}), GlyphReach({kSize, 5, 0, true}) + 4);

@@ -1,7 +1,9 @@
 // Seeking a movie whose only key frame is its first: what one frame of the
 // game decodes is bounded (counted in frames given to the decoder), the
-// picture catches up over the next frames, and a termination signal stops a
-// long decode or a movie's opening between two of its steps.
+// picture keeps the frame shown before the seek while the decoding catches
+// up over the next frames, it never shows a frame on the way, and a
+// termination signal stops a long decode or a movie's opening between two
+// of its steps.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -25,9 +27,10 @@ using render_testing::Hex;
 
 constexpr int kWidth = 320, kHeight = 240;
 constexpr int kFrames = 300;
-// What one Update lets a movie of this size decode.
-constexpr int64_t kFramesPerUpdate = MoviePlayer::kDecodedPixelsPerUpdate / (kWidth * kHeight);
-static_assert(kFramesPerUpdate > 1 && kFramesPerUpdate * 2 < kFrames, "a seek to the end takes several frames");
+// What one Update lets a movie of this size decode, under a bound shrunk
+// so that a seek to the end takes several frames.
+constexpr int64_t kFramesPerUpdate = 40;
+constexpr int64_t kShrunkBound = kFramesPerUpdate * kWidth * kHeight;
 
 uint32_t Colour(int i) { return (static_cast<uint32_t>(i) * 0x050B11u + 0x204060u) & 0xF8F8F8u; }
 
@@ -66,7 +69,7 @@ struct MovieSeekTest : ::testing::Test {
   HandleRegistry handles;
   Renderer renderer{handles, 32, 32};
   VirtualClock clock;
-  MoviePlayer player{renderer, clock};
+  MoviePlayer player{renderer, clock, kShrunkBound};
   int movie = -1;
 
   void SetUp() override {
@@ -77,27 +80,36 @@ struct MovieSeekTest : ::testing::Test {
   int64_t MillisOf(int frame) const { return int64_t{frame} * 100; }  // 10 frames a second
 };
 
-TEST_F(MovieSeekTest, ASeekToTheEndIsCaughtUpOverTheNextFramesShowingEachFrameReached) {
+TEST_F(MovieSeekTest, ASeekBeyondTheBoundKeepsTheFrameShownBeforeUntilTheSoughtOneIsReached) {
   const int64_t atOpen = player.FramesDecoded(movie);
   ASSERT_TRUE(player.Seek(movie, MillisOf(kFrames - 1)));
   EXPECT_EQ(player.FramesDecoded(movie) - atOpen, kFramesPerUpdate);
-  int shown = player.ShownFrame(movie);
-  EXPECT_EQ(shown, kFramesPerUpdate);
-  EXPECT_TRUE(ShowsColour(Pixel(), Colour(shown)));
+  EXPECT_EQ(player.ShownFrame(movie), 0);
+  EXPECT_TRUE(ShowsColour(Pixel(), Colour(0)));
   int updates = 0;
   while (player.ShownFrame(movie) != kFrames - 1 && updates < kFrames) {
     const int64_t before = player.FramesDecoded(movie);
     player.Update();
     ++updates;
     EXPECT_LE(player.FramesDecoded(movie) - before, kFramesPerUpdate) << "update " << updates;
-    EXPECT_GT(player.ShownFrame(movie), shown) << "update " << updates;
-    shown = player.ShownFrame(movie);
+    const int shown = player.ShownFrame(movie);
+    EXPECT_TRUE(shown == 0 || shown == kFrames - 1) << "update " << updates << " shows frame " << shown;
     EXPECT_TRUE(ShowsColour(Pixel(), Colour(shown))) << "frame " << shown;
   }
   EXPECT_EQ(updates, (kFrames - 1 + kFramesPerUpdate - 1) / kFramesPerUpdate - 1);
   // Every frame was decoded once: the catching up goes on where it stopped.
   EXPECT_EQ(player.FramesDecoded(movie) - atOpen, kFrames - 1);
   EXPECT_EQ(player.PositionMillis(movie), MillisOf(kFrames - 1));
+}
+
+TEST_F(MovieSeekTest, ASeekWithinTheUsualBoundIsShownAtOnce) {
+  // The bound a player has unless told otherwise covers this whole movie.
+  MoviePlayer usual(renderer, clock);
+  const int opened = usual.Open(OneKeyFrameMovie());
+  ASSERT_GT(opened, 0) << usual.LastError();
+  ASSERT_TRUE(usual.Seek(opened, MillisOf(kFrames - 1)));
+  EXPECT_EQ(usual.ShownFrame(opened), kFrames - 1);
+  EXPECT_TRUE(ShowsColour(renderer.PixelsOf(opened).At(kWidth * 3 / 4, kHeight / 2), Colour(kFrames - 1)));
 }
 
 TEST_F(MovieSeekTest, ManySeeksInOneFrameShareItsBound) {
@@ -115,16 +127,31 @@ TEST_F(MovieSeekTest, ManySeeksInOneFrameShareItsBound) {
   EXPECT_TRUE(ShowsColour(Pixel(), Colour(wanted)));
 }
 
-TEST_F(MovieSeekTest, PlayingAfterASeekCatchesUpWithThePicturesClock) {
-  ASSERT_TRUE(player.Seek(movie, MillisOf(kFrames / 2)));
-  ASSERT_TRUE(player.Play(movie, false));
-  for (int update = 0; update < 20; ++update) {
-    clock.Advance(100000);
-    player.Update();
+// A movie restored from a save is sought, then played or left paused: in
+// both, each frame shows the frame shown before the seek or the one at the
+// movie's position, never one on the way.
+TEST_F(MovieSeekTest, ARestoredMovieShowsOnlyTheFrameBeforeOrTheOneAtItsPosition) {
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "played" : "left paused");
+    const int restored = player.Open(OneKeyFrameMovie());
+    ASSERT_GT(restored, 0) << player.LastError();
+    ASSERT_TRUE(player.Seek(restored, MillisOf(kFrames / 2)));
+    ASSERT_TRUE(player.SetRate(restored, 1.0));
+    ASSERT_TRUE(playing ? player.Play(restored, false) : player.Pause(restored));
+    int update = 0;
+    for (; update < 20; ++update) {
+      const int shown = player.ShownFrame(restored);
+      const int atPosition = static_cast<int>(player.PositionMillis(restored) / 100);
+      EXPECT_TRUE(shown == 0 || shown == atPosition) << "update " << update << " shows frame " << shown;
+      EXPECT_TRUE(ShowsColour(renderer.PixelsOf(restored).At(kWidth * 3 / 4, kHeight / 2), Colour(shown)));
+      clock.Advance(100000);
+      player.Update();
+    }
+    const int wanted = static_cast<int>(player.PositionMillis(restored) / 100);
+    EXPECT_EQ(wanted, playing ? kFrames / 2 + update : kFrames / 2);
+    EXPECT_EQ(player.ShownFrame(restored), wanted);
+    EXPECT_TRUE(ShowsColour(renderer.PixelsOf(restored).At(kWidth * 3 / 4, kHeight / 2), Colour(wanted)));
   }
-  const int wanted = static_cast<int>(player.PositionMillis(movie) / 100);
-  EXPECT_EQ(player.ShownFrame(movie), wanted);
-  EXPECT_TRUE(ShowsColour(Pixel(), Colour(wanted)));
 }
 
 // --- A termination signal -------------------------------------------------

@@ -104,11 +104,12 @@ struct MovieSoundTest : ::testing::Test {
 
   // Game time passes in 10 ms steps: each step the game updates the player,
   // then the audio device takes the step's frames. The left channel heard.
-  std::vector<float> Run(int millis) {
+  std::vector<float> Run(int millis) { return Run(player, millis); }
+  std::vector<float> Run(MoviePlayer& updated, int millis) {
     std::vector<float> heard;
     for (int t = 0; t < millis; t += kStepMillis) {
       clock.Advance(kStepMillis * 1000);
-      player.Update();
+      updated.Update();
       const std::vector<float> step = Render(kStepFrames);
       heard.insert(heard.end(), step.begin(), step.end());
     }
@@ -155,6 +156,28 @@ TEST_F(MovieSoundTest, ASeekMovesTheSoundWithThePictureAtOnce) {
   EXPECT_EQ(StepHeard(Run(30)), -1);
   player.Play(movie, false);  // ...and the sound starts there
   EXPECT_EQ(StepHeard(Run(30)), 5);
+}
+
+TEST_F(MovieSoundTest, WhileASeekIsCaughtUpThePictureHoldsAndTheSoundFollowsTheClock) {
+  MovieLayout layout;
+  layout.width = 32, layout.height = 32;
+  layout.oneKeyFrame = true;
+  layout.frameColours.assign(10, 0x808080);
+  layout.sound = SteppedTone(1000);
+  layout.soundRate = kRate;
+  MoviePlayer slow(renderer, clock, mixer, 32 * 32);  // one frame decoded an update
+  const int movie = slow.Open(render_testing::EncodeTheoraMovie(layout));
+  ASSERT_GT(movie, 0) << slow.LastError();
+  ASSERT_TRUE(slow.Play(movie, false));
+  ASSERT_TRUE(slow.Seek(movie, 700));
+  // Frame 7 is seven decodes away: the picture still shows the frame it
+  // showed before the seek, while the sound plays at the movie's position.
+  EXPECT_EQ(StepHeard(Run(slow, 30)), 7);
+  EXPECT_EQ(slow.ShownFrame(movie), 0);
+  EXPECT_NEAR(static_cast<double>(slow.SoundPositionMillis(movie)), 730.0, 15.0);
+  // Caught up, the picture is where the clock is, the sound still with it.
+  EXPECT_EQ(StepHeard(Run(slow, 100)), 8);
+  EXPECT_EQ(slow.ShownFrame(movie), slow.PositionMillis(movie) / 100);
 }
 
 TEST_F(MovieSoundTest, TheSoundEndsWithAMoviePlayedOnce) {
