@@ -35,8 +35,12 @@ class ConfinementFolders {
     fs::create_directory_symlink(game() / "Loop", game() / "Loop2");
     // A link that stays inside but leads through one that does not.
     fs::create_directory_symlink(game() / "Outside", game() / "Relay");
-    // Out of the game folder and back in: by "..", and through a link outside.
+    // Out of the game folder and back in: straight by its own name, through
+    // a folder outside that exists and one that does not (which the game
+    // must not learn), and through a link outside.
     fs::create_directory_symlink("../game/Data", game() / "Round");
+    fs::create_directory_symlink("../outside/../game/Data", game() / "ProbePresent");
+    fs::create_directory_symlink("../secretdir/../game/Data", game() / "ProbeAbsent");
     fs::create_directory_symlink(game() / "Data", temp.path() / "outside/back");
     fs::create_directory_symlink(temp.path() / "outside/back", game() / "Back");
     fs::create_directory_symlink("../outside/../game2", game() / "RoundOut");
@@ -96,7 +100,10 @@ const ConfinementCase kConfinementCases[] = {
     ConfinementCase{"PlainOtherCase", {"DATA", "IN.TXT"}, "Data/in.txt"},
     ConfinementCase{"NewFile", {"data", "Save", "new.txt"}, "Data/Save/new.txt"},
     ConfinementCase{"OutAndBackIn", {"round", "in.txt"}, "Round/in.txt"},
-    ConfinementCase{"BackInThroughALinkOutside", {"BACK", "in.txt"}, "Back/in.txt"},
+    // Any other name outside is refused unlooked at, whether it exists or not.
+    ConfinementCase{"OutThroughAFolderThatExistsAndBack", {"ProbePresent", "in.txt"}, std::nullopt},
+    ConfinementCase{"OutThroughAMissingFolderAndBack", {"probeabsent", "in.txt"}, std::nullopt},
+    ConfinementCase{"BackInThroughALinkOutside", {"BACK", "in.txt"}, std::nullopt},
     ConfinementCase{"OutAndOnToASibling", {"RoundOut", "in.txt"}, std::nullopt},
 };
 

@@ -12,9 +12,13 @@
 // is judged where it is opened: what another process swaps in between two
 // steps (a folder for a link that leads out) is met by the next step as it
 // is then, and refused there. Where the kernel can open a path below a
-// folder without leaving it, it follows the links; elsewhere, and for a link
-// that leaves one trusted folder (it may end in another), the link's text is
-// walked one name at a time, each opened without following links.
+// folder without leaving it, a path spelled as on disk is opened in one call
+// from the trusted folder, and the kernel follows the links; elsewhere, and
+// for a link that leaves one trusted folder (it may end in another), the
+// link's text is walked one name at a time, each opened without following
+// links. A walk that steps out of the trusted folders looks at nothing
+// there: only names that lead straight back into a trusted folder (or to a
+// trusted file), judged from the names alone, take it on.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -145,17 +149,41 @@ class FolderConfinement {
   ConfinedEntry Reach(const ConfinedFolder& folder, const std::string& name, Hold hold) const;
 
  private:
-  // A trusted path as given, and its canonical form, found when first
-  // needed (empty until then); a folder's handle, opened when first needed.
+  // A trusted path as given (and its parts, made absolute), and its
+  // canonical form, found when first needed (empty until then); a folder's
+  // handle, opened when first needed.
   struct Trusted {
     std::filesystem::path given;
+    PathParts givenParts;
     mutable std::filesystem::path real;
     mutable PathParts realParts;
     mutable FolderHandle handle;
   };
+  static Trusted TrustedAt(const std::filesystem::path& path);
   static const std::filesystem::path& RealOf(const Trusted& trusted);
   static const PathParts& RealPartsOf(const Trusted& trusted);
   const FolderHandle* RootHandle(size_t root) const;
+
+  // A folder placed below a trusted folder whose handle is open: which one,
+  // and the names below it.
+  struct Placed {
+    size_t root = 0;
+    PathParts below;
+  };
+  std::optional<Placed> Place(const std::filesystem::path& folder) const;
+  // What OpenAsSpelled opens, and the trusted folder it was opened from.
+  struct SpelledEntry {
+    ConfinedEntry entry;
+    size_t root = 0;
+    PathParts below;  // the names below the trusted folder, `parts` last
+  };
+  // `parts` below `base`, every name as spelled, opened in one call from
+  // the trusted folder's handle, the kernel following the links that stay
+  // below it; nullopt where the names must be walked one by one instead
+  // (the kernel lacks the call, the walk of names is asked, or the open
+  // failed: another spelling, a link that leaves, a name that is missing).
+  std::optional<SpelledEntry> OpenAsSpelled(const std::filesystem::path& base, const PathParts& parts, Hold hold,
+                                            int extraFlags = 0) const;
 
   // Whether `real`, a canonical path, is a trusted folder or lies below one,
   // or is a trusted file.
@@ -164,6 +192,11 @@ class FolderConfinement {
   // The trusted folder whose canonical form is `real`, if any.
   std::optional<size_t> RootAt(const PathParts& real) const;
   std::optional<size_t> TrustedFileAt(const PathParts& real) const;
+  // The trusted folder or file named `parts`, as it is given or as it
+  // resolves; and whether `parts` lie on the way to one of them (above it).
+  std::optional<size_t> RootNamed(const PathParts& parts) const;
+  std::optional<size_t> TrustedFileNamed(const PathParts& parts) const;
+  bool LeadsToTrusted(const PathParts& parts) const;
   // The old look at a link by its path, for names outside every trusted
   // folder (a trusted folder's own archive, taken as given).
   bool IsLinkLeavingByPath(const std::filesystem::path& path) const;
