@@ -4,14 +4,18 @@
 // itself reached through a link.
 #include "platform/files/folder_confinement.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
 
+#include "platform/files/beneath_open.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -161,6 +165,95 @@ TEST(FolderConfinement, FindAsksForTheKindOfTheLastStep) {
   EXPECT_EQ(confinement.Find(folders.game(), {"data", "in.txt", "x"}, EntryKind::Any), std::nullopt);
   EXPECT_EQ(confinement.Find(folders.game(), {}, EntryKind::Folder), folders.game());
 }
+
+// Where the kernel opens below a folder, a path spelled as on disk costs one
+// step (one call from the trusted folder); the walk by names is left for
+// what needs it, and gives what it gave before.
+struct OneCallCase {
+  const char* name;
+  std::function<bool(const FolderConfinement& confinement, const fs::path& game)> found;
+  bool expectFound;
+  bool expectOneStep;
+};
+
+void PrintTo(const OneCallCase& c, std::ostream* out) { *out << c.name; }
+
+class OneCallOpen : public ::testing::TestWithParam<OneCallCase> {};
+
+TEST_P(OneCallOpen, TakesOneStepForTheNamesAsSpelled) {
+  if (!KernelOpensBeneath()) GTEST_SKIP() << "the kernel cannot open below a folder";
+  ConfinementFolders folders;
+  fs::create_symlink("in.txt", folders.game() / "Data/alias.txt");
+  fs::create_directory_symlink("Data", folders.game() / "Near");
+  FolderConfinement confinement(folders.game());
+  int steps = 0;
+  confinement.SetStepHook([&steps] { ++steps; });
+  EXPECT_EQ(GetParam().found(confinement, folders.game()), GetParam().expectFound);
+  if (GetParam().expectOneStep) {
+    EXPECT_EQ(steps, 1);
+  } else {
+    EXPECT_GT(steps, 1);
+  }
+}
+
+const OneCallCase kOneCallCases[] = {
+    {"Find",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"Data", "in.txt"}, EntryKind::File) == game / "Data/in.txt";
+     },
+     true, true},
+    {"FindThroughALinkInside",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"Near", "in.txt"}, EntryKind::File) == game / "Near/in.txt";
+     },
+     true, true},
+    {"FindOfAnotherKind",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"Data"}, EntryKind::File).has_value();
+     },
+     false, false},
+    {"FindFolder",
+     [](const FolderConfinement& c, const fs::path& game) {
+       const auto folder = c.FindFolder(game, {"Data"});
+       struct stat file {};
+       return folder && folder->path == game / "Data" && ::fstatat(folder->handle.fd(), "in.txt", &file, 0) == 0;
+     },
+     true, true},
+    {"OpenFile",
+     [](const FolderConfinement& c, const fs::path& game) {
+       const auto file = c.OpenFile(game, {"Data", "in.txt"});
+       return file && file->descriptor.valid() && file->path == game / "Data/in.txt";
+     },
+     true, true},
+    {"OpenFileThroughALinkAtItsName",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.OpenFile(game, {"Data", "alias.txt"}).has_value();
+     },
+     true, true},
+    {"OpenFileRefusingALinkAtItsName",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.OpenFile(game, {"Data", "alias.txt"}, LinkAtName::Refuse).has_value();
+     },
+     false, false},
+    {"FindForWriting",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.FindForWriting(game, {"Data", "in.txt"}) == game / "Data/in.txt";
+     },
+     true, true},
+    {"AnotherSpelling",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"DATA", "in.txt"}, EntryKind::File) == game / "Data/in.txt";
+     },
+     true, false},
+    {"ALinkThatLeaves",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"Outside", "in.txt"}, EntryKind::File).has_value();
+     },
+     false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lookups, OneCallOpen, ::testing::ValuesIn(kOneCallCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform
