@@ -46,8 +46,9 @@ struct ConfinedStep {
 };
 
 // How links are followed: by the kernel where it can open below a folder
-// (the names walked one by one where it cannot), or always by the walk of
-// names (tests use it to check the walk where the kernel has the call).
+// (which then also opens a path spelled as on disk in one call; the names
+// are walked one by one where it cannot), or always by the walk of names
+// (tests use it to check the walk where the kernel has the call).
 enum class LinkWalk { Kernel, Names };
 
 // A folder inside the trusted folders, held open, and how it was reached.
@@ -56,7 +57,7 @@ struct ConfinedFolder {
   std::filesystem::path path;     // the trusted folder's path as given and the names walked
   size_t root = 0;                // the trusted folder the walk began in
   std::string below;              // the names walked from it, "/"-joined (links among them)
-  std::optional<PathParts> real;  // where it lies, links resolved; unknown after a link the kernel followed
+  std::optional<PathParts> real;  // where it lies, links resolved; unknown where the kernel opened it
 };
 
 // What a reach keeps open of the entry it finds.
