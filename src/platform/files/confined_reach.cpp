@@ -128,9 +128,9 @@ ConfinedEntry FolderConfinement::Reach(const ConfinedFolder& folder, const std::
   return FollowLink(folder, name, hold);
 }
 
-std::optional<FolderConfinement::SpelledEntry> FolderConfinement::OpenAsSpelled(const fs::path& base,
-                                                                               const PathParts& parts, Hold hold,
-                                                                               int extraFlags) const {
+std::optional<FolderConfinement::SpelledOpen> FolderConfinement::OpenSpelled(const fs::path& base,
+                                                                            const PathParts& parts, Hold hold,
+                                                                            int extraFlags) const {
   if (linkWalk_ != LinkWalk::Kernel || !KernelOpensBeneath() || parts.empty()) return std::nullopt;
   auto placed = Place(base);
   if (!placed) return std::nullopt;
@@ -143,9 +143,17 @@ std::optional<FolderConfinement::SpelledEntry> FolderConfinement::OpenAsSpelled(
   Step();
   OwnedDescriptor opened(OpenBeneath(RootHandle(placed->root)->fd(), JoinParts(below), FlagsToHold(hold) | extraFlags));
   if (!opened.valid()) return std::nullopt;
-  ConfinedEntry entry = FoundOpen(std::move(opened), hold);
+  return SpelledOpen{std::move(opened), placed->root, std::move(below)};
+}
+
+std::optional<FolderConfinement::SpelledEntry> FolderConfinement::ReachSpelled(const fs::path& base,
+                                                                              const PathParts& parts, Hold hold,
+                                                                              int extraFlags) const {
+  auto spelled = OpenSpelled(base, parts, hold, extraFlags);
+  if (!spelled) return std::nullopt;
+  ConfinedEntry entry = FoundOpen(std::move(spelled->opened), hold);
   if (entry.outcome != Outcome::Found) return std::nullopt;
-  return SpelledEntry{std::move(entry), placed->root, std::move(below)};
+  return SpelledEntry{std::move(entry), spelled->root, std::move(spelled->below)};
 }
 
 ConfinedEntry FolderConfinement::FollowLink(const ConfinedFolder& from, const std::string& name, Hold hold) const {

@@ -57,13 +57,14 @@ FolderConfinement::FolderConfinement(const fs::path& folder, FolderNameCache* na
   Trust(folder);
 }
 
-FolderConfinement::Trusted FolderConfinement::TrustedAt(const fs::path& path) {
-  return Trusted{path, PartsOfAbsolute(path), {}, {}, {}};
+void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}, {}, {}, {}}); }
+
+void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back({file, {}, {}, {}, {}}); }
+
+const PathParts& FolderConfinement::GivenPartsOf(const Trusted& trusted) {
+  if (!trusted.givenParts) trusted.givenParts = PartsOfAbsolute(trusted.given);
+  return *trusted.givenParts;
 }
-
-void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back(TrustedAt(folder)); }
-
-void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back(TrustedAt(file)); }
 
 const fs::path& FolderConfinement::RealOf(const Trusted& trusted) {
   // Found when a link is first met, so that paths with no link cost nothing
@@ -115,7 +116,7 @@ std::optional<size_t> FolderConfinement::TrustedFileAt(const PathParts& real) co
 
 std::optional<size_t> FolderConfinement::RootNamed(const PathParts& parts) const {
   for (size_t i = 0; i < folders_.size(); ++i) {
-    if (folders_[i].givenParts == parts || (!RealOf(folders_[i]).empty() && RealPartsOf(folders_[i]) == parts))
+    if (GivenPartsOf(folders_[i]) == parts || (!RealOf(folders_[i]).empty() && RealPartsOf(folders_[i]) == parts))
       return i;
   }
   return std::nullopt;
@@ -123,7 +124,7 @@ std::optional<size_t> FolderConfinement::RootNamed(const PathParts& parts) const
 
 std::optional<size_t> FolderConfinement::TrustedFileNamed(const PathParts& parts) const {
   for (size_t i = 0; i < files_.size(); ++i) {
-    if (files_[i].givenParts == parts || (!RealOf(files_[i]).empty() && RealPartsOf(files_[i]) == parts)) return i;
+    if (GivenPartsOf(files_[i]) == parts || (!RealOf(files_[i]).empty() && RealPartsOf(files_[i]) == parts)) return i;
   }
   return std::nullopt;
 }
@@ -134,7 +135,7 @@ bool FolderConfinement::LeadsToTrusted(const PathParts& parts) const {
   };
   for (const std::vector<Trusted>* list : {&folders_, &files_}) {
     for (const Trusted& trusted : *list) {
-      if (above(trusted.givenParts) || (!RealOf(trusted).empty() && above(RealPartsOf(trusted)))) return true;
+      if (above(GivenPartsOf(trusted)) || (!RealOf(trusted).empty() && above(RealPartsOf(trusted)))) return true;
     }
   }
   return false;
@@ -154,11 +155,18 @@ bool FolderConfinement::IsLinkLeavingByPath(const fs::path& path) const {
 }
 
 std::optional<FolderConfinement::Placed> FolderConfinement::Place(const fs::path& folder) const {
-  const PathParts parts = PartsOfAbsolute(folder);
+  // A trusted folder's path as given (the common case) is placed without
+  // taking paths apart.
+  std::optional<PathParts> parts;
   for (size_t root = 0; root < folders_.size(); ++root) {
-    const PathParts& rootParts = folders_[root].givenParts;
-    if (!IsAtOrBelow(parts, rootParts) || RootHandle(root) == nullptr) continue;
-    return Placed{root, PathParts(parts.begin() + static_cast<ptrdiff_t>(rootParts.size()), parts.end())};
+    if (folder.native() == folders_[root].given.native()) {
+      if (RootHandle(root) == nullptr) continue;
+      return Placed{root, {}};
+    }
+    if (!parts) parts = PartsOfAbsolute(folder);
+    const PathParts& rootParts = GivenPartsOf(folders_[root]);
+    if (!IsAtOrBelow(*parts, rootParts) || RootHandle(root) == nullptr) continue;
+    return Placed{root, PathParts(parts->begin() + static_cast<ptrdiff_t>(rootParts.size()), parts->end())};
   }
   return std::nullopt;
 }
@@ -240,7 +248,7 @@ std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const Path
     if (kind == EntryKind::File || kind == EntryKind::Other) return std::nullopt;
     return OpenFolder(base) ? std::optional<fs::path>(base) : std::nullopt;
   }
-  if (const auto spelled = OpenAsSpelled(base, parts, Hold::Nothing); spelled && IsOfKind(spelled->entry, kind))
+  if (const auto spelled = ReachSpelled(base, parts, Hold::Nothing); spelled && IsOfKind(spelled->entry, kind))
     return PathBelow(folders_[spelled->root].given, spelled->below);
   const auto folder = FindParent(base, parts);
   if (!folder) return std::nullopt;
@@ -251,7 +259,7 @@ std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const Path
 
 std::optional<ConfinedFolder> FolderConfinement::FindFolder(const fs::path& base, const PathParts& parts) const {
   if (parts.empty()) return OpenFolder(base);
-  if (auto spelled = OpenAsSpelled(base, parts, Hold::Folder);
+  if (auto spelled = ReachSpelled(base, parts, Hold::Folder);
       spelled && IsOfKind(spelled->entry, EntryKind::Folder) && spelled->entry.descriptor.valid()) {
     fs::path path = PathBelow(folders_[spelled->root].given, spelled->below);
     return ConfinedFolder{FolderHandle(std::move(spelled->entry.descriptor)), std::move(path), spelled->root,
@@ -268,7 +276,7 @@ std::optional<ConfinedFile> FolderConfinement::OpenFile(const fs::path& base, co
                                                         LinkAtName link) const {
   if (parts.empty()) return std::nullopt;
   // With LinkAtName::Refuse a link at the name makes the one call fail.
-  if (auto spelled = OpenAsSpelled(base, parts, Hold::File, link == LinkAtName::Refuse ? O_NOFOLLOW : 0);
+  if (auto spelled = ReachSpelled(base, parts, Hold::File, link == LinkAtName::Refuse ? O_NOFOLLOW : 0);
       spelled && IsOfKind(spelled->entry, EntryKind::File) && spelled->entry.descriptor.valid()) {
     return ConfinedFile{std::move(spelled->entry.descriptor), PathBelow(folders_[spelled->root].given, spelled->below),
                         OwnKind::File};
@@ -296,7 +304,7 @@ std::optional<ConfinedFile> FolderConfinement::OpenFile(const fs::path& base, co
 }
 
 std::optional<fs::path> FolderConfinement::FindForWriting(const fs::path& base, const PathParts& parts) const {
-  if (!parts.empty() && OpenAsSpelled(base, parts, Hold::Nothing)) return PathBelow(base, parts);
+  if (!parts.empty() && OpenSpelled(base, parts, Hold::Nothing)) return PathBelow(base, parts);
   std::optional<ConfinedFolder> folder = OpenFolder(base);
   // A path in a folder that is not there names nothing.
   if (!folder) return std::nullopt;

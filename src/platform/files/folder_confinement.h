@@ -150,17 +150,17 @@ class FolderConfinement {
   ConfinedEntry Reach(const ConfinedFolder& folder, const std::string& name, Hold hold) const;
 
  private:
-  // A trusted path as given (and its parts, made absolute), and its
-  // canonical form, found when first needed (empty until then); a folder's
-  // handle, opened when first needed.
+  // A trusted path as given, and its parts made absolute, and its canonical
+  // form, found when first needed (empty until then); a folder's handle,
+  // opened when first needed.
   struct Trusted {
     std::filesystem::path given;
-    PathParts givenParts;
+    mutable std::optional<PathParts> givenParts;
     mutable std::filesystem::path real;
     mutable PathParts realParts;
     mutable FolderHandle handle;
   };
-  static Trusted TrustedAt(const std::filesystem::path& path);
+  static const PathParts& GivenPartsOf(const Trusted& trusted);
   static const std::filesystem::path& RealOf(const Trusted& trusted);
   static const PathParts& RealPartsOf(const Trusted& trusted);
   const FolderHandle* RootHandle(size_t root) const;
@@ -172,19 +172,28 @@ class FolderConfinement {
     PathParts below;
   };
   std::optional<Placed> Place(const std::filesystem::path& folder) const;
-  // What OpenAsSpelled opens, and the trusted folder it was opened from.
-  struct SpelledEntry {
-    ConfinedEntry entry;
+  // What OpenSpelled opens, and the trusted folder it was opened from.
+  struct SpelledOpen {
+    OwnedDescriptor opened;
     size_t root = 0;
     PathParts below;  // the names below the trusted folder, `parts` last
   };
-  // `parts` below `base`, every name as spelled, opened in one call from
-  // the trusted folder's handle, the kernel following the links that stay
-  // below it; nullopt where the names must be walked one by one instead
-  // (the kernel lacks the call, the walk of names is asked, or the open
-  // failed: another spelling, a link that leaves, a name that is missing).
-  std::optional<SpelledEntry> OpenAsSpelled(const std::filesystem::path& base, const PathParts& parts, Hold hold,
-                                            int extraFlags = 0) const;
+  // `parts` below `base`, every name as spelled, opened as `hold` asks (and
+  // with `extraFlags`) in one call from the trusted folder's handle, the
+  // kernel following the links that stay below it; nullopt where the names
+  // must be walked one by one instead (the kernel lacks the call, the walk
+  // of names is asked, or the open failed: another spelling, a link that
+  // leaves, a name that is missing).
+  std::optional<SpelledOpen> OpenSpelled(const std::filesystem::path& base, const PathParts& parts, Hold hold,
+                                         int extraFlags = 0) const;
+  // The same, and what it opened looked at (held as `hold` asks).
+  struct SpelledEntry {
+    ConfinedEntry entry;
+    size_t root = 0;
+    PathParts below;
+  };
+  std::optional<SpelledEntry> ReachSpelled(const std::filesystem::path& base, const PathParts& parts, Hold hold,
+                                           int extraFlags = 0) const;
 
   // Whether `real`, a canonical path, is a trusted folder or lies below one,
   // or is a trusted file.
