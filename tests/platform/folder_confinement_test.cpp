@@ -4,14 +4,18 @@
 // itself reached through a link.
 #include "platform/files/folder_confinement.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
 
+#include "platform/files/beneath_open.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -38,8 +42,12 @@ class ConfinementFolders {
     fs::create_directory_symlink(game() / "Outside", game() / "Relay");
     // A link whose text passes through a link out on a middle name.
     fs::create_directory_symlink("Outside/deeper", game() / "Through");
-    // Out of the game folder and back in: by "..", and through a link outside.
+    // Out of the game folder and back in: straight by its own name, through
+    // a folder outside that exists and one that does not (which the game
+    // must not learn), and through a link outside.
     fs::create_directory_symlink("../game/Data", game() / "Round");
+    fs::create_directory_symlink("../outside/../game/Data", game() / "ProbePresent");
+    fs::create_directory_symlink("../secretdir/../game/Data", game() / "ProbeAbsent");
     fs::create_directory_symlink(game() / "Data", temp.path() / "outside/back");
     fs::create_directory_symlink(temp.path() / "outside/back", game() / "Back");
     fs::create_directory_symlink("../outside/../game2", game() / "RoundOut");
@@ -101,7 +109,10 @@ const ConfinementCase kConfinementCases[] = {
     ConfinementCase{"PlainOtherCase", {"DATA", "IN.TXT"}, "Data/in.txt"},
     ConfinementCase{"NewFile", {"data", "Save", "new.txt"}, "Data/Save/new.txt"},
     ConfinementCase{"OutAndBackIn", {"round", "in.txt"}, "Round/in.txt"},
-    ConfinementCase{"BackInThroughALinkOutside", {"BACK", "in.txt"}, "Back/in.txt"},
+    // Any other name outside is refused unlooked at, whether it exists or not.
+    ConfinementCase{"OutThroughAFolderThatExistsAndBack", {"ProbePresent", "in.txt"}, std::nullopt},
+    ConfinementCase{"OutThroughAMissingFolderAndBack", {"probeabsent", "in.txt"}, std::nullopt},
+    ConfinementCase{"BackInThroughALinkOutside", {"BACK", "in.txt"}, std::nullopt},
     ConfinementCase{"OutAndOnToASibling", {"RoundOut", "in.txt"}, std::nullopt},
 };
 
@@ -159,6 +170,95 @@ TEST(FolderConfinement, FindAsksForTheKindOfTheLastStep) {
   EXPECT_EQ(confinement.Find(folders.game(), {"data", "in.txt", "x"}, EntryKind::Any), std::nullopt);
   EXPECT_EQ(confinement.Find(folders.game(), {}, EntryKind::Folder), folders.game());
 }
+
+// Where the kernel opens below a folder, a path spelled as on disk costs one
+// step (one call from the trusted folder); the walk by names is left for
+// what needs it, and gives what it gave before.
+struct OneCallCase {
+  const char* name;
+  std::function<bool(const FolderConfinement& confinement, const fs::path& game)> found;
+  bool expectFound;
+  bool expectOneStep;
+};
+
+void PrintTo(const OneCallCase& c, std::ostream* out) { *out << c.name; }
+
+class OneCallOpen : public ::testing::TestWithParam<OneCallCase> {};
+
+TEST_P(OneCallOpen, TakesOneStepForTheNamesAsSpelled) {
+  if (!KernelOpensBeneath()) GTEST_SKIP() << "the kernel cannot open below a folder";
+  ConfinementFolders folders;
+  fs::create_symlink("in.txt", folders.game() / "Data/alias.txt");
+  fs::create_directory_symlink("Data", folders.game() / "Near");
+  FolderConfinement confinement(folders.game());
+  int steps = 0;
+  confinement.SetStepHook([&steps] { ++steps; });
+  EXPECT_EQ(GetParam().found(confinement, folders.game()), GetParam().expectFound);
+  if (GetParam().expectOneStep) {
+    EXPECT_EQ(steps, 1);
+  } else {
+    EXPECT_GT(steps, 1);
+  }
+}
+
+const OneCallCase kOneCallCases[] = {
+    {"Find",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"Data", "in.txt"}, EntryKind::File) == game / "Data/in.txt";
+     },
+     true, true},
+    {"FindThroughALinkInside",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"Near", "in.txt"}, EntryKind::File) == game / "Near/in.txt";
+     },
+     true, true},
+    {"FindOfAnotherKind",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"Data"}, EntryKind::File).has_value();
+     },
+     false, false},
+    {"FindFolder",
+     [](const FolderConfinement& c, const fs::path& game) {
+       const auto folder = c.FindFolder(game, {"Data"});
+       struct stat file {};
+       return folder && folder->path == game / "Data" && ::fstatat(folder->handle.fd(), "in.txt", &file, 0) == 0;
+     },
+     true, true},
+    {"OpenFile",
+     [](const FolderConfinement& c, const fs::path& game) {
+       const auto file = c.OpenFile(game, {"Data", "in.txt"});
+       return file && file->descriptor.valid() && file->path == game / "Data/in.txt";
+     },
+     true, true},
+    {"OpenFileThroughALinkAtItsName",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.OpenFile(game, {"Data", "alias.txt"}).has_value();
+     },
+     true, true},
+    {"OpenFileRefusingALinkAtItsName",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.OpenFile(game, {"Data", "alias.txt"}, LinkAtName::Refuse).has_value();
+     },
+     false, false},
+    {"FindForWriting",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.FindForWriting(game, {"Data", "in.txt"}) == game / "Data/in.txt";
+     },
+     true, true},
+    {"AnotherSpelling",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"DATA", "in.txt"}, EntryKind::File) == game / "Data/in.txt";
+     },
+     true, false},
+    {"ALinkThatLeaves",
+     [](const FolderConfinement& c, const fs::path& game) {
+       return c.Find(game, {"Outside", "in.txt"}, EntryKind::File).has_value();
+     },
+     false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lookups, OneCallOpen, ::testing::ValuesIn(kOneCallCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

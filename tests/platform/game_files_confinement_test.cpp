@@ -37,6 +37,10 @@ class ConfinedGame : public GameFilesArchives {
     fs::create_directory_symlink(outside(), data / "Out");
     fs::create_symlink(outside() / "none.txt", data / "gone.txt");
     fs::create_directory_symlink(outside() / "none", data / "Gone");
+    // Out and back in, by a folder outside, and by a link outside that leads in.
+    fs::create_directory_symlink("../../outside/../game/Data", data / "Probe");
+    fs::create_directory_symlink(data / "Real", outside() / "back");
+    fs::create_directory_symlink(outside() / "back", data / "Back");
     fs::create_symlink(outside() / "Arc.tesk", game() / "Arc.tesk");
     ServeArchive(game() / "Arc.tesk", {{"secret.txt", "secret"}, {"inner/x.txt", "secret"}});
     ServeArchive(data / "Out/Packed.tesk", {{"secret.txt", "secret"}, {"inner/x.txt", "secret"}});
@@ -70,6 +74,8 @@ const LeavingName kLeavingNames[] = {
     {"LinkAtAFolderAboveOtherCase", "data/out/SECRET.TXT", "DATA/OUT/INNER"},
     {"DanglingLink", "Data/gone.txt", "Data/Gone"},
     {"DanglingLinkOtherCase", "data/GONE.TXT", "DATA/gone"},
+    {"OutAndBackByAFolderOutside", "Data/Probe/Real/r.txt", "Data/Probe/Real"},
+    {"BackThroughALinkOutside", "DATA/back/r.txt", "data/BACK"},
     {"ArchiveThatIsALink", "Arc/secret.txt", "Arc/inner"},
     {"ArchiveThatIsALinkOtherCase", "ARC/SECRET.TXT", "arc/INNER"},
     {"ArchiveBelowALinkedFolder", "Data/Out/Packed/secret.txt", "Data/Out/Packed/inner"},
@@ -241,12 +247,10 @@ TEST_P(LinksInside, AreFollowedByEveryEntryPoint) {
   fs::create_directory_symlink(game() / "Data/Real", game() / "Data/Alias");
   fs::create_symlink(game() / "Data/Real/r.txt", game() / "Data/a.txt");
   fs::create_symlink("Real/r.txt", game() / "Data/relative.txt");
-  // Out of the game folder and back in, through a link outside that leads in.
+  // Out of the game folder and straight back in by its name.
   fs::create_symlink("../../game/Data/Real/r.txt", game() / "Data/round.txt");
-  fs::create_directory_symlink(game() / "Data/Real", outside() / "back");
-  fs::create_directory_symlink(outside() / "back", game() / "Data/Back");
   for (const std::string file : {"Data/Alias/r.txt", "DATA/ALIAS/R.TXT", "data/a.txt", "Data/A.TXT", "Data/relative.txt",
-                                 "Data/round.txt", "DATA/back/R.txt"}) {
+                                 "Data/round.txt"}) {
     SCOPED_TRACE(file);
     EXPECT_EQ(Text(file), "real");
     EXPECT_TRUE(files->FileExists(file));
@@ -263,8 +267,7 @@ TEST_P(LinksInside, AreFollowedByEveryEntryPoint) {
   EXPECT_EQ(files->PathForWriting("DATA/ALIAS/new.txt"), game() / "Data/Alias/new.txt");
   EXPECT_TRUE(files->FolderExists("data/ALIAS"));
   EXPECT_EQ(Names(files->List("Data/Alias")), "r.txt ");
-  EXPECT_EQ(Names(files->List("Data/Back")), "r.txt ");
-  EXPECT_EQ(Names(files->List("Data")), "a.txt Alias/ Back/ Real/ relative.txt round.txt ");
+  EXPECT_EQ(Names(files->List("Data")), "a.txt Alias/ Real/ relative.txt round.txt ");
   EXPECT_EQ(watch.Take(), 0) << "something outside was opened or listed";
 }
 

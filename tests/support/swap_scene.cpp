@@ -121,7 +121,8 @@ void ExpectNothingOutsideAtEachStep(const FolderSwap& swap, platform::LinkWalk w
     EXPECT_EQ(lookup(scene), swap.inside ? expected.throughLinkInside : "-");
     EXPECT_EQ(scene.OutsideAccesses(), 0);
   }
-  EXPECT_GT(swapAt, 1) << "the lookup took too few steps to swap between";
+  // A name spelled as on disk may be opened in one call: one step to swap before.
+  EXPECT_GT(swapAt, 0) << "the lookup took no step to swap before";
 }
 
 void ExpectOutsideUntouchedAtEachStep(const FolderSwap& swap, platform::LinkWalk walk,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <string>
@@ -127,6 +128,34 @@ ConfinedEntry FolderConfinement::Reach(const ConfinedFolder& folder, const std::
   return FollowLink(folder, name, hold);
 }
 
+std::optional<FolderConfinement::SpelledOpen> FolderConfinement::OpenSpelled(const fs::path& base,
+                                                                            const PathParts& parts, Hold hold,
+                                                                            int extraFlags) const {
+  if (linkWalk_ != LinkWalk::Kernel || !KernelOpensBeneath() || parts.empty()) return std::nullopt;
+  auto placed = Place(base);
+  if (!placed) return std::nullopt;
+  PathParts below = std::move(placed->below);
+  below.insert(below.end(), parts.begin(), parts.end());
+  // A name that is no plain step (".." among them) is left to the walk,
+  // which refuses it.
+  if (!std::all_of(below.begin(), below.end(), [](const std::string& name) { return IsPlainName(name); }))
+    return std::nullopt;
+  Step();
+  OwnedDescriptor opened(OpenBeneath(RootHandle(placed->root)->fd(), JoinParts(below), FlagsToHold(hold) | extraFlags));
+  if (!opened.valid()) return std::nullopt;
+  return SpelledOpen{std::move(opened), placed->root, std::move(below)};
+}
+
+std::optional<FolderConfinement::SpelledEntry> FolderConfinement::ReachSpelled(const fs::path& base,
+                                                                              const PathParts& parts, Hold hold,
+                                                                              int extraFlags) const {
+  auto spelled = OpenSpelled(base, parts, hold, extraFlags);
+  if (!spelled) return std::nullopt;
+  ConfinedEntry entry = FoundOpen(std::move(spelled->opened), hold);
+  if (entry.outcome != Outcome::Found) return std::nullopt;
+  return SpelledEntry{std::move(entry), spelled->root, std::move(spelled->below)};
+}
+
 ConfinedEntry FolderConfinement::FollowLink(const ConfinedFolder& from, const std::string& name, Hold hold) const {
   const FolderHandle* root = linkWalk_ == LinkWalk::Kernel && KernelOpensBeneath() ? RootHandle(from.root) : nullptr;
   if (root == nullptr) return WalkLink(from, name, hold);
@@ -157,9 +186,11 @@ ConfinedEntry FolderConfinement::FollowLink(const ConfinedFolder& from, const st
 
 ConfinedEntry FolderConfinement::WalkLink(const ConfinedFolder& from, const std::string& name, Hold hold) const {
   // Where the walk stands: a folder inside the trusted ones, held open (its
-  // descriptor borrowed or owned), or a place outside them, known by its
-  // canonical path alone, where names are looked at, never opened, only to
-  // learn where links lead.
+  // descriptor borrowed or owned), or, once it has stepped out of them, a
+  // place known by its names alone. Nothing out there is looked at: a name
+  // leads on only where it is on the way back to a trusted folder or file,
+  // as the trusted folder is given or as it resolves, so what the walk
+  // does never tells whether some outside name exists.
   struct Standing {
     FolderHandle owned;
     int fd = -1;
@@ -168,17 +199,18 @@ ConfinedEntry FolderConfinement::WalkLink(const ConfinedFolder& from, const std:
   std::optional<PathParts> fromReal = from.real ? from.real : RealOfOpenFolder(from.handle.fd());
   if (!fromReal) return Refused();
   Standing at{{}, from.handle.fd(), std::move(*fromReal)};
-  // Outside, a place that is a trusted folder is stood in by its handle.
-  const auto settle = [&] {
+  // A place named as a trusted folder is stood in by that folder's handle.
+  const auto settle = [this, &at] {
     at.owned = {};
     at.fd = -1;
-    if (const auto root = RootAt(at.real)) {
+    if (const auto root = RootNamed(at.real)) {
       const FolderHandle* handle = RootHandle(*root);
       at.fd = handle ? handle->fd() : -1;
+      if (!RealOf(folders_[*root]).empty()) at.real = RealPartsOf(folders_[*root]);
     }
   };
   // The folder the walk ends on, held as asked.
-  const auto arrive = [&]() -> ConfinedEntry {
+  const auto arrive = [this, &at, hold]() -> ConfinedEntry {
     if (at.fd < 0) return Refused();
     Step();
     OwnedDescriptor opened(::openat(at.fd, ".", FlagsToHold(hold == Hold::File ? Hold::Nothing : hold)));
@@ -190,7 +222,7 @@ ConfinedEntry FolderConfinement::WalkLink(const ConfinedFolder& from, const std:
 
   std::deque<std::string> pending{name};
   int links = 0;
-  const auto splice = [&](const std::optional<std::string>& text) {
+  const auto splice = [&at, &pending, &links, &settle](const std::optional<std::string>& text) {
     if (!text || ++links > kMostLinks) return false;
     if (text->front() == '/') {
       at.real.clear();
@@ -223,48 +255,45 @@ ConfinedEntry FolderConfinement::WalkLink(const ConfinedFolder& from, const std:
       if (last) return arrive();
       continue;
     }
-    if (at.fd >= 0) {
-      Step();
-      if (last) {
-        if (auto entry = LookOrOpenAt(at.fd, part, hold)) {
-          if (entry->outcome != Outcome::Found) return Refused();
-          if (entry->kind == OwnKind::Folder) {
-            entry->real = at.real;
-            entry->real->push_back(part);
-          }
-          return std::move(*entry);
-        }
-      } else {
-        OwnedDescriptor next(::openat(at.fd, part.c_str(), FlagsToHold(Hold::Folder) | O_NOFOLLOW));
-        if (next.valid()) {
-          at.owned = FolderHandle(std::move(next));
-          at.fd = at.owned.fd();
-          at.real.push_back(part);
-          continue;
-        }
+    if (at.fd < 0) {
+      // Outside: judged by the names alone.
+      PathParts next = at.real;
+      next.push_back(part);
+      if (RootNamed(next)) {
+        at.real = std::move(next);
+        settle();
+        if (last) return arrive();
+        continue;
       }
-      Step();
-      if (!splice(ReadLink(at.fd, part))) return Refused();
-      continue;
-    }
-    PathParts next = at.real;
-    next.push_back(part);
-    const std::string path = "/" + JoinParts(next);
-    Step();
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return Refused();
-    if (S_ISLNK(status.st_mode)) {
-      if (!splice(ReadLink(-1, path))) return Refused();
-      continue;
-    }
-    if (S_ISDIR(status.st_mode)) {
+      if (last) {
+        const auto file = TrustedFileNamed(next);
+        return file ? ReachTrustedFile(*file, hold) : Refused();
+      }
+      if (!LeadsToTrusted(next)) return Refused();
       at.real = std::move(next);
-      settle();
-      if (last) return arrive();
       continue;
     }
-    const auto file = last ? TrustedFileAt(next) : std::nullopt;
-    return file ? ReachTrustedFile(*file, hold) : Refused();
+    Step();
+    if (last) {
+      if (auto entry = LookOrOpenAt(at.fd, part, hold)) {
+        if (entry->outcome != Outcome::Found) return Refused();
+        if (entry->kind == OwnKind::Folder) {
+          entry->real = at.real;
+          entry->real->push_back(part);
+        }
+        return std::move(*entry);
+      }
+    } else {
+      OwnedDescriptor next(::openat(at.fd, part.c_str(), FlagsToHold(Hold::Folder) | O_NOFOLLOW));
+      if (next.valid()) {
+        at.owned = FolderHandle(std::move(next));
+        at.fd = at.owned.fd();
+        at.real.push_back(part);
+        continue;
+      }
+    }
+    Step();
+    if (!splice(ReadLink(at.fd, part))) return Refused();
   }
   return Refused();
 }

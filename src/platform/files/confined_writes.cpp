@@ -21,6 +21,17 @@ fs::path WritePlace::Path() const {
 
 std::optional<WritePlace> FolderConfinement::PlaceForWriting(const fs::path& base, const PathParts& parts,
                                                              MissingFolders missing) const {
+  if (parts.size() > 1) {
+    // Where the folders on the way are all there, FindFolder holds the last
+    // of them, in one open where they are spelled as on disk; else the walk
+    // below finds which are missing.
+    if (std::optional<ConfinedFolder> held = FindFolder(base, PathParts(parts.begin(), parts.end() - 1))) {
+      const ConfinedStep step = FindStep(*held, parts.back(), EntryKind::Any);
+      if (step.outcome == ConfinedStep::Outcome::Refused) return std::nullopt;
+      std::string name = step.outcome == ConfinedStep::Outcome::Found ? step.name : parts.back();
+      return WritePlace{std::move(*held), {}, std::move(name)};
+    }
+  }
   std::optional<ConfinedFolder> folder = OpenFolder(base);
   // A path in a folder that is not there names nothing.
   if (!folder) return std::nullopt;
@@ -62,6 +73,12 @@ std::optional<WritePlace> FolderConfinement::PlaceForWriting(const fs::path& bas
 }
 
 std::optional<fs::path> FolderConfinement::FindForWriting(const fs::path& base, const PathParts& parts) const {
+  // A path spelled as on disk whose every name is there: one open tells.
+  if (!parts.empty() && OpenSpelled(base, parts, Hold::Nothing)) {
+    fs::path path = base;
+    for (const std::string& part : parts) path /= part;
+    return path;
+  }
   const std::optional<WritePlace> place = PlaceForWriting(base, parts);
   if (!place) return std::nullopt;
   return place->Path();

@@ -46,15 +46,25 @@ bool IsOfKind(const ConfinedEntry& entry, EntryKind kind) {
 
 ConfinedStep StepOf(Outcome outcome, std::string name) { return {outcome, std::move(name)}; }
 
+fs::path PathBelow(fs::path folder, const PathParts& names) {
+  for (const std::string& name : names) folder /= name;
+  return folder;
+}
+
 }  // namespace
 
 FolderConfinement::FolderConfinement(const fs::path& folder, FolderNameCache* names) : names_(names) {
   Trust(folder);
 }
 
-void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}, {}, {}}); }
+void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}, {}, {}, {}}); }
 
-void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back({file, {}, {}, {}}); }
+void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back({file, {}, {}, {}, {}}); }
+
+const PathParts& FolderConfinement::GivenPartsOf(const Trusted& trusted) {
+  if (!trusted.givenParts) trusted.givenParts = PartsOfAbsolute(trusted.given);
+  return *trusted.givenParts;
+}
 
 const fs::path& FolderConfinement::RealOf(const Trusted& trusted) {
   // Found when a link is first met, so that paths with no link cost nothing
@@ -104,6 +114,33 @@ std::optional<size_t> FolderConfinement::TrustedFileAt(const PathParts& real) co
   return std::nullopt;
 }
 
+std::optional<size_t> FolderConfinement::RootNamed(const PathParts& parts) const {
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (GivenPartsOf(folders_[i]) == parts || (!RealOf(folders_[i]).empty() && RealPartsOf(folders_[i]) == parts))
+      return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> FolderConfinement::TrustedFileNamed(const PathParts& parts) const {
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (GivenPartsOf(files_[i]) == parts || (!RealOf(files_[i]).empty() && RealPartsOf(files_[i]) == parts)) return i;
+  }
+  return std::nullopt;
+}
+
+bool FolderConfinement::LeadsToTrusted(const PathParts& parts) const {
+  const auto above = [&parts](const PathParts& trusted) {
+    return trusted.size() > parts.size() && IsAtOrBelow(trusted, parts);
+  };
+  for (const std::vector<Trusted>* list : {&folders_, &files_}) {
+    for (const Trusted& trusted : *list) {
+      if (above(GivenPartsOf(trusted)) || (!RealOf(trusted).empty() && above(RealPartsOf(trusted)))) return true;
+    }
+  }
+  return false;
+}
+
 bool FolderConfinement::Holds(const fs::path& real) const {
   const PathParts parts = PartsOfFolder(real);
   if (IsInsideFolders(parts)) return true;
@@ -117,24 +154,36 @@ bool FolderConfinement::IsLinkLeavingByPath(const fs::path& path) const {
   return error || !Holds(target);
 }
 
-std::optional<ConfinedFolder> FolderConfinement::OpenFolder(const fs::path& folder) const {
-  const PathParts parts = PartsOfAbsolute(folder);
+std::optional<FolderConfinement::Placed> FolderConfinement::Place(const fs::path& folder) const {
+  // A trusted folder's path as given (the common case) is placed without
+  // taking paths apart.
+  std::optional<PathParts> parts;
   for (size_t root = 0; root < folders_.size(); ++root) {
-    const PathParts rootParts = PartsOfAbsolute(folders_[root].given);
-    if (!IsAtOrBelow(parts, rootParts)) continue;
-    const FolderHandle* handle = RootHandle(root);
-    if (handle == nullptr) continue;
-    // A handle of its own, so the walk may move on from it.
-    Step();
-    OwnedDescriptor again(::openat(handle->fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!again.valid()) return std::nullopt;
-    std::optional<ConfinedFolder> at;
-    at = ConfinedFolder{FolderHandle(std::move(again)), folders_[root].given, root, {}, std::nullopt};
-    if (!RealOf(folders_[root]).empty()) at->real = RealPartsOf(folders_[root]);
-    for (size_t i = rootParts.size(); i < parts.size() && at; ++i) at = EnterFolder(*at, parts[i]);
-    return at;
+    if (folder.native() == folders_[root].given.native()) {
+      if (RootHandle(root) == nullptr) continue;
+      return Placed{root, {}};
+    }
+    if (!parts) parts = PartsOfAbsolute(folder);
+    const PathParts& rootParts = GivenPartsOf(folders_[root]);
+    if (!IsAtOrBelow(*parts, rootParts) || RootHandle(root) == nullptr) continue;
+    return Placed{root, PathParts(parts->begin() + static_cast<ptrdiff_t>(rootParts.size()), parts->end())};
   }
   return std::nullopt;
+}
+
+std::optional<ConfinedFolder> FolderConfinement::OpenFolder(const fs::path& folder) const {
+  const auto placed = Place(folder);
+  if (!placed) return std::nullopt;
+  const size_t root = placed->root;
+  // A handle of its own, so the walk may move on from it.
+  Step();
+  OwnedDescriptor again(::openat(RootHandle(root)->fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!again.valid()) return std::nullopt;
+  std::optional<ConfinedFolder> at;
+  at = ConfinedFolder{FolderHandle(std::move(again)), folders_[root].given, root, {}, std::nullopt};
+  if (!RealOf(folders_[root]).empty()) at->real = RealPartsOf(folders_[root]);
+  for (size_t i = 0; i < placed->below.size() && at; ++i) at = EnterFolder(*at, placed->below[i]);
+  return at;
 }
 
 std::optional<ConfinedFolder> FolderConfinement::EnterFolder(const ConfinedFolder& folder, const std::string& name) const {
@@ -199,6 +248,8 @@ std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const Path
     if (kind == EntryKind::File || kind == EntryKind::Other) return std::nullopt;
     return OpenFolder(base) ? std::optional<fs::path>(base) : std::nullopt;
   }
+  if (const auto spelled = ReachSpelled(base, parts, Hold::Nothing); spelled && IsOfKind(spelled->entry, kind))
+    return PathBelow(folders_[spelled->root].given, spelled->below);
   const auto folder = FindParent(base, parts);
   if (!folder) return std::nullopt;
   const ConfinedStep step = FindStep(*folder, parts.back(), kind);
@@ -208,6 +259,12 @@ std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const Path
 
 std::optional<ConfinedFolder> FolderConfinement::FindFolder(const fs::path& base, const PathParts& parts) const {
   if (parts.empty()) return OpenFolder(base);
+  if (auto spelled = ReachSpelled(base, parts, Hold::Folder);
+      spelled && IsOfKind(spelled->entry, EntryKind::Folder) && spelled->entry.descriptor.valid()) {
+    fs::path path = PathBelow(folders_[spelled->root].given, spelled->below);
+    return ConfinedFolder{FolderHandle(std::move(spelled->entry.descriptor)), std::move(path), spelled->root,
+                          JoinParts(spelled->below), std::nullopt};
+  }
   const auto folder = FindParent(base, parts);
   if (!folder) return std::nullopt;
   const ConfinedStep step = FindStep(*folder, parts.back(), EntryKind::Folder);
@@ -218,6 +275,12 @@ std::optional<ConfinedFolder> FolderConfinement::FindFolder(const fs::path& base
 std::optional<ConfinedFile> FolderConfinement::OpenFile(const fs::path& base, const PathParts& parts,
                                                         LinkAtName link) const {
   if (parts.empty()) return std::nullopt;
+  // With LinkAtName::Refuse a link at the name makes the one call fail.
+  if (auto spelled = ReachSpelled(base, parts, Hold::File, link == LinkAtName::Refuse ? O_NOFOLLOW : 0);
+      spelled && IsOfKind(spelled->entry, EntryKind::File) && spelled->entry.descriptor.valid()) {
+    return ConfinedFile{std::move(spelled->entry.descriptor), PathBelow(folders_[spelled->root].given, spelled->below),
+                        OwnKind::File};
+  }
   const auto folder = FindParent(base, parts);
   if (!folder) return std::nullopt;
   const ConfinedStep step = FindStep(*folder, parts.back(), EntryKind::File);

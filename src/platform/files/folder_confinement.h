@@ -12,9 +12,13 @@
 // is judged where it is opened: what another process swaps in between two
 // steps (a folder for a link that leads out) is met by the next step as it
 // is then, and refused there. Where the kernel can open a path below a
-// folder without leaving it, it follows the links; elsewhere, and for a link
-// that leaves one trusted folder (it may end in another), the link's text is
-// walked one name at a time, each opened without following links.
+// folder without leaving it, a path spelled as on disk is opened in one call
+// from the trusted folder, and the kernel follows the links; elsewhere, and
+// for a link that leaves one trusted folder (it may end in another), the
+// link's text is walked one name at a time, each opened without following
+// links. A walk that steps out of the trusted folders looks at nothing
+// there: only names that lead straight back into a trusted folder (or to a
+// trusted file), judged from the names alone, take it on.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -42,8 +46,9 @@ struct ConfinedStep {
 };
 
 // How links are followed: by the kernel where it can open below a folder
-// (the names walked one by one where it cannot), or always by the walk of
-// names (tests use it to check the walk where the kernel has the call).
+// (which then also opens a path spelled as on disk in one call; the names
+// are walked one by one where it cannot), or always by the walk of names
+// (tests use it to check the walk where the kernel has the call).
 enum class LinkWalk { Kernel, Names };
 
 // A folder inside the trusted folders, held open, and how it was reached.
@@ -52,7 +57,7 @@ struct ConfinedFolder {
   std::filesystem::path path;     // the trusted folder's path as given and the names walked
   size_t root = 0;                // the trusted folder the walk began in
   std::string below;              // the names walked from it, "/"-joined (links among them)
-  std::optional<PathParts> real;  // where it lies, links resolved; unknown after a link the kernel followed
+  std::optional<PathParts> real;  // where it lies, links resolved; unknown where the kernel opened it
 };
 
 // Where a write goes: the deepest folder of its path that exists, held open
@@ -171,17 +176,50 @@ class FolderConfinement {
                                             MissingFolders missing = MissingFolders::Keep) const;
 
  private:
-  // A trusted path as given, and its canonical form, found when first
-  // needed (empty until then); a folder's handle, opened when first needed.
+  // A trusted path as given, and its parts made absolute, and its canonical
+  // form, found when first needed (empty until then); a folder's handle,
+  // opened when first needed.
   struct Trusted {
     std::filesystem::path given;
+    mutable std::optional<PathParts> givenParts;
     mutable std::filesystem::path real;
     mutable PathParts realParts;
     mutable FolderHandle handle;
   };
+  static const PathParts& GivenPartsOf(const Trusted& trusted);
   static const std::filesystem::path& RealOf(const Trusted& trusted);
   static const PathParts& RealPartsOf(const Trusted& trusted);
   const FolderHandle* RootHandle(size_t root) const;
+
+  // A folder placed below a trusted folder whose handle is open: which one,
+  // and the names below it.
+  struct Placed {
+    size_t root = 0;
+    PathParts below;
+  };
+  std::optional<Placed> Place(const std::filesystem::path& folder) const;
+  // What OpenSpelled opens, and the trusted folder it was opened from.
+  struct SpelledOpen {
+    OwnedDescriptor opened;
+    size_t root = 0;
+    PathParts below;  // the names below the trusted folder, `parts` last
+  };
+  // `parts` below `base`, every name as spelled, opened as `hold` asks (and
+  // with `extraFlags`) in one call from the trusted folder's handle, the
+  // kernel following the links that stay below it; nullopt where the names
+  // must be walked one by one instead (the kernel lacks the call, the walk
+  // of names is asked, or the open failed: another spelling, a link that
+  // leaves, a name that is missing).
+  std::optional<SpelledOpen> OpenSpelled(const std::filesystem::path& base, const PathParts& parts, Hold hold,
+                                         int extraFlags = 0) const;
+  // The same, and what it opened looked at (held as `hold` asks).
+  struct SpelledEntry {
+    ConfinedEntry entry;
+    size_t root = 0;
+    PathParts below;
+  };
+  std::optional<SpelledEntry> ReachSpelled(const std::filesystem::path& base, const PathParts& parts, Hold hold,
+                                           int extraFlags = 0) const;
 
   // Whether `real`, a canonical path, is a trusted folder or lies below one,
   // or is a trusted file.
@@ -190,6 +228,11 @@ class FolderConfinement {
   // The trusted folder whose canonical form is `real`, if any.
   std::optional<size_t> RootAt(const PathParts& real) const;
   std::optional<size_t> TrustedFileAt(const PathParts& real) const;
+  // The trusted folder or file named `parts`, as it is given or as it
+  // resolves; and whether `parts` lie on the way to one of them (above it).
+  std::optional<size_t> RootNamed(const PathParts& parts) const;
+  std::optional<size_t> TrustedFileNamed(const PathParts& parts) const;
+  bool LeadsToTrusted(const PathParts& parts) const;
   // The old look at a link by its path, for names outside every trusted
   // folder (a trusted folder's own archive, taken as given).
   bool IsLinkLeavingByPath(const std::filesystem::path& path) const;
