@@ -78,6 +78,21 @@ TEST(PngDecoding, GreyAndGreyAlpha) {
   EXPECT_EQ(Hex(PixelOf(MustDecode(EncodePng(greyAlpha)), 0, 0)), "80808080");
 }
 
+// An interlaced PNG gives what the same picture gives stored row by row,
+// whatever passes its size leaves empty.
+TEST(PngDecoding, InterlacedGivesTheSameImage) {
+  for (const char* size : {"1x1", "2x1", "1x3", "5x3", "37x23"}) {
+    const std::string source = std::string("-seed 7 -size ") + size + " plasma:";
+    const auto plain = RunConvert(source + " -interlace none", "p.png");
+    const auto interlaced = RunConvert(source + " -interlace PNG", "i.png");
+    if (!plain || !interlaced) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    ASSERT_NE(*plain, *interlaced) << size;
+    const DecodedImage expected = MustDecode(*plain);
+    const DecodedImage image = MustDecode(*interlaced);
+    EXPECT_EQ(render_testing::FirstDifference(image.frame.View(), expected.frame.View()), "") << size;
+  }
+}
+
 // A PNG is read to its last row and no further: its compressed stream may go
 // on for gigabytes after the image, and what follows the last row is not
 // looked at. The file lies in memory that cannot be read past its first
