@@ -96,7 +96,8 @@ class Samples {
 
   const std::vector<uint16_t>& Planes() const { return planes_; }
   void Allocate(size_t bytesPerPlane) {
-    buffers_.assign(planes_.size(), std::vector<uint8_t>(bytesPerPlane));
+    buffers_.resize(planes_.size());  // each made in place: no copy of a large buffer
+    for (std::vector<uint8_t>& buffer : buffers_) buffer.assign(bytesPerPlane, 0);
   }
   uint8_t* Buffer(size_t plane) { return buffers_[plane].data(); }
   size_t BytesPerPlane() const { return buffers_.empty() ? 0 : buffers_[0].size(); }

@@ -18,7 +18,7 @@ struct TiffPieceBounds {
   // A strip of at most this many decoded bytes (its planes together) is
   // read whole: real files keep strips of a few kilobytes. A larger one is
   // read a few rows at a time.
-  int64_t wholeStripBytes = int64_t{16} << 20;
+  int64_t wholeStripBytes = int64_t{1} << 20;
   // The most one tile (its planes together) or one group of rows may take:
   // a tile of 4096 x 4096 pixels at 8 bytes a pixel. A file whose pieces
   // are larger is refused.
