@@ -1,9 +1,13 @@
-// Peak memory of decoding a large RGBA TIFF (deflated, 8 bits a sample)
-// stored in one strip and in strips of 16 rows, beside a baseline measured
-// in the same run: the peak of holding the decoded image's pixels once.
-// Goal: "x_image", a decode's peak over that baseline, near 1 for both
-// layouts (libtiff's RGBA reader held the whole strip beside the image: 2
-// for one strip).
+// Peak memory of decoding a large TIFF beside a baseline measured in the same
+// run: the peak of holding the decoded image's pixels once. Goal: "x_image",
+// a decode's peak over that baseline, near 1 for every layout.
+// - BM_TiffDecodePeak: RGBA (deflated, 8 bits a sample) in one strip and in
+//   strips of 16 rows, read row by row (libtiff's RGBA reader held the whole
+//   strip beside the image: 2 for one strip).
+// - BM_TiffLayoutPeak: the layouts that go through libtiff's conversion
+//   routines, each in one strip unless named otherwise (its whole-image
+//   reader took 1.4 to 2.2 times the image): the image plus at most one tile
+//   or a few rows.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -35,15 +39,11 @@ platform::FrameBuffer Ramps(int side) {
   return frame;
 }
 
-void BM_TiffDecodePeak(benchmark::State& state) {
+// The decode's peak and the baseline's, and their ratio.
+void MeasureDecodePeak(benchmark::State& state, const render_testing::Bytes& file, int64_t imageBytes) {
   // Large blocks always come from the system and go back to it when freed,
   // so that memory freed by one measurement is not reused unseen by the next.
   mallopt(M_MMAP_THRESHOLD, 1 << 17);
-  const int side = static_cast<int>(state.range(0));
-  render_testing::TiffLayout layout;
-  layout.rowsPerStrip = static_cast<int>(state.range(1));
-  const render_testing::Bytes file = render_testing::EncodeTiff(Ramps(side), layout);
-  const int64_t imageBytes = int64_t{side} * side * 4;
   int64_t baseline = 0;
   int64_t peak = 0;
   bool decoded = false;
@@ -64,7 +64,53 @@ void BM_TiffDecodePeak(benchmark::State& state) {
   state.counters["decoded"] = decoded ? 1 : 0;
 }
 
+void BM_TiffDecodePeak(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  render_testing::TiffLayout layout;
+  layout.rowsPerStrip = static_cast<int>(state.range(1));
+  const render_testing::Bytes file = render_testing::EncodeTiff(Ramps(side), layout);
+  const int64_t imageBytes = int64_t{side} * side * 4;
+  MeasureDecodePeak(state, file, imageBytes);
+}
+
 // Arguments: the image's side, then the rows of a strip (0: one strip).
 BENCHMARK(BM_TiffDecodePeak)->Args({4096, 0})->Args({4096, 16})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct NamedLayout {
+  const char* name;
+  render_testing::TiffLayout layout;
+};
+
+std::vector<NamedLayout> ConvertedLayouts(int side) {
+  using render_testing::TiffAlpha;
+  using render_testing::TiffColour;
+  using render_testing::TiffLayout;
+  const auto with = [](auto change) {
+    TiffLayout layout;
+    change(layout);
+    return layout;
+  };
+  return {
+      {"bottom_up", with([](TiffLayout& l) { l.bottomUp = true; })},
+      {"rgba16_two_strips", with([side](TiffLayout& l) { l.bitsPerSample = 16, l.rowsPerStrip = side / 2; })},
+      {"separate_planes", with([](TiffLayout& l) { l.separatePlanes = true; })},
+      {"grey_alpha", with([](TiffLayout& l) { l.samples = 2; })},
+      {"ycbcr", with([](TiffLayout& l) { l.samples = 3, l.alpha = TiffAlpha::None, l.colour = TiffColour::YCbCr; })},
+      {"palette", with([](TiffLayout& l) { l.samples = 1, l.alpha = TiffAlpha::None, l.colour = TiffColour::Palette; })},
+      {"tiles_of_a_quarter", with([side](TiffLayout& l) { l.tileSide = side / 4; })},
+  };
+}
+
+void BM_TiffLayoutPeak(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const NamedLayout layout = ConvertedLayouts(side)[static_cast<size_t>(state.range(1))];
+  state.SetLabel(layout.name);
+  const render_testing::Bytes file = render_testing::EncodeTiff(Ramps(side), layout.layout);
+  const int64_t imageBytes = int64_t{side} * side * 4;
+  MeasureDecodePeak(state, file, imageBytes);
+}
+
+// Arguments: the image's side, then the layout (ConvertedLayouts).
+BENCHMARK(BM_TiffLayoutPeak)->ArgsProduct({{4096}, {0, 1, 2, 3, 4, 5, 6}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -201,6 +201,26 @@ void PutBmpSeeds(const fs::path& folder) {
   Put(folder, "bmp_reader_fuzz", 6, EncodePalettedBmp({8, 1, 1, 1, 4, colours}, moves));
 }
 
+// PNGs of a palette with transparency and of 16-bit RGBA, and one whose
+// compressed stream holds a megabyte of zeros after its last row.
+void PutPngSeeds(const fs::path& folder) {
+  render_testing::PngLayout palette;
+  palette.width = 3, palette.height = 2, palette.colourType = 3;
+  palette.palette = {255, 0, 0, 0, 0, 255, 0, 255, 0};
+  palette.transparency = {255, 0, 128};
+  palette.samples = {0, 1, 2, 2, 1, 0};
+  Put(folder, "png_decoder_fuzz", 1, render_testing::EncodePng(palette));
+  render_testing::PngLayout deep;
+  deep.width = 2, deep.height = 2, deep.colourType = 6, deep.bitDepth = 16;
+  for (int i = 0; i < 32; ++i) deep.samples.push_back(static_cast<uint8_t>(i * 37));
+  Put(folder, "png_decoder_fuzz", 2, render_testing::EncodePng(deep));
+  render_testing::PngLayout tail;
+  tail.colourType = 0;
+  tail.samples = {0x80};
+  tail.zlibTail.assign(size_t{1} << 20, 0);
+  Put(folder, "png_decoder_fuzz", 3, render_testing::EncodePng(tail));
+}
+
 }  // namespace
 
 void PutOutsideFileSeeds(const fs::path& folder) {
@@ -208,6 +228,7 @@ void PutOutsideFileSeeds(const fs::path& folder) {
   PutTexts(folder, "icon_list_fuzz", {"icon001.png\r\nicon0123.png\r\n", "icon9999.png\nicon-12.png\n\nic\n"});
   PutArchiveProbeSeeds(folder);
   PutBmpSeeds(folder);
+  PutPngSeeds(folder);
   PutWavSeeds(folder);
   PutLoopTagSeeds(folder);
   PutVorbisSetupSeeds(folder);

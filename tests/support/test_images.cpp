@@ -45,9 +45,10 @@ Bytes EncodePng(const PngLayout& layout) {
     raw.push_back(0);
     raw.insert(raw.end(), layout.samples.begin() + y * rowBytes, layout.samples.begin() + (y + 1) * rowBytes);
   }
+  raw.insert(raw.end(), layout.zlibTail.begin(), layout.zlibTail.end());
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   Bytes packed(packedSize);
-  compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+  compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), layout.zlibLevel);
   packed.resize(packedSize);
 
   Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

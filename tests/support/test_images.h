@@ -20,6 +20,8 @@ struct PngLayout {
   Bytes samples;  // unfiltered rows, packed as the colour type and depth say
   Bytes palette;  // RGB triples (colour type 3)
   Bytes transparency;  // tRNS chunk contents, when not empty
+  Bytes zlibTail;      // bytes the compressed stream holds after the last row
+  int zlibLevel = -1;  // zlib's compression level (0: stored, the packed size near the raw)
 };
 Bytes EncodePng(const PngLayout& layout);
 

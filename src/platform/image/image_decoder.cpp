@@ -35,7 +35,9 @@ bool ImageSizeAllowed(int64_t width, int64_t height, std::string& error) {
     return false;
   }
   if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels) {
-    error = "image is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    error = "image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels, more than an image may have: " + std::to_string(kMaxImageSide) + " a side and " +
+            std::to_string(kMaxImagePixels) + " in all)";
     return false;
   }
   return true;

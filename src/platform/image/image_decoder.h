@@ -31,7 +31,7 @@ constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
 constexpr int kMostJpegScans = 100;
 
 // True when a w x h image is within kMaxImageSide and kMaxImagePixels; sets
-// `error` otherwise.
+// `error` otherwise, saying the size and the bound.
 bool ImageSizeAllowed(int64_t width, int64_t height, std::string& error);
 
 // nullopt and a reason in `error` when the bytes are not an image we read.

@@ -1,12 +1,18 @@
-// PNG through libpng's row reader. Palettes, tRNS, grey and low bit depths
-// are expanded to 8-bit BGRA and 16-bit samples keep their high byte; no
-// gamma conversion is made, so the stored values are the drawn values.
-// libpng's alpha is straight; we premultiply. A termination signal stops the
-// decode between rows.
+// PNG through libpng's progressive reader, which we hand the file a piece
+// at a time. Palettes, tRNS, grey and low bit depths are expanded to 8-bit
+// BGRA and 16-bit samples keep their high byte; no gamma conversion is made,
+// so the stored values are the drawn values. libpng's alpha is straight; we
+// premultiply.
+//
+// The file is read to its last row and no further: libpng's sequential
+// reader, once the last row is whole, inflates whatever compressed data
+// follows it to the stream's end (gigabytes from a few megabytes of a hostile
+// file), while the progressive reader stops inflating at the first byte past
+// the image, and we stop handing it the file once the last row is in. A
+// termination signal stops the decode between rows and between pieces.
 #include <png.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,95 +22,130 @@
 namespace platform {
 namespace {
 
-struct PngInput {
-  std::span<const uint8_t> bytes;
-  size_t position = 0;
+// How much of the file libpng is handed at once.
+constexpr size_t kPieceBytes = size_t{64} << 10;
+
+// Everything that must outlive a longjmp lives outside the frame of setjmp.
+struct PngDecodeState {
+  std::string errorText;  // libpng's, or ours when `ownReason` is set
+  bool ownReason = false;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  int lastPass = 0;
+  bool lastRowIn = false;
+  DecodedImage out;
+  ~PngDecodeState() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
-  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (count > in->bytes.size() - in->position) png_error(png, "file ends early");
-  std::memcpy(out, in->bytes.data() + in->position, count);
-  in->position += count;
-}
-
-struct PngErrorText {
-  std::string text;
-};
+PngDecodeState& StateOf(png_structp png) { return *static_cast<PngDecodeState*>(png_get_progressive_ptr(png)); }
 
 void OnPngError(png_structp png, png_const_charp message) {
-  static_cast<PngErrorText*>(png_get_error_ptr(png))->text = message;
+  auto& state = *static_cast<PngDecodeState*>(png_get_error_ptr(png));
+  if (!state.ownReason) state.errorText = message;
   png_longjmp(png, 1);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// libpng calls this after each row of each pass; a stop leaves through the
-// error path with our reason.
-void AfterPngRow(png_structp png, png_uint_32, int) {
-  if (StopBeforeStep(StoppableWork::ImageDecode)) png_error(png, kImageDecodeStopped.data());
+// Leaves the decode through libpng's error path with our own reason.
+[[noreturn]] void Refuse(png_structp png, std::string reason) {
+  PngDecodeState& state = StateOf(png);
+  state.errorText = std::move(reason);
+  state.ownReason = true;
+  png_error(png, "refused");
 }
 
-// Everything that must outlive a longjmp lives outside the frame of setjmp.
-struct PngDecodeState {
-  PngInput input;
-  PngErrorText error;
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  std::vector<png_bytep> rows;
-  DecodedImage out;
-  ~PngDecodeState() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-bool DecodeInto(PngDecodeState& s, std::string& error) {
-  if (setjmp(png_jmpbuf(s.png))) {
-    error = s.error.text == kImageDecodeStopped ? s.error.text : "damaged PNG: " + s.error.text;
-    return false;
-  }
-  png_set_read_fn(s.png, &s.input, ReadFromMemory);
-  png_set_read_status_fn(s.png, AfterPngRow);
-  png_read_info(s.png, s.info);
-  const png_uint_32 width = png_get_image_width(s.png, s.info);
-  const png_uint_32 height = png_get_image_height(s.png, s.info);
-  if (!ImageSizeAllowed(width, height, error)) return false;
-  const int colourType = png_get_color_type(s.png, s.info);
-  const bool hasTransparency = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+void OnPngHeader(png_structp png, png_infop info) {
+  PngDecodeState& s = StateOf(png);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  std::string sizeError;
+  if (!ImageSizeAllowed(width, height, sizeError)) Refuse(png, sizeError);
+  const int colourType = png_get_color_type(png, info);
+  const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   s.out.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
 
-  png_set_expand(s.png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
-  png_set_strip_16(s.png);
-  png_set_gray_to_rgb(s.png);
-  png_set_bgr(s.png);
-  if (!s.out.hasAlpha) png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(s.png);
-  png_read_update_info(s.png, s.info);
-  if (png_get_rowbytes(s.png, s.info) != static_cast<size_t>(width) * 4) {
-    error = "unsupported PNG layout";
+  png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  if (!s.out.hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  s.lastPass = png_set_interlace_handling(png) - 1;
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) Refuse(png, "unsupported PNG layout");
+  s.out.frame = FrameBuffer(static_cast<int>(width), static_cast<int>(height), 0);
+}
+
+// libpng hands each row of each pass (no new pixels for a row that the pass
+// leaves alone); the rows of an interlaced image's passes are combined into
+// the image. The last row of the last pass completes the image.
+void OnPngRow(png_structp png, png_bytep newRow, png_uint_32 row, int pass) {
+  PngDecodeState& s = StateOf(png);
+  const auto height = static_cast<png_uint_32>(s.out.frame.height);
+  if (row >= height) return;
+  auto* to = reinterpret_cast<png_bytep>(s.out.frame.pixels.data() + static_cast<size_t>(row) * s.out.frame.width);
+  png_progressive_combine_row(png, to, newRow);
+  if (pass == s.lastPass && row == height - 1) {
+    // No more pieces are handed over; libpng stops inflating this one at
+    // the first byte that would make a row past the last.
+    s.lastRowIn = true;
+    return;
+  }
+  if (StopBeforeStep(StoppableWork::ImageDecode)) Refuse(png, std::string(kImageDecodeStopped));
+}
+
+bool DecodeInto(PngDecodeState& s, std::span<const uint8_t> bytes, std::string& error) {
+  if (setjmp(png_jmpbuf(s.png))) {
+    error = s.ownReason ? s.errorText : "damaged PNG: " + s.errorText;
     return false;
   }
-  s.out.frame = FrameBuffer(static_cast<int>(width), static_cast<int>(height), 0);
-  s.rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) {
-    s.rows[y] = reinterpret_cast<png_bytep>(s.out.frame.pixels.data() + static_cast<size_t>(y) * width);
+  png_set_progressive_read_fn(s.png, &s, OnPngHeader, OnPngRow, nullptr);
+  for (size_t at = 0; at < bytes.size() && !s.lastRowIn; at += kPieceBytes) {
+    if (StopBeforeStep(StoppableWork::ImageDecode)) {
+      error = kImageDecodeStopped;
+      return false;
+    }
+    const size_t piece = std::min(kPieceBytes, bytes.size() - at);
+    // libpng takes a pointer to bytes it does not change.
+    png_process_data(s.png, s.info, const_cast<png_bytep>(bytes.data() + at), piece);
   }
-  png_read_image(s.png, s.rows.data());
+  if (!s.lastRowIn) {
+    error = "damaged PNG: file ends early";
+    return false;
+  }
   return true;
+}
+
+// The size the header gives, looked at before libpng reads it: libpng's own
+// limit would refuse a picture past our bound as a damaged header.
+bool HeaderSizeAllowed(std::span<const uint8_t> bytes, std::string& error) {
+  constexpr size_t kSizeAt = 16;  // signature, chunk length, "IHDR"
+  if (bytes.size() < kSizeAt + 8 || std::string_view(reinterpret_cast<const char*>(bytes.data()) + 12, 4) != "IHDR") {
+    return true;  // libpng says what is wrong
+  }
+  auto bigEndian = [&bytes](size_t at) {
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  };
+  const uint32_t width = bigEndian(kSizeAt), height = bigEndian(kSizeAt + 4);
+  // Sizes past 2^31 - 1 break the format's own rule: a damaged header.
+  if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return true;
+  return ImageSizeAllowed(width, height, error);
 }
 
 }  // namespace
 
 std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, std::string& error) {
+  if (!HeaderSizeAllowed(bytes, error)) return std::nullopt;
   auto state = std::make_unique<PngDecodeState>();
-  state->input.bytes = bytes;
-  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state->error, OnPngError, OnPngWarning);
+  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state.get(), OnPngError, OnPngWarning);
   if (state->png) state->info = png_create_info_struct(state->png);
   if (!state->png || !state->info) {
     error = "out of memory for the PNG reader";
     return std::nullopt;
   }
-  // Refuse absurd sizes before libpng allocates for them.
+  // A second guard: libpng refuses past our sides before it allocates.
   png_set_user_limits(state->png, kMaxImageSide, kMaxImageSide);
-  if (!DecodeInto(*state, error)) return std::nullopt;
+  if (!DecodeInto(*state, bytes, error)) return std::nullopt;
   PremultiplyPixels(state->out.frame);
   return std::move(state->out);
 }

@@ -59,6 +59,24 @@ std::vector<StopCase> StopCases() {
          return render_testing::EncodeJpeg(jpeg);
        }},
       {"TiffInOneStrip", [] { return render_testing::EncodeTiff(FrameBuffer(24, 40, 0x80402010u), {}); }},
+      {"TiffBottomUpInStrips",
+       [] {
+         render_testing::TiffLayout layout;
+         layout.bottomUp = true, layout.rowsPerStrip = 8;
+         return render_testing::EncodeTiff(FrameBuffer(24, 40, 0x80402010u), layout);
+       }},
+      {"TiffInTiles",
+       [] {
+         render_testing::TiffLayout layout;
+         layout.tileSide = 16;
+         return render_testing::EncodeTiff(FrameBuffer(24, 40, 0x80402010u), layout);
+       }},
+      {"TiffInSeparatePlanes",
+       [] {
+         render_testing::TiffLayout layout;
+         layout.separatePlanes = true, layout.rowsPerStrip = 8;
+         return render_testing::EncodeTiff(FrameBuffer(24, 40, 0x80402010u), layout);
+       }},
   };
 }
 

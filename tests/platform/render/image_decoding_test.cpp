@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <cstdio>
+#include <cstring>
+#include <span>
 #include <utility>
 
 #include "platform/image/image_decoder.h"
@@ -70,6 +76,53 @@ TEST(PngDecoding, GreyAndGreyAlpha) {
   greyAlpha.width = 1, greyAlpha.colourType = 4;
   greyAlpha.samples = {0xFF, 0x80};
   EXPECT_EQ(Hex(PixelOf(MustDecode(EncodePng(greyAlpha)), 0, 0)), "80808080");
+}
+
+// An interlaced PNG gives what the same picture gives stored row by row,
+// whatever passes its size leaves empty.
+TEST(PngDecoding, InterlacedGivesTheSameImage) {
+  for (const char* size : {"1x1", "2x1", "1x3", "5x3", "37x23"}) {
+    const std::string source = std::string("-seed 7 -size ") + size + " plasma:";
+    const auto plain = RunConvert(source + " -interlace none", "p.png");
+    const auto interlaced = RunConvert(source + " -interlace PNG", "i.png");
+    if (!plain || !interlaced) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    ASSERT_NE(*plain, *interlaced) << size;
+    const DecodedImage expected = MustDecode(*plain);
+    const DecodedImage image = MustDecode(*interlaced);
+    EXPECT_EQ(render_testing::FirstDifference(image.frame.View(), expected.frame.View()), "") << size;
+  }
+}
+
+// A PNG is read to its last row and no further: its compressed stream may go
+// on for gigabytes after the image, and what follows the last row is not
+// looked at. The file lies in memory that cannot be read past its first
+// megabyte, inside four megabytes of stream after the row: a decoder that
+// reads on dies there.
+void DecodeWithAnUnreadableTail(const Bytes& file) {
+  constexpr size_t kReadable = size_t{1} << 20;
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t mapped = (file.size() + page - 1) / page * page;
+  void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED || file.size() < 2 * kReadable) _exit(2);
+  std::memcpy(memory, file.data(), file.size());
+  if (mprotect(static_cast<uint8_t*>(memory) + kReadable, mapped - kReadable, PROT_NONE) != 0) _exit(2);
+  std::string error;
+  const auto image = DecodeImage(std::span(static_cast<const uint8_t*>(memory), file.size()), error);
+  if (!image) {
+    std::fprintf(stderr, "not decoded: %s\n", error.c_str());
+    _exit(1);
+  }
+  _exit(Hex(PixelOf(*image, 0, 0)) == "FF102030" && Hex(PixelOf(*image, 1, 1)) == "FF405060" ? 0 : 1);
+}
+
+TEST(PngDecoding, NothingPastTheLastRowIsRead) {
+  PngLayout layout;
+  layout.width = 2, layout.height = 2, layout.colourType = 2;
+  layout.samples = {0x10, 0x20, 0x30, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x40, 0x50, 0x60};
+  layout.zlibTail.assign(size_t{4} << 20, 0);
+  layout.zlibLevel = 0;  // stored: the tail takes as many bytes in the file as it gives
+  const Bytes file = EncodePng(layout);
+  EXPECT_EXIT(DecodeWithAnUnreadableTail(file), ::testing::ExitedWithCode(0), "");
 }
 
 // --- BMP (our own reader) ---------------------------------------------------
@@ -264,7 +317,8 @@ struct DamageCase {
 Bytes GoodPng() {
   PngLayout layout;
   layout.width = 16, layout.height = 16, layout.colourType = 2;
-  layout.samples.assign(16 * 16 * 3, 0x7F);
+  // Samples that do not pack small, so that a cut near the end cuts rows.
+  for (int i = 0; i < 16 * 16 * 3; ++i) layout.samples.push_back(static_cast<uint8_t>(i * 7919 % 251));
   return EncodePng(layout);
 }
 
@@ -278,7 +332,7 @@ std::vector<DamageCase> DamageCases() {
       {"Empty", {}},
       {"Garbage", Bytes(100, 0x5A)},
       {"PngSignatureOnly", Truncated(GoodPng(), 8)},
-      {"PngCutInData", Truncated(GoodPng(), GoodPng().size() - 20)},
+      {"PngCutInData", Truncated(GoodPng(), GoodPng().size() - 60)},  // 40 bytes into the rows
       {"BmpHeaderOnly", {'B', 'M', 1, 2, 3}},
       {"BmpCutPixels", Truncated(EncodeBmp(FrameBuffer(40, 40), 24), 400)},
       {"JpegMarkerOnly", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0}},
@@ -312,6 +366,73 @@ TEST_P(DamagedImage, GivesAReasonAndNoImage) {
 
 INSTANTIATE_TEST_SUITE_P(Decoders, DamagedImage, ::testing::ValuesIn(DamageCases()),
                          [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// --- Past the size bound -----------------------------------------------------
+
+// A picture larger than the largest image is refused as too large, by its
+// size and the bound, in every format, before its pixels are read: here the
+// header of a small file of each format says 20000 x 20000.
+
+void PutBigEndian(Bytes& bytes, size_t at, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+}
+
+Bytes WithHugePngHeader() {
+  PngLayout layout;
+  layout.width = 1, layout.colourType = 0;
+  layout.samples = {0};
+  Bytes png = EncodePng(layout);
+  PutBigEndian(png, 16, 20000, 4);
+  PutBigEndian(png, 20, 20000, 4);
+  // The header's check sum over its type and contents, so that only the size is wrong.
+  PutBigEndian(png, 29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)), 4);
+  return png;
+}
+
+Bytes WithHugeJpegFrame() {
+  Bytes jpeg = render_testing::EncodeJpeg({});
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      PutBigEndian(jpeg, i + 5, 20000, 2);  // height, then width
+      PutBigEndian(jpeg, i + 7, 20000, 2);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+Bytes WithHugeTiffDirectory() {
+  Bytes tiff = GreyTiffRow(false, Bytes(100, 7));
+  for (size_t at : {size_t{18}, size_t{30}}) tiff[at] = 20000 & 0xFF, tiff[at + 1] = 20000 >> 8;  // width, height
+  return tiff;
+}
+
+Bytes WithHugeBmpHeader() {
+  Bytes bmp = EncodeBmp(FrameBuffer(1, 1), 24);
+  for (size_t at : {size_t{18}, size_t{22}}) bmp[at] = 20000 & 0xFF, bmp[at + 1] = 20000 >> 8;
+  return bmp;
+}
+
+struct HugeCase {
+  const char* name;
+  Bytes (*file)();
+};
+
+void PrintTo(const HugeCase& c, std::ostream* out) { *out << c.name; }
+
+class PicturePastTheSizeBound : public ::testing::TestWithParam<HugeCase> {};
+
+TEST_P(PicturePastTheSizeBound, IsRefusedAsTooLargeWithItsSizeAndTheBound) {
+  std::string error;
+  EXPECT_FALSE(DecodeImage(GetParam().file(), error).has_value());
+  EXPECT_EQ(error, "image is too large (20000 x 20000 pixels, more than an image may have: 16384 a side and 67108864 "
+                   "in all)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PicturePastTheSizeBound,
+                         ::testing::Values(HugeCase{"Png", WithHugePngHeader}, HugeCase{"Jpeg", WithHugeJpegFrame},
+                                           HugeCase{"Tiff", WithHugeTiffDirectory}, HugeCase{"Bmp", WithHugeBmpHeader}),
+                         [](const ::testing::TestParamInfo<HugeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace platform
