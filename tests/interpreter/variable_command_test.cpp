@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "interpreter/variable_ids.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
 #include "prepared_fixture.h"
