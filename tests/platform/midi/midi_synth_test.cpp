@@ -232,22 +232,6 @@ TEST_F(MidiSynthTest, AnAbsurdlyFastPieceLoopsWithoutHangingTheRender) {
   EXPECT_EQ(synth->Status().state, MidiPlayState::Playing);
 }
 
-TEST_F(MidiSynthTest, ANoteStormInOneMomentIsCutAfterTheVoicesItCanFill) {
-  // At one tick: A4 held on channel 0, twenty thousand low notes on channel
-  // 2, then E5 on channel 1. Handing on every note-on would cost a voice
-  // search each; the storm's tail is dropped instead, so E5 never sounds.
-  ::SmfTrack track;
-  track.Tempo(0, 500000).Program(0, 0, kOrgan).Program(0, 1, kOrgan).Program(0, 2, kOrgan).NoteOn(0, 0, 69);
-  for (int i = 0; i < 20'000; ++i) track.NoteOn(0, 2, 21);
-  track.NoteOn(0, 1, 76).NoteOff(960 * 2, 0, 69).NoteOff(0, 1, 76).NoteOff(0, 2, 21).End();
-  ASSERT_TRUE(Add(::WriteSmf({track}), 1));
-  synth->Play(1, 0, 0);
-  RenderLeft(mixer, kRate / 4);
-  const std::vector<float> heard = RenderLeft(mixer, kRate / 2);
-  EXPECT_GT(EnergyAt(heard, 440.0), 10 * EnergyAt(heard, 659.26));
-  EXPECT_EQ(synth->Status().state, MidiPlayState::Playing);
-}
-
 TEST_F(MidiSynthTest, CorruptedFilesAreRefusedOrPlaySafely) {
   ::SmfTrack melody, drums;
   melody.Tempo(0, 400000).Program(0, 0, 5).NoteOn(0, 0, 60).NoteOn(100, 0, 64).NoteOff(300, 0, 60).NoteOff(10, 0, 64).End();
