@@ -46,6 +46,7 @@ std::vector<bool> InsertMissingRecords(size_t position, int32_t first, int32_t l
   for (size_t k = 0; k < existing; ++k)
     fresh[static_cast<size_t>(int64_t{pictures[position + k].number} - first)] = false;
   const size_t made = count - existing, oldSize = pictures.size();
+  if (made == 0) return fresh;  // (a move onto itself would empty the records)
   pictures.reserve(oldSize + made);
   pictures.resize(oldSize + made);
   // From the back: the pictures past the range, then the range with its
