@@ -144,6 +144,47 @@ void BM_MidiStartLateInManyTempos(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiStartLateInManyTempos)->Arg(60'000)->Arg(120'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A million note-ons at one tick (3 MB), then a second of silence: the start
+// and one second's rendering, against the busy piece's start and second in
+// the same iteration ("x_busy_piece"; goal: within 2x).
+std::vector<uint8_t> NoteStorm() {
+  std::vector<uint8_t> track = {0x00, 0xC0, 19};
+  for (int i = 0; i < 1'000'000; ++i) track.insert(track.end(), {0x00, 0x90, uint8_t(24 + i % 80), 100});
+  track.insert(track.end(), {0x87, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  const uint32_t size = static_cast<uint32_t>(track.size());
+  file.insert(file.end(), {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)});
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+void BM_MidiNoteStormAtOneTick(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  platform::HandleRegistry handles;
+  platform::SoundMixer mixer(handles, kOutputRate);
+  auto synth = SynthPlayingInto(mixer, state);
+  if (!synth) return;
+  const std::vector<uint8_t> storm = NoteStorm(), busy = BusyPiece();
+  synth->AddPiece(storm.data(), storm.size(), 1);
+  synth->AddPiece(busy.data(), busy.size(), 2);
+  std::vector<float> out(2 * kBlockFrames);
+  const auto playSecond = [&](int piece) {
+    const auto start = Clock::now();
+    synth->Play(piece, 0, 0);
+    for (int done = 0; done < kOutputRate; done += kBlockFrames) mixer.Render(out.data(), kBlockFrames);
+    benchmark::DoNotOptimize(out.data());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  double stormSeconds = 0.0, busySeconds = 0.0;
+  for (auto _ : state) {
+    stormSeconds += playSecond(1);
+    busySeconds += playSecond(2);
+  }
+  synth->Stop();
+  state.counters["x_busy_piece"] = stormSeconds / busySeconds;
+}
+BENCHMARK(BM_MidiNoteStormAtOneTick)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The baseline: one stereo block summed into the output.
 void BM_MidiBaselinePlainLoop(benchmark::State& state) {
   std::vector<float> source(2 * kBlockFrames, 0.25f), out(2 * kBlockFrames);

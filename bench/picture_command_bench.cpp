@@ -4,11 +4,24 @@
 // pictures directly with the same values. The command walks the pictures
 // that exist, so the two should cost nearly the same.
 // Goal: "x_direct" under 1.5.
+// And a show of the pictures 1 to 50,000 and 1 to 999,999 (a range a
+// variable can set) against making as many bare records in a list of their
+// own: time and peak memory of each, "bytes_per_picture" of the show and
+// "record_bytes" (the record's size), the ratios "x_records_time" and
+// "x_records_memory" (goal: memory within 1.2x; the show's work per picture
+// on top of the record costs time), and one frame's update and draw of the
+// shown pictures against the show ("x_show_update", "x_show_draw").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "peak_memory.h"
+#include "picture/pictures.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
 
 #include "builder/event_script_pictures.h"
 #include "data/database.h"
@@ -102,5 +115,49 @@ void BM_PictureCommandMoveAndErase(benchmark::State& state) {
   ResetVariables();
 }
 BENCHMARK(BM_PictureCommandMoveAndErase)->Unit(benchmark::kMicrosecond);
+
+void BM_PictureRangeShow(benchmark::State& state) {
+  const auto RANGE_PICTURES = static_cast<int32_t>(state.range(0));
+  platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+  // Outside a running game the range's warning is not reported (no box waits).
+  g_runState.sceneNumber = SCENE_RESTART;
+  PictureShowArgs args;
+  Clock::duration showTime{}, recordTime{}, updateTime{}, drawTime{};
+  int64_t showBytes = 0, recordBytes = 0;
+  for (auto _ : state) {
+    ResetPictureList();
+    auto start = Clock::now();
+    showBytes += bench_memory::PeakGrowth(
+        [&args, RANGE_PICTURES] { ShowPictures(1, RANGE_PICTURES, "<SQUARE>", args, true); });
+    showTime += Clock::now() - start;
+    start = Clock::now();
+    UpdatePictures();
+    updateTime += Clock::now() - start;
+    start = Clock::now();
+    DrawPictureLayer(0);
+    DrawPictureLayer(1);
+    drawTime += Clock::now() - start;
+    ResetPictureList();
+    start = Clock::now();
+    recordBytes += bench_memory::PeakGrowth([RANGE_PICTURES] {
+      std::vector<Vizu_Picture> records;
+      records.reserve(RANGE_PICTURES);
+      for (int32_t n = 1; n <= RANGE_PICTURES; ++n) records.emplace_back().number = n;
+      benchmark::DoNotOptimize(records.data());
+    });
+    recordTime += Clock::now() - start;
+  }
+  state.counters["bytes_per_picture"] = static_cast<double>(showBytes) / state.iterations() / RANGE_PICTURES;
+  state.counters["x_records_time"] =
+      std::chrono::duration<double>(showTime).count() / std::chrono::duration<double>(recordTime).count();
+  state.counters["x_records_memory"] = static_cast<double>(showBytes) / static_cast<double>(recordBytes);
+  state.counters["record_bytes"] = sizeof(Vizu_Picture);
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  state.counters["x_show_update"] = seconds(updateTime) / seconds(showTime);
+  state.counters["x_show_draw"] = seconds(drawTime) / seconds(showTime);
+  ResetPictureList();
+  platform::RemoveKit();
+}
+BENCHMARK(BM_PictureRangeShow)->Arg(50'000)->Arg(999'999)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -24,12 +24,12 @@ std::vector<Vizu_Picture> MakePictures() {
     p.number = i;
     p.fileName = "pic.png";
     p.framesLeft = 1 << 30;
-    p.fx0Left = 1 << 30;
-    p.fx3State = 100000;
-    p.fx3Period = 7;
-    p.fx3Counter = 14;
-    p.fx5Period = 9;
-    p.fx8From = 1, p.fx8To = 4, p.fx8Current = 1, p.fx8Period = 5, p.fx8Counter = 5, p.fx8Mode = 1;
+    p.effects->fx0Left = 1 << 30;
+    p.effects->fx3State = 100000;
+    p.effects->fx3Period = 7;
+    p.effects->fx3Counter = 14;
+    p.effects->fx5Period = 9;
+    p.effects->fx8From = 1, p.effects->fx8To = 4, p.effects->fx8Current = 1, p.effects->fx8Period = 5, p.effects->fx8Counter = 5, p.effects->fx8Mode = 1;
     if (i % 50 == 0) {
       p.delayQueue.push_back({1 << 30, PICTURE_CMD_ERASE, 0, 0});
       p.delayTexts.push_back({""});
@@ -52,19 +52,19 @@ void PlainStep(Vizu_Picture& p) {
   for (std::vector<int32_t>& entry : p.delayQueue) {
     if (entry[0] > 0) entry[0] -= g_frameMultiplier;
   }
-  if (p.fx0Left > 0) --p.fx0Left;
-  if (p.fx17Left > 0) --p.fx17Left;
-  if (p.fx1Left > 0) --p.fx1Left;
-  if (p.fx2Left > 0) --p.fx2Left;
-  if (p.fx3State > 0 && --p.fx3Counter <= 0) {
-    p.fx3State = p.fx3State >= 100000 && p.fx3State % 2 == 0 ? p.fx3State + 1 : p.fx3State - 1;
-    p.fx3Counter = 2 * p.fx3Period;
+  if (p.effects->fx0Left > 0) --p.effects->fx0Left;
+  if (p.effects->fx17Left > 0) --p.effects->fx17Left;
+  if (p.effects->fx1Left > 0) --p.effects->fx1Left;
+  if (p.effects->fx2Left > 0) --p.effects->fx2Left;
+  if (p.effects->fx3State > 0 && --p.effects->fx3Counter <= 0) {
+    p.effects->fx3State = p.effects->fx3State >= 100000 && p.effects->fx3State % 2 == 0 ? p.effects->fx3State + 1 : p.effects->fx3State - 1;
+    p.effects->fx3Counter = 2 * p.effects->fx3Period;
   }
-  if (p.fx4Left > 0) --p.fx4Left;
-  if (p.fx5Period > 0) p.fx5Phase = (p.fx5Phase + 1) % (2 * p.fx5Period);
-  if (p.fx8Period > 0 && --p.fx8Counter == 0) {
-    p.fx8Counter = p.fx8Period;
-    p.fx8Current = p.fx8Current == p.fx8To ? p.fx8From : p.fx8Current + 1;
+  if (p.effects->fx4Left > 0) --p.effects->fx4Left;
+  if (p.effects->fx5Period > 0) p.effects->fx5Phase = (p.effects->fx5Phase + 1) % (2 * p.effects->fx5Period);
+  if (p.effects->fx8Period > 0 && --p.effects->fx8Counter == 0) {
+    p.effects->fx8Counter = p.effects->fx8Period;
+    p.effects->fx8Current = p.effects->fx8Current == p.effects->fx8To ? p.effects->fx8From : p.effects->fx8Current + 1;
   }
   p.framesLeft = std::max(p.framesLeft - g_frameMultiplier, -1);
 }

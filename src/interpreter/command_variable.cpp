@@ -4,10 +4,14 @@
 // events reach it prepared (operands bound by the pre-compiler).
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalog_format.h"
+#include "data/database.h"
 #include "interpreter/bound_cells.h"
+#include "interpreter/database_cell_ids.h"
 #include "interpreter/variable_arithmetic.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_operation_layout.h"
@@ -17,6 +21,7 @@
 #include "runtime/error_reporter.h"
 #include "runtime/leading_number.h"
 #include "runtime/saturate.h"
+#include "state/command_step_stop.h"
 #include "text/escape_expansion.h"
 
 namespace {
@@ -25,6 +30,36 @@ constexpr const char* ERROR_TEXT = "<<ERROR>>";
 
 int32_t Argument(const EventCommand& command, size_t index) {
   return index < command.arguments.size() ? command.arguments[index] : 0;
+}
+
+// The first address from `address` on whose step in a range can change a
+// variable. A step writes nothing at an address that names no number
+// variable: the literals, the string ranges, the gaps between the ranges
+// above the normal variables, database types that do not exist and items
+// past a type's last. A range jumps over them instead of stepping through up
+// to two billion addresses. (From the self variables to the string
+// variables every address is stepped: some alias self variables.)
+int64_t NextAddressOfRange(int64_t address) {
+  if (address < VAR_ID_MAP_SELF_BASE) return VAR_ID_MAP_SELF_BASE;
+  while (address >= VAR_ID_STRING_BASE && address <= VAR_ID_LAST_CELL) {
+    const int32_t id = static_cast<int32_t>(address);
+    const VariableIdKind kind = KindOfVariableId(id);
+    if (kind == VAR_ID_STRING || kind == VAR_ID_SYSTEM_STRING || kind == VAR_ID_NONE) {
+      address = NextVariableIdRange(id);
+      continue;
+    }
+    if (kind != VAR_ID_USER_DB && kind != VAR_ID_VARIABLE_DB && kind != VAR_ID_SYSTEM_DB) return address;
+    const DatabaseCellId cell = DecodeDatabaseCellId(id);
+    const std::vector<DbTypeData>& types = DatabaseOfCell(cell, nullptr).types;
+    if (static_cast<size_t>(cell.type) >= types.size()) {
+      address += DATABASE_TYPE_SPAN - address % DATABASE_TYPE_SPAN;
+    } else if (static_cast<size_t>(cell.item) >= types[static_cast<size_t>(cell.type)].itemIds.size()) {
+      address += DATABASE_DATA_SPAN - address % DATABASE_DATA_SPAN;
+    } else {
+      return address;
+    }
+  }
+  return address;
 }
 
 }  // namespace
@@ -38,8 +73,23 @@ uint8_t Vizu_Interpreter::CommandVariable() {
   const EventCommand& command = *currentCommand();
   if (!command.jumpSlots.empty() && RunPreparedVariable(command)) return 1;
   const VariableOperation op = DecodeVariableOperation(command);
-  for (int32_t offset = 0; offset <= op.count; ++offset) {
-    if (!RunVariableStep(command, op, offset)) break;
+  // Each further step of a range first asks whether the program is to end.
+  if (op.left == VARIABLE_DB_LEFT_SIDE) {
+    // The database form changes its one cell once for each step.
+    for (int64_t step = 0; step <= op.count; ++step) {
+      if (step > 0 && StopCommandBeforeStep()) break;
+      if (!RunVariableStep(command, op, op.left)) break;
+    }
+    return 1;
+  }
+  // A range ends at the last address that names a variable; the first step
+  // is taken wherever the left side is.
+  const int64_t last = std::max<int64_t>(op.left, std::min<int64_t>(int64_t{op.left} + op.count, VAR_ID_LAST_CELL));
+  const bool jumps = !op.leftIndirect;  // an indirect left side reads every address of the range
+  for (int64_t address = op.left; address <= last;) {
+    if (address > op.left && StopCommandBeforeStep()) break;
+    if (!RunVariableStep(command, op, static_cast<int32_t>(address))) break;
+    address = jumps ? NextAddressOfRange(address + 1) : address + 1;
   }
   return 1;
 }
@@ -63,8 +113,7 @@ bool Vizu_Interpreter::RunPreparedVariable(const EventCommand& command) {
   return true;
 }
 
-bool Vizu_Interpreter::RunVariableStep(const EventCommand& command, const VariableOperation& op, int32_t offset) {
-  int32_t address = 0;
+bool Vizu_Interpreter::RunVariableStep(const EventCommand& command, const VariableOperation& op, int32_t address) {
   if (op.left == VARIABLE_DB_LEFT_SIDE) {
     // The cell of the variable database that arguments 5 to 7 name; one
     // outside the address range would alias another cell.
@@ -79,10 +128,6 @@ bool Vizu_Interpreter::RunVariableStep(const EventCommand& command, const Variab
       return false;
     }
     address = static_cast<int32_t>(VAR_ID_VARIABLE_DB_BASE + type * 1'000'000 + data * 100 + item);
-  } else {
-    const int64_t shifted = int64_t{op.left} + offset;
-    if (shifted > INT32_MAX) return false;
-    address = static_cast<int32_t>(shifted);
   }
   const int32_t target = op.leftIndirect ? GetValue(address) : address;
   if (!Vizu_Variables::IsNumberId(target)) return RunVariableStringStep(command, op, target);

@@ -11,9 +11,9 @@ DatabaseCellId DecodeDatabaseCellId(int32_t id) {
     case VAR_ID_SYSTEM_DB: cell.database = 2; break;
     default: return cell;
   }
-  cell.type = (id % 100000000) / 1000000;
-  cell.data = (id % 1000000) / 100;
-  cell.item = id % 100;
+  cell.type = (id % 100000000) / DATABASE_TYPE_SPAN;
+  cell.data = (id % DATABASE_TYPE_SPAN) / DATABASE_DATA_SPAN;
+  cell.item = id % DATABASE_DATA_SPAN;
   return cell;
 }
 

@@ -5,6 +5,10 @@
 
 class Vizu_Database;
 
+// An ID is base + type x DATABASE_TYPE_SPAN + data x DATABASE_DATA_SPAN + item.
+inline constexpr int32_t DATABASE_TYPE_SPAN = 1000000;
+inline constexpr int32_t DATABASE_DATA_SPAN = 100;
+
 struct DatabaseCellId {
   // 0 user, 1 variable, 2 system; -1 no database range.
   int32_t database = -1;

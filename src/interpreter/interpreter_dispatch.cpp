@@ -351,6 +351,9 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
         // 2501xx codes go on.
         break;
     }
+    // A command that stopped the frame (a range cut short by a termination
+    // signal) ends the run of commands with it.
+    if (g_stopFrame) return 1;
     if (++g_runState.commandCounter >= COMMAND_BUDGET) return 1;
   }
 }

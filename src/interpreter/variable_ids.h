@@ -41,6 +41,8 @@ inline constexpr int32_t VAR_ID_COMMON_SELF_BASE = 15000000;
 inline constexpr int32_t VAR_ID_USER_DB_BASE = 1000000000;
 inline constexpr int32_t VAR_ID_VARIABLE_DB_BASE = 1100000000;
 inline constexpr int32_t VAR_ID_SYSTEM_DB_BASE = 1300000000;
+// The highest ID that names a variable: the last cell of the system database.
+inline constexpr int32_t VAR_ID_LAST_CELL = 1399999999;
 
 // Common-event self slots 5..9 hold strings, the other 95 numbers.
 inline constexpr int32_t COMMON_SELF_SLOTS = 100;
@@ -51,6 +53,8 @@ inline constexpr int32_t VARIABLE_SET_COUNT = 10;
 
 // The range an ID falls in.
 VariableIdKind KindOfVariableId(int32_t id);
+// The first ID of the range after the one `id` falls in (2^31 after the last).
+int64_t NextVariableIdRange(int32_t id);
 
 inline bool IsCommonSelfStringSlot(int32_t slot) {
   return slot >= COMMON_SELF_STRING_FIRST && slot < COMMON_SELF_STRING_FIRST + COMMON_SELF_STRINGS;

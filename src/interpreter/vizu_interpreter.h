@@ -216,7 +216,9 @@ class Vizu_Interpreter final : public ParallelRun {
   void FreezeMapView();
   // Parts of the variable operation and the number branch.
   bool RunPreparedVariable(const EventCommand& command);
-  bool RunVariableStep(const EventCommand& command, const VariableOperation& op, int32_t offset);
+  // One variable of the operation: `address` is the left side's, or the next
+  // of a range (the database form ignores it).
+  bool RunVariableStep(const EventCommand& command, const VariableOperation& op, int32_t address);
   bool RunVariableStringStep(const EventCommand& command, const VariableOperation& op, int32_t target);
   void RunPreparedBranch(const EventCommand& command);
   void SetBranchState(int32_t indent, int32_t state);

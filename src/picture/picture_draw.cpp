@@ -43,7 +43,7 @@ class PictureDrawer {
 
   void Draw(int32_t cell) {
     if (p_.isText) {
-      p_.text.Render(g_.zoomX / 100.0 * g_.pz / 100.0, g_.zoomY / 100.0 * g_.pz / 100.0, true,
+      p_.text->Render(g_.zoomX / 100.0 * g_.pz / 100.0, g_.zoomY / 100.0 * g_.pz / 100.0, true,
                      g_.angle * kPictureAngleUnit);
     } else if (p_.freeTransform) {
       DrawFreeTransform(cell);
@@ -213,7 +213,7 @@ void Vizu_Picture::Draw(bool draw) {
   int32_t cell = -1;
   if (!isText && !isWindow) {
     if (cells.empty()) return;
-    int32_t p = fx8Period > 0 ? fx8Current : pattern;
+    int32_t p = effects.Read().fx8Period > 0 ? effects.Read().fx8Current : pattern;
     p = std::min<int32_t>(p, static_cast<int32_t>(cells.size()));
     if (p < 1) return;
     cell = cells[static_cast<size_t>(p - 1)];

@@ -23,29 +23,29 @@ int32_t Percent(int32_t packed, int channel) { return (packed >> (16 - 8 * chann
 void AddColourEffects(const Vizu_Picture& p, PictureGeometry& g) {
   for (int c = 0; c < 3; ++c) {
     double offset = 0;
-    if (p.fx0Left > 0) {
-      const int32_t k = Percent(p.fx0Value, c) - 100;
-      offset += std::trunc(k * 510.0 * p.fx0Left / (100.0 * std::max(1, p.fx0Total)));
+    if (p.effects.Read().fx0Left > 0) {
+      const int32_t k = Percent(p.effects.Read().fx0Value, c) - 100;
+      offset += std::trunc(k * 510.0 * p.effects.Read().fx0Left / (100.0 * std::max(1, p.effects.Read().fx0Total)));
     }
-    const int32_t h = p.fx17Total / 2;
-    if (p.fx17Left > 0 && h >= 1) {
-      const int32_t k = Percent(p.fx17Value, c) - 100;
-      const double w = static_cast<double>(h - std::abs(p.fx17Left - h)) / h;
+    const int32_t h = p.effects.Read().fx17Total / 2;
+    if (p.effects.Read().fx17Left > 0 && h >= 1) {
+      const int32_t k = Percent(p.effects.Read().fx17Value, c) - 100;
+      const double w = static_cast<double>(h - std::abs(p.effects.Read().fx17Left - h)) / h;
       offset = std::trunc(k * 255.0 * w / 100 + offset);
     }
     {
-      const int32_t cTarget = Percent(p.fx1Target, c);
+      const int32_t cTarget = Percent(p.effects.Read().fx1Target, c);
       double k = cTarget - 100;
-      if (p.fx1Left > 0) {
-        k -= static_cast<double>(cTarget - Percent(p.fx1Origin, c)) * p.fx1Left / std::max(1, p.fx1Total);
+      if (p.effects.Read().fx1Left > 0) {
+        k -= static_cast<double>(cTarget - Percent(p.effects.Read().fx1Origin, c)) * p.effects.Read().fx1Left / std::max(1, p.effects.Read().fx1Total);
       }
       offset = std::trunc(k * 510.0 / 100 + offset);
     }
-    if (p.fx5Period > 0) {
-      const int32_t k = Percent(p.fx5Value, c) - 100;
-      const double period = p.fx5Period;
-      const double q = p.fx5Phase;
-      const double w = p.fx5Mode == 0 ? std::abs(q - period) / period : (period - q) / period;
+    if (p.effects.Read().fx5Period > 0) {
+      const int32_t k = Percent(p.effects.Read().fx5Value, c) - 100;
+      const double period = p.effects.Read().fx5Period;
+      const double q = p.effects.Read().fx5Phase;
+      const double w = p.effects.Read().fx5Mode == 0 ? std::abs(q - period) / period : (period - q) / period;
       offset = std::trunc(k * 510.0 * w / 100 + offset);
     }
     g.colorOffset[static_cast<size_t>(c)] = static_cast<int32_t>(std::clamp(offset, -1e9, 1e9));
@@ -53,24 +53,24 @@ void AddColourEffects(const Vizu_Picture& p, PictureGeometry& g) {
 }
 
 void AddShift(const Vizu_Picture& p, PictureGeometry& g) {
-  g.sx = Between(p.fx2TargetA, p.fx2OriginA, p.fx2Left, p.fx2Total);
-  g.sy = Between(p.fx2TargetB, p.fx2OriginB, p.fx2Left, p.fx2Total);
-  if (p.fx3State > 0) {
-    const double sign = p.fx3State % 2 == 1 ? 1.0 : -1.0;
-    const double q = p.fx3Counter, h = std::max(1, p.fx3Period);
+  g.sx = Between(p.effects.Read().fx2TargetA, p.effects.Read().fx2OriginA, p.effects.Read().fx2Left, p.effects.Read().fx2Total);
+  g.sy = Between(p.effects.Read().fx2TargetB, p.effects.Read().fx2OriginB, p.effects.Read().fx2Left, p.effects.Read().fx2Total);
+  if (p.effects.Read().fx3State > 0) {
+    const double sign = p.effects.Read().fx3State % 2 == 1 ? 1.0 : -1.0;
+    const double q = p.effects.Read().fx3Counter, h = std::max(1, p.effects.Read().fx3Period);
     const auto swing = [&](double a) { return q < h ? std::trunc(q * a / h) : a - std::trunc((q - h) * a / h); };
-    g.sx += sign * swing(p.fx3ParamA);
-    g.sy += sign * swing(p.fx3ParamB);
+    g.sx += sign * swing(p.effects.Read().fx3ParamA);
+    g.sy += sign * swing(p.effects.Read().fx3ParamB);
   }
-  if (p.fx4TargetC != 100 || p.fx4OriginC != 100) {
-    if (p.fx4Left > 0) {
-      g.px = std::trunc(Between(p.fx4TargetA, p.fx4OriginA, p.fx4Left, p.fx4Total));
-      g.py = std::trunc(Between(p.fx4TargetB, p.fx4OriginB, p.fx4Left, p.fx4Total));
-      g.pz = std::trunc(Between(p.fx4TargetC, p.fx4OriginC, p.fx4Left, p.fx4Total));
+  if (p.effects.Read().fx4TargetC != 100 || p.effects.Read().fx4OriginC != 100) {
+    if (p.effects.Read().fx4Left > 0) {
+      g.px = std::trunc(Between(p.effects.Read().fx4TargetA, p.effects.Read().fx4OriginA, p.effects.Read().fx4Left, p.effects.Read().fx4Total));
+      g.py = std::trunc(Between(p.effects.Read().fx4TargetB, p.effects.Read().fx4OriginB, p.effects.Read().fx4Left, p.effects.Read().fx4Total));
+      g.pz = std::trunc(Between(p.effects.Read().fx4TargetC, p.effects.Read().fx4OriginC, p.effects.Read().fx4Left, p.effects.Read().fx4Total));
     } else {
-      g.px = p.fx4TargetA;
-      g.py = p.fx4TargetB;
-      g.pz = p.fx4TargetC;
+      g.px = p.effects.Read().fx4TargetA;
+      g.py = p.effects.Read().fx4TargetB;
+      g.pz = p.effects.Read().fx4TargetC;
     }
   }
 }
@@ -111,8 +111,8 @@ void ScrollLink(Vizu_Picture& p, PictureGeometry& g) {
   const double ox = host.DisplayOriginX() / 4, oy = host.DisplayOriginY() / 4;
   const double scale = g_screenScale;
   if (p.isText) {
-    p.text.originX -= static_cast<float>(ox * scale);
-    p.text.originY -= static_cast<float>(oy * scale);
+    p.text->originX -= static_cast<float>(ox * scale);
+    p.text->originY -= static_cast<float>(oy * scale);
   }
   g.left -= ox;
   g.right -= ox;
@@ -131,7 +131,7 @@ void ScrollLink(Vizu_Picture& p, PictureGeometry& g) {
         const size_t at = vertical ? 4 : 0;
         reference = std::trunc((g.corners[at] + g.corners[at + 1] + g.corners[at + 2] + g.corners[at + 3]) / 4);
       } else if (p.isText) {
-        reference = vertical ? p.text.originY : p.text.originX;
+        reference = vertical ? p.text->originY : p.text->originX;
       }
       const double textScale = p.isText ? scale : 1.0;
       const bool below = (vertical && p.freeTransform) ? reference <= bound * textScale : reference < bound * textScale;
@@ -149,12 +149,12 @@ void ScrollLink(Vizu_Picture& p, PictureGeometry& g) {
         g.top += delta;
         g.bottom += delta;
         for (size_t i = 4; i < 8; ++i) g.corners[i] += delta;
-        if (p.isText) p.text.originY += static_cast<float>(delta * scale);
+        if (p.isText) p.text->originY += static_cast<float>(delta * scale);
       } else {
         g.left += delta;
         g.right += delta;
         for (size_t i = 0; i < 4; ++i) g.corners[i] += delta;
-        if (p.isText) p.text.originX += static_cast<float>(delta * scale);
+        if (p.isText) p.text->originX += static_cast<float>(delta * scale);
       }
     }
   };
@@ -191,29 +191,29 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
   AddColourEffects(p, g);
   AddShift(p, g);
   double zx = p.zoomX, zxFrom = p.zoomXFrom, zy = p.zoomY, zyFrom = p.zoomYFrom;
-  if (p.fx12Active) {
-    const double a = Between(p.fx12TargetA, p.fx12OriginA, p.fx12Left, p.fx12Total) / 100;
-    const double b = Between(p.fx12TargetB, p.fx12OriginB, p.fx12Left, p.fx12Total) / 100;
+  if (p.effects.Read().fx12Active) {
+    const double a = Between(p.effects.Read().fx12TargetA, p.effects.Read().fx12OriginA, p.effects.Read().fx12Left, p.effects.Read().fx12Total) / 100;
+    const double b = Between(p.effects.Read().fx12TargetB, p.effects.Read().fx12OriginB, p.effects.Read().fx12Left, p.effects.Read().fx12Total) / 100;
     zx *= a;
     zxFrom *= a;
     zy *= b;
     zyFrom *= b;
   }
-  if (p.fx7Period != 0 && p.fx7Counter >= 0) {
-    const double d = p.fx7Period;
-    const double w = (d - std::abs(p.fx7Counter - d)) / d;
-    zx += p.fx7ParamA * w;
-    zxFrom += p.fx7ParamA * w;
-    zy += p.fx7ParamB * w;
-    zyFrom += p.fx7ParamB * w;
+  if (p.effects.Read().fx7Period != 0 && p.effects.Read().fx7Counter >= 0) {
+    const double d = p.effects.Read().fx7Period;
+    const double w = (d - std::abs(p.effects.Read().fx7Counter - d)) / d;
+    zx += p.effects.Read().fx7ParamA * w;
+    zxFrom += p.effects.Read().fx7ParamA * w;
+    zy += p.effects.Read().fx7ParamB * w;
+    zyFrom += p.effects.Read().fx7ParamB * w;
   }
   double angle = p.angle, angleFrom = p.angleFrom;
   double opacity = p.opacity, opacityFrom = p.opacityFrom;
-  if (p.fx13Active) {
-    const double turn = Between(p.fx13Target, p.fx13Origin, p.fx13Left, p.fx13Total);
+  if (p.effects.Read().fx13Active) {
+    const double turn = Between(p.effects.Read().fx13Target, p.effects.Read().fx13Origin, p.effects.Read().fx13Left, p.effects.Read().fx13Total);
     angle += turn;
     angleFrom += turn;
-    const double fade = Between(p.fx14Target, p.fx14Origin, p.fx14Left, p.fx14Total);
+    const double fade = Between(p.effects.Read().fx14Target, p.effects.Read().fx14Origin, p.effects.Read().fx14Left, p.effects.Read().fx14Total);
     opacity += fade;
     opacityFrom += fade;
   }
@@ -226,10 +226,10 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
   g.angle = Between(angle, angleFrom, L, T);
   g.opacity = Between(opacity, opacityFrom, L, T);
   g.opacityT = static_cast<int32_t>(std::clamp(opacity, -1e9, 1e9));
-  if (p.fx11Active) {
+  if (p.effects.Read().fx11Active) {
     const double theta = g.angle * kPictureAngleUnit;
-    const double a = Between(p.fx11TargetA, p.fx11OriginA, p.fx11Left, p.fx11Total);
-    const double b = Between(p.fx11TargetB, p.fx11OriginB, p.fx11Left, p.fx11Total);
+    const double a = Between(p.effects.Read().fx11TargetA, p.effects.Read().fx11OriginA, p.effects.Read().fx11Left, p.effects.Read().fx11Total);
+    const double b = Between(p.effects.Read().fx11TargetB, p.effects.Read().fx11OriginB, p.effects.Read().fx11Left, p.effects.Read().fx11Total);
     const double dx = std::trunc((a * g.zoomX * std::cos(theta) - b * g.zoomY * std::sin(theta)) / 100);
     const double dy = std::trunc((a * g.zoomX * std::sin(theta) + b * g.zoomY * std::cos(theta)) / 100);
     x += dx;
@@ -292,8 +292,8 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
         cornerX += w - (w * std::cos(theta) - h * std::sin(theta));
         cornerY += h - (w * std::sin(theta) + h * std::cos(theta));
       }
-      p.text.originX = static_cast<float>(cornerX * g_screenScale);
-      p.text.originY = static_cast<float>(cornerY * g_screenScale);
+      p.text->originX = static_cast<float>(cornerX * g_screenScale);
+      p.text->originY = static_cast<float>(cornerY * g_screenScale);
     }
   } else {
     anchoredBox(p.cellWidth, p.cellWidthFrom, p.cellHeight, p.cellHeightFrom);
@@ -318,8 +318,8 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
     }
   } else if (p.isText) {
     const double s = g_screenScale;
-    p.text.originX = static_cast<float>(p.text.originX + (p.text.originX - g.px * s) * f + g.sx * s);
-    p.text.originY = static_cast<float>(p.text.originY + (p.text.originY - g.py * s) * f + g.sy * s);
+    p.text->originX = static_cast<float>(p.text->originX + (p.text->originX - g.px * s) * f + g.sx * s);
+    p.text->originY = static_cast<float>(p.text->originY + (p.text->originY - g.py * s) * f + g.sy * s);
   } else {
     g.left += (g.left - g.px) * f + g.sx;
     g.right += (g.right - g.px) * f + g.sx;

@@ -33,23 +33,23 @@ int32_t Current(int32_t target, int32_t origin, int32_t left, int32_t total) {
 }
 
 void ResetEffects(Vizu_Picture& p) {
-  p.fx0Value = p.fx0Total = p.fx0Left = 0;
-  p.fx17Value = p.fx17Total = p.fx17Left = 0;
-  p.fx1Target = p.fx1Origin = kNeutralColour;
-  p.fx1Total = p.fx1Left = 0;
-  p.fx2TargetA = p.fx2OriginA = p.fx2TargetB = p.fx2OriginB = p.fx2Total = p.fx2Left = 0;
-  p.fx3ParamA = p.fx3ParamB = p.fx3State = p.fx3Period = p.fx3Counter = 0;
-  p.fx4TargetA = p.fx4OriginA = p.fx4TargetB = p.fx4OriginB = p.fx4Total = p.fx4Left = 0;
-  p.fx4TargetC = p.fx4OriginC = 100;
-  p.fx5Value = p.fx5Period = p.fx5Phase = p.fx5Mode = 0;
-  p.fx7ParamA = p.fx7ParamB = p.fx7Counter = p.fx7Period = p.fx7ParamC = 0;
-  p.fx8From = p.fx8To = p.fx8Counter = p.fx8Period = p.fx8Mode = p.fx8Current = 0;
-  p.fx11TargetA = p.fx11OriginA = p.fx11TargetB = p.fx11OriginB = p.fx11Total = p.fx11Left = 0;
-  p.fx12TargetA = p.fx12OriginA = p.fx12TargetB = p.fx12OriginB = 100;
-  p.fx12Total = p.fx12Left = 0;
-  p.fx13Target = p.fx13Origin = p.fx13Total = p.fx13Left = 0;
-  p.fx14Target = p.fx14Origin = p.fx14Total = p.fx14Left = 0;
-  p.fx11Active = p.fx12Active = p.fx13Active = false;
+  p.effects->fx0Value = p.effects->fx0Total = p.effects->fx0Left = 0;
+  p.effects->fx17Value = p.effects->fx17Total = p.effects->fx17Left = 0;
+  p.effects->fx1Target = p.effects->fx1Origin = kNeutralColour;
+  p.effects->fx1Total = p.effects->fx1Left = 0;
+  p.effects->fx2TargetA = p.effects->fx2OriginA = p.effects->fx2TargetB = p.effects->fx2OriginB = p.effects->fx2Total = p.effects->fx2Left = 0;
+  p.effects->fx3ParamA = p.effects->fx3ParamB = p.effects->fx3State = p.effects->fx3Period = p.effects->fx3Counter = 0;
+  p.effects->fx4TargetA = p.effects->fx4OriginA = p.effects->fx4TargetB = p.effects->fx4OriginB = p.effects->fx4Total = p.effects->fx4Left = 0;
+  p.effects->fx4TargetC = p.effects->fx4OriginC = 100;
+  p.effects->fx5Value = p.effects->fx5Period = p.effects->fx5Phase = p.effects->fx5Mode = 0;
+  p.effects->fx7ParamA = p.effects->fx7ParamB = p.effects->fx7Counter = p.effects->fx7Period = p.effects->fx7ParamC = 0;
+  p.effects->fx8From = p.effects->fx8To = p.effects->fx8Counter = p.effects->fx8Period = p.effects->fx8Mode = p.effects->fx8Current = 0;
+  p.effects->fx11TargetA = p.effects->fx11OriginA = p.effects->fx11TargetB = p.effects->fx11OriginB = p.effects->fx11Total = p.effects->fx11Left = 0;
+  p.effects->fx12TargetA = p.effects->fx12OriginA = p.effects->fx12TargetB = p.effects->fx12OriginB = 100;
+  p.effects->fx12Total = p.effects->fx12Left = 0;
+  p.effects->fx13Target = p.effects->fx13Origin = p.effects->fx13Total = p.effects->fx13Left = 0;
+  p.effects->fx14Target = p.effects->fx14Origin = p.effects->fx14Total = p.effects->fx14Left = 0;
+  p.effects->fx11Active = p.effects->fx12Active = p.effects->fx13Active = false;
 }
 
 // Cuts rows x columns cells of the picture's cell size from `graph`.
@@ -133,69 +133,69 @@ void Vizu_Picture::ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, i
   const int32_t d = frames >= 2 ? frames / std::max(1, g_frameMultiplier) : frames;
   PictureHost& host = ThePictureHost();
   switch (op) {
-    case 0: fx0Value = PackEffectColour(p1, p2, p3), fx0Total = fx0Left = d; break;
+    case 0: effects->fx0Value = PackEffectColour(p1, p2, p3), effects->fx0Total = effects->fx0Left = d; break;
     case 1: {
       int32_t packed = 0;
       for (int shift = 16; shift >= 0; shift -= 8) {
-        const int32_t now = Current((fx1Target >> shift) & 0xff, (fx1Origin >> shift) & 0xff, fx1Left, fx1Total);
+        const int32_t now = Current((effects->fx1Target >> shift) & 0xff, (effects->fx1Origin >> shift) & 0xff, effects->fx1Left, effects->fx1Total);
         packed |= std::clamp(now, 0, 200) << shift;
       }
-      fx1Origin = packed;
-      fx1Target = PackEffectColour(p1, p2, p3);
-      fx1Total = fx1Left = d;
+      effects->fx1Origin = packed;
+      effects->fx1Target = PackEffectColour(p1, p2, p3);
+      effects->fx1Total = effects->fx1Left = d;
       break;
     }
     case 2:
-      fx2OriginA = Current(fx2TargetA, fx2OriginA, fx2Left, fx2Total);
-      fx2OriginB = Current(fx2TargetB, fx2OriginB, fx2Left, fx2Total);
-      fx2TargetA = p1, fx2TargetB = p2, fx2Total = fx2Left = d;
+      effects->fx2OriginA = Current(effects->fx2TargetA, effects->fx2OriginA, effects->fx2Left, effects->fx2Total);
+      effects->fx2OriginB = Current(effects->fx2TargetB, effects->fx2OriginB, effects->fx2Left, effects->fx2Total);
+      effects->fx2TargetA = p1, effects->fx2TargetB = p2, effects->fx2Total = effects->fx2Left = d;
       break;
     case 3:
-      fx3ParamA = p1, fx3ParamB = p2, fx3State = p3;
-      fx3Period = std::max(1, d);
-      fx3Counter = 2 * fx3Period;
+      effects->fx3ParamA = p1, effects->fx3ParamB = p2, effects->fx3State = p3;
+      effects->fx3Period = std::max(1, d);
+      effects->fx3Counter = 2 * effects->fx3Period;
       break;
     case 4: {
-      const int32_t percent = Current(fx4TargetC, fx4OriginC, fx4Left, fx4Total);
+      const int32_t percent = Current(effects->fx4TargetC, effects->fx4OriginC, effects->fx4Left, effects->fx4Total);
       if (percent == 100) {
-        fx4OriginA = p1, fx4OriginB = p2;
+        effects->fx4OriginA = p1, effects->fx4OriginB = p2;
       } else {
-        fx4OriginA = Current(fx4TargetA, fx4OriginA, fx4Left, fx4Total);
-        fx4OriginB = Current(fx4TargetB, fx4OriginB, fx4Left, fx4Total);
+        effects->fx4OriginA = Current(effects->fx4TargetA, effects->fx4OriginA, effects->fx4Left, effects->fx4Total);
+        effects->fx4OriginB = Current(effects->fx4TargetB, effects->fx4OriginB, effects->fx4Left, effects->fx4Total);
       }
-      fx4OriginC = percent;
-      fx4TargetA = p1, fx4TargetB = p2, fx4TargetC = p3, fx4Total = fx4Left = d;
+      effects->fx4OriginC = percent;
+      effects->fx4TargetA = p1, effects->fx4TargetB = p2, effects->fx4TargetC = p3, effects->fx4Total = effects->fx4Left = d;
       break;
     }
     case 5:
-    case 6: fx5Value = PackEffectColour(p1, p2, p3), fx5Period = d, fx5Phase = 0, fx5Mode = op - 5; break;
-    case 7: fx7ParamA = p1, fx7ParamB = p2, fx7ParamC = p3, fx7Period = d, fx7Counter = 2 * d; break;
+    case 6: effects->fx5Value = PackEffectColour(p1, p2, p3), effects->fx5Period = d, effects->fx5Phase = 0, effects->fx5Mode = op - 5; break;
+    case 7: effects->fx7ParamA = p1, effects->fx7ParamB = p2, effects->fx7ParamC = p3, effects->fx7Period = d, effects->fx7Counter = 2 * d; break;
     case 8:
     case 9:
-    case 10: fx8From = p1, fx8To = p2, fx8Counter = fx8Period = d, fx8Current = p1, fx8Mode = op - 8; break;
+    case 10: effects->fx8From = p1, effects->fx8To = p2, effects->fx8Counter = effects->fx8Period = d, effects->fx8Current = p1, effects->fx8Mode = op - 8; break;
     case 11:
-      fx11OriginA = Current(fx11TargetA, fx11OriginA, fx11Left, fx11Total);
-      fx11OriginB = Current(fx11TargetB, fx11OriginB, fx11Left, fx11Total);
-      fx11TargetA = p1, fx11TargetB = p2, fx11Total = fx11Left = d;
-      fx11Active = true;
+      effects->fx11OriginA = Current(effects->fx11TargetA, effects->fx11OriginA, effects->fx11Left, effects->fx11Total);
+      effects->fx11OriginB = Current(effects->fx11TargetB, effects->fx11OriginB, effects->fx11Left, effects->fx11Total);
+      effects->fx11TargetA = p1, effects->fx11TargetB = p2, effects->fx11Total = effects->fx11Left = d;
+      effects->fx11Active = true;
       break;
     case 12:
-      fx12OriginA = Current(fx12TargetA, fx12OriginA, fx12Left, fx12Total);
-      fx12OriginB = Current(fx12TargetB, fx12OriginB, fx12Left, fx12Total);
-      fx12TargetA = p1, fx12TargetB = p2, fx12Total = fx12Left = d;
-      fx12Active = true;
+      effects->fx12OriginA = Current(effects->fx12TargetA, effects->fx12OriginA, effects->fx12Left, effects->fx12Total);
+      effects->fx12OriginB = Current(effects->fx12TargetB, effects->fx12OriginB, effects->fx12Left, effects->fx12Total);
+      effects->fx12TargetA = p1, effects->fx12TargetB = p2, effects->fx12Total = effects->fx12Left = d;
+      effects->fx12Active = true;
       break;
     case 13:
-      fx13Origin = Current(fx13Target, fx13Origin, fx13Left, fx13Total);
-      fx13Target = p1, fx13Total = fx13Left = d;
-      fx13Active = true;
+      effects->fx13Origin = Current(effects->fx13Target, effects->fx13Origin, effects->fx13Left, effects->fx13Total);
+      effects->fx13Target = p1, effects->fx13Total = effects->fx13Left = d;
+      effects->fx13Active = true;
       break;
     case 14:
-      fx14Origin = Current(fx14Target, fx14Origin, fx14Left, fx14Total);
-      fx14Target = p1, fx14Total = fx14Left = d;
-      fx13Active = true;
+      effects->fx14Origin = Current(effects->fx14Target, effects->fx14Origin, effects->fx14Left, effects->fx14Total);
+      effects->fx14Target = p1, effects->fx14Total = effects->fx14Left = d;
+      effects->fx13Active = true;
       break;
-    case 17: fx17Value = PackEffectColour(p1, p2, p3), fx17Total = fx17Left = d; break;
+    case 17: effects->fx17Value = PackEffectColour(p1, p2, p3), effects->fx17Total = effects->fx17Left = d; break;
     case 18:
       if (p1 > 0) {
         host.SetMovieRate(graph, p1 * 0.01);

@@ -54,7 +54,7 @@ std::string GetPictureName(int32_t number) {
   FindPictureIndex(number, position);
   if (position < static_cast<int32_t>(g_pictureList.pictures.size())) {
     const Vizu_Picture& picture = g_pictureList.pictures[static_cast<size_t>(position)];
-    if (picture.number == number) return picture.isText ? picture.text.sourceText : picture.fileName;
+    if (picture.number == number) return picture.isText ? picture.text.Read().sourceText : picture.fileName;
   }
   return "<<NotFound>>";
 }

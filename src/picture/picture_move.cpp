@@ -105,7 +105,7 @@ void Vizu_Picture::Move(int32_t newX, int32_t newY, int32_t newPattern, int32_t 
   }
   KeepZoomsTogether(newZoomX, newZoomY);
   SetMoveTargets(newPattern, newOpacity, flags, newZoomX, newZoomY, newAngle, colorWord);
-  if (isText) text.Measure(cellWidth, cellHeight);
+  if (isText) text->Measure(cellWidth, cellHeight);
   if (ReportPatternTooLarge()) return;
   framesLeft = framesTotal = frames;
 }

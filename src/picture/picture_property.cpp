@@ -50,7 +50,7 @@ bool Vizu_Picture::MouseOver() {
   Draw(false);
   const int32_t left = std::max(0, framesLeft), total = std::max(1, framesTotal);
   const int64_t turn =
-      fx13Target - (int64_t{fx13Target} - fx13Origin) * fx13Left / std::max(1, fx13Total);
+      effects.Read().fx13Target - (int64_t{effects.Read().fx13Target} - effects.Read().fx13Origin) * effects.Read().fx13Left / std::max(1, effects.Read().fx13Total);
   const double angleNow = static_cast<double>(int64_t{angle} + (int64_t{angleFrom} - angle) * left / total);
   const double theta = (angleNow + static_cast<double>(turn)) * kPi / 1800;
   const Point m{static_cast<double>(g_input.mouseX), static_cast<double>(g_input.mouseY)};
@@ -124,8 +124,8 @@ int32_t Vizu_Picture::GetProperty(int32_t property) {
       return framesLeft > 0 ? 1 : 0;
     case 10: {
       if (!isText) return -1;
-      const double shown = std::trunc(text.revealPos) + text.uncountedBytes - g_frameMultiplier * text.speed / 30 + 1;
-      return shown >= static_cast<double>(text.text.size()) ? 1 : 0;
+      const double shown = std::trunc(text->revealPos) + text->uncountedBytes - g_frameMultiplier * text->speed / 30 + 1;
+      return shown >= static_cast<double>(text->text.size()) ? 1 : 0;
     }
     case 11: return Trunc(between(zoomX, zoomXFrom));
     case 12: return Trunc(between(zoomY, zoomYFrom));

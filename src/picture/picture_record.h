@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/made_on_use.h"
+#include "picture/picture_effect_state.h"
 #include "text/text_block.h"
 
 enum PictureBlend : int32_t {
@@ -141,7 +143,8 @@ class Vizu_Picture {
 
   int32_t graph = 0;
   int32_t previousGraph = 0;
-  Vizu_TextBlock text;
+  // The text of a text picture; made when a picture first shows text.
+  MadeOnUse<Vizu_TextBlock> text;
   std::vector<int32_t> cells;
   std::string lastFileName;
   std::string fileName;
@@ -176,21 +179,8 @@ class Vizu_Picture {
   bool hidden = true;
   std::array<double, 4> drawnBounds = {-100.0, -100.0, -100.0, -100.0};
   std::array<double, 8> drawnCorners = {0, 0, 0, 0, 0, 0, 0, 0};
-  // Effect state, stepped once a frame by the update.
-  int32_t fx0Value = 0, fx0Total = 0, fx0Left = 0;
-  int32_t fx17Value = 0, fx17Total = 0, fx17Left = 0;
-  int32_t fx1Target = 0x646464, fx1Origin = 0x646464, fx1Total = 0, fx1Left = 0;
-  int32_t fx2TargetA = 0, fx2OriginA = 0, fx2TargetB = 0, fx2OriginB = 0, fx2Total = 0, fx2Left = 0;
-  int32_t fx3ParamA = 0, fx3ParamB = 0, fx3State = 0, fx3Period = 0, fx3Counter = 0;
-  int32_t fx4TargetA = 0, fx4OriginA = 0, fx4TargetB = 0, fx4OriginB = 0, fx4TargetC = 100, fx4OriginC = 100,
-          fx4Total = 0, fx4Left = 0;
-  int32_t fx5Value = 0, fx5Period = 0, fx5Phase = 0, fx5Mode = 0;
-  int32_t fx7ParamA = 0, fx7ParamB = 0, fx7Counter = 0, fx7Period = 0, fx7ParamC = 0;
-  int32_t fx8From = 0, fx8To = 0, fx8Counter = 0, fx8Period = 0, fx8Mode = 0, fx8Current = 0;
-  int32_t fx11TargetA = 0, fx11OriginA = 0, fx11TargetB = 0, fx11OriginB = 0, fx11Total = 0, fx11Left = 0;
-  int32_t fx12TargetA = 100, fx12OriginA = 100, fx12TargetB = 100, fx12OriginB = 100, fx12Total = 0, fx12Left = 0;
-  int32_t fx13Target = 0, fx13Origin = 0, fx13Total = 0, fx13Left = 0;
-  int32_t fx14Target = 0, fx14Origin = 0, fx14Total = 0, fx14Left = 0;
+  // Effect state, stepped once a frame by the update; made by the first effect.
+  MadeOnUse<PictureEffectState> effects;
   int32_t shownByMap = -1, shownByEvent = -1, shownByCommonEvent = -1, shownAtLine = -1;
   // Where the last picture command that moved this picture ran (map, map
   // event, common event, line; -1 none), for the test play's picture page.
@@ -207,7 +197,6 @@ class Vizu_Picture {
   int32_t movieVolume = 100;
   int32_t movieSpeed = 100;
   int32_t movieRestorePending = 0;
-  bool fx12Active = false, fx13Active = false, fx11Active = false;
   std::vector<std::vector<int32_t>> filterOps;
   int32_t filterGraph = -1;
   int32_t unfilteredGraph = -1;

@@ -134,10 +134,10 @@ void BaseValues(Io& io, Vizu_Picture& p) {
 template <typename Io>
 void EffectsAndMovie(Io& io, Vizu_Picture& p) {
   if (io.Has(105)) {
-    for (int32_t* v : {&p.fx1Target, &p.fx1Origin, &p.fx1Left, &p.fx1Total}) io.Int(*v);
-    for (int32_t* v : {&p.fx2TargetA, &p.fx2TargetB, &p.fx2OriginA, &p.fx2OriginB, &p.fx2Left, &p.fx2Total}) io.Int(*v);
-    for (int32_t* v : {&p.fx4TargetA, &p.fx4OriginA, &p.fx4TargetB, &p.fx4OriginB, &p.fx4Left, &p.fx4Total,
-                       &p.fx4TargetC, &p.fx4OriginC})
+    for (int32_t* v : {&p.effects->fx1Target, &p.effects->fx1Origin, &p.effects->fx1Left, &p.effects->fx1Total}) io.Int(*v);
+    for (int32_t* v : {&p.effects->fx2TargetA, &p.effects->fx2TargetB, &p.effects->fx2OriginA, &p.effects->fx2OriginB, &p.effects->fx2Left, &p.effects->fx2Total}) io.Int(*v);
+    for (int32_t* v : {&p.effects->fx4TargetA, &p.effects->fx4OriginA, &p.effects->fx4TargetB, &p.effects->fx4OriginB, &p.effects->fx4Left, &p.effects->fx4Total,
+                       &p.effects->fx4TargetC, &p.effects->fx4OriginC})
       io.Int(*v);
   }
   if (io.Has(107)) io.Flag(p.followsScroll);
@@ -148,13 +148,13 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
     for (double& v : p.cornerY) io.Whole(v);
   }
   if (io.Has(115)) {
-    for (int32_t* v : {&p.fx5Value, &p.fx5Period, &p.fx5Phase, &p.fx5Mode}) io.Int(*v);
+    for (int32_t* v : {&p.effects->fx5Value, &p.effects->fx5Period, &p.effects->fx5Phase, &p.effects->fx5Mode}) io.Int(*v);
   }
   if (io.Has(116)) {
-    for (int32_t* v : {&p.fx7ParamA, &p.fx7ParamB, &p.fx7Counter, &p.fx7Period, &p.fx7ParamC}) io.Int(*v);
+    for (int32_t* v : {&p.effects->fx7ParamA, &p.effects->fx7ParamB, &p.effects->fx7Counter, &p.effects->fx7Period, &p.effects->fx7ParamC}) io.Int(*v);
   }
   if (io.Has(117)) {
-    for (int32_t* v : {&p.fx8From, &p.fx8To, &p.fx8Counter, &p.fx8Period, &p.fx8Mode, &p.fx8Current}) io.Int(*v);
+    for (int32_t* v : {&p.effects->fx8From, &p.effects->fx8To, &p.effects->fx8Counter, &p.effects->fx8Period, &p.effects->fx8Mode, &p.effects->fx8Current}) io.Int(*v);
   }
   if (io.Has(115)) {
     for (int32_t* v : {&p.shownByEvent, &p.shownByCommonEvent, &p.shownAtLine}) io.Int(*v);
@@ -164,16 +164,16 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
     for (int32_t* v : {&p.shape, &p.shapeParam, &p.shapeFilled}) io.Int(*v);
   }
   if (io.Has(129)) {
-    for (int32_t* v : {&p.fx11TargetA, &p.fx11OriginA, &p.fx11TargetB, &p.fx11OriginB, &p.fx11Total, &p.fx11Left})
+    for (int32_t* v : {&p.effects->fx11TargetA, &p.effects->fx11OriginA, &p.effects->fx11TargetB, &p.effects->fx11OriginB, &p.effects->fx11Total, &p.effects->fx11Left})
       io.Int(*v);
     if constexpr (std::is_same_v<Io, RecordReader>) {
-      if (io.ok && p.fx11TargetA != 0) std::printf("%d - %d\n", p.number, p.fx11TargetA);
+      if (io.ok && p.effects->fx11TargetA != 0) std::printf("%d - %d\n", p.number, p.effects->fx11TargetA);
     }
-    for (int32_t* v : {&p.fx12TargetA, &p.fx12OriginA, &p.fx12TargetB, &p.fx12OriginB, &p.fx12Total, &p.fx12Left})
+    for (int32_t* v : {&p.effects->fx12TargetA, &p.effects->fx12OriginA, &p.effects->fx12TargetB, &p.effects->fx12OriginB, &p.effects->fx12Total, &p.effects->fx12Left})
       io.Int(*v);
-    for (int32_t* v : {&p.fx13Target, &p.fx13Origin, &p.fx13Total, &p.fx13Left}) io.Int(*v);
+    for (int32_t* v : {&p.effects->fx13Target, &p.effects->fx13Origin, &p.effects->fx13Total, &p.effects->fx13Left}) io.Int(*v);
     io.Int(p.nearestSampling);
-    for (int32_t* v : {&p.fx14Target, &p.fx14Origin, &p.fx14Total, &p.fx14Left}) io.Int(*v);
+    for (int32_t* v : {&p.effects->fx14Target, &p.effects->fx14Origin, &p.effects->fx14Total, &p.effects->fx14Left}) io.Int(*v);
   }
   if (io.Has(135)) {
     for (int32_t* v : {&p.moviePosition, &p.moviePlaying, &p.movieLoop, &p.movieVolume, &p.movieSpeed}) io.Int(*v);
@@ -237,7 +237,7 @@ bool ReadName(Vizu_Picture& p) {
   std::string name;
   if (!cursor.ReadTextBytes(name, length)) return false;
   if (p.isText) {
-    p.text.sourceText = g_saveVersion >= 125 ? std::move(name) : UpgradeOldTokens(std::move(name));
+    p.text->sourceText = g_saveVersion >= 125 ? std::move(name) : UpgradeOldTokens(std::move(name));
   } else {
     p.fileName = std::move(name);
   }
@@ -248,8 +248,8 @@ bool ReadName(Vizu_Picture& p) {
 void ReloadGraphic(Vizu_Picture& p) {
   if (p.isText) {
     p.hidden = false;
-    p.text.speed = static_cast<double>(g_system.systemValue11);
-    p.text.Measure(p.cellWidth, p.cellHeight);
+    p.text->speed = static_cast<double>(g_system.systemValue11);
+    p.text->Measure(p.cellWidth, p.cellHeight);
     p.cellWidthFrom = p.cellWidth;
     p.cellHeightFrom = p.cellHeight;
     return;
@@ -301,7 +301,7 @@ std::string_view CutSavedName(std::string_view name, size_t maxBytes) {
 bool Vizu_Picture::WriteSave() {
   RecordWriter io;
   NumberAndKind(io, *this);
-  const std::string_view name = CutSavedName(isText ? text.sourceText : fileName, kMaxSavedNameBytes);
+  const std::string_view name = CutSavedName(isText ? text->sourceText : fileName, kMaxSavedNameBytes);
   g_saveCursor.WriteText(name, true);
   PositionAndDivisions(io, *this);
   BaseValues(io, *this);

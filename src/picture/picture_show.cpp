@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalog_format.h"
 #include "data/data_host.h"
@@ -15,6 +16,7 @@
 #include "picture/picture_shows.h"
 #include "runtime/error_report_host.h"
 #include "runtime/error_reporter.h"
+#include "state/command_step_stop.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 
@@ -29,6 +31,39 @@ void StampShownBy(Vizu_Picture& picture) {
   picture.shownByEvent = location.mapEventId;
   picture.shownByCommonEvent = location.commonEventId;
   picture.shownAtLine = location.line;
+}
+
+// Gives every number of first..last a record at `position` on, in order,
+// making the ones the list lacks: the pictures past them move once, however
+// many are made. Which of the range's records are new, by offset from `position`.
+std::vector<bool> InsertMissingRecords(size_t position, int32_t first, int32_t last) {
+  std::vector<Vizu_Picture>& pictures = g_pictureList.pictures;
+  if (last < first) return {};
+  const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
+  size_t existing = 0;
+  while (position + existing < pictures.size() && pictures[position + existing].number <= last) ++existing;
+  std::vector<bool> fresh(count, true);
+  for (size_t k = 0; k < existing; ++k)
+    fresh[static_cast<size_t>(int64_t{pictures[position + k].number} - first)] = false;
+  const size_t made = count - existing, oldSize = pictures.size();
+  if (made == 0) return fresh;  // (a move onto itself would empty the records)
+  pictures.reserve(oldSize + made);
+  pictures.resize(oldSize + made);
+  // From the back: the pictures past the range, then the range with its
+  // existing records moved to their numbers' places.
+  std::move_backward(pictures.begin() + static_cast<std::ptrdiff_t>(position + existing),
+                     pictures.begin() + static_cast<std::ptrdiff_t>(oldSize), pictures.end());
+  size_t from = position + existing;  // one past the last existing record not yet placed
+  for (size_t k = count; k-- > 0;) {
+    Vizu_Picture& place = pictures[position + k];
+    if (!fresh[k]) {
+      if (--from != position + k) place = std::move(pictures[from]);
+      continue;
+    }
+    place = Vizu_Picture();
+    place.number = static_cast<int32_t>(first + static_cast<int64_t>(k));
+  }
+  return fresh;
 }
 
 }  // namespace
@@ -320,17 +355,18 @@ void ForEachPictureOfRange(int32_t first, int32_t last, const std::function<void
   }
   int32_t position = 0;
   FindPictureIndex(first, position);
+  const std::vector<bool> fresh = InsertMissingRecords(static_cast<size_t>(position), first, last);
   std::vector<Vizu_Picture>& pictures = g_pictureList.pictures;
-  for (int64_t k = 0; k <= int64_t{last} - first; ++k) {
-    const int32_t wanted = static_cast<int32_t>(first + k);
-    const size_t at = static_cast<size_t>(position + k);
-    if (at >= pictures.size() || pictures[at].number != wanted) {
-      Vizu_Picture fresh;
-      fresh.number = wanted;
-      pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(at), std::move(fresh));
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    Vizu_Picture& picture = pictures[static_cast<size_t>(position) + k];
+    if (k > 0 && StopCommandBeforeStep()) {
+      // The program ends: the records made for the rest go at the next update.
+      for (size_t rest = k; rest < fresh.size(); ++rest)
+        if (fresh[rest]) pictures[static_cast<size_t>(position) + rest].erased = true;
+      break;
     }
-    show(pictures[at]);
-    StampShownBy(pictures[at]);
+    show(picture);
+    StampShownBy(picture);
   }
   g_pictureList.RebuildIndex();
 }

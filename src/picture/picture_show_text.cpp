@@ -34,13 +34,13 @@ void Vizu_Picture::ShowText(int32_t newX, int32_t newY, int32_t newPattern, int3
   ApplyScrollRule(flags, relative, px, py);
 
   const RunningLocation location = TheErrorReportHost().Location();
-  text.showAtOnce = 0;
-  text.sourceText = shownText;
-  text.begunText.clear();
-  text.keepNearestSampling = nearestSampling;
-  text.sourceMapEventId = location.mapEventId;
-  text.sourceCommonEventId = location.commonEventId;
-  text.sourceLine = location.line;
+  text->showAtOnce = 0;
+  text->sourceText = shownText;
+  text->begunText.clear();
+  text->keepNearestSampling = nearestSampling;
+  text->sourceMapEventId = location.mapEventId;
+  text->sourceCommonEventId = location.commonEventId;
+  text->sourceLine = location.line;
 
   if (!lastFileName.empty()) g_erasedPictureFiles[lastFileName] = 1;
   lastFileName.clear();
@@ -68,10 +68,10 @@ void Vizu_Picture::ShowText(int32_t newX, int32_t newY, int32_t newPattern, int3
   colorFrom = color;
   framesLeft = framesTotal = frames;
 
-  text.originX = static_cast<float>(xFrom);
-  text.originY = static_cast<float>(yFrom);
-  text.speed = static_cast<double>(g_system.systemValue11);
-  text.Measure(cellWidth, cellHeight);
+  text->originX = static_cast<float>(xFrom);
+  text->originY = static_cast<float>(yFrom);
+  text->speed = static_cast<double>(g_system.systemValue11);
+  text->Measure(cellWidth, cellHeight);
   cellWidthFrom = cellWidth;
   cellHeightFrom = cellHeight;
   drawOffsetX = drawOffsetY = 0;

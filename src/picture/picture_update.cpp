@@ -77,38 +77,38 @@ void Vizu_Picture::RunDueCommands() {
 }
 
 void Vizu_Picture::StepPattern() {
-  const int32_t d = fx8To - fx8From;
+  const int32_t d = effects->fx8To - effects->fx8From;
   const int32_t unit = d / std::max(1, std::abs(d));
-  switch (fx8Mode) {
+  switch (effects->fx8Mode) {
     case 0:
-      if (fx8Current == fx8To) {
-        fx8Period = 0;
+      if (effects->fx8Current == effects->fx8To) {
+        effects->fx8Period = 0;
       } else {
-        fx8Counter = fx8Period;
-        fx8Current += unit;
-        pattern = fx8Current;
+        effects->fx8Counter = effects->fx8Period;
+        effects->fx8Current += unit;
+        pattern = effects->fx8Current;
       }
       break;
     case 1:
-      fx8Counter = fx8Period;
-      fx8Current = fx8Current == fx8To ? fx8From : fx8Current + unit;
+      effects->fx8Counter = effects->fx8Period;
+      effects->fx8Current = effects->fx8Current == effects->fx8To ? effects->fx8From : effects->fx8Current + unit;
       break;
     case 2:
-      fx8Counter = fx8Period;
-      if (fx8Current == fx8To) {
-        fx8Mode = -2;
-        fx8Current -= unit;
+      effects->fx8Counter = effects->fx8Period;
+      if (effects->fx8Current == effects->fx8To) {
+        effects->fx8Mode = -2;
+        effects->fx8Current -= unit;
       } else {
-        fx8Current += unit;
+        effects->fx8Current += unit;
       }
       break;
     case -2:
-      fx8Counter = fx8Period;
-      if (fx8Current == fx8From) {
-        fx8Mode = 2;
-        fx8Current += unit;
+      effects->fx8Counter = effects->fx8Period;
+      if (effects->fx8Current == effects->fx8From) {
+        effects->fx8Mode = 2;
+        effects->fx8Current += unit;
       } else {
-        fx8Current -= unit;
+        effects->fx8Current -= unit;
       }
       break;
     default:
@@ -117,49 +117,50 @@ void Vizu_Picture::StepPattern() {
 }
 
 void Vizu_Picture::StepEffects() {
-  CountDown(fx0Left);
-  CountDown(fx17Left);
-  CountDown(fx1Left);
-  CountDown(fx2Left);
-  if (fx3State > 0) {
-    if (--fx3Counter <= 0) {
-      fx3State = fx3State >= 100000 && fx3State % 2 == 0 ? fx3State + 1 : fx3State - 1;
-      fx3Counter = 2 * fx3Period;
+  if (!effects.Made()) return;  // no effect was ever applied: nothing to step
+  CountDown(effects->fx0Left);
+  CountDown(effects->fx17Left);
+  CountDown(effects->fx1Left);
+  CountDown(effects->fx2Left);
+  if (effects->fx3State > 0) {
+    if (--effects->fx3Counter <= 0) {
+      effects->fx3State = effects->fx3State >= 100000 && effects->fx3State % 2 == 0 ? effects->fx3State + 1 : effects->fx3State - 1;
+      effects->fx3Counter = 2 * effects->fx3Period;
     }
   }
-  if (CountDown(fx4Left)) fx4OriginC = fx4TargetC;
-  if (fx5Period > 0) {
-    const int64_t period = fx5Mode == 0 ? int64_t{2} * fx5Period : fx5Period;
-    fx5Phase = static_cast<int32_t>((int64_t{fx5Phase} + 1) % period);
+  if (CountDown(effects->fx4Left)) effects->fx4OriginC = effects->fx4TargetC;
+  if (effects->fx5Period > 0) {
+    const int64_t period = effects->fx5Mode == 0 ? int64_t{2} * effects->fx5Period : effects->fx5Period;
+    effects->fx5Phase = static_cast<int32_t>((int64_t{effects->fx5Phase} + 1) % period);
   }
-  if (fx7Period > 0) {
-    if (--fx7Counter <= -fx7ParamC) fx7Counter = 2 * fx7Period;
+  if (effects->fx7Period > 0) {
+    if (--effects->fx7Counter <= -effects->fx7ParamC) effects->fx7Counter = 2 * effects->fx7Period;
   }
-  if (fx8Period > 0) {
-    if (--fx8Counter == 0) StepPattern();
+  if (effects->fx8Period > 0) {
+    if (--effects->fx8Counter == 0) StepPattern();
   }
-  fx11Active = true;
-  if (fx11Left > 0) {
-    if (CountDown(fx11Left)) {
-      fx11OriginA = fx11TargetA;
-      fx11OriginB = fx11TargetB;
+  effects->fx11Active = true;
+  if (effects->fx11Left > 0) {
+    if (CountDown(effects->fx11Left)) {
+      effects->fx11OriginA = effects->fx11TargetA;
+      effects->fx11OriginB = effects->fx11TargetB;
     }
-  } else if (fx11TargetA == 0 && fx11TargetB == 0) {
-    fx11Active = false;
+  } else if (effects->fx11TargetA == 0 && effects->fx11TargetB == 0) {
+    effects->fx11Active = false;
   }
-  fx12Active = true;
-  if (fx12Left > 0) {
-    if (CountDown(fx12Left)) {
-      fx12OriginA = fx12TargetA;
-      fx12OriginB = fx12TargetB;
+  effects->fx12Active = true;
+  if (effects->fx12Left > 0) {
+    if (CountDown(effects->fx12Left)) {
+      effects->fx12OriginA = effects->fx12TargetA;
+      effects->fx12OriginB = effects->fx12TargetB;
     }
-  } else if (fx12TargetA == 100 && fx12TargetB == 100) {
-    fx12Active = false;
+  } else if (effects->fx12TargetA == 100 && effects->fx12TargetB == 100) {
+    effects->fx12Active = false;
   }
-  fx13Active = true;
-  if (CountDown(fx13Left)) fx13Origin = fx13Target;
-  if (CountDown(fx14Left)) fx14Origin = fx14Target;
-  if (fx13Left == 0 && fx14Left == 0 && fx13Target == 0 && fx14Target == 0) fx13Active = false;
+  effects->fx13Active = true;
+  if (CountDown(effects->fx13Left)) effects->fx13Origin = effects->fx13Target;
+  if (CountDown(effects->fx14Left)) effects->fx14Origin = effects->fx14Target;
+  if (effects->fx13Left == 0 && effects->fx14Left == 0 && effects->fx13Target == 0 && effects->fx14Target == 0) effects->fx13Active = false;
 }
 
 void Vizu_Picture::StepMovie() {
@@ -189,10 +190,10 @@ void Vizu_Picture::StepMovie() {
 
 void Vizu_Picture::Update() {
   RunDueCommands();
-  if (isText && text.waitingForKey == 0 && text.pauseFrames <= 0) {
-    text.revealPos = std::min(text.revealPos + g_frameMultiplier * text.speed / 30, 50000000.0);
+  if (isText && text->waitingForKey == 0 && text->pauseFrames <= 0) {
+    text->revealPos = std::min(text->revealPos + g_frameMultiplier * text->speed / 30, 50000000.0);
   }
-  if (isText && text.pauseFrames >= 1) text.pauseFrames -= g_frameMultiplier;
+  if (isText && text->pauseFrames >= 1) text->pauseFrames -= g_frameMultiplier;
   StepEffects();
   StepMovie();
   const int64_t left = int64_t{framesLeft} - g_frameMultiplier;

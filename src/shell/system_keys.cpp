@@ -119,7 +119,7 @@ void CopySelectedTextToClipboard() {
   } else {
     for (auto it = g_pictureList.pictures.rbegin(); it != g_pictureList.pictures.rend(); ++it) {
       if (it->isText && it->opacity >= 1 && it->GetProperty(8) >= 1) {
-        text = it->text.sourceText;
+        text = it->text.Read().sourceText;
         found = true;
         break;
       }

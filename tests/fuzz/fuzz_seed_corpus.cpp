@@ -198,7 +198,7 @@ void PutPictureSections(const std::filesystem::path& folder) {
   list.pictures[0].cutWidth = 16;
   list.pictures[1].number = 2;
   list.pictures[1].isText = true;
-  list.pictures[1].text.sourceText = "Hello";
+  list.pictures[1].text->sourceText = "Hello";
   list.pictures[2].number = 300;
   list.pictures[2].isWindow = true;
   list.pictures[2].fileName = "<SQUARE>";

@@ -1,10 +1,18 @@
 // The variable operation command: the table of calculation and assignment
 // kinds, each preparable row run by the general path and prepared; ranges,
 // strings, the leading integer of a text, and the reports.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <optional>
 #include <set>
 
+#include "interpreter/variable_ids.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
 #include "prepared_fixture.h"
+#include "state/startup_globals.h"
 
 namespace interpreter_testing {
 namespace {
@@ -138,6 +146,70 @@ TEST_F(VariableCommandTest, ANegativeRangeCountChangesOnlyTheLeftSide) {
   RunGeneral(script.Build());
   EXPECT_EQ(g_variables.GetNumber(V(0)), 5);
   EXPECT_EQ(g_variables.GetNumber(V(1)), 0);
+}
+
+TEST_F(VariableCommandTest, ARangeAsLongAsTheAddressesEndsAtTheLastVariable) {
+  // Every normal variable has room, so the range reports nothing there; the
+  // system database's type 3 ends the addresses with a number item.
+  for (auto& set : g_variables.variableSets) set.assign(100'000, 0);
+  g_systemDb.types.resize(4);
+  g_systemDb.types[3].itemIds = {1000};
+  const int32_t lastCell = VAR_ID_SYSTEM_DB_BASE + 3 * 1'000'000 + 9'999 * 100;
+  EventScript script;
+  // From -2^31 the range holds only literals, and writes nothing.
+  SetVariableRange(script, INT32_MIN, INT32_MAX, 9, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+  SetVariableRange(script, 0, INT32_MAX, 7, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+  SetVariable(script, V(1), 5, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+  RunGeneral(script.Build());
+  EXPECT_EQ(g_variables.GetNumber(V(0)), 7);
+  EXPECT_EQ(g_variables.GetNumber(VAR_ID_NORMAL_BASE + 99'999), 7);
+  EXPECT_EQ(g_variables.GetNumber(lastCell), 7);
+  EXPECT_EQ(g_systemDb.GetInt(3, 9'999, 0), 7);
+  // The command ended and the next one ran.
+  EXPECT_EQ(g_variables.GetNumber(V(1)), 5);
+}
+
+TEST_F(VariableCommandTest, ARangeStartingPastTheLastVariableTakesItsOneStep) {
+  EventScript script;
+  SetVariableRange(script, VAR_ID_LAST_CELL + 1, INT32_MAX, 7, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+  RunGeneral(script.Build());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0][0], "格納先 1400000000 代入値 7  変数処理:エラー、代入できません");
+}
+
+// A termination signal that comes while a range runs stops it before its
+// next variable and ends the frame: the next command does not run, and the
+// program then ends by the signal. Run in a child process of its own.
+TEST_F(VariableCommandTest, ASignalStopsALongRangeBetweenItsVariables) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          const auto require = [](bool holds, const char* what) {
+            if (holds) return;
+            std::fprintf(stderr, "not so: %s\n", what);
+            _exit(1);
+          };
+          for (const int each : {SIGINT, SIGTERM, SIGHUP}) ::signal(each, SIG_DFL);
+          platform::InstallTerminationHandlers();
+          int asked = 0;
+          platform::WatchSteps([&asked, signal](platform::StoppableWork work) {
+            if (work == platform::StoppableWork::EventCommand && ++asked == 1000) raise(signal);
+          });
+          for (auto& set : g_variables.variableSets) set.assign(100'000, 0);
+          EventScript script;
+          SetVariableRange(script, V(0), INT32_MAX, 7, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+          SetVariable(script, V(99'999), 5, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
+          RunGeneral(script.Build());
+          require(g_variables.GetNumber(V(999)) == 7, "the variables before the signal are set");
+          require(g_variables.GetNumber(V(1000)) == 0, "the range stops at the signal");
+          require(g_variables.GetNumber(V(99'999)) == 0, "the next command does not run");
+          require(g_stopFrame == 1, "the frame stops");
+          platform::EndByTerminationSignal();
+          _exit(0);
+        },
+        ::testing::KilledBySignal(signal), "")
+        << signal;
+  }
 }
 
 TEST_F(VariableCommandTest, AStringTargetInARangeIsLeftAlone) {

@@ -323,9 +323,9 @@ TEST_F(PictureDrawTest, LayersTakeTheirNumberRanges) {
 
 TEST_F(PictureDrawTest, EffectSeventeenOfOneFrameAddsNothing) {
   Vizu_Picture& p = Show(1, 0, 0);
-  p.fx17Value = 0xc86464;
-  p.fx17Total = 1;
-  p.fx17Left = 1;
+  p.effects->fx17Value = 0xc86464;
+  p.effects->fx17Total = 1;
+  p.effects->fx17Left = 1;
   PictureGeometry g;
   ASSERT_TRUE(ComputePictureGeometry(p, g));
   EXPECT_EQ(g.colorOffset, (std::array<int32_t, 3>{0, 0, 0}));

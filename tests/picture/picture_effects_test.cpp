@@ -63,15 +63,15 @@ TEST_F(PictureEffectsTest, ColourChannelsBecomePercentages) {
   Vizu_Picture& p = Show(1);
   for (const Case& c : cases) {
     p.ApplyEffect(0, c.channel, 0, 0, 10);
-    EXPECT_EQ(p.fx0Value, c.percent << 16 | 100 << 8 | 100) << c.channel;
+    EXPECT_EQ(p.effects->fx0Value, c.percent << 16 | 100 << 8 | 100) << c.channel;
     p.ApplyEffect(1, 0, c.channel, 0, 10);
-    EXPECT_EQ(p.fx1Target, 100 << 16 | c.percent << 8 | 100) << c.channel;
+    EXPECT_EQ(p.effects->fx1Target, 100 << 16 | c.percent << 8 | 100) << c.channel;
     for (const int32_t op : {5, 6}) {
       p.ApplyEffect(op, 0, 0, c.channel, 10);
-      EXPECT_EQ(p.fx5Value, 100 << 16 | 100 << 8 | c.percent) << op << " " << c.channel;
+      EXPECT_EQ(p.effects->fx5Value, 100 << 16 | 100 << 8 | c.percent) << op << " " << c.channel;
     }
     p.ApplyEffect(17, c.channel, c.channel, c.channel, 10);
-    EXPECT_EQ(p.fx17Value, c.percent << 16 | c.percent << 8 | c.percent) << c.channel;
+    EXPECT_EQ(p.effects->fx17Value, c.percent << 16 | c.percent << 8 | c.percent) << c.channel;
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(PictureEffectsTest, LengthsCountGameFrames) {
   g_frameMultiplier = 2;
   for (const auto& [frames, total] : {std::pair{20, 10}, std::pair{1, 1}, std::pair{3, 1}}) {
     p.ApplyEffect(0, 200, 0, 0, frames);
-    EXPECT_EQ(p.fx0Total, total) << frames;
+    EXPECT_EQ(p.effects->fx0Total, total) << frames;
   }
 }
 
@@ -89,26 +89,26 @@ TEST_F(PictureEffectsTest, ATintChangedInMidChangeStartsWhereTheFirstHadGot) {
   p.ApplyEffect(1, 200, 0, 0, 10);  // red 100 -> 200 %
   for (int i = 0; i < 5; ++i) p.Update();
   p.ApplyEffect(1, -200, 0, 0, 10);
-  EXPECT_EQ((p.fx1Origin >> 16) & 0xff, 150);
+  EXPECT_EQ((p.effects->fx1Origin >> 16) & 0xff, 150);
   EXPECT_EQ(Offsets(p)[0], 255);  // 50 percent steps above neutral, doubled
 }
 
 TEST_F(PictureEffectsTest, APointZoomStartsFromTheNewPointOnlyAtRest) {
   Vizu_Picture& p = Show(1);
   p.ApplyEffect(4, 10, 20, 150, 10);
-  EXPECT_EQ(p.fx4OriginA, 10);
-  EXPECT_EQ(p.fx4OriginC, 100);
+  EXPECT_EQ(p.effects->fx4OriginA, 10);
+  EXPECT_EQ(p.effects->fx4OriginC, 100);
   for (int i = 0; i < 10; ++i) p.Update();
   p.ApplyEffect(4, 50, 60, 100, 10);
-  EXPECT_EQ(p.fx4OriginA, 10);  // the current point, not the new one
-  EXPECT_EQ(p.fx4OriginC, 150);
+  EXPECT_EQ(p.effects->fx4OriginA, 10);  // the current point, not the new one
+  EXPECT_EQ(p.effects->fx4OriginC, 150);
 }
 
 TEST_F(PictureEffectsTest, RangesTouchOnlyTheirNumbers) {
   for (const int32_t n : {0, 3, 10, 11}) Show(n);
   ApplyPictureEffect(1, 10, 0, 200, 0, 0, 5);
   for (const auto& [n, touched] : {std::pair{0, false}, std::pair{3, true}, std::pair{10, true}, std::pair{11, false}}) {
-    EXPECT_EQ(Picture(n).fx0Left > 0, touched) << n;
+    EXPECT_EQ(Picture(n).effects->fx0Left > 0, touched) << n;
   }
   g_pictureList.Clear(true);
   ResetPictureList();

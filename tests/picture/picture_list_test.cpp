@@ -86,14 +86,14 @@ TEST_F(PictureListTest, AnEmptyListFindsNothingAndKeepsItsThresholds) {
 TEST_F(PictureListTest, ErasedPicturesLeaveInOneFrameAndEveryOtherIsUpdatedOnce) {
   SetNumbers({0, 1, 2, 3, 4, 5});
   for (Vizu_Picture& p : g_pictureList.pictures) {
-    p.fx0Left = 100;
+    p.effects->fx0Left = 100;
     p.erased = p.number != 0 && p.number != 4;
   }
   UpdatePictures();
   ASSERT_EQ(g_pictureList.pictures.size(), 2u);
   EXPECT_EQ(g_pictureList.pictures[0].number, 0);
   EXPECT_EQ(g_pictureList.pictures[1].number, 4);
-  for (const Vizu_Picture& p : g_pictureList.pictures) EXPECT_EQ(p.fx0Left, 99) << p.number;
+  for (const Vizu_Picture& p : g_pictureList.pictures) EXPECT_EQ(p.effects->fx0Left, 99) << p.number;
   EXPECT_EQ(g_pictureList.indexCount, 2);
 }
 
@@ -226,7 +226,7 @@ TEST_F(PictureListTest, NamesOfPictures) {
   Vizu_Picture text;
   text.number = 2;
   text.isText = true;
-  text.text.sourceText = "Hello";
+  text.text->sourceText = "Hello";
   g_pictureList.pictures.push_back(text);
   g_pictureList.RebuildIndex();
   EXPECT_EQ(GetPictureName(1), "a.png");
@@ -269,20 +269,20 @@ TEST_F(PictureListTest, ALoopingMovieRestartsInTheUpdateInWhichItEnds) {
 TEST_F(PictureListTest, ShakeSwingsCountDown) {
   SetNumbers({1});
   Vizu_Picture& p = g_pictureList.pictures[0];
-  p.fx3State = 3;
-  p.fx3Period = 5;
-  p.fx3Counter = 10;
+  p.effects->fx3State = 3;
+  p.effects->fx3Period = 5;
+  p.effects->fx3Counter = 10;
   std::vector<int32_t> states;
   for (int i = 0; i < 30; ++i) {
     UpdatePictures();
-    if (i % 10 == 9) states.push_back(g_pictureList.pictures[0].fx3State);
+    if (i % 10 == 9) states.push_back(g_pictureList.pictures[0].effects->fx3State);
   }
   EXPECT_EQ(states, (std::vector<int32_t>{2, 1, 0}));
 
-  g_pictureList.pictures[0].fx3State = 100000;
-  g_pictureList.pictures[0].fx3Counter = 1;
+  g_pictureList.pictures[0].effects->fx3State = 100000;
+  g_pictureList.pictures[0].effects->fx3Counter = 1;
   for (int i = 0; i < 1000; ++i) UpdatePictures();
-  EXPECT_GE(g_pictureList.pictures[0].fx3State, 100000);
+  EXPECT_GE(g_pictureList.pictures[0].effects->fx3State, 100000);
 }
 
 TEST_F(PictureListTest, PatternAnimationSteps) {
@@ -300,24 +300,24 @@ TEST_F(PictureListTest, PatternAnimationSteps) {
   for (const auto& c : cases) {
     SetNumbers({1});
     Vizu_Picture& p = g_pictureList.pictures[0];
-    p.fx8From = c.from;
-    p.fx8To = c.to;
-    p.fx8Current = c.from;
-    p.fx8Mode = c.mode;
-    p.fx8Period = c.period;
-    p.fx8Counter = c.period;
+    p.effects->fx8From = c.from;
+    p.effects->fx8To = c.to;
+    p.effects->fx8Current = c.from;
+    p.effects->fx8Mode = c.mode;
+    p.effects->fx8Period = c.period;
+    p.effects->fx8Counter = c.period;
     p.pattern = c.from;
     std::vector<int32_t> currents;
     for (size_t step = 0; step < c.currents.size(); ++step) {
       for (int i = 0; i < c.period; ++i) UpdatePictures();
-      currents.push_back(g_pictureList.pictures[0].fx8Current);
+      currents.push_back(g_pictureList.pictures[0].effects->fx8Current);
       if (c.patternFollows) {
         EXPECT_EQ(g_pictureList.pictures[0].pattern, currents.back());
       }
     }
     EXPECT_EQ(currents, c.currents) << c.from << "->" << c.to << " mode " << c.mode;
     if (c.mode == 0) {
-      EXPECT_EQ(g_pictureList.pictures[0].fx8Period, 0);
+      EXPECT_EQ(g_pictureList.pictures[0].effects->fx8Period, 0);
     }
   }
 }

@@ -59,17 +59,17 @@ class PictureSaveTest : public PictureTest {
   static void FillSavedFields(Vizu_Picture& p, int32_t base) {
     int32_t next = base;
     for (int32_t* v : {&p.divX, &p.divY, &p.pattern, &p.opacity, &p.blend, &p.framesLeft, &p.framesTotal, &p.angle,
-                       &p.fx1Target, &p.fx1Origin, &p.fx1Left, &p.fx1Total, &p.fx2TargetA, &p.fx2TargetB,
-                       &p.fx2OriginA, &p.fx2OriginB, &p.fx2Left, &p.fx2Total, &p.fx4TargetA, &p.fx4OriginA,
-                       &p.fx4TargetB, &p.fx4OriginB, &p.fx4Left, &p.fx4Total, &p.fx4TargetC, &p.fx4OriginC,
-                       &p.fx5Value, &p.fx5Period, &p.fx5Phase, &p.fx5Mode, &p.fx7ParamA, &p.fx7ParamB,
-                       &p.fx7Counter, &p.fx7Period, &p.fx7ParamC, &p.fx8From, &p.fx8To, &p.fx8Counter,
-                       &p.fx8Period, &p.fx8Mode, &p.fx8Current, &p.shownByEvent, &p.shownByCommonEvent,
-                       &p.shownAtLine, &p.shape, &p.shapeParam, &p.shapeFilled, &p.fx11OriginA,
-                       &p.fx11TargetB, &p.fx11OriginB, &p.fx11Total, &p.fx11Left, &p.fx12TargetA, &p.fx12OriginA,
-                       &p.fx12TargetB, &p.fx12OriginB, &p.fx12Total, &p.fx12Left, &p.fx13Target, &p.fx13Origin,
-                       &p.fx13Total, &p.fx13Left, &p.nearestSampling, &p.fx14Target, &p.fx14Origin,
-                       &p.fx14Total, &p.fx14Left, &p.moviePosition, &p.moviePlaying, &p.movieLoop,
+                       &p.effects->fx1Target, &p.effects->fx1Origin, &p.effects->fx1Left, &p.effects->fx1Total, &p.effects->fx2TargetA, &p.effects->fx2TargetB,
+                       &p.effects->fx2OriginA, &p.effects->fx2OriginB, &p.effects->fx2Left, &p.effects->fx2Total, &p.effects->fx4TargetA, &p.effects->fx4OriginA,
+                       &p.effects->fx4TargetB, &p.effects->fx4OriginB, &p.effects->fx4Left, &p.effects->fx4Total, &p.effects->fx4TargetC, &p.effects->fx4OriginC,
+                       &p.effects->fx5Value, &p.effects->fx5Period, &p.effects->fx5Phase, &p.effects->fx5Mode, &p.effects->fx7ParamA, &p.effects->fx7ParamB,
+                       &p.effects->fx7Counter, &p.effects->fx7Period, &p.effects->fx7ParamC, &p.effects->fx8From, &p.effects->fx8To, &p.effects->fx8Counter,
+                       &p.effects->fx8Period, &p.effects->fx8Mode, &p.effects->fx8Current, &p.shownByEvent, &p.shownByCommonEvent,
+                       &p.shownAtLine, &p.shape, &p.shapeParam, &p.shapeFilled, &p.effects->fx11OriginA,
+                       &p.effects->fx11TargetB, &p.effects->fx11OriginB, &p.effects->fx11Total, &p.effects->fx11Left, &p.effects->fx12TargetA, &p.effects->fx12OriginA,
+                       &p.effects->fx12TargetB, &p.effects->fx12OriginB, &p.effects->fx12Total, &p.effects->fx12Left, &p.effects->fx13Target, &p.effects->fx13Origin,
+                       &p.effects->fx13Total, &p.effects->fx13Left, &p.nearestSampling, &p.effects->fx14Target, &p.effects->fx14Origin,
+                       &p.effects->fx14Total, &p.effects->fx14Left, &p.moviePosition, &p.moviePlaying, &p.movieLoop,
                        &p.movieVolume, &p.movieSpeed, &p.useMask, &p.cutX, &p.cutY})
       *v = next++;
     for (auto* values : {&p.color, &p.colorFrom, &p.reservedSaveValues}) {
@@ -147,7 +147,7 @@ void Ints(SaveCursor& c, int32_t first, int count) {
 std::vector<FieldGroup> RecordGroups() {
   return {
       {105, [](SaveCursor& c) { Ints(c, 7000, 18); },
-       [](const Vizu_Picture& p) { return p.fx1Target == 7000 && p.fx4OriginC == 7017; }},
+       [](const Vizu_Picture& p) { return p.effects->fx1Target == 7000 && p.effects->fx4OriginC == 7017; }},
       {107, [](SaveCursor& c) { c.WriteByte(1); }, [](const Vizu_Picture& p) { return p.followsScroll; }},
       {114,
        [](SaveCursor& c) {
@@ -156,14 +156,14 @@ std::vector<FieldGroup> RecordGroups() {
          Ints(c, 7100, 8);
        },
        [](const Vizu_Picture& p) { return p.freeTransform && p.cornerY[3] == 7107; }},
-      {115, [](SaveCursor& c) { Ints(c, 7200, 4); }, [](const Vizu_Picture& p) { return p.fx5Mode == 7203; }},
-      {116, [](SaveCursor& c) { Ints(c, 7300, 5); }, [](const Vizu_Picture& p) { return p.fx7ParamC == 7304; }},
-      {117, [](SaveCursor& c) { Ints(c, 7400, 6); }, [](const Vizu_Picture& p) { return p.fx8Current == 7405; }},
+      {115, [](SaveCursor& c) { Ints(c, 7200, 4); }, [](const Vizu_Picture& p) { return p.effects->fx5Mode == 7203; }},
+      {116, [](SaveCursor& c) { Ints(c, 7300, 5); }, [](const Vizu_Picture& p) { return p.effects->fx7ParamC == 7304; }},
+      {117, [](SaveCursor& c) { Ints(c, 7400, 6); }, [](const Vizu_Picture& p) { return p.effects->fx8Current == 7405; }},
       {115, [](SaveCursor& c) { Ints(c, 7500, 6); },
        [](const Vizu_Picture& p) { return p.shownByEvent == 7500 && p.reservedSaveValues[2] == 7505; }},
       {118, [](SaveCursor& c) { Ints(c, 7600, 3); }, [](const Vizu_Picture& p) { return p.shapeFilled == 7602; }},
       {129, [](SaveCursor& c) { Ints(c, 7700, 21); },
-       [](const Vizu_Picture& p) { return p.fx11TargetA == 7700 && p.fx14Left == 7720; }},
+       [](const Vizu_Picture& p) { return p.effects->fx11TargetA == 7700 && p.effects->fx14Left == 7720; }},
       {135, [](SaveCursor& c) { Ints(c, 7800, 5); },
        [](const Vizu_Picture& p) { return p.movieSpeed == 7804 && p.movieRestorePending == 1; }},
       {137,
@@ -213,21 +213,21 @@ TEST_F(PictureSaveTest, TextPicturesKeepTheirSourceTextUpgradedBelowVersion125) 
   Vizu_Picture text;
   text.number = 3;
   text.isText = true;
-  text.text.sourceText = "Hi\x01\x0F";  // the older two-byte head of a key wait
+  text.text->sourceText = "Hi\x01\x0F";  // the older two-byte head of a key wait
   const std::vector<uint8_t> bytes = Record(text);
-  const size_t length = text.text.sourceText.size() + 1;
+  const size_t length = text.text->sourceText.size() + 1;
   EXPECT_EQ(static_cast<size_t>(bytes[10] | (bytes[11] << 8)), length);
   EXPECT_EQ(bytes[12 + length - 1], 0) << "the terminator is written";
 
-  for (const auto& [version, expected] : {std::pair<int16_t, std::string>{124, UpgradeOldTokens(text.text.sourceText)},
-                                          std::pair<int16_t, std::string>{125, text.text.sourceText}}) {
-    ASSERT_NE(UpgradeOldTokens(text.text.sourceText), text.text.sourceText);
+  for (const auto& [version, expected] : {std::pair<int16_t, std::string>{124, UpgradeOldTokens(text.text->sourceText)},
+                                          std::pair<int16_t, std::string>{125, text.text->sourceText}}) {
+    ASSERT_NE(UpgradeOldTokens(text.text->sourceText), text.text->sourceText);
     g_saveVersion = version;
     g_saveCursor.StartReading(bytes);
     Vizu_Picture back;
     back.isText = true;
     ASSERT_TRUE(back.ReadSave(false));
-    EXPECT_EQ(back.text.sourceText, expected) << version;
+    EXPECT_EQ(back.text->sourceText, expected) << version;
     EXPECT_TRUE(back.fileName.empty());
   }
 }
@@ -249,15 +249,15 @@ TEST_F(PictureSaveTest, ALongNameIsCutOnACharacterAndNeverInsideAToken) {
   p.number = 1;
   p.isText = true;
   // A token of five bytes straddles the limit of 32,766 name bytes.
-  p.text.sourceText = std::string(32763, 'a') + "\x01\x04\x16\x10\x10" + "tail";
+  p.text->sourceText = std::string(32763, 'a') + "\x01\x04\x16\x10\x10" + "tail";
   const std::vector<uint8_t> bytes = Record(p);
   EXPECT_EQ(bytes[10] | (bytes[11] << 8), 32764);
   g_saveCursor.StartReading(bytes);
   Vizu_Picture back;
   ASSERT_TRUE(back.ReadSave(false));
-  EXPECT_EQ(back.text.sourceText, std::string(32763, 'a'));
+  EXPECT_EQ(back.text->sourceText, std::string(32763, 'a'));
 
-  p.text.sourceText = std::string(32765, 'a') + "あ";
+  p.text->sourceText = std::string(32765, 'a') + "あ";
   EXPECT_EQ(Record(p)[10] | (Record(p)[11] << 8), 32766) << "the three-byte character does not fit";
 }
 

@@ -1,8 +1,14 @@
 // Showing pictures: the range show and its records, the limits, the delay
 // queue, fades, relative positions, anchor changes and the pattern check.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "picture_fixture.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
 
 namespace {
 
@@ -55,6 +61,49 @@ TEST_F(PictureShowTest, ARangeFillsTheGapsAroundExistingPictures) {
   EXPECT_EQ(Picture(5).shownByEvent, 5);
   EXPECT_EQ(Picture(5).shownByCommonEvent, -1);
   EXPECT_EQ(Picture(5).shownAtLine, 12);
+}
+
+TEST_F(PictureShowTest, ARangeAroundManyPicturesKeepsEachInItsPlace) {
+  // Every other number exists, and more pictures lie past the range.
+  for (int32_t n = 2; n <= 40; n += 2) ShowPictures(n, n, "<SQUARE>", Args(), true);
+  for (int32_t n = 2; n <= 40; n += 2) Picture(n).reservedSaveValues[0] = n;
+  ShowPictures(1, 30, "<SQUARE>", Args(), true);
+  std::vector<int32_t> expected;
+  for (int32_t n = 1; n <= 30; ++n) expected.push_back(n);
+  for (int32_t n = 32; n <= 40; n += 2) expected.push_back(n);
+  EXPECT_EQ(Numbers(), expected);
+  for (int32_t n = 2; n <= 40; n += 2) EXPECT_EQ(Picture(n).reservedSaveValues[0], n) << n;
+  EXPECT_EQ(Picture(1).reservedSaveValues[0], -1);
+}
+
+// A termination signal that comes while a wide range is shown stops it
+// before its next picture and ends the frame; the records made for the rest
+// are left erased, and the program then ends by the signal. Run in a child
+// process of its own.
+TEST_F(PictureShowTest, ASignalStopsAWideRangeBetweenItsPictures) {
+  EXPECT_EXIT(
+      {
+        const auto require = [](bool holds, const char* what) {
+          if (holds) return;
+          std::fprintf(stderr, "not so: %s\n", what);
+          _exit(1);
+        };
+        for (const int each : {SIGINT, SIGTERM, SIGHUP}) ::signal(each, SIG_DFL);
+        platform::InstallTerminationHandlers();
+        ShowPictures(500, 500, "<SQUARE>", Args(), true);
+        int asked = 0;
+        platform::WatchSteps([&asked](platform::StoppableWork work) {
+          if (work == platform::StoppableWork::EventCommand && ++asked == 100) raise(SIGTERM);
+        });
+        ShowPictures(1, 20'000, "<SQUARE>", Args(), true);
+        require(!Picture(100).erased && !Picture(100).hidden, "the pictures before the signal are shown");
+        require(Picture(101).erased, "the rest is left erased");
+        require(!Picture(500).erased, "a picture shown before stays");
+        require(g_stopFrame == 1, "the frame stops");
+        platform::EndByTerminationSignal();
+        _exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST_F(PictureShowTest, DivisionLimits) {

@@ -37,7 +37,7 @@ TEST_F(PictureShowTextTest, EveryShowFadesInFromNothing) {
   ShowTextPictures(1, 1, "Press X", Args(10));
   EXPECT_EQ(Picture(1).opacityFrom, 0);
   EXPECT_EQ(Picture(1).framesLeft, 10);
-  EXPECT_EQ(Picture(1).text.sourceText, "Press X");
+  EXPECT_EQ(Picture(1).text->sourceText, "Press X");
   EXPECT_EQ(Picture(1).x, 30);
 }
 
@@ -58,7 +58,7 @@ TEST_F(PictureShowTextTest, TheSizeIsTheMeasuredText) {
   ShowTextPictures(1, 1, "", Args(0));
   Vizu_Picture& p = Picture(1);
   int32_t w = -1, h = -1;
-  p.text.Measure(w, h);
+  p.text->Measure(w, h);
   EXPECT_EQ(p.cellWidth, w);
   EXPECT_EQ(p.cellHeight, h);
 }
@@ -86,7 +86,7 @@ TEST_F(PictureShowTextTest, ADelayedTextShowKeepsItsText) {
   ShowTextPictures(1, 1, "later", args);
   ASSERT_FALSE(g_pictureList.pictures.empty());
   for (int i = 0; i < 3; ++i) Picture(1).Update();
-  EXPECT_EQ(Picture(1).text.sourceText, "later");
+  EXPECT_EQ(Picture(1).text->sourceText, "later");
   EXPECT_TRUE(Picture(1).isText);
 }
 

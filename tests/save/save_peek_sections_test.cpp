@@ -71,7 +71,7 @@ class SavePeekSectionsTest : public SaveTest {
     g_pictureList.pictures[0].filterOps = {{1, 2, 3}};
     g_pictureList.pictures[1].number = 11;
     g_pictureList.pictures[1].isText = true;
-    g_pictureList.pictures[1].text.sourceText = "words";
+    g_pictureList.pictures[1].text->sourceText = "words";
 
     for (size_t set = 0; set < g_variables.variableSets.size(); ++set)
       for (size_t i = 0; i < g_variables.variableSets[set].size(); ++i)
@@ -327,7 +327,7 @@ TEST_F(SavePeekSectionsTest, CopiesShareTheKeptFileAndBuildTheirOwnParts) {
   EXPECT_EQ(g_runState.eventGraphicsReload, 0);
   ASSERT_EQ(built.Pictures().pictures.size(), 2u);
   EXPECT_EQ(built.Pictures().pictures[0].filterOps[0][2], 3);
-  EXPECT_EQ(built.Pictures().pictures[1].text.sourceText, "words");
+  EXPECT_EQ(built.Pictures().pictures[1].text->sourceText, "words");
   EXPECT_TRUE(peeked.KeepsSectionAsBytes(SAVE_SECTION_MAP)) << "the copy built its own map";
   Vizu_SaveSnapshot moved = std::move(peeked);
   EXPECT_TRUE(moved.KeepsSectionAsBytes(SAVE_SECTION_PICTURES));

@@ -323,7 +323,7 @@ TEST_F(SystemKeysTest, F2PassesOverATextPictureThatCannotBeSeen) {
     p.opacity = p.opacityFrom = opacity;
     p.cellWidth = p.cellWidthFrom = 100;
     p.cellHeight = p.cellHeightFrom = 20;
-    p.text.sourceText = text;
+    p.text->sourceText = text;
   }
   g_input.mouseX = 10;
   g_input.mouseY = 10;

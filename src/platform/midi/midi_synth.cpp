@@ -17,6 +17,12 @@ constexpr int kDrumChannel = 9;  // General MIDI channel 10
 // full arrangement while matching the loudness of typical sound files.
 constexpr double kSynthGain = 0.6;
 constexpr int kPolyphony = 128;
+// Note-ons handed to the synthesizer in one chunk. Each one past its voices
+// steals a voice (a search of all of them and a fresh voice's set-up), so a
+// file of a million note-ons at one tick would cost seconds in one render
+// call; past this many in one chunk a note-on is dropped. Music never comes
+// near it: it is every voice started anew within 3 ms.
+constexpr int kNoteOnsPerChunk = kPolyphony;
 constexpr float kDecibelsPerVolumeStep = 0.25f;
 
 // Lengths, positions and ticks are counted in 64 bits; the kit's callers and
@@ -50,6 +56,7 @@ struct MidiSynthEngine {
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
   int keyShift = 0;
+  int noteOnsThisChunk = 0;  // counted by the player's events, reset before each chunk
 
   ~MidiSynthEngine() {
     if (player != nullptr) Fluid().delete_fluid_player(player);
@@ -62,11 +69,15 @@ namespace {
 
 // Every event of the playing piece passes here: notes of the melodic
 // channels are moved by the key shift (a note moved out of range is dropped),
-// everything else goes to the synthesizer as it is.
+// note-ons past the chunk's share are dropped, everything else goes to the
+// synthesizer as it is.
 int HandlePlayerEvent(void* data, fluid_midi_event_t* event) {
   auto* engine = static_cast<MidiSynthEngine*>(data);
   const int type = Fluid().fluid_midi_event_get_type(event);
   const int channel = Fluid().fluid_midi_event_get_channel(event);
+  if (type == 0x90 && Fluid().fluid_midi_event_get_velocity(event) > 0 &&
+      ++engine->noteOnsThisChunk > kNoteOnsPerChunk)
+    return FLUID_OK;
   const bool keyed = type == 0x80 || type == 0x90 || type == 0xA0;
   if (!keyed || engine->keyShift == 0 || channel == kDrumChannel)
     return Fluid().fluid_synth_handle_midi_event(engine->synth, event);
@@ -316,6 +327,7 @@ void MidiSynth::MixInto(float* out, int frames) {
   for (int done = 0; done < frames && playing_;) {
     const int count = std::min(kChunkFrames, frames - done);
     float* buffer = scratch_.data();
+    engine_->noteOnsThisChunk = 0;
     Fluid().fluid_synth_write_float(engine_->synth, count, buffer, 0, 2, buffer, 1, 2);
     for (int i = 0; i < count; ++i) {
       gain_ += step;

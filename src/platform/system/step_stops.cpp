@@ -26,6 +26,7 @@ std::string_view NameOf(StoppableWork work) {
     case StoppableWork::ImageDecode: return "image decode";
     case StoppableWork::MovieDecode: return "movie decode";
     case StoppableWork::GlyphRender: return "glyph render";
+    case StoppableWork::EventCommand: return "event command";
   }
   return "?";
 }

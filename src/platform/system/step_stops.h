@@ -2,7 +2,8 @@
 // Long work goes in steps and asks before each one whether a termination
 // signal has come: the work at start-up (the merge, the archives, the fonts,
 // the data) and the decodes of one picture, movie or string while the game
-// plays. It then stops there, leaving every file it touched whole, and the
+// plays, and the commands of an event whose work a number of the game's
+// data sets. It then stops there, leaving every file it touched whole, and the
 // program ends by the signal at once instead of after the rest of the work
 // (a stalled start or a huge decode would otherwise be deaf to kill and to
 // a closed terminal).
@@ -24,6 +25,8 @@ enum class StoppableWork {
   MovieDecode,     // a movie's frames decoded toward a wanted one, and the
                    // reading of a movie at its opening: between frames and pages
   GlyphRender,     // the rendering of a string's new glyphs: between glyphs
+  EventCommand,    // an event command over a range the data sets (variables,
+                   // pictures): between the members of the range
 };
 std::string_view NameOf(StoppableWork work);
 

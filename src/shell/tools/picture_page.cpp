@@ -38,7 +38,7 @@ std::string AnchorName(int32_t anchor) {
 // "文字列:" and the text, "ウィンドウ:" or "ファイル:" and the file name.
 std::string SourceText(const Vizu_Picture& picture) {
   if (picture.isText) {
-    std::string text = TokensToEscapeText(StripControlTokens(picture.text.sourceText));
+    std::string text = TokensToEscapeText(StripControlTokens(picture.text.Read().sourceText));
     if (text.size() > 150) text.resize(150);
     std::string shown;
     for (char c : text) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
