@@ -2,11 +2,13 @@
 // exit code that tells a failed run: the fatal load of a save, a data file a
 // reader finds missing, and the writing of "Vizu.ini" only for a game that
 // started.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "data/program_exit.h"
+#include "platform/system/termination_signals.h"
 #include "game_run_fixture.h"
 #include "state/system_state.h"
 
@@ -74,6 +76,31 @@ TEST_F(ProgramEndTest, ShutdownStepsRunOnceWhateverEndsTheRun) {
   std::filesystem::remove(game() / "Vizu.ini");
   EXPECT_THROW(EndProgram(0), ProgramEnded);
   EXPECT_FALSE(std::filesystem::exists(game() / "Vizu.ini"));
+}
+
+// A signal that lands before the game's own end command (or before a
+// failed run's end) decides the exit status: the run ends by that signal.
+TEST_F(ProgramEndTest, ASignalNotedBeforeTheGamesEndDecidesTheExitCode) {
+  struct Case {
+    int signal;
+    int asked;
+  };
+  for (const Case& each : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGTERM, EXIT_CODE_FAILED_RUN}}) {
+    SCOPED_TRACE(each.signal);
+    Start(3);
+    platform::InstallTerminationHandlers();
+    raise(each.signal);
+    int code = -100;
+    try {
+      EndProgram(each.asked);  // the game's end command, as the program's services end it
+    } catch (const ProgramEnded& ended) {
+      code = ended.code;
+    }
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
+    platform::ForgetTerminationRequest();
+    EXPECT_EQ(code, 128 + each.signal);
+    PrepareShutdownForRun();
+  }
 }
 
 TEST_F(ProgramEndTest, MissingCommonEventsEndTheRunAsFailedWithTheReportLogged) {
