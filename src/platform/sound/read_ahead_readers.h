@@ -35,9 +35,9 @@ class ReadAheadReaders {
   // Something may need reading: a voice took frames, moved or closed.
   void Wake();
 
-  // Whether the mixing thread, finding a voice's frames not read yet, reads
-  // them itself (an offline mix, where time does not run) or plays silence
-  // for that voice until they come (a real device).
+  // Whether the mixing thread, finding a voice's frames not read yet, waits
+  // for a reader to read them (an offline mix, where time does not run) or
+  // plays silence for that voice until they come (a real device).
   void SetMixingWaits(bool waits) { mixingWaits_.store(waits, std::memory_order_relaxed); }
   bool MixingWaits() const { return mixingWaits_.load(std::memory_order_relaxed); }
 

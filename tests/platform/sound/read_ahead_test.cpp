@@ -5,11 +5,16 @@
 // the same however slow the file is.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -17,6 +22,7 @@
 #include "mixer_test_support.h"
 #include "platform/sound/read_ahead_source.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/system/termination_signals.h"
 
 namespace platform {
 namespace {
@@ -355,6 +361,67 @@ TEST_F(ReadAheadTest, AnOfflineMixPlaysAStreamedSoundAsTheSameSoundInMemoryFrame
     EXPECT_EQ(mixer.CurrentTimeMs(streamed), memory.CurrentTimeMs(decoded)) << "step " << i;
     EXPECT_EQ(mixer.IsPlaying(streamed), memory.IsPlaying(decoded)) << "step " << i;
   }
+}
+
+// In a child process: ends it with a failure when `holds` is false.
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "not so: %s\n", what);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// The music's file never answers: the offline mix waits for it (it does not
+// go on without the music) until a termination signal comes, and then
+// returns at once, the music silent, so the program can end. Once the file
+// answers, the music plays from where it stood.
+TEST(OfflineMixSignalTest, AMixWaitingForAFileThatNeverAnswersReturnsOnceASignalCame) {
+  EXPECT_EXIT(
+      {
+        for (int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
+        InstallTerminationHandlers();
+        auto gate = std::make_shared<Gate>();
+        std::atomic<int> readsWhileMixing{0};
+        HandleRegistry handles;
+        SoundMixer mixer(handles, kRate);
+        // Reads are counted on this thread, which mixes after the signal.
+        mixer.WrapStreamReaders([&](std::unique_ptr<SampleReader> reader) -> std::unique_ptr<SampleReader> {
+          return std::make_unique<GatedReader>(std::move(reader), gate, std::chrono::microseconds(0),
+                                               std::this_thread::get_id(), readsWhileMixing);
+        });
+        gate->Close();
+        mixer.SetLoadOptions(SoundStorage::Streamed, true);
+        const std::vector<uint8_t> wav = CountingWav(4 * kRate, kRate);
+        const int music = mixer.LoadFromMemory(wav.data(), wav.size());
+        Require(music > 0, "the music loads");
+        mixer.Play(music, PlayMode::Loop, true);
+
+        std::vector<float> stereo(2 * kBlock, 1.0f);
+        std::promise<void> rendered;
+        std::future<void> done = rendered.get_future();
+        std::thread render([&] {
+          mixer.Render(stereo.data(), kBlock);
+          rendered.set_value();
+        });
+        Require(gate->WaitUntilHeld(1), "a read is held");
+        Require(done.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout,
+                "the mix went on without the music's frames");
+        raise(SIGTERM);
+        // Not joined should it hang: the child's end takes the thread with it.
+        Require(done.wait_for(std::chrono::seconds(2)) == std::future_status::ready,
+                "the mix still waits after the signal");
+        render.join();
+        for (int i = 0; i < kBlock; ++i) Require(CountingFrameOf(stereo[2 * i]) < 0, "only silence was mixed");
+
+        ForgetTerminationRequest();
+        gate->Open();
+        const std::vector<float> left = testing::RenderLeft(mixer, kBlock);
+        Require(CountingFrameOf(left[0]) == 0 && CountingFrameOf(left[kBlock - 1]) == kBlock - 1,
+                "the music plays from its start once its file answers");
+        Require(readsWhileMixing.load() == 0, "the mixing thread read the file");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
