@@ -54,12 +54,11 @@ int ReadAheadFeed::Pull(float* stereo, int frames) {
   ReadAheadSource::Taken taken = source_->Take(stereo, frames, position_, total_);
   while (taken.frames < frames && !taken.ended && thread_.MixingWaits()) {
     // Everything read was taken: a reader reads on while this waits, a
-    // slice at a time, asking between slices whether the program ends.
+    // slice at a time, asking before each whether the program ends (the
+    // voice is silent from then on, and ending never waits for a file).
+    if (TerminationRequested()) break;
     thread_.Wake();
-    if (!source_->WaitForFrames(kWaitSlice)) {
-      if (TerminationRequested()) break;
-      continue;
-    }
+    if (!source_->WaitForFrames(kWaitSlice)) continue;
     const ReadAheadSource::Taken more =
         source_->Take(stereo + 2 * taken.frames, frames - taken.frames, taken.position, taken.total);
     taken.frames += more.frames;
