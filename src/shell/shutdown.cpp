@@ -7,6 +7,7 @@
 #include "map/vizu_map.h"
 #include "net/download.h"
 #include "platform/kit.h"
+#include "platform/system/termination_signals.h"
 #include "runtime/vizu_ini.h"
 #include "shell/startup_data.h"
 #include "shell/tools/debug_window.h"
@@ -44,7 +45,12 @@ void ShutdownSteps() {
   if (platform::HasKit()) platform::TheKit().window().Close();
 }
 
-int FinalExitCode(int exitCode) { return exitCode == 0 && RunFailed() ? EXIT_CODE_FAILED_RUN : exitCode; }
+int FinalExitCode(int exitCode) {
+  // A run asked to end by a signal ends by it, whatever ended it first (the
+  // game's own end command may run before the closing the signal asked for).
+  if (const int signalNumber = platform::TerminationSignal(); signalNumber != 0) return 128 + signalNumber;
+  return exitCode == 0 && RunFailed() ? EXIT_CODE_FAILED_RUN : exitCode;
+}
 
 void EndProgramThroughShutdown(std::function<void(int)> end) {
   SetProgramExitHook([end = std::move(end)](int exitCode) {

@@ -19,7 +19,9 @@
 // the system command, a reader ending inside the frame).
 void ShutdownSteps();
 
-// The exit code an end of the run asks for, made 1 for a run marked failed.
+// The exit code an end of the run asks for, made 1 for a run marked failed,
+// and 128 + the signal's number for a run a termination signal asked to end
+// (whatever asked for the end, the game's end command included).
 int FinalExitCode(int exitCode);
 
 // Makes every end of the program, EndProgram from any layer included, run

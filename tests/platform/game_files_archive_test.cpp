@@ -313,9 +313,9 @@ TEST_F(GameFilesArchives, AWholeReadRefusesAFileAboveItsBoundNamingIt) {
 
 // A stream for a reader that holds at most so many bytes in memory: a file
 // on disk is read where it lies, whatever its size; a compressed archived
-// file (as the fake's are), which its stream holds whole, is refused above
-// the bound as a whole read is.
-TEST_F(GameFilesArchives, ABoundedStreamRefusesOnlyAnArchivedFileAboveItsBound) {
+// file (as the fake's are) is held whole within the bound, and above it is
+// decoded into a file with no name and read from there.
+TEST_F(GameFilesArchives, ABoundedStreamHoldsAnArchivedFileWithinItsBoundAndSpoolsItAbove) {
   Write("Data/loose.bin", std::string(300000, 'l'));
   AddArchive("Data/Map.tesk", {{"Town.mps", "packed"}});
   UseArchives(true);
@@ -323,9 +323,13 @@ TEST_F(GameFilesArchives, ABoundedStreamRefusesOnlyAnArchivedFileAboveItsBound) 
   ASSERT_NE(loose, nullptr) << files->LastError();
   EXPECT_EQ(loose->Size(), 300000);
   EXPECT_FALSE(loose->InMemory());
-  EXPECT_EQ(files->OpenStream("Data/Map/Town.mps", 5), nullptr);
-  EXPECT_EQ(files->LastError(),
-            "file too large to read whole: Data/Map/Town.mps (6 bytes, more than the 5 a file of its kind holds)");
+  const auto spooled = files->OpenStream("Data/Map/Town.mps", 5);
+  ASSERT_NE(spooled, nullptr) << files->LastError();
+  EXPECT_EQ(spooled->Size(), 6);
+  EXPECT_FALSE(spooled->InMemory());
+  char read[6] = {};
+  EXPECT_EQ(spooled->ReadAt(0, read, 6), 6);
+  EXPECT_EQ(std::string(read, 6), "packed");
   const auto archived = files->OpenStream("Data/Map/Town.mps", 6);
   ASSERT_NE(archived, nullptr) << files->LastError();
   EXPECT_EQ(archived->Size(), 6);

@@ -167,6 +167,22 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenStored(std::string_view
                                           static_cast<int64_t>(size));
 }
 
+bool ArchiveHandle::DecodeInPieces(std::string_view relative, const ContentsWriter& write) {
+  const int entry = FindFile(relative);
+  if (entry < 0) return false;
+  const auto run = RunOf(entry);
+  if (!run) return false;
+  const uint64_t size = index_.Entry(entry).size;
+  const ArchiveKey* key = contentsKeyed_ ? &fileKeys_[static_cast<size_t>(entry)] : nullptr;
+  const StoredRunReader read = [this, start = run->offset, size, key](uint64_t offset, std::span<uint8_t> out) {
+    if (!storage_->ReadAt(start + offset, out)) return false;
+    // A file is keyed from the position of its size on.
+    if (key) ApplyArchiveKey(out, size + offset, *key);
+    return true;
+  };
+  return DecodeStoredRunInPieces(read, run->layout, size, write);
+}
+
 bool ArchiveHandle::FolderExists(std::string_view relative) {
   const int entry = index_.Find(relative);
   return entry == ArchiveIndex::kRootEntry || (entry >= 0 && index_.Entry(entry).isFolder);

@@ -55,6 +55,9 @@ class SharedArchive : public platform::ArchiveSource {
   std::unique_ptr<platform::FileStream> OpenStored(std::string_view relative) override {
     return archive_->OpenStored(relative);
   }
+  bool DecodeInPieces(std::string_view relative, const ContentsWriter& write) override {
+    return archive_->DecodeInPieces(relative, write);
+  }
   bool FolderExists(std::string_view relative) override { return archive_->FolderExists(relative); }
   std::vector<platform::FolderEntry> List(std::string_view relativeFolder) override {
     return archive_->List(relativeFolder);

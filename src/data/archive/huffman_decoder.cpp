@@ -1,6 +1,7 @@
 #include "data/archive/huffman_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/archive/huffman_tree.h"
 
@@ -73,16 +74,11 @@ std::optional<BlockHeader> ReadHeader(std::span<const uint8_t> block) {
   return header;
 }
 
-// Where up to 9 bits lead from the root: for each 9-bit value (first bit in
-// bit 0), the node reached and the bits used, stopping at a leaf.
-struct FastStep {
-  uint16_t node;
-  uint8_t bits;
-};
-constexpr int kFastBits = 9;
+using FastStep = HuffmanFastStep;
+constexpr int kFastBits = kHuffmanFastBits;
 
-std::array<FastStep, 1 << kFastBits> BuildFastSteps(const HuffmanTree& tree) {
-  std::array<FastStep, 1 << kFastBits> steps{};
+HuffmanFastSteps BuildFastSteps(const HuffmanTree& tree) {
+  HuffmanFastSteps steps{};
   for (int value = 0; value < (1 << kFastBits); ++value) {
     int node = kHuffmanRoot;
     int used = 0;
@@ -90,6 +86,30 @@ std::array<FastStep, 1 << kFastBits> BuildFastSteps(const HuffmanTree& tree) {
     steps[value] = FastStep{static_cast<uint16_t>(node), static_cast<uint8_t>(used)};
   }
   return steps;
+}
+
+// While two whole bytes lie ahead the table resolves 9 bits at once; near
+// the end every bit is checked before it is taken.
+uint64_t FastLimit(uint64_t dataBits) { return dataBits >= 16 ? dataBits - 16 : 0; }
+
+// The symbol whose code starts at bit `position` of `data` (`dataBits`
+// long), `position` moved past it; -1 when the code runs past the end.
+inline int DecodeSymbol(const uint8_t* data, uint64_t dataBits, uint64_t fastLimit, uint64_t& position,
+                        const HuffmanTree& tree, const HuffmanFastSteps& steps) {
+  int node = kHuffmanRoot;
+  if (position <= fastLimit && dataBits >= 16) {
+    const size_t at = static_cast<size_t>(position >> 3);
+    const unsigned window = (data[at] | (data[at + 1] << 8)) >> (position & 7);
+    const FastStep step = steps[window & ((1 << kFastBits) - 1)];
+    node = step.node;
+    position += step.bits;
+  }
+  while (node >= kHuffmanSymbols) {
+    if (position >= dataBits) return -1;
+    node = tree[node].child[(data[position >> 3] >> (position & 7)) & 1];
+    ++position;
+  }
+  return node;
 }
 
 }  // namespace
@@ -124,25 +144,12 @@ bool DecodeArchiveHuffman(std::span<const uint8_t> block, std::span<uint8_t> out
   const auto steps = BuildFastSteps(tree);
   const uint8_t* data = block.data() + header->dataStart;
   const uint64_t dataBits = (block.size() - header->dataStart) * uint64_t{8};
-  // While two whole bytes lie ahead the table resolves 9 bits at once;
-  // near the end every bit is checked before it is taken.
-  const uint64_t fastLimit = dataBits >= 16 ? dataBits - 16 : 0;
+  const uint64_t fastLimit = FastLimit(dataBits);
   uint64_t position = 0;
   for (uint8_t& byte : output) {
-    int node = kHuffmanRoot;
-    if (position <= fastLimit && dataBits >= 16) {
-      const size_t at = static_cast<size_t>(position >> 3);
-      const unsigned window = (data[at] | (data[at + 1] << 8)) >> (position & 7);
-      const FastStep step = steps[window & ((1 << kFastBits) - 1)];
-      node = step.node;
-      position += step.bits;
-    }
-    while (node >= kHuffmanSymbols) {
-      if (position >= dataBits) return false;
-      node = tree[node].child[(data[position >> 3] >> (position & 7)) & 1];
-      ++position;
-    }
-    byte = static_cast<uint8_t>(node);
+    const int symbol = DecodeSymbol(data, dataBits, fastLimit, position, tree, steps);
+    if (symbol < 0) return false;
+    byte = static_cast<uint8_t>(symbol);
   }
   return true;
 }
@@ -156,6 +163,54 @@ std::optional<std::vector<uint8_t>> DecodeArchiveHuffman(std::span<const uint8_t
   std::vector<uint8_t> output(static_cast<size_t>(expectedSize));
   if (!DecodeArchiveHuffman(block, output)) return std::nullopt;
   return output;
+}
+
+// The coded bytes are kept in a buffer that holds, whenever a symbol is
+// decoded, at least the longest code's bits ahead (or the rest of the block).
+namespace {
+constexpr size_t kPieceBufferBytes = 64 * 1024;
+constexpr size_t kLongestCodeBytes = 32;  // 255 bits, and a byte the position may stand inside
+}  // namespace
+
+ArchiveHuffmanPieces::ArchiveHuffmanPieces(CodedSource source) : source_(std::move(source)) {}
+
+bool ArchiveHuffmanPieces::Start() {
+  buffer_.resize(kPieceBufferBytes);
+  if (!Refill(kLongestArchiveHuffmanHeader)) return false;
+  const auto header = ReadHeader(std::span<const uint8_t>(buffer_.data(), filled_));
+  if (!header) return false;
+  tree_ = std::make_unique<HuffmanTree>(BuildHuffmanTree(header->weights));
+  steps_ = std::make_unique<HuffmanFastSteps>(BuildFastSteps(*tree_));
+  left_ = header->decodedSize;
+  position_ = uint64_t{header->dataStart} * 8;
+  return true;
+}
+
+bool ArchiveHuffmanPieces::Refill(size_t wanted) {
+  const size_t consumed = static_cast<size_t>(position_ >> 3);
+  std::memmove(buffer_.data(), buffer_.data() + consumed, filled_ - consumed);
+  filled_ -= consumed;
+  position_ -= uint64_t{consumed} * 8;
+  while (!sourceEnded_ && filled_ < wanted) {
+    const int64_t got = source_(std::span<uint8_t>(buffer_.data() + filled_, buffer_.size() - filled_));
+    if (got < 0) return false;
+    if (got == 0) sourceEnded_ = true;
+    filled_ += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+int64_t ArchiveHuffmanPieces::Take(std::span<uint8_t> output) {
+  const size_t count = static_cast<size_t>(std::min<uint64_t>(output.size(), left_));
+  for (size_t i = 0; i < count; ++i) {
+    if (!sourceEnded_ && filled_ * 8 - position_ < kLongestCodeBytes * 8 && !Refill(buffer_.size())) return -1;
+    const uint64_t dataBits = uint64_t{filled_} * 8;
+    const int symbol = DecodeSymbol(buffer_.data(), dataBits, FastLimit(dataBits), position_, *tree_, *steps_);
+    if (symbol < 0) return -1;
+    output[i] = static_cast<uint8_t>(symbol);
+  }
+  left_ -= count;
+  return static_cast<int64_t>(count);
 }
 
 }  // namespace archive

@@ -12,6 +12,7 @@
 // A match copies byte by byte from `distance` back in the output, so a
 // distance shorter than the length repeats the last bytes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -33,5 +34,17 @@ bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output)
 
 // Decodes into a new buffer when the header's decoded size is `expectedSize`.
 std::optional<std::vector<uint8_t>> DecodeArchiveLz(std::span<const uint8_t> stream, uint64_t expectedSize);
+
+// The same for a stream too large to hold: its bytes come from `source` a
+// piece at a time (how many it gave, 0 at the end, -1 when they cannot be
+// read), and the output goes to `write` in pieces, in order (false stops the
+// decoding). Only the output that matches may reach back into is kept (the
+// longest distance, 16 MiB), whatever the stream's size. False, as for the
+// whole stream, when it is damaged or its decoded size is not
+// `expectedSize`; what was written before the damage was found is then no
+// file.
+using LzSource = std::function<int64_t(std::span<uint8_t> out)>;
+using LzSink = std::function<bool(std::span<const uint8_t> bytes)>;
+bool DecodeArchiveLzInPieces(const LzSource& source, uint64_t expectedSize, const LzSink& write);
 
 }  // namespace archive

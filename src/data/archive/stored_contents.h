@@ -11,6 +11,7 @@
 //                     block uncoded
 // The whole stored run is keyed (unless the archive is not).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -35,5 +36,16 @@ std::optional<StoredLayout> LayoutOf(const ArchiveFileEntry& file, uint8_t huffm
 // file's contents; nullopt when a stage finds the data damaged.
 std::optional<std::vector<uint8_t>> DecodeStoredRun(std::vector<uint8_t> run, const StoredLayout& layout,
                                                     uint64_t size);
+
+// The same for a file too large to hold whole: the run is read a piece at a
+// time through `read` (the unkeyed bytes at an offset of the run; false when
+// they cannot be read), and the contents go to `write` in order, a piece at
+// a time (false stops the decoding). It holds a few MiB of buffers and the
+// LZ window, whatever the file's size. False when the run is damaged (see
+// DecodeStoredRun), cannot be read, or `write` fails.
+using StoredRunReader = std::function<bool(uint64_t offset, std::span<uint8_t> out)>;
+using ContentsWriter = std::function<bool(std::span<const uint8_t> bytes)>;
+bool DecodeStoredRunInPieces(const StoredRunReader& read, const StoredLayout& layout, uint64_t size,
+                             const ContentsWriter& write);
 
 }  // namespace archive

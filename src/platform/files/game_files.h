@@ -141,9 +141,15 @@ class GameFiles : public HandleOwner {
   // The same, for a reader that holds at most `largest` bytes of the file
   // in memory. A file on disk, and an archived file stored as it is, are
   // read where they lie and opened whatever their size; a compressed
-  // archived file, which its stream holds decoded whole, is refused above
-  // that, undecoded, as ReadWhole refuses it.
+  // archived file is decoded whole into memory within `largest` bytes, and
+  // above that, a piece at a time, into a file with no name in the spool
+  // folder, which its stream then reads as a file on disk. Such a file is
+  // refused only when that file cannot be made or written, with LastError
+  // "cannot decode into a temporary file: <gamePath> (in <folder>: <reason>)".
   std::unique_ptr<FileStream> OpenStream(std::string_view gamePath, uint64_t largest);
+  // Where the compressed archived files too large to hold are decoded to:
+  // the system's temporary folder unless set otherwise.
+  void SetSpoolFolder(std::filesystem::path folder) { spoolFolder_ = std::move(folder); }
   // False, with LastError the reason ReadWhole gives ("file too large to
   // read whole: <gamePath> (...)"), when `size` bytes are more than `largest`.
   bool FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath);
@@ -230,6 +236,8 @@ class GameFiles : public HandleOwner {
   // NotRegularFile.
   void RefuseNotRegular(std::string_view gamePath);
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
+  // A compressed archived file decoded into a file of the spool folder.
+  std::unique_ptr<FileStream> SpoolArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
   // FitsWholeRead for an archived file, before it is taken out of its archive.
   bool FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath);
   // ReadWholeInto; with `mapping`, a file on disk of at least
@@ -253,6 +261,7 @@ class GameFiles : public HandleOwner {
   std::unordered_map<int, std::unique_ptr<FileStream>> open_;
   ArchiveMounts archives_;
   bool archivesFirst_ = true;
+  std::filesystem::path spoolFolder_;
   std::string lastError_;
   std::string lastRefusal_;
   std::string notRegular_;

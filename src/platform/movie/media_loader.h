@@ -24,9 +24,9 @@ struct MediaFileLoad {
 // An image or movie handle for the game file at `path`, its kind told by its first bytes
 // before it is read: an image file (any file, with `imagesOnly`) is read
 // whole within kLargestImageFile; any other is opened as a movie and read
-// as it plays, however long it is. A movie that must be held in memory (an
-// archive entry stored compressed; one stored as it is reads where it lies)
-// may hold kLargestHeldMovie bytes, past which it is refused by name.
+// as it plays, however long it is. A movie stored compressed in an archive
+// is decoded into memory within kLargestHeldMovie bytes, and past that into
+// a temporary file that it is read from (see GameFiles::OpenStream).
 inline constexpr uint64_t kLargestHeldMovie = uint64_t{256} << 20;
 MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, GameFiles& files, std::string_view path,
                                    bool imagesOnly);

@@ -1,11 +1,20 @@
 #include "platform/sound/read_ahead_feed.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/sound/read_ahead_source.h"
 #include "platform/sound/read_ahead_readers.h"
+#include "platform/system/termination_signals.h"
 
 namespace platform {
+namespace {
+
+// How long an offline mix waits for a voice's frames before it asks again
+// whether a termination signal came (a wake-up comes sooner once they are read).
+constexpr auto kWaitSlice = std::chrono::milliseconds(20);
+
+}  // namespace
 
 ReadAheadFeed::ReadAheadFeed(std::unique_ptr<SampleReader> reader, int64_t totalFrames,
                              std::shared_ptr<VoiceStatus> status, ReadAheadReaders& thread)
@@ -44,7 +53,12 @@ void ReadAheadFeed::SetPlaying(bool playing) {
 int ReadAheadFeed::Pull(float* stereo, int frames) {
   ReadAheadSource::Taken taken = source_->Take(stereo, frames, position_, total_);
   while (taken.frames < frames && !taken.ended && thread_.MixingWaits()) {
-    if (!source_->Fill(frames - taken.frames)) break;
+    // Everything read was taken: a reader reads on while this waits, a
+    // slice at a time, asking before each whether the program ends (the
+    // voice is silent from then on, and ending never waits for a file).
+    if (TerminationRequested()) break;
+    thread_.Wake();
+    if (!source_->WaitForFrames(kWaitSlice)) continue;
     const ReadAheadSource::Taken more =
         source_->Take(stereo + 2 * taken.frames, frames - taken.frames, taken.position, taken.total);
     taken.frames += more.frames;

@@ -1,9 +1,11 @@
 #pragma once
 // The feed of a voice that plays a sound from its file: it takes the frames
 // the read-ahead readers have read. A frame not read yet is not waited for on
-// a real device (the voice is silent until it comes); in an offline mix the
-// mixing thread reads it itself, so the output is the same however slow the
-// file is.
+// a real device (the voice is silent until it comes); an offline mix waits
+// for it, so the output is the same however slow the file is. The mixing
+// thread never reads the file itself, so a read that never returns holds a
+// reader, not the mix: the wait ends when a termination signal comes (the
+// voice is then left silent) and the program ends by the signal.
 #include <memory>
 
 #include "platform/sound/sample_reader.h"

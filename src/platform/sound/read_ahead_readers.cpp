@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/sound/read_ahead_source.h"
 
@@ -13,61 +18,115 @@ namespace {
 // A wake-up can only be missed by a voice closed or changed on another
 // thread at the very moment; each reader looks again after this long anyway.
 constexpr auto kLookAgain = std::chrono::milliseconds(50);
+// How long ending waits for the readers to end before it leaves those still
+// held in a read behind. A read that answers ends well within it.
+constexpr auto kLeaveBehindAfter = std::chrono::milliseconds(300);
 
 }  // namespace
 
-ReadAheadReaders::~ReadAheadReaders() {
-  {
-    std::lock_guard lock(lock_);
-    stopping_.store(true);
+// What the mixer and its readers share: each reader holds it, so it lives
+// as long as the last of them.
+struct ReadAheadReaders::Shared {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::condition_variable ended;  // a reader ended
+  std::atomic<bool> stopping{false};  // set under `lock`
+  bool pending = false;  // something may need reading; taken by the reader that wakes
+  std::vector<std::shared_ptr<ReadAheadSource>> sources;
+  size_t readers = 0;               // started and not ended
+  std::atomic<size_t> reading{0};   // of them, those reading a voice now
+
+  // Under `lock`: starts a reader when a voice that nobody reads may find no
+  // free reader, up to kMostReaders free ones.
+  void StartReaderIfNeeded(const std::shared_ptr<Shared>& self);
+  static void Run(const std::shared_ptr<Shared>& self);
+};
+
+void ReadAheadReaders::Shared::StartReaderIfNeeded(const std::shared_ptr<Shared>& self) {
+  // Closed voices are counted out, not dropped: the last share of a voice
+  // is let go on the game's thread or a reader's, never the mixing one.
+  const auto open = static_cast<size_t>(
+      std::count_if(sources.begin(), sources.end(), [](const auto& source) { return !source->Closed(); }));
+  const size_t busy = std::min(reading.load(), readers);
+  const size_t unread = open - std::min(busy, open);
+  if (readers - busy >= std::min(unread, kMostReaders)) return;
+  try {
+    std::thread(&Shared::Run, self).detach();
+    ++readers;
+  } catch (const std::system_error&) {
+    // No thread to be had now: the readers there are serve, and the next
+    // wake-up tries again.
   }
-  wake_.notify_all();
-  for (std::thread& reader : readers_) reader.join();
+}
+
+void ReadAheadReaders::Shared::Run(const std::shared_ptr<Shared>& self) {
+  // Named, so that the reads of a sound's file are told apart from the
+  // device's in the system's tools.
+  pthread_setname_np(pthread_self(), "vizu-read-ahead");
+  Shared& shared = *self;
+  std::vector<std::shared_ptr<ReadAheadSource>> taken;
+  for (;;) {
+    {
+      std::unique_lock lock(shared.lock);
+      shared.wake.wait_for(lock, kLookAgain, [&shared] { return shared.pending || shared.stopping; });
+      if (shared.stopping) {
+        --shared.readers;
+        shared.ended.notify_all();
+        return;
+      }
+      shared.pending = false;
+      std::erase_if(shared.sources, [](const std::shared_ptr<ReadAheadSource>& source) { return source->Closed(); });
+      taken = shared.sources;
+    }
+    // A piece for each voice that wants one and that no other reader is
+    // reading, round after round, until all are full or taken.
+    for (bool worked = true; worked;) {
+      worked = false;
+      for (const auto& source : taken) {
+        if (shared.stopping.load()) break;
+        shared.reading.fetch_add(1);
+        worked = source->FillIfFree() || worked;
+        shared.reading.fetch_sub(1);
+      }
+    }
+    taken.clear();
+  }
+}
+
+ReadAheadReaders::ReadAheadReaders() : shared_(std::make_shared<Shared>()) {}
+
+ReadAheadReaders::~ReadAheadReaders() {
+  std::unique_lock lock(shared_->lock);
+  shared_->stopping.store(true);
+  shared_->wake.notify_all();
+  shared_->ended.wait_for(lock, kLeaveBehindAfter, [this] { return shared_->readers == 0; });
 }
 
 void ReadAheadReaders::Add(std::shared_ptr<ReadAheadSource> source) {
   {
-    std::lock_guard lock(lock_);
-    std::erase_if(sources_, [](const std::shared_ptr<ReadAheadSource>& s) { return s->Closed(); });
-    sources_.push_back(std::move(source));
-    pending_ = true;
-    // One reader per voice, up to the most.
-    if (readers_.size() < std::min(sources_.size(), kMostReaders)) readers_.emplace_back(&ReadAheadReaders::Run, this);
+    std::lock_guard lock(shared_->lock);
+    std::erase_if(shared_->sources, [](const std::shared_ptr<ReadAheadSource>& s) { return s->Closed(); });
+    shared_->sources.push_back(std::move(source));
+    shared_->pending = true;
+    shared_->StartReaderIfNeeded(shared_);
   }
-  wake_.notify_one();
+  shared_->wake.notify_one();
 }
 
 void ReadAheadReaders::Wake() {
   {
-    std::lock_guard lock(lock_);
-    pending_ = true;
+    std::lock_guard lock(shared_->lock);
+    shared_->pending = true;
+    // Every reader may be held in a read: one more for the voices left.
+    shared_->StartReaderIfNeeded(shared_);
   }
   // A reader that waits: one held up by a file is not waiting.
-  wake_.notify_one();
+  shared_->wake.notify_one();
 }
 
-void ReadAheadReaders::Run() {
-  // Named, so that the reads of a sound's file are told apart from the
-  // device's in the system's tools.
-  pthread_setname_np(pthread_self(), "vizu-read-ahead");
-  std::vector<std::shared_ptr<ReadAheadSource>> sources;
-  for (;;) {
-    {
-      std::unique_lock lock(lock_);
-      wake_.wait_for(lock, kLookAgain, [this] { return pending_ || stopping_.load(); });
-      if (stopping_.load()) return;
-      pending_ = false;
-      std::erase_if(sources_, [](const std::shared_ptr<ReadAheadSource>& source) { return source->Closed(); });
-      sources = sources_;
-    }
-    // A piece for each voice that wants one and that no other reader is
-    // reading, round after round, until all are full or taken.
-    for (bool worked = true; worked && !stopping_.load();) {
-      worked = false;
-      for (const auto& source : sources) worked = source->FillIfFree() || worked;
-    }
-    sources.clear();
-  }
+size_t ReadAheadReaders::ReaderCount() const {
+  std::lock_guard lock(shared_->lock);
+  return shared_->readers;
 }
 
 }  // namespace platform

@@ -1,16 +1,20 @@
 #pragma once
 // The threads that read streamed sounds ahead of the mixer: they top up the
 // buffer of every streamed voice a piece at a time, so the audio device's
-// callback never reads a file. A mixer has up to kMostReaders of them,
-// started as streamed voices come, each taking whichever voice wants frames
-// and is not being read by another: a file that blocks holds up one reader,
-// and the others go on with the other voices.
+// callback never reads a file. Each reader takes whichever voice wants
+// frames and is not being read by another. Readers are started as streamed
+// voices come, so that up to kMostReaders are free for the voices nobody
+// is reading: a file that blocks holds up one reader and its own voice
+// alone, and another reader is started for the others should they need one
+// (never more readers than voices).
+//
+// A reader may be blocked in a read that never returns (storage that stops
+// answering). Ending never waits for it: the readers are detached, and
+// what they use (the sources, and the state they share here) they own a
+// share of, so one left behind touches nothing that is gone; it ends by
+// itself should its read ever return.
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace platform {
 
@@ -20,7 +24,9 @@ class ReadAheadReaders {
  public:
   static constexpr size_t kMostReaders = 4;
 
-  ReadAheadReaders() = default;
+  ReadAheadReaders();
+  // Asks every reader to end, and waits a little for those not held in a
+  // read; those still reading after that are left behind.
   ~ReadAheadReaders();
   ReadAheadReaders(const ReadAheadReaders&) = delete;
   ReadAheadReaders& operator=(const ReadAheadReaders&) = delete;
@@ -29,22 +35,20 @@ class ReadAheadReaders {
   // Something may need reading: a voice took frames, moved or closed.
   void Wake();
 
-  // Whether the mixing thread, finding a voice's frames not read yet, reads
-  // them itself (an offline mix, where time does not run) or plays silence
-  // for that voice until they come (a real device).
+  // Whether the mixing thread, finding a voice's frames not read yet, waits
+  // for a reader to read them (an offline mix, where time does not run) or
+  // plays silence for that voice until they come (a real device).
   void SetMixingWaits(bool waits) { mixingWaits_.store(waits, std::memory_order_relaxed); }
   bool MixingWaits() const { return mixingWaits_.load(std::memory_order_relaxed); }
 
+  // Readers started and not ended yet (for tests).
+  size_t ReaderCount() const;
+
  private:
-  void Run();
+  struct Shared;
 
   std::atomic<bool> mixingWaits_{true};
-  std::atomic<bool> stopping_{false};
-  std::mutex lock_;
-  std::condition_variable wake_;
-  bool pending_ = false;  // something may need reading; taken by the reader that wakes
-  std::vector<std::shared_ptr<ReadAheadSource>> sources_;
-  std::vector<std::thread> readers_;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace platform

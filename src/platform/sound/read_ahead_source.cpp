@@ -18,17 +18,12 @@ ReadAheadSource::ReadAheadSource(std::unique_ptr<SampleReader> reader, int64_t t
 
 // ---- Reader side ----
 
-bool ReadAheadSource::Fill(int atLeast) {
-  std::lock_guard decode(decodeLock_);
-  return FillHoldingDecode(atLeast);
-}
-
 bool ReadAheadSource::FillIfFree() {
   std::unique_lock decode(decodeLock_, std::try_to_lock);
-  return decode.owns_lock() && FillHoldingDecode(0);
+  return decode.owns_lock() && FillHoldingDecode();
 }
 
-bool ReadAheadSource::FillHoldingDecode(int atLeast) {
+bool ReadAheadSource::FillHoldingDecode() {
   Request request;
   bool apply = false;
   uint64_t generation = 0;
@@ -41,13 +36,10 @@ bool ReadAheadSource::FillHoldingDecode(int atLeast) {
     requestPending_ = false;
     request_.seek = false;
     generation = generation_;
-    target = std::clamp(atLeast, TargetFrames(), kBufferFrames);
+    target = TargetFrames();
     const int room = target - buffered_;
-    if (!atEnd_ && pieceCount_ < kMostPieces && (room >= kPieceFrames || buffered_ < atLeast))
-      want = std::min(kPieceFrames, room);
-    // What the reader side did meanwhile (frames read, the end reached) is
-    // there for the mixing side to take.
-    if (!apply && want <= 0) return atLeast > 0 && (buffered_ >= atLeast || atEnd_);
+    if (!atEnd_ && pieceCount_ < kMostPieces && room >= kPieceFrames) want = std::min(kPieceFrames, room);
+    if (!apply && want <= 0) return false;
   }
   if (apply) {
     feed_.SetLoop(request.setting.start, request.setting.end);
@@ -60,15 +52,18 @@ bool ReadAheadSource::FillHoldingDecode(int atLeast) {
   if (scratch_.empty()) scratch_.resize(2 * static_cast<size_t>(kPieceFrames));
   LoopFeed::Piece rule;
   const int got = feed_.PullPiece(scratch_.data(), want, rule);
-  std::lock_guard lock(lock_);
-  // A restart while the piece was read makes it out of date.
-  if (closed_ || generation != generation_) return true;
-  if (got > 0) {
-    Commit(scratch_.data(), got, rule, feed_.TotalFrames());
-  } else {
-    atEnd_ = true;
-    endTotal_ = feed_.TotalFrames();
+  {
+    std::lock_guard lock(lock_);
+    // A restart while the piece was read makes it out of date.
+    if (closed_ || generation != generation_) return true;
+    if (got > 0) {
+      Commit(scratch_.data(), got, rule, feed_.TotalFrames());
+    } else {
+      atEnd_ = true;
+      endTotal_ = feed_.TotalFrames();
+    }
   }
+  readable_.notify_all();
   return true;
 }
 
@@ -127,6 +122,11 @@ ReadAheadSource::Taken ReadAheadSource::Take(float* stereo, int frames, int64_t 
   }
   taken.roomToRead = !atEnd_ && buffered_ + kPieceFrames <= TargetFrames();
   return taken;
+}
+
+bool ReadAheadSource::WaitForFrames(std::chrono::milliseconds slice) {
+  std::unique_lock lock(lock_);
+  return readable_.wait_for(lock, slice, [this] { return pieceCount_ > 0 || atEnd_; });
 }
 
 void ReadAheadSource::ChangeRule(int64_t position, const LoopRule& before, const LoopRule& after,

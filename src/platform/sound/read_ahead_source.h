@@ -2,14 +2,16 @@
 // The frames of one streamed voice read ahead of the mixer, and the feed
 // that reads them from the sound's file. Two sides meet here under a lock
 // that is held only to hand frames over, never while a file is read:
-// - the reader (one of the read-ahead readers, or the mixing thread where
-//   it may wait) decodes a piece at a time into the buffer (Fill);
+// - the reader (one of the read-ahead readers) decodes a piece at a time
+//   into the buffer (FillIfFree);
 // - the mixing thread takes frames out (Take), and changes the loop setting
 //   or the position, which drops what was read ahead past the first frame
 //   that the change alters and has the reader go on from there.
 // Each piece read keeps the loop rule its frames follow, so the mixing side
 // knows the source position of every frame it takes.
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,12 +34,10 @@ class ReadAheadSource {
   ReadAheadSource& operator=(const ReadAheadSource&) = delete;
 
   // ---- Reader side ----
-  // Reads one piece when the buffer has room for one it wants, or holds
-  // fewer than `atLeast` frames; true when it did any work, or when
-  // `atLeast` frames or the end are there to take.
-  bool Fill(int atLeast = 0);
-  // The same, unless another thread is reading this source now: false then,
-  // at once (a reader goes on to other voices instead of waiting for it).
+  // Reads one piece when the buffer has room for one it wants, unless
+  // another thread is reading this source now (false then, at once: a
+  // reader goes on to other voices instead of waiting for it); true when it
+  // did any work.
   bool FillIfFree();
   bool Closed() const;
 
@@ -52,6 +52,9 @@ class ReadAheadSource {
   // Takes up to `frames` frames read ahead; `position` and `total` are where
   // the mixing side stands before.
   Taken Take(float* stereo, int frames, int64_t position, int64_t total);
+  // Waits at most `slice` until frames are there to take or the reader has
+  // reached the end; true then.
+  bool WaitForFrames(std::chrono::milliseconds slice);
   // The loop rule goes from `before` to `after` at `position` (the mixing
   // side's) with `setting` as set.
   void ChangeRule(int64_t position, const LoopRule& before, const LoopRule& after, const LoopSetting& setting);
@@ -76,7 +79,7 @@ class ReadAheadSource {
   static constexpr int kMostPieces = 64;
 
   int TargetFrames() const { return wanted_ ? kBufferFrames : kPieceFrames; }
-  bool FillHoldingDecode(int atLeast);
+  bool FillHoldingDecode();
   void GrowBuffer(int frames);
   void KeepOnly(int64_t frames);
   void Commit(const float* stereo, int frames, const LoopFeed::Piece& rule, int64_t totalAfter);
@@ -91,6 +94,7 @@ class ReadAheadSource {
 
   // Shared, under lock_.
   mutable std::mutex lock_;
+  std::condition_variable readable_;  // a piece was read, or the end reached
   std::vector<float> buffer_;  // a ring of frames, interleaved stereo
   int capacity_ = 0;           // frames the ring holds
   int readIndex_ = 0;

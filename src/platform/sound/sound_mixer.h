@@ -9,7 +9,7 @@
 // function of the commands given so far, with no clock and no device.
 //
 // A sound played from its file is read ahead on threads of the mixer's, so
-// Render never reads a file on a real device (see SetRenderWaitsForFiles).
+// Render never reads a file (see SetRenderWaitsForFiles).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -139,10 +139,11 @@ class SoundMixer final : public HandleOwner {
   // replacing what was there. The device callback calls this.
   void Render(float* out, int frames);
   // Whether Render, finding frames of a sound played from its file not read
-  // yet, reads them itself (true, the default: an offline mix, the same
-  // however slow the file) or leaves that sound silent until they are read
-  // (false: a real device, which must never wait for a file). Set before
-  // rendering starts.
+  // yet, waits for them (true, the default: an offline mix, the same however
+  // slow the file; the wait ends should a termination signal come, so a file
+  // that never answers does not hold the program) or leaves that sound
+  // silent until they are read (false: a real device, which must never wait
+  // for a file). Set before rendering starts.
   void SetRenderWaitsForFiles(bool waits);
 
   // Every reader of a sound played from its file goes through `wrap` from

@@ -132,8 +132,9 @@ TEST_F(ArchiveReading, TheOpenerOutlivesItsPreloads) {
 
 // A file the archive stores as it is (a sound or a movie that does not
 // compress) is read where it lies, in pieces at any position, whatever its
-// size and after its archive is dropped; a compressed one is decoded whole,
-// within the bound its reader gives, past which it is refused by name.
+// size and after its archive is dropped; a compressed one is decoded whole
+// into memory within the bound its reader gives, and past it into a
+// temporary file that it is read from.
 struct StreamCase {
   const char* name;
   bool preloaded;
@@ -171,21 +172,83 @@ TEST_P(ArchivedStreams, StoredFilesAreReadInPlaceAndCompressedOnesWithinTheirBou
   }
   EXPECT_TRUE(read == noise);
 
-  EXPECT_FALSE(files->OpenStream("Data/Movie/Talk.ogv", 299999));
-  EXPECT_EQ(files->LastError().rfind("file too large to read whole: Data/Movie/Talk.ogv (", 0), 0u)
-      << files->LastError();
   const auto compressed = files->OpenStream("Data/Movie/Talk.ogv", 300000);
   ASSERT_TRUE(compressed) << files->LastError();
   EXPECT_TRUE(compressed->InMemory());
   const auto whole = files->ReadWholeStream(*compressed, "Data/Movie/Talk.ogv", UINT64_MAX);
   ASSERT_TRUE(whole);
   EXPECT_EQ(Text(*whole), Compressible(300000));
+
+  const auto spooled = files->OpenStream("Data/Movie/Talk.ogv", 299999);
+  ASSERT_TRUE(spooled) << files->LastError();
+  EXPECT_FALSE(spooled->InMemory());
+  const auto fromFile = files->ReadWholeStream(*spooled, "Data/Movie/Talk.ogv", UINT64_MAX);
+  ASSERT_TRUE(fromFile);
+  EXPECT_EQ(Text(*fromFile), Compressible(300000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ArchivedStreams,
                          testing::Values(StreamCase{"OnDisk", false, true}, StreamCase{"Preloaded", true, true},
                                          StreamCase{"NotKeyed", false, false}),
                          [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// Every way an archive codes a file decodes a piece at a time into the
+// temporary file as it decodes whole.
+struct CodingCase {
+  const char* name;
+  bool lz;
+  bool huffman;
+  uint8_t huffmanExtent;
+};
+
+class SpooledCodings : public ArchiveReading, public testing::WithParamInterface<CodingCase> {};
+
+TEST_P(SpooledCodings, ACompressedFilePastTheBoundIsReadFromItsTemporaryFile) {
+  std::mt19937 random(11);
+  std::string contents = Compressible(400000);
+  for (size_t i = 0; i < contents.size(); i += 1 + random() % 50) contents[i] = static_cast<char>(random());
+  builder::ArchiveWriter writer;
+  writer.AddFile("Music/Long.wav", Bytes(contents));
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.lz = GetParam().lz;
+  options.huffman = GetParam().huffman;
+  options.huffmanExtent = GetParam().huffmanExtent;
+  WriteArchive("Data.tesk", writer, options);
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+
+  const auto stream = files->OpenStream("Data/Music/long.WAV", 1000);
+  ASSERT_TRUE(stream) << files->LastError();
+  EXPECT_FALSE(stream->InMemory());
+  ASSERT_EQ(stream->Size(), static_cast<int64_t>(contents.size()));
+  std::string read(contents.size(), '\0');
+  ASSERT_EQ(stream->ReadAt(0, read.data(), stream->Size()), stream->Size());
+  EXPECT_TRUE(read == contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, SpooledCodings,
+                         testing::Values(CodingCase{"Lz", true, false, archive::kHuffmanWhole},
+                                         CodingCase{"Huffman", false, true, archive::kHuffmanWhole},
+                                         CodingCase{"HuffmanOverLz", true, true, archive::kHuffmanWhole},
+                                         CodingCase{"PartialHuffmanOverLz", true, true, 8}),
+                         [](const testing::TestParamInfo<CodingCase>& info) { return std::string(info.param.name); });
+
+// Where the temporary file cannot be made the file is refused, and the
+// message says so by the file's name and the folder's.
+TEST_F(ArchiveReading, ACompressedFileIsRefusedByNameWhenItsTemporaryFileCannotBeMade) {
+  WriteArchive("Data.tesk", SmallGame());
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  files->SetSpoolFolder(temp.path() / "no such folder");
+  EXPECT_FALSE(files->OpenStream("Data/Map/Town.mps", 100));
+  EXPECT_EQ(files->LastError().rfind("cannot decode into a temporary file: Data/Map/Town.mps (in " +
+                                         (temp.path() / "no such folder").string() + ": ",
+                                     0),
+            0u)
+      << files->LastError();
+  EXPECT_EQ(files->LastRefusal(), files->LastError());
+  EXPECT_TRUE(files->OpenStream("Data/Map/Town.mps", 5000)) << "held in memory, it needs no temporary file";
+}
 
 }  // namespace
 }  // namespace archive::test

@@ -2,7 +2,11 @@
 // sizes come back byte for byte, alone and with Huffman over LZ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,18 +60,52 @@ Bytes Make(const Sample& sample) {
   return bytes;
 }
 
+// A source that gives `bytes` a few at a time (7: pieces that end inside
+// codes, headers and distances).
+std::function<int64_t(std::span<uint8_t>)> PiecesOf(const Bytes& bytes, size_t piece = 7) {
+  return [&bytes, piece, at = size_t{0}](std::span<uint8_t> out) mutable {
+    const size_t count = std::min({out.size(), piece, bytes.size() - at});
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, out.begin());
+    at += count;
+    return static_cast<int64_t>(count);
+  };
+}
+
+std::optional<Bytes> LzInPieces(const Bytes& stream, uint64_t size) {
+  Bytes output;
+  const bool decoded = DecodeArchiveLzInPieces(PiecesOf(stream), size, [&output](std::span<const uint8_t> piece) {
+    output.insert(output.end(), piece.begin(), piece.end());
+    return true;
+  });
+  return decoded ? std::optional(output) : std::nullopt;
+}
+
+std::optional<Bytes> HuffmanInPieces(const Bytes& block) {
+  ArchiveHuffmanPieces decoder(PiecesOf(block));
+  if (!decoder.Start()) return std::nullopt;
+  Bytes output(static_cast<size_t>(decoder.DecodedSize()));
+  for (size_t at = 0; at < output.size();) {
+    const int64_t got = decoder.Take(std::span<uint8_t>(output).subspan(at, std::min<size_t>(1000, output.size() - at)));
+    if (got <= 0) return std::nullopt;
+    at += static_cast<size_t>(got);
+  }
+  return output;
+}
+
 class CodecRoundTrip : public testing::TestWithParam<Sample> {};
 
 TEST_P(CodecRoundTrip, LzStreamsComeBack) {
   const Bytes input = Make(GetParam());
   const Bytes stream = builder::EncodeArchiveLz(input);
   EXPECT_EQ(DecodeArchiveLz(stream, input.size()), input);
+  EXPECT_EQ(LzInPieces(stream, input.size()), input);
 }
 
 TEST_P(CodecRoundTrip, HuffmanBlocksComeBack) {
   const Bytes input = Make(GetParam());
   const Bytes block = builder::EncodeArchiveHuffman(input);
   EXPECT_EQ(DecodeArchiveHuffman(block, input.size()), input);
+  EXPECT_EQ(HuffmanInPieces(block), input);
 }
 
 TEST_P(CodecRoundTrip, HuffmanOverLzComesBack) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,27 @@ std::string Decoded(const Bytes& stream) {
   return std::string(output->begin(), output->end());
 }
 
+// The same stream decoded a piece at a time, its bytes given three at a
+// time, its output gathered; its size is taken from the header as it is,
+// so a damaged header is told as damage.
+std::string DecodedInPieces(const Bytes& stream) {
+  if (stream.size() < 4) return "<damaged>";
+  const uint64_t size = stream[0] | (stream[1] << 8) | (stream[2] << 16) | (uint64_t{stream[3]} << 24);
+  size_t at = 0;
+  const auto source = [&stream, &at](std::span<uint8_t> out) {
+    const size_t count = std::min({out.size(), size_t{3}, stream.size() - at});
+    std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), count, out.begin());
+    at += count;
+    return static_cast<int64_t>(count);
+  };
+  std::string output;
+  const auto gather = [&output](std::span<const uint8_t> piece) {
+    output.append(piece.begin(), piece.end());
+    return true;
+  };
+  return DecodeArchiveLzInPieces(source, size, gather) ? output : "<damaged>";
+}
+
 struct LzVector {
   const char* name;
   Bytes stream;
@@ -41,7 +63,11 @@ struct LzVector {
 
 class LzHandMadeStreams : public testing::TestWithParam<LzVector> {};
 
-TEST_P(LzHandMadeStreams, DecodeAsTheFormatSays) { EXPECT_EQ(Decoded(GetParam().stream), GetParam().expected); }
+TEST_P(LzHandMadeStreams, DecodeAsTheFormatSays) {
+  EXPECT_EQ(Decoded(GetParam().stream), GetParam().expected);
+  const std::string& expected = GetParam().expected;
+  EXPECT_EQ(DecodedInPieces(GetParam().stream), expected == "<no header>" ? "<damaged>" : expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Vectors, LzHandMadeStreams,
@@ -109,6 +135,50 @@ TEST(LzDecoder, BytesAfterTheStreamSizeAreNotCodes) {
   Bytes stream = Stream(1, 0xFF, {'a'});
   stream.push_back('b');  // an archive's stored run may be longer than the stream
   EXPECT_EQ(Decoded(stream), "a");
+}
+
+// Decoded a piece at a time, a stream longer than the window kept (16 MiB
+// and what gathers past it) still reaches back the longest distance after
+// the window has moved on: the same bytes as decoded whole.
+TEST(LzDecoder, InPiecesAMatchReachesTheLongestDistanceAfterTheWindowMoves) {
+  constexpr size_t kLongestDistance = size_t{1} << 24;
+  Bytes codes;
+  size_t size = 0;
+  for (uint8_t c = 1; c <= 200; ++c, ++size) codes.push_back(c);  // a pattern the far match finds
+  const auto match = [&codes, &size](size_t length, size_t distance, int distanceBytes) {
+    const size_t value = distance - 1;
+    const unsigned code = ((length - 4) & 31) << 3 | 4 | static_cast<unsigned>(distanceBytes - 1);
+    codes.insert(codes.end(), {0xFF, static_cast<uint8_t>(code), static_cast<uint8_t>((length - 4) >> 5)});
+    for (int i = 0; i < distanceBytes; ++i) codes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    size += length;
+  };
+  // Runs of the pattern, with a literal now and then so the window differs
+  // along its length, up to well past 20 MiB.
+  while (size < kLongestDistance + (size_t{6} << 20)) {
+    match(8195, 200, 1);
+    codes.push_back(static_cast<uint8_t>(size % 200 + 1));  // never the escape byte
+    ++size;
+  }
+  match(5000, kLongestDistance, 3);
+  const Bytes stream = Stream(static_cast<uint32_t>(size), 0xFF, codes);
+  const auto whole = DecodeArchiveLz(stream, size);
+  ASSERT_TRUE(whole.has_value());
+  Bytes pieces;
+  size_t at = 0;
+  const bool decoded = DecodeArchiveLzInPieces(
+      [&stream, &at](std::span<uint8_t> out) {
+        const size_t count = std::min(out.size(), stream.size() - at);
+        std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), count, out.begin());
+        at += count;
+        return static_cast<int64_t>(count);
+      },
+      size,
+      [&pieces](std::span<const uint8_t> piece) {
+        pieces.insert(pieces.end(), piece.begin(), piece.end());
+        return true;
+      });
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(pieces == *whole);
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 // the same however slow the file is.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -17,6 +22,7 @@
 #include "mixer_test_support.h"
 #include "platform/sound/read_ahead_source.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/system/termination_signals.h"
 
 namespace platform {
 namespace {
@@ -44,11 +50,26 @@ class Gate {
   }
   void Pass() {
     std::unique_lock lock(lock_);
+    ++held_;
     if (!timedOut_ && !opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; })) timedOut_ = true;
+    --held_;
   }
   bool TimedOut() {
     std::lock_guard lock(lock_);
     return timedOut_;
+  }
+  // Reads and seeks held now.
+  int Held() {
+    std::lock_guard lock(lock_);
+    return held_;
+  }
+  // Waits (five seconds at most) until `count` are held.
+  bool WaitUntilHeld(int count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Held() != count && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Held() == count;
   }
 
  private:
@@ -56,15 +77,18 @@ class Gate {
   std::condition_variable opened_;
   bool open_ = true;
   bool timedOut_ = false;
+  int held_ = 0;
 };
 
 // A reader that passes the gate (and waits `delay`) before each read or
-// seek, and counts those made on the thread that mixes.
+// seek, and counts those made on the thread that mixes. It holds a share of
+// the gate: a reader left behind in it by a mixer that is gone still finds
+// it when it opens.
 class GatedReader final : public SampleReader {
  public:
-  GatedReader(std::unique_ptr<SampleReader> inner, Gate& gate, std::chrono::microseconds delay,
+  GatedReader(std::unique_ptr<SampleReader> inner, std::shared_ptr<Gate> gate, std::chrono::microseconds delay,
               std::thread::id mixing, std::atomic<int>& onMixingThread)
-      : inner_(std::move(inner)), gate_(gate), delay_(delay), mixing_(mixing), onMixingThread_(onMixingThread) {}
+      : inner_(std::move(inner)), gate_(std::move(gate)), delay_(delay), mixing_(mixing), onMixingThread_(onMixingThread) {}
 
   int Read(float* stereo, int frames) override {
     Enter();
@@ -78,12 +102,12 @@ class GatedReader final : public SampleReader {
  private:
   void Enter() {
     if (std::this_thread::get_id() == mixing_) onMixingThread_.fetch_add(1);
-    gate_.Pass();
+    gate_->Pass();
     if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
   }
 
   std::unique_ptr<SampleReader> inner_;
-  Gate& gate_;
+  std::shared_ptr<Gate> gate_;
   std::chrono::microseconds delay_;
   std::thread::id mixing_;
   std::atomic<int>& onMixingThread_;
@@ -91,7 +115,7 @@ class GatedReader final : public SampleReader {
 
 class ReadAheadTest : public ::testing::Test {
  protected:
-  Gate gate;  // before the mixer: the readers it wraps go with the mixer
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
   std::atomic<int> readsWhileMixing{0};
   HandleRegistry handles;
   SoundMixer mixer{handles, kRate};
@@ -102,9 +126,10 @@ class ReadAheadTest : public ::testing::Test {
                                            readsWhileMixing);
     });
   }
-  int LoadStreamed(const std::vector<uint8_t>& file) {
-    mixer.SetLoadOptions(SoundStorage::Streamed, true);
-    return mixer.LoadFromMemory(file.data(), file.size());
+  int LoadStreamed(const std::vector<uint8_t>& file) { return LoadStreamed(mixer, file); }
+  static int LoadStreamed(SoundMixer& into, const std::vector<uint8_t>& file) {
+    into.SetLoadOptions(SoundStorage::Streamed, true);
+    return into.LoadFromMemory(file.data(), file.size());
   }
 };
 
@@ -215,7 +240,7 @@ TEST_F(ReadAheadTest, WhileTheMusicsFileBlocksTheDeviceHearsTheOtherSoundsAndThe
   ASSERT_TRUE(hearMusic(4 * kRate));
   EXPECT_EQ(heard.First(), 0) << "the music starts at its start";
 
-  gate.Close();
+  gate->Close();
   // More than the read-ahead holds: the music runs dry and stays silent,
   // and every block still comes back with the effect in it.
   int heardWhileClosed = 0;
@@ -229,10 +254,10 @@ TEST_F(ReadAheadTest, WhileTheMusicsFileBlocksTheDeviceHearsTheOtherSoundsAndThe
     }
   }
   EXPECT_LE(heardWhileClosed, ReadAheadSource::kBufferFrames + ReadAheadSource::kPieceFrames);
-  EXPECT_FALSE(gate.TimedOut()) << "the mix waited for the blocked file";
+  EXPECT_FALSE(gate->TimedOut()) << "the mix waited for the blocked file";
   const int lastBeforeOpening = heard.Last();
 
-  gate.Open();
+  gate->Open();
   ASSERT_TRUE(hearMusic(2 * kRate)) << "the music does not come back";
   EXPECT_GT(heard.Last(), lastBeforeOpening);
   EXPECT_EQ(readsWhileMixing.load(), 0) << "the mixing thread read the music's file";
@@ -249,7 +274,7 @@ TEST_F(ReadAheadTest, AFileThatBlocksHoldsUpOnlyItsOwnSoundAndTheOtherMusicPlays
     return std::make_unique<GatedReader>(std::move(reader), gate, std::chrono::microseconds(0),
                                          std::this_thread::get_id(), readsWhileMixing);
   });
-  gate.Close();
+  gate->Close();
   const int stuck = LoadStreamed(CountingWav(40 * kRate, kRate));
   const int music = LoadStreamed(CountingWav(40 * kRate, kRate));
   ASSERT_GT(stuck, 0) << mixer.LastError();
@@ -272,9 +297,52 @@ TEST_F(ReadAheadTest, AFileThatBlocksHoldsUpOnlyItsOwnSoundAndTheOtherMusicPlays
   }
   EXPECT_GE(got, 3 * ReadAheadSource::kBufferFrames) << "the music stopped with the other sound's file";
   EXPECT_EQ(heard.First(), 0);
-  gate.Open();
-  EXPECT_FALSE(gate.TimedOut());
+  gate->Open();
+  EXPECT_FALSE(gate->TimedOut());
   EXPECT_EQ(readsWhileMixing.load(), 0) << "the mixing thread read a file";
+}
+
+// Four files that never answer hold four readers in their reads: a fifth
+// streamed sound still plays, and the mixer ends without waiting for them,
+// leaving them behind in their reads (they end by themselves once the
+// reads return).
+TEST_F(ReadAheadTest, FilesThatNeverAnswerHoldOnlyTheirOwnSoundsAndEndingLeavesTheirReadersBehind) {
+  auto ending = std::make_unique<SoundMixer>(handles, kRate);
+  ending->SetRenderWaitsForFiles(false);
+  int wrapped = 0;
+  ending->WrapStreamReaders([&](std::unique_ptr<SampleReader> reader) -> std::unique_ptr<SampleReader> {
+    if (++wrapped > 4) return reader;
+    return std::make_unique<GatedReader>(std::move(reader), gate, std::chrono::microseconds(0),
+                                         std::this_thread::get_id(), readsWhileMixing);
+  });
+  gate->Close();
+  int music = -1;
+  for (int i = 0; i < 5; ++i) {
+    music = LoadStreamed(*ending, CountingWav(40 * kRate, kRate));
+    ASSERT_GT(music, 0) << ending->LastError();
+    ending->Play(music, PlayMode::Loop, true);
+  }
+  ASSERT_TRUE(gate->WaitUntilHeld(4));
+
+  HeardFrames heard;
+  std::vector<float> stereo(2 * kBlock), left(kBlock);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int got = 0;
+  while (got < 3 * ReadAheadSource::kBufferFrames && std::chrono::steady_clock::now() < deadline) {
+    ending->Render(stereo.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) left[i] = stereo[2 * i];
+    int sounding = 0;
+    ASSERT_TRUE(heard.Add(left, sounding));
+    got += sounding;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(got, 3 * ReadAheadSource::kBufferFrames) << "the fifth sound waited for a reader";
+
+  ending.reset();
+  EXPECT_EQ(gate->Held(), 4) << "ending waited for the reads that never answer";
+  EXPECT_FALSE(gate->TimedOut());
+  gate->Open();
+  EXPECT_TRUE(gate->WaitUntilHeld(0));
 }
 
 // ---- An offline mix ----
@@ -327,6 +395,67 @@ TEST_F(ReadAheadTest, AnOfflineMixPlaysAStreamedSoundAsTheSameSoundInMemoryFrame
     EXPECT_EQ(mixer.CurrentTimeMs(streamed), memory.CurrentTimeMs(decoded)) << "step " << i;
     EXPECT_EQ(mixer.IsPlaying(streamed), memory.IsPlaying(decoded)) << "step " << i;
   }
+}
+
+// In a child process: ends it with a failure when `holds` is false.
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "not so: %s\n", what);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// The music's file never answers: the offline mix waits for it (it does not
+// go on without the music) until a termination signal comes, and then
+// returns at once, the music silent, so the program can end. Once the file
+// answers, the music plays from where it stood.
+TEST(OfflineMixSignalTest, AMixWaitingForAFileThatNeverAnswersReturnsOnceASignalCame) {
+  EXPECT_EXIT(
+      {
+        for (int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
+        InstallTerminationHandlers();
+        auto gate = std::make_shared<Gate>();
+        std::atomic<int> readsWhileMixing{0};
+        HandleRegistry handles;
+        SoundMixer mixer(handles, kRate);
+        // Reads are counted on this thread, which mixes after the signal.
+        mixer.WrapStreamReaders([&](std::unique_ptr<SampleReader> reader) -> std::unique_ptr<SampleReader> {
+          return std::make_unique<GatedReader>(std::move(reader), gate, std::chrono::microseconds(0),
+                                               std::this_thread::get_id(), readsWhileMixing);
+        });
+        gate->Close();
+        mixer.SetLoadOptions(SoundStorage::Streamed, true);
+        const std::vector<uint8_t> wav = CountingWav(4 * kRate, kRate);
+        const int music = mixer.LoadFromMemory(wav.data(), wav.size());
+        Require(music > 0, "the music loads");
+        mixer.Play(music, PlayMode::Loop, true);
+
+        std::vector<float> stereo(2 * kBlock, 1.0f);
+        std::promise<void> rendered;
+        std::future<void> done = rendered.get_future();
+        std::thread render([&] {
+          mixer.Render(stereo.data(), kBlock);
+          rendered.set_value();
+        });
+        Require(gate->WaitUntilHeld(1), "a read is held");
+        Require(done.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout,
+                "the mix went on without the music's frames");
+        raise(SIGTERM);
+        // Not joined should it hang: the child's end takes the thread with it.
+        Require(done.wait_for(std::chrono::seconds(2)) == std::future_status::ready,
+                "the mix still waits after the signal");
+        render.join();
+        for (int i = 0; i < kBlock; ++i) Require(CountingFrameOf(stereo[2 * i]) < 0, "only silence was mixed");
+
+        ForgetTerminationRequest();
+        gate->Open();
+        const std::vector<float> left = testing::RenderLeft(mixer, kBlock);
+        Require(CountingFrameOf(left[0]) == 0 && CountingFrameOf(left[kBlock - 1]) == kBlock - 1,
+                "the music plays from its start once its file answers");
+        Require(readsWhileMixing.load() == 0, "the mixing thread read the file");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
