@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "signal_child.h"
 #include "interpreter/variable_ids.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
@@ -184,13 +185,7 @@ TEST_F(VariableCommandTest, ASignalStopsALongRangeBetweenItsVariables) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     EXPECT_EXIT(
         {
-          const auto require = [](bool holds, const char* what) {
-            if (holds) return;
-            std::fprintf(stderr, "not so: %s\n", what);
-            _exit(1);
-          };
-          for (const int each : {SIGINT, SIGTERM, SIGHUP}) ::signal(each, SIG_DFL);
-          platform::InstallTerminationHandlers();
+          TakeTerminationHandlersAfresh();
           int asked = 0;
           platform::WatchSteps([&asked, signal](platform::StoppableWork work) {
             if (work == platform::StoppableWork::EventCommand && ++asked == 1000) raise(signal);
@@ -200,10 +195,10 @@ TEST_F(VariableCommandTest, ASignalStopsALongRangeBetweenItsVariables) {
           SetVariableRange(script, V(0), INT32_MAX, 7, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
           SetVariable(script, V(99'999), 5, 0, VariableFlags(ASSIGN_SET, CALC_ADD));
           RunGeneral(script.Build());
-          require(g_variables.GetNumber(V(999)) == 7, "the variables before the signal are set");
-          require(g_variables.GetNumber(V(1000)) == 0, "the range stops at the signal");
-          require(g_variables.GetNumber(V(99'999)) == 0, "the next command does not run");
-          require(g_stopFrame == 1, "the frame stops");
+          RequireInChild(g_variables.GetNumber(V(999)) == 7, "the variables before the signal are set");
+          RequireInChild(g_variables.GetNumber(V(1000)) == 0, "the range stops at the signal");
+          RequireInChild(g_variables.GetNumber(V(99'999)) == 0, "the next command does not run");
+          RequireInChild(g_stopFrame == 1, "the frame stops");
           platform::EndByTerminationSignal();
           _exit(0);
         },

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "signal_child.h"
 #include "picture_fixture.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
@@ -83,23 +84,17 @@ TEST_F(PictureShowTest, ARangeAroundManyPicturesKeepsEachInItsPlace) {
 TEST_F(PictureShowTest, ASignalStopsAWideRangeBetweenItsPictures) {
   EXPECT_EXIT(
       {
-        const auto require = [](bool holds, const char* what) {
-          if (holds) return;
-          std::fprintf(stderr, "not so: %s\n", what);
-          _exit(1);
-        };
-        for (const int each : {SIGINT, SIGTERM, SIGHUP}) ::signal(each, SIG_DFL);
-        platform::InstallTerminationHandlers();
+        TakeTerminationHandlersAfresh();
         ShowPictures(500, 500, "<SQUARE>", Args(), true);
         int asked = 0;
         platform::WatchSteps([&asked](platform::StoppableWork work) {
           if (work == platform::StoppableWork::EventCommand && ++asked == 100) raise(SIGTERM);
         });
         ShowPictures(1, 20'000, "<SQUARE>", Args(), true);
-        require(!Picture(100).erased && !Picture(100).hidden, "the pictures before the signal are shown");
-        require(Picture(101).erased, "the rest is left erased");
-        require(!Picture(500).erased, "a picture shown before stays");
-        require(g_stopFrame == 1, "the frame stops");
+        RequireInChild(!Picture(100).erased && !Picture(100).hidden, "the pictures before the signal are shown");
+        RequireInChild(Picture(101).erased, "the rest is left erased");
+        RequireInChild(!Picture(500).erased, "a picture shown before stays");
+        RequireInChild(g_stopFrame == 1, "the frame stops");
         platform::EndByTerminationSignal();
         _exit(0);
       },
