@@ -157,7 +157,7 @@ TEST(ReadAheadSource, APlayingVoicesBufferHoldsItsWholeSizeAfterAFill) {
   auto status = std::make_shared<VoiceStatus>();
   ReadAheadSource source(std::make_unique<FrameNumberReader>(), kSoundFrames, status);
   source.SetWanted(true);
-  for (int fills = 0; source.Fill() && fills < 100; ++fills) {
+  for (int fills = 0; source.FillIfFree() && fills < 100; ++fills) {
   }
   EXPECT_EQ(status->bufferBytes.load(), int64_t{kWholeBuffer} * 2 * static_cast<int64_t>(sizeof(float)));
   std::vector<float> stereo(2 * 2 * kWholeBuffer, -1.0f);
