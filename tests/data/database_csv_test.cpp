@@ -93,7 +93,10 @@ class CsvExportSwapTest
 };
 
 TEST_P(CsvExportSwapTest, NothingOutsideIsTouched) {
-  const auto& [path, swap, walk] = GetParam();
+  const auto& param = GetParam();
+  const auto& path = std::get<0>(param);
+  const auto& swap = std::get<1>(param);
+  const auto& walk = std::get<2>(param);
   testing_support::ExpectOutsideUntouchedAtEachStep(
       swap, walk, [&exported = path, walk](testing_support::SwapScene& scene) {
         g_vizuFolder = scene.Game().string() + "/";

@@ -261,7 +261,10 @@ class SwappedCommandTest
 };
 
 TEST_P(SwappedCommandTest, NothingOutsideIsTouched) {
-  const auto& [command, swap, walk] = GetParam();
+  const auto& param = GetParam();
+  const auto& command = std::get<0>(param);
+  const auto& swap = std::get<1>(param);
+  const auto& walk = std::get<2>(param);
   const std::string gameFolder = g_vizuFolder;
   testing_support::ExpectOutsideUntouchedAtEachStep(
       swap, walk, [this, &command, walk](testing_support::SwapScene& scene) {

@@ -336,7 +336,9 @@ class MergeSwapTest
     : public ::testing::TestWithParam<std::tuple<testing_support::FolderSwap, platform::LinkWalk>> {};
 
 TEST_P(MergeSwapTest, NothingOutsideIsTouched) {
-  const auto& [swap, walk] = GetParam();
+  const auto& param = GetParam();
+  const auto& swap = std::get<0>(param);
+  const auto& walk = std::get<1>(param);
   testing_support::ExpectOutsideUntouchedAtEachStep(swap, walk, [](testing_support::SwapScene& scene) {
     if (!scene.Swapped()) {
       const fs::path download = scene.Game() / "Data/Pic" / DOWNLOAD_FOLDER_NAME;

@@ -160,7 +160,10 @@ class DownloadDestinationSwapTest
 };
 
 TEST_P(DownloadDestinationSwapTest, NothingOutsideIsTouched) {
-  const auto& [row, swap, walk] = GetParam();
+  const auto& param = GetParam();
+  const auto& row = std::get<0>(param);
+  const auto& swap = std::get<1>(param);
+  const auto& walk = std::get<2>(param);
   testing_support::ExpectOutsideUntouchedAtEachStep(
       swap, walk, [&destination = row.destination, walk](testing_support::SwapScene& scene) {
         // As a download does: the destination first, then the body streamed

@@ -72,12 +72,12 @@ TEST_F(PictureShowTextTest, ADelayOfOneFrameShowsTheTextOneFrameLater) {
   ShowTextPictures(1, 1, "later", args);
   ASSERT_FALSE(g_pictureList.pictures.empty());
   EXPECT_FALSE(Picture(1).isText);
-  EXPECT_EQ(Picture(1).text.sourceText, "");
+  EXPECT_EQ(Picture(1).text->sourceText, "");
   UpdatePictures();  // the update of the frame that queued it
   EXPECT_FALSE(Picture(1).isText);
   UpdatePictures();
   EXPECT_TRUE(Picture(1).isText);
-  EXPECT_EQ(Picture(1).text.sourceText, "later");
+  EXPECT_EQ(Picture(1).text->sourceText, "later");
 }
 
 TEST_F(PictureShowTextTest, ADelayedTextShowKeepsItsText) {

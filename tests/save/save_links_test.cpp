@@ -166,7 +166,10 @@ class SwappedSaveTest
 };
 
 TEST_P(SwappedSaveTest, NothingOutsideIsTouched) {
-  const auto& [save, swap, walk] = GetParam();
+  const auto& param = GetParam();
+  const auto& save = std::get<0>(param);
+  const auto& swap = std::get<1>(param);
+  const auto& walk = std::get<2>(param);
   testing_support::ExpectOutsideUntouchedAtEachStep(swap, walk, [&save, walk](testing_support::SwapScene& scene) {
     g_vizuFolder = scene.Game().string() + "/";
     SetGamePathWalk(walk, scene.Hook());
