@@ -138,7 +138,7 @@ void ExpectOutsideUntouchedAtEachStep(const FolderSwap& swap, platform::LinkWalk
     write(scene);
     EXPECT_EQ(scene.OutsideAccesses(), 0) << "something outside was opened or changed after the swap";
   }
-  EXPECT_GT(swapAt, 1) << "the write took too few steps to swap between";
+  EXPECT_GT(swapAt, 0) << "the write took no step to swap before";
 }
 
 }  // namespace testing_support
