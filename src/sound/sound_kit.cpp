@@ -43,6 +43,11 @@ int32_t Load(const SoundFile& file) {
   return mixer ? mixer->Load(file) : -1;
 }
 
+std::string LastLoadError() {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer ? mixer->LastError() : std::string();
+}
+
 std::vector<uint8_t> ReadAt(const SoundFile& file, int64_t offset, size_t bytes) {
   std::vector<uint8_t> read(bytes);
   const int64_t got = file ? file->ReadAt(offset, read.data(), static_cast<int64_t>(bytes)) : 0;

@@ -30,8 +30,9 @@ void SetOptionsForKind(int32_t kind);
 // (WhyNotOpened tells which).
 SoundFile OpenFile(const std::string& path, int32_t kind);
 // A handle, or -1 when the kit cannot play the file (damaged, or of a kind
-// the kit cannot play), which goes unreported.
+// the kit cannot play, or past what it may cost): LastLoadError says why.
 int32_t Load(const SoundFile& file);
+std::string LastLoadError();
 // Up to `bytes` bytes of an opened file from `offset`; fewer at its end.
 std::vector<uint8_t> ReadAt(const SoundFile& file, int64_t offset, size_t bytes);
 int32_t SourceRate(int32_t handle);

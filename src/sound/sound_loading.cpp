@@ -7,8 +7,11 @@
 #include "catalogue/catalog_format.h"
 #include "data/data_host.h"
 #include "data/data_paths.h"
+#include "runtime/char_code_types.h"
+#include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
 #include "runtime/game_folders.h"
+#include "runtime/text_conversion.h"
 #include "runtime/vizu_ini.h"
 #include "sound/midi_library.h"
 #include "sound/sound_entries.h"
@@ -84,6 +87,19 @@ bool ReportRefusal(const std::string& reason, bool withLocation) {
   return true;
 }
 
+// A sound file the kit could not play (damaged, of a format it cannot
+// play, or past what it may cost) shows no box, as a failed load never did,
+// but its reason goes to the error log and to the running log the debug
+// window shows, where a maker looks.
+void LogKitRefusal(const std::string& path) {
+  const std::string reason = sound_kit::LastLoadError();
+  if (reason.empty()) return;
+  const std::string line = FormatCatalogText("%sを開けませんでした：%s", {path, reason});
+  LogErrorReport(GetCatalogText(LOAD_ERROR), line);
+  g_errorLogText += Utf8ToAnsi(line, GameLocaleName()) + "\r\n";
+  g_debugWindowDirty = 1;
+}
+
 }  // namespace
 
 bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
@@ -120,7 +136,10 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
     return false;
   }
   const int32_t handle = sound_kit::Load(file);
-  if (handle == -1) return false;
+  if (handle == -1) {
+    LogKitRefusal(path);
+    return false;
+  }
   handleById[static_cast<size_t>(kind)][id] = handle;
   baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
   if (kind == SOUND_SE) {
@@ -195,7 +214,10 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
   }
   if (kind == SOUND_BGM) sound_kit::MidiDeletePiece(id + 1);
   const int32_t handle = sound_kit::Load(file);
-  if (handle == -1) return;
+  if (handle == -1) {
+    LogKitRefusal(name);
+    return;
+  }
   cache[name] = handle;
   baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
   if (kind == SOUND_BGM) {

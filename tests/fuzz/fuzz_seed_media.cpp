@@ -111,19 +111,22 @@ void PutLoopTagSeeds(const fs::path& folder) {
   Put(folder, "loop_tags_fuzz", 10, WriteOggVorbis(SynthTone(ToneSpec{440.0, 0.2, 0.5}, rate), rate, OggLoop{100, 900}));
 }
 
-// Vorbis setup headers past the bounds, and within them: alone, as the
-// third header of a stream, and a stream of an encoder's chained after
-// one of them.
+// Vorbis setup headers past the bounds, and within them: alone (after a
+// byte of their channels), as the third header of a stream, and a stream of
+// an encoder's chained after one of them.
 void PutVorbisSetupSeeds(const fs::path& folder) {
   using namespace testing_support;
   int index = 0;
-  std::vector<std::vector<uint8_t>> setups = {VorbisSetupHeader({{2}}), VorbisSetupHeader({{300, 2, 1}, {81, 4, 2}})};
+  std::vector<std::vector<uint8_t>> setups = {VorbisSetupHeader({{2}}), VorbisSetupHeader({{300, 2, 1}, {81, 4, 2}}),
+                                              VorbisSetupHeader({{2, 1, 1}}, {.floor0Book = 0})};
   for (const HostileVorbisSetup& hostile : HostileVorbisSetups()) {
     // The large ones are left to the tests: a seed is best small.
-    if (hostile.books.size() <= 8) setups.push_back(VorbisSetupHeader(hostile.books));
+    if (hostile.books.size() <= 8) setups.push_back(VorbisSetupHeader(hostile.books, hostile.layout));
   }
   for (const std::vector<uint8_t>& setup : setups) {
-    Put(folder, "vorbis_setup_fuzz", ++index, setup);
+    std::vector<uint8_t> alone = {1};
+    alone.insert(alone.end(), setup.begin(), setup.end());
+    Put(folder, "vorbis_setup_fuzz", ++index, alone);
     Put(folder, "vorbis_setup_fuzz", ++index, OggVorbisStream(setup));
   }
   const int rate = 8000;

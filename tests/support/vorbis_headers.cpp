@@ -165,41 +165,66 @@ std::vector<uint8_t> CommentHeader() {
 
 }  // namespace
 
-std::vector<uint8_t> VorbisSetupHeader(const std::vector<VorbisBook>& books) {
+std::vector<uint8_t> VorbisSetupHeader(const std::vector<VorbisBook>& books, const VorbisLayout& layout) {
   if (books.empty() || books.size() > 256) throw std::invalid_argument("a setup header holds 1 to 256 books");
+  if (layout.residues.empty() || layout.residues.size() > 64)
+    throw std::invalid_argument("a setup header holds 1 to 64 residues");
   BitWriter out;
   out.PutBytes("\x05vorbis", 7);
   out.Put(static_cast<uint32_t>(books.size() - 1), 8);
   for (const VorbisBook& book : books) PutBook(out, book);
-  out.Put(0, 6);   // one time transform, of type 0
+  out.Put(0, 6);   // one time placeholder, of type 0
   out.Put(0, 16);
-  out.Put(0, 6);   // one floor of type 1 without partitions, over 128 positions
-  out.Put(1, 16);
-  out.Put(0, 5);
+  out.Put(0, 6);   // one floor
+  if (layout.floor0Book >= 0) {
+    out.Put(0, 16);  // of type 0: order, rate, bark map size, amplitude bits and offset, one book
+    out.Put(8, 8);
+    out.Put(44100, 16);
+    out.Put(256, 16);
+    out.Put(6, 6);
+    out.Put(40, 8);
+    out.Put(0, 4);
+    out.Put(static_cast<uint32_t>(layout.floor0Book), 8);
+  } else {
+    out.Put(1, 16);  // of type 1 without partitions, over 128 positions
+    out.Put(0, 5);
+    out.Put(0, 2);
+    out.Put(7, 4);
+  }
+  out.Put(static_cast<uint32_t>(layout.residues.size() - 1), 6);
+  for (const VorbisResidue& residue : layout.residues) {
+    out.Put(0, 16);  // of type 0 over nothing
+    out.Put(0, 24);
+    out.Put(0, 24);
+    out.Put(0, 24);
+    out.Put(residue.partitions - 1, 6);
+    out.Put(residue.phraseBook, 8);
+    for (uint32_t i = 0; i < residue.partitions; ++i) {
+      out.Put(i == 0 && residue.valueBook >= 0 ? 1 : 0, 3);  // the cascade's stages
+      out.Put(0, 1);
+    }
+    if (residue.valueBook >= 0) out.Put(static_cast<uint32_t>(residue.valueBook), 8);
+  }
+  out.Put(0, 6);   // one mapping of one submap
+  out.Put(0, 16);
+  out.Put(0, 1);
+  out.Put(layout.couplings.empty() ? 0 : 1, 1);
+  if (!layout.couplings.empty()) {
+    out.Put(static_cast<uint32_t>(layout.couplings.size() - 1), 8);
+    for (const auto& [magnitude, angle] : layout.couplings) {
+      out.Put(magnitude, 1);  // the bits of a stereo stream's channel numbers
+      out.Put(angle, 1);
+    }
+  }
   out.Put(0, 2);
-  out.Put(7, 4);
-  out.Put(0, 6);   // one residue of type 0 over nothing, classified by the first book
-  out.Put(0, 16);
-  out.Put(0, 24);
-  out.Put(0, 24);
-  out.Put(0, 24);
-  out.Put(0, 6);
-  out.Put(0, 8);
-  out.Put(0, 3);
-  out.Put(0, 1);
-  out.Put(0, 6);   // one mapping: one submap, no coupling
-  out.Put(0, 16);
-  out.Put(0, 1);
-  out.Put(0, 1);
-  out.Put(0, 2);
   out.Put(0, 8);
   out.Put(0, 8);
-  out.Put(0, 8);
+  out.Put(layout.mappingResidue, 8);
   out.Put(0, 6);   // one mode of short blocks
   out.Put(0, 1);
   out.Put(0, 16);
   out.Put(0, 16);
-  out.Put(0, 8);
+  out.Put(layout.modeMapping, 8);
   out.Put(1, 1);   // framing
   return out.Take();
 }
@@ -216,6 +241,29 @@ std::vector<HostileVorbisSetup> HostileVorbisSetups() {
       {"StoredValuesPastTheBound", {{65536, 8, 2}}, "lookup tables store more than 262144 values"},
       {"ABookOfNoDimension", {{2, 0}}, "codebook 0 of 0 dimensions"},
       {"ABookOfTooManyDimensions", {{4}, {2, 65, 1}}, "codebook 1 of 65 dimensions"},
+      // 64 residues, each classified in 2^16 words by one book: about 1 KB.
+      {"ResiduesOfAPhraseBookOfTwoToTheSixteenWords",
+       {{65536, 16, 1}},
+       "residue 0 of 65536 partition words",
+       {.residues = std::vector<VorbisResidue>(64, {.partitions = 2})}},
+      {"WordsOfAllResiduesPastTheBound",
+       {{4096, 2}},
+       "the residues hold more than 16384 partition words",
+       {.residues = std::vector<VorbisResidue>(5, {.partitions = 64})}},
+      {"DecodeTablesPastTheBound",
+       {{65536, 16, 1}, {65536}, {65536}, {65536}},
+       "decoding it would take",
+       {}},
+      {"APhraseBookTooSmallForItsPartitions",
+       {{2}},
+       "phrase book of 2 entries cannot name 3 partitions",
+       {.residues = {{.partitions = 3}}}},
+      {"ACascadeBookWithoutValues", {{2}, {2}}, "names book 1, which has no values",
+       {.residues = {{.valueBook = 1}}}},
+      {"AFloorBookWithoutValues", {{2}}, "floor 0 names book 0, which has no values", {.floor0Book = 0}},
+      {"AMappingOfAResidueNotThere", {{2}}, "residue 5, not both there", {.mappingResidue = 5}},
+      {"AModeOfAMappingNotThere", {{2}}, "names mapping 3", {.modeMapping = 3}},
+      {"ACouplingOfAOneChannelStream", {{2}}, "couples channels 0 and 0 of 1", {.couplings = {{0, 1}}}},
   };
 }
 

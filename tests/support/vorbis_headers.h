@@ -1,10 +1,11 @@
 #pragma once
 // Ogg Vorbis streams written bit by bit for the tests of the setup header's
-// check: a setup header of whatever codebooks a test asks for (the floor,
-// residue, mapping and mode after them the smallest the format allows), and
+// check: a setup header of whatever codebooks and residues a test asks for
+// (the floor, mapping and mode after them the smallest the format allows), and
 // a one-channel stream of the three headers and a page of short audio
 // packets, which the Vorbis library opens and decodes as silence.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -16,15 +17,39 @@ struct VorbisBook {
   int valueBits = 1;     // bits of each stored lookup value
 };
 
-std::vector<uint8_t> VorbisSetupHeader(const std::vector<VorbisBook>& books);
+// A residue of type 0 over nothing: `partitions` classified by the phrase
+// book `phraseBook`, the first partition's one cascade stage decoded by
+// `valueBook` (none when -1).
+struct VorbisResidue {
+  uint32_t partitions = 1;
+  uint32_t phraseBook = 0;
+  int valueBook = -1;
+};
 
-// Setup headers whose books are past what any real encoder writes, each
-// with the words its refusal gives. Otherwise sound: without the check the
-// Vorbis library takes them and sizes its tables (and a stack array) by them.
+// What follows the books: one floor of type 1 without partitions (of type 0
+// over `floor0Book` when it is not -1), the residues, one mapping of one
+// submap over floor 0 and `mappingResidue`, coupling channels
+// `couplings` (pairs) when any, and one mode of short blocks over
+// `modeMapping`.
+struct VorbisLayout {
+  std::vector<VorbisResidue> residues = {VorbisResidue{}};
+  int floor0Book = -1;
+  uint32_t mappingResidue = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> couplings = {};
+  uint32_t modeMapping = 0;
+};
+
+std::vector<uint8_t> VorbisSetupHeader(const std::vector<VorbisBook>& books, const VorbisLayout& layout = {});
+
+// Setup headers whose books or residues are past what any real encoder
+// writes, or that the Vorbis library refuses itself, each with the words its
+// refusal gives. Otherwise sound: without the check the library takes those
+// past the bounds and sizes its tables (and a stack array) by them.
 struct HostileVorbisSetup {
   const char* name;
   std::vector<VorbisBook> books;
   const char* refusal;
+  VorbisLayout layout = {};
 };
 std::vector<HostileVorbisSetup> HostileVorbisSetups();
 

@@ -6,6 +6,7 @@
 
 #include "platform/movie/ogg_packet_cursor.h"
 #include "platform/sound/vorbis_setup_bounds.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
@@ -28,7 +29,10 @@ class MovieVorbisDecoder final : public Decoder {
 
   bool Open(std::string& error) {
     // The track's scan checked its setup header; a track made otherwise is checked here.
-    if (!CheckVorbisSetup(track_->headers[2], error)) return false;
+    if (!CheckVorbisSetup(track_->headers[2], VorbisChannels(track_->headers[0]), error)) return false;
+    // Setting up the decoder builds its tables in one call of the library's:
+    // the stop is asked before it and after it.
+    if (Stopped(error)) return false;
     for (int i = 0; i < 3; ++i) {
       std::vector<uint8_t> header = track_->headers[i];
       ogg_packet p = AsOggPacket(header, i);
@@ -44,6 +48,7 @@ class MovieVorbisDecoder final : public Decoder {
     dspReady_ = true;
     vorbis_block_init(&dsp_, &block_);
     blockReady_ = true;
+    if (Stopped(error)) return false;
     info_.rate = track_->rate;
     info_.channels = track_->channels;
     info_.frames = track_->frames;
@@ -98,6 +103,13 @@ class MovieVorbisDecoder final : public Decoder {
   }
 
  private:
+  // True, with the reason, when the program is ending.
+  static bool Stopped(std::string& error) {
+    if (!StopBeforeStep(StoppableWork::MovieDecode)) return false;
+    error = "the movie's sound track was not set up: the program is ending";
+    return true;
+  }
+
   // False at the end of the track's packets, or at a packet too long to be sound.
   bool FeedNextPacket() {
     OggPacket packet;

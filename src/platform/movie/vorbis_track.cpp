@@ -36,7 +36,7 @@ void VorbisTrackScan::AddPage(const ogg_page& page, int64_t pageOffset) {
 
 void VorbisTrackScan::TakeHeader(OggPacket& packet) {
   // The setup header's books are checked before the library sizes its tables by them.
-  if (packet.complete && headersRead_ == 2 && !CheckVorbisSetup(packet.bytes, fault_)) {
+  if (packet.complete && headersRead_ == 2 && !CheckVorbisSetup(packet.bytes, info_.channels, fault_)) {
     broken_ = true;
     return;
   }

@@ -3,48 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
+
+#include "platform/sound/vorbis_packet_bits.h"
+#include "platform/sound/vorbis_setup_layout.h"
 
 namespace platform {
+
+using vorbis_setup::BitsOf;
+using vorbis_setup::BookShape;
+using vorbis_setup::Damaged;
+using vorbis_setup::PacketBits;
+
 namespace {
-
-// Bits of a Vorbis packet, least significant first within each byte.
-class PacketBits {
- public:
-  explicit PacketBits(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-
-  uint64_t Left() const { return bytes_.size() * uint64_t{8} - position_; }
-
-  // False, and nothing read, when fewer than `count` (at most 32) bits are left.
-  bool Read(int count, uint32_t& value) {
-    if (Left() < static_cast<uint64_t>(count)) return false;
-    value = 0;
-    for (int i = 0; i < count; ++i, ++position_) {
-      const uint32_t bit = (bytes_[position_ >> 3] >> (position_ & 7)) & 1u;
-      value |= bit << i;
-    }
-    return true;
-  }
-
-  bool Skip(uint64_t count) {
-    if (Left() < count) return false;
-    position_ += count;
-    return true;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-  uint64_t position_ = 0;
-};
-
-// Bits needed to write `value`: 0 for 0, 1 for 1, 2 for 2 and 3, ...
-int BitsOf(uint32_t value) {
-  int bits = 0;
-  while (value != 0) {
-    ++bits;
-    value >>= 1;
-  }
-  return bits;
-}
 
 // The values of a type-1 lookup table: the largest r with r^dimensions <= entries.
 int64_t LatticeValues(int64_t entries, int dimensions) {
@@ -65,7 +36,21 @@ int64_t LatticeValues(int64_t entries, int dimensions) {
   return low;
 }
 
-std::string Damaged(const std::string& what) { return "damaged Ogg Vorbis header: " + what; }
+// What the library allocates for a book, by its sources: the header's
+// book keeps a byte an entry and a word a stored value; set up for decoding,
+// a book takes 13 bytes an entry (4 more while it is built), a float a
+// lookup value, and a table of up to 256 words.
+constexpr int64_t kHeldBytesOfABook = 64;
+constexpr int64_t kHeldBytesOfAnEntry = 1;
+constexpr int64_t kBytesOfAStoredValue = 8;
+constexpr int64_t kDecodeBytesOfABook = 64 + 1024;
+constexpr int64_t kDecodeBytesOfAnEntry = 17;
+constexpr int64_t kBytesOfALookupValue = 4;
+
+void AddBookCost(VorbisSetupCost& cost, int64_t entries) {
+  cost.heldBytes += kHeldBytesOfABook + entries * kHeldBytesOfAnEntry;
+  cost.decodeBytes += kDecodeBytesOfABook + entries * kDecodeBytesOfAnEntry;
+}
 
 std::string BookName(int index) { return "codebook " + std::to_string(index); }
 
@@ -99,95 +84,118 @@ std::string SkipLengths(PacketBits& bits, int64_t entries, int index) {
   return {};
 }
 
-}  // namespace
-
-bool CheckVorbisSetup(std::span<const uint8_t> packet, std::string& error, VorbisBooks* out) {
+// Reads the codebooks at the start of a setup header into `cost` and
+// `shapes`: empty, or what is wrong with them.
+std::string ReadBooks(PacketBits& bits, VorbisSetupCost& cost, std::vector<BookShape>& shapes) {
   using Bounds = VorbisSetupBounds;
-  if (packet.size() < 7 || packet[0] != 5 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) {
-    error = Damaged("the third header is not a setup header");
-    return false;
-  }
-  PacketBits bits(packet.subspan(7));
-  VorbisBooks books;
+  VorbisBooks& books = cost.books;
   uint32_t count = 0;
   if (!bits.Read(8, count)) {
-    error = Damaged("the setup header is empty");
-    return false;
+    return Damaged("the setup header is empty");
   }
   books.count = static_cast<int>(count) + 1;
   if (books.count > Bounds::kMostBooks) {
-    error = Damaged(std::to_string(books.count) + " codebooks (at most " + std::to_string(Bounds::kMostBooks) + ")");
-    return false;
+    return Damaged(std::to_string(books.count) + " codebooks (at most " + std::to_string(Bounds::kMostBooks) + ")");
   }
   for (int index = 0; index < books.count; ++index) {
     uint32_t sync = 0, dimensions = 0, entries = 0;
     if (!bits.Read(24, sync) || !bits.Read(16, dimensions) || !bits.Read(24, entries)) {
-      error = Damaged("the setup header ends within " + BookName(index));
-      return false;
+      return Damaged("the setup header ends within " + BookName(index));
     }
     if (sync != 0x564342) {
-      error = Damaged(BookName(index) + " does not start with the codebook pattern");
-      return false;
+      return Damaged(BookName(index) + " does not start with the codebook pattern");
     }
     if (entries > Bounds::kMostEntriesInABook) {
-      error = Damaged(BookName(index) + " of " + std::to_string(entries) + " entries (at most " +
+      return Damaged(BookName(index) + " of " + std::to_string(entries) + " entries (at most " +
                       std::to_string(Bounds::kMostEntriesInABook) + ")");
-      return false;
     }
     books.entries += entries;
     books.largestBook = std::max<int64_t>(books.largestBook, entries);
     if (books.entries > Bounds::kMostEntriesInAllBooks) {
-      error = Damaged("the codebooks hold more than " + std::to_string(Bounds::kMostEntriesInAllBooks) + " entries");
-      return false;
+      return Damaged("the codebooks hold more than " + std::to_string(Bounds::kMostEntriesInAllBooks) + " entries");
     }
     if (dimensions == 0 || dimensions > static_cast<uint32_t>(Bounds::kMostDimensions)) {
-      error = Damaged(BookName(index) + " of " + std::to_string(dimensions) + " dimensions (1 to " +
+      return Damaged(BookName(index) + " of " + std::to_string(dimensions) + " dimensions (1 to " +
                       std::to_string(Bounds::kMostDimensions) + ")");
-      return false;
     }
     if (std::string fault = SkipLengths(bits, entries, index); !fault.empty()) {
-      error = std::move(fault);
-      return false;
+      return fault;
     }
 
     uint32_t lookup = 0;
     if (!bits.Read(4, lookup)) {
-      error = Damaged("the setup header ends within " + BookName(index));
-      return false;
+      return Damaged("the setup header ends within " + BookName(index));
     }
+    shapes.push_back({entries, static_cast<int>(dimensions), lookup != 0});
+    AddBookCost(cost, entries);
     if (lookup == 0) continue;
     if (lookup > 2) {
-      error = Damaged(BookName(index) + " has a lookup table of unknown type " + std::to_string(lookup));
-      return false;
+      return Damaged(BookName(index) + " has a lookup table of unknown type " + std::to_string(lookup));
     }
     books.lookupValues += int64_t{entries} * dimensions;
     if (books.lookupValues > Bounds::kMostLookupValues) {
-      error = Damaged("the codebooks' lookup tables hold more than " + std::to_string(Bounds::kMostLookupValues) +
+      return Damaged("the codebooks' lookup tables hold more than " + std::to_string(Bounds::kMostLookupValues) +
                       " values");
-      return false;
     }
     // The smallest value and the step (32 bits each), the bits of each
     // value, whether the values add up, then the values.
     uint32_t valueBits = 0;
     if (!bits.Skip(64) || !bits.Read(4, valueBits) || !bits.Skip(1)) {
-      error = Damaged("the setup header ends within " + BookName(index));
-      return false;
+      return Damaged("the setup header ends within " + BookName(index));
     }
     const int64_t stored = lookup == 1 ? LatticeValues(entries, static_cast<int>(dimensions))
                                        : int64_t{entries} * dimensions;
     books.storedValues += stored;
+    cost.heldBytes += stored * kBytesOfAStoredValue;
+    cost.decodeBytes += int64_t{entries} * dimensions * kBytesOfALookupValue;
     if (books.storedValues > Bounds::kMostStoredValues) {
-      error = Damaged("the codebooks' lookup tables store more than " + std::to_string(Bounds::kMostStoredValues) +
+      return Damaged("the codebooks' lookup tables store more than " + std::to_string(Bounds::kMostStoredValues) +
                       " values");
-      return false;
     }
     if (!bits.Skip(static_cast<uint64_t>(stored) * (valueBits + 1))) {
-      error = Damaged("the setup header ends within " + BookName(index) + "'s lookup table");
-      return false;
+      return Damaged("the setup header ends within " + BookName(index) + "'s lookup table");
     }
   }
-  if (out != nullptr) *out = books;
+  return {};
+}
+
+}  // namespace
+
+bool CheckVorbisSetup(std::span<const uint8_t> packet, int channels, std::string& error, VorbisSetupCost* out) {
+  if (packet.size() < 7 || packet[0] != 5 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) {
+    error = Damaged("the third header is not a setup header");
+    return false;
+  }
+  if (channels < 1) {
+    error = Damaged("the stream has no channels");
+    return false;
+  }
+  PacketBits bits(packet.subspan(7));
+  VorbisSetupCost cost;
+  std::vector<BookShape> shapes;
+  if (std::string fault = ReadBooks(bits, cost, shapes); !fault.empty()) {
+    error = std::move(fault);
+    return false;
+  }
+  if (std::string fault = vorbis_setup::ReadLayout(bits, shapes, channels, cost); !fault.empty()) {
+    error = std::move(fault);
+    return false;
+  }
+  if (cost.decodeBytes > VorbisSetupBounds::kMostBytesToDecode) {
+    error = Damaged("decoding it would take " + std::to_string(cost.decodeBytes >> 10) + " KiB (at most " +
+                    std::to_string(VorbisSetupBounds::kMostBytesToDecode >> 10) + " KiB)");
+    return false;
+  }
+  if (out != nullptr) *out = cost;
   return true;
+}
+
+int VorbisChannels(std::span<const uint8_t> identification) {
+  // The type and "vorbis", the version (32 bits, 0), then the channels.
+  if (identification.size() < 12 || identification[0] != 1 ||
+      std::memcmp(identification.data() + 1, "vorbis", 6) != 0)
+    return 0;
+  return identification[11];
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // picture keeps the frame shown before the seek while the decoding catches
 // up over the next frames, it never shows a frame on the way, and a
 // termination signal stops a long decode or a movie's opening between two
-// of its steps.
+// of its steps, and before and after its sound track's decoder is set up.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/movie/movie_player.h"
+#include "platform/movie/movie_vorbis_decoder.h"
 #include "platform/movie/theora_stream.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
@@ -203,6 +204,33 @@ TEST(MovieDecodeSignalTest, AMoviesOpeningStopsBetweenPagesOnceASignalCame) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The library sets up a track's decoder in one call: a signal that came
+// before it, or during it, ends the opening there.
+TEST(MovieDecodeSignalTest, ASoundTracksSetUpStopsBeforeAndAfterTheLibrarysCall) {
+  for (int step : {1, 2}) {
+    EXPECT_EXIT(
+        {
+          render_testing::MovieLayout layout;
+          layout.width = 32;
+          layout.height = 32;
+          layout.frameColours.assign(5, 0x808080);
+          layout.soundRate = 22050;
+          layout.sound.assign(11025, 0.25f);
+          const auto source = MovieSourceOfBytes(render_testing::EncodeTheoraMovie(layout));
+          std::string error;
+          std::shared_ptr<const VorbisTrack> track;
+          Require(TheoraStream::Open(source, error, &track) != nullptr && track != nullptr, "the movie opens");
+          Require(OpenMovieVorbisDecoder(source, track, error) != nullptr, "the track opens without a signal");
+          RaiseAtStep(step);
+          Require(OpenMovieVorbisDecoder(source, track, error) == nullptr, "the set-up stopped");
+          Require(error.find("the program is ending") != std::string::npos, "the reason says it was stopped");
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "stopped at step " << step;
+  }
 }
 
 }  // namespace

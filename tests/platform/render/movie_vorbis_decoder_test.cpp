@@ -143,7 +143,7 @@ TEST(MovieVorbisDecoder, ALongTrackIsReadFromTheMoviesFileAsItPlays) {
 class HostileSetupInAMovie : public ::testing::TestWithParam<testing_support::HostileVorbisSetup> {};
 
 TEST_P(HostileSetupInAMovie, IsRefusedByNameAndThePicturePlaysWithoutSound) {
-  const Bytes movie = MovieWithTone(1, false, testing_support::VorbisSetupHeader(GetParam().books));
+  const Bytes movie = MovieWithTone(1, false, testing_support::VorbisSetupHeader(GetParam().books, GetParam().layout));
   // The track's scan refuses the header, naming what is past the bounds.
   VorbisTrackScan scan(render_testing::kSoundTrackSerial);
   ogg_sync_state sync;
@@ -184,7 +184,7 @@ TEST_P(HostileSetupInAMovie, IsRefusedByTheTracksDecoder) {
   ASSERT_TRUE(TheoraStream::Open(source, error, &track)) << error;
   ASSERT_TRUE(track);
   auto hostile = std::make_shared<VorbisTrack>(*track);
-  hostile->headers[2] = testing_support::VorbisSetupHeader(GetParam().books);
+  hostile->headers[2] = testing_support::VorbisSetupHeader(GetParam().books, GetParam().layout);
   EXPECT_FALSE(OpenMovieVorbisDecoder(source, hostile, error));
   EXPECT_NE(error.find(GetParam().refusal), std::string::npos) << error;
 }
