@@ -7,6 +7,7 @@
 #include <string>
 
 #include "builder/sound_writer.h"
+#include "runtime/error_log.h"
 #include "runtime/vizu_ini.h"
 #include "sound/midi_library.h"
 #include "sound/sound_entries.h"
@@ -35,6 +36,12 @@ TEST(SoundFileNames, MidiAndImageNamesAreFoundOnlyInTheirTwoSpellings) {
   EXPECT_TRUE(sound_entries::HasImageName("a.PNG.ogg"));
   EXPECT_TRUE(sound_entries::HasImageName("b.jpg"));
   EXPECT_FALSE(sound_entries::HasImageName("c.Png"));
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 class SoundLoadingTest : public SoundManagerTest {
@@ -184,6 +191,23 @@ TEST_F(SoundLoadingTest, AFailedLoadByNameIsCachedWithHandle0AndNotReadAgain) {
   EXPECT_EQ(sound_kit::FilesRead(), reads);
   EXPECT_EQ(g_soundCaches[1]["Data/broken.ogg"], 0);
   EXPECT_EQ(Reports(), 0);
+}
+
+// The kit's refusal shows no box, as a failed load never did, but says why
+// in the error log and the running log the debug window shows.
+TEST_F(SoundLoadingTest, AFileTheKitCannotPlayIsLoggedWithTheKitsReasonWithoutABox) {
+  PutSound("broken.ogg", std::vector<uint8_t>(64, 7));
+  Entry(SOUND_BGM, 1, "broken.ogg");
+  g_errorLogText.clear();
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_BGM, 1));
+  g_soundManager.LoadFile(SOUND_SE, 21, "broken.ogg");
+  EXPECT_EQ(Reports(), 0);
+  std::ifstream log(game_.path() / "Vizu_ErrorLog.txt");
+  const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  for (const std::string& text : {logged, g_errorLogText}) {
+    EXPECT_NE(text.find("Data/broken.ogg"), std::string::npos) << text;
+    EXPECT_EQ(CountOf(text, "not a sound file the kit can play"), 2) << text;
+  }
 }
 
 TEST_F(SoundLoadingTest, LoadingByNameWarnsOfImagesAndReportsMissingFiles) {

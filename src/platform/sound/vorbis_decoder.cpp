@@ -70,6 +70,7 @@ class VorbisDecoder final : public Decoder {
       for (int i = 0; i < comments->comments; ++i)
         ReadLoopTagComment(std::string_view(comments->user_comments[i], comments->comment_lengths[i]), info_.tags);
     }
+    DropComments();
     return true;
   }
 
@@ -97,6 +98,18 @@ class VorbisDecoder final : public Decoder {
   bool Seek(int64_t frame) override { return ov_pcm_seek(&vorbis_, frame) == 0; }
 
  private:
+  // The reader keeps every link's comments for as long as it is open, and
+  // nothing but the loop tags is read from them: they are let go once read
+  // (a cover picture among them can take megabytes).
+  void DropComments() {
+    for (long link = 0; link < ov_streams(&vorbis_); ++link) {
+      if (vorbis_comment* comments = ov_comment(&vorbis_, static_cast<int>(link))) {
+        vorbis_comment_clear(comments);
+        vorbis_comment_init(comments);
+      }
+    }
+  }
+
   WatchedFile file_;
   OggVorbis_File vorbis_{};
   bool open_ = false;
