@@ -1,6 +1,7 @@
 #include "platform/sound/vorbis_setup_layout.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace platform::vorbis_setup {
 namespace {
@@ -58,19 +59,18 @@ class LayoutReader {
       if (!bits_.Read(16, type)) return Ends("the time placeholders");
       if (type != 0) return Damaged("a time placeholder of type " + std::to_string(type));
     }
-    std::string fault;
-    if (!ReadCount(bits_, cost_.floors)) return Ends("the floors");
-    for (int i = 0; i < cost_.floors && fault.empty(); ++i) fault = ReadFloor(i);
-    if (!fault.empty()) return fault;
-    if (!ReadCount(bits_, cost_.residues)) return Ends("the residues");
-    for (int i = 0; i < cost_.residues && fault.empty(); ++i) fault = ReadResidue(i);
-    if (!fault.empty()) return fault;
-    if (!ReadCount(bits_, cost_.mappings)) return Ends("the mappings");
-    for (int i = 0; i < cost_.mappings && fault.empty(); ++i) fault = ReadMapping(i);
-    if (!fault.empty()) return fault;
-    if (!ReadCount(bits_, cost_.modes)) return Ends("the modes");
-    for (int i = 0; i < cost_.modes && fault.empty(); ++i) fault = ReadMode(i);
-    if (!fault.empty()) return fault;
+    using Part = std::string (LayoutReader::*)(int);
+    const std::tuple<const char*, int&, Part> parts[] = {
+        {"the floors", cost_.floors, &LayoutReader::ReadFloor},
+        {"the residues", cost_.residues, &LayoutReader::ReadResidue},
+        {"the mappings", cost_.mappings, &LayoutReader::ReadMapping},
+        {"the modes", cost_.modes, &LayoutReader::ReadMode},
+    };
+    for (const auto& [what, count, read] : parts) {
+      if (!ReadCount(bits_, count)) return Ends(what);
+      for (int i = 0; i < count; ++i)
+        if (std::string fault = (this->*read)(i); !fault.empty()) return fault;
+    }
     uint32_t framing = 0;
     if (!bits_.Read(1, framing)) return Ends("its framing bit");
     if (framing != 1) return Damaged("the setup header's framing bit is not set");
