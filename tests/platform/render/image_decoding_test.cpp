@@ -127,6 +127,8 @@ struct UnreadCase {
   const char* chunkType;  // a chunk of four megabytes before IDAT; none: a stream that long after the last row
 };
 
+void PrintTo(const UnreadCase& c, std::ostream* out) { *out << c.name; }
+
 class PngPartsNotRead : public ::testing::TestWithParam<UnreadCase> {};
 
 TEST_P(PngPartsNotRead, AreNeverLookedAt) {
