@@ -26,34 +26,35 @@ bool HandedOver(std::string_view type) {
 
 }  // namespace
 
+PngChunkFilter::ChunkAt PngChunkFilter::LookAt(size_t at) const {
+  const size_t left = bytes_.size() - at;
+  if (left < kChunkHeaderBytes) return {ChunkAt::Handed, bytes_.size(), 0};  // a cut header: libpng waits for the rest
+  const uint8_t* header = bytes_.data() + at;
+  const uint32_t length = uint32_t{header[0]} << 24 | uint32_t{header[1]} << 16 | uint32_t{header[2]} << 8 | header[3];
+  const std::string_view type(reinterpret_cast<const char*>(header) + 4, 4);
+  if (length > kLargestChunkLength) return {ChunkAt::Handed, at + kChunkHeaderBytes, length};  // libpng refuses the length
+  const size_t end = at + std::min(kChunkHeaderBytes + size_t{length} + kChunkCrcBytes, left);
+  if (!HandedOver(type)) return {ChunkAt::Skipped, end, length};
+  if (type != "IDAT" && length > kLargestSmallChunk) {
+    // An oversized tRNS is passed over, as libpng ignores a wrong one.
+    return {(header[4] & 0x20) != 0 ? ChunkAt::Skipped : ChunkAt::TooLarge, end, length};
+  }
+  return {ChunkAt::Handed, end, length};
+}
+
 bool PngChunkFilter::FindHandedChunk(std::string& error) {
   while (at_ < bytes_.size()) {
-    if (bytes_.size() - at_ < kChunkHeaderBytes) {
-      handedEnd_ = bytes_.size();  // a cut header: libpng waits for the rest
-      return true;
-    }
-    const uint8_t* header = bytes_.data() + at_;
-    const uint32_t length = uint32_t{header[0]} << 24 | uint32_t{header[1]} << 16 | uint32_t{header[2]} << 8 | header[3];
-    const std::string_view type(reinterpret_cast<const char*>(header) + 4, 4);
-    if (length > kLargestChunkLength) {
-      handedEnd_ = at_ + kChunkHeaderBytes;  // libpng refuses the length
-      return true;
-    }
-    const size_t whole = kChunkHeaderBytes + size_t{length} + kChunkCrcBytes;
-    const size_t left = bytes_.size() - at_;
-    if (!HandedOver(type)) {
-      at_ += std::min(whole, left);
+    const ChunkAt chunk = LookAt(at_);
+    if (chunk.kind == ChunkAt::Skipped) {
+      at_ = chunk.end;
       continue;
     }
-    if (type != "IDAT" && length > kLargestSmallChunk) {
-      if ((header[4] & 0x20) != 0) {  // an oversized tRNS: libpng ignores a wrong one
-        at_ += std::min(whole, left);
-        continue;
-      }
-      error = "damaged PNG: a " + std::string(type) + " chunk of " + std::to_string(length) + " bytes";
+    if (chunk.kind == ChunkAt::TooLarge) {
+      const std::string_view type(reinterpret_cast<const char*>(bytes_.data()) + at_ + 4, 4);
+      error = "damaged PNG: a " + std::string(type) + " chunk of " + std::to_string(chunk.length) + " bytes";
       return false;
     }
-    handedEnd_ = at_ + std::min(whole, left);
+    handedEnd_ = chunk.end;
     return true;
   }
   return true;
@@ -66,9 +67,16 @@ bool PngChunkFilter::Next(std::span<const uint8_t>& piece, std::string& error) {
     piece = {};
     return true;
   }
-  const size_t end = std::min(handedEnd_, at_ + pieceBytes_);
-  piece = bytes_.subspan(at_, end - at_);
-  at_ = end;
+  // Chunks handed over one after another go in one piece, so that a file of
+  // many small chunks costs no more calls than one of a few large ones.
+  const size_t start = at_;
+  while (handedEnd_ - start < pieceBytes_ && handedEnd_ < bytes_.size()) {
+    const ChunkAt next = LookAt(handedEnd_);
+    if (next.kind != ChunkAt::Handed) break;
+    handedEnd_ = next.end;
+  }
+  at_ = std::min(handedEnd_, start + pieceBytes_);
+  piece = bytes_.subspan(start, at_ - start);
   return true;
 }
 

@@ -29,6 +29,13 @@ class PngChunkFilter {
   bool Next(std::span<const uint8_t>& piece, std::string& error);
 
  private:
+  // What stands at `at`, a chunk's start, and where it ends (within the file).
+  struct ChunkAt {
+    enum Kind { Handed, Skipped, TooLarge } kind;
+    size_t end;
+    uint32_t length;  // as its header says
+  };
+  ChunkAt LookAt(size_t at) const;
   // At a chunk's start: passes over the chunks that are not handed over and
   // marks the next one that is (or the file's end) as the current one.
   bool FindHandedChunk(std::string& error);
