@@ -8,16 +8,24 @@
 //   routines, each in one strip unless named otherwise (its whole-image
 //   reader took 1.4 to 2.2 times the image): the image plus at most one tile
 //   or a few rows.
+// - BM_PngChunkBesideTheImage: the time of decoding a 1 x 1 PNG that holds
+//   one unknown chunk of 16 MiB beside a legitimate PNG of the same file size
+//   (a 2048 x 2048 RGBA picture stored unpacked). Goal: "x_legit", the
+//   hostile file's time over the legitimate one's, well below 1 (libpng
+//   held the chunk whole, growing its buffer a piece at a time: about 1.5 on
+//   an idle machine, and in the square of the chunk's size).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "peak_memory.h"
 #include "platform/image/image_decoder.h"
+#include "test_images.h"
 #include "test_tiffs.h"
 
 namespace {
@@ -112,5 +120,46 @@ void BM_TiffLayoutPeak(benchmark::State& state) {
 
 // Arguments: the image's side, then the layout (ConvertedLayouts).
 BENCHMARK(BM_TiffLayoutPeak)->ArgsProduct({{4096}, {0, 1, 2, 3, 4, 5, 6}})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double DecodeSeconds(const render_testing::Bytes& file, bool& decoded) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  decoded = platform::DecodeImage(file, error).has_value();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PngChunkBesideTheImage(benchmark::State& state) {
+  constexpr int kSide = 2048;
+  render_testing::PngLayout hostile;
+  hostile.colourType = 2, hostile.samples = {1, 2, 3};
+  hostile.extraChunks.emplace_back("vpAg", render_testing::Bytes(size_t{16} << 20, 0));
+  const render_testing::Bytes hostileFile = render_testing::EncodePng(hostile);
+  render_testing::PngLayout legit;
+  legit.width = legit.height = kSide, legit.colourType = 6, legit.zlibLevel = 0;
+  const platform::FrameBuffer noise = render_testing::RandomImage(kSide, kSide, 5);
+  for (const uint32_t p : noise.pixels) {
+    legit.samples.insert(legit.samples.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                                               static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
+  }
+  const render_testing::Bytes legitFile = render_testing::EncodePng(legit);
+  double hostileSeconds = 0, legitSeconds = 0;
+  bool bothDecoded = true;
+  for (auto _ : state) {
+    bool decoded = false;
+    legitSeconds += DecodeSeconds(legitFile, decoded);
+    bothDecoded = bothDecoded && decoded;
+    hostileSeconds += DecodeSeconds(hostileFile, decoded);
+    bothDecoded = bothDecoded && decoded;
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["x_legit"] = hostileSeconds / std::max(legitSeconds, 1e-9);
+  state.counters["hostile_ms"] = hostileSeconds / runs * 1000;
+  state.counters["legit_ms"] = legitSeconds / runs * 1000;
+  state.counters["hostile_MB"] = static_cast<double>(hostileFile.size()) / (1 << 20);
+  state.counters["legit_MB"] = static_cast<double>(legitFile.size()) / (1 << 20);
+  state.counters["decoded"] = bothDecoded ? 1 : 0;
+}
+
+BENCHMARK(BM_PngChunkBesideTheImage)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -178,6 +178,13 @@ constexpr CatalogRow kRows[] = {
      "[Save] There are %d pictures. Only the first 32767 can be saved."},
     {"%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。",
      "Loaded %s but could not convert to image data. Suspect insufficient memory."},
+    // own wording: the same when the kit gave its reason
+    {"%s を読み込みましたが画像データにできませんでした：%s",
+     "Loaded %s but could not convert to image data: %s"},
+    // own wording: the kit's words for an image past its bound (its sides,
+    // the most a side and the most in all)
+    {"画像が大きすぎます（%s x %s ピクセル。画像は一辺 %s ピクセル、全体で %s ピクセルまでです）",
+     "image is too large (%s x %s pixels, more than an image may have: %s a side and %s in all)"},
     {"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません",
      "Cannot find System DB Type %d-%d:%s"},
     {"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",

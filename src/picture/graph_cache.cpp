@@ -85,12 +85,12 @@ bool LoadGraphCached(int32_t across, int32_t down, int32_t pixelSizes, const std
   PictureHost& host = ThePictureHost();
   const std::optional<std::vector<uint8_t>> bytes = host.ReadFile(CachePath(name));
   if (!bytes) {
-    ReportOpenFailure(name);
+    if (!host.ProgramEnding()) ReportOpenFailure(name);
     return false;
   }
   const int32_t image = host.MakeImage(*bytes);
   if (image == -1) {
-    ReportNoImage(name);
+    if (!host.ProgramEnding()) ReportNoImage(name);
     return false;
   }
   if (pixelSizes == 1) {
@@ -158,6 +158,7 @@ int32_t LoadGraphDivided(int32_t across, int32_t down, std::vector<int32_t>* cel
   // give the same image here: the bytes are the file's.
   const int32_t image = host.MakeImage(*bytes);
   if (image == -1) {
+    if (host.ProgramEnding()) return -1;
     ReportError(true, FormatCatalogText("【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。", {name}), "",
                 TheDataHost().BuildErrorLocation());
     return -1;

@@ -30,7 +30,7 @@ int32_t MaskOf(const std::string& name) {
   const std::string path = name.rfind("<<", 0) == 0 ? name : g_dataPath + name;
   const int32_t mask = ThePictureHost().LoadMaskFile(path);
   masks[name] = mask;
-  if (mask == -1) {
+  if (mask == -1 && !ThePictureHost().ProgramEnding()) {
     ReportError(true, GetCatalogText("■LoadGraphic error:以下のファイルが見つかりません"),
                 UnreadFileText(ThePictureHost(), name),
                 GetCatalogText("ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));

@@ -35,15 +35,18 @@ int32_t MakeGraphic(const std::string& path) {
   PictureHost& host = ThePictureHost();
   const PictureHost::MediaLoad load = host.LoadMediaFile(path, g_testPlay == 1 && !HasMovieExtension(path));
   if (load.handle != -1) return load.handle;
+  if (host.ProgramEnding()) return -1;
   if (!load.read) {
     ReportError(true, GetCatalogText(kLoadErrorTitle),
                 UnreadFileText(host, FormatCatalogText("%s が見つかりません", {path})),
                 TheDataHost().BuildErrorLocation());
     return -1;
   }
-  std::string detail =
-      FormatCatalogText("%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", {path});
-  if (!load.reason.empty()) detail += " (" + load.reason + ")";
+  // Want of memory is only guessed at when the kit gave no reason.
+  const std::string detail =
+      load.reason.empty()
+          ? FormatCatalogText("%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", {path})
+          : FormatCatalogText("%s を読み込みましたが画像データにできませんでした：%s", {path, ImageReasonText(load.reason)});
   ReportError(true, GetCatalogText(kLoadErrorTitle), detail, TheDataHost().BuildErrorLocation());
   return -1;
 }

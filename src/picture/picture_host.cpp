@@ -1,9 +1,12 @@
 #include "picture/picture_host.h"
 
+#include "catalogue/catalog_format.h"
 #include "data/file_refusal.h"
+#include "platform/image/image_decoder.h"
 #include "platform/kit.h"
 #include "platform/movie/media_loader.h"
 #include "platform/render/file_reader.h"
+#include "platform/system/termination_signals.h"
 #include "runtime/error_log.h"
 
 namespace {
@@ -24,6 +27,15 @@ std::string UnreadFileText(PictureHost& host, std::string missingText) {
   return refusal.empty() ? std::move(missingText) : std::move(refusal);
 }
 
+std::string ImageReasonText(const std::string& reason) {
+  const std::optional<platform::TooLargeImage> tooLarge = platform::TooLargeImageIn(reason);
+  if (!tooLarge) return reason;
+  return FormatCatalogText(
+      "画像が大きすぎます（%s x %s ピクセル。画像は一辺 %s ピクセル、全体で %s ピクセルまでです）",
+      {std::to_string(tooLarge->width), std::to_string(tooLarge->height), std::to_string(platform::kMaxImageSide),
+       std::to_string(platform::kMaxImagePixels)});
+}
+
 void InstallPictureHost(std::unique_ptr<PictureHost> host) {
   InstalledHost() = host ? std::move(host) : std::make_unique<PictureHost>();
 }
@@ -34,6 +46,8 @@ std::optional<std::vector<uint8_t>> PictureHost::ReadFile(const std::string& pat
 }
 
 std::string PictureHost::LastFileRefusal() { return FileRefusalText(); }
+
+bool PictureHost::ProgramEnding() { return platform::TerminationRequested(); }
 
 int32_t PictureHost::MakeImage(std::span<const uint8_t> bytes) {
   if (!platform::HasKit()) return -1;

@@ -25,6 +25,10 @@ class PictureHost {
   // was read or is missing. The box says this in place of "cannot find".
   virtual std::string LastFileRefusal();
 
+  // Whether a termination signal has asked the program to end: a load it
+  // stopped is no failure, and nothing is reported of it.
+  virtual bool ProgramEnding();
+
   // --- Images. Makers give a new handle or -1.
   virtual int32_t MakeImage(std::span<const uint8_t> bytes);
   // The kit's own loader: an image or a movie, chosen by the file's first
@@ -90,5 +94,9 @@ PictureHost& ThePictureHost();
 // What a box says of a file the host did not give: `missingText`, or the
 // host's LastFileRefusal when the file is there but was refused.
 std::string UnreadFileText(PictureHost& host, std::string missingText);
+// The kit's reason for an image it did not make, in the player's language
+// where the reason is one the program words itself (an image too large),
+// else as the kit gave it.
+std::string ImageReasonText(const std::string& reason);
 // Installs `host`; nullptr goes back to the default host.
 void InstallPictureHost(std::unique_ptr<PictureHost> host);

@@ -20,6 +20,7 @@
 #include "save/save_sections.h"
 #include "save/save_snapshot.h"
 #include "test_images.h"
+#include "test_tiffs.h"
 #include "theora_fixture.h"
 #include "vorbis_headers.h"
 
@@ -222,6 +223,35 @@ void PutPngSeeds(const fs::path& folder) {
   tail.samples = {0x80};
   tail.zlibTail.assign(size_t{1} << 20, 0);
   Put(folder, "png_decoder_fuzz", 3, render_testing::EncodePng(tail));
+  // Chunks beside the image: text, a profile, an unknown one.
+  render_testing::PngLayout chunks = palette;
+  chunks.extraChunks = {{"tEXt", {'a', 0, 'b'}}, {"iCCP", {'p', 0, 0, 0x78, 0x9C, 3, 0}}, {"vpAg", {1, 2, 3}}};
+  Put(folder, "png_decoder_fuzz", 4, render_testing::EncodePng(chunks));
+}
+
+// TIFFs of the layouts the decoder reads row by row and of those it reads
+// through libtiff's conversion routines.
+void PutTiffSeeds(const fs::path& folder) {
+  using render_testing::TiffAlpha;
+  using render_testing::TiffColour;
+  using render_testing::TiffLayout;
+  const platform::FrameBuffer pixels = render_testing::RandomImage(20, 18, 3);
+  const auto with = [](auto change) {
+    TiffLayout layout;
+    change(layout);
+    return layout;
+  };
+  const TiffLayout layouts[] = {
+      with([](TiffLayout& l) { l.rowsPerStrip = 4; }),
+      with([](TiffLayout& l) { l.samples = 3, l.alpha = TiffAlpha::None, l.deflate = false; }),
+      with([](TiffLayout& l) { l.tileSide = 16, l.mirrored = true; }),
+      with([](TiffLayout& l) { l.separatePlanes = true, l.bottomUp = true, l.rowsPerStrip = 5; }),
+      with([](TiffLayout& l) { l.samples = 1, l.alpha = TiffAlpha::None, l.colour = TiffColour::Palette; }),
+      with([](TiffLayout& l) { l.samples = 3, l.alpha = TiffAlpha::None, l.colour = TiffColour::YCbCr; }),
+      with([](TiffLayout& l) { l.bitsPerSample = 16, l.samples = 2; }),
+  };
+  int n = 0;
+  for (const TiffLayout& layout : layouts) Put(folder, "tiff_decoder_fuzz", ++n, render_testing::EncodeTiff(pixels, layout));
 }
 
 }  // namespace
@@ -232,6 +262,7 @@ void PutOutsideFileSeeds(const fs::path& folder) {
   PutArchiveProbeSeeds(folder);
   PutBmpSeeds(folder);
   PutPngSeeds(folder);
+  PutTiffSeeds(folder);
   PutWavSeeds(folder);
   PutLoopTagSeeds(folder);
   PutVorbisSetupSeeds(folder);

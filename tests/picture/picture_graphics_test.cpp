@@ -1,9 +1,19 @@
 // The picture record's in-between values, and how a picture gets its
 // graphics: shared rows of the picture file cache, the division check,
-// screenshot names, movies (loop flag, volume, restarts) and refused files.
+// screenshot names, movies (loop flag, volume, restarts) and refused files:
+// their boxes in the player's language, and no box for a load a termination
+// signal stopped.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <functional>
+#include <ostream>
+
+#include "catalogue/system_language.h"
+#include "picture/graph_cache.h"
 #include "picture_fixture.h"
+#include "platform/system/step_stops.h"
+#include "signal_child.h"
 #include "theora_fixture.h"
 
 namespace {
@@ -224,5 +234,89 @@ TEST_F(PictureGraphicsTest, AnotherMovieFormatIsRefusedWithTheKitsReason) {
   EXPECT_NE(reports_[0].find("Data/intro.mp4"), std::string::npos) << reports_[0];
   EXPECT_NE(reports_[0].find("only Ogg Theora"), std::string::npos) << reports_[0];
 }
+
+// A picture past the largest image's size is refused with its reason in the
+// player's language, and no guess of want of memory when the reason is known.
+struct TooLargeRow {
+  const char* name;
+  int32_t language;
+  const char* says;
+  const char* notSaid;
+};
+
+void PrintTo(const TooLargeRow& row, std::ostream* out) { *out << row.name; }
+
+class TooLargePictureBox : public PictureGraphicsTest, public ::testing::WithParamInterface<TooLargeRow> {
+ protected:
+  void TearDown() override {
+    SetSystemLanguage(LANGUAGE_ENGLISH);
+    PictureGraphicsTest::TearDown();
+  }
+};
+
+TEST_P(TooLargePictureBox, GivesTheReasonInThePlayersLanguage) {
+  SetSystemLanguage(GetParam().language);
+  WritePng("wide.png", 20000, 8);
+  ShowPictures(1, 1, "wide.png", PictureShowArgs{}, false);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find(GetParam().says), std::string::npos) << reports_[0];
+  EXPECT_EQ(reports_[0].find(GetParam().notSaid), std::string::npos) << reports_[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, TooLargePictureBox,
+    ::testing::Values(
+        TooLargeRow{"Japanese", LANGUAGE_JAPANESE,
+                    "Data/wide.png を読み込みましたが画像データにできませんでした：画像が大きすぎます（20000 x 8 "
+                    "ピクセル。画像は一辺 16384 ピクセル、全体で 67108864 ピクセルまでです）",
+                    "メモリ不足"},
+        TooLargeRow{"English", LANGUAGE_ENGLISH,
+                    "Loaded Data/wide.png but could not convert to image data: image is too large (20000 x 8 pixels, "
+                    "more than an image may have: 16384 a side and 67108864 in all)",
+                    "insufficient memory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A termination signal that comes while a picture file is decoded stops the
+// decode: nothing is shown, and no box or log line says the file could not
+// be read, by any of the loaders. Each runs in a child process of its own.
+struct StoppedLoad {
+  const char* name;
+  std::function<bool()> load;  // true when it gave graphics
+};
+
+void PrintTo(const StoppedLoad& row, std::ostream* out) { *out << row.name; }
+
+class StoppedPictureLoad : public PictureGraphicsTest, public ::testing::WithParamInterface<StoppedLoad> {};
+
+TEST_P(StoppedPictureLoad, IsReportedAsNoFailure) {
+  WritePng("tall.png", 8, 40);
+  EXPECT_EXIT(
+      {
+        TakeTerminationHandlersAfresh();
+        int steps = 0;
+        platform::WatchSteps([&steps](platform::StoppableWork work) {
+          if (work == platform::StoppableWork::ImageDecode && ++steps == 3) raise(SIGTERM);
+        });
+        const bool loaded = GetParam().load();
+        platform::WatchSteps({});
+        RequireInChild(steps >= 3, "the decode was under way");
+        RequireInChild(!loaded, "the load stopped");
+        RequireInChild(reports_.empty(), "nothing is reported");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loaders, StoppedPictureLoad,
+    ::testing::Values(StoppedLoad{"ShownPicture",
+                                  [] {
+                                    ShowPictures(1, 1, "tall.png", PictureShowArgs{}, false);
+                                    return !g_pictureList.pictures.at(0).erased;
+                                  }},
+                      StoppedLoad{"CachedGraphic", [] { return LoadGraphCached(1, 1, 0, "tall.png"); }},
+                      StoppedLoad{"DividedGraphic",
+                                  [] { return LoadGraphDivided(1, 1, nullptr, 0, "tall.png") != -1; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -59,6 +59,7 @@ Bytes EncodePng(const PngLayout& layout) {
   PutChunk(out, "IHDR", header);
   if (!layout.palette.empty()) PutChunk(out, "PLTE", layout.palette);
   if (!layout.transparency.empty()) PutChunk(out, "tRNS", layout.transparency);
+  for (const auto& [type, contents] : layout.extraChunks) PutChunk(out, type.c_str(), contents);
   PutChunk(out, "IDAT", packed);
   PutChunk(out, "IEND", {});
   return out;

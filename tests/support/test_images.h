@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/frame.h"
@@ -22,6 +23,8 @@ struct PngLayout {
   Bytes transparency;  // tRNS chunk contents, when not empty
   Bytes zlibTail;      // bytes the compressed stream holds after the last row
   int zlibLevel = -1;  // zlib's compression level (0: stored, the packed size near the raw)
+  // Chunks written as they are before IDAT (type, contents).
+  std::vector<std::pair<std::string, Bytes>> extraChunks;
 };
 Bytes EncodePng(const PngLayout& layout);
 

@@ -61,6 +61,11 @@ uint16_t Photometric(const TiffLayout& layout) {
   return layout.samples <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
 }
 
+uint16_t Orientation(const TiffLayout& layout) {
+  if (layout.mirrored) return layout.bottomUp ? ORIENTATION_BOTRIGHT : ORIENTATION_TOPRIGHT;
+  return layout.bottomUp ? ORIENTATION_BOTLEFT : ORIENTATION_TOPLEFT;
+}
+
 // Sample `s` of the ARGB word `p` as the layout stores it.
 uint8_t SampleOf(uint32_t p, const TiffLayout& layout, int s) {
   const uint8_t channels[4] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
@@ -80,7 +85,8 @@ class PieceWriter {
     const auto width = static_cast<uint32_t>(pixels_.width), height = static_cast<uint32_t>(pixels_.height);
     if (fileRow >= height || column >= width) return 0;
     const uint32_t y = layout_.bottomUp ? height - 1 - fileRow : fileRow;
-    return pixels_.pixels[static_cast<size_t>(y) * width + column];
+    const uint32_t x = layout_.mirrored ? width - 1 - column : column;
+    return pixels_.pixels[static_cast<size_t>(y) * width + x];
   }
 
   Bytes Samples(uint32_t top, uint32_t bottom, uint32_t left, uint32_t right, int plane) const {
@@ -134,7 +140,7 @@ Bytes EncodeTiff(const platform::FrameBuffer& pixels, const TiffLayout& layout) 
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, layout.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, Photometric(layout));
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.deflate ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
-  TIFFSetField(tiff, TIFFTAG_ORIENTATION, layout.bottomUp ? ORIENTATION_BOTLEFT : ORIENTATION_TOPLEFT);
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, Orientation(layout));
   if ((layout.samples == 2 || layout.samples == 4) && layout.alpha != TiffAlpha::None) {
     const uint16_t kind = ExtraSampleKind(layout.alpha);
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);

@@ -2,7 +2,8 @@
 // TIFF files made in memory with libtiff, in strips of a given height (or
 // one strip) or in tiles, plain or deflated, in the layouts a decoder meets:
 // grey, grey with alpha, RGB, RGBA, palette and subsampled YCbCr, 8 or 16
-// bits a sample, interleaved or in separate planes, top or bottom row first;
+// bits a sample, interleaved or in separate planes, top or bottom row first,
+// left or right column first;
 // for the decoder's tests and benchmarks.
 #include "test_images.h"
 
@@ -25,6 +26,7 @@ struct TiffLayout {
   bool separatePlanes = false;      // each sample in a plane of its own
   TiffColour colour = TiffColour::Direct;
   int tileSide = 0;                 // 0: strips; otherwise square tiles of this side (a multiple of 16)
+  bool mirrored = false;            // columns stored right first, as the orientation tag says
 };
 
 // `pixels` are ARGB words whose channels are written as they are (grey and

@@ -1,5 +1,6 @@
 #include "platform/image/image_decoder.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/image/format_decoders.h"
@@ -29,13 +30,27 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::str
   return std::nullopt;
 }
 
+namespace {
+
+constexpr std::string_view kTooLargeStart = "image is too large (";
+
+}  // namespace
+
+std::optional<TooLargeImage> TooLargeImageIn(std::string_view reason) {
+  if (!reason.starts_with(kTooLargeStart)) return std::nullopt;
+  long long width = 0, height = 0;
+  const std::string rest(reason.substr(kTooLargeStart.size()));
+  if (std::sscanf(rest.c_str(), "%lld x %lld pixels", &width, &height) != 2) return std::nullopt;
+  return TooLargeImage{width, height};
+}
+
 bool ImageSizeAllowed(int64_t width, int64_t height, std::string& error) {
   if (width <= 0 || height <= 0) {
     error = "image has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
     return false;
   }
   if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels) {
-    error = "image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+    error = std::string(kTooLargeStart) + std::to_string(width) + " x " + std::to_string(height) +
             " pixels, more than an image may have: " + std::to_string(kMaxImageSide) + " a side and " +
             std::to_string(kMaxImagePixels) + " in all)";
     return false;

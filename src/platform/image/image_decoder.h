@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/window/frame.h"
 
@@ -33,6 +34,14 @@ constexpr int kMostJpegScans = 100;
 // True when a w x h image is within kMaxImageSide and kMaxImagePixels; sets
 // `error` otherwise, saying the size and the bound.
 bool ImageSizeAllowed(int64_t width, int64_t height, std::string& error);
+
+// The sides of an image refused as too large, read back from the reason
+// ImageSizeAllowed gave, so that the program can say it in the player's
+// language; nullopt for any other reason.
+struct TooLargeImage {
+  int64_t width = 0, height = 0;
+};
+std::optional<TooLargeImage> TooLargeImageIn(std::string_view reason);
 
 // nullopt and a reason in `error` when the bytes are not an image we read.
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string& error);

@@ -4,6 +4,7 @@
 // so the stored values are the drawn values. libpng's alpha is straight; we
 // premultiply.
 //
+// Only the chunks that make the image are handed over (png_chunk_filter.h).
 // The file is read to its last row and no further: libpng's sequential
 // reader, once the last row is whole, inflates whatever compressed data
 // follows it to the stream's end (gigabytes from a few megabytes of a hostile
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/image/format_decoders.h"
+#include "platform/image/png_chunk_filter.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
@@ -100,14 +102,17 @@ bool DecodeInto(PngDecodeState& s, std::span<const uint8_t> bytes, std::string& 
     return false;
   }
   png_set_progressive_read_fn(s.png, &s, OnPngHeader, OnPngRow, nullptr);
-  for (size_t at = 0; at < bytes.size() && !s.lastRowIn; at += kPieceBytes) {
+  PngChunkFilter chunks(bytes, kPieceBytes);
+  std::span<const uint8_t> piece;
+  while (!s.lastRowIn) {
     if (StopBeforeStep(StoppableWork::ImageDecode)) {
       error = kImageDecodeStopped;
       return false;
     }
-    const size_t piece = std::min(kPieceBytes, bytes.size() - at);
+    if (!chunks.Next(piece, error)) return false;
+    if (piece.empty()) break;
     // libpng takes a pointer to bytes it does not change.
-    png_process_data(s.png, s.info, const_cast<png_bytep>(bytes.data() + at), piece);
+    png_process_data(s.png, s.info, const_cast<png_bytep>(piece.data()), piece.size());
   }
   if (!s.lastRowIn) {
     error = "damaged PNG: file ends early";

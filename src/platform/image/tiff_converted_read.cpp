@@ -157,13 +157,16 @@ bool ReadTiles(const TiffInMemory& file, Conversion& c, Placement& place, const 
   for (uint32_t y = 0; y < height; y += tileHeight) {
     const uint32_t rows = std::min(tileHeight, height - y);
     for (uint32_t x = 0; x < width; x += tileWidth) {
-      if (Stopped(error)) return false;
+      // A tile may take up to `largestPieceBytes`: asked before each plane
+      // is decoded and again before it is converted.
       for (size_t k = 0; k < samples.Planes().size(); ++k) {
+        if (Stopped(error)) return false;
         if (TIFFReadTile(tiff, samples.Buffer(k), x, y, 0, samples.Planes()[k]) < 0) {
           error = file.DamageText("cannot read a tile");
           return false;
         }
       }
+      if (Stopped(error)) return false;
       const uint32_t columns = std::min(tileWidth, width - x);
       samples.Put(c.image, place, y, x, columns, rows, static_cast<int32_t>(tileWidth - columns));
     }

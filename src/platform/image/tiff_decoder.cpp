@@ -97,6 +97,7 @@ std::optional<DecodedImage> DecodeTiff(std::span<const uint8_t> bytes, std::stri
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds);
   if (!ImageSizeAllowed(width, height, error)) return std::nullopt;
+  if (!file.PieceCountAllowed(error)) return std::nullopt;
   DecodedImage out;
   out.frame = FrameBuffer(static_cast<int>(width), static_cast<int>(height), 0);
   out.hasAlpha = extraSamples > 0;

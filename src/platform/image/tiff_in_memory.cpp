@@ -56,13 +56,38 @@ TiffInMemory::TiffInMemory(std::span<const uint8_t> bytes) : source_{bytes, 0, {
   TIFFOpenOptionsSetWarningHandlerExtR(options, DropWarning, nullptr);
   // No single allocation of libtiff's may exceed the largest image's pixels.
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImagePixels) * 4);
-  tiff_ = TIFFClientOpenExt("memory", "rm", &source_, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+  // "D": the tables of the pieces' places are read when first needed, after
+  // PieceCountAllowed has looked at how many there are.
+  tiff_ = TIFFClientOpenExt("memory", "rmD", &source_, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
                             UnmapProc, options);
   TIFFOpenOptionsFree(options);
 }
 
 TiffInMemory::~TiffInMemory() {
   if (tiff_) TIFFClose(tiff_);
+}
+
+bool TiffInMemory::PieceCountAllowed(std::string& error) const {
+  constexpr uint64_t kSmallestSide = 16;   // of a tile, or a strip's width in blocks
+  constexpr uint64_t kFewPieces = 4096;    // always allowed: their tables cost nothing
+  constexpr uint64_t kMostPlanesCounted = 8;
+  uint32_t width = 0, height = 0;
+  uint16_t samples = 1, planar = PLANARCONFIG_CONTIG;
+  TIFFGetField(tiff_, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff_, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_PLANARCONFIG, &planar);
+  const bool tiled = TIFFIsTiled(tiff_) != 0;
+  const uint64_t pieces = tiled ? TIFFNumberOfTiles(tiff_) : TIFFNumberOfStrips(tiff_);
+  const uint64_t blocks = ((uint64_t{width} + kSmallestSide - 1) / kSmallestSide) *
+                          ((uint64_t{height} + kSmallestSide - 1) / kSmallestSide);
+  const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? std::clamp<uint64_t>(samples, 1, kMostPlanesCounted) : 1;
+  const uint64_t allowed = std::max({kFewPieces, blocks, uint64_t{height}}) * planes;
+  if (pieces <= allowed) return true;
+  error = "TIFF in too many pieces (" + std::to_string(pieces) + (tiled ? " tiles" : " strips") + " for a " +
+          std::to_string(width) + " x " + std::to_string(height) + " image, more than the " +
+          std::to_string(allowed) + " an image of its size may have)";
+  return false;
 }
 
 std::string TiffInMemory::DamageText(std::string_view otherwise) const {

@@ -21,6 +21,14 @@ class TiffInMemory {
   // Null when the header could not be read.
   TIFF* get() const { return tiff_; }
 
+  // Whether the image's pieces (strips or tiles, of every plane) are few
+  // enough for its size: real writers make tiles of 16 x 16 pixels or more
+  // and strips of a row or more, so a piece count past what the image's area
+  // holds in such pieces (or past a few thousand, for a small image) is
+  // refused with a reason in `error`. libtiff reads the tables of the pieces'
+  // places only once one is read, so a refused file never costs them.
+  bool PieceCountAllowed(std::string& error) const;
+
   // "damaged TIFF: " and libtiff's last complaint, or `otherwise` when it
   // made none.
   std::string DamageText(std::string_view otherwise) const;

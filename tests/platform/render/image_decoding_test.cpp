@@ -3,9 +3,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "platform/image/image_decoder.h"
@@ -80,32 +82,37 @@ TEST(PngDecoding, GreyAndGreyAlpha) {
 
 // An interlaced PNG gives what the same picture gives stored row by row,
 // whatever passes its size leaves empty.
+// The largest is handed to libpng in several pieces.
 TEST(PngDecoding, InterlacedGivesTheSameImage) {
-  for (const char* size : {"1x1", "2x1", "1x3", "5x3", "37x23"}) {
+  for (const char* size : {"1x1", "2x1", "1x3", "5x3", "37x23", "300x200"}) {
     const std::string source = std::string("-seed 7 -size ") + size + " plasma:";
     const auto plain = RunConvert(source + " -interlace none", "p.png");
     const auto interlaced = RunConvert(source + " -interlace PNG", "i.png");
     if (!plain || !interlaced) GTEST_SKIP() << "ImageMagick's convert is not installed";
     ASSERT_NE(*plain, *interlaced) << size;
+    if (std::string_view(size) == "300x200") {
+      ASSERT_GT(interlaced->size(), size_t{64} << 10) << "past one piece";
+    }
     const DecodedImage expected = MustDecode(*plain);
     const DecodedImage image = MustDecode(*interlaced);
     EXPECT_EQ(render_testing::FirstDifference(image.frame.View(), expected.frame.View()), "") << size;
   }
 }
 
-// A PNG is read to its last row and no further: its compressed stream may go
-// on for gigabytes after the image, and what follows the last row is not
-// looked at. The file lies in memory that cannot be read past its first
-// megabyte, inside four megabytes of stream after the row: a decoder that
-// reads on dies there.
-void DecodeWithAnUnreadableTail(const Bytes& file) {
-  constexpr size_t kReadable = size_t{1} << 20;
+// A PNG is read to its last row and no further, and of its chunks only those
+// that make the image: its compressed stream may go on for gigabytes after
+// the image, and chunks the image is drawn without (text, colour profiles,
+// unknown ones) may be as large; neither is looked at. The file lies in
+// memory of which the bytes [from, to) cannot be read, inside four megabytes
+// of a tail or of one chunk: a decoder that reads them dies there.
+void DecodeWithUnreadableBytes(const Bytes& file, size_t from, size_t to) {
   const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t mapped = (file.size() + page - 1) / page * page;
+  to = std::min(to, mapped);
   void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED || file.size() < 2 * kReadable) _exit(2);
+  if (memory == MAP_FAILED || from % page != 0 || to <= from) _exit(2);
   std::memcpy(memory, file.data(), file.size());
-  if (mprotect(static_cast<uint8_t*>(memory) + kReadable, mapped - kReadable, PROT_NONE) != 0) _exit(2);
+  if (mprotect(static_cast<uint8_t*>(memory) + from, (to - from) / page * page, PROT_NONE) != 0) _exit(2);
   std::string error;
   const auto image = DecodeImage(std::span(static_cast<const uint8_t*>(memory), file.size()), error);
   if (!image) {
@@ -115,15 +122,40 @@ void DecodeWithAnUnreadableTail(const Bytes& file) {
   _exit(Hex(PixelOf(*image, 0, 0)) == "FF102030" && Hex(PixelOf(*image, 1, 1)) == "FF405060" ? 0 : 1);
 }
 
-TEST(PngDecoding, NothingPastTheLastRowIsRead) {
+struct UnreadCase {
+  const char* name;
+  const char* chunkType;  // a chunk of four megabytes before IDAT; none: a stream that long after the last row
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* out) { *out << c.name; }
+
+class PngPartsNotRead : public ::testing::TestWithParam<UnreadCase> {};
+
+TEST_P(PngPartsNotRead, AreNeverLookedAt) {
   PngLayout layout;
   layout.width = 2, layout.height = 2, layout.colourType = 2;
   layout.samples = {0x10, 0x20, 0x30, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x40, 0x50, 0x60};
-  layout.zlibTail.assign(size_t{4} << 20, 0);
-  layout.zlibLevel = 0;  // stored: the tail takes as many bytes in the file as it gives
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  if (GetParam().chunkType == nullptr) {
+    layout.zlibTail.assign(4 * kMegabyte, 0);
+    layout.zlibLevel = 0;  // stored: the tail takes as many bytes in the file as it gives
+  } else {
+    layout.extraChunks.emplace_back(GetParam().chunkType, Bytes(4 * kMegabyte, 'x'));
+  }
   const Bytes file = EncodePng(layout);
-  EXPECT_EXIT(DecodeWithAnUnreadableTail(file), ::testing::ExitedWithCode(0), "");
+  // The chunk's contents hold the file's second and third megabytes; the
+  // tail holds all past the first.
+  const size_t to = GetParam().chunkType == nullptr ? file.size() : 3 * kMegabyte;
+  EXPECT_EXIT(DecodeWithUnreadableBytes(file, kMegabyte, to), ::testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, PngPartsNotRead,
+                         ::testing::Values(UnreadCase{"StreamPastTheLastRow", nullptr},
+                                           UnreadCase{"UnknownChunk", "vpAg"}, UnreadCase{"Text", "tEXt"},
+                                           UnreadCase{"CompressedText", "zTXt"},
+                                           UnreadCase{"InternationalText", "iTXt"},
+                                           UnreadCase{"ColourProfile", "iCCP"}),
+                         [](const ::testing::TestParamInfo<UnreadCase>& info) { return info.param.name; });
 
 // --- BMP (our own reader) ---------------------------------------------------
 
@@ -299,6 +331,25 @@ TEST(ConvertMadeFiles, JpegTiffAndBmpDecode) {
   EXPECT_NEAR(static_cast<int>((PixelOf(bmp32, 1, 1) >> 16) & 0xFF), 128, 1);
 }
 
+// A real file's chunks that the image is drawn without (gamma, chromaticity,
+// background, a colour profile, text) are passed over: it decodes as the
+// same picture written without them.
+TEST(ConvertMadeFiles, ChunksBesideTheImageChangeNothingDrawn) {
+  const std::string source = "-seed 7 -size 37x23 plasma: -alpha set -channel A -fx 'i/w' +channel";
+  const auto bare = RunConvert(source + " -strip", "bare.png");
+  if (!bare) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  std::string extras = " -set comment 'a comment' -define png:compression-level=9";
+  const char* profile = "/usr/share/color/icc/ghostscript/srgb.icc";
+  if (access(profile, R_OK) == 0) extras += std::string(" -profile ") + profile;
+  const auto full = RunConvert(source + extras, "full.png");
+  ASSERT_TRUE(full.has_value());
+  ASSERT_GT(full->size(), bare->size() + 100) << "the chunks are there";
+  const DecodedImage expected = MustDecode(*bare);
+  const DecodedImage image = MustDecode(*full);
+  EXPECT_TRUE(image.hasAlpha);
+  EXPECT_EQ(render_testing::FirstDifference(image.frame.View(), expected.frame.View()), "");
+}
+
 TEST(ConvertMadeFiles, FormatIsPickedByContentNotName) {
   auto png = RunConvert("-size 2x2 xc:blue", "PNG:named.jpg");
   if (!png) GTEST_SKIP() << "ImageMagick's convert is not installed";
@@ -327,6 +378,36 @@ Bytes Truncated(Bytes b, size_t keep) {
   return b;
 }
 
+// A grey TIFF of width x height pixels in tiles of one pixel, each pointing
+// at the same byte: 6 bytes a tile, the tables of the tiles' places being
+// all the file holds (a few KB buy millions of tiles).
+Bytes OnePixelTiles(uint32_t width, uint32_t height) {
+  const uint32_t tiles = width * height;
+  Bytes out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto put = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  constexpr uint32_t kEntries = 10;
+  const uint32_t pixelAt = 8 + 2 + kEntries * 12 + 4, offsetsAt = pixelAt + 1, countsAt = offsetsAt + 4 * tiles;
+  const uint32_t entries[kEntries][4] = {
+      {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8},  {259, 3, 1, 1},          {262, 3, 1, 1},
+      {277, 3, 1, 1},     {322, 4, 1, 1},      {323, 4, 1, 1},  {324, 4, tiles, offsetsAt}, {325, 3, tiles, countsAt}};
+  put(kEntries, 2);
+  for (const auto& [tag, type, count, value] : entries) put(tag, 2), put(type, 2), put(count, 4), put(value, 4);
+  put(0, 4);
+  out.push_back(0x80);
+  for (uint32_t i = 0; i < tiles; ++i) put(pixelAt, 4);
+  for (uint32_t i = 0; i < tiles; ++i) put(1, 2);
+  return out;
+}
+
+Bytes PngWithChunk(const char* type, size_t size) {
+  PngLayout layout;
+  layout.width = 1, layout.colourType = 2, layout.samples = {1, 2, 3};
+  layout.extraChunks.emplace_back(type, Bytes(size, 0));
+  return EncodePng(layout);
+}
+
 std::vector<DamageCase> DamageCases() {
   std::vector<DamageCase> cases = {
       {"Empty", {}},
@@ -337,6 +418,12 @@ std::vector<DamageCase> DamageCases() {
       {"BmpCutPixels", Truncated(EncodeBmp(FrameBuffer(40, 40), 24), 400)},
       {"JpegMarkerOnly", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0}},
       {"TiffHeaderOnly", {'I', 'I', 42, 0, 8, 0, 0, 0}},
+      // Far more pieces than the image's area holds in tiles of 16 x 16.
+      {"TiffOfOnePixelTiles", OnePixelTiles(128, 128), "too many pieces (16384 tiles for a 128 x 128 image"},
+      // Chunks the image needs, larger than any real one: refused before
+      // libpng holds them.
+      {"PngPaletteOf100KB", PngWithChunk("PLTE", 100 << 10), "a PLTE chunk of 102400 bytes"},
+      {"PngUnknownCriticalChunkOf100KB", PngWithChunk("QQQQ", 100 << 10), "a QQQQ chunk of 102400 bytes"},
   };
   Bytes hugeBmp = EncodeBmp(FrameBuffer(1, 1), 24);
   hugeBmp[18] = 0xFF, hugeBmp[19] = 0xFF, hugeBmp[20] = 0xFF, hugeBmp[21] = 0x7F;  // width 2^31-1

@@ -224,7 +224,7 @@ namespace {
 // case, backslashes) finds the file, and a missing one is named in the reason.
 TEST(GameFileReaderTest, ReadsThroughTheGameFileSystemWithTheGamesSpelling) {
   testing_support::TempFolder folder;
-  const Bytes bytes = render_testing::EncodePng({2, 1, 6, 8, {1, 2, 3, 255, 4, 5, 6, 255}, {}, {}, {}, -1});
+  const Bytes bytes = render_testing::EncodePng({2, 1, 6, 8, {1, 2, 3, 255, 4, 5, 6, 255}, {}, {}, {}, -1, {}});
   folder.Write("Data/Picture/Face.png", std::string(bytes.begin(), bytes.end()));
   HandleRegistry handles;
   GameFiles files(folder.path(), handles);

@@ -53,6 +53,14 @@ struct LayoutCase {
   TiffLayout layout;
 };
 
+// Columns stored right first (TOPRIGHT, or BOTRIGHT with the rows bottom
+// first): drawn mirrored back, as the tag says.
+TiffLayout MirroredLayout(bool bottomUp) {
+  TiffLayout layout{4, TiffAlpha::Straight};
+  layout.mirrored = true, layout.bottomUp = bottomUp;
+  return layout;
+}
+
 class TiffStrips : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(TiffStrips, OneStripAndManyStripsGiveTheSameImage) {
@@ -78,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffStrips,
                                            LayoutCase{"UnmarkedAlpha", {4, TiffAlpha::Unspecified}},
                                            LayoutCase{"Rgb", {3, TiffAlpha::None}},
                                            LayoutCase{"Grey", {1, TiffAlpha::None}},
-                                           LayoutCase{"BottomUpRows", {4, TiffAlpha::Straight, 0, true, true}}),
+                                           LayoutCase{"BottomUpRows", {4, TiffAlpha::Straight, 0, true, true}},
+                                           LayoutCase{"MirroredRows", MirroredLayout(false)},
+                                           LayoutCase{"MirroredBottomUpRows", MirroredLayout(true)}),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 }  // namespace
@@ -110,6 +120,8 @@ std::vector<ConvertedCase> ConvertedCases() {
   return {
       {"BottomUpRgba", With(rgba, [](TiffLayout& l) { l.bottomUp = true; })},
       {"BottomUpRgb", With(rgba, [](TiffLayout& l) { l.bottomUp = true, l.samples = 3, l.alpha = TiffAlpha::None; })},
+      {"MirroredBottomUpRgb",
+       With(rgba, [](TiffLayout& l) { l.mirrored = l.bottomUp = true, l.samples = 3, l.alpha = TiffAlpha::None; })},
       {"Rgba16Bits", With(rgba, [](TiffLayout& l) { l.bitsPerSample = 16; })},
       {"Rgba16BitsPremultiplied",
        With(rgba, [](TiffLayout& l) { l.bitsPerSample = 16, l.alpha = TiffAlpha::Premultiplied; })},
