@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/kit.h"
 #include "platform/system/process.h"
+#include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
 #include "runtime/program_message.h"
 #include "shell/launch_options.h"
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
   // From here Ctrl+C, kill and a closing terminal end the run as a closed
   // window does: in order, with the settings written.
   platform::InstallTerminationHandlers();
+  // Should the game's thread be held where it asks no step (a file on a
+  // mount that stopped answering), the program ends all the same, shortly
+  // after the signal.
+  platform::StartTerminationBackstop();
   std::unique_ptr<platform::Backend> backend;
   const platform::HeadlessWindow* headlessWindow = nullptr;
   if (options.headless) {

@@ -11,6 +11,7 @@
 #include "catalogue/message_catalog.h"
 #include "platform/files/small_regular_file.h"
 #include "platform/kit.h"
+#include "platform/system/termination_backstop.h"
 #include "runtime/file_writing.h"
 #include "runtime/leading_number.h"
 #include "runtime/program_folder.h"
@@ -151,7 +152,12 @@ int ReadVizuIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t&
   return 1;
 }
 
-bool WriteVizuIni(int32_t start, int32_t frameSkip) {
+namespace {
+
+std::string VizuIniPath() { return GetProgramFolder() + std::string(VIZU_INI_FILE_NAME); }
+
+// The file's bytes with the start mark `start` and FrameSkip `frameSkip`.
+std::string VizuIniBytes(int32_t start, int32_t frameSkip) {
   std::string text = FormatCatalogText(
       VIZU_INI_TEMPLATE,
       {start, g_softModeFlag, g_windowModeFlag, g_seAndBgm, frameSkip, g_proxy, g_proxyPort, g_screenShotFlag,
@@ -162,8 +168,18 @@ bool WriteVizuIni(int32_t start, int32_t frameSkip) {
   if (g_clientWidth > 0 || g_clientHeight > 0)
     text += std::string(CLIENT_WIDTH.key) + std::to_string(g_clientWidth) + "\n" + std::string(CLIENT_HEIGHT.key) +
             std::to_string(g_clientHeight) + "\n";
-  const std::string path = GetProgramFolder() + std::string(VIZU_INI_FILE_NAME);
-  if (WriteFileReplacing(path, ToCrLfLineEnds(text))) return true;
+  return ToCrLfLineEnds(text);
+}
+
+}  // namespace
+
+void HandOverVizuIniAtEnd(int32_t frameSkip) {
+  platform::HandOverFileForBackstop(VizuIniPath(), VizuIniBytes(0, frameSkip));
+}
+
+bool WriteVizuIni(int32_t start, int32_t frameSkip) {
+  const std::string path = VizuIniPath();
+  if (WriteFileReplacing(path, VizuIniBytes(start, frameSkip))) return true;
   if (platform::HasKit() && !WriteWarningShown()) {
     WriteWarningShown() = true;
     platform::TheKit().dialogs().ShowMessageBox(

@@ -58,5 +58,11 @@ int ReadVizuIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t&
 // the failures after it are only returned.
 bool WriteVizuIni(int32_t start, int32_t frameSkip);
 
+// Hands the file the orderly end would write (no start mark, FrameSkip
+// `frameSkip`) over to the termination backstop, which writes it should
+// the game's thread not end in time after a termination signal. The game's
+// thread calls it whenever a setting may have changed.
+void HandOverVizuIniAtEnd(int32_t frameSkip);
+
 // A new start: the next failed write shows its box again.
 void ResetVizuIniWriteWarning();

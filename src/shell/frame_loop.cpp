@@ -4,6 +4,7 @@
 #include "map/map_trace.h"
 #include "platform/kit.h"
 #include "runtime/input_replay.h"
+#include "runtime/vizu_ini.h"
 #include "shell/frame_clock.h"
 #include "shell/game_screen.h"
 #include "shell/system_keys.h"
@@ -112,6 +113,9 @@ void Vizu_Scene::RunFrameLoop() {
     }
     if (g_runState.sceneNumber == SCENE_QUIT) return;
     HandleSystemKeys(this);
+    // The frame may have changed a setting: the end a signal forces on a
+    // hung game writes them as they are now.
+    HandOverVizuIniAtEnd(g_system.frameSkip);
     TickFrameClock(true);
     if (g_runState.sceneNumber != SCENE_GAME) {
       CloseWindows();

@@ -7,6 +7,7 @@
 #include "map/vizu_map.h"
 #include "net/download.h"
 #include "platform/kit.h"
+#include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
 #include "runtime/vizu_ini.h"
 #include "shell/startup_data.h"
@@ -39,7 +40,11 @@ void ShutdownSteps() {
   if (platform::HasKit()) platform::TheKit().renderer().ReleaseAllImages();
   ShutdownMidiLibrary();
   UnloadMidiLibrary();
-  if (State().gameStarted) WriteVizuIni(0, g_system.frameSkip);
+  if (State().gameStarted) {
+    // The backstop, should this end hang after a signal, writes the same.
+    HandOverVizuIniAtEnd(g_system.frameSkip);
+    WriteVizuIni(0, g_system.frameSkip);
+  }
   if (platform::HasKit()) platform::TheKit().clock().SleepMillis(100);
   RemovePrivateFonts();
   if (platform::HasKit()) platform::TheKit().window().Close();
@@ -61,6 +66,7 @@ void EndProgramThroughShutdown(std::function<void(int)> end) {
 
 void PrepareShutdownForRun() {
   State() = ShutdownState{};
+  platform::ForgetFileForBackstop();
   ForgetRunFailed();
 }
 

@@ -191,6 +191,9 @@ StartupResult StartUp(const RunOptions& options) {
     ShowBox(GetCatalogText("前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r\n- または「Vizu.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"),
             GetCatalogText("起動中です、初期化処理を行っています"));
   }
+  // From here the settings are the player's: a signal's end writes them
+  // back as they are now, even one that hangs.
+  HandOverVizuIniAtEnd(g_frameSkip);
   if (g_softModeFlag != 1) WriteVizuIni(1, 0);
   config.gameWidth = g_screenWidth;
   config.gameHeight = g_screenHeight;

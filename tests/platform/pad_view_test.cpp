@@ -79,6 +79,10 @@ TEST(PadView, CrossGivesDirectionsAndTheHatAngle) {
       {false, false, true, false, kPadFlagLeft, 27000},
       {true, false, true, false, kPadFlagUp | kPadFlagLeft, 31500},
       {false, false, false, false, 0, -1},
+      // Opposite directions at once (a worn cross) cancel out on the hat.
+      {true, true, false, false, kPadFlagUp | kPadFlagDown, -1},
+      {true, true, false, true, kPadFlagUp | kPadFlagDown | kPadFlagRight, 9000},
+      {false, false, true, true, kPadFlagLeft | kPadFlagRight, -1},
   };
   for (const Case& c : cases) {
     PadRaw raw = Pad(PadType::DualShock4);

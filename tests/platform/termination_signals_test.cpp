@@ -10,11 +10,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
+#include "temp_folder.h"
 
 namespace platform {
 namespace {
@@ -199,6 +203,93 @@ TEST(ForkedChildrenDeathTest, ChildrenForkedOutsideABoxAreLeftAlone) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The backstop: a game's thread held in a call that never returns (here a
+// read of a pipe no one writes, restarted after the signal) still ends the
+// run, by the signal, shortly after it, with the settings handed over
+// written and a line that says the game did not stop in time.
+struct BackstopRun {
+  int status = -1;  // the wait status, or -1 when the child did not end
+  std::chrono::milliseconds took{0};
+  std::string errorOutput;
+};
+
+// Forks a child that installs the handlers and the backstop (with `grace`),
+// hands over `settings` (when it has a path), tells it is ready and blocks
+// for good; sends it `signal` and waits for its end, up to five seconds.
+BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings) {
+  int ready[2], errors[2], never[2];
+  Require(pipe(ready) == 0 && pipe(errors) == 0 && pipe(never) == 0, "pipes");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(errors[1], STDERR_FILENO);
+    InstallAsAtStart();
+    StartTerminationBackstop(grace);
+    if (!settings.empty()) HandOverFileForBackstop(settings, "[DEFAULT]\r\nFrameSkip=2\r\n");
+    const char byte = 1;
+    (void)!write(ready[1], &byte, 1);
+    char none = 0;
+    for (;;) (void)!read(never[0], &none, 1);
+  }
+  close(errors[1]);
+  char byte = 0;
+  Require(read(ready[0], &byte, 1) == 1, "the child runs");
+  const auto sent = std::chrono::steady_clock::now();
+  kill(pid, signal);
+  BackstopRun run;
+  run.status = WaitStatus(pid);
+  run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+  char buffer[512];
+  for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) run.errorOutput.append(buffer, got);
+  for (int fd : {ready[0], ready[1], errors[0], never[0], never[1]}) close(fd);
+  return run;
+}
+
+class TerminationBackstopTest : public ::testing::TestWithParam<SignalName> {};
+
+TEST_P(TerminationBackstopTest, AThreadHeldForGoodEndsByTheSignalWithTheSettingsWritten) {
+  const testing_support::TempFolder folder;
+  const std::filesystem::path settings = folder.path() / "Vizu.ini";
+  const BackstopRun run = RunHeldChild(GetParam().number, kTerminationGrace, settings);
+  ASSERT_NE(run.status, -1) << "the held child did not end";
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == GetParam().number) << run.errorOutput;
+  // After the grace, within the two seconds a run is given to end.
+  EXPECT_GE(run.took, kTerminationGrace);
+  EXPECT_LT(run.took, std::chrono::milliseconds(2500));
+  EXPECT_EQ(folder.Read("Vizu.ini"), "[DEFAULT]\r\nFrameSkip=2\r\n");
+  EXPECT_EQ(testing_support::TemporariesIn(folder.path()), 0);
+  EXPECT_NE(run.errorOutput.find(std::string("did not stop in time after ") + GetParam().name), std::string::npos)
+      << run.errorOutput;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationBackstopTest, ::testing::ValuesIn(kSignals),
+                         [](const ::testing::TestParamInfo<SignalName>& info) { return info.param.name; });
+
+TEST(TerminationBackstopDeathTest, NothingHandedOverNothingWritten) {
+  const testing_support::TempFolder folder;
+  const BackstopRun run = RunHeldChild(SIGTERM, std::chrono::milliseconds(100), {});
+  ASSERT_NE(run.status, -1) << "the held child did not end";
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+  EXPECT_NE(run.errorOutput.find("did not stop in time"), std::string::npos) << run.errorOutput;
+}
+
+// A request forgotten within the grace (a test's) ends nothing; the next
+// one is heard again.
+TEST(TerminationBackstopDeathTest, AForgottenRequestEndsNothing) {
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        StartTerminationBackstop(std::chrono::milliseconds(200));
+        raise(SIGTERM);
+        ForgetTerminationRequest();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        raise(SIGHUP);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        _exit(0);
+      },
+      ::testing::KilledBySignal(SIGHUP), "did not stop in time after SIGHUP");
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // screen geometry handed to the window.
 #include <gtest/gtest.h>
 
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "catalogue/message_catalog.h"
 #include "catalogue/system_language.h"
@@ -103,6 +105,15 @@ TEST_F(GameRunTest, CaptionOfTheGameShowsTitleAndAddition) {
   const std::string caption = WindowCaptionText(-1);
   EXPECT_EQ(caption.rfind(std::string(DEMO_TITLE) + DEMO_TITLE_ADDITION, 0), 0u) << caption;
   EXPECT_EQ(caption.find("<SOFT>"), std::string::npos);
+  // The start-up gauge's caption carries the software-mode mark when the
+  // settings ask for software drawing.
+  const std::string mark = GetCatalogText("【ソフトウェアモード】");
+  const int32_t setting = g_softModeFlag;
+  for (const auto& [flag, marked] : {std::pair{0, false}, std::pair{1, true}}) {
+    g_softModeFlag = flag;
+    EXPECT_EQ(WindowCaptionText(2).find(mark) != std::string::npos, marked) << "SoftModeFlag=" << flag;
+  }
+  g_softModeFlag = setting;
 }
 
 // The refusal is printed on the terminal too, whatever shows the box (this

@@ -16,18 +16,22 @@ std::unique_ptr<FileStream> FileStream::OpenOnDisk(const std::filesystem::path& 
   int64_t size = 0;
   const int descriptor = OpenRegularFile(file, size, error);
   if (descriptor < 0) return nullptr;
-  std::unique_ptr<FileStream> stream(new FileStream);
-  stream->descriptor_ = descriptor;
-  stream->size_ = size;
-  return stream;
+  return OfDescriptor(descriptor, size);
 }
 
 std::unique_ptr<FileStream> FileStream::FromOpenFile(OwnedDescriptor file, std::string& error) {
   int64_t size = 0;
   if (!IsOpenRegularFile(file.get(), size, error)) return nullptr;
+  return OfDescriptor(file.Release(), size);
+}
+
+std::unique_ptr<FileStream> FileStream::OfDescriptor(int descriptor, int64_t size) {
   std::unique_ptr<FileStream> stream(new FileStream);
-  stream->descriptor_ = file.Release();
+  stream->descriptor_ = descriptor;
   stream->size_ = size;
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0)
+    stream->identity_ = FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
   return stream;
 }
 

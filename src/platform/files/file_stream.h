@@ -27,6 +27,14 @@ class ByteSource {
   virtual int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const = 0;
 };
 
+// Which file on disk a stream reads: the same for every stream open on it,
+// whatever name opened it.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class FileStream {
  public:
   // nullptr, with the system's reason in `error`, when the file cannot be
@@ -63,11 +71,18 @@ class FileStream {
   // The whole file mapped (see FileBytes); nothing for a file in memory or
   // one the system will not map.
   std::optional<FileBytes> MapWhole() const;
+  // The file on disk the stream reads; nothing for bytes in memory or of a
+  // source.
+  const std::optional<FileIdentity>& Identity() const { return identity_; }
 
  private:
   FileStream() = default;
 
+  // Takes `descriptor` as the stream's file on disk, of `size` bytes.
+  static std::unique_ptr<FileStream> OfDescriptor(int descriptor, int64_t size);
+
   int descriptor_ = -1;                         // a file on disk, or -1
+  std::optional<FileIdentity> identity_;        // of that file
   std::unique_ptr<const ByteSource> source_;  // else where the bytes lie, or null
   std::vector<uint8_t> memory_;                 // else the bytes
   int64_t size_ = 0;

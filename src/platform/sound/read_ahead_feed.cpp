@@ -17,9 +17,10 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 }  // namespace
 
 ReadAheadFeed::ReadAheadFeed(std::unique_ptr<SampleReader> reader, int64_t totalFrames,
-                             std::shared_ptr<VoiceStatus> status, ReadAheadReaders& thread)
+                             std::shared_ptr<VoiceStatus> status, ReadAheadReaders& thread,
+                             std::optional<FileIdentity> file)
     : VoiceFeed(totalFrames),
-      source_(std::make_shared<ReadAheadSource>(std::move(reader), totalFrames, std::move(status))),
+      source_(std::make_shared<ReadAheadSource>(std::move(reader), totalFrames, std::move(status), file)),
       thread_(thread) {
   thread_.Add(source_);
 }

@@ -7,6 +7,9 @@
 // reader, not the mix: the wait ends when a termination signal comes (the
 // voice is then left silent) and the program ends by the signal.
 #include <memory>
+#include <optional>
+
+#include "platform/files/file_stream.h"
 
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/voice_feed.h"
@@ -19,8 +22,9 @@ class ReadAheadReaders;
 
 class ReadAheadFeed final : public VoiceFeed {
  public:
+  // `file` is the file on disk the reader reads, when it reads one.
   ReadAheadFeed(std::unique_ptr<SampleReader> reader, int64_t totalFrames, std::shared_ptr<VoiceStatus> status,
-                ReadAheadReaders& thread);
+                ReadAheadReaders& thread, std::optional<FileIdentity> file = std::nullopt);
   ~ReadAheadFeed() override;
 
   void Seek(int64_t frame) override;

@@ -34,21 +34,37 @@ struct ReadAheadReaders::Shared {
   bool pending = false;  // something may need reading; taken by the reader that wakes
   std::vector<std::shared_ptr<ReadAheadSource>> sources;
   size_t readers = 0;               // started and not ended
-  std::atomic<size_t> reading{0};   // of them, those reading a voice now
+  size_t reading = 0;               // of them, those reading a voice now
+  // The files on disk being read now, one entry a reading reader. A read
+  // that never returns keeps its file here: no other reader reads that
+  // file (a voice started on it again), so each file that hangs holds one
+  // reader at most.
+  std::vector<FileIdentity> filesInRead;
 
   // Under `lock`: starts a reader when a voice that nobody reads may find no
   // free reader, up to kMostReaders free ones.
   void StartReaderIfNeeded(const std::shared_ptr<Shared>& self);
+  // Whether `source`'s file is being read by a reader now.
+  bool FileInRead(const ReadAheadSource& source) const;
+  // Takes `source` for a read: false when its file is being read (by a
+  // reader that may be held there for good).
+  bool BeginRead(const ReadAheadSource& source);
+  void EndRead(const ReadAheadSource& source);
   static void Run(const std::shared_ptr<Shared>& self);
 };
 
 void ReadAheadReaders::Shared::StartReaderIfNeeded(const std::shared_ptr<Shared>& self) {
   // Closed voices are counted out, not dropped: the last share of a voice
   // is let go on the game's thread or a reader's, never the mixing one.
-  const auto open = static_cast<size_t>(
-      std::count_if(sources.begin(), sources.end(), [](const auto& source) { return !source->Closed(); }));
-  const size_t busy = std::min(reading.load(), readers);
-  const size_t unread = open - std::min(busy, open);
+  // A voice whose file is being read waits for that read, not for a reader.
+  const auto readable = static_cast<size_t>(std::count_if(sources.begin(), sources.end(), [this](const auto& source) {
+    return !source->Closed() && !FileInRead(*source);
+  }));
+  // The readers reading a voice that is no file on disk (a file in memory)
+  // read one of the readable voices.
+  const size_t busy = std::min(reading, readers);
+  const size_t readingOthers = busy - std::min(filesInRead.size(), busy);
+  const size_t unread = readable - std::min(readingOthers, readable);
   if (readers - busy >= std::min(unread, kMostReaders)) return;
   try {
     std::thread(&Shared::Run, self).detach();
@@ -57,6 +73,25 @@ void ReadAheadReaders::Shared::StartReaderIfNeeded(const std::shared_ptr<Shared>
     // No thread to be had now: the readers there are serve, and the next
     // wake-up tries again.
   }
+}
+
+bool ReadAheadReaders::Shared::FileInRead(const ReadAheadSource& source) const {
+  return source.File() && std::find(filesInRead.begin(), filesInRead.end(), *source.File()) != filesInRead.end();
+}
+
+bool ReadAheadReaders::Shared::BeginRead(const ReadAheadSource& source) {
+  std::lock_guard guard(lock);
+  if (FileInRead(source)) return false;
+  if (source.File()) filesInRead.push_back(*source.File());
+  ++reading;
+  return true;
+}
+
+void ReadAheadReaders::Shared::EndRead(const ReadAheadSource& source) {
+  // A voice that waited for this file's read is read at the next look.
+  std::lock_guard guard(lock);
+  if (source.File()) filesInRead.erase(std::find(filesInRead.begin(), filesInRead.end(), *source.File()));
+  --reading;
 }
 
 void ReadAheadReaders::Shared::Run(const std::shared_ptr<Shared>& self) {
@@ -84,9 +119,9 @@ void ReadAheadReaders::Shared::Run(const std::shared_ptr<Shared>& self) {
       worked = false;
       for (const auto& source : taken) {
         if (shared.stopping.load()) break;
-        shared.reading.fetch_add(1);
+        if (!shared.BeginRead(*source)) continue;
         worked = source->FillIfFree() || worked;
-        shared.reading.fetch_sub(1);
+        shared.EndRead(*source);
       }
     }
     taken.clear();

@@ -12,7 +12,10 @@
 // answering). Ending never waits for it: the readers are detached, and
 // what they use (the sources, and the state they share here) they own a
 // share of, so one left behind touches nothing that is gone; it ends by
-// itself should its read ever return.
+// itself should its read ever return. A voice whose file on disk is being
+// read by a reader (one held there for good, say, as the game starts the
+// same music again) is not given another reader: it waits for that read,
+// so a file that hangs holds one reader at most however often it starts.
 #include <atomic>
 #include <memory>
 

@@ -13,8 +13,8 @@ void CopyFrames(float* to, const float* from, int frames) {
 }  // namespace
 
 ReadAheadSource::ReadAheadSource(std::unique_ptr<SampleReader> reader, int64_t totalFrames,
-                                 std::shared_ptr<VoiceStatus> status)
-    : status_(std::move(status)), feed_(std::move(reader), totalFrames) {}
+                                 std::shared_ptr<VoiceStatus> status, std::optional<FileIdentity> file)
+    : status_(std::move(status)), file_(file), feed_(std::move(reader), totalFrames) {}
 
 // ---- Reader side ----
 

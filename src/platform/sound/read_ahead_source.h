@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
+
+#include "platform/files/file_stream.h"
 
 #include "platform/sound/loop_feed.h"
 #include "platform/sound/voice_status.h"
@@ -29,7 +32,9 @@ class ReadAheadSource {
   static constexpr int kPieceFrames = 4096;
   static constexpr int kBufferFrames = 8 * kPieceFrames;
 
-  ReadAheadSource(std::unique_ptr<SampleReader> reader, int64_t totalFrames, std::shared_ptr<VoiceStatus> status);
+  // `file` is the file on disk the reader reads, when it reads one.
+  ReadAheadSource(std::unique_ptr<SampleReader> reader, int64_t totalFrames, std::shared_ptr<VoiceStatus> status,
+                  std::optional<FileIdentity> file = std::nullopt);
   ReadAheadSource(const ReadAheadSource&) = delete;
   ReadAheadSource& operator=(const ReadAheadSource&) = delete;
 
@@ -40,6 +45,7 @@ class ReadAheadSource {
   // did any work.
   bool FillIfFree();
   bool Closed() const;
+  const std::optional<FileIdentity>& File() const { return file_; }
 
   // ---- Mixing side ----
   struct Taken {
@@ -86,6 +92,7 @@ class ReadAheadSource {
   void RestartLocked(int64_t position, const LoopSetting& setting);
 
   std::shared_ptr<VoiceStatus> status_;
+  const std::optional<FileIdentity> file_;
 
   // Reader side, under decodeLock_.
   std::mutex decodeLock_;

@@ -142,7 +142,8 @@ int SoundMixer::AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<
   }
   std::unique_ptr<VoiceFeed> feed;
   if (data->Streamed()) {
-    feed = StreamedFeed(std::move(reader), data->frames, sound->status);
+    feed = StreamedFeed(std::move(reader), data->frames, sound->status,
+                        data->file ? data->file->Identity() : std::nullopt);
   } else {
     feed = std::make_unique<LoopFeed>(std::move(reader), data->frames);
   }
@@ -353,10 +354,13 @@ void SoundMixer::AttachStream(std::shared_ptr<MixerStream> stream) {
 }
 
 std::unique_ptr<VoiceFeed> SoundMixer::StreamedFeed(std::unique_ptr<SampleReader> reader, int64_t frames,
-                                                    std::shared_ptr<VoiceStatus> status) {
+                                                    std::shared_ptr<VoiceStatus> status,
+                                                    std::optional<FileIdentity> file) {
   if (wrapReader_) reader = wrapReader_(std::move(reader));
-  return std::make_unique<ReadAheadFeed>(std::move(reader), frames, std::move(status), *readAhead_);
+  return std::make_unique<ReadAheadFeed>(std::move(reader), frames, std::move(status), *readAhead_, file);
 }
+
+size_t SoundMixer::ReadAheadReaderCount() const { return readAhead_->ReaderCount(); }
 
 void SoundMixer::DetachStream(const std::shared_ptr<MixerStream>& stream) {
   MixerCommand command(MixerCommand::Op::Detach);

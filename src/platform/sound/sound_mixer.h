@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files/file_stream.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/sound/mixer_stream.h"
 #include "platform/sound/sample_reader.h"
@@ -131,9 +133,12 @@ class SoundMixer final : public HandleOwner {
   // read ahead on the mixer's threads as the mixer's own streamed sounds are,
   // so that a stream playing from a file (a movie's sound track) never has
   // Render read it either. The reader goes through the wrap set by
-  // WrapStreamReaders. The feed must be let go of before the mixer.
+  // WrapStreamReaders. The feed must be let go of before the mixer. `file`
+  // is the file on disk it reads, when it reads one: while a read of that
+  // file has not returned, no other reader is given to it.
   std::unique_ptr<VoiceFeed> StreamedFeed(std::unique_ptr<SampleReader> reader, int64_t frames,
-                                          std::shared_ptr<VoiceStatus> status);
+                                          std::shared_ptr<VoiceStatus> status,
+                                          std::optional<FileIdentity> file = std::nullopt);
 
   // Renders `frames` interleaved stereo frames into `out` (2 x frames floats),
   // replacing what was there. The device callback calls this.
@@ -150,6 +155,8 @@ class SoundMixer final : public HandleOwner {
   // now on (tests slow or block reads with it); an empty one undoes it.
   using ReaderWrap = std::function<std::unique_ptr<SampleReader>(std::unique_ptr<SampleReader>)>;
   void WrapStreamReaders(ReaderWrap wrap) { wrapReader_ = std::move(wrap); }
+  // The read-ahead readers started and not ended (for tests).
+  size_t ReadAheadReaderCount() const;
 
   const std::string& LastError() const { return lastError_; }
 

@@ -1,6 +1,7 @@
 #include "platform/system/termination_signals.h"
 
 #include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 namespace platform {
@@ -33,6 +35,17 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_al
 SharedState g_unsharedState;
 std::atomic<SharedState*> g_state{&g_unsharedState};
 
+// Posted by the handler when it notes a first signal (posting is safe in a
+// handler), so a thread can wait for the request without polling. Made
+// before any handler is installed; the handler posts only once it is.
+sem_t g_noted;
+std::atomic<bool> g_notedReady{false};
+
+void EnsureNotedSemaphore() {
+  static std::once_flag once;
+  std::call_once(once, [] { g_notedReady.store(sem_init(&g_noted, 0, 0) == 0); });
+}
+
 // Set on the thread that lives inside a ForkedChildrenEndWithProgram; a
 // forked child is a copy of that thread and sees it set too.
 thread_local bool t_childrenEndWithProgram = false;
@@ -49,8 +62,9 @@ void OnTerminationSignal(int signalNumber) {
     // its default action, as the handler returns.
     ::signal(signalNumber, SIG_DFL);
     raise(signalNumber);
-  } else if (const pid_t child = state.child.load(); child > 0) {
-    kill(child, SIGKILL);
+  } else {
+    if (const pid_t child = state.child.load(); child > 0) kill(child, SIGKILL);
+    if (g_notedReady.load()) sem_post(&g_noted);
   }
   errno = savedErrno;
 }
@@ -90,6 +104,7 @@ void InstallTerminationHandlers() {
   // child) does not share its requests with its parent. An earlier page is
   // left mapped, as a handler may still read it.
   g_state.store(MakeSharedState());
+  EnsureNotedSemaphore();
   static const bool forkHooks = pthread_atfork(BeforeFork, nullptr, AfterForkInChild) == 0;
   (void)forkHooks;
   struct sigaction action {};
@@ -115,10 +130,26 @@ void ForgetTerminationRequest() {
   state.child.store(0);
 }
 
+int WaitForTerminationSignal() {
+  EnsureNotedSemaphore();
+  if (!g_notedReady.load()) {
+    // No semaphore to be had: ask now and then instead.
+    while (TerminationSignal() == 0) usleep(20 * 1000);
+    return TerminationSignal();
+  }
+  while (sem_wait(&g_noted) != 0 && errno == EINTR) {
+  }
+  return TerminationSignal();
+}
+
 void EndByTerminationSignal() {
   const int signalNumber = TerminationSignal();
   if (signalNumber == 0) return;
   std::fflush(nullptr);
+  EndBySignalAtOnce(signalNumber);
+}
+
+void EndBySignalAtOnce(int signalNumber) {
   ::signal(signalNumber, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);

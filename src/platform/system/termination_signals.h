@@ -22,11 +22,20 @@ inline bool TerminationRequested() { return TerminationSignal() != 0; }
 // Forgets a request (for tests).
 void ForgetTerminationRequest();
 
+// Blocks until the handlers note a termination signal (the first of a
+// request) and returns its number; 0 when the request it woke for was
+// forgotten meanwhile. For a thread that watches how long the end takes.
+int WaitForTerminationSignal();
+
 // Ends the process by the signal that asked for the end, with its default
 // action, so whoever started the program sees how it ended (a shell stops a
 // script on Ctrl+C only then). Standard output and error are flushed first.
 // Returns when no signal asked.
 void EndByTerminationSignal();
+
+// Ends the process at once by `signalNumber`'s default action, flushing
+// nothing (a thread that hangs may hold a stream's lock).
+[[noreturn]] void EndBySignalAtOnce(int signalNumber);
 
 // While one lives, the processes this thread forks (a library that shows a
 // message box in a child process and waits for it) end with the program: a

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -20,9 +21,11 @@
 #include <utility>
 
 #include "mixer_test_support.h"
+#include "platform/files/file_stream.h"
 #include "platform/sound/read_ahead_source.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/system/termination_signals.h"
+#include "temp_folder.h"
 
 namespace platform {
 namespace {
@@ -343,6 +346,52 @@ TEST_F(ReadAheadTest, FilesThatNeverAnswerHoldOnlyTheirOwnSoundsAndEndingLeavesT
   EXPECT_FALSE(gate->TimedOut());
   gate->Open();
   EXPECT_TRUE(gate->WaitUntilHeld(0));
+}
+
+// A music whose file never answers, started again and again on that file
+// (a game that restarts its title music): its file keeps the one reader held
+// in its first read, and no new reader is started for it at each start,
+// while another music plays on. Without the file on disk to tell them
+// apart, each start would leave one more reader held for good.
+TEST_F(ReadAheadTest, AFileThatNeverAnswersIsNotGivenANewReaderAtEachStart) {
+  mixer.SetRenderWaitsForFiles(false);
+  bool first = true;
+  mixer.WrapStreamReaders([&](std::unique_ptr<SampleReader> reader) -> std::unique_ptr<SampleReader> {
+    if (std::exchange(first, false)) return reader;  // the other music, in memory
+    return std::make_unique<GatedReader>(std::move(reader), gate, std::chrono::microseconds(0),
+                                         std::this_thread::get_id(), readsWhileMixing);
+  });
+  const int music = LoadStreamed(CountingWav(40 * kRate, kRate));
+  ASSERT_GT(music, 0) << mixer.LastError();
+  mixer.Play(music, PlayMode::Loop, true);
+  const testing_support::TempFolder folder;
+  const std::vector<uint8_t> wav = CountingWav(40 * kRate, kRate);
+  const std::filesystem::path hung = folder.Write("hung.wav", std::string(wav.begin(), wav.end()));
+  const auto startHung = [&] {
+    std::string error;
+    const int handle = mixer.Load(FileStream::OpenOnDisk(hung, error));
+    EXPECT_GT(handle, 0) << error << mixer.LastError();
+    mixer.Play(handle, PlayMode::Loop, true);
+    return handle;
+  };
+  gate->Close();
+  int stuck = startHung();
+  ASSERT_TRUE(gate->WaitUntilHeld(1));
+  std::vector<float> stereo(2 * kBlock);
+  for (int start = 0; start < 10; ++start) {
+    mixer.ReleaseHandle(stuck);
+    stuck = startHung();
+    for (int block = 0; block < 20; ++block) {
+      mixer.Render(stereo.data(), kBlock);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(gate->Held(), 1) << "the file that never answers was given other readers";
+  EXPECT_LE(mixer.ReadAheadReaderCount(), 2u);
+  gate->Open();
+  EXPECT_TRUE(gate->WaitUntilHeld(0));
+  EXPECT_FALSE(gate->TimedOut());
 }
 
 // ---- An offline mix ----
