@@ -32,6 +32,19 @@ class DemoStringsTest : public GameEventsRunTest {
  protected:
 };
 
+// The keys that pick the title menu's third row ("Notebook") and the
+// notebook's second ("Journal"); `at` becomes the frame its first field
+// takes keys.
+std::string KeysIntoTheJournal(int& at) {
+  at = DEMO_MENU_FRAME;
+  std::string keys = std::to_string(at) + " key press Down\n" + std::to_string(at + 2) + " key press Down\n" +
+                     std::to_string(at + 4) + " key press Z\n";
+  at += 10;
+  keys += std::to_string(at) + " key press Down\n" + std::to_string(at + 4) + " key press Z\n";
+  at += 14;
+  return keys;
+}
+
 TEST_F(DemoStringsTest, ThePartyLineReadsTheHeroesByNameAndFitsTheWindow) {
   // The title menu's third row, then the notebook's first.
   std::string keys;
@@ -61,14 +74,10 @@ TEST_F(DemoStringsTest, AJournalPageLinkedOutsideInAnotherCaseIsRefused) {
   const std::filesystem::path diary = outside.Write("diary.txt", secret);
   std::filesystem::create_directories(game() / "Journal");
   std::filesystem::create_symlink(diary, game() / "Journal/DIARY.TXT");
-  // The title menu's third row, the notebook's second ("Journal"), then the
-  // page name and a line, each typed and confirmed, and the message closed.
-  int at = DEMO_MENU_FRAME;
-  std::string keys = std::to_string(at) + " key press Down\n" + std::to_string(at + 2) + " key press Down\n" +
-                     std::to_string(at + 4) + " key press Z\n";
-  at += 10;
-  keys += std::to_string(at) + " key press Down\n" + std::to_string(at + 4) + " key press Z\n";
-  at += 14;
+  // The journal, then the page name and a line, each typed and confirmed,
+  // and the message closed.
+  int at = 0;
+  std::string keys = KeysIntoTheJournal(at);
   for (const char* typed : {"diary", "A new line"}) {
     keys += std::to_string(at) + " text " + typed + "\n" + std::to_string(at + 4) + " key press Return\n";
     at += 12;
@@ -102,23 +111,18 @@ class DemoJournalLeave : public DemoStringsTest, public ::testing::WithParamInte
 
 TEST_P(DemoJournalLeave, WritesNothingAndGoesBackToTheNotebook) {
   const JournalLeave& c = GetParam();
-  int at = DEMO_MENU_FRAME;
-  std::string keys = std::to_string(at) + " key press Down\n" + std::to_string(at + 2) + " key press Down\n" +
-                     std::to_string(at + 4) + " key press Z\n";
-  at += 10;
-  keys += std::to_string(at) + " key press Down\n" + std::to_string(at + 4) + " key press Z\n";
-  at += 14;
+  int at = 0;
+  std::string keys = KeysIntoTheJournal(at);
   for (const std::string& line : c.typed) {
     keys += std::to_string(at) + " " + line + "\n";
     at += 6;
   }
-  bool toldNoName = false;
   platform::InputScript script;
   std::string error;
   ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
   window().SetInputScript(std::move(script));
   EXPECT_EQ(Run(at + 10), 0);
-  toldNoName = g_runState.messageText.find("A page needs a name") != std::string::npos;
+  const bool toldNoName = g_runState.messageText.find("A page needs a name") != std::string::npos;
   EXPECT_EQ(toldNoName, c.toldNoName) << g_runState.messageText;
   if (!c.toldNoName) {
     EXPECT_EQ(g_runState.choiceRows[1], "Journal") << "the notebook's menu is back";
