@@ -21,6 +21,11 @@ constexpr int32_t SYSTEM = 9'000'000;
 // String-command operations and source kinds used here.
 constexpr int32_t STR_SET = 0x000, STR_APPEND = 0x100, STR_READ = 0x500, STR_WRITE_FILE = 0x600;
 constexpr int32_t SOURCE_LITERAL = 0, SOURCE_TYPED = 3;
+constexpr int32_t CANCELLABLE_INPUT = 0x1000;
+// The text-input field's state (system value 39): -1 once it was left with
+// Escape, 0 once confirmed.
+constexpr int32_t TEXT_FIELD_STATE_VALUE = SYSTEM + 39, FIELD_CANCELLED = -1;
+constexpr int32_t OP_NOT_EQUAL = 5;
 constexpr int32_t WRITE_WITH_BOM = 1;
 // Database numbers of the flags word, and the operations.
 constexpr int32_t VARIABLE_DB = 0, USER_DB = 2;
@@ -111,8 +116,9 @@ void ShowLabel(EventScript& script, const std::string& text) {
   AddPictureCommand(script, label);
 }
 
+// A field the player may leave with Escape, which leaves the target empty.
 EventScript& Typed(EventScript& script, int32_t number, int32_t maxLength) {
-  return SetString(script, DemoString(number), StringFlags(SOURCE_TYPED, STR_SET), {}, maxLength);
+  return SetString(script, DemoString(number), StringFlags(SOURCE_TYPED, STR_SET, CANCELLABLE_INPUT), {}, maxLength);
 }
 
 EventScript& IfTextIs(EventScript& script, int32_t number, const std::string& text) {
@@ -120,17 +126,34 @@ EventScript& IfTextIs(EventScript& script, int32_t number, const std::string& te
   return CaseOf(script, 1);
 }
 
-// The page name and the line typed; the page read (a refused name leaves
-// the marker in place), the line appended, the page written with a
+// Opens the case where the last typing field was confirmed, not left with
+// Escape.
+EventScript& IfTypingConfirmed(EventScript& script) {
+  BranchNumber(script, {NumberCondition{.left = TEXT_FIELD_STATE_VALUE, .right = FIELD_CANCELLED, .op = OP_NOT_EQUAL}});
+  return CaseOf(script, 1);
+}
+
+// The page name and the line typed (Escape in either leaves the journal,
+// and a page with no name is not written); the page read (a refused name
+// leaves the marker in place), the line appended, the page written with a
 // byte-order mark and read back into a message.
 std::vector<EventCommand> JournalCommands() {
   EventScript script;
   OpenTypingPanel(script);
-  ShowLabel(script, "Journal page name, then Enter:");
+  ShowLabel(script, "Journal page name, then Enter (Esc leaves):");
   Typed(script, DEMO_PAGE_NAME_STRING, DEMO_PAGE_NAME_LENGTH);
-  ShowLabel(script, "A line for " + Code("s", DEMO_PAGE_NAME_STRING) + ", then Enter:");
+  IfTypingConfirmed(script);
+  BranchString(script, {StringCondition{.left = DemoString(DEMO_PAGE_NAME_STRING), .op = 1, .rightText = ""}});
+  CaseOf(script, 1);
+  ShowLabel(script, "A line for " + Code("s", DEMO_PAGE_NAME_STRING) + ", then Enter (Esc leaves):");
   Typed(script, DEMO_JOURNAL_LINE_STRING, DEMO_JOURNAL_LINE_LENGTH);
+  script.BranchEnd();
+  script.BranchEnd();
   CloseTypingPanel(script);
+  IfTypingConfirmed(script);
+  IfTextIs(script, DEMO_PAGE_NAME_STRING, "");
+  Say(script, "A page needs a name: nothing was written.");
+  ElseCase(script);
   Text(script, DEMO_PAGE_TEXT_STRING, STR_SET, REFUSED);
   Text(script, DEMO_PAGE_TEXT_STRING, STR_READ, PagePath());
   IfTextIs(script, DEMO_PAGE_TEXT_STRING, REFUSED);
@@ -144,6 +167,8 @@ std::vector<EventCommand> JournalCommands() {
             WRITE_WITH_BOM);
   Text(script, DEMO_PAGE_TEXT_STRING, STR_READ, PagePath());
   Say(script, PagePath() + ":\n" + Code("s", DEMO_PAGE_TEXT_STRING));
+  script.BranchEnd();
+  script.BranchEnd();
   script.BranchEnd();
   return script.Build();
 }

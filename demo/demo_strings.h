@@ -7,7 +7,8 @@
 //               prompt), appends the line to
 //               "Journal/<page>.txt" (written with a byte-order mark) and
 //               shows the page read back; a name that would leave the game
-//               folder is refused;
+//               folder is refused, an empty one writes nothing, and Escape
+//               in either field leaves the journal;
 //   "Export"    writes the variable database's "Progress" type to
 //               "Export/progress.csv";
 //   "Restore"   reads that file back into the type, which then holds the

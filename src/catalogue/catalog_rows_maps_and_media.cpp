@@ -309,6 +309,10 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"%s は通常のファイルではありません",
      "%s is not a regular file"},
+    // own wording: a game file missing because a link on its way is not
+    // followed (the file's game path, the link's path on disk)
+    {"%s を読み込めません：経由するシンボリックリンク %s がゲームのフォルダの外か存在しない場所を指すため、辿りません。\r\nこのファイルを使うには、リンクをゲームのフォルダの中だけを通る相対リンクにするか、ファイルそのものをゲームのフォルダに置いてください。",
+     "Cannot read %s: it is reached through the symbolic link %s, which leads out of the game folder (or to nothing), so it is not followed.\r\nTo use the file, make the link a relative one that stays inside the game folder, or put the file itself in the game folder."},
     // own wording: a game file refused unread for its size (its size, and
     // the most a file of its kind holds), or for want of memory to hold it
     {"ファイルが大きすぎるため全体を読み込めません：%s（%s バイト。この種類のファイルは %s バイトまでです）",

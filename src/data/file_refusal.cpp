@@ -20,11 +20,24 @@ std::optional<std::string> SizeRefusalText(const platform::GameFiles& files) {
 
 }  // namespace
 
+std::string RefusedLinkText(const std::string& gamePath, const std::filesystem::path& link) {
+  return FormatCatalogText(
+      "%s を読み込めません：経由するシンボリックリンク %s "
+      "がゲームのフォルダの外か存在しない場所を指すため、辿りません。\r\n"
+      "このファイルを使うには、リンクをゲームのフォルダの中だけを通る相対リンクにするか、"
+      "ファイルそのものをゲームのフォルダに置いてください。",
+      {gamePath, link.string()});
+}
+
 std::string FileRefusalText() {
   const platform::GameFiles* files = KitFiles();
   if (!files) return {};
   if (!files->NotRegularFile().empty())
     return FormatCatalogText("%s は通常のファイルではありません", {files->NotRegularFile()});
+  if (!files->MissingFile().empty()) {
+    const auto link = files->RefusedLink(files->MissingFile());
+    return link ? RefusedLinkText(files->MissingFile(), *link) : std::string();
+  }
   return SizeRefusalText(*files).value_or(files->LastRefusal());
 }
 

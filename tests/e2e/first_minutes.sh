@@ -113,7 +113,7 @@ run_case pack_file_for_a_folder 2 "^vizu-pack: not a folder: $tmp/notes.txt \(gi
 run_case pack_missing_folder 2 "^vizu-pack: no such game folder: /no/such" "$pack" /no/such
 run_case pack_bad_extension 2 "archive extension must be" "$pack" --extension tesk "$tmp/notice_box"
 run_case dump_bad_number 2 "--charcode needs" "$dump" --charcode abc "$tmp/truncated/Data/BasicData/Vizu.dat"
-run_case dump_no_such_file 1 "no such file" "$dump" "$tmp/none.dat"
+run_case dump_no_such_file 2 "^vizu-dump: no such file or game folder: $tmp/none.dat" "$dump" "$tmp/none.dat"
 for tool in "$vizu" "$dump" "$pack"; do
   base="$(basename "$tool")"
   run_case "${base}_help" 0 "out:usage: $base" "$tool" --help

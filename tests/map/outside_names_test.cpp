@@ -3,7 +3,8 @@
 // of the game folder: a chain of "..", an absolute name, and links the game
 // ships (in the name's case, in another case, at a folder above, and one
 // that leads nowhere). Nothing of the user's folder may be opened, no image
-// is made, and the name is reported as a missing file is.
+// is made, and the name is reported as a missing file is, or, where a link
+// the game ships is why, by that link.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/catalog_format.h"
+#include "data/file_refusal.h"
 #include "map_draw_fixture.h"
 #include "outside_names.h"
 
@@ -92,9 +94,14 @@ TEST_P(MapOutsideNamesTest, NothingOutsideIsLoadedAndTheNameReadsAsMissing) {
   EXPECT_EQ(outside_.Touches(), std::vector<std::string>{}) << "the user's folder was opened";
   EXPECT_EQ(platform::TheKit().renderer().ImageCount(), imagesBefore) << "an image was made from " << name;
   EXPECT_TRUE(CellsOfFile(name).empty());
-  std::string missing = FormatCatalogText("■エラー:「%s」が見つかりません\n", {name});
-  missing.pop_back();
-  EXPECT_TRUE(Reported(missing)) << "not reported as missing: " << name;
+  if (outside_.PlantedLink().empty()) {
+    std::string missing = FormatCatalogText("■エラー:「%s」が見つかりません\n", {name});
+    missing.pop_back();
+    EXPECT_TRUE(Reported(missing)) << "not reported as missing: " << name;
+  } else {
+    EXPECT_TRUE(Reported(RefusedLinkText(g_dataPath + name, outside_.PlantedLink())))
+        << "the link is not named: " << outside_.PlantedLink();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, MapOutsideNamesTest, ::testing::ValuesIn(AllCases()),

@@ -63,13 +63,17 @@ TEST_F(DownloadPathTest, AFinalFileThatLinksOutsideIsNotWrittenThrough) {
 }
 
 // The game folder given without its closing slash: the file still lands
-// inside it, not beside it under a name that runs on from the folder's.
+// inside it, not beside it under a name that runs on from the folder's. The
+// game folder lies in a parent of its own, so that what lands beside it is
+// seen without looking at anything else of the system's temporary folder.
 TEST_F(DownloadPathTest, AGameFolderGivenWithoutItsSlashStillHoldsTheFile) {
-  g_vizuFolder = game_.path().string();
+  const testing_support::TempFolder parent;
+  const std::filesystem::path game = parent.path() / "game";
+  std::filesystem::create_directory(game);
+  g_vizuFolder = game.string();
   ASSERT_TRUE(Get("/file/a.bin?size=10", ""));
   EXPECT_EQ(g_download.progress[5], 1);
-  EXPECT_EQ(GameFiles(), (std::map<std::string, uintmax_t>{{"a.bin", 10}}));
-  EXPECT_EQ(FilesIn(game_.path().parent_path()).count(game_.path().filename().string() + "a.bin"), 0u);
+  EXPECT_EQ(FilesIn(parent.path()), (std::map<std::string, uintmax_t>{{"game/a.bin", 10}}));
 }
 
 TEST_F(DownloadPathTest, AReadOnlyDestinationFolderFailsWithTheCopyReport) {

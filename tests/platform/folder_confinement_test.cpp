@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -144,6 +145,25 @@ TEST(FolderConfinement, AFolderReachedThroughALinkIsJudgedWhereItResolves) {
   // A link into the game folder by a path through the link is inside too.
   fs::create_directory_symlink(viaLink / "Data", folders.game() / "ViaLink");
   EXPECT_EQ(ResolveInsideFolder(viaLink, {"VIALINK", "in.txt"}), viaLink / "ViaLink/in.txt");
+  // A link whose text goes down a link and back up ("Jump/../in.txt"): the
+  // ".." is taken where "Jump" really leads (Data/deeper), as the kernel
+  // takes it, so the file reached is Data's, not the game folder's own.
+  folders.temp.Write("game/in.txt", "the game folder's own");
+  folders.temp.Write("game/Data/deeper/x.txt", "x");
+  fs::create_directory_symlink("Data/deeper", folders.game() / "Jump");
+  fs::create_symlink("Jump/../in.txt", folders.game() / "DownAndUp");
+  for (const LinkWalk walk : {LinkWalk::Kernel, LinkWalk::Names}) {
+    SCOPED_TRACE(walk == LinkWalk::Kernel ? "Kernel" : "Names");
+    FolderConfinement confinement(viaLink);
+    confinement.SetLinkWalk(walk);
+    for (const char* name : {"DownAndUp", "downandup"}) {
+      const auto file = confinement.OpenFile(viaLink, {name});
+      ASSERT_TRUE(file.has_value()) << name;
+      char text[16] = {};
+      EXPECT_EQ(::pread(file->descriptor.get(), text, sizeof text - 1, 0), 2) << name;
+      EXPECT_STREQ(text, "in") << name;
+    }
+  }
 }
 
 TEST(FolderConfinement, AMissingFolderHoldsNothing) {

@@ -198,6 +198,69 @@ INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, NamesLeadingOut,
                                   "_" + NameOf(std::get<2>(info.param));
                          });
 
+// A name refused for a link on its way is told by that link, wherever it
+// stands (the file's own name or a folder above, in any case), so that its
+// message can say which link is not followed; nothing outside is looked at
+// to find it. Links out and back in through another name of the game folder
+// (a link to it outside) are refused and told so as well.
+struct RefusedLinkRow {
+  const char* name;
+  std::string file;
+  std::string link;  // below the game folder, as on disk; empty for none
+};
+
+void PrintTo(const RefusedLinkRow& row, std::ostream* out) { *out << row.name; }
+
+const RefusedLinkRow kRefusedLinkRows[] = {
+    {"AtTheName", "data/P.TXT", "Data/p.txt"},
+    {"AtAFolderAbove", "DATA/out/inner/secret.txt", "Data/Out"},
+    {"DanglingAtTheName", "Data/gone.txt", "Data/gone.txt"},
+    {"OutAndBackByAFolderOutside", "data/probe/Real/r.txt", "Data/Probe"},
+    {"BackThroughALinkOutside", "Data/back/r.txt", "Data/Back"},
+    {"FileThroughAnotherNameOfTheGame", "Data/Third.txt", "Data/third.txt"},
+    {"FolderThroughAnotherNameOfTheGame", "DATA/THIRDDIR/r.txt", "Data/ThirdDir"},
+    {"MissingWithNoLink", "Data/Real/none.txt", ""},
+    {"MissingFolderWithNoLink", "Data/None/r.txt", ""},
+    {"ThereWithNoLink", "data/real/R.TXT", ""},
+};
+
+class RefusedLinks : public ConfinedGame, public ::testing::WithParamInterface<std::tuple<RefusedLinkRow, LinkWalk>> {};
+
+TEST_P(RefusedLinks, AreToldByTheLinkOnTheWay) {
+  const auto& [row, walk] = GetParam();
+  files->SetLinkWalk(walk);
+  const fs::path otherName = temp.path() / "game by another name";
+  fs::create_directory_symlink(game(), otherName);
+  fs::create_symlink(otherName / "Data/Real/r.txt", game() / "Data/third.txt");
+  fs::create_directory_symlink(otherName / "Data/Real", game() / "Data/ThirdDir");
+  watch.Take();
+  const auto link = files->RefusedLink(row.file);
+  if (row.link.empty()) {
+    EXPECT_EQ(link, std::nullopt);
+  } else {
+    EXPECT_EQ(link, game() / row.link);
+    EXPECT_EQ(files->ReadWhole(row.file, UINT64_MAX), std::nullopt);
+    EXPECT_EQ(files->MissingFile(), row.file) << "the name missing, for the message to look the link up";
+  }
+  EXPECT_EQ(watch.Take(), 0) << "something outside was opened or listed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedLinks,
+                         ::testing::Combine(::testing::ValuesIn(kRefusedLinkRows),
+                                            ::testing::Values(LinkWalk::Kernel, LinkWalk::Names)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
+                         });
+
+TEST_F(ConfinedGame, AFileFoundOrRefusedForAnotherReasonIsNotTakenForMissing) {
+  EXPECT_TRUE(files->ReadWhole("Data/p.txt", UINT64_MAX) == std::nullopt);
+  EXPECT_EQ(files->MissingFile(), "Data/p.txt");
+  EXPECT_TRUE(files->ReadWhole("Data/Real/r.txt", UINT64_MAX).has_value());
+  EXPECT_EQ(files->MissingFile(), "");
+  EXPECT_FALSE(files->ReadWhole("Data/Real/r.txt", 1).has_value()) << "too large";
+  EXPECT_EQ(files->MissingFile(), "");
+}
+
 // Names of the folder listed, as "name" or "name/".
 std::string Names(const std::vector<FolderEntry>& entries) {
   std::string names;

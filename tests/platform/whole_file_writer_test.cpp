@@ -4,6 +4,7 @@
 // behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,39 +65,77 @@ TEST_F(WholeFileWriterTest, AFailedFillKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
 }
 
-// The flush, watched through the writer's sync: it sees the whole temporary
-// while the target still holds the old file, and when it fails the write
-// fails with its reason and nothing is moved.
-TEST_F(WholeFileWriterTest, TheTemporaryIsFlushedBeforeTheRenameAndAFailedFlushKeepsTheOldFile) {
-  const struct {
-    int syncError;  // 0: the flush succeeds
-    WholeFileResult result;
-    std::string target;
-  } cases[] = {{0, WholeFileResult::Written, "new!"}, {EIO, WholeFileResult::Failed, "old"}};
-  for (const auto& c : cases) {
-    folder_.Write("file.txt", "old");
-    int temporary = -1;
-    std::vector<std::string> flushes;
-    platform::WholeFileWriter writer([&](int fd) {
-      struct stat status {};
-      ::fstat(fd, &status);
-      flushes.push_back((fd == temporary ? "the temporary, " : "another file, ") + std::to_string(status.st_size) +
-                        " bytes; the target holds " + folder_.Read("file.txt"));
-      if (c.syncError == 0) return ::fsync(fd);
-      errno = c.syncError;
-      return -1;
-    });
-    std::string reason;
-    ASSERT_TRUE(writer.Open(Target(), reason)) << reason;
-    temporary = writer.fd();
-    ASSERT_TRUE(platform::WriteAllBytes(temporary, "new!"));
-    EXPECT_EQ(writer.Commit(ExistingTarget::Replace, reason), c.result);
-    EXPECT_EQ(flushes, std::vector<std::string>{"the temporary, 4 bytes; the target holds old"});
-    if (c.syncError != 0) {
-      EXPECT_EQ(reason, std::strerror(c.syncError));
+// The flushes, watched through the writer's sync, for a target named by its
+// path and for one at a held place (its folder open, as the game's writes
+// hold it): the temporary is flushed whole while the target still holds the
+// old file, and the folder after the rename. A failed flush of the
+// temporary fails the write with its reason and nothing is moved; a failed
+// flush of the folder is reported too (the new file then in place), but
+// not where the folder's file system flushes no folders.
+struct FlushCase {
+  const char* name;
+  int temporaryError;  // 0: the flush succeeds
+  int folderError;
+  WholeFileResult result;
+  std::string target;
+  std::vector<std::string> flushes;
+  std::string reason;
+};
+
+const std::string kTemporaryFlush = "the temporary, 4 bytes; the target holds old";
+const std::string kFolderFlush = "the folder; the target holds new!";
+
+const FlushCase kFlushCases[] = {
+    {"BothFlushed", 0, 0, WholeFileResult::Written, "new!", {kTemporaryFlush, kFolderFlush}, ""},
+    {"TheTemporaryFailed", EIO, 0, WholeFileResult::Failed, "old", {kTemporaryFlush}, std::strerror(EIO)},
+    {"TheFolderFailed", 0, EIO, WholeFileResult::Failed, "new!", {kTemporaryFlush, kFolderFlush},
+     std::string("cannot flush the folder: ") + std::strerror(EIO)},
+    {"TheFolderCannotBeFlushedThere", 0, EINVAL, WholeFileResult::Written, "new!", {kTemporaryFlush, kFolderFlush},
+     ""},
+};
+
+TEST_F(WholeFileWriterTest, TheTemporaryIsFlushedBeforeTheRenameAndTheFolderAfterIt) {
+  const fs::path folder = folder_.path();
+  for (const bool held : {false, true}) {
+    for (const FlushCase& c : kFlushCases) {
+      SCOPED_TRACE(std::string(c.name) + (held ? " at a held place" : " by its path"));
+      folder_.Write("file.txt", "old");
+      int temporary = -1;
+      std::vector<std::string> flushes;
+      platform::WholeFileWriter writer([&](int fd) {
+        struct stat status {};
+        ::fstat(fd, &status);
+        const bool isFolder = S_ISDIR(status.st_mode);
+        if (isFolder) {
+          flushes.push_back("the folder; the target holds " + folder_.Read("file.txt"));
+        } else {
+          flushes.push_back((fd == temporary ? "the temporary, " : "another file, ") + std::to_string(status.st_size) +
+                            " bytes; the target holds " + folder_.Read("file.txt"));
+        }
+        const int error = isFolder ? c.folderError : c.temporaryError;
+        if (error == 0) return ::fsync(fd);
+        errno = error;
+        return -1;
+      });
+      std::string reason;
+      if (held) {
+        const int place = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(place, 0);
+        ASSERT_TRUE(writer.OpenIn(place, "file.txt", reason)) << reason;
+        ::close(place);
+      } else {
+        ASSERT_TRUE(writer.Open(Target(), reason)) << reason;
+      }
+      temporary = writer.fd();
+      ASSERT_TRUE(platform::WriteAllBytes(temporary, "new!"));
+      EXPECT_EQ(writer.Commit(ExistingTarget::Replace, reason), c.result);
+      EXPECT_EQ(flushes, c.flushes);
+      if (c.result != WholeFileResult::Written) {
+        EXPECT_EQ(reason, c.reason);
+      }
+      EXPECT_EQ(folder_.Read("file.txt"), c.target);
+      EXPECT_EQ(Names(folder), std::set<std::string>{"file.txt"});
     }
-    EXPECT_EQ(folder_.Read("file.txt"), c.target);
-    EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
   }
 }
 

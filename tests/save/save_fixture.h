@@ -150,6 +150,10 @@ class SaveTest : public interpreter_testing::VariablesTest {
     SaveFileAccess access;
     access.read = [this](const std::string& path) -> std::optional<std::vector<uint8_t>> {
       ++reads_;
+      // Only a regular file is read, as the real reader reads: a folder at
+      // the name is none.
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
       std::ifstream in(path, std::ios::binary);
       if (!in) return std::nullopt;
       return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -134,14 +134,30 @@ TEST_F(SaveSlotsTest, WriteToAnAbsentSlotCreatesAnEmptyFileNowAndTheSaveAtTheFlu
   EXPECT_EQ(g_variables.GetNumber(2000003), 0) << "the live game is untouched";
 }
 
+// A save file that cannot be made ready: a file stands where its folder
+// would be, or a folder at its own name (which is no save file).
 TEST_F(SaveSlotsTest, WriteThatCannotPrepareItsFileIsReportedAndKeptInMemory) {
-  folder_.Write("Blocked", "a file where the folder would be");
-  WriteSaveNumber(1, 2000003, 8, "Blocked/Data");
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0][0], "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
-  EXPECT_EQ(g_saveManager.ReadSaveNumber(1, 2000003, "Blocked/Data"), 8);
-  FlushPendingSaves();
-  EXPECT_EQ(reports_.size(), 2u) << "and again by the frame-end write";
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    std::string text;
+  } cases[] = {
+      {"AFileWhereItsFolderWouldBe", [this] { folder_.Write("Blocked", "a file where the folder would be"); },
+       "Blocked/Data"},
+      {"AFolderAtItsName", [this] { std::filesystem::create_directories(folder_.path() / "Folded/Data01.sav"); },
+       "Folded/Data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports_.clear();
+    c.plant();
+    WriteSaveNumber(1, 2000003, 8, c.text);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0][0], "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
+    EXPECT_EQ(g_saveManager.ReadSaveNumber(1, 2000003, c.text), 8);
+    FlushPendingSaves();
+    EXPECT_EQ(reports_.size(), 2u) << "and again by the frame-end write";
+  }
 }
 
 // Snapshots: values of their own, linked to their own system state.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ constexpr int32_t STRING = 3'000'000;
 class DemoStringsTest : public GameEventsRunTest {
  protected:
 };
+
+// The keys that pick the title menu's third row ("Notebook") and the
+// notebook's second ("Journal"); `at` becomes the frame its first field
+// takes keys.
+std::string KeysIntoTheJournal(int& at) {
+  at = DEMO_MENU_FRAME;
+  std::string keys = std::to_string(at) + " key press Down\n" + std::to_string(at + 2) + " key press Down\n" +
+                     std::to_string(at + 4) + " key press Z\n";
+  at += 10;
+  keys += std::to_string(at) + " key press Down\n" + std::to_string(at + 4) + " key press Z\n";
+  at += 14;
+  return keys;
+}
 
 TEST_F(DemoStringsTest, ThePartyLineReadsTheHeroesByNameAndFitsTheWindow) {
   // The title menu's third row, then the notebook's first.
@@ -60,14 +74,10 @@ TEST_F(DemoStringsTest, AJournalPageLinkedOutsideInAnotherCaseIsRefused) {
   const std::filesystem::path diary = outside.Write("diary.txt", secret);
   std::filesystem::create_directories(game() / "Journal");
   std::filesystem::create_symlink(diary, game() / "Journal/DIARY.TXT");
-  // The title menu's third row, the notebook's second ("Journal"), then the
-  // page name and a line, each typed and confirmed, and the message closed.
-  int at = DEMO_MENU_FRAME;
-  std::string keys = std::to_string(at) + " key press Down\n" + std::to_string(at + 2) + " key press Down\n" +
-                     std::to_string(at + 4) + " key press Z\n";
-  at += 10;
-  keys += std::to_string(at) + " key press Down\n" + std::to_string(at + 4) + " key press Z\n";
-  at += 14;
+  // The journal, then the page name and a line, each typed and confirmed,
+  // and the message closed.
+  int at = 0;
+  std::string keys = KeysIntoTheJournal(at);
   for (const char* typed : {"diary", "A new line"}) {
     keys += std::to_string(at) + " text " + typed + "\n" + std::to_string(at + 4) + " key press Return\n";
     at += 12;
@@ -85,5 +95,50 @@ TEST_F(DemoStringsTest, AJournalPageLinkedOutsideInAnotherCaseIsRefused) {
   EXPECT_TRUE(std::filesystem::is_symlink(game() / "Journal/DIARY.TXT"));
   EXPECT_EQ(g_variables.GetString(STRING + DEMO_PAGE_TEXT_STRING).find(secret), std::string::npos);
 }
+
+// The journal as a new player meets it: Escape in either field leaves the
+// journal for the notebook's menu and writes nothing, and a page name left
+// empty is told and writes no hidden "Journal/.txt".
+struct JournalLeave {
+  const char* name;
+  std::vector<std::string> typed;  // each line one frame's input, in turn
+  bool toldNoName;
+};
+
+void PrintTo(const JournalLeave& c, std::ostream* out) { *out << c.name; }
+
+class DemoJournalLeave : public DemoStringsTest, public ::testing::WithParamInterface<JournalLeave> {};
+
+TEST_P(DemoJournalLeave, WritesNothingAndGoesBackToTheNotebook) {
+  const JournalLeave& c = GetParam();
+  int at = 0;
+  std::string keys = KeysIntoTheJournal(at);
+  for (const std::string& line : c.typed) {
+    keys += std::to_string(at) + " " + line + "\n";
+    at += 6;
+  }
+  platform::InputScript script;
+  std::string error;
+  ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
+  window().SetInputScript(std::move(script));
+  EXPECT_EQ(Run(at + 10), 0);
+  const bool toldNoName = g_runState.messageText.find("A page needs a name") != std::string::npos;
+  EXPECT_EQ(toldNoName, c.toldNoName) << g_runState.messageText;
+  if (!c.toldNoName) {
+    EXPECT_EQ(g_runState.choiceRows[1], "Journal") << "the notebook's menu is back";
+  }
+  EXPECT_EQ(g_runState.textInputActive, 0) << "the field was left";
+  EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
+  EXPECT_FALSE(std::filesystem::exists(game() / "Journal")) << "a page was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DemoJournalLeave,
+    ::testing::Values(JournalLeave{"EscapeInThePageName", {"text pag", "key press Escape"}, false},
+                      JournalLeave{"EscapeInTheLine", {"text page", "key press Return", "text a line",
+                                                       "key press Escape"},
+                                   false},
+                      JournalLeave{"AnEmptyPageName", {"key press Return"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "builder/event_script_strings.h"
 #include "builder/event_script_system.h"
 #include "catalogue/catalog_format.h"
+#include "data/file_refusal.h"
 #include "loopback_server.h"
 #include "net/download.h"
 #include "outside_names.h"
@@ -119,10 +120,12 @@ TEST_P(OutsideImageChainTest, NothingOfAnOutsideImageReachesTheServer) {
   g_download = Vizu_Download();
   ASSERT_EQ(Value(1), 1) << "the scene did not get to its end";
   EXPECT_EQ(outside_.Touches(), std::vector<std::string>{}) << "the user's folder was opened";
-  const std::string missing = FormatCatalogText("%s が見つかりません", {g_dataPath + name});
+  const std::string missing = outside_.PlantedLink().empty()
+                                  ? FormatCatalogText("%s が見つかりません", {g_dataPath + name})
+                                  : RefusedLinkText(g_dataPath + name, outside_.PlantedLink());
   bool reported = false;
   for (const auto& box : boxes()) reported = reported || box.text.find(missing) != std::string::npos;
-  EXPECT_TRUE(reported) << "the picture was not reported as missing";
+  EXPECT_TRUE(reported) << "the picture was not reported as missing, or by its link";
   // The server answers with the request's content type, a line feed and the body.
   const std::string received = folder().Read("received.txt");
   const size_t bodyStart = received.find('\n');

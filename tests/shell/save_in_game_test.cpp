@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <ostream>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "builder/save_file_writer.h"
 #include "builder/event_script_variables.h"
 #include "demo_game.h"
+#include "demo_music_and_dusk.h"
 #include "demo_save_point.h"
 #include "demo_town.h"
 #include "game_run_fixture.h"
@@ -210,6 +213,44 @@ TEST_F(SaveInGameTest, TheSaveCrystalSavesAndItsLoadListShowsTheSavedMap) {
   EXPECT_EQ(g_variables.GetNumber(MARK_VARIABLE), 5) << "slot 1 was loaded";
   EXPECT_EQ(g_system.lastSaveSlot, 1);
 }
+
+// The dusk falls about 20 seconds into the town's day whenever a game is
+// loaded: a game saved in daylight and loaded dims after the delay, and one
+// saved after the dusk comes back dimmed, however long play went on before.
+constexpr int32_t DUSK_DONE = DEMO_DUSK_DELAY + DEMO_DUSK_FRAMES;
+
+struct DuskLoad {
+  const char* name;
+  int32_t saveAt, loadAt;  // frames of play
+};
+
+void PrintTo(const DuskLoad& c, std::ostream* out) { *out << c.name; }
+
+class DuskAfterALoad : public SaveInGameTest, public ::testing::WithParamInterface<DuskLoad> {};
+
+TEST_P(DuskAfterALoad, FallsAsInANewGame) {
+  const DuskLoad& c = GetParam();
+  std::vector<int16_t> toneAfterLoad;
+  InstallFrameSteps(std::make_unique<ScriptedFrames>([&](int32_t frame) {
+    if (frame == c.saveAt) RunOnMain(SaveCommand(SaveOperation::Save, 1));
+    if (frame == c.loadAt) RunOnMain(SaveCommand(SaveOperation::Load, 1));
+    if (frame == c.loadAt + 10) toneAfterLoad.assign(g_system.tone.begin(), g_system.tone.end());
+  }));
+  StartNewGame();
+  EXPECT_EQ(Run(DemoAt(c.loadAt + DUSK_DONE + 30)), 0);
+  EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
+  const std::vector<int16_t> dusk(std::begin(DEMO_DUSK_TONE), std::end(DEMO_DUSK_TONE));
+  EXPECT_EQ(std::vector<int16_t>(g_system.tone.begin(), g_system.tone.end()), dusk);
+  EXPECT_EQ(g_variables.GetNumber(DemoNormal(DEMO_DAY_VARIABLE)), DEMO_DAY_DUSK);
+  if (c.saveAt > DUSK_DONE) {
+    EXPECT_EQ(toneAfterLoad, dusk) << "the dusk came back with the game";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, DuskAfterALoad,
+                         ::testing::Values(DuskLoad{"SavedInDaylight", 100, 600},
+                                           DuskLoad{"SavedAtDusk", DUSK_DONE + 60, DUSK_DONE + 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A save the disk refuses (a file stands where the Save folder goes): the
 // crystal says the slot could not be saved, after the error box.

@@ -1,13 +1,15 @@
 // A sound given by file name that leads out of the game folder: a chain of
 // "..", an absolute name, and links the game ships (in the name's case, in
 // another case, at a folder above, and one that leads nowhere). The sound
-// outside is never opened; the name is reported as a missing file is.
+// outside is never opened; the name is reported as a missing file is, or,
+// where a link the game ships is why, by that link.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "catalogue/catalog_format.h"
+#include "data/file_refusal.h"
 #include "outside_names.h"
 #include "sound_manager_fixture.h"
 
@@ -27,7 +29,9 @@ TEST_P(SoundOutsideNamesTest, TheSoundOutsideIsNeverOpenedAndReadsAsMissing) {
     const std::string name = outside.Plant(GetParam(), game_.path(), g_dataFolder, "sound/voice.wav",
                                            std::string(tone.begin(), tone.end()));
     outside.Watch();
-    const std::string missing = FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n", {g_dataFolder + name});
+    const std::string missing = outside.PlantedLink().empty()
+                                    ? FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n", {g_dataFolder + name})
+                                    : RefusedLinkText(g_dataFolder + name, outside.PlantedLink());
     const int reportsBefore = ReportsWith(missing);
 
     g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, name);

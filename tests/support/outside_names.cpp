@@ -97,24 +97,29 @@ std::string OutsideFolder::PlantEntry(OutsideForm form, const fs::path& game, st
   std::error_code ignored;
   fs::create_directories(below, ignored);
   if (form != OutsideForm::LinkAtAFolderAbove) fs::create_directories(below / named.parent_path());
+  plantedLink_.clear();
   switch (form) {
     case OutsideForm::ParentSteps:
       return outsideFile.lexically_relative(below).generic_string();
     case OutsideForm::AbsoluteName:
       return outsideFile.generic_string();
     case OutsideForm::LinkOfTheSameCase:
-      link(outsideFile, below / named);
+      plantedLink_ = below / named;
+      link(outsideFile, plantedLink_);
       break;
     case OutsideForm::LinkOfAnotherCase:
-      link(outsideFile, below / named.parent_path() / Upper(named.filename().string()));
+      plantedLink_ = below / named.parent_path() / Upper(named.filename().string());
+      link(outsideFile, plantedLink_);
       break;
     case OutsideForm::LinkAtAFolderAbove: {
       const fs::path first = *named.begin();
-      fs::create_directory_symlink(path() / first, below / Upper(first.string()));
+      plantedLink_ = below / Upper(first.string());
+      fs::create_directory_symlink(path() / first, plantedLink_);
       break;
     }
     case OutsideForm::DanglingLink:
-      link(outsideFile.parent_path() / ("missing-" + named.filename().string()), below / named);
+      plantedLink_ = below / named;
+      link(outsideFile.parent_path() / ("missing-" + named.filename().string()), plantedLink_);
       break;
   }
   return std::string(name);

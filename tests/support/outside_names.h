@@ -53,6 +53,11 @@ class OutsideFolder {
   std::string PlantFolder(OutsideForm form, const std::filesystem::path& game, std::string_view base,
                           std::string_view name, std::string_view bytes);
 
+  // The link the last Plant or PlantFolder made in the game folder (its
+  // path from the game folder as given to it); empty for the forms that
+  // make none (ParentSteps, AbsoluteName).
+  const std::filesystem::path& PlantedLink() const { return plantedLink_; }
+
   // Starts noting what happens in the outside folder and the folders below
   // it (call it once everything is planted).
   void Watch();
@@ -65,6 +70,7 @@ class OutsideFolder {
                          std::string_view name, std::string_view bytes, bool folder);
 
   TempFolder folder_;
+  std::filesystem::path plantedLink_;
   int watcher_ = -1;
   std::vector<std::pair<int, std::string>> watched_;  // watch descriptor, folder relative to the outside folder
 };

@@ -2,8 +2,9 @@
 // vizu-dump GAME_FOLDER [--data-folder NAME] [--keys FILE]: prints every data
 // file of the game, loose or packed alike.
 // Exit code 0 when everything was read as valid, 1 when something is damaged,
-// missing or of an unknown kind, 2 for a wrong command line. What was read
-// goes to stdout, the faults found to stderr.
+// missing or of an unknown kind, 2 for a wrong command line (a PATH or
+// GAME_FOLDER that does not exist among them, as for vizu and vizu-pack).
+// What was read goes to stdout, the faults found to stderr.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,7 +38,8 @@ constexpr const char* kUsage =
     "        ../share/vizu from this program's folder, where the install puts it)\n"
     "  -h, --help: show this text; --version: show the program's version\n"
     "Exit status: 0 when everything was read as valid, 1 when something is damaged,\n"
-    "missing or of an unknown kind, 2 for a wrong command line.\n";
+    "missing or of an unknown kind, 2 for a wrong command line (a PATH or\n"
+    "GAME_FOLDER that does not exist among them).\n";
 
 int Usage(const std::string& message) {
   std::cerr << "vizu-dump: " << message << "\nTry 'vizu-dump --help' for more information.\n";
@@ -139,9 +141,6 @@ int main(int argc, char** argv) {
   }
   if (!command.dataFolder.empty() || !command.keysFile.empty() || command.prepared)
     return Usage("--data-folder, --keys and --prepared are for game folders");
-  if (!std::filesystem::exists(command.path, error)) {
-    std::cerr << "vizu-dump: no such file: " << command.path << '\n';
-    return 1;
-  }
+  if (!std::filesystem::exists(command.path, error)) return Usage("no such file or game folder: " + command.path);
   return Print(DumpDataFile(command.path, command.charCode));
 }

@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "  --version           show the program's version\n"
     "Archives are written under temporary names and renamed when complete, so a\n"
     "failed run leaves nothing half-written.\n"
-    "Exit status: 0 when packed, 1 when packing failed, 2 for a wrong command line.\n";
+    "Exit status: 0 when packed, 1 when packing failed, 2 for a wrong command line\n"
+    "(a GAME_FOLDER that does not exist among them).\n";
 
 constexpr int kExitBadOptions = 2;
 

@@ -243,6 +243,18 @@ std::optional<ConfinedFolder> FolderConfinement::FindParent(const fs::path& base
   return folder;
 }
 
+std::optional<fs::path> FolderConfinement::FindRefusedLink(const fs::path& base, const PathParts& parts) const {
+  std::optional<ConfinedFolder> folder = OpenFolder(base);
+  for (size_t i = 0; i < parts.size() && folder; ++i) {
+    const bool last = i + 1 == parts.size();
+    const ConfinedStep step = FindStep(*folder, parts[i], last ? EntryKind::Any : EntryKind::Folder);
+    if (step.outcome == Outcome::Refused) return folder->path / step.name;
+    if (step.outcome != Outcome::Found || last) break;
+    folder = EnterFolder(*folder, step.name);
+  }
+  return std::nullopt;
+}
+
 std::optional<fs::path> FolderConfinement::Find(const fs::path& base, const PathParts& parts, EntryKind kind) const {
   if (parts.empty()) {
     if (kind == EntryKind::File || kind == EntryKind::Other) return std::nullopt;

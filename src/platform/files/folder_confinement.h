@@ -151,6 +151,13 @@ class FolderConfinement {
   // `base` is no folder.
   std::optional<std::filesystem::path> FindForWriting(const std::filesystem::path& base, const PathParts& parts) const;
 
+  // The first step of `parts` below `base` (a folder on the way or the last
+  // name) that is a symbolic link the walk refuses, as FindStep refuses it,
+  // spelled as on disk; nullopt when no step is refused (the path is
+  // there, or missing for want of a name).
+  std::optional<std::filesystem::path> FindRefusedLink(const std::filesystem::path& base,
+                                                       const PathParts& parts) const;
+
   // True when the entry `path` is itself a symbolic link that leads outside
   // the trusted folders, to nothing, or round in a loop.
   bool IsLinkLeaving(const std::filesystem::path& path) const;

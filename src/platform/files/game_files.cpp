@@ -215,21 +215,18 @@ std::optional<fs::path> GameFiles::RefusedLink(std::string_view gamePath) const 
     const fs::path file = location->base / location->parts.front();
     return confinement_.IsLinkLeaving(file) ? std::optional<fs::path>(file) : std::nullopt;
   }
-  const PathParts folderParts(location->parts.begin(), location->parts.end() - 1);
-  const auto folder = confinement_.FindFolder(location->base, folderParts);
-  if (!folder) return std::nullopt;
-  const ConfinedStep step = confinement_.FindStep(*folder, location->parts.back(), EntryKind::Any);
-  if (step.outcome != ConfinedStep::Outcome::Refused) return std::nullopt;
-  return folder->path / step.name;
+  return confinement_.FindRefusedLink(location->base, location->parts);
 }
 
 std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath, Lookup lookup) {
   lastRefusal_.clear();
   notRegular_.clear();
+  missing_.clear();
   tooLarge_.reset();
   const auto location = Locate(gamePath);
   if (!location) {
     Fail(kNotFound, gamePath);
+    missing_ = gamePath;
     return std::nullopt;
   }
   const auto inArchive = [&]() -> std::optional<ArchiveMounts::Hit> {
@@ -260,6 +257,7 @@ std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePat
     return std::nullopt;
   }
   Fail(kNotFound, gamePath, archiveError);
+  missing_ = gamePath;
   return std::nullopt;
 }
 
@@ -268,6 +266,7 @@ void GameFiles::Fail(std::string_view what, std::string_view gamePath, const std
   if (!reason.empty()) lastError_ += " (" + reason + ")";
   if (what != kNotFound && what != "folder not found") lastRefusal_ = lastError_;
   tooLarge_.reset();
+  missing_.clear();
 }
 
 void GameFiles::RefuseForSize(FileSizeRefusal refusal) {

@@ -97,12 +97,13 @@ class GameFiles : public HandleOwner {
   // With `keep`, only the names it keeps are looked at and listed.
   std::optional<std::vector<FolderEntry>> ListOnDisk(std::string_view gameFolderPath,
                                                      const NameEndings* keep = nullptr) const;
-  // True when the last name of `gamePath`, in its letter case or another, is
-  // a symbolic link that lookups refuse (it leads out of the trusted folders,
-  // nowhere, or round in a loop), so that the path names nothing.
+  // True when a name of `gamePath` (a folder on the way, or its last name),
+  // in its letter case or another, is a symbolic link that lookups refuse
+  // (it leads out of the trusted folders, nowhere, or round in a loop), so
+  // that the path names nothing.
   bool IsRefusedLink(std::string_view gamePath) const { return RefusedLink(gamePath).has_value(); }
-  // The same link's disk path, spelled as on disk; nullopt when there is no
-  // such link.
+  // The first such link's disk path, spelled as on disk; nullopt when there
+  // is no such link.
   std::optional<std::filesystem::path> RefusedLink(std::string_view gamePath) const;
 
   bool FileExists(std::string_view gamePath);    // in an archive or on disk
@@ -173,6 +174,10 @@ class GameFiles : public HandleOwner {
   // LastError does; empty when it was given or is missing. A reader's box
   // says this in place of "cannot find".
   const std::string& LastRefusal() const { return lastRefusal_; }
+  // The game path of the file last looked for when it was not found (a link
+  // on its way that lookups refuse may be why: see RefusedLink); empty
+  // otherwise.
+  const std::string& MissingFile() const { return missing_; }
   // The game path of the file last looked for when what stands at its name
   // is neither a regular file nor a folder (a named pipe, a device, a
   // socket), as LastRefusal then tells; empty otherwise.
@@ -265,6 +270,7 @@ class GameFiles : public HandleOwner {
   std::string lastError_;
   std::string lastRefusal_;
   std::string notRegular_;
+  std::string missing_;
   std::optional<FileSizeRefusal> tooLarge_;
   LinkWalk linkWalk_ = LinkWalk::Kernel;
   std::function<void()> stepHook_;

@@ -246,9 +246,14 @@ WholeFileResult WholeFileWriter::Commit(ExistingTarget existing, std::string& re
     Abandon();
     return result;
   }
-  // The rename survives a stop of the system once the folder is flushed; a
-  // folder that cannot be flushed is let be, the file itself is complete.
-  ::fsync(folderFd_);
+  // The rename survives a stop of the system once the folder is flushed. A
+  // file system that flushes no folders is let be; any other failure fails
+  // the write: the new file stands whole at its name, but a stop of the
+  // system could still lose the rename.
+  if (sync_(folderFd_) != 0 && errno != EINVAL && errno != EOPNOTSUPP) {
+    reason = "cannot flush the folder: " + ErrnoText();
+    result = WholeFileResult::Failed;
+  }
   temporaryName_.clear();
   Abandon();
   return result;

@@ -28,7 +28,8 @@ enum class ExistingTarget {
   Keep,     // the write ends with NameTaken and leaves it as it is
 };
 
-// Flushes an open file's data to the disk: 0, or -1 with errno set.
+// Flushes an open file's or folder's data to the disk: 0, or -1 with errno
+// set.
 using FileSync = std::function<int(int fd)>;
 // The flush every writer uses (fsync); only tests that watch the flush
 // give a writer another.
@@ -55,8 +56,12 @@ class WholeFileWriter {
   // The temporary's name inside the target's folder.
   const std::string& temporaryName() const { return temporaryName_; }
   // Flushes the temporary to the disk and closes it, moves it onto the
-  // target and flushes the folder. A failed flush fails the write before
-  // anything is moved. On anything but Written the temporary is removed.
+  // target and flushes the folder, both through the writer's sync. A failed
+  // flush of the temporary fails the write before anything is moved; a
+  // failed flush of the folder fails it too ("cannot flush the folder: ..."),
+  // the new file then in place, unless the folder's file system flushes no
+  // folders (EINVAL, EOPNOTSUPP). On anything but Written the temporary is
+  // removed.
   WholeFileResult Commit(ExistingTarget existing, std::string& reason);
   // Closes and removes the temporary; the target stays as it was.
   void Abandon();
