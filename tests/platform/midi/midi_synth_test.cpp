@@ -279,7 +279,7 @@ TEST_F(MidiSynthTest, AControlChangeStormIsHeardAsItsLastValues) {
     ::SmfTrack track;
     track.Program(0, 0, kOrgan);
     for (int i = repeats - 1; i >= 0; --i)
-      track.Raw(0, {0xB0, 7, uint8_t(40 + i % 80)}).Raw(0, {0xB0, 10, uint8_t(i % 2 ? 0 : 100)});
+      track.Raw(0, {0xB0, 7, uint8_t(120 - i % 80)}).Raw(0, {0xB0, 10, uint8_t(i % 2 ? 0 : 100)});
     track.NoteOn(0, 0, 60).Raw(0, {0xB0, 11, 90}).NoteOff(480, 0, 60).End();
     return ::WriteSmf({track}, 480, 0);
   };
