@@ -144,13 +144,8 @@ void BM_MidiStartLateInManyTempos(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiStartLateInManyTempos)->Arg(60'000)->Arg(120'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A million note-ons at one tick (3 MB), then a second of silence: the start
-// and one second's rendering, against the busy piece's start and second in
-// the same iteration ("x_busy_piece"; goal: within 2x).
-std::vector<uint8_t> NoteStorm() {
-  std::vector<uint8_t> track = {0x00, 0xC0, 19};
-  for (int i = 0; i < 1'000'000; ++i) track.insert(track.end(), {0x00, 0x90, uint8_t(24 + i % 80), 100});
-  track.insert(track.end(), {0x87, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+// A file of one track in 480 ticks a beat.
+std::vector<uint8_t> SingleTrackFile(const std::vector<uint8_t>& track) {
   std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
   const uint32_t size = static_cast<uint32_t>(track.size());
   file.insert(file.end(), {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)});
@@ -158,13 +153,25 @@ std::vector<uint8_t> NoteStorm() {
   return file;
 }
 
-void BM_MidiNoteStormAtOneTick(benchmark::State& state) {
+// A million note-ons at one tick (3 MB), then a second of silence: the start
+// and one second's rendering, against the busy piece's start and second in
+// the same iteration ("x_busy_piece"; goal: within 2x).
+std::vector<uint8_t> NoteStorm() {
+  std::vector<uint8_t> track = {0x00, 0xC0, 19};
+  for (int i = 0; i < 1'000'000; ++i) track.insert(track.end(), {0x00, 0x90, uint8_t(24 + i % 80), 100});
+  track.insert(track.end(), {0x87, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  return SingleTrackFile(track);
+}
+
+// Plays `storm` and the busy piece for a second each from their start,
+// reporting the storm's time over the busy piece's ("x_busy_piece").
+void CompareWithBusyPiece(benchmark::State& state, const std::vector<uint8_t>& storm) {
   using Clock = std::chrono::steady_clock;
   platform::HandleRegistry handles;
   platform::SoundMixer mixer(handles, kOutputRate);
   auto synth = SynthPlayingInto(mixer, state);
   if (!synth) return;
-  const std::vector<uint8_t> storm = NoteStorm(), busy = BusyPiece();
+  const std::vector<uint8_t> busy = BusyPiece();
   synth->AddPiece(storm.data(), storm.size(), 1);
   synth->AddPiece(busy.data(), busy.size(), 2);
   std::vector<float> out(2 * kBlockFrames);
@@ -183,7 +190,25 @@ void BM_MidiNoteStormAtOneTick(benchmark::State& state) {
   synth->Stop();
   state.counters["x_busy_piece"] = stormSeconds / busySeconds;
 }
+void BM_MidiNoteStormAtOneTick(benchmark::State& state) { CompareWithBusyPiece(state, NoteStorm()); }
 BENCHMARK(BM_MidiNoteStormAtOneTick)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Four million control changes at one tick (16 MB: volume, expression,
+// modulation and pan on the sixteen channels, over held notes), then a
+// second of the notes: the start and one second's rendering, against the
+// busy piece's in the same iteration ("x_busy_piece").
+std::vector<uint8_t> ControlStorm() {
+  std::vector<uint8_t> track = {0x00, 0xC0, 19};
+  for (uint8_t channel = 0; channel < 16; ++channel) track.insert(track.end(), {0x00, uint8_t(0x90 | channel), 60, 100});
+  const uint8_t controllers[] = {7, 11, 1, 10};
+  for (int i = 0; i < 4'000'000; ++i)
+    track.insert(track.end(), {0x00, uint8_t(0xB0 | (i % 16)), controllers[i / 16 % 4], uint8_t(i % 128)});
+  track.insert(track.end(), {0x87, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  return SingleTrackFile(track);
+}
+
+void BM_MidiControlStormAtOneTick(benchmark::State& state) { CompareWithBusyPiece(state, ControlStorm()); }
+BENCHMARK(BM_MidiControlStormAtOneTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The baseline: one stereo block summed into the output.
 void BM_MidiBaselinePlainLoop(benchmark::State& state) {

@@ -24,12 +24,13 @@ class RecordSource;
 struct BoundCell {
   enum Area : uint8_t { LITERAL, STORE, DATABASE_CELL, DATABASE, ITEM_DEFAULT };
   Area area = LITERAL;
+  // Database cells and item defaults: the database kind (0 user, 1 variable,
+  // 2 system; a byte, so that a binding takes four words); also the type
+  // below, and for ITEM_DEFAULT the item.
+  int8_t database = -1;
   // The literal, or the variable address (common self variables made
   // absolute); for DATABASE and ITEM_DEFAULT the database kind.
   int32_t value = 0;
-  // Database cells and item defaults: the database kind (0 user, 1 variable,
-  // 2 system) and the type; ITEM_DEFAULT also the item.
-  int32_t database = -1;
   int32_t type = 0;
   int32_t item = 0;
   // The cache: the cell and the generation it was found under (0: none yet).

@@ -41,7 +41,7 @@ std::optional<BoundCell> BindNumberCell(int32_t id, int32_t commonEventNumber) {
   if (id >= DATABASE_ADDRESS_FIRST) {
     const DatabaseCellId decoded = DecodeDatabaseCellId(id);
     bound.area = BoundCell::DATABASE_CELL;
-    bound.database = decoded.database;
+    bound.database = static_cast<int8_t>(decoded.database);
     bound.type = decoded.type;
   } else {
     bound.area = BoundCell::STORE;

@@ -49,6 +49,17 @@ void ProcessKitMessages() {
   if (platform::HasKit()) platform::TheKit().ProcessMessages();
 }
 
+// Whether a common event holds a "ValWatch:" debug text (what pass D stops
+// at in a test play).
+bool AnyListWatchesValues() {
+  for (const CommonEvent& event : g_commonEvents)
+    for (const EventCommand& command : event.commands)
+      if (command.code() == CMD_DEBUG_TEXT && !command.strings.empty() &&
+          StartsWith(command.strings[0], VALUE_WATCH_TEXT_PREFIX))
+        return true;
+  return false;
+}
+
 }  // namespace
 
 void PrepareInertRuns(std::vector<EventCommand>& list, bool testPlay) {
@@ -114,14 +125,10 @@ PrepareOutcome PrepareCommandList(std::vector<EventCommand>& list, int32_t commo
 }
 
 void Vizu_Variables::PrepareCommonEvents() {
-  const std::vector<CommonEvent> backup = g_commonEvents;
-  for (size_t n = 0; n < g_commonEvents.size(); ++n) {
-    if (n % MESSAGE_PUMP_INTERVAL == 0) ProcessKitMessages();
-    CommonEvent& event = g_commonEvents[n];
-    if (PrepareCommandList(event.commands, static_cast<int32_t>(n), g_testPlay != 0) == PrepareOutcome::Prepared)
-      continue;
-    // A watched value must see every write: the lists run as loaded.
-    g_commonEvents = backup;
+  // A watched value must see every write: with a "ValWatch:" text in a test
+  // play the lists run as loaded. It is looked for first, so that no list is
+  // prepared and no copy of them all is needed to undo it.
+  if (g_testPlay != 0 && AnyListWatchesValues()) {
     if (platform::HasKit()) {
       platform::TheKit().window().SetCaption(
           GetCatalogText("* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。"));
@@ -129,5 +136,9 @@ void Vizu_Variables::PrepareCommonEvents() {
       platform::TheKit().clock().SleepMillis(VALUE_WATCH_CAPTION_MILLIS);
     }
     return;
+  }
+  for (size_t n = 0; n < g_commonEvents.size(); ++n) {
+    if (n % MESSAGE_PUMP_INTERVAL == 0) ProcessKitMessages();
+    PrepareCommandList(g_commonEvents[n].commands, static_cast<int32_t>(n), g_testPlay != 0);
   }
 }

@@ -78,6 +78,7 @@ void PrepareNumberBranch(std::vector<EventCommand>& list, size_t line, int32_t c
   if (n > PREPARED_BRANCH_MAX_CONDITIONS) return refuse();
   std::vector<int32_t> slots(PREPARED_BRANCH_SLOTS, 0);
   slots[1] = n;
+  command.cells.reserve(2 * static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     const size_t base = 2 + 3 * static_cast<size_t>(i);
     const int32_t left = Argument(command, base), right = Argument(command, base + 1), word = Argument(command, base + 2);
@@ -120,6 +121,7 @@ void PrepareNumberBranch(std::vector<EventCommand>& list, size_t line, int32_t c
   if (slots[PREPARED_BRANCH_ELSE] == 0) slots[PREPARED_BRANCH_ELSE] = end;
   for (size_t marker : markers) list[marker].jumpSlots = SparseList<int32_t>({CASE_TO_BRANCH_END, end});
   slots[0] = 1;
+  command.jumpSlots.reserve(slots.size());
   for (int32_t slot : slots) command.jumpSlots.push_back(slot);
   if (n == 1) command.SetCode(FAST_BRANCH_NUMBER + slots[PREPARED_BRANCH_OPERATORS]);
 }
@@ -132,12 +134,13 @@ void PrepareVariableOperation(EventCommand& command, int32_t commonEventNumber) 
   if (left == VARIABLE_DB_LEFT_SIDE || (flags & NOT_PREPARED_121_FLAGS) != 0) return;
   for (int32_t right : {right1, right2})
     if (!Vizu_Variables::IsNumberId(right) || right >= DATABASE_ADDRESS_FIRST) return;
-  for (int i = 0; i < PREPARED_VARIABLE_SLOTS; ++i) command.jumpSlots.push_back(0);
+  command.jumpSlots.resize(PREPARED_VARIABLE_SLOTS);
   const std::optional<BoundCell> target = BindNumberCell(left, commonEventNumber);
   const std::optional<BoundCell> side1 = BindOperand(right1, commonEventNumber);
   const std::optional<BoundCell> side2 = BindOperand(right2, commonEventNumber);
   // Slot 0 stays 0: the command is marked as not prepared.
   if (!target || !side1 || !side2) return;
+  command.cells.reserve(3);
   command.cells.push_back(*target);
   command.cells.push_back(*side1);
   command.cells.push_back(*side2);
@@ -174,6 +177,7 @@ void PrepareLabelJump(std::vector<EventCommand>& list, size_t line) {
       slots.push_back(IsEndlessLoopMark(op) ? VALUE_SATURATION : 0);
     }
   }
+  command.jumpSlots.reserve(slots.size());
   for (int32_t slot : slots) command.jumpSlots.push_back(slot);
 }
 

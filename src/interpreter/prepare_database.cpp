@@ -90,10 +90,10 @@ void PrepareDatabaseCommand(EventCommand& command, int32_t commonEventNumber) {
   if (!dataCell || !variableCell) return;
   BoundCell databaseCell;
   databaseCell.area = BoundCell::DATABASE;
-  databaseCell.database = static_cast<int32_t>(kind);
+  databaseCell.database = static_cast<int8_t>(kind);
   BoundCell defaultCell;
   defaultCell.area = BoundCell::ITEM_DEFAULT;
-  defaultCell.database = static_cast<int32_t>(kind);
+  defaultCell.database = static_cast<int8_t>(kind);
   defaultCell.type = type;
   defaultCell.item = item;
   const int32_t direction = (flags >> 12) & 15;

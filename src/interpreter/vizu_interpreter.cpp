@@ -33,6 +33,20 @@ constexpr int32_t BUDGET_SLEEP_FRAMES = 3;
 constexpr int32_t OLDEST_ESCAPE_VERSION = 202;
 constexpr int32_t MAP_SELF_OVERRIDE_VERSION = 317;
 constexpr int32_t AUTO_START = COMMON_START_AUTO;
+
+// What the auto-start test reads of a common event: its number and start
+// condition, without its commands (the run takes them from the list).
+CommonEvent AutoStartCopy(const CommonEvent& event) {
+  CommonEvent copy;
+  copy.commands.clear();
+  copy.number = event.number;
+  copy.name = event.name;
+  copy.trigger = event.trigger;
+  copy.conditionVariable = event.conditionVariable;
+  copy.compareValue = event.compareValue;
+  copy.returnSlot = event.returnSlot;
+  return copy;
+}
 constexpr int32_t MAX_CHOICE_ROWS = 10;
 
 // Address forms relative to the running event.
@@ -180,7 +194,7 @@ void Vizu_Interpreter::Reset(bool main) {
   if (main) {
     autoStartEvents.clear();
     for (const CommonEvent& event : g_commonEvents)
-      if (event.startKind() == AUTO_START) autoStartEvents.push_back(event);
+      if (event.startKind() == AUTO_START) autoStartEvents.push_back(AutoStartCopy(event));
   }
   Clear();
 }
@@ -230,6 +244,15 @@ void Vizu_Interpreter::StartRun(int32_t number, int32_t eventIdOfRun) {
   ClearBranchStatesOfRun();
 }
 
+void Vizu_Interpreter::StartCommonEventRun(int32_t number, int32_t eventIdOfRun) {
+  StartRun(number, eventIdOfRun);
+  // The list runs where it is held, as a called common event's does: a copy
+  // of a list of a million commands would be hundreds of MB. Nothing changes
+  // a loaded list's commands but a reload, which resets this interpreter.
+  std::vector<EventCommand>().swap(ownCommands);
+  UseCommonEventCommands(number);
+}
+
 void Vizu_Interpreter::SetupStartingEvent() {
   if (g_map.refreshRequested) g_map.RefreshEvents();
   const int32_t reserved = g_runState.startingEventMark;
@@ -238,9 +261,8 @@ void Vizu_Interpreter::SetupStartingEvent() {
     // A reservation that names no common event is dropped.
     if (reserved >= static_cast<int32_t>(g_commonEvents.size())) return;
     const int32_t keptEvent = eventId;
-    ownCommands = g_commonEvents[static_cast<size_t>(reserved)].commands;
     Clear();
-    StartRun(reserved, keptEvent);
+    StartCommonEventRun(reserved, keptEvent);
     return;
   }
   for (Vizu_Event& event : g_mapEvents) {
@@ -277,9 +299,11 @@ void Vizu_Interpreter::SetupStartingEvent() {
       default: break;
     }
     if (!holds) continue;
-    ownCommands = event.commands;
+    // A copy whose event is gone (the list is rebuilt before every reset, so
+    // only a damaged state gets here) does not start.
+    if (static_cast<size_t>(event.number) >= g_commonEvents.size()) continue;
     Clear();
-    StartRun(event.number, -1);
+    StartCommonEventRun(event.number, -1);
     return;
   }
 }

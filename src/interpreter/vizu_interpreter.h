@@ -165,6 +165,7 @@ class Vizu_Interpreter final : public ParallelRun {
   Vizu_Interpreter* parent = nullptr;
   std::array<int32_t, BRANCH_STATE_COUNT> branchStates{};
   std::vector<EventCommand> ownCommands;
+  // Their number and start condition (the commands run from g_commonEvents).
   std::vector<CommonEvent> autoStartEvents;
   std::vector<int32_t> loopIndents;
   std::vector<int32_t> loopCounts;
@@ -191,6 +192,8 @@ class Vizu_Interpreter final : public ParallelRun {
   bool Waiting();
   void ReportBudget();
   void StartRun(int32_t commonEventNumber, int32_t eventIdOfRun);
+  // StartRun for a reserved or auto-start common event, on its held list.
+  void StartCommonEventRun(int32_t commonEventNumber, int32_t eventIdOfRun);
   void ClearBranchStatesOfRun();
   void CloseOwnedWindows();
   // The commands that never call out of the interpreter, so that the list

@@ -45,8 +45,21 @@ TEST_F(DatabaseTest, NameQueriesComeBeforeCountQueries) {
   EXPECT_EQ(g_variables.GetNumber(NORMAL + 4), 3);
   RunOne(HEROES, -1, -1, {DB_USER, READ}, NORMAL + 5);
   EXPECT_EQ(g_variables.GetNumber(NORMAL + 5), 5);
-  RunOne(1, -1, 0, {DB_SYSTEM, READ}, NORMAL + 6);
-  EXPECT_EQ(g_variables.GetNumber(NORMAL + 6), 20) << "the ten spare entries are not counted";
+  EXPECT_TRUE(reports_.empty());
+}
+
+// System types 1 to 3 (the sound kinds) end with ten spare entries that the
+// entry count leaves out; the types after them have none.
+TEST_F(DatabaseTest, TheSoundTypesCountWithoutTheirSpareEntries) {
+  MakeType(g_systemDb, 3, "Effects", {2000}, {"File"}, {0}, 25, {});
+  MakeType(g_systemDb, 4, "Others", {2000}, {"File"}, {0}, 25, {});
+  const struct {
+    int32_t type, count;
+  } cases[] = {{1, 20}, {3, 15}, {4, 25}};
+  for (const auto& c : cases) {
+    RunOne(c.type, -1, 0, {DB_SYSTEM, READ}, NORMAL + 6);
+    EXPECT_EQ(g_variables.GetNumber(NORMAL + 6), c.count) << "type " << c.type;
+  }
   EXPECT_TRUE(reports_.empty());
 }
 

@@ -164,6 +164,9 @@ TEST_F(VariableCommandTest, ARangeAsLongAsTheAddressesEndsAtTheLastVariable) {
   RunGeneral(script.Build());
   EXPECT_EQ(g_variables.GetNumber(V(0)), 7);
   EXPECT_EQ(g_variables.GetNumber(VAR_ID_NORMAL_BASE + 99'999), 7);
+  // The first address after a gap: past the system strings, the first
+  // common self variable.
+  EXPECT_EQ(g_variables.GetNumber(VAR_ID_COMMON_SELF_BASE), 7);
   EXPECT_EQ(g_variables.GetNumber(lastCell), 7);
   EXPECT_EQ(g_systemDb.GetInt(3, 9'999, 0), 7);
   // The command ended and the next one ran.

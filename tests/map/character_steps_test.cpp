@@ -358,6 +358,21 @@ TEST_F(StepsTest, ApproachTakesTheShortWayAroundALoop) {
   EXPECT_EQ(plain.lastStepDirection, 4);
 }
 
+// Exactly half the loop (20 half tiles of 40) either way is a tie: the
+// difference as it stands wins, so the step goes the way it points.
+TEST_F(StepsTest, ApproachAtExactlyHalfALoopKeepsTheDirectWay) {
+  g_map.loopX = 1;
+  const struct {
+    int32_t player, mover, direction;
+  } cases[] = {{10, 30, 4}, {30, 10, 6}};
+  for (const auto& c : cases) {
+    Place(g_player, c.player, 10);
+    Vizu_Event mover = Mover(c.mover, 10);
+    mover.StepTowardPlayer();
+    EXPECT_EQ(mover.lastStepDirection, c.direction) << "mover at " << c.mover;
+  }
+}
+
 TEST_F(StepsTest, StepTowardPoint) {
   Vizu_Event mover = Mover(10, 10);
   EXPECT_FALSE(mover.StepTowardPoint(true, 1, 0)) << "a map without events";

@@ -1,6 +1,7 @@
 #include "platform/midi/midi_synth.h"
 
 #include "platform/midi/fluid_library.h"
+#include "platform/midi/held_control_changes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,12 @@ constexpr int kPolyphony = 128;
 // call; past this many in one chunk a note-on is dropped. Music never comes
 // near it: it is every voice started anew within 3 ms.
 constexpr int kNoteOnsPerChunk = kPolyphony;
+// Control changes handed to the synthesizer straight in one chunk. Each one
+// updates every voice of its channel, so four million at one tick would cost
+// seconds; past this many the rest are held, merged by controller, and sent
+// before the next other event or chunk (HeldControlChanges). A whole
+// General MIDI set-up of every channel stays well below it.
+constexpr int kControlChangesPerChunk = 512;
 constexpr float kDecibelsPerVolumeStep = 0.25f;
 
 // Lengths, positions and ticks are counted in 64 bits; the kit's callers and
@@ -57,6 +64,16 @@ struct MidiSynthEngine {
   fluid_player_t* player = nullptr;
   int keyShift = 0;
   int noteOnsThisChunk = 0;  // counted by the player's events, reset before each chunk
+  int controlChangesThisChunk = 0;
+  HeldControlChanges heldControls;
+
+  void SendControl(HeldControlChanges::Change change) const {
+    Fluid().fluid_synth_cc(synth, change.channel, change.controller, change.value);
+  }
+  // Sends what is held to the synthesizer.
+  void ReleaseHeldControls() {
+    heldControls.Release([this](HeldControlChanges::Change change) { SendControl(change); });
+  }
 
   ~MidiSynthEngine() {
     if (player != nullptr) Fluid().delete_fluid_player(player);
@@ -69,12 +86,22 @@ namespace {
 
 // Every event of the playing piece passes here: notes of the melodic
 // channels are moved by the key shift (a note moved out of range is dropped),
-// note-ons past the chunk's share are dropped, everything else goes to the
-// synthesizer as it is.
+// note-ons past the chunk's share are dropped, control changes past theirs
+// are held, everything else goes to the synthesizer as it is, after what is
+// held.
 int HandlePlayerEvent(void* data, fluid_midi_event_t* event) {
   auto* engine = static_cast<MidiSynthEngine*>(data);
   const int type = Fluid().fluid_midi_event_get_type(event);
   const int channel = Fluid().fluid_midi_event_get_channel(event);
+  if (type == 0xB0 && (engine->controlChangesThisChunk >= kControlChangesPerChunk || !engine->heldControls.empty())) {
+    const HeldControlChanges::Change change{static_cast<uint8_t>(channel),
+                                            static_cast<uint8_t>(Fluid().fluid_midi_event_get_control(event)),
+                                            static_cast<uint8_t>(Fluid().fluid_midi_event_get_value(event))};
+    engine->heldControls.Hold(change, [engine](HeldControlChanges::Change released) { engine->SendControl(released); });
+    return FLUID_OK;
+  }
+  if (type == 0xB0) ++engine->controlChangesThisChunk;
+  if (!engine->heldControls.empty()) engine->ReleaseHeldControls();
   if (type == 0x90 && Fluid().fluid_midi_event_get_velocity(event) > 0 &&
       ++engine->noteOnsThisChunk > kNoteOnsPerChunk)
     return FLUID_OK;
@@ -181,6 +208,7 @@ bool MidiSynth::HasPiece(int number) const {
 }
 
 void MidiSynth::DeletePlayerLocked() {
+  engine_->heldControls.Clear();  // the stopped piece's
   if (engine_->player != nullptr) {
     Fluid().fluid_player_stop(engine_->player);
     Fluid().delete_fluid_player(engine_->player);
@@ -328,6 +356,8 @@ void MidiSynth::MixInto(float* out, int frames) {
     const int count = std::min(kChunkFrames, frames - done);
     float* buffer = scratch_.data();
     engine_->noteOnsThisChunk = 0;
+    engine_->controlChangesThisChunk = 0;
+    engine_->ReleaseHeldControls();
     Fluid().fluid_synth_write_float(engine_->synth, count, buffer, 0, 2, buffer, 1, 2);
     for (int i = 0; i < count; ++i) {
       gain_ += step;

@@ -42,6 +42,23 @@ double EnergyAt(const std::vector<float>& samples, double hz) {
   return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
 }
 
+// The first `frames` of `file` played from its start with `keyShift` by a
+// synthesizer of its own, so that no tail of another rendering is in it.
+std::vector<float> RenderOnOwnSynth(const std::vector<uint8_t>& file, int keyShift, int frames) {
+  std::string error;
+  HandleRegistry ownHandles;
+  SoundMixer ownMixer{ownHandles, kRate};
+  auto own = MidiSynth::Create(SoundFontCandidates(SoundFontSearch{}), kRate, error);
+  EXPECT_TRUE(own) << error;
+  if (!own) return std::vector<float>();
+  own->OpenOutput(ownMixer, -1);
+  own->AddPiece(file.data(), file.size(), 1);
+  own->Play(1, 0, keyShift);
+  std::vector<float> left = RenderLeft(ownMixer, frames);
+  own->CloseOutput();
+  return left;
+}
+
 class MidiSynthTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,20 +123,7 @@ TEST_F(MidiSynthTest, KeyShiftLeavesTheDrumKeysAsTheyAre) {
   // drum. Each rendering comes from a synthesizer of its own, so no tail of
   // the other is in it; the two are the same sample for sample.
   const std::vector<uint8_t> snare = HeldNote(38, 0, 1, 9);
-  const auto render = [&](int keyShift) {
-    std::string error;
-    HandleRegistry ownHandles;
-    SoundMixer ownMixer{ownHandles, kRate};
-    auto own = MidiSynth::Create(SoundFontCandidates(SoundFontSearch{}), kRate, error);
-    EXPECT_TRUE(own) << error;
-    if (!own) return std::vector<float>();
-    own->OpenOutput(ownMixer, -1);
-    own->AddPiece(snare.data(), snare.size(), 1);
-    own->Play(1, 0, keyShift);
-    std::vector<float> left = RenderLeft(ownMixer, kRate / 2);
-    own->CloseOutput();
-    return left;
-  };
+  const auto render = [&](int keyShift) { return RenderOnOwnSynth(snare, keyShift, kRate / 2); };
   const std::vector<float> plain = render(0);
   ASSERT_GT(Rms(plain), 0.01);
   EXPECT_EQ(render(7), plain);
@@ -265,6 +269,38 @@ TEST_F(MidiSynthTest, CorruptedFilesAreRefusedOrPlaySafely) {
   }
   EXPECT_GT(refused, 0) << "no damage was ever noticed";
   EXPECT_GT(played, 0) << "no damaged file was ever played";
+}
+
+// Control changes past a chunk's share are held and merged: the storm is
+// heard as its last values, with the notes after it in the same tick, as a
+// file that sets each controller once.
+TEST_F(MidiSynthTest, AControlChangeStormIsHeardAsItsLastValues) {
+  const auto piece = [](int repeats) {
+    ::SmfTrack track;
+    track.Program(0, 0, kOrgan);
+    for (int i = repeats - 1; i >= 0; --i)
+      track.Raw(0, {0xB0, 7, uint8_t(120 - i % 80)}).Raw(0, {0xB0, 10, uint8_t(i % 2 ? 0 : 100)});
+    track.NoteOn(0, 0, 60).Raw(0, {0xB0, 11, 90}).NoteOff(480, 0, 60).End();
+    return ::WriteSmf({track}, 480, 0);
+  };
+  const std::vector<float> once = RenderOnOwnSynth(piece(1), 0, kRate / 4);
+  ASSERT_GT(Rms(once), 0.01);
+  EXPECT_EQ(RenderOnOwnSynth(piece(5000), 0, kRate / 4), once);
+}
+
+// More note-ons than there are voices, each chunk's share at one tick and
+// the next note a few chunks later: the count starts again each chunk, so
+// the late note is heard.
+TEST_F(MidiSynthTest, NoteOnsPastTheVoicesStartAgainInTheNextChunk) {
+  ::SmfTrack track;
+  track.Tempo(0, 500000).Program(0, 0, kOrgan).Program(0, 1, kOrgan);
+  for (int i = 0; i < 128; ++i) track.NoteOn(0, 0, 36, 40);  // C2: no harmonic near A5
+  track.NoteOn(96, 1, 81).NoteOff(960, 1, 81).End();  // A5 (880 Hz), 100 ms later
+  ASSERT_TRUE(Add(::WriteSmf({track}, 480, 0), 1));
+  synth->Play(1, 0, 0);
+  RenderLeft(mixer, kRate / 5);
+  const std::vector<float> late = RenderLeft(mixer, kRate / 4);
+  EXPECT_GT(EnergyAt(late, 880.0), 10 * EnergyAt(late, 830.6));
 }
 
 TEST(MidiSynthCreation, WithoutAUsableSoundFontThereIsNoSynth) {

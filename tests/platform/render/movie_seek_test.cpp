@@ -113,6 +113,24 @@ TEST_F(MovieSeekTest, ASeekWithinTheUsualBoundIsShownAtOnce) {
   EXPECT_TRUE(ShowsColour(renderer.PixelsOf(opened).At(kWidth * 3 / 4, kHeight / 2), Colour(kFrames - 1)));
 }
 
+TEST_F(MovieSeekTest, ASeekWhoseFramesEachPassTheBoundStillMovesEveryUpdate) {
+  // Half a frame's pixels an update: each update still decodes one frame.
+  MoviePlayer tight(renderer, clock, int64_t{kWidth} * kHeight / 2);
+  const int opened = tight.Open(OneKeyFrameMovie());
+  ASSERT_GT(opened, 0) << tight.LastError();
+  constexpr int kWanted = 20;
+  ASSERT_TRUE(tight.Seek(opened, MillisOf(kWanted)));
+  int updates = 0;
+  while (tight.ShownFrame(opened) != kWanted && updates < kFrames) {
+    const int64_t before = tight.FramesDecoded(opened);
+    tight.Update();
+    ++updates;
+    EXPECT_EQ(tight.FramesDecoded(opened) - before, 1) << "update " << updates;
+  }
+  EXPECT_EQ(tight.ShownFrame(opened), kWanted);
+  EXPECT_EQ(updates, kWanted - 1);
+}
+
 TEST_F(MovieSeekTest, ManySeeksInOneFrameShareItsBound) {
   const int64_t atOpen = player.FramesDecoded(movie);
   for (int i = 0; i < 30; ++i) player.Seek(movie, MillisOf(i % 2 == 0 ? kFrames - 1 - i : kFrames / 2 + i));

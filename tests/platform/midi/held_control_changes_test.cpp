@@ -1,0 +1,59 @@
+#include "platform/midi/held_control_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using Change = HeldControlChanges::Change;
+using Triple = std::tuple<int, int, int>;  // channel, controller, value
+
+struct HeldCase {
+  const char* name;
+  std::vector<Triple> held;
+  std::vector<Triple> sentWhileHolding;  // released by an ordered change
+  std::vector<Triple> sentAtRelease;
+};
+
+class HeldControlChangesCases : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldControlChangesCases, SendTheLastValuesInTheOrderTheFileGaveThem) {
+  HeldControlChanges held;
+  std::vector<Triple> sent;
+  const auto send = [&](Change change) { sent.emplace_back(change.channel, change.controller, change.value); };
+  for (const auto& [channel, controller, value] : GetParam().held)
+    held.Hold(Change{uint8_t(channel), uint8_t(controller), uint8_t(value)}, send);
+  EXPECT_EQ(sent, GetParam().sentWhileHolding);
+  sent.clear();
+  held.Release(send);
+  EXPECT_EQ(sent, GetParam().sentAtRelease);
+  EXPECT_TRUE(held.empty());
+  // Nothing of the released changes stays behind to be merged with.
+  held.Hold(Change{0, 7, 1}, send);
+  sent.clear();
+  held.Release(send);
+  EXPECT_EQ(sent, (std::vector<Triple>{{0, 7, 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Storms, HeldControlChangesCases,
+    ::testing::Values(
+        HeldCase{"SameControllerKeepsTheLast", {{0, 7, 10}, {0, 7, 20}, {0, 7, 30}}, {}, {{0, 7, 30}}},
+        HeldCase{"ControllersAndChannelsApartKeepTheirFirstPlace",
+                 {{0, 7, 1}, {3, 7, 2}, {0, 10, 3}, {0, 7, 4}, {3, 7, 5}},
+                 {},
+                 {{0, 7, 4}, {3, 7, 5}, {0, 10, 3}}},
+        HeldCase{"RepeatedDataEntryMerges", {{0, 101, 0}, {0, 100, 0}, {0, 6, 2}, {0, 6, 12}}, {{0, 101, 0}, {0, 100, 0}},
+                 {{0, 6, 12}}},
+        HeldCase{"AnOrderedChangeReleasesWhatCameBefore",
+                 {{0, 7, 50}, {0, 121, 0}, {0, 7, 100}},
+                 {{0, 7, 50}},
+                 {{0, 121, 0}, {0, 7, 100}}},
+        HeldCase{"StepsNeverMerge", {{2, 96, 0}, {2, 96, 0}}, {{2, 96, 0}}, {{2, 96, 0}}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace platform
