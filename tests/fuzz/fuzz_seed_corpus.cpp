@@ -16,6 +16,7 @@
 #include "builder/map_writer.h"
 #include "builder/save_file_writer.h"
 #include "builder/tile_set_writer.h"
+#include "data/archive/byte_order.h"
 #include "data/archive/installation_file.h"
 #include "data/archive/list_file.h"
 #include "data/common_events_file.h"
@@ -161,6 +162,31 @@ void PutArchives(const std::filesystem::path& folder) {
   for (const auto& options : variants) Put(folder, "archive_reader_fuzz", ++index, writer.Build(options));
 }
 
+// Stored runs in every coded form: the flags (bit 0 LZ, bit 1 Huffman), the
+// Huffman extent, the file's size and the LZ stream's size, then the run.
+void PutStoredRuns(const std::filesystem::path& folder) {
+  int index = 0;
+  const auto put = [&](int flags, uint8_t extent, size_t size, size_t lzSize, const std::vector<uint8_t>& run) {
+    std::vector<uint8_t> input(10);
+    input[0] = static_cast<uint8_t>(flags);
+    input[1] = extent;
+    archive::StoreLittleEndian(input.data() + 2, size, 4);
+    archive::StoreLittleEndian(input.data() + 6, lzSize, 4);
+    input.insert(input.end(), run.begin(), run.end());
+    Put(folder, "stored_run_fuzz", ++index, input);
+  };
+  for (const auto& contents : SampleContents()) {
+    const std::vector<uint8_t> lz = builder::EncodeArchiveLz(contents);
+    put(1, archive::kHuffmanWhole, contents.size(), lz.size(), lz);
+    put(2, archive::kHuffmanWhole, contents.size(), 0, builder::EncodeArchiveHuffman(contents));
+    put(3, archive::kHuffmanWhole, contents.size(), lz.size(), builder::EncodeArchiveHuffman(lz));
+    // Extent 0: the block codes nothing and the whole input follows it.
+    std::vector<uint8_t> partial = builder::EncodeArchiveHuffman({});
+    partial.insert(partial.end(), lz.begin(), lz.end());
+    put(3, 0, contents.size(), lz.size(), partial);
+  }
+}
+
 void PutStages(const std::filesystem::path& folder) {
   int index = 0;
   for (const auto& contents : SampleContents()) {
@@ -168,6 +194,7 @@ void PutStages(const std::filesystem::path& folder) {
     Put(folder, "lz_decoder_fuzz", index, builder::EncodeArchiveLz(contents));
     Put(folder, "huffman_decoder_fuzz", index, builder::EncodeArchiveHuffman(contents));
   }
+  PutStoredRuns(folder);
 }
 
 void PutListFiles(const std::filesystem::path& folder) {

@@ -314,26 +314,27 @@ TEST_F(GameFilesArchives, AWholeReadRefusesAFileAboveItsBoundNamingIt) {
 // A stream for a reader that holds at most so many bytes in memory: a file
 // on disk is read where it lies, whatever its size; a compressed archived
 // file (as the fake's are) is held whole within the bound, and above it is
-// decoded into a file with no name and read from there.
-TEST_F(GameFilesArchives, ABoundedStreamHoldsAnArchivedFileWithinItsBoundAndSpoolsItAbove) {
+// opened to be decoded as it is read (which the fake does by holding it).
+TEST_F(GameFilesArchives, ABoundedStreamHoldsAnArchivedFileWithinItsBoundAndDecodesItAsItIsReadAbove) {
   Write("Data/loose.bin", std::string(300000, 'l'));
-  AddArchive("Data/Map.tesk", {{"Town.mps", "packed"}});
+  AddArchive("Data/Map.tesk", {{"Town.mps", "packed"}, {"Broken.mps", kDamaged}});
   UseArchives(true);
   const auto loose = files->OpenStream("Data/loose.bin", 10);
   ASSERT_NE(loose, nullptr) << files->LastError();
   EXPECT_EQ(loose->Size(), 300000);
   EXPECT_FALSE(loose->InMemory());
-  const auto spooled = files->OpenStream("Data/Map/Town.mps", 5);
-  ASSERT_NE(spooled, nullptr) << files->LastError();
-  EXPECT_EQ(spooled->Size(), 6);
-  EXPECT_FALSE(spooled->InMemory());
+  const auto decoded = files->OpenStream("Data/Map/Town.mps", 5);
+  ASSERT_NE(decoded, nullptr) << files->LastError();
+  EXPECT_EQ(decoded->Size(), 6);
   char read[6] = {};
-  EXPECT_EQ(spooled->ReadAt(0, read, 6), 6);
+  EXPECT_EQ(decoded->ReadAt(0, read, 6), 6);
   EXPECT_EQ(std::string(read, 6), "packed");
   const auto archived = files->OpenStream("Data/Map/Town.mps", 6);
   ASSERT_NE(archived, nullptr) << files->LastError();
   EXPECT_EQ(archived->Size(), 6);
   EXPECT_TRUE(archived->InMemory());
+  EXPECT_EQ(files->OpenStream("Data/Map/Broken.mps", 5), nullptr);
+  EXPECT_EQ(files->LastError().rfind("cannot read from archive ", 0), 0u) << files->LastError();
 }
 
 // Why a file was refused is told for that file only: the next lookup, of a

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/archive/byte_order.h"
+#include "data/archive/decoded_entry_source.h"
 #include "data/archive/huffman_decoder.h"
 #include "data/archive/lz_decoder.h"
 #include "data/archive/stored_entry_source.h"
@@ -167,20 +168,30 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenStored(std::string_view
                                           static_cast<int64_t>(size));
 }
 
-bool ArchiveHandle::DecodeInPieces(std::string_view relative, const ContentsWriter& write) {
+std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_view relative) {
   const int entry = FindFile(relative);
-  if (entry < 0) return false;
+  if (entry < 0) return nullptr;
   const auto run = RunOf(entry);
-  if (!run) return false;
   const uint64_t size = index_.Entry(entry).size;
-  const ArchiveKey* key = contentsKeyed_ ? &fileKeys_[static_cast<size_t>(entry)] : nullptr;
-  const StoredRunReader read = [this, start = run->offset, size, key](uint64_t offset, std::span<uint8_t> out) {
-    if (!storage_->ReadAt(start + offset, out)) return false;
+  if (!run || size > static_cast<uint64_t>(INT64_MAX)) return nullptr;
+  std::optional<ArchiveKey> key;
+  if (contentsKeyed_) key = fileKeys_[static_cast<size_t>(entry)];
+  // The stream holds what it reads from, not the archive, which may be
+  // dropped before it.
+  const StoredRunReader read = [storage = storage_, start = run->offset, size, key](uint64_t offset,
+                                                                                    std::span<uint8_t> out) {
+    if (!storage->ReadAt(start + offset, out)) return false;
     // A file is keyed from the position of its size on.
     if (key) ApplyArchiveKey(out, size + offset, *key);
     return true;
   };
-  return DecodeStoredRunInPieces(read, run->layout, size, write);
+  const DecodedEntrySource::Restart restart = [read, layout = run->layout, size] {
+    return PullStoredRun(read, layout, size);
+  };
+  // A run whose stages do not even start is refused at once.
+  if (!restart()) return nullptr;
+  return platform::FileStream::FromSource(std::make_unique<DecodedEntrySource>(restart, size),
+                                          static_cast<int64_t>(size));
 }
 
 bool ArchiveHandle::FolderExists(std::string_view relative) {

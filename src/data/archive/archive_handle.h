@@ -30,7 +30,7 @@ class ArchiveHandle : public platform::ArchiveSource {
   std::optional<int64_t> FileSize(std::string_view relative) override;
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override;
   std::unique_ptr<platform::FileStream> OpenStored(std::string_view relative) override;
-  bool DecodeInPieces(std::string_view relative, const ContentsWriter& write) override;
+  std::unique_ptr<platform::FileStream> OpenDecoded(std::string_view relative) override;
   bool FolderExists(std::string_view relative) override;
   std::vector<platform::FolderEntry> List(std::string_view relativeFolder) override;
 

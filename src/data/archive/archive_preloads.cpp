@@ -55,8 +55,8 @@ class SharedArchive : public platform::ArchiveSource {
   std::unique_ptr<platform::FileStream> OpenStored(std::string_view relative) override {
     return archive_->OpenStored(relative);
   }
-  bool DecodeInPieces(std::string_view relative, const ContentsWriter& write) override {
-    return archive_->DecodeInPieces(relative, write);
+  std::unique_ptr<platform::FileStream> OpenDecoded(std::string_view relative) override {
+    return archive_->OpenDecoded(relative);
   }
   bool FolderExists(std::string_view relative) override { return archive_->FolderExists(relative); }
   std::vector<platform::FolderEntry> List(std::string_view relativeFolder) override {

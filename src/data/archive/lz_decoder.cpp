@@ -91,141 +91,133 @@ namespace {
 // Distances take at most three bytes: a match reaches at most this far back.
 constexpr size_t kLongestDistance = size_t{1} << 24;
 constexpr size_t kLongestMatch = ((255 >> 3) | (255 << 5)) + 4;
-// Output gathered past the window before it is written.
-constexpr size_t kWrittenPiece = size_t{4} << 20;
+// Output decoded ahead of the window at a time, and input read at a time.
+constexpr size_t kAheadPiece = size_t{1} << 20;
 constexpr size_t kInputPiece = size_t{256} << 10;
 
-// The stream's bytes one at a time, read a piece at a time, counted.
-class PieceInput {
- public:
-  explicit PieceInput(const LzSource& source) : source_(source), buffer_(kInputPiece) {}
-  bool Next(uint8_t& byte) {
-    if (at_ == filled_ && !Refill()) return false;
-    byte = buffer_[at_++];
-    ++taken_;
-    return true;
-  }
-  uint64_t Taken() const { return taken_; }
+}  // namespace
 
- private:
-  bool Refill() {
-    const int64_t got = source_(buffer_);
+ArchiveLzPieces::ArchiveLzPieces(LzSource source) : source_(std::move(source)) {}
+
+bool ArchiveLzPieces::NextByte(uint8_t& byte) {
+  if (inputAt_ == inputFilled_) {
+    if (input_.empty()) input_.resize(kInputPiece);
+    const int64_t got = source_(input_);
     if (got <= 0) return false;
-    at_ = 0;
-    filled_ = static_cast<size_t>(got);
-    return true;
+    inputAt_ = 0;
+    inputFilled_ = static_cast<size_t>(got);
   }
-  const LzSource& source_;
-  std::vector<uint8_t> buffer_;
-  size_t at_ = 0;
-  size_t filled_ = 0;
-  uint64_t taken_ = 0;
-};
+  byte = input_[inputAt_++];
+  ++taken_;
+  return true;
+}
 
-// The output: the last kLongestDistance bytes (what matches reach) and
-// what follows them until it is written.
-class WindowedOutput {
- public:
-  WindowedOutput(uint64_t size, const LzSink& write)
-      : write_(write),
-        buffer_(static_cast<size_t>(std::min<uint64_t>(size, kLongestDistance + kWrittenPiece + kLongestMatch))),
-        size_(size) {}
-  uint64_t Total() const { return total_; }
-  // Room for `length` more bytes in the buffer, writing and sliding the
-  // window when needed; false when the output would pass its size.
-  bool MakeRoom(size_t length) {
-    if (length > size_ - total_) return false;
-    if (buffer_.size() - end_ >= length) return true;
-    if (!Flush()) return false;
-    const size_t keep = std::min(end_, kLongestDistance);
-    std::memmove(buffer_.data(), buffer_.data() + end_ - keep, keep);
-    end_ = keep;
-    written_ = keep;
-    return true;
-  }
-  uint8_t* End() { return buffer_.data() + end_; }
-  size_t Held() const { return end_; }
-  void Advance(size_t length) {
-    end_ += length;
-    total_ += length;
-  }
-  bool Flush() {
-    if (end_ > written_ && !write_(std::span<const uint8_t>(buffer_.data() + written_, end_ - written_))) return false;
-    written_ = end_;
-    return true;
-  }
-
- private:
-  const LzSink& write_;
-  std::vector<uint8_t> buffer_;
-  uint64_t size_;
-  size_t end_ = 0;      // bytes in the buffer
-  size_t written_ = 0;  // of them, those handed to write_
-  uint64_t total_ = 0;
-};
-
-bool TakeLittleEndian(PieceInput& input, int bytes, uint64_t& value) {
+bool ArchiveLzPieces::TakeLittleEndian(int bytes, uint64_t& value) {
   value = 0;
   for (int i = 0; i < bytes; ++i) {
     uint8_t byte = 0;
-    if (!input.Next(byte)) return false;
+    if (!NextByte(byte)) return false;
     value |= uint64_t{byte} << (8 * i);
   }
   return true;
 }
 
-}  // namespace
-
-bool DecodeArchiveLzInPieces(const LzSource& source, uint64_t expectedSize, const LzSink& write) {
-  PieceInput input(source);
+bool ArchiveLzPieces::Start(uint64_t expectedSize) {
   uint64_t decodedSize = 0;
-  uint64_t streamSize = 0;
-  uint8_t escape = 0;
-  if (!TakeLittleEndian(input, 4, decodedSize) || !TakeLittleEndian(input, 4, streamSize) || !input.Next(escape)) {
+  if (!TakeLittleEndian(4, decodedSize) || !TakeLittleEndian(4, streamSize_) || !NextByte(escape_)) return false;
+  // The longest match (8195 bytes) costs 4 code bytes: a header claiming
+  // more than that ratio is damaged.
+  if (decodedSize != expectedSize || streamSize_ < kLzHeaderSize ||
+      expectedSize > (streamSize_ - kLzHeaderSize) * 2049) {
     return false;
   }
-  if (decodedSize != expectedSize || streamSize < kLzHeaderSize || expectedSize > (streamSize - kLzHeaderSize) * 2049) {
-    return false;
-  }
-  WindowedOutput output(expectedSize, write);
+  size_ = expectedSize;
+  window_.resize(static_cast<size_t>(std::min<uint64_t>(size_, kLongestDistance + kAheadPiece + kLongestMatch)));
+  return true;
+}
+
+bool ArchiveLzPieces::MakeRoom(size_t length) {
+  if (length > size_ - total_) return false;
+  if (window_.size() - end_ >= length) return true;
+  // What matches may reach, and what waits to be taken, slide to the front.
+  const size_t keep = std::min(end_, std::max(kLongestDistance, end_ - handed_));
+  std::memmove(window_.data(), window_.data() + end_ - keep, keep);
+  handed_ -= end_ - keep;
+  end_ = keep;
+  return true;
+}
+
+void ArchiveLzPieces::Put(uint8_t byte) {
+  window_[end_++] = byte;
+  ++total_;
+}
+
+bool ArchiveLzPieces::DecodeAhead(size_t wanted) {
   uint8_t byte = 0;
-  while (input.Taken() < streamSize) {
-    if (!input.Next(byte)) return false;
-    if (byte != escape) {
-      if (!output.MakeRoom(1)) return false;
-      *output.End() = byte;
-      output.Advance(1);
+  while (end_ - handed_ < wanted && taken_ < streamSize_) {
+    if (!NextByte(byte)) return false;
+    if (byte != escape_) {
+      if (!MakeRoom(1)) return false;
+      Put(byte);
       continue;
     }
     uint8_t next = 0;
-    if (input.Taken() == streamSize || !input.Next(next)) return false;
+    if (taken_ == streamSize_ || !NextByte(next)) return false;
     unsigned code = next;
-    if (code == escape) {
-      if (!output.MakeRoom(1)) return false;
-      *output.End() = escape;
-      output.Advance(1);
+    if (code == escape_) {
+      if (!MakeRoom(1)) return false;
+      Put(escape_);
       continue;
     }
-    if (code > escape) --code;
+    if (code > escape_) --code;
     size_t length = code >> 3;
     if (code & 4) {
       uint8_t high = 0;
-      if (input.Taken() == streamSize || !input.Next(high)) return false;
+      if (taken_ == streamSize_ || !NextByte(high)) return false;
       length |= static_cast<size_t>(high) << 5;
     }
     length += 4;
     const int distanceBytes = static_cast<int>(code & 3) + 1;
     uint64_t distanceValue = 0;
-    if (distanceBytes == 4 || streamSize - input.Taken() < static_cast<uint64_t>(distanceBytes) ||
-        !TakeLittleEndian(input, distanceBytes, distanceValue)) {
+    if (distanceBytes == 4 || streamSize_ - taken_ < static_cast<uint64_t>(distanceBytes) ||
+        !TakeLittleEndian(distanceBytes, distanceValue)) {
       return false;
     }
     const size_t distance = static_cast<size_t>(distanceValue) + 1;
-    if (distance > output.Total() || !output.MakeRoom(length)) return false;
-    CopyMatch(output.End(), distance, length);
-    output.Advance(length);
+    if (distance > total_ || !MakeRoom(length)) return false;
+    CopyMatch(window_.data() + end_, distance, length);
+    end_ += length;
+    total_ += length;
   }
-  return output.Total() == expectedSize && output.Flush();
+  return true;
+}
+
+int64_t ArchiveLzPieces::Take(std::span<uint8_t> out) {
+  size_t given = 0;
+  while (given < out.size()) {
+    if (handed_ == end_) {
+      if (!DecodeAhead(std::min(out.size() - given, kAheadPiece))) return -1;
+      // The codes ended: the output must have come out whole.
+      if (handed_ == end_) return total_ == size_ ? static_cast<int64_t>(given) : -1;
+    }
+    const size_t count = std::min(out.size() - given, end_ - handed_);
+    std::memcpy(out.data() + given, window_.data() + handed_, count);
+    handed_ += count;
+    given += count;
+  }
+  return static_cast<int64_t>(given);
+}
+
+bool DecodeArchiveLzInPieces(const LzSource& source, uint64_t expectedSize, const LzSink& write) {
+  ArchiveLzPieces decoder(source);
+  if (!decoder.Start(expectedSize)) return false;
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(expectedSize, kAheadPiece)) + 1);
+  for (;;) {
+    const int64_t got = decoder.Take(piece);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!write(std::span<const uint8_t>(piece.data(), static_cast<size_t>(got)))) return false;
+  }
 }
 
 }  // namespace archive

@@ -38,13 +38,51 @@ std::optional<std::vector<uint8_t>> DecodeArchiveLz(std::span<const uint8_t> str
 // The same for a stream too large to hold: its bytes come from `source` a
 // piece at a time (how many it gave, 0 at the end, -1 when they cannot be
 // read), and the output goes to `write` in pieces, in order (false stops the
-// decoding). Only the output that matches may reach back into is kept (the
-// longest distance, 16 MiB), whatever the stream's size. False, as for the
-// whole stream, when it is damaged or its decoded size is not
-// `expectedSize`; what was written before the damage was found is then no
-// file.
+// decoding). False, as for the whole stream, when it is damaged or its
+// decoded size is not `expectedSize`; what was written before the damage was
+// found is then no file.
 using LzSource = std::function<int64_t(std::span<uint8_t> out)>;
 using LzSink = std::function<bool(std::span<const uint8_t> bytes)>;
 bool DecodeArchiveLzInPieces(const LzSource& source, uint64_t expectedSize, const LzSink& write);
+
+// A stream decoded as its output is taken, for a stream too large to hold:
+// its codes are read from `source` a piece at a time, and only the output
+// that matches may reach back into is kept (the longest distance, 16 MiB,
+// and the piece being handed out), whatever the stream's size.
+class ArchiveLzPieces {
+ public:
+  explicit ArchiveLzPieces(LzSource source);
+  // Reads the header; false when it is cut short or damaged, or its decoded
+  // size is not `expectedSize`.
+  bool Start(uint64_t expectedSize);
+  // The next decoded bytes, up to `out.size()`: how many (0 once the whole
+  // decoded size was given and the codes end with it), or -1 when the
+  // stream is damaged or cannot be read.
+  int64_t Take(std::span<uint8_t> out);
+
+ private:
+  bool NextByte(uint8_t& byte);
+  bool TakeLittleEndian(int bytes, uint64_t& value);
+  // Decodes codes until at least `wanted` bytes wait to be handed out or
+  // the codes end; false on damage.
+  bool DecodeAhead(size_t wanted);
+  // Room for `length` more bytes in the window, sliding it when needed;
+  // false when the output would pass its size.
+  bool MakeRoom(size_t length);
+  void Put(uint8_t byte);
+
+  LzSource source_;
+  std::vector<uint8_t> input_;
+  size_t inputAt_ = 0;
+  size_t inputFilled_ = 0;
+  uint64_t taken_ = 0;  // stream bytes read, the header's included
+  uint64_t streamSize_ = 0;
+  uint8_t escape_ = 0;
+  std::vector<uint8_t> window_;
+  size_t end_ = 0;     // bytes decoded into the window
+  size_t handed_ = 0;  // of them, those already taken
+  uint64_t size_ = 0;
+  uint64_t total_ = 0;  // bytes decoded in all
+};
 
 }  // namespace archive

@@ -37,15 +37,18 @@ std::optional<StoredLayout> LayoutOf(const ArchiveFileEntry& file, uint8_t huffm
 std::optional<std::vector<uint8_t>> DecodeStoredRun(std::vector<uint8_t> run, const StoredLayout& layout,
                                                     uint64_t size);
 
-// The same for a file too large to hold whole: the run is read a piece at a
-// time through `read` (the unkeyed bytes at an offset of the run; false when
-// they cannot be read), and the contents go to `write` in order, a piece at
-// a time (false stops the decoding). It holds a few MiB of buffers and the
-// LZ window, whatever the file's size. False when the run is damaged (see
-// DecodeStoredRun), cannot be read, or `write` fails.
+// The same for a file too large to hold whole, decoded as it is taken: the
+// run is read a piece at a time through `read` (the unkeyed bytes at an
+// offset of the run; false when they cannot be read). It holds a few MiB of
+// buffers and the LZ window, whatever the file's size.
 using StoredRunReader = std::function<bool(uint64_t offset, std::span<uint8_t> out)>;
-using ContentsWriter = std::function<bool(std::span<const uint8_t> bytes)>;
-bool DecodeStoredRunInPieces(const StoredRunReader& read, const StoredLayout& layout, uint64_t size,
-                             const ContentsWriter& write);
+// The next bytes of the contents, up to `out.size()` (which is not 0): how
+// many, 0 once all of them were given, or -1 when the run is damaged (as
+// DecodeStoredRun finds it, or giving more or fewer bytes than the file's
+// size) or cannot be read.
+using ContentsPull = std::function<int64_t(std::span<uint8_t> out)>;
+// The contents' pull from their start; nullopt when a stage's header is
+// damaged or cannot be read.
+std::optional<ContentsPull> PullStoredRun(StoredRunReader read, const StoredLayout& layout, uint64_t size);
 
 }  // namespace archive

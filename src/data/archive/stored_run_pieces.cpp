@@ -1,6 +1,6 @@
-// Decoding a stored run a piece at a time (see DecodeStoredRunInPieces): each
-// stage pulls the bytes it needs from the stage before, the run's reader
-// first, so no stage holds more than a piece.
+// Decoding a stored run as it is taken (see PullStoredRun): each stage pulls
+// the bytes it needs from the stage before, the run's reader first, so no
+// stage holds more than a piece.
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -14,18 +14,15 @@
 namespace archive {
 namespace {
 
-constexpr size_t kPieceBytes = size_t{1} << 20;
-
-// A stage's output: fills `out` with its next bytes, how many (0 at its
-// end), or -1 when they cannot be had.
-using Pull = std::function<int64_t(std::span<uint8_t> out)>;
+using Pull = ContentsPull;
+using SharedReader = std::shared_ptr<const StoredRunReader>;
 
 // The bytes of the run from `start` for `length` bytes, in order.
-Pull RunBytes(const StoredRunReader& read, uint64_t start, uint64_t length) {
-  return [&read, at = start, end = start + length](std::span<uint8_t> out) mutable -> int64_t {
+Pull RunBytes(SharedReader read, uint64_t start, uint64_t length) {
+  return [read = std::move(read), at = start, end = start + length](std::span<uint8_t> out) mutable -> int64_t {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(out.size(), end - at));
     if (count == 0) return 0;
-    if (!read(at, out.first(count))) return -1;
+    if (!(*read)(at, out.first(count))) return -1;
     at += count;
     return static_cast<int64_t>(count);
   };
@@ -41,16 +38,16 @@ std::optional<Pull> HuffmanBytes(Pull coded, uint64_t expected) {
 
 // A partial block: its two edges decoded (they are small), then the middle
 // that follows the block as it is, between them.
-std::optional<Pull> PartialHuffmanBytes(const StoredRunReader& read, const StoredLayout& layout) {
+std::optional<Pull> PartialHuffmanBytes(const SharedReader& read, const StoredLayout& layout) {
   const uint64_t middle = layout.huffmanInput - layout.huffmanEdge * 2;
   const uint64_t blockSize = layout.storedLength - middle;
   std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(blockSize, kLongestArchiveHuffmanHeader)));
-  if (!read(0, head)) return std::nullopt;
+  if (!(*read)(0, head)) return std::nullopt;
   // Only as much of the block as its codes can take is read.
   const auto limit = ArchiveHuffmanBlockLimit(head);
   if (!limit) return std::nullopt;
   std::vector<uint8_t> block(static_cast<size_t>(std::min(blockSize, *limit)));
-  if (!read(0, block)) return std::nullopt;
+  if (!(*read)(0, block)) return std::nullopt;
   auto edges = DecodeArchiveHuffman(block, layout.huffmanEdge * 2);
   if (!edges) return std::nullopt;
   const size_t edge = static_cast<size_t>(layout.huffmanEdge);
@@ -79,32 +76,38 @@ std::optional<Pull> PartialHuffmanBytes(const StoredRunReader& read, const Store
   });
 }
 
-bool CopyAll(const Pull& from, uint64_t size, const ContentsWriter& write) {
-  std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(size, kPieceBytes)));
-  uint64_t copied = 0;
-  for (;;) {
-    const int64_t got = from(piece);
-    if (got < 0) return false;
-    if (got == 0) return copied == size;
-    copied += static_cast<uint64_t>(got);
-    if (copied > size || !write(std::span<const uint8_t>(piece.data(), static_cast<size_t>(got)))) return false;
-  }
+// `from`, which must give exactly `size` bytes: one more, or its end before
+// them, is damage.
+Pull Exactly(Pull from, uint64_t size) {
+  return [from = std::move(from), left = size](std::span<uint8_t> out) mutable -> int64_t {
+    if (left == 0) {
+      uint8_t beyond = 0;
+      return from(std::span<uint8_t>(&beyond, 1)) == 0 ? 0 : -1;
+    }
+    const int64_t got = from(out.first(static_cast<size_t>(std::min<uint64_t>(out.size(), left))));
+    if (got <= 0) return -1;
+    left -= static_cast<uint64_t>(got);
+    return got;
+  };
 }
 
 }  // namespace
 
-bool DecodeStoredRunInPieces(const StoredRunReader& read, const StoredLayout& layout, uint64_t size,
-                             const ContentsWriter& write) {
+std::optional<ContentsPull> PullStoredRun(StoredRunReader read, const StoredLayout& layout, uint64_t size) {
   try {
-    std::optional<Pull> bytes = RunBytes(read, 0, layout.storedLength);
+    const auto shared = std::make_shared<const StoredRunReader>(std::move(read));
+    std::optional<Pull> bytes = RunBytes(shared, 0, layout.storedLength);
     if (layout.huffman) {
-      bytes = layout.partial ? PartialHuffmanBytes(read, layout) : HuffmanBytes(std::move(*bytes), layout.huffmanInput);
-      if (!bytes) return false;
+      bytes =
+          layout.partial ? PartialHuffmanBytes(shared, layout) : HuffmanBytes(std::move(*bytes), layout.huffmanInput);
+      if (!bytes) return std::nullopt;
     }
-    if (layout.lz) return DecodeArchiveLzInPieces(*bytes, size, write);
-    return CopyAll(*bytes, size, write);
+    if (!layout.lz) return Exactly(std::move(*bytes), size);
+    auto decoder = std::make_shared<ArchiveLzPieces>(std::move(*bytes));
+    if (!decoder->Start(size)) return std::nullopt;
+    return Pull([decoder](std::span<uint8_t> out) { return decoder->Take(out); });
   } catch (const std::bad_alloc&) {  // a damaged size asking for more than there is
-    return false;
+    return std::nullopt;
   }
 }
 

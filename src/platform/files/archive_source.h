@@ -33,14 +33,13 @@ class ArchiveSource {
   // (not compressed): it costs no memory of its size. nullptr for a file
   // that must be decoded whole (ReadFile), or no such file.
   virtual std::unique_ptr<FileStream> OpenStored(std::string_view /*relative*/) { return nullptr; }
-  // The file's contents handed to `write` in order, a piece at a time, for
-  // a compressed file too large to hold whole: the reader holds no more
-  // than a few pieces of it. False when there is no such file, it is
-  // damaged, or `write` fails. (This default holds it whole.)
-  using ContentsWriter = std::function<bool(std::span<const uint8_t> bytes)>;
-  virtual bool DecodeInPieces(std::string_view relative, const ContentsWriter& write) {
-    const auto bytes = ReadFile(relative);
-    return bytes && write(*bytes);
+  // A compressed file too large to hold whole, decoded as it is read (see
+  // DecodedEntrySource): it costs what has been read of it, not its size.
+  // nullptr when there is no such file or its run is damaged. (This default
+  // holds it whole.)
+  virtual std::unique_ptr<FileStream> OpenDecoded(std::string_view relative) {
+    auto bytes = ReadFile(relative);
+    return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
   }
   virtual bool FolderExists(std::string_view relative) = 0;
   virtual std::vector<FolderEntry> List(std::string_view relativeFolder) = 0;

@@ -8,7 +8,6 @@
 #include "platform/files/folder_listing.h"
 #include "platform/files/name_case.h"
 #include "platform/files/regular_file.h"
-#include "platform/files/spool_file.h"
 
 namespace platform {
 
@@ -46,8 +45,7 @@ GameFiles::GameFiles(fs::path gameFolder, HandleRegistry& handles)
     : gameFolder_(AbsoluteFolder(gameFolder)),
       gameFolderParts_(PartsOfFolder(gameFolder_)),
       confinement_(gameFolder_, &names_),
-      handles_(handles),
-      spoolFolder_(SystemTemporaryFolder()) {}
+      handles_(handles) {}
 
 GameFiles::~GameFiles() { CloseAll(); }
 
@@ -338,40 +336,37 @@ std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath) {
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenStream(std::string_view gamePath, uint64_t largest) {
+  return OpenFoundStream(gamePath, largest, false);
+}
+
+std::unique_ptr<FileStream> GameFiles::OpenHeldStream(std::string_view gamePath, uint64_t largest) {
+  return OpenFoundStream(gamePath, largest, true);
+}
+
+std::unique_ptr<FileStream> GameFiles::OpenFoundStream(std::string_view gamePath, uint64_t largest, bool held) {
   auto found = FindFile(gamePath, Lookup::Open);
   if (!found) return nullptr;
-  if (found->disk) return OpenOnDisk(std::move(*found->disk), gamePath);
+  if (found->disk) {
+    auto stream = OpenOnDisk(std::move(*found->disk), gamePath);
+    return stream && (!held || FitsWholeRead(stream->Size(), largest, gamePath)) ? std::move(stream) : nullptr;
+  }
+  if (held && !FitsArchivedRead(*found->archived, largest, gamePath)) return nullptr;
   // A file the archive stores as it is reads where it lies, whatever its
   // size; a compressed one is decoded, into memory when the reader may
-  // hold it, else into a file of its own.
+  // hold it, else as it is read.
   const ArchiveMounts::Hit& hit = *found->archived;
   if (auto stored = hit.archive->OpenStored(hit.rest)) return stored;
   const auto size = hit.archive->FileSize(hit.rest);
-  if (!size || static_cast<uint64_t>(*size) > largest) return SpoolArchived(hit, gamePath);
+  if (!size || static_cast<uint64_t>(*size) > largest) return OpenDecodedArchived(hit, gamePath);
   auto bytes = ReadArchived(hit, gamePath);
   return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
 }
 
-std::unique_ptr<FileStream> GameFiles::SpoolArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath) {
-  std::string error;
-  const auto cannotWrite = [this, &error, gamePath]() -> std::unique_ptr<FileStream> {
-    Fail("cannot decode into a temporary file", gamePath, "in " + spoolFolder_.string() + ": " + error);
-    return nullptr;
-  };
-  auto spool = SpoolFile::Create(spoolFolder_, error);
-  if (!spool) return cannotWrite();
-  bool writeFailed = false;
-  const bool decoded = hit.archive->DecodeInPieces(hit.rest, [&spool, &error, &writeFailed](std::span<const uint8_t> bytes) {
-    writeFailed = !spool->Append(bytes, error);
-    return !writeFailed;
-  });
-  if (writeFailed) return cannotWrite();
-  if (!decoded) {
-    Fail("cannot read from archive " + hit.file.native(), gamePath);
-    return nullptr;
-  }
-  auto stream = std::move(*spool).Finish(error);
-  return stream ? std::move(stream) : cannotWrite();
+std::unique_ptr<FileStream> GameFiles::OpenDecodedArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath) {
+  if (!FitsArchivedRead(hit, kLargestDecodedEntry, gamePath)) return nullptr;
+  auto stream = hit.archive->OpenDecoded(hit.rest);
+  if (!stream) Fail("cannot read from archive " + hit.file.native(), gamePath);
+  return stream;
 }
 
 std::optional<std::vector<uint8_t>> GameFiles::ReadWholeStream(const FileStream& stream, std::string_view gamePath,

@@ -143,14 +143,21 @@ class GameFiles : public HandleOwner {
   // in memory. A file on disk, and an archived file stored as it is, are
   // read where they lie and opened whatever their size; a compressed
   // archived file is decoded whole into memory within `largest` bytes, and
-  // above that, a piece at a time, into a file with no name in the spool
-  // folder, which its stream then reads as a file on disk. Such a file is
-  // refused only when that file cannot be made or written, with LastError
-  // "cannot decode into a temporary file: <gamePath> (in <folder>: <reason>)".
+  // above that decoded as it is read, which costs what has been read of it
+  // (see ArchiveSource::OpenDecoded). One whose size, as the archive's table
+  // gives it, passes kLargestDecodedEntry is refused before any decode, as
+  // FitsWholeRead refuses a file.
   std::unique_ptr<FileStream> OpenStream(std::string_view gamePath, uint64_t largest);
-  // Where the compressed archived files too large to hold are decoded to:
-  // the system's temporary folder unless set otherwise.
-  void SetSpoolFolder(std::filesystem::path folder) { spoolFolder_ = std::move(folder); }
+  // The same for a reader that holds the whole file (a sound decoded whole):
+  // a file over `largest` is refused as FitsWholeRead refuses it, an
+  // archived one by the size its archive's table gives, before any of it
+  // is decoded.
+  std::unique_ptr<FileStream> OpenHeldStream(std::string_view gamePath, uint64_t largest);
+  // The most bytes a compressed archived file may decode to. Every read of
+  // it runs the decode up to where it reads, and a loop back runs it again:
+  // an hour of CD sound is 635 MB and a long movie a few hundred; past 1 GiB
+  // the size is damage or a decoy that costs minutes of decoding.
+  static constexpr uint64_t kLargestDecodedEntry = uint64_t{1} << 30;
   // False, with LastError the reason ReadWhole gives ("file too large to
   // read whole: <gamePath> (...)"), when `size` bytes are more than `largest`.
   bool FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath);
@@ -241,8 +248,11 @@ class GameFiles : public HandleOwner {
   // NotRegularFile.
   void RefuseNotRegular(std::string_view gamePath);
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
-  // A compressed archived file decoded into a file of the spool folder.
-  std::unique_ptr<FileStream> SpoolArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
+  // OpenStream, or with `held` OpenHeldStream.
+  std::unique_ptr<FileStream> OpenFoundStream(std::string_view gamePath, uint64_t largest, bool held);
+  // A compressed archived file decoded as it is read, within
+  // kLargestDecodedEntry.
+  std::unique_ptr<FileStream> OpenDecodedArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
   // FitsWholeRead for an archived file, before it is taken out of its archive.
   bool FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath);
   // ReadWholeInto; with `mapping`, a file on disk of at least
@@ -266,7 +276,6 @@ class GameFiles : public HandleOwner {
   std::unordered_map<int, std::unique_ptr<FileStream>> open_;
   ArchiveMounts archives_;
   bool archivesFirst_ = true;
-  std::filesystem::path spoolFolder_;
   std::string lastError_;
   std::string lastRefusal_;
   std::string notRegular_;

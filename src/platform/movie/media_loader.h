@@ -25,8 +25,8 @@ struct MediaFileLoad {
 // before it is read: an image file (any file, with `imagesOnly`) is read
 // whole within kLargestImageFile; any other is opened as a movie and read
 // as it plays, however long it is. A movie stored compressed in an archive
-// is decoded into memory within kLargestHeldMovie bytes, and past that into
-// a temporary file that it is read from (see GameFiles::OpenStream).
+// is decoded into memory within kLargestHeldMovie bytes, and past that as it
+// is read (see GameFiles::OpenStream).
 inline constexpr uint64_t kLargestHeldMovie = uint64_t{256} << 20;
 MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, GameFiles& files, std::string_view path,
                                    bool imagesOnly);

@@ -9,12 +9,10 @@ namespace platform {
 
 SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorage storage) {
   const uint64_t largest = SoundMixer::kLargestSoundFile;
+  // A sound decoded whole is refused by its size before any of it is read.
+  if (storage == SoundStorage::Decoded) return files.OpenHeldStream(gamePath, largest);
   std::unique_ptr<FileStream> stream = files.OpenStream(gamePath, largest);
   if (!stream) return nullptr;
-  if (storage == SoundStorage::Decoded) {
-    if (!files.FitsWholeRead(stream->Size(), largest, gamePath)) return nullptr;
-    return stream;
-  }
   if (stream->InMemory() || stream->Size() > kLargestSoundFileHeldForStreaming) return stream;
   std::vector<uint8_t> bytes(static_cast<size_t>(stream->Size()));
   const int64_t got = stream->ReadAt(0, bytes.data(), stream->Size());

@@ -5,7 +5,7 @@
 // hold no more than SoundMixer::kLargestSoundFile.
 // A streamed sound keeps its file: a long one is read where it lies while
 // it plays, whatever its length (compressed in an archive and too large to
-// hold, from the temporary file it is decoded into); a short one is read into memory at load,
+// hold, decoded as it is read); a short one is read into memory at load,
 // so that the many short loops a game keeps loaded hold no open file each
 // and are read from memory while they play.
 #include <cstdint>

@@ -27,6 +27,8 @@ enum class StoppableWork {
   GlyphRender,     // the rendering of a string's new glyphs: between glyphs
   EventCommand,    // an event command over a range the data sets (variables,
                    // pictures): between the members of the range
+  ArchiveDecode,   // a compressed archived file decoded as it is read: between
+                   // pieces of the decode
 };
 std::string_view NameOf(StoppableWork work);
 

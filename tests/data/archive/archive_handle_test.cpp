@@ -2,7 +2,9 @@
 // look-ups without regard to case, listings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 
 #include "archive_fixture.h"
 #include "builder/huffman_encoder.h"
@@ -96,6 +98,36 @@ TEST(ArchiveLayout, PartialHuffmanCodesOneKiBAtEachEndAndStoresTheMiddle) {
   EXPECT_EQ(layout->storedLength, entry.huffmanSize + 2952);
 }
 
+// A run read piece by piece gives exactly the size its entry lists: a run
+// that ends before it, or goes on past it, is refused.
+TEST(ArchiveLayout, ARunOfAnotherLengthThanItsSizeIsRefusedReadPieceByPiece) {
+  const std::string run = "stored bytes";
+  const struct {
+    uint64_t storedLength;
+    uint64_t size;
+    bool read;
+  } cases[] = {
+      {run.size(), run.size(), true}, {run.size() - 1, run.size(), false}, {run.size(), run.size() - 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.storedLength);
+    StoredLayout layout;
+    layout.storedLength = c.storedLength;
+    const auto pull = PullStoredRun(
+        [&run](uint64_t offset, std::span<uint8_t> out) {
+          std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+          return true;
+        },
+        layout, c.size);
+    ASSERT_TRUE(pull.has_value());
+    std::string contents;
+    int64_t got = 0;
+    uint8_t piece[2];
+    while ((got = (*pull)(piece)) > 0) contents.append(piece, piece + got);
+    EXPECT_EQ(got == 0, c.read);
+    if (c.read) EXPECT_EQ(contents, run);
+  }
+}
+
 // Noise (as in images and music) is kept as it is even when every coding is
 // allowed, and the coded files around it still land at the right places.
 TEST(ArchiveLayout, AFileNoCodingShrinksIsStoredAsItIsBetweenCodedFiles) {
@@ -153,7 +185,8 @@ TEST(ArchiveLayout, ATableWhoseLzStreamOutgrowsItIsRead) {
 }
 
 TEST(ArchiveKeys, KeysFromTextsMatchTheirGoldenBytes) {
-  // CRC-32 of the even and of the odd bytes; texts under 4 bytes get the padding.
+  // CRC-32 of the even and of the odd bytes; texts under 4 bytes get the
+  // padding.
   EXPECT_EQ(CreateArchiveKey("abc", kTestPadding), (ArchiveKey{0xD3, 0x1F, 0x15, 0x50, 0xB8, 0x07, 0xD8}));
   EXPECT_EQ(CreateArchiveKey("abcd", kTestPadding), (ArchiveKey{0xFB, 0x78, 0x84, 0xE9, 0x9B, 0xBE, 0xCD}));
   EXPECT_EQ(CreateArchiveKey(EffectiveKeyText("", kTestPadding), kTestPadding),
@@ -176,7 +209,8 @@ TEST(ArchiveKeys, AFileIsKeyedByItsNamesFromPositionItsSize) {
     const ArchiveFileEntry& entry = archive->Index().Entry(archive->Index().Find(path));
     return static_cast<uint8_t>(bytes[archive->Header().dataStart + entry.dataAddress + offset]);
   };
-  // "Key Text" + "TOWN.MPS" + "MAP"; the first stored byte of a 100-byte file uses key byte 100 mod 7 = 2.
+  // "Key Text" + "TOWN.MPS" + "MAP"; the first stored byte of a 100-byte file
+  // uses key byte 100 mod 7 = 2.
   const ArchiveKey townKey{0xE4, 0x4D, 0xFA, 0xC8, 0x12, 0x1F, 0xD1};
   for (size_t offset = 0; offset < 14; ++offset) {
     EXPECT_EQ(storedByte("Map/Town.mps", offset), 'c' ^ townKey[(100 + offset) % 7]) << offset;

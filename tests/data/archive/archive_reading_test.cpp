@@ -3,13 +3,17 @@
 // memory and released.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <random>
 #include <string>
 
 #include "archive_fixture.h"
 #include "data/archive/archive_preloads.h"
+#include "data/archive/byte_order.h"
 #include "platform/files/game_files.h"
 #include "platform/handles/handle_registry.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
 #include "temp_folder.h"
 
 namespace archive::test {
@@ -192,8 +196,10 @@ INSTANTIATE_TEST_SUITE_P(Archives, ArchivedStreams,
                                          StreamCase{"NotKeyed", false, false}),
                          [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
-// Every way an archive codes a file decodes a piece at a time into the
-// temporary file as it decodes whole.
+// Every way an archive codes a file decodes as it is read past the bound, as
+// it decodes whole: reads in order, a step back among the bytes kept, a jump
+// forward, a jump back to the start (decoded again), and after the archive
+// is gone.
 struct CodingCase {
   const char* name;
   bool lz;
@@ -201,11 +207,11 @@ struct CodingCase {
   uint8_t huffmanExtent;
 };
 
-class SpooledCodings : public ArchiveReading, public testing::WithParamInterface<CodingCase> {};
+class DecodedCodings : public ArchiveReading, public testing::WithParamInterface<CodingCase> {};
 
-TEST_P(SpooledCodings, ACompressedFilePastTheBoundIsReadFromItsTemporaryFile) {
+TEST_P(DecodedCodings, ACompressedFilePastTheBoundIsDecodedAsItIsRead) {
   std::mt19937 random(11);
-  std::string contents = Compressible(400000);
+  std::string contents = Compressible(1'200'000);
   for (size_t i = 0; i < contents.size(); i += 1 + random() % 50) contents[i] = static_cast<char>(random());
   builder::ArchiveWriter writer;
   writer.AddFile("Music/Long.wav", Bytes(contents));
@@ -221,33 +227,101 @@ TEST_P(SpooledCodings, ACompressedFilePastTheBoundIsReadFromItsTemporaryFile) {
   ASSERT_TRUE(stream) << files->LastError();
   EXPECT_FALSE(stream->InMemory());
   ASSERT_EQ(stream->Size(), static_cast<int64_t>(contents.size()));
-  std::string read(contents.size(), '\0');
-  ASSERT_EQ(stream->ReadAt(0, read.data(), stream->Size()), stream->Size());
-  EXPECT_TRUE(read == contents);
+  files->DropOpenedArchives();
+  const auto expectAt = [&](int64_t offset, int64_t length) {
+    std::string read(static_cast<size_t>(length), '\0');
+    ASSERT_EQ(stream->ReadAt(offset, read.data(), length), length) << offset;
+    EXPECT_TRUE(read == contents.substr(static_cast<size_t>(offset), static_cast<size_t>(length))) << offset;
+  };
+  for (int64_t offset = 0; offset < 300'000; offset += 65536) expectAt(offset, 65536);
+  expectAt(200'000, 70'000);    // back among the bytes kept
+  expectAt(900'000, 1000);      // forward past what was read
+  expectAt(5, 100);             // back to the start
+  expectAt(0, stream->Size());  // the whole, in one read
+  expectAt(stream->Size() - 1, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codings, SpooledCodings,
+INSTANTIATE_TEST_SUITE_P(Codings, DecodedCodings,
                          testing::Values(CodingCase{"Lz", true, false, archive::kHuffmanWhole},
                                          CodingCase{"Huffman", false, true, archive::kHuffmanWhole},
                                          CodingCase{"HuffmanOverLz", true, true, archive::kHuffmanWhole},
-                                         CodingCase{"PartialHuffmanOverLz", true, true, 8}),
+                                         CodingCase{"PartialHuffmanOverLz", true, true, 8},
+                                         CodingCase{"PartialHuffman", false, true, 8}),
                          [](const testing::TestParamInfo<CodingCase>& info) { return std::string(info.param.name); });
 
-// Where the temporary file cannot be made the file is refused, and the
-// message says so by the file's name and the folder's.
-TEST_F(ArchiveReading, ACompressedFileIsRefusedByNameWhenItsTemporaryFileCannotBeMade) {
-  WriteArchive("Data.tesk", SmallGame());
+// The size of an archived file as its table gives it: found by that size
+// among the entries of an archive whose table is neither keyed nor
+// compressed, and set to another.
+void SetTableSize(std::vector<uint8_t>& archive, uint64_t size, uint64_t newSize) {
+  const uint64_t tableStart = LoadLittleEndian(archive.data() + 16, 8);
+  const uint64_t fileTable = tableStart + LoadLittleEndian(archive.data() + 24, 8);
+  for (uint64_t entry = fileTable; entry + 72 <= archive.size(); entry += 72) {
+    if (LoadLittleEndian(archive.data() + entry + 48, 8) == size) {
+      StoreLittleEndian(archive.data() + entry + 48, newSize, 8);
+      return;
+    }
+  }
+  FAIL() << "no entry of " << size << " bytes";
+}
+
+// A compressed file whose table size passes the most a file may decode to
+// is refused by that size before any of it is decoded, and by name; at the
+// bound the size is no reason (this one's stream then says it is damaged).
+// A sound held whole is refused by its own bound the same way.
+TEST_F(ArchiveReading, ACompressedFileIsRefusedByItsTableSizeBeforeItIsDecoded) {
+  const std::string contents = Compressible(100'000);
+  builder::ArchiveWriter writer;
+  writer.AddFile("Music/Huge.ogg", Bytes(contents));
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.keyed = false;
+  options.compressTable = false;
+  const uint64_t bound = platform::GameFiles::kLargestDecodedEntry;
+  const struct {
+    uint64_t tableSize;
+    bool held;
+    bool refusedForSize;
+  } cases[] = {{bound + 1, false, true}, {bound, false, false}, {bound, true, true}, {1000, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tableSize);
+    std::vector<uint8_t> archive = writer.Build(options);
+    SetTableSize(archive, contents.size(), c.tableSize);
+    temp.Write("game/Data.tesk", Text(archive));
+    files->DropOpenedArchives();
+    ArchivePreloads preloads("Key Text", kTestPadding);
+    UseArchives(preloads);
+    const auto stream = c.held ? files->OpenHeldStream("Data/Music/Huge.ogg", 100'000)
+                               : files->OpenStream("Data/Music/Huge.ogg", 100'000);
+    EXPECT_FALSE(stream);
+    EXPECT_EQ(files->TooLargeFile().has_value(), c.refusedForSize) << files->LastError();
+    EXPECT_NE(files->LastError().find("Data/Music/Huge.ogg"), std::string::npos) << files->LastError();
+  }
+}
+
+// The decode of a file read as it is decoded asks the program's stop between
+// pieces; at a stop the read fails, and nothing claims the file is damaged.
+TEST_F(ArchiveReading, ADecodeAsItIsReadStopsAtATerminationSignal) {
+  builder::ArchiveWriter writer;
+  writer.AddFile("Music/Long.wav", Bytes(Compressible(6'000'000)));
+  WriteArchive("Data.tesk", writer);
   ArchivePreloads preloads("Key Text", kTestPadding);
   UseArchives(preloads);
-  files->SetSpoolFolder(temp.path() / "no such folder");
-  EXPECT_FALSE(files->OpenStream("Data/Map/Town.mps", 100));
-  EXPECT_EQ(files->LastError().rfind("cannot decode into a temporary file: Data/Map/Town.mps (in " +
-                                         (temp.path() / "no such folder").string() + ": ",
-                                     0),
-            0u)
-      << files->LastError();
-  EXPECT_EQ(files->LastRefusal(), files->LastError());
-  EXPECT_TRUE(files->OpenStream("Data/Map/Town.mps", 5000)) << "held in memory, it needs no temporary file";
+  const auto stream = files->OpenStream("Data/Music/Long.wav", 1000);
+  ASSERT_TRUE(stream) << files->LastError();
+  const std::string error = files->LastError();
+  platform::InstallTerminationHandlers();
+  int asked = 0;
+  platform::WatchSteps([&asked](platform::StoppableWork work) {
+    if (work == platform::StoppableWork::ArchiveDecode && ++asked == 3) raise(SIGTERM);
+  });
+  std::string read(static_cast<size_t>(stream->Size()), '\0');
+  const int64_t got = stream->ReadAt(0, read.data(), stream->Size());
+  platform::WatchSteps({});
+  platform::ForgetTerminationRequest();
+  EXPECT_EQ(got, -1);
+  EXPECT_EQ(asked, 3) << "the decode went on after the stop";
+  EXPECT_EQ(files->LastError(), error);
+  EXPECT_EQ(stream->ReadAt(0, read.data(), stream->Size()), stream->Size()) << "read again once the stop is gone";
+  EXPECT_TRUE(read == Compressible(6'000'000));
 }
 
 }  // namespace

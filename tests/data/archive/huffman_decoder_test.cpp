@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -134,10 +137,90 @@ TEST(HuffmanDecoder, DamagedBlocksFail) {
   const Bytes codedDataShort(whole.begin(), whole.end() - 1);
   EXPECT_FALSE(DecodeArchiveHuffman(codedDataShort, 4).has_value());
   const Bytes weightsCut(whole.begin(), whole.begin() + 40);
-  EXPECT_EQ(ArchiveHuffmanDecodedSize(weightsCut), 4u);  // the size fields are still whole
+  EXPECT_EQ(ArchiveHuffmanDecodedSize(weightsCut),
+            4u);  // the size fields are still whole
   EXPECT_FALSE(DecodeArchiveHuffman(weightsCut, 4).has_value());
   EXPECT_FALSE(ArchiveHuffmanDecodedSize(Bytes{0xFC}).has_value());
   EXPECT_FALSE(DecodeArchiveHuffman(whole, 5).has_value());  // not the size the caller expects
+}
+
+// Weights that grow as the Fibonacci numbers make a tree as deep as a chain,
+// so that many codes are longer than 16 bits: a block of them long enough
+// that codes cross the piecewise decoder's 64 KiB buffer at every offset
+// decodes in pieces as it does whole.
+TEST(HuffmanDecoder, CodesLongerThanSixteenBitsCrossThePieceBufferIntact) {
+  HuffmanWeights weights{};
+  uint16_t previous = 1;
+  uint16_t current = 1;
+  for (int symbol = 0; symbol < 23; ++symbol) {
+    weights[static_cast<size_t>(symbol)] = current;
+    const uint16_t next = static_cast<uint16_t>(previous + current);
+    previous = current;
+    current = next;
+  }
+  const HuffmanTree tree = BuildHuffmanTree(weights);
+  // Each leaf's code, root first.
+  std::vector<std::vector<int>> codes(kHuffmanSymbols);
+  for (int leaf = 0; leaf < kHuffmanSymbols; ++leaf) {
+    for (int node = leaf; tree[node].parent >= 0; node = tree[node].parent)
+      codes[static_cast<size_t>(leaf)].insert(codes[static_cast<size_t>(leaf)].begin(),
+                                              tree[tree[node].parent].child[1] == node ? 1 : 0);
+  }
+  std::vector<int> longCoded;
+  for (int leaf = 0; leaf < kHuffmanSymbols; ++leaf) {
+    if (codes[static_cast<size_t>(leaf)].size() > 16) longCoded.push_back(leaf);
+  }
+  ASSERT_FALSE(longCoded.empty());
+
+  std::mt19937 random(3);
+  Bytes expected;
+  Bytes data;
+  uint64_t bits = 0;
+  while (data.size() < 200'000) {
+    // Mostly long codes, a short one now and then so that they end at
+    // every bit of a byte.
+    const int symbol = random() % 8 == 0 ? 22 : longCoded[random() % longCoded.size()];
+    expected.push_back(static_cast<uint8_t>(symbol));
+    for (const int bit : codes[static_cast<size_t>(symbol)]) {
+      if (bits % 8 == 0) data.push_back(0);
+      data.back() |= static_cast<uint8_t>(bit << (bits % 8));
+      ++bits;
+    }
+  }
+  BlockBits header;
+  header.Put(31, 6);
+  header.Put(expected.size(), 32);
+  header.Put(31, 6);
+  header.Put(data.size(), 32);
+  uint16_t weight = 0;
+  for (const uint16_t next : weights) {
+    const bool negative = next < weight;
+    const uint16_t delta = static_cast<uint16_t>(negative ? weight - next : next - weight);
+    int k = 0;
+    while (k < 7 && (delta >> (2 * k + 2)) != 0) ++k;
+    header.Weight(negative, delta, k);
+    weight = next;
+  }
+  const Bytes block = header.Then(data);
+
+  const auto whole = DecodeArchiveHuffman(block, expected.size());
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_TRUE(*whole == expected);
+  ArchiveHuffmanPieces pieces([&block, at = size_t{0}](std::span<uint8_t> out) mutable {
+    const size_t count = std::min(out.size(), block.size() - at);
+    std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(at), count, out.begin());
+    at += count;
+    return static_cast<int64_t>(count);
+  });
+  ASSERT_TRUE(pieces.Start());
+  Bytes decoded(expected.size());
+  for (size_t at = 0; at < decoded.size();) {
+    const int64_t got =
+        pieces.Take(std::span<uint8_t>(decoded).subspan(at, std::min<size_t>(4096, decoded.size() - at)));
+    ASSERT_GT(got, 0) << "at " << at;
+    at += static_cast<size_t>(got);
+  }
+  EXPECT_TRUE(decoded == expected);
 }
 
 }  // namespace
