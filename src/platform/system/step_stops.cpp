@@ -27,6 +27,7 @@ std::string_view NameOf(StoppableWork work) {
     case StoppableWork::MovieDecode: return "movie decode";
     case StoppableWork::GlyphRender: return "glyph render";
     case StoppableWork::EventCommand: return "event command";
+    case StoppableWork::TextExpansion: return "text expansion";
   }
   return "?";
 }

@@ -27,6 +27,7 @@ enum class StoppableWork {
   GlyphRender,     // the rendering of a string's new glyphs: between glyphs
   EventCommand,    // an event command over a range the data sets (variables,
                    // pictures): between the members of the range
+  TextExpansion,   // the expansion of a text's escape codes: between codes
 };
 std::string_view NameOf(StoppableWork work);
 
