@@ -9,9 +9,11 @@
 //   the cost of the work itself, linear in what it writes. Reported.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "peak_memory.h"
