@@ -277,6 +277,9 @@ constexpr CatalogRow kRows[] = {
      "ERROR: Cannot find \\space of ]"},
     {"エラー：\\iの「]」が見つかりません",
      "ERROR: Cannot find \\i of ]"},
+    // own wording
+    {"エラー：文字列の展開結果が%dバイトを超えたため、それ以降を切り捨てました",
+     "ERROR: The expanded text passed %d bytes; the rest was cut off"},
     {"エラー：\\mxの「]」が見つかりません",
      "ERROR: Cannot find \\mx of ]"},
     {"エラー：\\myの「]」が見つかりません",

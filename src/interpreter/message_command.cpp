@@ -12,6 +12,7 @@
 #include "runtime/vizu_ini.h"
 #include "state/run_state.h"
 #include "state/system_state.h"
+#include "text/escape_expansion.h"
 #include "text/message_windows.h"
 
 namespace {
@@ -26,7 +27,8 @@ uint8_t Vizu_Interpreter::CommandMessage() {
   if (!command) return 1;
   const std::string expanded =
       TheTextServices().ExpandEscapeCodes(StringOrEmpty(*command, 0), eventId, commonEventNumber, mapNumber, false,
-                                          true, g_system.messageTexts[0], g_system.messageTexts[1], true);
+                                          true, g_system.messageTexts[0], g_system.messageTexts[1], true,
+                                          MESSAGE_TEXT_MAX_BYTES);
   waitWindow = true;
   rs.messageWait = 1;
   rs.messageOwner = Handle();

@@ -32,10 +32,7 @@ void FrameSteps::ColorToneUpdate() { g_system.UpdateColorTone(); }
 void FrameSteps::FlushSaves() { FlushPendingSaves(); }
 void FrameSteps::DrawMapScene(Vizu_Scene& scene) { scene.DrawMapScene(); }
 void FrameSteps::DrawPictures(int32_t layer) { DrawPictureLayer(layer); }
-void FrameSteps::DrawWindows() {
-  if (g_messageWindow != nullptr) g_messageWindow->Draw();
-  if (g_choiceWindow != nullptr) g_choiceWindow->Draw();
-}
+void FrameSteps::DrawWindows() { DrawTextWindows(); }
 void FrameSteps::DrawKeyInputFields() { TheInterpreterSeam().DrawKeyInputFields(); }
 
 namespace {

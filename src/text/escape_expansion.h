@@ -9,6 +9,7 @@
 // data name brought in is expanded in a second pass. Errors are reported
 // through the error reporter and the expansion goes on; there is no failure
 // result. Game thread only: it reads and writes the variable store.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@
 inline constexpr int32_t ESCAPE_MAX_PASSES = 2;
 // Where a message's first line "@n" puts n.
 inline constexpr int32_t FIRST_LINE_VARIABLE_ID = 9000000;
+// No bound on the expanded text.
+inline constexpr size_t EXPANSION_UNBOUNDED = static_cast<size_t>(-1);
+// The bound of a message's expanded text: far more than a window can show,
+// and little enough that the window lays it out every frame at ease.
+inline constexpr size_t MESSAGE_TEXT_MAX_BYTES = 64 * 1024;
+// The report when the bound cut an expanded text short (its number: the bound).
+inline constexpr const char* EXPANSION_CUT_KEY = "エラー：文字列の展開結果が%dバイトを超えたため、それ以降を切り捨てました";
 
 // `mapEventId`, `commonEventId` and `mapId` are the running event's: the self
 // variables "\self[n]" and "\cself[n]" read are its. With `valuesOnly` only
@@ -23,7 +31,15 @@ inline constexpr int32_t FIRST_LINE_VARIABLE_ID = 9000000;
 // typed. With `addAffixes` the text goes between `prefix` and `suffix` (a
 // missing one adds nothing) before it is expanded. With `readFirstLine` a
 // first line "@n" is taken off and n stored in FIRST_LINE_VARIABLE_ID.
+// The result is at most `maxBytes` long: where the expansion would pass it,
+// the end is cut off at a whole token or character and the cut is reported
+// once (codes are worked from the end, so the end of the text as it stands
+// while a code is worked is what goes). A bounded expansion whose
+// replacements have put in many times its bound works no more codes: those
+// before stay as typed (reported the same way). Long work asks between
+// codes whether a termination signal has come, and stops there.
 std::string ExpandEscapeCodes(std::string text, int32_t mapEventId, int32_t commonEventId, int32_t mapId,
                               bool valuesOnly = false, bool addAffixes = false,
                               const std::optional<std::string>& prefix = std::nullopt,
-                              const std::optional<std::string>& suffix = std::nullopt, bool readFirstLine = false);
+                              const std::optional<std::string>& suffix = std::nullopt, bool readFirstLine = false,
+                              size_t maxBytes = EXPANSION_UNBOUNDED);

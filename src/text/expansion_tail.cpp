@@ -2,10 +2,34 @@
 
 #include <algorithm>
 
+#include "platform/font/font_system.h"
 #include "runtime/text_tokens.h"
+
+namespace {
+
+// The length of the longest start of `bytes`, at most `count` bytes long,
+// that ends at a whole token or character.
+size_t WholeUnitsWithin(std::string_view bytes, size_t count) {
+  size_t end = 0;
+  while (end < bytes.size()) {
+    size_t step = TokenLengthAt(bytes, end);
+    if (step == 0) step = std::max<size_t>(1, platform::FontSystem::CharacterByteLength(bytes, end));
+    if (end + step > count) break;
+    end += step;
+  }
+  return end;
+}
+
+}  // namespace
 
 void ExpansionTail::Prepend(std::string_view bytes) {
   if (bytes.empty()) return;
+  if (bytes.size() >= bound_ && bytes.size() + size() > bound_) {
+    // Nothing after this piece could stay within the bound.
+    DropBack(size());
+    bytes = bytes.substr(0, WholeUnitsWithin(bytes, bound_));
+    cut_ = true;
+  }
   if (start_ < bytes.size()) {
     // Room for this and as much again as the text holds, so that growing
     // costs a constant share of each byte put in.
@@ -30,30 +54,47 @@ void ExpansionTail::Prepend(std::string_view bytes) {
   }
   for (size_t k = markScratch_.size(); k-- > 0;) {
     const size_t i = markScratch_[k];
-    (bytes[i] == ']' ? brackets_ : colons_).push_back(buffer_.size() - (start_ + i));
+    (bytes[i] == ']' ? brackets_ : colons_).push_back(buffer_.size() - (start_ + i) + droppedBack_);
   }
+  if (bound_ != NO_BOUND && size() / 2 > bound_) KeepFront(bound_);
 }
 
 void ExpansionTail::DropFront(size_t count) {
   start_ += std::min(count, size());
-  const size_t left = size();
+  const size_t left = size() + droppedBack_;
   while (!brackets_.empty() && brackets_.back() > left) brackets_.pop_back();
   while (!colons_.empty() && colons_.back() > left) colons_.pop_back();
 }
 
-size_t ExpansionTail::FindMark(const std::vector<size_t>& marks, size_t from) const {
+void ExpansionTail::KeepFront(size_t count) {
+  if (size() <= count) return;
+  DropBack(size() - WholeUnitsWithin(View(), count));
+  cut_ = true;
+}
+
+void ExpansionTail::DropBack(size_t count) {
+  if (count == 0) return;
+  buffer_.resize(buffer_.size() - count);
+  droppedBack_ += count;
+  while (!brackets_.empty() && brackets_.front() <= droppedBack_) brackets_.pop_front();
+  while (!colons_.empty() && colons_.front() <= droppedBack_) colons_.pop_front();
+}
+
+size_t ExpansionTail::FindMark(const std::deque<size_t>& marks, size_t from) const {
   if (from >= size()) return NOT_FOUND;
   // The nearest mark at or after `from` is the farthest from the end among
   // those at most size() - from from the end.
-  const auto past = std::upper_bound(marks.begin(), marks.end(), size() - from);
+  const auto past = std::upper_bound(marks.begin(), marks.end(), size() - from + droppedBack_);
   if (past == marks.begin()) return NOT_FOUND;
-  return size() - *(past - 1);
+  return size() + droppedBack_ - *(past - 1);
 }
 
 std::string ExpansionTail::Take() {
+  KeepFront(bound_);
   std::string text(View());
   buffer_.clear();
   start_ = 0;
+  droppedBack_ = 0;
   brackets_.clear();
   colons_.clear();
   return text;

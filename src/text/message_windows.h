@@ -6,3 +6,7 @@
 
 extern Vizu_MessageWindow* g_messageWindow;
 extern Vizu_ChoiceWindow* g_choiceWindow;
+
+// Draws the windows there are: the message window, then the choice window
+// over it (choices often stand on the message's own place).
+void DrawTextWindows();

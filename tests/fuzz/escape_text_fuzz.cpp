@@ -2,7 +2,9 @@
 // bytes: the first part is the text, the others are the strings the variable
 // store answers with (so a second pass expands fuzzed text too) and the
 // affixes. Checks: the expander writes only whole tokens, full mode leaves
-// no carriage return, and nothing reads or writes out of bounds.
+// no carriage return, and nothing reads or writes out of bounds. A message's
+// expansion (its bound, with the strings answered many times over, so that a
+// few codes insert far more than the bound) stays within its bound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,17 +31,25 @@ class SilentReportHost final : public ErrorReportHost {
 // now and then ("<<ERROR>>").
 class FuzzTextHost final : public TextHost {
  public:
-  explicit FuzzTextHost(const std::vector<std::string>& strings) : strings_(strings) {}
+  FuzzTextHost(const std::vector<std::string>& strings, int repeats) : strings_(strings), repeats_(repeats) {}
   int32_t GetNumber(int32_t id) override { return id % 1000; }
   std::string GetString(int32_t id) override {
     const auto index = static_cast<uint32_t>(id) % (strings_.size() + 1);
-    return index == strings_.size() ? "<<ERROR>>" : strings_[index];
+    if (index == strings_.size()) return "<<ERROR>>";
+    std::string text;
+    for (int i = 0; i < repeats_; ++i) text += strings_[index];
+    return text;
   }
   std::string GetPictureName(int32_t number) override { return GetString(number); }
 
  private:
   const std::vector<std::string>& strings_;
+  int repeats_;
 };
+
+// How many times over a message's expansion gets each string: enough that a
+// string of a few hundred bytes passes the bound in one code.
+constexpr int MESSAGE_STRING_REPEATS = 256;
 
 std::vector<std::string> SplitAtZeros(const uint8_t* data, size_t size) {
   std::vector<std::string> parts(1);
@@ -81,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = SplitAtZeros(data, size);
   const std::string& text = parts[0];
   const std::vector<std::string> strings(parts.begin() + 1, parts.end());
-  InstallTextHost(std::make_unique<FuzzTextHost>(strings));
+  InstallTextHost(std::make_unique<FuzzTextHost>(strings, 1));
 
   // The checks hold for what the expander writes: with no 0x01 and no
   // carriage return coming in, none may come out but its own whole tokens.
@@ -101,6 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Convert(out);
     }
   }
+  InstallTextHost(std::make_unique<FuzzTextHost>(strings, MESSAGE_STRING_REPEATS));
+  const std::string message =
+      ExpandEscapeCodes(text, 3, 2, 1, false, true, prefix, "\\E", true, MESSAGE_TEXT_MAX_BYTES);
+  if (message.size() > MESSAGE_TEXT_MAX_BYTES) std::abort();
+  if (clean && (!OnlyWholeTokens(message) || message.find('\r') != std::string::npos)) std::abort();
   (void)ParseIconList(text);
   (void)PickIconFiles(parts);
   InstallTextHost(nullptr);

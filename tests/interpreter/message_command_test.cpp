@@ -13,6 +13,7 @@
 #include "runtime/clipboard.h"
 #include "runtime/vizu_ini.h"
 #include "state/system_state.h"
+#include "text/escape_expansion.h"
 #include "text/message_windows.h"
 
 namespace interpreter_testing {
@@ -56,6 +57,7 @@ TEST_F(MessageCommandTest, ExpandsTheTextWithTheMessageAffixesAndWaits) {
   EXPECT_EQ(call.prefix, "<");
   EXPECT_EQ(call.suffix, ">");
   EXPECT_TRUE(call.readFirstLine);
+  EXPECT_EQ(call.maxBytes, MESSAGE_TEXT_MAX_BYTES);
 
   EXPECT_EQ(g_runState.messageText, "Hello");
   EXPECT_EQ(g_runState.messageText3, "Hello");

@@ -4,6 +4,7 @@
 // (or answers a set text); the map recorder only records, standing in for
 // operations the map may not offer yet. Installed for the life of the
 // object; its destructor puts the default services back.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,17 +22,19 @@ struct ExpandCall {
   bool valuesOnly, addAffixes;
   std::optional<std::string> prefix, suffix;
   bool readFirstLine;
+  size_t maxBytes;
 };
 
 class RecordingTextServices final : public TextServices {
  public:
   std::string ExpandEscapeCodes(const std::string& text, int32_t mapEventId, int32_t commonEventId, int32_t mapId,
                                 bool valuesOnly, bool addAffixes, const std::optional<std::string>& prefix,
-                                const std::optional<std::string>& suffix, bool readFirstLine) override {
-    calls->push_back({text, mapEventId, commonEventId, mapId, valuesOnly, addAffixes, prefix, suffix, readFirstLine});
+                                const std::optional<std::string>& suffix, bool readFirstLine, size_t maxBytes) override {
+    calls->push_back(
+        {text, mapEventId, commonEventId, mapId, valuesOnly, addAffixes, prefix, suffix, readFirstLine, maxBytes});
     if (answer) return *answer;
     return TextServices::ExpandEscapeCodes(text, mapEventId, commonEventId, mapId, valuesOnly, addAffixes, prefix,
-                                           suffix, readFirstLine);
+                                           suffix, readFirstLine, maxBytes);
   }
   std::vector<ExpandCall>* calls = nullptr;
   std::optional<std::string> answer;

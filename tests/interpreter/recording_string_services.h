@@ -17,7 +17,8 @@ class IdentityTextServices final : public TextServices {
  public:
   explicit IdentityTextServices(int* calls) : calls_(calls) {}
   std::string ExpandEscapeCodes(const std::string& text, int32_t, int32_t, int32_t, bool, bool,
-                                const std::optional<std::string>&, const std::optional<std::string>&, bool) override {
+                                const std::optional<std::string>&, const std::optional<std::string>&, bool,
+                                size_t) override {
     ++*calls_;
     return text;
   }

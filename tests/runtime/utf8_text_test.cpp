@@ -13,6 +13,8 @@ TEST(IsValidUtf8, ChecksFollowersButNotOverlongForms) {
   EXPECT_TRUE(IsValidUtf8("a\u3042\U0001F600"));
   EXPECT_TRUE(IsValidUtf8("\xE0\x80\x80"));  // overlong, still UTF-8 in form
   EXPECT_FALSE(IsValidUtf8("\xC3\x28"));
+  EXPECT_FALSE(IsValidUtf8("\xC3\xC0"));  // a follower of 0xC0 or above
+  EXPECT_FALSE(IsValidUtf8("\xE3\x81\xFF"));
   EXPECT_FALSE(IsValidUtf8("\xE3\x81"));     // cut off
   EXPECT_FALSE(IsValidUtf8("\x82\xA0"));     // CP932 text
   EXPECT_FALSE(IsValidUtf8("\xF8\x80\x80\x80\x80"));

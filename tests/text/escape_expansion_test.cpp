@@ -2,15 +2,20 @@
 // one behaviour a row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include "catalogue/catalog_format.h"
 #include "catalogue/system_language.h"
 #include "data/database.h"
 #include "runtime/error_report_host.h"
 #include "runtime/game_folders.h"
+#include "platform/system/step_stops.h"
 #include "runtime/utf8_text.h"
 #include "state/startup_globals.h"
+#include "signal_child.h"
 #include "temp_folder.h"
 #include "text/escape_expansion.h"
 #include "text/escape_scan.h"
@@ -294,6 +299,118 @@ TEST_F(Expansion, ALongTextExpandsInOnePassOverIt) {
   for (int i = 0; i < 200000; ++i) text += "\\E\\c[";
   const std::string out = Full(text);
   EXPECT_EQ(out.size(), 200000u * (3 + 7 + 1));
+}
+
+// The longest start of `text` within `bound` bytes that ends at a whole
+// token or UTF-8 character.
+std::string WholeStart(const std::string& text, size_t bound) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t step = TokenLengthAt(text, end);
+    if (step == 0) {
+      const auto lead = static_cast<unsigned char>(text[end]);
+      step = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    if (end + step > bound) break;
+    end += step;
+  }
+  return text.substr(0, end);
+}
+
+// A bound on the expanded text keeps the start of what the expansion would
+// give without it, cut at a whole token or character, and reports the cut
+// once; a text that fits is left as it is, with no report.
+TEST_F(Expansion, ABoundKeepsTheStartOfTheExpandedText) {
+  std::string wide;
+  for (int i = 0; i < 1000; ++i) wide += "漢";
+  state_.strings[3000005] = wide;          // 3,000 bytes of three-byte characters
+  state_.strings[3000006] = "\\udb[3:4]";  // a second pass still runs
+  const auto repeated = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    size_t bound;
+    bool cut;
+  } cases[] = {
+      {"many long values", repeated("a\\s[5]", 20), 4097, true},
+      {"one value past the bound", "\\s[5]tail", 100, true},
+      {"tokens at the cut", repeated("\\c[3]x", 2000), 1000, true},
+      {"plain text past the bound", repeated("é", 5000), 999, true},
+      {"the values first, then the codes before them", repeated("\\c[3]", 50) + repeated("\\s[5]", 50), 12000,
+       true},
+      {"exactly the bound", repeated("\\s[5]", 3), 9000, false},
+      {"a second pass within the bound", "\\s[6]\\udb[3:4:5]", 64, false},
+      {"a nested code within the bound", "\\v[\\v[3]]" + repeated("\\s[5]", 2), 6002, false},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = Full(c.text);
+    state_.events.clear();
+    const std::string bounded = ExpandEscapeCodes(c.text, 9, 3, 5, false, false, {}, {}, false, c.bound);
+    EXPECT_LE(bounded.size(), c.bound) << c.name;
+    EXPECT_EQ(bounded, WholeStart(whole, c.bound)) << c.name;
+    const std::vector<std::string> reports = ReportsOf(state_);
+    if (c.cut) {
+      ASSERT_EQ(reports.size(), 1u) << c.name;
+      EXPECT_EQ(reports[0], FormatCatalogText(EXPANSION_CUT_KEY, {static_cast<int32_t>(c.bound)}) + LOC_REPORT)
+          << c.name;
+    } else {
+      EXPECT_TRUE(reports.empty()) << c.name;
+    }
+  }
+}
+
+// However many codes insert however long a value, one bounded expansion
+// costs little more than its bound: once its replacements have put in
+// sixteen times the bound, no more codes are worked (no more values fetched)
+// and those before stay as typed; the cut is reported once.
+TEST_F(Expansion, ABoundedExpansionFetchesNoValuesPastItsBudget) {
+  state_.strings[3000005] = std::string(100000, 'x');
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "\\s[5]";
+  const std::string out = ExpandEscapeCodes(text, 9, 3, 5, false, false, {}, {}, false, MESSAGE_TEXT_MAX_BYTES);
+  const size_t fetched = std::count(state_.events.begin(), state_.events.end(), "read string 3000005");
+  EXPECT_EQ(fetched, 16 * MESSAGE_TEXT_MAX_BYTES / 100000 + 1);
+  EXPECT_EQ(out.size(), MESSAGE_TEXT_MAX_BYTES);
+  EXPECT_TRUE(out.starts_with("\\s[5]\\s[5]"));
+  EXPECT_EQ(ReportsOf(state_).size(), 1u);
+}
+
+// A long expansion asks between its codes whether a termination signal has
+// come, and one that has stops it there: the codes before are left as typed.
+TEST_F(Expansion, ALongExpansionAsksTheStopBetweenCodes) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "\\v[3]";
+  int asked = 0;
+  platform::WatchSteps([&asked](platform::StoppableWork work) {
+    if (work == platform::StoppableWork::TextExpansion) ++asked;
+  });
+  EXPECT_EQ(Full(text), std::string(20000, '7'));
+  platform::WatchSteps({});
+  EXPECT_GE(asked, 20000 / 256);
+}
+
+TEST_F(Expansion, ATerminationSignalStopsTheExpansionBetweenCodes) {
+  EXPECT_EXIT(
+      {
+        TakeTerminationHandlersAfresh();
+        std::string text;
+        for (int i = 0; i < 100000; ++i) text += "\\v[3]";
+        int asked = 0;
+        platform::WatchSteps([&asked](platform::StoppableWork work) {
+          if (work == platform::StoppableWork::TextExpansion && ++asked == 2) raise(SIGTERM);
+        });
+        const std::string out = Full(text);
+        RequireInChild(out.size() < 100000 * 5 && out.size() > 100000, "the expansion stops part way");
+        RequireInChild(out.starts_with("\\v[3]"), "the codes before the stop are left as typed");
+        RequireInChild(out.ends_with("77"), "the codes after it are worked");
+        platform::EndByTerminationSignal();
+        _exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST(EscapeScan, RecordsCodesInTextOrderAndSkipsTokens) {

@@ -11,6 +11,7 @@
 #include "runtime/vizu_ini.h"
 #include "state/run_state.h"
 #include "state/startup_globals.h"
+#include "text/escape_expansion.h"
 #include "text/font_cache.h"
 #include "text/token_numbers.h"
 #include "text_render_fixture.h"
@@ -568,6 +569,20 @@ TEST_F(IconTest, IconsCostThreeUnitsAndAreStretchedIntoPlace) {
   EXPECT_EQ(log_.imageCalls, (std::vector<std::string>{"stretch 41 10,0-34,24"}));
   DrawAt(block, 5);
   EXPECT_EQ(log_.Texts(), "a|b");
+}
+
+// Icon numbers past 999 reach the renderer whole, typed as the author types them.
+TEST_F(IconTest, IconsPastThreeDigitsAreDrawn) {
+  g_fontCache.iconHandles.resize(1001, 0);
+  g_fontCache.iconWidths.resize(1001, 0);
+  g_fontCache.iconHeights.resize(1001, 0);
+  g_fontCache.iconHandles[1000] = 47;
+  g_fontCache.iconWidths[1000] = 16;
+  g_fontCache.iconHeights[1000] = 16;
+  Vizu_TextBlock block = Block(ExpandEscapeCodes("\\i[1000]", -1, -1, -1));
+  log_.imageCalls.clear();
+  DrawAt(block, 100);
+  EXPECT_EQ(log_.imageCalls, (std::vector<std::string>{"stretch 47 0,0-16,16"}));
 }
 
 TEST_F(IconTest, SizedIconsSampleNearestAndRestoreTheProgramMode) {

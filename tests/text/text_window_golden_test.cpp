@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builder/database_writer.h"
 #include "data/basic_settings.h"
@@ -29,6 +30,7 @@
 #include "text/font_cache.h"
 #include "text/kit_font_cache_host.h"
 #include "text/message_window.h"
+#include "text/message_windows.h"
 #include "text_render_fixture.h"
 
 namespace text_testing {
@@ -285,6 +287,46 @@ TEST_F(TextWindowGolden, ChoiceWindowInEachBlendKind) {
   }
   EXPECT_TRUE(reports_.empty()) << reports_.front();
   EXPECT_TRUE(MatchesGolden("text_choice_blend_kinds", renderer().Screen(), kTolerance));
+}
+
+// The frame's window drawing puts the choice window over the message window
+// where they overlap.
+TEST_F(TextWindowGolden, TheChoiceWindowIsDrawnOverTheMessage) {
+  UseScreen(640, 240, 1);
+  g_tileSize = 32;
+  host_.systemValues[2] = 16;
+  ShowMessage("<C>Which way? \\c[3]どちらへ？");
+  host_.systemValues[3] = 150;  // centred over the message's line
+  host_.systemValues[4] = 8;
+  g_runState.windowState = 1;
+  choices_[0] = std::make_unique<Vizu_ChoiceWindow>();
+  Vizu_ChoiceWindow& choice = *choices_[0];
+  choice.LoadCursorImage();
+  g_runState.choiceText = Expand("North\nSouth\n");
+  g_runState.choiceRowCount = 2;
+  for (int frame = 0; frame < 12; ++frame) choice.Update();
+  const auto screenAfter = [&](const std::function<void()>& draw) {
+    DrawBackground();
+    draw();
+    const platform::FrameView screen = renderer().Screen();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0; x < screen.width; ++x) pixels.push_back(screen.At(x, y));
+    return pixels;
+  };
+  g_messageWindow = message_.get();
+  g_choiceWindow = &choice;
+  const std::vector<uint32_t> framed = screenAfter(DrawTextWindows);
+  g_messageWindow = nullptr;
+  g_choiceWindow = nullptr;
+  EXPECT_EQ(framed, screenAfter([&] {
+              message_->Draw();
+              choice.Draw();
+            }));
+  EXPECT_NE(framed, screenAfter([&] {
+              choice.Draw();
+              message_->Draw();
+            }));
 }
 
 TEST_F(TextWindowGolden, SmallGameDoubled) {

@@ -6,9 +6,10 @@
 std::string TextServices::ExpandEscapeCodes(const std::string& text, int32_t mapEventId, int32_t commonEventId,
                                             int32_t mapId, bool valuesOnly, bool addAffixes,
                                             const std::optional<std::string>& prefix,
-                                            const std::optional<std::string>& suffix, bool readFirstLine) {
+                                            const std::optional<std::string>& suffix, bool readFirstLine,
+                                            size_t maxBytes) {
   return ::ExpandEscapeCodes(text, mapEventId, commonEventId, mapId, valuesOnly, addAffixes, prefix, suffix,
-                             readFirstLine);
+                             readFirstLine, maxBytes);
 }
 
 TextServices& TheTextServices() { return ServiceSlot<TextServices>::Get(); }

@@ -28,6 +28,7 @@ std::string_view NameOf(StoppableWork work) {
     case StoppableWork::GlyphRender: return "glyph render";
     case StoppableWork::EventCommand: return "event command";
     case StoppableWork::ArchiveDecode: return "archive decode";
+    case StoppableWork::TextExpansion: return "text expansion";
   }
   return "?";
 }

@@ -29,6 +29,7 @@ enum class StoppableWork {
                    // pictures): between the members of the range
   ArchiveDecode,   // a compressed archived file decoded as it is read: between
                    // pieces of the decode
+  TextExpansion,   // the expansion of a text's escape codes: between codes
 };
 std::string_view NameOf(StoppableWork work);
 
