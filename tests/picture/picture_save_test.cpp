@@ -344,10 +344,12 @@ TEST_F(PictureSaveTest, TheCutIsClampedToTheCell) {
 
 TEST_F(PictureSaveTest, DamagedSectionsFailWithTheOverflowFlag) {
   Vizu_PictureList list;
-  Vizu_Picture p;
-  p.number = 1;
-  p.fileName = "white.png";
-  list.pictures.push_back(p);
+  for (const int32_t number : {1, 2}) {
+    Vizu_Picture p;
+    p.number = number;
+    p.fileName = "white.png";
+    list.pictures.push_back(p);
+  }
   const std::vector<uint8_t> good = Section(list);
 
   struct Case {
@@ -366,6 +368,10 @@ TEST_F(PictureSaveTest, DamagedSectionsFailWithTheOverflowFlag) {
          const size_t at = b.size() - 28 - 4;
          b[at] = b[at + 1] = b[at + 2] = 0xFF, b[at + 3] = 0x7F;
        }},
+      // The writer keeps the list's order, which has no repeats; the first
+      // record's number is the int32 after the count.
+      {"a repeated number", [](std::vector<uint8_t>& b) { b[2] = 2; }},
+      {"numbers out of order", [](std::vector<uint8_t>& b) { b[2] = 3; }},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
@@ -373,6 +379,9 @@ TEST_F(PictureSaveTest, DamagedSectionsFailWithTheOverflowFlag) {
     Vizu_PictureList back;
     g_saveCursor.StartReading(bytes);
     EXPECT_FALSE(back.ReadSave(false)) << c.what;
+    EXPECT_TRUE(g_saveCursor.overflow) << c.what;
+    g_saveCursor.StartReading(bytes);
+    EXPECT_FALSE(Vizu_PictureList::StepOverSave()) << c.what;
     EXPECT_TRUE(g_saveCursor.overflow) << c.what;
   }
 }
