@@ -151,6 +151,20 @@ void BaseValues(Io& io, Vizu_Picture& p) {
   io.Int(p.colorFrom);
 }
 
+// Field 21, the corners. They are kept out of line, and a read makes them
+// only for a record that holds one that is not 0: absent, they read as 0.
+template <typename Io>
+void Corners(Io& io, Vizu_Picture& p) {
+  PictureCorners values = p.freeCorners.Read();
+  for (double& v : values.cornerX) io.Whole(v);
+  for (double& v : values.cornerY) io.Whole(v);
+  if constexpr (std::is_same_v<Io, RecordReader>) {
+    const PictureCorners none;
+    if (p.freeCorners.Made() || values.cornerX != none.cornerX || values.cornerY != none.cornerY)
+      *p.freeCorners = values;
+  }
+}
+
 // Fields 16..33, each group under the save version that brought it.
 template <typename Io>
 void EffectsAndMovie(Io& io, Vizu_Picture& p) {
@@ -165,8 +179,7 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
   if (io.Has(114)) {
     io.Flag(p.windowDrawMode);
     io.Flag(p.freeTransform);
-    for (double& v : p.cornerX) io.Whole(v);
-    for (double& v : p.cornerY) io.Whole(v);
+    Corners(io, p);
   }
   if (io.Has(115)) {
     for (int32_t* v : {&p.effects->fx5Value, &p.effects->fx5Period, &p.effects->fx5Phase, &p.effects->fx5Mode}) io.Int(*v);

@@ -131,11 +131,11 @@ void Vizu_Picture::TakeCurrentAsOrigins(int32_t left) {
 }
 
 void Vizu_Picture::QueueShow(const PictureShowArgs& a, const std::string& name) {
-  delayQueue.push_back({a.delay, a.kind, a.divX, a.divY, a.x, a.y, a.pattern, a.opacity, a.flags, a.frames, a.zoomX,
+  delays->delayQueue.push_back({a.delay, a.kind, a.divX, a.divY, a.x, a.y, a.pattern, a.opacity, a.flags, a.frames, a.zoomX,
                         a.zoomY, a.angle, a.anchor, a.color, a.relative ? 1 : 0});
   std::vector<std::string> texts{name};
   if (g_testPlay == 1 && ThePictureHost().DebugWindowOpen()) texts.push_back(DescribeForWatch(0));  // every show kind is a show to the watch
-  delayTexts.push_back(std::move(texts));
+  delays->delayTexts.push_back(std::move(texts));
 }
 
 bool Vizu_Picture::CheckLimits(PictureShowArgs& a) {
@@ -203,14 +203,14 @@ void Vizu_Picture::LeaveFreeTransform() {
   double sumX = 0, sumY = 0;
   for (size_t i = 0; i < 4; ++i) {
     if (framesLeft < 1) {
-      cornerXFrom[i] = cornerX[i];
-      cornerYFrom[i] = cornerY[i];
+      freeCorners->cornerXFrom[i] = freeCorners->cornerX[i];
+      freeCorners->cornerYFrom[i] = freeCorners->cornerY[i];
     } else {
-      cornerXFrom[i] = std::trunc(Between(cornerX[i], cornerXFrom[i], framesLeft, framesTotal));
-      cornerYFrom[i] = std::trunc(Between(cornerY[i], cornerYFrom[i], framesLeft, framesTotal));
+      freeCorners->cornerXFrom[i] = std::trunc(Between(freeCorners->cornerX[i], freeCorners->cornerXFrom[i], framesLeft, framesTotal));
+      freeCorners->cornerYFrom[i] = std::trunc(Between(freeCorners->cornerY[i], freeCorners->cornerYFrom[i], framesLeft, framesTotal));
     }
-    sumX += cornerXFrom[i];
-    sumY += cornerYFrom[i];
+    sumX += freeCorners->cornerXFrom[i];
+    sumY += freeCorners->cornerYFrom[i];
   }
   x = xFrom = sumX / 4;
   y = yFrom = sumY / 4;
@@ -264,12 +264,12 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
   const bool keepColor = (a.color & PICTURE_COLOR_KEEP_BIT) != 0;
   if (freeTransform) {
     if (left < 1) {
-      cornerXFrom = cornerX;
-      cornerYFrom = cornerY;
+      freeCorners->cornerXFrom = freeCorners->cornerX;
+      freeCorners->cornerYFrom = freeCorners->cornerY;
     } else {
       for (size_t i = 0; i < 4; ++i) {
-        cornerXFrom[i] = std::trunc(Between(cornerX[i], cornerXFrom[i], left, framesTotal));
-        cornerYFrom[i] = std::trunc(Between(cornerY[i], cornerYFrom[i], left, framesTotal));
+        freeCorners->cornerXFrom[i] = std::trunc(Between(freeCorners->cornerX[i], freeCorners->cornerXFrom[i], left, framesTotal));
+        freeCorners->cornerYFrom[i] = std::trunc(Between(freeCorners->cornerY[i], freeCorners->cornerYFrom[i], left, framesTotal));
       }
     }
     const int32_t opacityBefore = opacityFrom;
@@ -278,15 +278,15 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
     anchorFrom = static_cast<int16_t>(anchor);
     if (a.relative) {
       for (size_t i = 0; i < 4; ++i) {
-        cornerX[i] = cornerXFrom[i] + px;
-        cornerY[i] = cornerYFrom[i] + py;
+        freeCorners->cornerX[i] = freeCorners->cornerXFrom[i] + px;
+        freeCorners->cornerY[i] = freeCorners->cornerYFrom[i] + py;
       }
     } else {
-      const double dx = px - std::trunc((cornerXFrom[0] + cornerXFrom[1] + cornerXFrom[2] + cornerXFrom[3]) / 4);
-      const double dy = py - std::trunc((cornerYFrom[0] + cornerYFrom[1] + cornerYFrom[2] + cornerYFrom[3]) / 4);
+      const double dx = px - std::trunc((freeCorners->cornerXFrom[0] + freeCorners->cornerXFrom[1] + freeCorners->cornerXFrom[2] + freeCorners->cornerXFrom[3]) / 4);
+      const double dy = py - std::trunc((freeCorners->cornerYFrom[0] + freeCorners->cornerYFrom[1] + freeCorners->cornerYFrom[2] + freeCorners->cornerYFrom[3]) / 4);
       for (size_t i = 0; i < 4; ++i) {
-        cornerX[i] = cornerXFrom[i] + dx;
-        cornerY[i] = cornerYFrom[i] + dy;
+        freeCorners->cornerX[i] = freeCorners->cornerXFrom[i] + dx;
+        freeCorners->cornerY[i] = freeCorners->cornerYFrom[i] + dy;
       }
     }
   } else {

@@ -76,8 +76,8 @@ class PictureSaveTest : public PictureTest {
       for (int32_t& v : *values) v = next++;
     }
     for (size_t i = 0; i < 4; ++i) {
-      p.cornerX[i] = next++;
-      p.cornerY[i] = next++;
+      p.freeCorners->cornerX[i] = next++;
+      p.freeCorners->cornerY[i] = next++;
     }
     p.zoomX = next++;
     p.zoomY = next++;
@@ -155,7 +155,7 @@ std::vector<FieldGroup> RecordGroups() {
          c.WriteByte(1);
          Ints(c, 7100, 8);
        },
-       [](const Vizu_Picture& p) { return p.freeTransform && p.cornerY[3] == 7107; }},
+       [](const Vizu_Picture& p) { return p.freeTransform && p.freeCorners->cornerY[3] == 7107; }},
       {115, [](SaveCursor& c) { Ints(c, 7200, 4); }, [](const Vizu_Picture& p) { return p.effects->fx5Mode == 7203; }},
       {116, [](SaveCursor& c) { Ints(c, 7300, 5); }, [](const Vizu_Picture& p) { return p.effects->fx7ParamC == 7304; }},
       {117, [](SaveCursor& c) { Ints(c, 7400, 6); }, [](const Vizu_Picture& p) { return p.effects->fx8Current == 7405; }},

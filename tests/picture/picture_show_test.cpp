@@ -218,11 +218,11 @@ TEST_F(PictureShowTest, ADelayedShowOnlyQueuesItself) {
   args.delay = 10;
   ShowPictures(1, 1, "a.png", args, false);
   const Vizu_Picture& p = Picture(1);
-  ASSERT_EQ(p.delayQueue.size(), 1u);
-  EXPECT_EQ(p.delayQueue[0].size(), 16u);
-  EXPECT_EQ(p.delayQueue[0][0], 10);
-  ASSERT_EQ(p.delayTexts.size(), 1u);
-  EXPECT_EQ(p.delayTexts[0], std::vector<std::string>{"a.png"});
+  ASSERT_EQ(p.delays->delayQueue.size(), 1u);
+  EXPECT_EQ(p.delays->delayQueue[0].size(), 16u);
+  EXPECT_EQ(p.delays->delayQueue[0][0], 10);
+  ASSERT_EQ(p.delays->delayTexts.size(), 1u);
+  EXPECT_EQ(p.delays->delayTexts[0], std::vector<std::string>{"a.png"});
   EXPECT_TRUE(p.hidden);
   EXPECT_TRUE(p.fileName.empty());
   EXPECT_TRUE(host_->reads.empty());
@@ -230,7 +230,7 @@ TEST_F(PictureShowTest, ADelayedShowOnlyQueuesItself) {
   g_testPlay = 1;
   host_->debugWindowOpen = true;
   ShowPictures(1, 1, "a.png", args, false);
-  EXPECT_EQ(Picture(1).delayTexts[1].size(), 2u);
+  EXPECT_EQ(Picture(1).delays->delayTexts[1].size(), 2u);
 }
 
 TEST_F(PictureShowTest, AFreshPictureFadesInAndAReShowAtRestDoesNot) {
