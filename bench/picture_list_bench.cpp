@@ -31,8 +31,8 @@ std::vector<Vizu_Picture> MakePictures() {
     p.effects->fx5Period = 9;
     p.effects->fx8From = 1, p.effects->fx8To = 4, p.effects->fx8Current = 1, p.effects->fx8Period = 5, p.effects->fx8Counter = 5, p.effects->fx8Mode = 1;
     if (i % 50 == 0) {
-      p.delayQueue.push_back({1 << 30, PICTURE_CMD_ERASE, 0, 0});
-      p.delayTexts.push_back({""});
+      p.delays->delayQueue.push_back({1 << 30, PICTURE_CMD_ERASE, 0, 0});
+      p.delays->delayTexts.push_back({""});
     }
   }
   return pictures;
@@ -49,8 +49,10 @@ void EraseSome(std::vector<Vizu_Picture>& pictures, const std::vector<Vizu_Pictu
 
 // The counters UpdatePictures steps, stepped inline.
 void PlainStep(Vizu_Picture& p) {
-  for (std::vector<int32_t>& entry : p.delayQueue) {
-    if (entry[0] > 0) entry[0] -= g_frameMultiplier;
+  if (p.delays.Made()) {
+    for (std::vector<int32_t>& entry : p.delays->delayQueue) {
+      if (entry[0] > 0) entry[0] -= g_frameMultiplier;
+    }
   }
   if (p.effects->fx0Left > 0) --p.effects->fx0Left;
   if (p.effects->fx17Left > 0) --p.effects->fx17Left;
@@ -94,7 +96,7 @@ void BM_UpdatePicturesPlainLoop(benchmark::State& state) {
     EraseSome(pictures, full, random);
     state.ResumeTiming();
     for (Vizu_Picture& p : pictures) PlainStep(p);
-    std::erase_if(pictures, [](const Vizu_Picture& p) { return p.erased && p.delayQueue.empty(); });
+    std::erase_if(pictures, [](const Vizu_Picture& p) { return p.erased && p.delays.Read().delayQueue.empty(); });
     benchmark::DoNotOptimize(pictures.data());
   }
 }

@@ -174,16 +174,19 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
     p.zoomXFrom = p.zoomX;
     p.zoomYFrom = p.zoomY;
     p.angleFrom = p.angle;
-    p.cornerXFrom = p.cornerX;
-    p.cornerYFrom = p.cornerY;
+    if (p.freeCorners.Made()) {
+      p.freeCorners->cornerXFrom = p.freeCorners->cornerX;
+      p.freeCorners->cornerYFrom = p.freeCorners->cornerY;
+    }
   }
   double x = std::trunc(p.x), xFrom = std::trunc(p.xFrom), y = std::trunc(p.y), yFrom = std::trunc(p.yFrom);
   std::array<double, 4> cX{}, cXFrom{}, cY{}, cYFrom{};
+  const PictureCorners& corners = p.freeCorners.Read();
   for (size_t i = 0; i < 4; ++i) {
-    cX[i] = std::trunc(p.cornerX[i]);
-    cXFrom[i] = std::trunc(p.cornerXFrom[i]);
-    cY[i] = std::trunc(p.cornerY[i]);
-    cYFrom[i] = std::trunc(p.cornerYFrom[i]);
+    cX[i] = std::trunc(corners.cornerX[i]);
+    cXFrom[i] = std::trunc(corners.cornerXFrom[i]);
+    cY[i] = std::trunc(corners.cornerY[i]);
+    cYFrom[i] = std::trunc(corners.cornerYFrom[i]);
   }
   const int32_t L = g.L, T = g.T;
   for (size_t c = 0; c < 3; ++c) g.color[c] = static_cast<int32_t>(Between(p.color[c], p.colorFrom[c], L, T));
@@ -332,7 +335,7 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
   } else {
     p.drawnBounds = {g.left, g.right, g.top, g.bottom};
   }
-  if (p.freeTransform) p.drawnCorners = g.corners;
+  if (p.freeTransform) p.freeCorners->drawnCorners = g.corners;
 
   if (g.opacity < 1) return false;
   if (g_softModeFlag == 1) {

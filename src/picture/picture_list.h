@@ -26,7 +26,8 @@ class Vizu_PictureList {
   bool WriteSave();
   // Reads the section into this list (the live one with `live`): erased and
   // screenshot pictures are dropped, the index rebuilt. False on a damaged
-  // section, with the cursor's overflow flag set.
+  // section (numbers that do not rise strictly among them), with the
+  // cursor's overflow flag set.
   bool ReadSave(bool live);
   // Checks the section at g_saveCursor as ReadSave(false) reads it, failing
   // where it fails, and moves past it without building a list.

@@ -42,8 +42,8 @@ void Vizu_Picture::TakeMoveOrigins(int32_t left, bool cornersToo) {
     angleFrom = angle;
     colorFrom = color;
     if (cornersToo) {
-      cornerXFrom = cornerX;
-      cornerYFrom = cornerY;
+      freeCorners->cornerXFrom = freeCorners->cornerX;
+      freeCorners->cornerYFrom = freeCorners->cornerY;
     }
     return;
   }
@@ -56,8 +56,8 @@ void Vizu_Picture::TakeMoveOrigins(int32_t left, bool cornersToo) {
   for (size_t c = 0; c < 3; ++c) colorFrom[c] = IntegerBetween(color[c], colorFrom[c], left, total);
   if (cornersToo) {
     for (size_t i = 0; i < 4; ++i) {
-      cornerXFrom[i] = std::trunc(Between(cornerX[i], cornerXFrom[i], left, total));
-      cornerYFrom[i] = std::trunc(Between(cornerY[i], cornerYFrom[i], left, total));
+      freeCorners->cornerXFrom[i] = std::trunc(Between(freeCorners->cornerX[i], freeCorners->cornerXFrom[i], left, total));
+      freeCorners->cornerYFrom[i] = std::trunc(Between(freeCorners->cornerY[i], freeCorners->cornerYFrom[i], left, total));
     }
   }
 }
@@ -77,9 +77,9 @@ void Vizu_Picture::Move(int32_t newX, int32_t newY, int32_t newPattern, int32_t 
                         int32_t frames, int32_t newZoomX, int32_t newZoomY, int32_t newAngle, int32_t colorWord,
                         int32_t delay, bool relative) {
   if (delay >= 1) {
-    delayQueue.push_back({delay, PICTURE_CMD_MOVE, newX, newY, newPattern, newOpacity, flags, frames, newZoomX,
+    delays->delayQueue.push_back({delay, PICTURE_CMD_MOVE, newX, newY, newPattern, newOpacity, flags, frames, newZoomX,
                           newZoomY, newAngle, colorWord, relative ? 1 : 0});
-    delayTexts.push_back(DelayTexts(*this, 1));
+    delays->delayTexts.push_back(DelayTexts(*this, 1));
     return;
   }
   const int32_t left = static_cast<int32_t>(std::max<int64_t>(-1, int64_t{framesLeft} - g_frameMultiplier));
@@ -95,12 +95,12 @@ void Vizu_Picture::Move(int32_t newX, int32_t newY, int32_t newPattern, int32_t 
   } else {
     double dx = newX, dy = newY;
     if (!relative) {
-      dx = newX - std::trunc((cornerXFrom[0] + cornerXFrom[1] + cornerXFrom[2] + cornerXFrom[3]) * 0.25);
-      dy = newY - std::trunc((cornerYFrom[0] + cornerYFrom[1] + cornerYFrom[2] + cornerYFrom[3]) * 0.25);
+      dx = newX - std::trunc((freeCorners->cornerXFrom[0] + freeCorners->cornerXFrom[1] + freeCorners->cornerXFrom[2] + freeCorners->cornerXFrom[3]) * 0.25);
+      dy = newY - std::trunc((freeCorners->cornerYFrom[0] + freeCorners->cornerYFrom[1] + freeCorners->cornerYFrom[2] + freeCorners->cornerYFrom[3]) * 0.25);
     }
     for (size_t i = 0; i < 4; ++i) {
-      cornerX[i] = cornerXFrom[i] + dx;
-      cornerY[i] = cornerYFrom[i] + dy;
+      freeCorners->cornerX[i] = freeCorners->cornerXFrom[i] + dx;
+      freeCorners->cornerY[i] = freeCorners->cornerYFrom[i] + dy;
     }
   }
   KeepZoomsTogether(newZoomX, newZoomY);
@@ -138,8 +138,8 @@ void Vizu_Picture::MoveFreeTransform(const std::array<int32_t, 8>& corners, int3
     entry.insert(entry.end(), corners.begin(), corners.end());
     entry.insert(entry.end(),
                  {newPattern, newOpacity, flags, frames, newZoomX, newZoomY, newAngle, colorWord, relative ? 1 : 0});
-    delayQueue.push_back(std::move(entry));
-    delayTexts.push_back(DelayTexts(*this, 1));
+    delays->delayQueue.push_back(std::move(entry));
+    delays->delayTexts.push_back(DelayTexts(*this, 1));
     return;
   }
   if (isText || isWindow) {
@@ -151,8 +151,8 @@ void Vizu_Picture::MoveFreeTransform(const std::array<int32_t, 8>& corners, int3
   if (!wasFree) {
     drawnBounds = OnScreenRectangle();
     const auto [l, r, t, b] = drawnBounds;
-    cornerX = cornerXFrom = {l, r, l, r};
-    cornerY = cornerYFrom = {t, t, b, b};
+    freeCorners->cornerX = freeCorners->cornerXFrom = {l, r, l, r};
+    freeCorners->cornerY = freeCorners->cornerYFrom = {t, t, b, b};
   }
   const int32_t left = static_cast<int32_t>(std::max<int64_t>(-1, int64_t{framesLeft} - g_frameMultiplier));
   const double keepX = x, keepXFrom = xFrom, keepY = y, keepYFrom = yFrom;
@@ -163,8 +163,8 @@ void Vizu_Picture::MoveFreeTransform(const std::array<int32_t, 8>& corners, int3
   yFrom = keepYFrom;
   anchorFrom = static_cast<int16_t>(anchor);
   for (size_t i = 0; i < 4; ++i) {
-    cornerX[i] = corners[2 * i] + (relative ? cornerXFrom[i] : 0);
-    cornerY[i] = corners[2 * i + 1] + (relative ? cornerYFrom[i] : 0);
+    freeCorners->cornerX[i] = corners[2 * i] + (relative ? freeCorners->cornerXFrom[i] : 0);
+    freeCorners->cornerY[i] = corners[2 * i + 1] + (relative ? freeCorners->cornerYFrom[i] : 0);
   }
   KeepZoomsTogether(newZoomX, newZoomY);
   SetMoveTargets(newPattern, newOpacity, flags, newZoomX, newZoomY, newAngle, colorWord);
@@ -175,8 +175,8 @@ void Vizu_Picture::MoveFreeTransform(const std::array<int32_t, 8>& corners, int3
 
 void Vizu_Picture::Erase(int32_t frames, int32_t delay, int32_t colorWord) {
   if (delay >= 1) {
-    delayQueue.push_back({delay, PICTURE_CMD_ERASE, frames, colorWord});
-    delayTexts.push_back(DelayTexts(*this, 2));
+    delays->delayQueue.push_back({delay, PICTURE_CMD_ERASE, frames, colorWord});
+    delays->delayTexts.push_back(DelayTexts(*this, 2));
     return;
   }
   if (erasing) return;

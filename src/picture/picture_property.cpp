@@ -54,6 +54,7 @@ bool Vizu_Picture::MouseOver() {
   const double angleNow = static_cast<double>(int64_t{angle} + (int64_t{angleFrom} - angle) * left / total);
   const double theta = (angleNow + static_cast<double>(turn)) * kPi / 1800;
   const Point m{static_cast<double>(g_input.mouseX), static_cast<double>(g_input.mouseY)};
+  const std::array<double, 8>& drawnCorners = freeCorners.Read().drawnCorners;
   const std::array<Point, 4> p = {Point{drawnCorners[0], drawnCorners[4]}, Point{drawnCorners[1], drawnCorners[5]},
                                   Point{drawnCorners[2], drawnCorners[6]}, Point{drawnCorners[3], drawnCorners[7]}};
   if (g_editorVersion >= 230 && !isWindow && (freeTransform || theta != 0)) {
@@ -103,10 +104,10 @@ int32_t Vizu_Picture::GetProperty(int32_t property) {
                           int32_t scroll) { return freeTransform ? Trunc(between(target[i], origin[i]) - scroll) : -1; };
   switch (property) {
     case 0:
-      if (freeTransform) return cornerSum(cornerX, cornerXFrom) + drawOffsetX - sx;
+      if (freeTransform) return cornerSum(freeCorners.Read().cornerX, freeCorners.Read().cornerXFrom) + drawOffsetX - sx;
       return Trunc(between(x, xFrom) - sx + drawOffsetX);
     case 1:
-      if (freeTransform) return cornerSum(cornerY, cornerYFrom) + drawOffsetY - sy;
+      if (freeTransform) return cornerSum(freeCorners.Read().cornerY, freeCorners.Read().cornerYFrom) + drawOffsetY - sy;
       return Trunc(between(y, yFrom) - sy + drawOffsetY);
     case 2: return isWindow ? Trunc(divX * zoomX / 100) : cellWidth;
     case 3: return isWindow ? Trunc(divY * zoomY / 100) : cellHeight;
@@ -130,9 +131,9 @@ int32_t Vizu_Picture::GetProperty(int32_t property) {
     case 11: return Trunc(between(zoomX, zoomXFrom));
     case 12: return Trunc(between(zoomY, zoomYFrom));
     case 13: case 15: case 17: case 19:
-      return corner(cornerX, cornerXFrom, static_cast<size_t>((property - 13) / 2), sx);
+      return corner(freeCorners.Read().cornerX, freeCorners.Read().cornerXFrom, static_cast<size_t>((property - 13) / 2), sx);
     case 14: case 16: case 18: case 20:
-      return corner(cornerY, cornerYFrom, static_cast<size_t>((property - 14) / 2), sy);
+      return corner(freeCorners.Read().cornerY, freeCorners.Read().cornerYFrom, static_cast<size_t>((property - 14) / 2), sy);
     case 21: {
       const int64_t position = host.MoviePosition(graph);
       const int64_t length = GetProperty(22);

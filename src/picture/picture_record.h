@@ -68,6 +68,28 @@ void PictureAnchorOffset(int32_t anchor, double w, double h, double& dx, double&
 // The three colour offsets -255..255 of a packed colour word of percentages.
 std::array<int32_t, 3> DecodePictureColor(int32_t colorWord);
 
+// The four corners of a four-corner picture (top-left, top-right,
+// bottom-left, bottom-right) with their origins, and where its last draw put
+// them on screen (the four x, then the four y). Only pictures shown or moved
+// by corners use them; a record keeps them out of line.
+struct PictureCorners {
+  std::array<double, 4> cornerX = {0, 0, 0, 0};
+  std::array<double, 4> cornerXFrom = {0, 0, 0, 0};
+  std::array<double, 4> cornerY = {0, 0, 0, 0};
+  std::array<double, 4> cornerYFrom = {0, 0, 0, 0};
+  std::array<double, 8> drawnCorners = {0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+// The commands queued with a delay on a picture: two lists of one entry per
+// command, in the order queued. An entry of `delayQueue` holds the frames
+// still to wait, the PictureCommandKind and the command's numbers; the one
+// of `delayTexts` its file name or text, and its watch description when one
+// was made. Few pictures ever queue one; a record keeps them out of line.
+struct PictureDelays {
+  std::vector<std::vector<int32_t>> delayQueue;
+  std::vector<std::vector<std::string>> delayTexts;
+};
+
 // The parameters of a show, in the order of the command.
 struct PictureShowArgs {
   int32_t divX = 1, divY = 1;
@@ -159,13 +181,10 @@ class Vizu_Picture {
   std::array<int32_t, 3> color = {0, 0, 0};
   std::array<int32_t, 3> colorFrom = {0, 0, 0};
   int32_t drawOffsetX = 0, drawOffsetY = 0;
-  std::array<double, 4> cornerX = {0, 0, 0, 0};
-  std::array<double, 4> cornerXFrom = {0, 0, 0, 0};
-  std::array<double, 4> cornerY = {0, 0, 0, 0};
-  std::array<double, 4> cornerYFrom = {0, 0, 0, 0};
-  bool freeTransform = false;
-  std::vector<std::vector<std::string>> delayTexts;
-  std::vector<std::vector<int32_t>> delayQueue;
+  // Made when a picture first takes corners; absent, they read as 0.
+  MadeOnUse<PictureCorners> freeCorners;
+  // Made by the first command queued with a delay.
+  MadeOnUse<PictureDelays> delays;
   bool isText = false;
   bool isWindow = false;
   bool followsScroll = false;
@@ -177,8 +196,8 @@ class Vizu_Picture {
   bool erasing = false;
   bool erased = false;
   bool hidden = true;
+  bool freeTransform = false;
   std::array<double, 4> drawnBounds = {-100.0, -100.0, -100.0, -100.0};
-  std::array<double, 8> drawnCorners = {0, 0, 0, 0, 0, 0, 0, 0};
   // Effect state, stepped once a frame by the update; made by the first effect.
   MadeOnUse<PictureEffectState> effects;
   int32_t shownByMap = -1, shownByEvent = -1, shownByCommonEvent = -1, shownAtLine = -1;

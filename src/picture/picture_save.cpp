@@ -34,6 +34,27 @@ constexpr int16_t kSaveFiltersAndCut = 137;
 // Kept filters are read back at least this long (a shorter one is padded).
 constexpr size_t kFilterValues = 5;
 
+// The writer keeps the list's order, ascending without repeats, and the
+// list relies on it: a section whose numbers come otherwise is damaged.
+class SavedNumberOrder {
+ public:
+  // False, with the cursor's overflow flag set, when `number` does not
+  // follow the one before it.
+  bool Next(int32_t number) {
+    if (any_ && number <= last_) {
+      g_saveCursor.overflow = true;
+      return false;
+    }
+    any_ = true;
+    last_ = number;
+    return true;
+  }
+
+ private:
+  bool any_ = false;
+  int32_t last_ = 0;
+};
+
 // Writes the fields: every version gate is met.
 struct RecordWriter {
   SaveCursor& cursor = g_saveCursor;
@@ -130,6 +151,20 @@ void BaseValues(Io& io, Vizu_Picture& p) {
   io.Int(p.colorFrom);
 }
 
+// Field 21, the corners. They are kept out of line, and a read makes them
+// only for a record that holds one that is not 0: absent, they read as 0.
+template <typename Io>
+void Corners(Io& io, Vizu_Picture& p) {
+  PictureCorners values = p.freeCorners.Read();
+  for (double& v : values.cornerX) io.Whole(v);
+  for (double& v : values.cornerY) io.Whole(v);
+  if constexpr (std::is_same_v<Io, RecordReader>) {
+    const PictureCorners none;
+    if (p.freeCorners.Made() || values.cornerX != none.cornerX || values.cornerY != none.cornerY)
+      *p.freeCorners = values;
+  }
+}
+
 // Fields 16..33, each group under the save version that brought it.
 template <typename Io>
 void EffectsAndMovie(Io& io, Vizu_Picture& p) {
@@ -144,8 +179,7 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
   if (io.Has(114)) {
     io.Flag(p.windowDrawMode);
     io.Flag(p.freeTransform);
-    for (double& v : p.cornerX) io.Whole(v);
-    for (double& v : p.cornerY) io.Whole(v);
+    Corners(io, p);
   }
   if (io.Has(115)) {
     for (int32_t* v : {&p.effects->fx5Value, &p.effects->fx5Period, &p.effects->fx5Phase, &p.effects->fx5Mode}) io.Int(*v);
@@ -369,8 +403,9 @@ bool Vizu_PictureList::ReadSave(bool live) {
   }
   if (!cursor.CanRead(count, kSmallestRecordBytes)) return false;
   pictures.resize(static_cast<size_t>(count));
+  SavedNumberOrder order;
   for (Vizu_Picture& picture : pictures) {
-    if (!picture.ReadSave(live)) break;
+    if (!picture.ReadSave(live) || !order.Next(picture.number)) break;
   }
   std::erase_if(pictures, [](const Vizu_Picture& picture) { return picture.erased; });
   RebuildIndex();
@@ -386,10 +421,10 @@ bool Vizu_PictureList::StepOverSave() {
     return false;
   }
   if (!cursor.CanRead(count, kSmallestRecordBytes)) return false;
-  // Every failure of a record's read is a read past the end (or a name
-  // length below 1), which fails the whole section: the fixed parts of a
-  // record are stepped over at once, the name and the filters by their
-  // lengths, checked as the read checks them.
+  // Every failure of a record's read is a read past the end, a name length
+  // below 1 or a number out of order, which fails the whole section: the
+  // fixed parts of a record are stepped over at once, the name and the
+  // filters by their lengths, checked as the read checks them.
   Vizu_Picture unused;
   RecordMeasure head, middle, tail;
   NumberAndKind(head, unused);
@@ -402,14 +437,17 @@ bool Vizu_PictureList::StepOverSave() {
     cursor.position += static_cast<int32_t>(bytes);
     return true;
   };
+  SavedNumberOrder order;
   for (int16_t i = 0; i < count; ++i) {
+    int32_t number = 0;
     int16_t nameLength = 0;
-    if (!step(head.bytes) || !cursor.ReadInt16(nameLength)) return false;
+    // The number opens the record's fixed head.
+    if (!cursor.ReadInt32(number) || !step(head.bytes - 4) || !cursor.ReadInt16(nameLength)) return false;
     if (nameLength < 1) {
       cursor.overflow = true;
       return false;
     }
-    if (!step(nameLength) || !step(middle.bytes)) return false;
+    if (!step(nameLength) || !step(middle.bytes) || !order.Next(number)) return false;
     if (g_saveVersion < kSaveFiltersAndCut) continue;
     int32_t filters = 0;
     if (!cursor.ReadInt32(filters) || !cursor.CanRead(filters, 4)) return false;

@@ -33,36 +33,57 @@ void StampShownBy(Vizu_Picture& picture) {
   picture.shownAtLine = location.line;
 }
 
+// The records made between two asks whether the program is to end.
+constexpr size_t kRecordsBetweenStops = 4096;
+
 // Gives every number of first..last a record at `position` on, in order,
-// making the ones the list lacks: the pictures past them move once, however
-// many are made. Which of the range's records are new, by offset from `position`.
+// making the ones the list lacks. Which of the range's records are new, by
+// offset from `position`; empty when a termination signal stopped the
+// making (the records made by then are left erased, the list in order).
+//
+// The list is sorted without repeats; whatever it holds, only the run of
+// records from `position` whose numbers rise strictly within the range
+// counts as the range's own, so no index leaves its buffer. The list is
+// built anew in one allocation of its exact size: each record is made in
+// its place once and every old one moved once, with no copy between.
 std::vector<bool> InsertMissingRecords(size_t position, int32_t first, int32_t last) {
   std::vector<Vizu_Picture>& pictures = g_pictureList.pictures;
-  if (last < first) return {};
+  if (last < first || position > pictures.size()) return {};
   const size_t count = static_cast<size_t>(int64_t{last} - first + 1);
-  size_t existing = 0;
-  while (position + existing < pictures.size() && pictures[position + existing].number <= last) ++existing;
   std::vector<bool> fresh(count, true);
-  for (size_t k = 0; k < existing; ++k)
-    fresh[static_cast<size_t>(int64_t{pictures[position + k].number} - first)] = false;
-  const size_t made = count - existing, oldSize = pictures.size();
-  if (made == 0) return fresh;  // (a move onto itself would empty the records)
-  pictures.reserve(oldSize + made);
-  pictures.resize(oldSize + made);
-  // From the back: the pictures past the range, then the range with its
-  // existing records moved to their numbers' places.
-  std::move_backward(pictures.begin() + static_cast<std::ptrdiff_t>(position + existing),
-                     pictures.begin() + static_cast<std::ptrdiff_t>(oldSize), pictures.end());
-  size_t from = position + existing;  // one past the last existing record not yet placed
-  for (size_t k = count; k-- > 0;) {
-    Vizu_Picture& place = pictures[position + k];
-    if (!fresh[k]) {
-      if (--from != position + k) place = std::move(pictures[from]);
-      continue;
-    }
-    place = Vizu_Picture();
-    place.number = static_cast<int32_t>(first + static_cast<int64_t>(k));
+  size_t existing = 0;
+  for (int64_t previous = int64_t{first} - 1; position + existing < pictures.size(); ++existing) {
+    const int32_t number = pictures[position + existing].number;
+    if (number <= previous || number > last) break;
+    fresh[static_cast<size_t>(int64_t{number} - first)] = false;
+    previous = number;
   }
+  if (existing == count) return fresh;
+
+  std::vector<Vizu_Picture> grown;
+  grown.reserve(pictures.size() + count - existing);
+  const auto moveFrom = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) grown.push_back(std::move(pictures[i]));
+  };
+  moveFrom(0, position);
+  size_t next = position, made = 0;  // the next old record to place
+  bool stopped = false;
+  for (size_t k = 0; k < count && !stopped; ++k) {
+    if (!fresh[k]) {
+      grown.push_back(std::move(pictures[next++]));
+    } else if (++made % kRecordsBetweenStops == 0 && StopCommandBeforeStep()) {
+      stopped = true;
+    } else {
+      grown.emplace_back().number = static_cast<int32_t>(first + static_cast<int64_t>(k));
+    }
+  }
+  if (stopped) {
+    for (size_t i = position; i < grown.size(); ++i)
+      if (fresh[static_cast<size_t>(int64_t{grown[i].number} - first)]) grown[i].erased = true;
+  }
+  moveFrom(next, pictures.size());
+  pictures = std::move(grown);
+  if (stopped) return {};
   return fresh;
 }
 
@@ -110,11 +131,11 @@ void Vizu_Picture::TakeCurrentAsOrigins(int32_t left) {
 }
 
 void Vizu_Picture::QueueShow(const PictureShowArgs& a, const std::string& name) {
-  delayQueue.push_back({a.delay, a.kind, a.divX, a.divY, a.x, a.y, a.pattern, a.opacity, a.flags, a.frames, a.zoomX,
+  delays->delayQueue.push_back({a.delay, a.kind, a.divX, a.divY, a.x, a.y, a.pattern, a.opacity, a.flags, a.frames, a.zoomX,
                         a.zoomY, a.angle, a.anchor, a.color, a.relative ? 1 : 0});
   std::vector<std::string> texts{name};
   if (g_testPlay == 1 && ThePictureHost().DebugWindowOpen()) texts.push_back(DescribeForWatch(0));  // every show kind is a show to the watch
-  delayTexts.push_back(std::move(texts));
+  delays->delayTexts.push_back(std::move(texts));
 }
 
 bool Vizu_Picture::CheckLimits(PictureShowArgs& a) {
@@ -182,14 +203,14 @@ void Vizu_Picture::LeaveFreeTransform() {
   double sumX = 0, sumY = 0;
   for (size_t i = 0; i < 4; ++i) {
     if (framesLeft < 1) {
-      cornerXFrom[i] = cornerX[i];
-      cornerYFrom[i] = cornerY[i];
+      freeCorners->cornerXFrom[i] = freeCorners->cornerX[i];
+      freeCorners->cornerYFrom[i] = freeCorners->cornerY[i];
     } else {
-      cornerXFrom[i] = std::trunc(Between(cornerX[i], cornerXFrom[i], framesLeft, framesTotal));
-      cornerYFrom[i] = std::trunc(Between(cornerY[i], cornerYFrom[i], framesLeft, framesTotal));
+      freeCorners->cornerXFrom[i] = std::trunc(Between(freeCorners->cornerX[i], freeCorners->cornerXFrom[i], framesLeft, framesTotal));
+      freeCorners->cornerYFrom[i] = std::trunc(Between(freeCorners->cornerY[i], freeCorners->cornerYFrom[i], framesLeft, framesTotal));
     }
-    sumX += cornerXFrom[i];
-    sumY += cornerYFrom[i];
+    sumX += freeCorners->cornerXFrom[i];
+    sumY += freeCorners->cornerYFrom[i];
   }
   x = xFrom = sumX / 4;
   y = yFrom = sumY / 4;
@@ -243,12 +264,12 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
   const bool keepColor = (a.color & PICTURE_COLOR_KEEP_BIT) != 0;
   if (freeTransform) {
     if (left < 1) {
-      cornerXFrom = cornerX;
-      cornerYFrom = cornerY;
+      freeCorners->cornerXFrom = freeCorners->cornerX;
+      freeCorners->cornerYFrom = freeCorners->cornerY;
     } else {
       for (size_t i = 0; i < 4; ++i) {
-        cornerXFrom[i] = std::trunc(Between(cornerX[i], cornerXFrom[i], left, framesTotal));
-        cornerYFrom[i] = std::trunc(Between(cornerY[i], cornerYFrom[i], left, framesTotal));
+        freeCorners->cornerXFrom[i] = std::trunc(Between(freeCorners->cornerX[i], freeCorners->cornerXFrom[i], left, framesTotal));
+        freeCorners->cornerYFrom[i] = std::trunc(Between(freeCorners->cornerY[i], freeCorners->cornerYFrom[i], left, framesTotal));
       }
     }
     const int32_t opacityBefore = opacityFrom;
@@ -257,15 +278,15 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
     anchorFrom = static_cast<int16_t>(anchor);
     if (a.relative) {
       for (size_t i = 0; i < 4; ++i) {
-        cornerX[i] = cornerXFrom[i] + px;
-        cornerY[i] = cornerYFrom[i] + py;
+        freeCorners->cornerX[i] = freeCorners->cornerXFrom[i] + px;
+        freeCorners->cornerY[i] = freeCorners->cornerYFrom[i] + py;
       }
     } else {
-      const double dx = px - std::trunc((cornerXFrom[0] + cornerXFrom[1] + cornerXFrom[2] + cornerXFrom[3]) / 4);
-      const double dy = py - std::trunc((cornerYFrom[0] + cornerYFrom[1] + cornerYFrom[2] + cornerYFrom[3]) / 4);
+      const double dx = px - std::trunc((freeCorners->cornerXFrom[0] + freeCorners->cornerXFrom[1] + freeCorners->cornerXFrom[2] + freeCorners->cornerXFrom[3]) / 4);
+      const double dy = py - std::trunc((freeCorners->cornerYFrom[0] + freeCorners->cornerYFrom[1] + freeCorners->cornerYFrom[2] + freeCorners->cornerYFrom[3]) / 4);
       for (size_t i = 0; i < 4; ++i) {
-        cornerX[i] = cornerXFrom[i] + dx;
-        cornerY[i] = cornerYFrom[i] + dy;
+        freeCorners->cornerX[i] = freeCorners->cornerXFrom[i] + dx;
+        freeCorners->cornerY[i] = freeCorners->cornerYFrom[i] + dy;
       }
     }
   } else {

@@ -21,10 +21,10 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
     entry.insert(entry.end(), corners.begin(), corners.end());
     entry.insert(entry.end(), {newPattern, newOpacity, flags, frames, newZoomX, newZoomY, newAngle, newAnchor,
                                colorWord, relative ? 1 : 0, 0, 0});
-    delayQueue.push_back(std::move(entry));
+    delays->delayQueue.push_back(std::move(entry));
     std::vector<std::string> texts{name};
     if (g_testPlay == 1 && ThePictureHost().DebugWindowOpen()) texts.push_back(DescribeForWatch(0));
-    delayTexts.push_back(std::move(texts));
+    delays->delayTexts.push_back(std::move(texts));
     return;
   }
   erased = hidden = erasing = false;
@@ -37,8 +37,8 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
     // Targets and origins alike start on the box drawn last, so that a show
     // in mid-move never reads corners that were never set.
     const auto [l, r, t, b] = drawnBounds;
-    cornerX = cornerXFrom = {l, r, l, r};
-    cornerY = cornerYFrom = {t, t, b, b};
+    freeCorners->cornerX = freeCorners->cornerXFrom = {l, r, l, r};
+    freeCorners->cornerY = freeCorners->cornerYFrom = {t, t, b, b};
   }
   PictureShowArgs a;
   a.divX = newDivX, a.divY = newDivY, a.pattern = newPattern, a.opacity = newOpacity, a.flags = flags;
@@ -75,20 +75,20 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
   const int32_t total = std::max(1, framesTotal);
   if (left >= 1) {
     for (size_t i = 0; i < 4; ++i) {
-      cornerXFrom[i] = std::trunc(cornerX[i] + (cornerXFrom[i] - cornerX[i]) * left / total);
-      cornerYFrom[i] = std::trunc(cornerY[i] + (cornerYFrom[i] - cornerY[i]) * left / total);
+      freeCorners->cornerXFrom[i] = std::trunc(freeCorners->cornerX[i] + (freeCorners->cornerXFrom[i] - freeCorners->cornerX[i]) * left / total);
+      freeCorners->cornerYFrom[i] = std::trunc(freeCorners->cornerY[i] + (freeCorners->cornerYFrom[i] - freeCorners->cornerY[i]) * left / total);
     }
   } else {
-    cornerXFrom = cornerX;
-    cornerYFrom = cornerY;
+    freeCorners->cornerXFrom = freeCorners->cornerX;
+    freeCorners->cornerYFrom = freeCorners->cornerY;
   }
   const int32_t opacityBefore = opacityFrom;
   TakeCurrentAsOrigins(left);
   if (left >= 1) opacityFrom = opacityBefore;
   anchorFrom = static_cast<int16_t>(anchor);
   for (size_t i = 0; i < 4; ++i) {
-    cornerX[i] = c[2 * i] + (relative ? cornerXFrom[i] : 0);
-    cornerY[i] = c[2 * i + 1] + (relative ? cornerYFrom[i] : 0);
+    freeCorners->cornerX[i] = c[2 * i] + (relative ? freeCorners->cornerXFrom[i] : 0);
+    freeCorners->cornerY[i] = c[2 * i + 1] + (relative ? freeCorners->cornerYFrom[i] : 0);
   }
   if (previousGraph != 0) {
     double oldX = 0, oldY = 0, newX = 0, newY = 0;
@@ -107,8 +107,8 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
     cellWidthFrom = cellWidth;
     cellHeightFrom = cellHeight;
   } else {
-    cornerXFrom = cornerX = {c[0], c[2], c[4], c[6]};
-    cornerYFrom = cornerY = {c[1], c[3], c[5], c[7]};
+    freeCorners->cornerXFrom = freeCorners->cornerX = {c[0], c[2], c[4], c[6]};
+    freeCorners->cornerYFrom = freeCorners->cornerY = {c[1], c[3], c[5], c[7]};
     opacityFrom = 0;
     angleFrom = newAngle == PICTURE_KEEP ? 0 : newAngle;
     zoomXFrom = zoomX;

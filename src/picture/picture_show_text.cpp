@@ -13,11 +13,11 @@ void Vizu_Picture::ShowText(int32_t newX, int32_t newY, int32_t newPattern, int3
                             int32_t frames, int32_t newZoomX, int32_t newZoomY, int32_t newAngle, int32_t newAnchor,
                             int32_t colorWord, int32_t delay, bool relative, const std::string& shownText) {
   if (delay >= 1) {
-    delayQueue.push_back({delay, PICTURE_CMD_SHOW_TEXT, newX, newY, newPattern, newOpacity, flags, frames, newZoomX,
+    delays->delayQueue.push_back({delay, PICTURE_CMD_SHOW_TEXT, newX, newY, newPattern, newOpacity, flags, frames, newZoomX,
                           newZoomY, newAngle, newAnchor, colorWord, relative ? 1 : 0});
     std::vector<std::string> texts{shownText};
     if (g_testPlay == 1 && ThePictureHost().DebugWindowOpen()) texts.push_back(DescribeForWatch(0));
-    delayTexts.push_back(std::move(texts));
+    delays->delayTexts.push_back(std::move(texts));
     return;
   }
   erased = hidden = erasing = false;

@@ -37,16 +37,21 @@ std::array<int32_t, 8> Corners(const std::vector<int32_t>& e, size_t from) {
 }  // namespace
 
 void Vizu_Picture::RunDueCommands() {
-  for (size_t i = 0; i < delayQueue.size();) {
-    if (delayQueue[i][0] > 0) {
-      delayQueue[i][0] -= g_frameMultiplier;
+  if (!delays.Made()) return;  // nothing was ever queued
+  // The commands run may queue more on this picture: the lists stay where
+  // they are, only their entries move.
+  std::vector<std::vector<int32_t>>& queue = delays->delayQueue;
+  std::vector<std::vector<std::string>>& queuedTexts = delays->delayTexts;
+  for (size_t i = 0; i < queue.size();) {
+    if (queue[i][0] > 0) {
+      queue[i][0] -= g_frameMultiplier;
       ++i;
       continue;
     }
-    const std::vector<int32_t> e = std::move(delayQueue[i]);
-    const std::vector<std::string> texts = i < delayTexts.size() ? std::move(delayTexts[i]) : std::vector<std::string>{};
-    delayQueue.erase(delayQueue.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i < delayTexts.size()) delayTexts.erase(delayTexts.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::vector<int32_t> e = std::move(queue[i]);
+    const std::vector<std::string> texts = i < queuedTexts.size() ? std::move(queuedTexts[i]) : std::vector<std::string>{};
+    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < queuedTexts.size()) queuedTexts.erase(queuedTexts.begin() + static_cast<std::ptrdiff_t>(i));
     const std::string name = texts.empty() ? std::string() : texts[0];
     const int32_t kind = e.size() >= 2 ? e[1] : -1;
     if ((kind == PICTURE_CMD_SHOW || kind == PICTURE_CMD_SHOW_WINDOW) && e.size() >= kShowEntrySize) {
@@ -211,7 +216,7 @@ void UpdatePictures() {
   size_t kept = 0;
   for (size_t i = 0; i < pictures.size(); ++i) {
     pictures[i].Update();
-    const bool removable = pictures[i].erased && pictures[i].delayQueue.empty();
+    const bool removable = pictures[i].erased && pictures[i].delays.Read().delayQueue.empty();
     if (removable) continue;
     if (kept != i) pictures[kept] = std::move(pictures[i]);
     ++kept;

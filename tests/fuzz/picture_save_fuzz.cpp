@@ -3,7 +3,8 @@
 // the live list (graphics loaded, kept filters applied) and whether its
 // texts are UTF-8; the rest is the section. No read may crash or run past
 // the data, and a section that reads back is written and read again to the
-// same bytes.
+// same bytes; one read into the live list has a picture range shown over it.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -28,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Vizu_PictureList& list = live ? g_pictureList : snapshot;
   list.Clear(live);
   const bool read = list.ReadSave(live);
+  if (read && live && !list.pictures.empty()) {
+    // A range shown over what was read, from a little before its first
+    // picture, stays inside the list and keeps it in order.
+    const int32_t first = static_cast<int32_t>(std::max<int64_t>(int64_t{list.pictures.front().number} - 3, INT32_MIN));
+    const int32_t last = static_cast<int32_t>(std::min<int64_t>(int64_t{first} + 40, INT32_MAX));
+    ShowPictures(first, last, "<SQUARE>", PictureShowArgs{}, true);
+    for (size_t i = 1; i < list.pictures.size(); ++i)
+      if (list.pictures[i - 1].number >= list.pictures[i].number) std::abort();
+  }
   if (read && g_saveVersion == SAVE_VERSION_WRITTEN && g_saveUtf8 == 1) {
     g_saveCursor.StartWriting(false);
     list.WriteSave();

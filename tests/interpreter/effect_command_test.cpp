@@ -247,6 +247,11 @@ TEST_F(EffectCommandTest, MaskUseReachesThePartyTheRunningEventAndEventsByRange)
   EXPECT_EQ(g_followers[2].useMaskScreen, 1);  // -5
   EXPECT_EQ(Event(3).useMaskScreen, 0);
   EXPECT_EQ(Event(4).useMaskScreen, 1);
+  // A range that starts at the player's own id takes the player in, and
+  // no follower before it.
+  RunEffect(On(EFFECT_TARGET_MASK, 7, -2, {}, 0, 0), -1);
+  EXPECT_EQ(g_player.useMaskScreen, 1);
+  EXPECT_EQ(g_followers[0].useMaskScreen, 0);  // -3
 }
 
 TEST_F(EffectCommandTest, MapTilesMaskFlagAndWhatDoesNothing) {

@@ -429,9 +429,9 @@ TEST_F(PictureCommandOnLiveListTest, AHugeRangeMovesErasesAndResetsTheExistingPi
     EXPECT_EQ(p.framesTotal, p.number == 1'999'999'999 ? 20 : 30) << p.number;
     EXPECT_EQ(p.shownByEvent, 2) << p.number;
   }
-  EXPECT_EQ(pictures[0].delayQueue.size(), 1u);
-  EXPECT_EQ(pictures[1].delayQueue.size(), 1u);
-  EXPECT_TRUE(pictures[2].delayQueue.empty());
+  EXPECT_EQ(pictures[0].delays->delayQueue.size(), 1u);
+  EXPECT_EQ(pictures[1].delays->delayQueue.size(), 1u);
+  EXPECT_TRUE(pictures[2].delays->delayQueue.empty());
   EXPECT_TRUE(pictures[0].erasing);
   EXPECT_TRUE(pictures[1].erasing);
   EXPECT_FALSE(pictures[2].erasing);

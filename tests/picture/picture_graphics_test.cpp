@@ -46,7 +46,7 @@ TEST(PictureRecordTest, ANewRecordHasItsDefaults) {
   EXPECT_EQ(p.drawnBounds[0], -100.0);
   EXPECT_EQ(p.movieVolume, 100);
   EXPECT_EQ(p.movieSpeed, 100);
-  EXPECT_EQ(p.cornerXFrom[3], 0.0);
+  EXPECT_EQ(p.freeCorners->cornerXFrom[3], 0.0);
 }
 
 TEST(PictureRecordTest, InBetweenValuesFollowTheirValueType) {

@@ -96,8 +96,8 @@ TEST_F(PictureMoveTest, ADelayedMoveWaitsInTheQueue) {
   p.Move(50, 0, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 0, PICTURE_KEEP, PICTURE_KEEP, PICTURE_KEEP,
          PICTURE_COLOR_KEEP_BIT, 3, false);
   EXPECT_EQ(p.x, 0);
-  ASSERT_EQ(p.delayQueue.size(), 1u);
-  EXPECT_EQ(p.delayQueue[0].size(), 13u);
+  ASSERT_EQ(p.delays->delayQueue.size(), 1u);
+  EXPECT_EQ(p.delays->delayQueue[0].size(), 13u);
   Step(p, 3);
   EXPECT_EQ(p.x, 0);
   Step(p, 1);
@@ -111,15 +111,15 @@ TEST_F(PictureMoveTest, FourCornerMoves) {
                         PICTURE_KEEP, PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, 0, false);
     EXPECT_TRUE(p.freeTransform);
     // The corners start from the rectangle centred on (100, 100).
-    EXPECT_EQ(p.cornerXFrom, (std::array<double, 4>{90, 110, 90, 110}));
-    EXPECT_EQ(p.cornerYFrom, (std::array<double, 4>{95, 95, 105, 105}));
-    EXPECT_EQ(p.cornerX[3], 40);
+    EXPECT_EQ(p.freeCorners->cornerXFrom, (std::array<double, 4>{90, 110, 90, 110}));
+    EXPECT_EQ(p.freeCorners->cornerYFrom, (std::array<double, 4>{95, 95, 105, 105}));
+    EXPECT_EQ(p.freeCorners->cornerX[3], 40);
     // A second, ordinary move keeps the shape and centres it on (x, y).
     Step(p, 10);
     MoveTo(p, 300, 200, 0);
-    EXPECT_EQ(std::trunc((p.cornerX[0] + p.cornerX[1] + p.cornerX[2] + p.cornerX[3]) / 4), 300);
-    EXPECT_EQ(std::trunc((p.cornerY[0] + p.cornerY[1] + p.cornerY[2] + p.cornerY[3]) / 4), 200);
-    EXPECT_EQ(p.cornerX[1] - p.cornerX[0], 40);
+    EXPECT_EQ(std::trunc((p.freeCorners->cornerX[0] + p.freeCorners->cornerX[1] + p.freeCorners->cornerX[2] + p.freeCorners->cornerX[3]) / 4), 300);
+    EXPECT_EQ(std::trunc((p.freeCorners->cornerY[0] + p.freeCorners->cornerY[1] + p.freeCorners->cornerY[2] + p.freeCorners->cornerY[3]) / 4), 200);
+    EXPECT_EQ(p.freeCorners->cornerX[1] - p.freeCorners->cornerX[0], 40);
     EXPECT_EQ(p.GetProperty(0), 300);
     EXPECT_EQ(p.GetProperty(13), 280);
   }
@@ -128,7 +128,7 @@ TEST_F(PictureMoveTest, FourCornerMoves) {
   Vizu_Picture& q = Show(100, 100, PICTURE_ANCHOR_BOTTOM_CENTER);
   q.MoveFreeTransform({0, 0, 1, 0, 0, 1, 1, 1}, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 5, PICTURE_KEEP,
                       PICTURE_KEEP, PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, 0, false);
-  EXPECT_EQ(q.cornerYFrom[2], 100);  // the bottom edge at y
+  EXPECT_EQ(q.freeCorners->cornerYFrom[2], 100);  // the bottom edge at y
   // A four-corner move keeps both zooms when either is a keep value.
   q.MoveFreeTransform({0, 0, 1, 0, 0, 1, 1, 1}, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 5, 150, PICTURE_KEEP,
                       PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, 0, false);
@@ -140,9 +140,9 @@ TEST_F(PictureMoveTest, EraseQueuesFadesAndNotesTheFile) {
   Vizu_Picture& p = Show(0, 0);
   p.Erase(30, 5, PICTURE_COLOR_KEEP_BIT);
   EXPECT_FALSE(p.erasing);
-  EXPECT_EQ(p.delayQueue.size(), 1u);
-  p.delayQueue.clear();
-  p.delayTexts.clear();
+  EXPECT_EQ(p.delays->delayQueue.size(), 1u);
+  p.delays->delayQueue.clear();
+  p.delays->delayTexts.clear();
   p.Erase(30, 0, PICTURE_COLOR_KEEP_BIT);
   EXPECT_EQ(p.GetProperty(9), 1);
   p.Erase(0, 0, PICTURE_COLOR_KEEP_BIT);  // ignored while the fade runs

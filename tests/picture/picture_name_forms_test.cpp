@@ -88,10 +88,21 @@ TEST_F(NameFormTest, ACutIsClampedToTheImage) {
 }
 
 TEST_F(NameFormTest, CutFormsThatNameNoFileOpenNothing) {
-  for (const char* name : {"<CUT/X0-64/Y32-96", "<CUT/X0-1/Y0-1>", "<CUT/X1>"}) {
+  const struct {
+    const char* name;
+    bool cut;  // taken as a cut form: at least 14 characters
+  } cases[] = {
+      {"<CUT/X0-64/Y32-96", true},
+      {"<CUT/X0-1/Y0-1>", true},
+      {"<CUT/X0-1/Y0-1", true},  // exactly the shortest
+      {"<CUT/X0-1/Y0-", false},
+      {"<CUT/X1>", false},
+  };
+  for (const auto& c : cases) {
     ResetPictureState();
-    ShowPictures(1, 1, name, PictureShowArgs{}, false);
-    EXPECT_TRUE(g_pictureList.pictures.at(0).erased) << name;
+    ShowPictures(1, 1, c.name, PictureShowArgs{}, false);
+    EXPECT_TRUE(g_pictureList.pictures.at(0).erased) << c.name;
+    EXPECT_EQ(g_pictureList.pictures.at(0).cutEnabled, c.cut ? 1 : 0) << c.name;
   }
   for (const auto& [path, count] : host_->reads) EXPECT_EQ(path.find('<'), std::string::npos) << path;
 }

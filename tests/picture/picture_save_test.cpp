@@ -76,8 +76,8 @@ class PictureSaveTest : public PictureTest {
       for (int32_t& v : *values) v = next++;
     }
     for (size_t i = 0; i < 4; ++i) {
-      p.cornerX[i] = next++;
-      p.cornerY[i] = next++;
+      p.freeCorners->cornerX[i] = next++;
+      p.freeCorners->cornerY[i] = next++;
     }
     p.zoomX = next++;
     p.zoomY = next++;
@@ -155,7 +155,7 @@ std::vector<FieldGroup> RecordGroups() {
          c.WriteByte(1);
          Ints(c, 7100, 8);
        },
-       [](const Vizu_Picture& p) { return p.freeTransform && p.cornerY[3] == 7107; }},
+       [](const Vizu_Picture& p) { return p.freeTransform && p.freeCorners->cornerY[3] == 7107; }},
       {115, [](SaveCursor& c) { Ints(c, 7200, 4); }, [](const Vizu_Picture& p) { return p.effects->fx5Mode == 7203; }},
       {116, [](SaveCursor& c) { Ints(c, 7300, 5); }, [](const Vizu_Picture& p) { return p.effects->fx7ParamC == 7304; }},
       {117, [](SaveCursor& c) { Ints(c, 7400, 6); }, [](const Vizu_Picture& p) { return p.effects->fx8Current == 7405; }},
@@ -344,10 +344,12 @@ TEST_F(PictureSaveTest, TheCutIsClampedToTheCell) {
 
 TEST_F(PictureSaveTest, DamagedSectionsFailWithTheOverflowFlag) {
   Vizu_PictureList list;
-  Vizu_Picture p;
-  p.number = 1;
-  p.fileName = "white.png";
-  list.pictures.push_back(p);
+  for (const int32_t number : {1, 2}) {
+    Vizu_Picture p;
+    p.number = number;
+    p.fileName = "white.png";
+    list.pictures.push_back(p);
+  }
   const std::vector<uint8_t> good = Section(list);
 
   struct Case {
@@ -366,6 +368,10 @@ TEST_F(PictureSaveTest, DamagedSectionsFailWithTheOverflowFlag) {
          const size_t at = b.size() - 28 - 4;
          b[at] = b[at + 1] = b[at + 2] = 0xFF, b[at + 3] = 0x7F;
        }},
+      // The writer keeps the list's order, which has no repeats; the first
+      // record's number is the int32 after the count.
+      {"a repeated number", [](std::vector<uint8_t>& b) { b[2] = 2; }},
+      {"numbers out of order", [](std::vector<uint8_t>& b) { b[2] = 3; }},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
@@ -373,6 +379,9 @@ TEST_F(PictureSaveTest, DamagedSectionsFailWithTheOverflowFlag) {
     Vizu_PictureList back;
     g_saveCursor.StartReading(bytes);
     EXPECT_FALSE(back.ReadSave(false)) << c.what;
+    EXPECT_TRUE(g_saveCursor.overflow) << c.what;
+    g_saveCursor.StartReading(bytes);
+    EXPECT_FALSE(Vizu_PictureList::StepOverSave()) << c.what;
     EXPECT_TRUE(g_saveCursor.overflow) << c.what;
   }
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "signal_child.h"
@@ -86,9 +87,11 @@ TEST_F(PictureShowTest, ASignalStopsAWideRangeBetweenItsPictures) {
       {
         TakeTerminationHandlersAfresh();
         ShowPictures(500, 500, "<SQUARE>", Args(), true);
-        int asked = 0;
-        platform::WatchSteps([&asked](platform::StoppableWork work) {
-          if (work == platform::StoppableWork::EventCommand && ++asked == 100) raise(SIGTERM);
+        // The signal comes once picture 100 is shown.
+        platform::WatchSteps([](platform::StoppableWork work) {
+          const std::vector<Vizu_Picture>& pictures = g_pictureList.pictures;
+          if (work == platform::StoppableWork::EventCommand && pictures.size() > 100 && !pictures[99].hidden)
+            raise(SIGTERM);
         });
         ShowPictures(1, 20'000, "<SQUARE>", Args(), true);
         RequireInChild(!Picture(100).erased && !Picture(100).hidden, "the pictures before the signal are shown");
@@ -99,6 +102,67 @@ TEST_F(PictureShowTest, ASignalStopsAWideRangeBetweenItsPictures) {
         _exit(0);
       },
       ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// The records of a wide range are made in steps: a signal that comes while
+// they are made stops the command before any picture is shown, the list
+// left whole and in order, what was made erased.
+TEST_F(PictureShowTest, ASignalWhileAWideRangesRecordsAreMadeShowsNone) {
+  EXPECT_EXIT(
+      {
+        TakeTerminationHandlersAfresh();
+        ShowPictures(500, 500, "<SQUARE>", Args(), true);
+        platform::WatchSteps([](platform::StoppableWork work) {
+          if (work == platform::StoppableWork::EventCommand) raise(SIGTERM);
+        });
+        ShowPictures(1, 200'000, "<SQUARE>", Args(), true);
+        const std::vector<int32_t> numbers = Numbers();
+        RequireInChild(std::is_sorted(numbers.begin(), numbers.end()) &&
+                           std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end(),
+                       "the list stays in order without repeats");
+        RequireInChild(numbers.size() < 200'000u, "the records stop being made");
+        bool noneShown = true;
+        for (const Vizu_Picture& p : g_pictureList.pictures)
+          if (p.number != 500 && (!p.erased || !p.hidden)) noneShown = false;
+        RequireInChild(noneShown, "no picture of the range is shown, and what was made is erased");
+        RequireInChild(!Picture(500).erased && !Picture(500).hidden, "a picture shown before stays");
+        RequireInChild(g_stopFrame == 1, "the frame stops");
+        platform::EndByTerminationSignal();
+        _exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// Whatever the list holds (it is kept in order without repeats, but the
+// range must not rely on it), a range never reaches outside the list and
+// shows every number it names.
+TEST_F(PictureShowTest, ARangeOverAListOutOfOrderStaysInsideIt) {
+  const struct {
+    std::vector<int32_t> numbers;
+    int32_t first, last;
+  } cases[] = {
+      {{2, 2, 2, 2}, 1, 3},
+      {{100, 36}, 100, 120},
+      {{5, 3, 1}, 1, 6},
+      {{1, 7, 7, 2, 9}, 1, 8},
+      {{40, 30, 20, 10}, 15, 35},
+  };
+  for (const auto& c : cases) {
+    ResetPictureState();
+    for (const int32_t n : c.numbers) {
+      Vizu_Picture p;
+      p.number = n;
+      g_pictureList.pictures.push_back(p);
+    }
+    g_pictureList.RebuildIndex();
+    ShowPictures(c.first, c.last, "<SQUARE>", Args(), true);
+    for (int32_t n = c.first; n <= c.last; ++n) {
+      const auto shown = std::find_if(g_pictureList.pictures.begin(), g_pictureList.pictures.end(),
+                                      [n](const Vizu_Picture& p) { return p.number == n && !p.hidden; });
+      EXPECT_NE(shown, g_pictureList.pictures.end()) << c.first << ".." << c.last << ": " << n;
+    }
+    EXPECT_LE(g_pictureList.pictures.size(), c.numbers.size() + static_cast<size_t>(c.last - c.first + 1));
+  }
 }
 
 TEST_F(PictureShowTest, DivisionLimits) {
@@ -154,11 +218,11 @@ TEST_F(PictureShowTest, ADelayedShowOnlyQueuesItself) {
   args.delay = 10;
   ShowPictures(1, 1, "a.png", args, false);
   const Vizu_Picture& p = Picture(1);
-  ASSERT_EQ(p.delayQueue.size(), 1u);
-  EXPECT_EQ(p.delayQueue[0].size(), 16u);
-  EXPECT_EQ(p.delayQueue[0][0], 10);
-  ASSERT_EQ(p.delayTexts.size(), 1u);
-  EXPECT_EQ(p.delayTexts[0], std::vector<std::string>{"a.png"});
+  ASSERT_EQ(p.delays->delayQueue.size(), 1u);
+  EXPECT_EQ(p.delays->delayQueue[0].size(), 16u);
+  EXPECT_EQ(p.delays->delayQueue[0][0], 10);
+  ASSERT_EQ(p.delays->delayTexts.size(), 1u);
+  EXPECT_EQ(p.delays->delayTexts[0], std::vector<std::string>{"a.png"});
   EXPECT_TRUE(p.hidden);
   EXPECT_TRUE(p.fileName.empty());
   EXPECT_TRUE(host_->reads.empty());
@@ -166,7 +230,7 @@ TEST_F(PictureShowTest, ADelayedShowOnlyQueuesItself) {
   g_testPlay = 1;
   host_->debugWindowOpen = true;
   ShowPictures(1, 1, "a.png", args, false);
-  EXPECT_EQ(Picture(1).delayTexts[1].size(), 2u);
+  EXPECT_EQ(Picture(1).delays->delayTexts[1].size(), 2u);
 }
 
 TEST_F(PictureShowTest, AFreshPictureFadesInAndAReShowAtRestDoesNot) {

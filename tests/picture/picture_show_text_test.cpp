@@ -122,9 +122,9 @@ TEST_F(PictureShowFreeTest, AfterAPlainShowTheCornersMoveFromTheDrawnBox) {
   ShowFreeTransformPictures(1, 1, "b.png", 1, 1, {100, 100, 200, 100, 100, 200, 200, 200}, Args(30));
   Vizu_Picture& p = Only();
   EXPECT_TRUE(p.freeTransform);
-  EXPECT_EQ(p.cornerXFrom, (std::array<double, 4>{10, 30, 10, 30}));
-  EXPECT_EQ(p.cornerYFrom, (std::array<double, 4>{20, 20, 30, 30}));
-  EXPECT_EQ(p.cornerX, (std::array<double, 4>{100, 200, 100, 200}));
+  EXPECT_EQ(p.freeCorners->cornerXFrom, (std::array<double, 4>{10, 30, 10, 30}));
+  EXPECT_EQ(p.freeCorners->cornerYFrom, (std::array<double, 4>{20, 20, 30, 30}));
+  EXPECT_EQ(p.freeCorners->cornerX, (std::array<double, 4>{100, 200, 100, 200}));
   EXPECT_EQ(p.framesLeft, 30);
 }
 
@@ -146,8 +146,8 @@ TEST_F(PictureShowFreeTest, ARelativeShowShiftsEveryCorner) {
   PictureShowArgs a = Args(0);
   a.relative = true;
   ShowFreeTransformPictures(1, 1, "b.png", 1, 1, {10, 0, 10, 0, 10, 0, 10, 0}, a);
-  EXPECT_EQ(Only().cornerX, (std::array<double, 4>{10, 20, 10, 20}));
-  EXPECT_EQ(Only().cornerY, (std::array<double, 4>{0, 0, 10, 10}));
+  EXPECT_EQ(Only().freeCorners->cornerX, (std::array<double, 4>{10, 20, 10, 20}));
+  EXPECT_EQ(Only().freeCorners->cornerY, (std::array<double, 4>{0, 0, 10, 10}));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class PictureWatchTest : public PictureTest {
   }
   // The watch text queued with the picture's last delayed command.
   static std::string QueuedWatch(int32_t number) {
-    const auto& texts = Picture(number).delayTexts.back();
+    const auto& texts = Picture(number).delays->delayTexts.back();
     return texts.size() >= 2 ? texts[1] : "(none)";
   }
   int32_t savedLanguage_ = 0;
@@ -80,12 +80,12 @@ TEST_F(PictureWatchTest, MovesErasesAndWindowShowsNameTheirCommand) {
 TEST_F(PictureWatchTest, NothingIsCarriedOutsideAnOpenTestPlay) {
   host_->debugWindowOpen = false;
   ShowPictures(3, 3, "a.png", Delayed(5), false);
-  EXPECT_EQ(Picture(3).delayTexts.back().size(), 1u);
+  EXPECT_EQ(Picture(3).delays->delayTexts.back().size(), 1u);
   EXPECT_EQ(Picture(3).DescribeForWatch(0), "");
   host_->debugWindowOpen = true;
   g_testPlay = 0;
   ShowPictures(3, 3, "a.png", Delayed(5), false);
-  EXPECT_EQ(Picture(3).delayTexts.back().size(), 1u);
+  EXPECT_EQ(Picture(3).delays->delayTexts.back().size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // game is touched, and replay loads.
 #include "builder/save_file_writer.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "picture/pictures.h"
 #include "platform/kit.h"
 #include "save_fixture.h"
 #include "text/font_cache.h"
@@ -95,6 +96,41 @@ TEST_F(SaveLoaderTest, DamagedFilesAreRenamedNeverReplacedAndReported) {
   EXPECT_EQ(Bytes(Path(1) + ".brokenx"), flipped);
   EXPECT_EQ(Bytes(Path(1) + ".broken"), std::vector<uint8_t>(saved_.begin(), saved_.end() - 5));
   EXPECT_EQ(reports_.size(), 2u);
+}
+
+// The writer keeps the picture list's order, ascending without repeats: a
+// save whose pictures come otherwise is damaged. Its load leaves the live
+// pictures as they were, and a range shown over them then keeps them whole.
+TEST_F(SaveLoaderTest, PicturesOutOfOrderOrRepeatedMakeASaveDamaged) {
+  InstallOwnedSections();
+  const struct {
+    const char* what;
+    std::vector<int32_t> numbers;
+  } cases[] = {{"out of order", {9, 3}}, {"repeated", {2, 2, 2, 2}}, {"both", {100, 36, 36}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Path(2) + ".broken");
+    reports_.clear();
+    g_pictureList.pictures.assign(c.numbers.size(), Vizu_Picture{});
+    for (size_t i = 0; i < c.numbers.size(); ++i) {
+      g_pictureList.pictures[i].number = c.numbers[i];
+      g_pictureList.pictures[i].fileName = "p.png";
+    }
+    PutBytes(Path(2), PlainFileOfLiveGame());
+    MakeLiveGame();
+    EXPECT_FALSE(Apply(2));
+    EXPECT_TRUE(Exists(Path(2) + ".broken"));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0][0], "セーブデータが破損しています、.brokenファイルに置き換えました");
+    std::vector<int32_t> live;
+    for (const Vizu_Picture& p : g_pictureList.pictures) live.push_back(p.number);
+    EXPECT_EQ(live, (std::vector<int32_t>{3, 9}));
+
+    ShowPictures(1, 120, "<SQUARE>", PictureShowArgs{}, true);
+    ASSERT_EQ(g_pictureList.pictures.size(), 120u);
+    for (size_t i = 0; i < 120; ++i) EXPECT_EQ(g_pictureList.pictures[i].number, static_cast<int32_t>(i) + 1);
+  }
+  g_pictureList = Vizu_PictureList();
 }
 
 TEST_F(SaveLoaderTest, WrongMarkerIsReportedWithoutTheKey) {

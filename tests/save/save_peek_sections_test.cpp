@@ -264,6 +264,9 @@ TEST_F(SavePeekSectionsTest, APeekRefusesADamagedCountOrNameAsAWholeReadDoes) {
          window.fileName.assign(253, 'w');
        },
        2, SaveReadOutcome::Damaged},
+      // Pictures come in ascending order without repeats (10, 11 here).
+      {"pictures out of order", [] { g_pictureList.pictures[0].number = 12; }, 0, SaveReadOutcome::Damaged},
+      {"a repeated picture number", [] { g_pictureList.pictures[0].number = 11; }, 0, SaveReadOutcome::Damaged},
   };
   // The first picture's name length follows the picture count and the
   // record's fixed head (number, two flags, anchor, two flags).

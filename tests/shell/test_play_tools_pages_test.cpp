@@ -208,7 +208,7 @@ TEST_F(ToolPagesTest, AFreeTransformPicturesMiniatureJoinsItsFourCorners) {
   p.freeTransform = 1;
   p.drawnBounds = {0.0, 0.0, 640.0, 480.0};
   // A diamond: top-left, top-right, bottom-left, bottom-right corners.
-  p.drawnCorners = {320.0, 640.0, 0.0, 320.0, 0.0, 240.0, 240.0, 480.0};
+  p.freeCorners->drawnCorners = {320.0, 640.0, 0.0, 320.0, 0.0, 240.0, 240.0, 480.0};
   window().KeepFrame(1);
   Script("1+50ms key press LeftControl\n");
   DrawDebugPicturePage();

@@ -48,8 +48,9 @@ void PictureServices::Erase(Vizu_Picture& picture, int32_t frames, int32_t delay
 }
 
 void PictureServices::ResetDelays(Vizu_Picture& picture) {
-  picture.delayQueue.clear();
-  picture.delayTexts.clear();
+  if (!picture.delays.Made()) return;
+  picture.delays->delayQueue.clear();
+  picture.delays->delayTexts.clear();
 }
 
 void PictureServices::ApplyEffect(int32_t first, int32_t last, int32_t effect, int32_t p1, int32_t p2, int32_t p3,

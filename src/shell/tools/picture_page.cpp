@@ -68,7 +68,7 @@ void DrawMiniature(DebugPageCanvas& canvas, const Vizu_Picture& p, int top) {
   const auto shrunk = [&](double v) { return static_cast<int>(v / s / shrink); };
   if (p.freeTransform) {
     canvas.Box(FREE_MINIATURE_LEFT, top, FREE_MINIATURE_RIGHT + 1, top + mh, 0x9B9B9B, false, 255);
-    const auto& c = p.drawnCorners;  // top-left, top-right, bottom-left, bottom-right
+    const auto& c = p.freeCorners->drawnCorners;  // top-left, top-right, bottom-left, bottom-right
     const auto corner = [&](size_t i) {
       return std::pair{FREE_MINIATURE_LEFT + shrunk(c[i]), top + shrunk(c[i + 4])};
     };
@@ -103,7 +103,7 @@ void DrawEntry(DebugPageCanvas& canvas, Vizu_Picture& p, int top, int r) {
                                p.GetProperty(3), SourceText(p), ""});
   }
   canvas.Text(0, top, first, DEBUG_PAGE_WHITE);
-  const int32_t delay = p.delayQueue.size() >= 2 && !p.delayQueue.front().empty() ? p.delayQueue.front().front() : 0;
+  const int32_t delay = p.delays->delayQueue.size() >= 2 && !p.delays->delayQueue.front().empty() ? p.delays->delayQueue.front().front() : 0;
   canvas.Text(0, top + r,
               FormatCatalogText("　不透明度:%d / 角度:%d / 拡大率 横%d％ 縦%d％ /動作フレーム:残%d(ディレイ:%d)",
                                 {p.GetProperty(5), p.GetProperty(6), p.GetProperty(11), p.GetProperty(12),
