@@ -124,7 +124,9 @@ TEST(ArchiveLayout, ARunOfAnotherLengthThanItsSizeIsRefusedReadPieceByPiece) {
     uint8_t piece[2];
     while ((got = (*pull)(piece)) > 0) contents.append(piece, piece + got);
     EXPECT_EQ(got == 0, c.read);
-    if (c.read) EXPECT_EQ(contents, run);
+    if (c.read) {
+      EXPECT_EQ(contents, run);
+    }
   }
 }
 
