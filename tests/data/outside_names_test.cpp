@@ -14,6 +14,7 @@
 #include "data/map_data.h"
 #include "data_game_fixture.h"
 #include "folder_fingerprint.h"
+#include "data/file_refusal.h"
 #include "outside_names.h"
 
 namespace {
@@ -81,7 +82,11 @@ TEST_P(MapOutsideNamesTest, NothingOutsideIsLoadedOrRenamedAndTheMapReadsAsMissi
   EXPECT_FALSE(loaded);
   EXPECT_TRUE(map.events.empty());
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, FormatCatalogText("マップファイル %s がありません", {g_dataPath + name}));
+  if (outside_.PlantedLink().empty()) {
+    EXPECT_EQ(Boxes()[0].text, FormatCatalogText("マップファイル %s がありません", {g_dataPath + name}));
+  } else {
+    EXPECT_EQ(Boxes()[0].text, RefusedLinkText(g_dataPath + name, outside_.PlantedLink()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapOutsideNamesTest, ::testing::ValuesIn(AllCases()),

@@ -193,9 +193,9 @@ TEST_F(TileSetTest, AMissingFileKeepsTheListSilently) {
 }
 
 // A tileset file that is there but not read. One the file layer refuses
-// (too large) is said in a box that names it and why; a link the game ships
-// that leads out of the game folder is no file at all, and passes silently
-// as a missing one does. The list stays as it was.
+// (too large) is said in a box that names it and why, and so is a link the
+// game ships that leads out of the game folder, which is not followed: the
+// box names the link and what to do. The list stays as it was.
 struct UnreadTileSetCase {
   const char* name;
   std::function<void(const std::string& file, const std::filesystem::path& elsewhere)> prepare;
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                             std::filesystem::rename(file, elsewhere / "TileSetData.dat");
                             std::filesystem::create_symlink(elsewhere / "TileSetData.dat", file);
                           },
-                          nullptr}),
+                          "symbolic link"}),
     [](const ::testing::TestParamInfo<UnreadTileSetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TileSetTest, EveryCutFailsWithoutACrash) {

@@ -74,9 +74,11 @@ class MapOutsideNamesTest : public MapDrawTest, public ::testing::WithParamInter
     MakeMap(3, 3, ChipFlags({}));
   }
   bool Reported(const std::string& text) const {
-    for (const Report& report : reports_)
-      for (const std::string& line : report)
-        if (line.find(text) != std::string::npos) return true;
+    for (const Report& report : reports_) {
+      std::string whole;
+      for (const std::string& line : report) whole += line;
+      if (testing_support::HoldsUnbroken(whole, text)) return true;
+    }
     return false;
   }
   OutsideFolder outside_;

@@ -124,7 +124,7 @@ TEST_P(OutsideImageChainTest, NothingOfAnOutsideImageReachesTheServer) {
                                   ? FormatCatalogText("%s が見つかりません", {g_dataPath + name})
                                   : RefusedLinkText(g_dataPath + name, outside_.PlantedLink());
   bool reported = false;
-  for (const auto& box : boxes()) reported = reported || box.text.find(missing) != std::string::npos;
+  for (const auto& box : boxes()) reported = reported || testing_support::HoldsUnbroken(box.text, missing);
   EXPECT_TRUE(reported) << "the picture was not reported as missing, or by its link";
   // The server answers with the request's content type, a line feed and the body.
   const std::string received = folder().Read("received.txt");

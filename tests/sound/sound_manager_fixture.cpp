@@ -13,6 +13,7 @@
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
+#include "outside_names.h"
 
 namespace sound_testing {
 
@@ -151,7 +152,7 @@ void SoundManagerTest::RenderSeconds(double seconds) {
 
 int SoundManagerTest::ReportsWith(std::string_view part) const {
   int count = 0;
-  for (const auto& box : Boxes()) count += box.text.find(part) != std::string::npos ? 1 : 0;
+  for (const auto& box : Boxes()) count += testing_support::HoldsUnbroken(box.text, part) ? 1 : 0;
   return count;
 }
 

@@ -162,4 +162,14 @@ std::vector<std::string> OutsideFolder::Touches() {
   return touches;
 }
 
+bool HoldsUnbroken(std::string_view text, std::string_view part) {
+  const auto unbroken = [](std::string_view lines) {
+    std::string joined;
+    for (const char c : lines)
+      if (c != '\r' && c != '\n') joined += c;
+    return joined;
+  };
+  return unbroken(text).find(unbroken(part)) != std::string::npos;
+}
+
 }  // namespace testing_support

@@ -30,6 +30,11 @@ std::string OutsideImage(int width, int height);
 const std::vector<OutsideForm>& AllOutsideForms();
 const char* OutsideFormName(OutsideForm form);
 
+// Whether `text` holds `part`, both read without their line breaks: a
+// refusal's text breaks its lines, and a report may break them elsewhere
+// where it is shown.
+bool HoldsUnbroken(std::string_view text, std::string_view part);
+
 class OutsideFolder {
  public:
   OutsideFolder();
