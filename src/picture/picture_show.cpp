@@ -16,6 +16,7 @@
 #include "picture/picture_shows.h"
 #include "runtime/error_report_host.h"
 #include "runtime/error_reporter.h"
+#include "runtime/saturate.h"
 #include "state/command_step_stop.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
@@ -126,8 +127,10 @@ void Vizu_Picture::TakeCurrentAsOrigins(int32_t left) {
   yFrom = std::trunc(Between(y, yFrom, left, framesTotal));
   zoomXFrom = Between(zoomX, zoomXFrom, left, framesTotal);
   zoomYFrom = Between(zoomY, zoomYFrom, left, framesTotal);
-  angleFrom = angle + static_cast<int32_t>(std::trunc(double(angleFrom - angle) * left / std::max(framesTotal, 1)));
-  for (size_t i = 0; i < 3; ++i) colorFrom[i] = static_cast<int32_t>(WholeBetween(color[i], colorFrom[i], left, framesTotal));
+  // A save may hold any frames left and total: the whole-number values are
+  // held to their range instead of wrapping.
+  angleFrom = SaturateToInt32(WholeBetween(angle, angleFrom, left, framesTotal));
+  for (size_t i = 0; i < 3; ++i) colorFrom[i] = SaturateToInt32(WholeBetween(color[i], colorFrom[i], left, framesTotal));
 }
 
 void Vizu_Picture::QueueShow(const PictureShowArgs& a, const std::string& name) {

@@ -61,6 +61,9 @@ TEST(PictureRecordTest, InBetweenValuesFollowTheirValueType) {
       {-100, 0, 1, 3, -66, -100 + 100.0 / 3, -67, -67},  // truncation toward zero
       {100, 0, 1, 0, 0, 0, 0, 0},                        // a total of 0 counts as 1
       {100, 0, 0, 5, 100, 100, 100, 100},                // nothing left: the target
+      // frames left far past the total, as a save may hold them: the whole
+      // numbers are held to their range
+      {1e9, -1e9, 2'000'000'000, 1, 1e9 + (-2e9 * 2e9), 1e9 + (-2e9 * 2e9), INT32_MIN, INT32_MIN},
   };
   for (const Case& c : cases) {
     Vizu_Picture p;

@@ -122,12 +122,12 @@ bool ArchiveLzPieces::TakeLittleEndian(int bytes, uint64_t& value) {
   return true;
 }
 
-bool ArchiveLzPieces::Start(uint64_t expectedSize) {
+bool ArchiveLzPieces::Start(uint64_t expectedSize, uint64_t streamLength) {
   uint64_t decodedSize = 0;
   if (!TakeLittleEndian(4, decodedSize) || !TakeLittleEndian(4, streamSize_) || !NextByte(escape_)) return false;
   // The longest match (8195 bytes) costs 4 code bytes: a header claiming
   // more than that ratio is damaged.
-  if (decodedSize != expectedSize || streamSize_ < kLzHeaderSize ||
+  if (decodedSize != expectedSize || streamSize_ < kLzHeaderSize || streamSize_ > streamLength ||
       expectedSize > (streamSize_ - kLzHeaderSize) * 2049) {
     return false;
   }

@@ -52,9 +52,10 @@ bool DecodeArchiveLzInPieces(const LzSource& source, uint64_t expectedSize, cons
 class ArchiveLzPieces {
  public:
   explicit ArchiveLzPieces(LzSource source);
-  // Reads the header; false when it is cut short or damaged, or its decoded
-  // size is not `expectedSize`.
-  bool Start(uint64_t expectedSize);
+  // Reads the header; false when it is cut short or damaged, its decoded
+  // size is not `expectedSize`, or the stream it claims is longer than the
+  // `streamLength` bytes there are (as the whole decoder refuses it).
+  bool Start(uint64_t expectedSize, uint64_t streamLength = UINT64_MAX);
   // The next decoded bytes, up to `out.size()`: how many (0 once the whole
   // decoded size was given and the codes end with it), or -1 when the
   // stream is damaged or cannot be read.

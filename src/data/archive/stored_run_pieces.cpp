@@ -104,7 +104,7 @@ std::optional<ContentsPull> PullStoredRun(StoredRunReader read, const StoredLayo
     }
     if (!layout.lz) return Exactly(std::move(*bytes), size);
     auto decoder = std::make_shared<ArchiveLzPieces>(std::move(*bytes));
-    if (!decoder->Start(size)) return std::nullopt;
+    if (!decoder->Start(size, layout.huffman ? layout.huffmanInput : layout.storedLength)) return std::nullopt;
     return Pull([decoder](std::span<uint8_t> out) { return decoder->Take(out); });
   } catch (const std::bad_alloc&) {  // a damaged size asking for more than there is
     return std::nullopt;

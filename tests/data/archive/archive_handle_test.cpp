@@ -130,6 +130,26 @@ TEST(ArchiveLayout, ARunOfAnotherLengthThanItsSizeIsRefusedReadPieceByPiece) {
   }
 }
 
+// An LZ stream whose header claims more bytes than its run holds is refused
+// read piece by piece, as the whole decoder refuses it, even where the codes
+// there are already give the file's size.
+TEST(ArchiveLayout, AnLzStreamLongerThanItsRunIsRefusedReadPieceByPiece) {
+  // Decoded size 1, stream size 1034, escape byte 0xff, then one literal byte.
+  const std::vector<uint8_t> run = {0x01, 0x00, 0x00, 0x00, 0x0a, 0x04, 0x00, 0x00, 0xff, 0x00};
+  StoredLayout layout;
+  layout.storedLength = run.size();
+  layout.lz = true;
+  EXPECT_FALSE(DecodeStoredRun(run, layout, 1).has_value());
+  const auto pull = PullStoredRun(
+      [&run](uint64_t offset, std::span<uint8_t> out) {
+        if (offset > run.size() || out.size() > run.size() - offset) return false;
+        std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+      },
+      layout, 1);
+  EXPECT_FALSE(pull.has_value());
+}
+
 // Noise (as in images and music) is kept as it is even when every coding is
 // allowed, and the coded files around it still land at the right places.
 TEST(ArchiveLayout, AFileNoCodingShrinksIsStoredAsItIsBetweenCodedFiles) {
