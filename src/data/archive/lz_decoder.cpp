@@ -205,6 +205,9 @@ int64_t ArchiveLzPieces::Take(std::span<uint8_t> out) {
     handed_ += count;
     given += count;
   }
+  // The output is whole but codes are left: as the whole decoder finds it,
+  // the stream is damaged, and the last read says so.
+  if (handed_ == end_ && total_ == size_ && taken_ < streamSize_) return -1;
   return static_cast<int64_t>(given);
 }
 
