@@ -150,6 +150,27 @@ TEST(ArchiveLayout, AnLzStreamLongerThanItsRunIsRefusedReadPieceByPiece) {
   EXPECT_FALSE(pull.has_value());
 }
 
+// An LZ stream whose codes go on once its output is whole is damaged: the
+// whole decoder refuses it, and read piece by piece its last read fails.
+TEST(ArchiveLayout, AnLzStreamWithCodesPastItsSizeFailsItsLastReadPieceByPiece) {
+  // Decoded size 1, stream size 11, escape byte 0xff, then two literal bytes.
+  const std::vector<uint8_t> run = {0x01, 0x00, 0x00, 0x00, 0x0b, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00};
+  StoredLayout layout;
+  layout.storedLength = run.size();
+  layout.lz = true;
+  EXPECT_FALSE(DecodeStoredRun(run, layout, 1).has_value());
+  const auto pull = PullStoredRun(
+      [&run](uint64_t offset, std::span<uint8_t> out) {
+        if (offset > run.size() || out.size() > run.size() - offset) return false;
+        std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+      },
+      layout, 1);
+  ASSERT_TRUE(pull.has_value());
+  uint8_t byte = 0;
+  EXPECT_EQ((*pull)(std::span<uint8_t>(&byte, 1)), -1);
+}
+
 // Noise (as in images and music) is kept as it is even when every coding is
 // allowed, and the coded files around it still land at the right places.
 TEST(ArchiveLayout, AFileNoCodingShrinksIsStoredAsItIsBetweenCodedFiles) {
