@@ -155,6 +155,12 @@ TEST_F(VariableCommandTest, ARangeAsLongAsTheAddressesEndsAtTheLastVariable) {
   for (auto& set : g_variables.variableSets) set.assign(100'000, 0);
   g_systemDb.types.resize(4);
   g_systemDb.types[3].itemIds = {1000};
+  // The user database has no types: the range jumps them and lands on the
+  // variable database's first cell.
+  g_userDb.types.clear();
+  g_variableDb.types.resize(1);
+  g_variableDb.types[0].itemIds = {1000};
+  g_variableDb.types[0].FitEntriesToItems();
   const int32_t lastCell = VAR_ID_SYSTEM_DB_BASE + 3 * 1'000'000 + 9'999 * 100;
   EventScript script;
   // From -2^31 the range holds only literals, and writes nothing.
@@ -164,9 +170,10 @@ TEST_F(VariableCommandTest, ARangeAsLongAsTheAddressesEndsAtTheLastVariable) {
   RunGeneral(script.Build());
   EXPECT_EQ(g_variables.GetNumber(V(0)), 7);
   EXPECT_EQ(g_variables.GetNumber(VAR_ID_NORMAL_BASE + 99'999), 7);
-  // The first address after a gap: past the system strings, the first
-  // common self variable.
+  // The first addresses after gaps: past the system strings, the first
+  // common self variable; past the missing types, the first cell.
   EXPECT_EQ(g_variables.GetNumber(VAR_ID_COMMON_SELF_BASE), 7);
+  EXPECT_EQ(g_variableDb.GetInt(0, 0, 0), 7);
   EXPECT_EQ(g_variables.GetNumber(lastCell), 7);
   EXPECT_EQ(g_systemDb.GetInt(3, 9'999, 0), 7);
   // The command ended and the next one ran.

@@ -163,6 +163,12 @@ TEST_F(MapSceneGoldenTest, FortyEightPixelTiles) {
   EXPECT_TRUE(render_testing::MatchesGolden("map_scene_48", Render()));
 }
 
+TEST_F(MapSceneGoldenTest, FortyPixelTiles) {
+  SetScreen(560, 400, 1);
+  BuildScene(40);
+  EXPECT_TRUE(render_testing::MatchesGolden("map_scene_40", Render()));
+}
+
 TEST_F(MapSceneGoldenTest, ZoomedAboutACentreWithAndWithoutSmoothing) {
   SetScreen(448, 320, 1);
   BuildScene(32);
