@@ -82,7 +82,7 @@ void Vizu_Picture::Move(int32_t newX, int32_t newY, int32_t newPattern, int32_t 
     delays->delayTexts.push_back(DelayTexts(*this, 1));
     return;
   }
-  const int32_t left = static_cast<int32_t>(std::max<int64_t>(-1, int64_t{framesLeft} - g_frameMultiplier));
+  const int32_t left = FramesLeftAfterThisFrame();
   TakeMoveOrigins(left, freeTransform);
   anchorFrom = static_cast<int16_t>(anchor);
   if (!freeTransform) {
@@ -154,7 +154,7 @@ void Vizu_Picture::MoveFreeTransform(const std::array<int32_t, 8>& corners, int3
     freeCorners->cornerX = freeCorners->cornerXFrom = {l, r, l, r};
     freeCorners->cornerY = freeCorners->cornerYFrom = {t, t, b, b};
   }
-  const int32_t left = static_cast<int32_t>(std::max<int64_t>(-1, int64_t{framesLeft} - g_frameMultiplier));
+  const int32_t left = FramesLeftAfterThisFrame();
   const double keepX = x, keepXFrom = xFrom, keepY = y, keepYFrom = yFrom;
   TakeMoveOrigins(left > 0 ? left : 0, wasFree || left <= 0);
   x = keepX;  // a four-corner move leaves the anchored position alone

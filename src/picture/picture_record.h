@@ -116,6 +116,9 @@ class Vizu_Picture {
   // The in-between values become the origins, for a change that starts now
   // with `left` frames still to run of the old one.
   void TakeCurrentAsOrigins(int32_t left);
+  // The frames the running change has left once this frame's step is
+  // taken: never below -1, whatever count a save left there.
+  int32_t FramesLeftAfterThisFrame() const;
 
   // --- The per-frame step (picture_update.cpp); UpdatePictures calls it.
   void Update();

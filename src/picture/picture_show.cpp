@@ -112,6 +112,10 @@ std::array<int32_t, 3> DecodePictureColor(int32_t c) {
   return offsets;
 }
 
+int32_t Vizu_Picture::FramesLeftAfterThisFrame() const {
+  return static_cast<int32_t>(std::max<int64_t>(-1, int64_t{framesLeft} - g_frameMultiplier));
+}
+
 void Vizu_Picture::TakeCurrentAsOrigins(int32_t left) {
   if (left < 1) {
     xFrom = x;
@@ -262,7 +266,7 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
   lastFileName = fileName;
   g_erasedPictureFiles.erase(fileName);
 
-  const int32_t left = std::max(framesLeft - g_frameMultiplier, -1);
+  const int32_t left = FramesLeftAfterThisFrame();
   framesLeft = left;
   const bool keepColor = (a.color & PICTURE_COLOR_KEEP_BIT) != 0;
   if (freeTransform) {

@@ -70,7 +70,7 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
   lastFileName = fileName;
   g_erasedPictureFiles.erase(fileName);
 
-  const int32_t left = std::max(framesLeft - g_frameMultiplier, -1);
+  const int32_t left = FramesLeftAfterThisFrame();
   framesLeft = left;
   const int32_t total = std::max(1, framesTotal);
   if (left >= 1) {

@@ -48,7 +48,7 @@ void Vizu_Picture::ShowText(int32_t newX, int32_t newY, int32_t newPattern, int3
   previousGraph = 0;
   graph = 0;
 
-  const int32_t left = std::max(framesLeft - g_frameMultiplier, -1);
+  const int32_t left = FramesLeftAfterThisFrame();
   framesLeft = left;
   TakeCurrentAsOrigins(left);
   anchorFrom = static_cast<int16_t>(anchor);

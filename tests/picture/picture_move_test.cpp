@@ -3,7 +3,12 @@
 // the mouse-over test.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 #include <tuple>
 
 #include "data/basic_settings.h"
@@ -102,6 +107,54 @@ TEST_F(PictureMoveTest, ADelayedMoveWaitsInTheQueue) {
   EXPECT_EQ(p.x, 0);
   Step(p, 1);
   EXPECT_EQ(p.x, 50);
+}
+
+// A save may hold any frames-left count; one far below zero is a change
+// long over, so whatever comes next starts from where the picture stands.
+TEST_F(PictureMoveTest, AFramesLeftCountFarBelowZeroIsAChangeLongOver) {
+  // Shows over picture 1: to x 200 in 10 frames.
+  static const PictureShowArgs args = [] {
+    PictureShowArgs a;
+    a.x = 200;
+    a.y = 5;
+    a.frames = 10;
+    return a;
+  }();
+  static constexpr std::array<int32_t, 8> corners = {190, 0, 210, 0, 190, 10, 210, 10};
+  const struct {
+    const char* name;
+    std::function<void(Vizu_Picture&)> next;
+  } cases[] = {
+      {"move", [](Vizu_Picture& p) { MoveTo(p, 200, 5, 10); }},
+      {"four-corner move",
+       [](Vizu_Picture& p) {
+         p.MoveFreeTransform(corners, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 10,
+                             PICTURE_KEEP, PICTURE_KEEP, PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, 0, false);
+       }},
+      {"show", [](Vizu_Picture&) { ShowPictures(1, 1, "box.png", args, false); }},
+      {"text show", [](Vizu_Picture&) { ShowTextPictures(1, 1, "hi", args); }},
+      {"four-corner show", [](Vizu_Picture&) { ShowFreeTransformPictures(1, 1, "box.png", 1, 1, corners, args); }},
+  };
+  // What follows, from a picture at x 100 whose last change left `left`
+  // frames: where it starts from, and where it stands 10 frames later.
+  const auto outcome = [this](const std::function<void(Vizu_Picture&)>& next, int32_t left) {
+    g_pictureList.Clear(true);
+    ResetPictureList();
+    Vizu_Picture& p = Show(100, 5);
+    p.xFrom = 0;
+    p.framesTotal = 10;
+    p.framesLeft = left;
+    next(p);
+    Vizu_Picture& after = g_pictureList.pictures.back();
+    std::vector<double> seen = {after.xFrom, after.x, static_cast<double>(after.framesLeft)};
+    if (after.freeTransform) seen.insert(seen.end(), after.freeCorners->cornerXFrom.begin(), after.freeCorners->cornerXFrom.end());
+    Step(after, 10);
+    seen.push_back(after.GetProperty(0));
+    return seen;
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(outcome(c.next, INT32_MIN), outcome(c.next, -1)) << c.name;
+  }
 }
 
 TEST_F(PictureMoveTest, FourCornerMoves) {
