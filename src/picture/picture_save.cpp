@@ -5,7 +5,6 @@
 // templates below), so the two cannot drift apart.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <type_traits>
 
@@ -200,9 +199,6 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
   if (io.Has(129)) {
     for (int32_t* v : {&p.effects->fx11TargetA, &p.effects->fx11OriginA, &p.effects->fx11TargetB, &p.effects->fx11OriginB, &p.effects->fx11Total, &p.effects->fx11Left})
       io.Int(*v);
-    if constexpr (std::is_same_v<Io, RecordReader>) {
-      if (io.ok && p.effects->fx11TargetA != 0) std::printf("%d - %d\n", p.number, p.effects->fx11TargetA);
-    }
     for (int32_t* v : {&p.effects->fx12TargetA, &p.effects->fx12OriginA, &p.effects->fx12TargetB, &p.effects->fx12OriginB, &p.effects->fx12Total, &p.effects->fx12Left})
       io.Int(*v);
     for (int32_t* v : {&p.effects->fx13Target, &p.effects->fx13Origin, &p.effects->fx13Total, &p.effects->fx13Left}) io.Int(*v);
