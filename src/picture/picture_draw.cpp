@@ -243,7 +243,7 @@ void Vizu_Picture::Draw(bool draw) {
   for (size_t c = 0; c < 3; ++c) {
     const int v = std::min(255, 255 + g.color[c] + g.colorOffset[c]);
     first[c] = v * base[c] / 255;
-    if (color[c] + g.colorOffset[c] > 0 || colorFrom[c] + g.colorOffset[c] > 0) brighten = true;
+    if (int64_t{color[c]} + g.colorOffset[c] > 0 || int64_t{colorFrom[c]} + g.colorOffset[c] > 0) brighten = true;
   }
   kit.SetDrawBrightness(first[0], first[1], first[2]);
   PictureDrawer drawer(*this, g);

@@ -15,6 +15,10 @@
 
 namespace {
 
+// A colour or opacity worked out in floating point, as an int: held far
+// past anything drawn, so that no value a save or an effect gives overflows.
+int32_t HeldWhole(double value) { return std::isnan(value) ? 0 : static_cast<int32_t>(std::clamp(value, -1e9, 1e9)); }
+
 int32_t Percent(int32_t packed, int channel) { return (packed >> (16 - 8 * channel)) & 0xff; }
 
 // Colour effects scale a percentage step of 1 to 2.55 (5.1 doubled); the
@@ -48,7 +52,7 @@ void AddColourEffects(const Vizu_Picture& p, PictureGeometry& g) {
       const double w = p.effects.Read().fx5Mode == 0 ? std::abs(q - period) / period : (period - q) / period;
       offset = std::trunc(k * 510.0 * w / 100 + offset);
     }
-    g.colorOffset[static_cast<size_t>(c)] = static_cast<int32_t>(std::clamp(offset, -1e9, 1e9));
+    g.colorOffset[static_cast<size_t>(c)] = HeldWhole(offset);
   }
 }
 
@@ -99,9 +103,23 @@ void BoxCentre(int32_t a, double x, double y, double w, double h, double& cx, do
   }
 }
 
+// Positions step in whole pixels, in integers (their truncation is the
+// drawing's). One past the 32-bit range (extreme zooms, shifts and values
+// from a save) takes the same steps in floating point, where the integer
+// product would overflow.
 double IntegerBetween(double target, double origin, int32_t left, int32_t total) {
-  return static_cast<double>(
-      WholeBetween(static_cast<int64_t>(target), static_cast<int64_t>(origin), left, total));
+  constexpr double kWholeRange = 2147483648.0;
+  if (std::abs(target) < kWholeRange && std::abs(origin) < kWholeRange)
+    return static_cast<double>(
+        WholeBetween(static_cast<int64_t>(target), static_cast<int64_t>(origin), left, total));
+  return std::trunc(target) + std::trunc((std::trunc(origin) - std::trunc(target)) * left / std::max(1, total));
+}
+
+// A whole position as an integer, held to where doubles are still whole
+// (and 0 for a position that is no number).
+int64_t WholePosition(double position) {
+  constexpr double kExactRange = 9007199254740992.0;  // 2^53
+  return std::isnan(position) ? 0 : static_cast<int64_t>(std::clamp(position, -kExactRange, kExactRange));
 }
 
 void ScrollLink(Vizu_Picture& p, PictureGeometry& g) {
@@ -189,7 +207,7 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
     cYFrom[i] = std::trunc(corners.cornerYFrom[i]);
   }
   const int32_t L = g.L, T = g.T;
-  for (size_t c = 0; c < 3; ++c) g.color[c] = static_cast<int32_t>(Between(p.color[c], p.colorFrom[c], L, T));
+  for (size_t c = 0; c < 3; ++c) g.color[c] = HeldWhole(Between(p.color[c], p.colorFrom[c], L, T));
 
   AddColourEffects(p, g);
   AddShift(p, g);
@@ -228,7 +246,7 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
   g.zoomY = Between(zy, zyFrom, L, T);
   g.angle = Between(angle, angleFrom, L, T);
   g.opacity = Between(opacity, opacityFrom, L, T);
-  g.opacityT = static_cast<int32_t>(std::clamp(opacity, -1e9, 1e9));
+  g.opacityT = HeldWhole(opacity);
   if (p.effects.Read().fx11Active) {
     const double theta = g.angle * kPictureAngleUnit;
     const double a = Between(p.effects.Read().fx11TargetA, p.effects.Read().fx11OriginA, p.effects.Read().fx11Left, p.effects.Read().fx11Total);
@@ -264,8 +282,8 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
   if (p.freeTransform) {
     std::array<int64_t, 8> c{};
     for (size_t i = 0; i < 4; ++i) {
-      c[i] = static_cast<int64_t>(IntegerBetween(cX[i], cXFrom[i], L, T));
-      c[i + 4] = static_cast<int64_t>(IntegerBetween(cY[i], cYFrom[i], L, T));
+      c[i] = WholePosition(IntegerBetween(cX[i], cXFrom[i], L, T));
+      c[i + 4] = WholePosition(IntegerBetween(cY[i], cYFrom[i], L, T));
     }
     const int64_t mx = (c[0] + c[1] + c[2] + c[3]) / 4, my = (c[4] + c[5] + c[6] + c[7]) / 4;
     const double theta = g.angle * kPictureAngleUnit;

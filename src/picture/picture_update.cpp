@@ -9,6 +9,7 @@
 #include "runtime/char_code_types.h"
 #include "runtime/error_log.h"
 #include "runtime/error_report_host.h"
+#include "runtime/saturate.h"
 #include "runtime/text_conversion.h"
 #include "state/startup_globals.h"
 
@@ -20,6 +21,13 @@ constexpr size_t kMoveEntrySize = 13;
 constexpr size_t kEraseEntrySize = 4;
 constexpr size_t kShowFreeEntrySize = 24;
 constexpr size_t kMoveFreeEntrySize = 19;
+
+// The effects' counters and values come from effect commands and saves,
+// which may hold any int32: a step stops at the end of the range instead of
+// wrapping.
+int32_t Plus(int32_t value, int64_t step) { return SaturateToInt32(int64_t{value} + step); }
+int32_t StepDown(int32_t& counter) { return counter = Plus(counter, -1); }
+int32_t Twice(int32_t period) { return SaturateToInt32(int64_t{2} * period); }
 
 // Steps a counter of frames left once; true when it just ran out.
 bool CountDown(int32_t& left) {
@@ -82,38 +90,38 @@ void Vizu_Picture::RunDueCommands() {
 }
 
 void Vizu_Picture::StepPattern() {
-  const int32_t d = effects->fx8To - effects->fx8From;
-  const int32_t unit = d / std::max(1, std::abs(d));
+  const int64_t d = int64_t{effects->fx8To} - effects->fx8From;
+  const int32_t unit = d > 0 ? 1 : (d < 0 ? -1 : 0);
   switch (effects->fx8Mode) {
     case 0:
       if (effects->fx8Current == effects->fx8To) {
         effects->fx8Period = 0;
       } else {
         effects->fx8Counter = effects->fx8Period;
-        effects->fx8Current += unit;
+        effects->fx8Current = Plus(effects->fx8Current, unit);
         pattern = effects->fx8Current;
       }
       break;
     case 1:
       effects->fx8Counter = effects->fx8Period;
-      effects->fx8Current = effects->fx8Current == effects->fx8To ? effects->fx8From : effects->fx8Current + unit;
+      effects->fx8Current = effects->fx8Current == effects->fx8To ? effects->fx8From : Plus(effects->fx8Current, unit);
       break;
     case 2:
       effects->fx8Counter = effects->fx8Period;
       if (effects->fx8Current == effects->fx8To) {
         effects->fx8Mode = -2;
-        effects->fx8Current -= unit;
+        effects->fx8Current = Plus(effects->fx8Current, -unit);
       } else {
-        effects->fx8Current += unit;
+        effects->fx8Current = Plus(effects->fx8Current, unit);
       }
       break;
     case -2:
       effects->fx8Counter = effects->fx8Period;
       if (effects->fx8Current == effects->fx8From) {
         effects->fx8Mode = 2;
-        effects->fx8Current += unit;
+        effects->fx8Current = Plus(effects->fx8Current, unit);
       } else {
-        effects->fx8Current -= unit;
+        effects->fx8Current = Plus(effects->fx8Current, -unit);
       }
       break;
     default:
@@ -128,9 +136,9 @@ void Vizu_Picture::StepEffects() {
   CountDown(effects->fx1Left);
   CountDown(effects->fx2Left);
   if (effects->fx3State > 0) {
-    if (--effects->fx3Counter <= 0) {
+    if (StepDown(effects->fx3Counter) <= 0) {
       effects->fx3State = effects->fx3State >= 100000 && effects->fx3State % 2 == 0 ? effects->fx3State + 1 : effects->fx3State - 1;
-      effects->fx3Counter = 2 * effects->fx3Period;
+      effects->fx3Counter = Twice(effects->fx3Period);
     }
   }
   if (CountDown(effects->fx4Left)) effects->fx4OriginC = effects->fx4TargetC;
@@ -139,10 +147,10 @@ void Vizu_Picture::StepEffects() {
     effects->fx5Phase = static_cast<int32_t>((int64_t{effects->fx5Phase} + 1) % period);
   }
   if (effects->fx7Period > 0) {
-    if (--effects->fx7Counter <= -effects->fx7ParamC) effects->fx7Counter = 2 * effects->fx7Period;
+    if (StepDown(effects->fx7Counter) <= -int64_t{effects->fx7ParamC}) effects->fx7Counter = Twice(effects->fx7Period);
   }
   if (effects->fx8Period > 0) {
-    if (--effects->fx8Counter == 0) StepPattern();
+    if (StepDown(effects->fx8Counter) == 0) StepPattern();
   }
   effects->fx11Active = true;
   if (effects->fx11Left > 0) {

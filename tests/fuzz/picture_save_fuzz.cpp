@@ -3,7 +3,8 @@
 // the live list (graphics loaded, kept filters applied) and whether its
 // texts are UTF-8; the rest is the section. No read may crash or run past
 // the data, and a section that reads back is written and read again to the
-// same bytes; one read into the live list has a picture range shown over it.
+// same bytes; one read into the live list has a picture range shown over it
+// and is stepped and laid out for a few frames.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -37,6 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ShowPictures(first, last, "<SQUARE>", PictureShowArgs{}, true);
     for (size_t i = 1; i < list.pictures.size(); ++i)
       if (list.pictures[i - 1].number >= list.pictures[i].number) std::abort();
+  }
+  if (read && live) {
+    // A loaded game steps and lays out its pictures every frame, from
+    // whatever counts and effect states the save gave them (with no kit
+    // installed, a draw stops once the geometry is made).
+    for (int frame = 0; frame < 3; ++frame) {
+      UpdatePictures();
+      for (int32_t layer = -2; layer <= 1; ++layer) DrawPictureLayer(layer);
+    }
   }
   if (read && g_saveVersion == SAVE_VERSION_WRITTEN && g_saveUtf8 == 1) {
     g_saveCursor.StartWriting(false);

@@ -3,6 +3,10 @@
 // their copies released again.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <functional>
+
 #include "picture/picture_draw_geometry.h"
 #include "picture_fixture.h"
 
@@ -176,6 +180,63 @@ TEST_F(PictureEffectsTest, FiltersLeaveShapesAndTextsAlone) {
   Picture(1).ApplyEffect(24, 0, 0, 0, 0);
   EXPECT_TRUE(Picture(1).filterOps.empty());
   EXPECT_EQ(Picture(1).filterGraph, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Effect periods and counters come from commands and saves and may be any
+// int32: a frame's step stops at the end of the range instead of wrapping.
+TEST_F(PictureEffectsTest, CountersAtTheEndsOfTheRangeStepWithoutWrapping) {
+  constexpr int32_t kHuge = 1'500'000'000;
+  const struct {
+    const char* name;
+    std::function<void(PictureEffectState&)> set;
+    std::function<int32_t(const PictureEffectState&)> read;
+    int32_t expected;
+  } cases[] = {
+      {"a shake's next swing", [](PictureEffectState& e) { e.fx3State = 1, e.fx3Period = kHuge, e.fx3Counter = 1; },
+       [](const PictureEffectState& e) { return e.fx3Counter; }, INT32_MAX},
+      {"a breath's next round", [](PictureEffectState& e) { e.fx7Period = kHuge, e.fx7Counter = 0; },
+       [](const PictureEffectState& e) { return e.fx7Counter; }, INT32_MAX},
+      {"a pattern counter at the bottom", [](PictureEffectState& e) { e.fx8Period = 5, e.fx8Counter = INT32_MIN; },
+       [](const PictureEffectState& e) { return e.fx8Counter; }, INT32_MIN},
+      {"a pattern walking down from the top",
+       [](PictureEffectState& e) {
+         e.fx8Period = 1, e.fx8Counter = 1, e.fx8Mode = 2;
+         e.fx8From = INT32_MAX, e.fx8To = INT32_MIN, e.fx8Current = INT32_MAX;
+       },
+       [](const PictureEffectState& e) { return e.fx8Current; }, INT32_MAX - 1},
+  };
+  for (const auto& c : cases) {
+    Vizu_Picture& p = Show(1);
+    c.set(*p.effects);
+    p.Update();
+    EXPECT_EQ(c.read(p.effects.Read()), c.expected) << c.name;
+    g_pictureList.Clear(true);
+  }
+}
+
+// A box zoomed past the 64-bit integers' reach (a zoom effect on a zoom
+// near the top of the range) keeps its left edge where the anchor puts it.
+TEST_F(PictureEffectsTest, AZoomPastTheIntegersKeepsTheBoxWhereItsAnchorPutsIt) {
+  Vizu_Picture& p = Show(1);
+  p.anchor = p.anchorFrom = 3;  // the top-right corner at (x, y)
+  p.zoomX = p.zoomXFrom = INT32_MAX;
+  // A zoom change a save left far past its end: 0 % from INT32_MAX %, with
+  // INT32_MAX of its one frame left.
+  p.effects->fx12TargetA = 0;
+  p.effects->fx12OriginA = INT32_MAX;
+  p.effects->fx12TargetB = p.effects->fx12OriginB = 100;
+  p.effects->fx12Left = INT32_MAX;
+  p.effects->fx12Total = 1;
+  p.effects->fx12Active = true;
+  PictureGeometry g;
+  ComputePictureGeometry(p, g);
+  const double zoom = INT32_MAX * (2147483647.0 * INT32_MAX / 100);
+  ASSERT_GT(8 * zoom / 100, 1e19);
+  EXPECT_DOUBLE_EQ(g.left, -std::trunc(8 * zoom / 100));
 }
 
 }  // namespace
