@@ -179,19 +179,26 @@ class PictureDrawer {
   void DrawGradient(int x1, int y1, int x2, int y2) {
     const int64_t n = p_.shapeParam;
     const auto digit = [&](int64_t mod, int64_t div) { return static_cast<int>(std::clamp((n % mod) / div * 29, int64_t{0}, int64_t{255})); };
-    const std::array<int, 3> start = {digit(1000000, 100000), digit(100000, 10000), digit(10000, 1000)};
-    const std::array<int, 3> end = {digit(1000, 100), digit(100, 10), digit(10, 1)};
-    const int s = std::max(1, g_screenScale);
+    const std::array<int, 3> startColour = {digit(1000000, 100000), digit(100000, 10000), digit(10000, 1000)};
+    const std::array<int, 3> endColour = {digit(1000, 100), digit(100, 10), digit(10, 1)};
+    const int64_t s = std::max(1, g_screenScale);
     const bool across = p_.shape == PICTURE_SHAPE_GRADIENT_X;
-    const int k = (across ? std::abs(x2 - x1) : std::abs(y2 - y1)) / s;
-    for (int i = 0; i < k; ++i) {
+    const int64_t from = across ? x1 : y1;
+    const int64_t k = std::abs(int64_t{across ? x2 : y2} - from) / s;
+    // Strip i covers from + i x s to one strip further; only the strips on
+    // the screen are drawn, however far a zoom stretches the gradient.
+    const int64_t screen = across ? g_screenWidth : g_screenHeight;  // in the kit's pixels
+    const int64_t first = std::max<int64_t>(0, -from / s - 1);
+    const int64_t past = std::min<int64_t>(k, (screen - from) / s + 1);
+    for (int64_t i = first; i < past; ++i) {
       std::array<int, 3> c{};
-      for (size_t ch = 0; ch < 3; ++ch) c[ch] = start[ch] - (start[ch] - end[ch]) * i / k;
+      for (size_t ch = 0; ch < 3; ++ch) c[ch] = static_cast<int>(startColour[ch] - (startColour[ch] - endColour[ch]) * i / k);
       const uint32_t colour = platform::Renderer::Colour(c[0], c[1], c[2]);
+      const int at = static_cast<int>(from + i * s);
       if (across) {
-        r_.DrawBox(x1 + i * s, y1, x1 + i * s + s, y2, colour, true);
+        r_.DrawBox(at, y1, at + static_cast<int>(s), y2, colour, true);
       } else {
-        r_.DrawBox(x1, y1 + i * s, x2, y1 + i * s + s, colour, true);
+        r_.DrawBox(x1, at, x2, at + static_cast<int>(s), colour, true);
       }
     }
   }

@@ -347,3 +347,27 @@ TEST_F(PictureDrawTest, ShapesDrawInWhiteThroughTheBrightness) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gradient is drawn in strips of one pixel, each its own step of the
+// colour; a gradient stretched far past the screen draws the strips that
+// are on it, each in its step. Here red falls from 255 (9 x 29, held) to 0
+// over 2,000,000 strips beginning 1,000,000 pixels left of the screen.
+TEST_F(PictureDrawTest, AGradientFarWiderThanTheScreenDrawsTheStripsOnIt) {
+  PictureShowArgs args;
+  args.divX = 2'000'000;
+  args.divY = 10;
+  args.x = -1'000'000;
+  ShowPictures(1, 1, "<GRADX-900-000>", args, true);
+  Vizu_Picture& p = g_pictureList.pictures.back();
+  ClearScreen();
+  p.Draw(true);
+  for (const int x : {0, 5, 15}) {
+    const int64_t strip = 1'000'000 + x;
+    const uint32_t red = static_cast<uint32_t>(255 - 255 * strip / 2'000'000);
+    EXPECT_EQ(Rgb(Screen(x, 5)), red << 16) << x;
+  }
+}
+
+}  // namespace
