@@ -36,6 +36,18 @@ int Trunc(double v) {
   return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
 }
 
+// The point halfway between two kit coordinates, and half their distance:
+// in 64 bits, since both may sit at the ends of the int range.
+int Midway(int a, int b) { return static_cast<int>((int64_t{a} + b) / 2); }
+int HalfApart(int a, int b) { return static_cast<int>(std::abs(int64_t{b} - a) / 2); }
+
+// Half of what is left of `span` pixels after whole pairs of `cell`-pixel
+// tiles, cut toward zero as the tiling's offset wants it.
+double HalfOfTheRest(double span, int cell) {
+  const double rest = std::fmod(std::trunc(span), 2.0 * std::max(1, cell));
+  return rest == rest ? std::trunc(rest / 2) : 0;
+}
+
 // The kit calls of one pass (step 16), shared by both passes.
 class PictureDrawer {
  public:
@@ -132,9 +144,8 @@ class PictureDrawer {
       stretch(4, l + cw, t + ch, rt - cw, b - ch);
       return;
     }
-    const int icw = std::max(1, p_.cellWidth), ich = std::max(1, p_.cellHeight);
-    const double offY = (static_cast<int>(b - t - ch) % (2 * ich)) / 2;
-    const double offX = (static_cast<int>(rt - l - cw) % (2 * icw)) / 2;
+    const double offY = HalfOfTheRest(b - t - ch, p_.cellHeight);
+    const double offX = HalfOfTheRest(rt - l - cw, p_.cellWidth);
     const double s = g_screenScale;
     const auto tile = [&](size_t i, double x1, double y1, double x2, double y2, double ox, double oy, double angle) {
       r_.DrawTiled(S(x1), S(y1), S(x2), S(y2), ox, oy, s, angle, piece(i), true);
@@ -157,7 +168,7 @@ class PictureDrawer {
       case PICTURE_SHAPE_SQUARE: r_.DrawBox(x1, y1, x2, y2, white, filled); break;
       case PICTURE_SHAPE_LINE: r_.DrawLine(x1, y1, x2, y2, white, p_.shapeFilled); break;
       case PICTURE_SHAPE_CIRCLE:
-        r_.DrawOval((x1 + x2) / 2, (y1 + y2) / 2, std::abs(x2 - x1) / 2, std::abs(y2 - y1) / 2, white, filled, 1);
+        r_.DrawOval(Midway(x1, x2), Midway(y1, y2), HalfApart(x1, x2), HalfApart(y1, y2), white, filled, 1);
         break;
       case PICTURE_SHAPE_TRIANGLE: DrawTriangle(x1, y1, x2, y2, white, filled); break;
       case PICTURE_SHAPE_GRADIENT_X:
@@ -168,10 +179,10 @@ class PictureDrawer {
 
   void DrawTriangle(int x1, int y1, int x2, int y2, uint32_t white, bool filled) {
     switch (p_.shapeParam) {
-      case 1: r_.DrawTriangle(x1, y1, x2, y1, (x1 + x2) / 2, y2, white, filled); break;
-      case 2: r_.DrawTriangle(x2, y1, x2, y2, x1, (y1 + y2) / 2, white, filled); break;
-      case 3: r_.DrawTriangle(x1, y1, x1, y2, x2, (y1 + y2) / 2, white, filled); break;
-      case 4: r_.DrawTriangle(x1, y2, x2, y2, (x1 + x2) / 2, y1, white, filled); break;
+      case 1: r_.DrawTriangle(x1, y1, x2, y1, Midway(x1, x2), y2, white, filled); break;
+      case 2: r_.DrawTriangle(x2, y1, x2, y2, x1, Midway(y1, y2), white, filled); break;
+      case 3: r_.DrawTriangle(x1, y1, x1, y2, x2, Midway(y1, y2), white, filled); break;
+      case 4: r_.DrawTriangle(x1, y2, x2, y2, Midway(x1, x2), y1, white, filled); break;
       default: break;
     }
   }
@@ -248,7 +259,9 @@ void Vizu_Picture::Draw(bool draw) {
   std::array<int, 3> first{};
   bool brighten = false;
   for (size_t c = 0; c < 3; ++c) {
-    const int v = std::min(255, 255 + g.color[c] + g.colorOffset[c]);
+    // The kit holds a brightness to 0..255; held here first, a colour far
+    // below -255 cannot overflow the scaling.
+    const int v = std::clamp(255 + g.color[c] + g.colorOffset[c], 0, 255);
     first[c] = v * base[c] / 255;
     if (int64_t{color[c]} + g.colorOffset[c] > 0 || int64_t{colorFrom[c]} + g.colorOffset[c] > 0) brighten = true;
   }

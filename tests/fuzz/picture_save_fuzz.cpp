@@ -4,7 +4,7 @@
 // texts are UTF-8; the rest is the section. No read may crash or run past
 // the data, and a section that reads back is written and read again to the
 // same bytes; one read into the live list has a picture range shown over it
-// and is stepped and laid out for a few frames.
+// and is stepped and drawn for a few frames.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -13,11 +13,20 @@
 #include "fake_image_host.h"
 #include "fuzz_support.h"
 #include "picture/pictures.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
+#include "state/startup_globals.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     InstallErrorReportHost(std::make_unique<SilentReportHost>());
     InstallPictureHost(std::make_unique<FakeImageHost>());
+    // The pictures are drawn on a 640 x 480 screen; the host's images are
+    // none of the kit's, so only shapes and gradients reach its pixels.
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+    std::atexit([] { platform::RemoveKit(); });
     return true;
   }();
   (void)ready;
@@ -40,9 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (list.pictures[i - 1].number >= list.pictures[i].number) std::abort();
   }
   if (read && live) {
-    // A loaded game steps and lays out its pictures every frame, from
-    // whatever counts and effect states the save gave them (with no kit
-    // installed, a draw stops once the geometry is made).
+    // A loaded game steps and draws its pictures every frame, from
+    // whatever counts and effect states the save gave them.
     for (int frame = 0; frame < 3; ++frame) {
       UpdatePictures();
       for (int32_t layer = -2; layer <= 1; ++layer) DrawPictureLayer(layer);

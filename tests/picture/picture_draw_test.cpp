@@ -331,6 +331,70 @@ TEST_F(PictureDrawTest, EffectSeventeenOfOneFrameAddsNothing) {
   EXPECT_EQ(g.colorOffset, (std::array<int32_t, 3>{0, 0, 0}));
 }
 
+// A colour far below -255 darkens to black like -255 does, with no
+// overflow on the way (the save and the commands leave a colour unbounded).
+TEST_F(PictureDrawTest, AColourFarBelowTheRangeDarkensToBlack) {
+  Vizu_Picture& p = Show(1, 0, 0);
+  p.color = p.colorFrom = {-1'000'000'000, 0, 0};
+  ClearScreen();
+  p.Draw(true);
+  EXPECT_EQ(Rgb(Screen(2, 2)), 0x00ffffu);
+}
+
+// A shape or window whose box runs past the kit's coordinate range is drawn
+// where its box is: a triangle's apex or an oval's centre between two
+// corners near the end of the range is taken without overflow (the
+// sanitizer build sees one), and the middle of a window wider than the
+// range is tiled from where its offset puts it.
+TEST_F(PictureDrawTest, ShapesAndWindowsPastTheKitRangeStayInTheirBox) {
+  struct Case {
+    const char* name;
+    int32_t x, y, divX, divY;
+  };
+  for (const auto& c : {Case{"<TRI-DOWN>", 1'200'000'000, 0, 2'000'000'000, 100},
+                        Case{"<TRI-RIGHT>", 0, 1'200'000'000, 100, 2'000'000'000},
+                        Case{"<CIRCLE>", 1'200'000'000, 1'200'000'000, 2'000'000'000, 2'000'000'000}}) {
+    PictureShowArgs args;
+    args.x = c.x;
+    args.y = c.y;
+    args.divX = c.divX;
+    args.divY = c.divY;
+    ShowPictures(1, 1, c.name, args, true);
+    ClearScreen();
+    g_pictureList.pictures.back().Draw(true);
+    for (const int at : {0, 5, 50, 90, 99})
+      EXPECT_EQ(Rgb(Screen(at, at)), 0u) << c.name << " at " << at;
+  }
+  // A skin of 16-pixel pieces whose columns are white in the left half of
+  // each piece: where the middle's tiling starts shows on the screen.
+  render_testing::PngLayout skin;
+  skin.width = skin.height = 48;
+  skin.colourType = 6;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const uint8_t v = x % 16 < 8 ? 255 : 0;
+      skin.samples.insert(skin.samples.end(), {v, v, v, 255});
+    }
+  }
+  WriteFile("Data/skin.png", render_testing::EncodePng(skin));
+  PictureShowArgs args;
+  args.x = -1'500'000'000;
+  args.y = -1'500'000'000;
+  args.divX = 2'000'000'000;
+  args.divY = 2'000'000'000;
+  ShowPictures(2, 2, "skin.png", args, true);
+  Vizu_Picture& window = g_pictureList.pictures.back();
+  window.zoomX = window.zoomXFrom = window.zoomY = window.zoomYFrom = 200;
+  window.windowDrawMode = true;  // edges and middle tiled
+  ClearScreen();
+  window.Draw(true);
+  // The middle runs 4e9 - 16 pixels from x = -1.5e9 + 16: its tiles are
+  // moved 8 pixels (half of what is left after whole pairs of tiles), so
+  // the screen's first column is 8 pixels into a tile.
+  for (const auto& [x, colour] : {std::pair{2, 0u}, {6, 0u}, {10, 0xffffffu}, {14, 0xffffffu}, {18, 0u}})
+    EXPECT_EQ(Rgb(Screen(x, 240)), colour) << x;
+}
+
 TEST_F(PictureDrawTest, ShapesDrawInWhiteThroughTheBrightness) {
   PictureShowArgs args;
   args.divX = 10;

@@ -61,6 +61,17 @@ void SetTransform(pixman_image_t* image, const Affine& targetToSource, Sampling 
   pixman_image_set_repeat(image, repeat);
 }
 
+// A repeating pattern looks the same moved by whole periods: the map moved
+// so that the area's corner falls in the source's first period, since the
+// fixed-point transform holds source positions only up to 2^15 (a pattern
+// laid from a corner far off the screen lands far into the source).
+Affine WithinOnePeriod(const Affine& targetToSource, const PixelRect& area, const Surface& source) {
+  const Affine atCorner = targetToSource.After(Affine::Translate(area.left, area.top));
+  const double width = source.width, height = source.height;
+  const double shiftX = std::floor(atCorner.tx / width) * width, shiftY = std::floor(atCorner.ty / height) * height;
+  return Affine::Translate(-shiftX, -shiftY).After(targetToSource);
+}
+
 // Whole pixels of a coordinate, kept far from int overflow.
 int ClampToInt(double v) { return static_cast<int>(std::clamp(v, -1.0e8, 1.0e8)); }
 
@@ -350,15 +361,15 @@ PixelRect Compositor::DrawImageTiled(const Surface& target, const Surface& sourc
   const PixelRect area = wanted.Intersect({0, 0, target.width, target.height});
   if (area.empty() || plan.nothing) return {};
   MaskGuard guard(*this, target, area);
+  const Affine map = WithinOnePeriod(targetToSource, area, source);
   if (plan.pixman) {
     PixmanRef src(WrapSurface(source, plan.opaqueSource));
-    SetTransform(src.get(), targetToSource.After(Affine::Translate(area.left, area.top)), state.sampling,
-                 PIXMAN_REPEAT_NORMAL);
+    SetTransform(src.get(), map.After(Affine::Translate(area.left, area.top)), state.sampling, PIXMAN_REPEAT_NORMAL);
     PixmanComposite(plan, src.get(), 0, 0, target, area, true);
     return area;
   }
   const Surface resampled =
-      Resample(source, plan.opaqueSource, targetToSource, area, state.sampling, PIXMAN_REPEAT_NORMAL, scratch_);
+      Resample(source, plan.opaqueSource, map, area, state.sampling, PIXMAN_REPEAT_NORMAL, scratch_);
   BlendSurface(plan, resampled, target, area);
   return area;
 }

@@ -10,7 +10,12 @@ namespace platform {
 void FixedEntries(const Affine& m, int32_t out[2][3]) {
   const double entries[2][3] = {{m.xx, m.xy, m.tx}, {m.yx, m.yy, m.ty}};
   for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < 3; ++c) out[r][c] = pixman_double_to_fixed(entries[r][c]);
+    for (int c = 0; c < 3; ++c) {
+      // 16.16 holds up to 2^15: an entry past it is held at the end rather
+      // than cast out of range (NaN counts as 0).
+      const double e = entries[r][c];
+      out[r][c] = e == e ? pixman_double_to_fixed(std::clamp(e, -32768.0, 32767.99998)) : 0;
+    }
   }
 }
 

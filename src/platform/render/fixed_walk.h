@@ -19,7 +19,7 @@ struct FixedRowWalk {
 };
 
 // The map's six entries in 16.16 fixed point, as a pixman transform holds
-// them (row-major: xx xy tx / yx yy ty).
+// them (row-major: xx xy tx / yx yy ty), each held to what 16.16 holds.
 void FixedEntries(const Affine& m, int32_t out[2][3]);
 
 // The fixed-point walk over the pixels of one draw's target area.
