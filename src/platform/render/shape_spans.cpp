@@ -71,7 +71,7 @@ std::vector<Span> LineSpans(int x1, int y1, int x2, int y2, int thickness, const
   if (dx == 0 && dy == 0) return spans;
   if (thickness > 1) {
     // A rectangle about the line through the pixel centres, as two triangles.
-    const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
     const double nx = -dy / length * thickness / 2.0, ny = dx / length * thickness / 2.0;
     const PointF p{x1 + 0.5, y1 + 0.5}, q{x2 + 0.5, y2 + 0.5};
     const PointF c1{p.x + nx, p.y + ny}, c2{q.x + nx, q.y + ny}, c3{q.x - nx, q.y - ny}, c4{p.x - nx, p.y - ny};

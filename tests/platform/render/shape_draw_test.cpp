@@ -58,6 +58,13 @@ TEST_F(ShapeTest, ThickLinesAreCentredRectangles) {
   EXPECT_TRUE(Lit(4, 8));
   EXPECT_TRUE(Lit(19, 11));
   EXPECT_FALSE(Lit(4, 12));
+  // One from end to end of the coordinate range: its length is taken
+  // without overflow.
+  renderer.Clear();
+  renderer.DrawLine(INT32_MIN, 10, INT32_MAX, 10, white, 4);
+  EXPECT_EQ(CountLit(), 32 * 4);
+  EXPECT_TRUE(Lit(0, 8));
+  EXPECT_TRUE(Lit(31, 11));
 }
 
 TEST_F(ShapeTest, OvalsAreSymmetricAndOutlinesAreRings) {
