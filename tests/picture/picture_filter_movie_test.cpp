@@ -48,6 +48,8 @@ TEST_F(PictureFilterTest, EachFilterIsTheKitFilterWithItsParameters) {
       {"blur 7: still width 8, strength 560", 23, 7, 0, 0, 0, 1, [](auto& r, int i) { r.FilterBlur(i, 8, 560); }},
       {"blur 8: width 16, strength 720", 23, 8, 0, 0, 0, 1, [](auto& r, int i) { r.FilterBlur(i, 16, 720); }},
       {"blur 20: width 32, strength 3360", 23, 20, 0, 0, 0, 1, [](auto& r, int i) { r.FilterBlur(i, 32, 3360); }},
+      {"blur at the int's end: strength held there", 23, INT32_MAX, 0, 0, 0, 1,
+       [](auto& r, int i) { r.FilterBlur(i, 32, INT32_MAX); }},
       {"invert", 24, 0, 0, 0, 0, 1, [](auto& r, int i) { r.FilterInvert(i); }},
       {"levels: output maximum 255 at step 2 is 127", 26, 10, 240, 20, 255, 2,
        [](auto& r, int i) { r.FilterLevels(i, 10, 240, 100, 20, 127); }},

@@ -93,9 +93,11 @@ std::vector<Span> LineSpans(int x1, int y1, int x2, int y2, int thickness, const
   lastStep = std::min<int64_t>(lastStep, steps - 1);
   for (int64_t i = firstStep; i <= lastStep; ++i) {
     const int64_t major = major0 + i * majorStep;
-    // Rounded minor coordinate: minor0 + i * minorDelta / steps.
-    const int64_t num = 2 * i * minorDelta + steps;
-    const int64_t minor = minor0 + (num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps)));
+    // Rounded minor coordinate: minor0 + i * minorDelta / steps, the
+    // product in 128 bits (both factors reach 2^32).
+    const __int128 num = __int128{2} * i * minorDelta + steps;
+    const int64_t minor =
+        minor0 + static_cast<int64_t>(num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps)));
     const int64_t x = alongX ? major : minor, y = alongX ? minor : major;
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) continue;
     spans.push_back({static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1});

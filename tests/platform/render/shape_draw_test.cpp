@@ -113,6 +113,10 @@ TEST_F(ShapeTest, HugeAndDegenerateShapesAreCheap) {
   renderer.DrawLine(-1000000000, 5, 1000000000, 5, white);
   EXPECT_EQ(CountLit(), 32);
   renderer.Clear();
+  renderer.DrawLine(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, white);  // the diagonal, end to end
+  EXPECT_EQ(CountLit(), 24);
+  for (int i = 0; i < 24; ++i) EXPECT_TRUE(Lit(i, i)) << i;
+  renderer.Clear();
   renderer.DrawBox(-2000000000, -2000000000, 2000000000, 2000000000, white, false);
   EXPECT_EQ(CountLit(), 0);  // its border is far outside
   renderer.DrawOval(5, 5, -1, 3, white, true);
