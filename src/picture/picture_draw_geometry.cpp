@@ -192,10 +192,7 @@ bool ComputePictureGeometry(Vizu_Picture& p, PictureGeometry& g) {
     p.zoomXFrom = p.zoomX;
     p.zoomYFrom = p.zoomY;
     p.angleFrom = p.angle;
-    if (p.freeCorners.Made()) {
-      p.freeCorners->cornerXFrom = p.freeCorners->cornerX;
-      p.freeCorners->cornerYFrom = p.freeCorners->cornerY;
-    }
+    if (p.freeCorners.Made()) p.freeCorners->OriginsAtTargets();
   }
   double x = std::trunc(p.x), xFrom = std::trunc(p.xFrom), y = std::trunc(p.y), yFrom = std::trunc(p.yFrom);
   std::array<double, 4> cX{}, cXFrom{}, cY{}, cYFrom{};

@@ -41,10 +41,7 @@ void Vizu_Picture::TakeMoveOrigins(int32_t left, bool cornersToo) {
     zoomYFrom = zoomY;
     angleFrom = angle;
     colorFrom = color;
-    if (cornersToo) {
-      freeCorners->cornerXFrom = freeCorners->cornerX;
-      freeCorners->cornerYFrom = freeCorners->cornerY;
-    }
+    if (cornersToo) freeCorners->OriginsAtTargets();
     return;
   }
   xFrom = std::trunc(Between(x, xFrom, left, total));
@@ -54,12 +51,7 @@ void Vizu_Picture::TakeMoveOrigins(int32_t left, bool cornersToo) {
   opacityFrom = IntegerBetween(opacity, opacityFrom, left, total);
   angleFrom = IntegerBetween(angle, angleFrom, left, total);
   for (size_t c = 0; c < 3; ++c) colorFrom[c] = IntegerBetween(color[c], colorFrom[c], left, total);
-  if (cornersToo) {
-    for (size_t i = 0; i < 4; ++i) {
-      freeCorners->cornerXFrom[i] = std::trunc(Between(freeCorners->cornerX[i], freeCorners->cornerXFrom[i], left, total));
-      freeCorners->cornerYFrom[i] = std::trunc(Between(freeCorners->cornerY[i], freeCorners->cornerYFrom[i], left, total));
-    }
-  }
+  if (cornersToo) freeCorners->OriginsAtCurrent(left, total);
 }
 
 void Vizu_Picture::SetMoveTargets(int32_t newPattern, int32_t newOpacity, int32_t flags, int32_t newZoomX,
@@ -95,13 +87,10 @@ void Vizu_Picture::Move(int32_t newX, int32_t newY, int32_t newPattern, int32_t 
   } else {
     double dx = newX, dy = newY;
     if (!relative) {
-      dx = newX - std::trunc((freeCorners->cornerXFrom[0] + freeCorners->cornerXFrom[1] + freeCorners->cornerXFrom[2] + freeCorners->cornerXFrom[3]) * 0.25);
-      dy = newY - std::trunc((freeCorners->cornerYFrom[0] + freeCorners->cornerYFrom[1] + freeCorners->cornerYFrom[2] + freeCorners->cornerYFrom[3]) * 0.25);
+      dx = newX - std::trunc(freeCorners->OriginMeanX());
+      dy = newY - std::trunc(freeCorners->OriginMeanY());
     }
-    for (size_t i = 0; i < 4; ++i) {
-      freeCorners->cornerX[i] = freeCorners->cornerXFrom[i] + dx;
-      freeCorners->cornerY[i] = freeCorners->cornerYFrom[i] + dy;
-    }
+    freeCorners->TargetsAtOriginsPlus(dx, dy);
   }
   KeepZoomsTogether(newZoomX, newZoomY);
   SetMoveTargets(newPattern, newOpacity, flags, newZoomX, newZoomY, newAngle, colorWord);
@@ -151,8 +140,7 @@ void Vizu_Picture::MoveFreeTransform(const std::array<int32_t, 8>& corners, int3
   if (!wasFree) {
     drawnBounds = OnScreenRectangle();
     const auto [l, r, t, b] = drawnBounds;
-    freeCorners->cornerX = freeCorners->cornerXFrom = {l, r, l, r};
-    freeCorners->cornerY = freeCorners->cornerYFrom = {t, t, b, b};
+    freeCorners->OnBox(l, r, t, b);
   }
   const int32_t left = FramesLeftAfterThisFrame();
   const double keepX = x, keepXFrom = xFrom, keepY = y, keepYFrom = yFrom;
@@ -162,10 +150,7 @@ void Vizu_Picture::MoveFreeTransform(const std::array<int32_t, 8>& corners, int3
   y = keepY;
   yFrom = keepYFrom;
   anchorFrom = static_cast<int16_t>(anchor);
-  for (size_t i = 0; i < 4; ++i) {
-    freeCorners->cornerX[i] = corners[2 * i] + (relative ? freeCorners->cornerXFrom[i] : 0);
-    freeCorners->cornerY[i] = corners[2 * i + 1] + (relative ? freeCorners->cornerYFrom[i] : 0);
-  }
+  freeCorners->TargetsAt(corners, relative);
   KeepZoomsTogether(newZoomX, newZoomY);
   SetMoveTargets(newPattern, newOpacity, flags, newZoomX, newZoomY, newAngle, colorWord);
   if (ReportPatternTooLarge()) return;

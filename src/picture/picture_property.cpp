@@ -95,6 +95,7 @@ int32_t Vizu_Picture::GetProperty(int32_t property) {
   PictureHost& host = ThePictureHost();
   const int32_t sx = followsScroll ? host.DisplayOriginX() / 4 : 0;
   const int32_t sy = followsScroll ? host.DisplayOriginY() / 4 : 0;
+  const PictureCorners& corners = freeCorners.Read();
   const auto cornerSum = [&](const std::array<double, 4>& target, const std::array<double, 4>& origin) {
     double sum = 0;
     for (size_t i = 0; i < 4; ++i) sum = std::trunc(sum + between(target[i], origin[i]));
@@ -104,10 +105,10 @@ int32_t Vizu_Picture::GetProperty(int32_t property) {
                           int32_t scroll) { return freeTransform ? Trunc(between(target[i], origin[i]) - scroll) : -1; };
   switch (property) {
     case 0:
-      if (freeTransform) return cornerSum(freeCorners.Read().cornerX, freeCorners.Read().cornerXFrom) + drawOffsetX - sx;
+      if (freeTransform) return cornerSum(corners.cornerX, corners.cornerXFrom) + drawOffsetX - sx;
       return Trunc(between(x, xFrom) - sx + drawOffsetX);
     case 1:
-      if (freeTransform) return cornerSum(freeCorners.Read().cornerY, freeCorners.Read().cornerYFrom) + drawOffsetY - sy;
+      if (freeTransform) return cornerSum(corners.cornerY, corners.cornerYFrom) + drawOffsetY - sy;
       return Trunc(between(y, yFrom) - sy + drawOffsetY);
     case 2: return isWindow ? Trunc(divX * zoomX / 100) : cellWidth;
     case 3: return isWindow ? Trunc(divY * zoomY / 100) : cellHeight;
@@ -131,9 +132,9 @@ int32_t Vizu_Picture::GetProperty(int32_t property) {
     case 11: return Trunc(between(zoomX, zoomXFrom));
     case 12: return Trunc(between(zoomY, zoomYFrom));
     case 13: case 15: case 17: case 19:
-      return corner(freeCorners.Read().cornerX, freeCorners.Read().cornerXFrom, static_cast<size_t>((property - 13) / 2), sx);
+      return corner(corners.cornerX, corners.cornerXFrom, static_cast<size_t>((property - 13) / 2), sx);
     case 14: case 16: case 18: case 20:
-      return corner(freeCorners.Read().cornerY, freeCorners.Read().cornerYFrom, static_cast<size_t>((property - 14) / 2), sy);
+      return corner(corners.cornerY, corners.cornerYFrom, static_cast<size_t>((property - 14) / 2), sy);
     case 21: {
       const int64_t position = host.MoviePosition(graph);
       const int64_t length = GetProperty(22);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "picture/made_on_use.h"
+#include "picture/picture_corners.h"
 #include "picture/picture_effect_state.h"
 #include "text/text_block.h"
 
@@ -67,18 +68,6 @@ inline constexpr int32_t PICTURE_FLAG_WINDOW_DRAW_MODE = 0x200;
 void PictureAnchorOffset(int32_t anchor, double w, double h, double& dx, double& dy);
 // The three colour offsets -255..255 of a packed colour word of percentages.
 std::array<int32_t, 3> DecodePictureColor(int32_t colorWord);
-
-// The four corners of a four-corner picture (top-left, top-right,
-// bottom-left, bottom-right) with their origins, and where its last draw put
-// them on screen (the four x, then the four y). Only pictures shown or moved
-// by corners use them; a record keeps them out of line.
-struct PictureCorners {
-  std::array<double, 4> cornerX = {0, 0, 0, 0};
-  std::array<double, 4> cornerXFrom = {0, 0, 0, 0};
-  std::array<double, 4> cornerY = {0, 0, 0, 0};
-  std::array<double, 4> cornerYFrom = {0, 0, 0, 0};
-  std::array<double, 8> drawnCorners = {0, 0, 0, 0, 0, 0, 0, 0};
-};
 
 // The commands queued with a delay on a picture: two lists of one entry per
 // command, in the order queued. An entry of `delayQueue` holds the frames

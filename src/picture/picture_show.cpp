@@ -207,20 +207,9 @@ bool Vizu_Picture::LoadForShow(const PictureShowArgs& a, std::string& shown) {
 
 void Vizu_Picture::LeaveFreeTransform() {
   freeTransform = false;
-  double sumX = 0, sumY = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    if (framesLeft < 1) {
-      freeCorners->cornerXFrom[i] = freeCorners->cornerX[i];
-      freeCorners->cornerYFrom[i] = freeCorners->cornerY[i];
-    } else {
-      freeCorners->cornerXFrom[i] = std::trunc(Between(freeCorners->cornerX[i], freeCorners->cornerXFrom[i], framesLeft, framesTotal));
-      freeCorners->cornerYFrom[i] = std::trunc(Between(freeCorners->cornerY[i], freeCorners->cornerYFrom[i], framesLeft, framesTotal));
-    }
-    sumX += freeCorners->cornerXFrom[i];
-    sumY += freeCorners->cornerYFrom[i];
-  }
-  x = xFrom = sumX / 4;
-  y = yFrom = sumY / 4;
+  freeCorners->OriginsAtCurrent(framesLeft, framesTotal);
+  x = xFrom = freeCorners->OriginMeanX();
+  y = yFrom = freeCorners->OriginMeanY();
 }
 
 void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
@@ -270,31 +259,16 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
   framesLeft = left;
   const bool keepColor = (a.color & PICTURE_COLOR_KEEP_BIT) != 0;
   if (freeTransform) {
-    if (left < 1) {
-      freeCorners->cornerXFrom = freeCorners->cornerX;
-      freeCorners->cornerYFrom = freeCorners->cornerY;
-    } else {
-      for (size_t i = 0; i < 4; ++i) {
-        freeCorners->cornerXFrom[i] = std::trunc(Between(freeCorners->cornerX[i], freeCorners->cornerXFrom[i], left, framesTotal));
-        freeCorners->cornerYFrom[i] = std::trunc(Between(freeCorners->cornerY[i], freeCorners->cornerYFrom[i], left, framesTotal));
-      }
-    }
+    freeCorners->OriginsAtCurrent(left, framesTotal);
     const int32_t opacityBefore = opacityFrom;
     TakeCurrentAsOrigins(left);
     if (left >= 1) opacityFrom = opacityBefore;
     anchorFrom = static_cast<int16_t>(anchor);
     if (a.relative) {
-      for (size_t i = 0; i < 4; ++i) {
-        freeCorners->cornerX[i] = freeCorners->cornerXFrom[i] + px;
-        freeCorners->cornerY[i] = freeCorners->cornerYFrom[i] + py;
-      }
+      freeCorners->TargetsAtOriginsPlus(px, py);
     } else {
-      const double dx = px - std::trunc((freeCorners->cornerXFrom[0] + freeCorners->cornerXFrom[1] + freeCorners->cornerXFrom[2] + freeCorners->cornerXFrom[3]) / 4);
-      const double dy = py - std::trunc((freeCorners->cornerYFrom[0] + freeCorners->cornerYFrom[1] + freeCorners->cornerYFrom[2] + freeCorners->cornerYFrom[3]) / 4);
-      for (size_t i = 0; i < 4; ++i) {
-        freeCorners->cornerX[i] = freeCorners->cornerXFrom[i] + dx;
-        freeCorners->cornerY[i] = freeCorners->cornerYFrom[i] + dy;
-      }
+      freeCorners->TargetsAtOriginsPlus(px - std::trunc(freeCorners->OriginMeanX()),
+                                        py - std::trunc(freeCorners->OriginMeanY()));
     }
   } else {
     const int32_t opacityBefore = opacityFrom;

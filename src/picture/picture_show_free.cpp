@@ -37,8 +37,7 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
     // Targets and origins alike start on the box drawn last, so that a show
     // in mid-move never reads corners that were never set.
     const auto [l, r, t, b] = drawnBounds;
-    freeCorners->cornerX = freeCorners->cornerXFrom = {l, r, l, r};
-    freeCorners->cornerY = freeCorners->cornerYFrom = {t, t, b, b};
+    freeCorners->OnBox(l, r, t, b);
   }
   PictureShowArgs a;
   a.divX = newDivX, a.divY = newDivY, a.pattern = newPattern, a.opacity = newOpacity, a.flags = flags;
@@ -72,24 +71,12 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
 
   const int32_t left = FramesLeftAfterThisFrame();
   framesLeft = left;
-  const int32_t total = std::max(1, framesTotal);
-  if (left >= 1) {
-    for (size_t i = 0; i < 4; ++i) {
-      freeCorners->cornerXFrom[i] = std::trunc(freeCorners->cornerX[i] + (freeCorners->cornerXFrom[i] - freeCorners->cornerX[i]) * left / total);
-      freeCorners->cornerYFrom[i] = std::trunc(freeCorners->cornerY[i] + (freeCorners->cornerYFrom[i] - freeCorners->cornerY[i]) * left / total);
-    }
-  } else {
-    freeCorners->cornerXFrom = freeCorners->cornerX;
-    freeCorners->cornerYFrom = freeCorners->cornerY;
-  }
+  freeCorners->OriginsAtCurrent(left, framesTotal);
   const int32_t opacityBefore = opacityFrom;
   TakeCurrentAsOrigins(left);
   if (left >= 1) opacityFrom = opacityBefore;
   anchorFrom = static_cast<int16_t>(anchor);
-  for (size_t i = 0; i < 4; ++i) {
-    freeCorners->cornerX[i] = c[2 * i] + (relative ? freeCorners->cornerXFrom[i] : 0);
-    freeCorners->cornerY[i] = c[2 * i + 1] + (relative ? freeCorners->cornerYFrom[i] : 0);
-  }
+  freeCorners->TargetsAt(c, relative);
   if (previousGraph != 0) {
     double oldX = 0, oldY = 0, newX = 0, newY = 0;
     PictureAnchorOffset(anchor, cellWidth, cellHeight, oldX, oldY);
@@ -107,8 +94,8 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
     cellWidthFrom = cellWidth;
     cellHeightFrom = cellHeight;
   } else {
-    freeCorners->cornerXFrom = freeCorners->cornerX = {c[0], c[2], c[4], c[6]};
-    freeCorners->cornerYFrom = freeCorners->cornerY = {c[1], c[3], c[5], c[7]};
+    freeCorners->TargetsAt(c, false);
+    freeCorners->OriginsAtTargets();
     opacityFrom = 0;
     angleFrom = newAngle == PICTURE_KEEP ? 0 : newAngle;
     zoomXFrom = zoomX;
