@@ -19,4 +19,6 @@ struct PictureEffectState {
   int32_t fx13Target = 0, fx13Origin = 0, fx13Total = 0, fx13Left = 0;
   int32_t fx14Target = 0, fx14Origin = 0, fx14Total = 0, fx14Left = 0;
   bool fx12Active = false, fx13Active = false, fx11Active = false;
+
+  bool operator==(const PictureEffectState&) const = default;
 };

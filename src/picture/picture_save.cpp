@@ -165,13 +165,17 @@ void Corners(Io& io, Vizu_Picture& p) {
 }
 
 // Fields 16..33, each group under the save version that brought it.
+// The effect state is kept out of line: it is written from a copy, and a
+// read makes it only for a record whose effects are not all at rest (one
+// at rest steps and draws as an absent one does).
 template <typename Io>
 void EffectsAndMovie(Io& io, Vizu_Picture& p) {
+  PictureEffectState fx = p.effects.Read();
   if (io.Has(105)) {
-    for (int32_t* v : {&p.effects->fx1Target, &p.effects->fx1Origin, &p.effects->fx1Left, &p.effects->fx1Total}) io.Int(*v);
-    for (int32_t* v : {&p.effects->fx2TargetA, &p.effects->fx2TargetB, &p.effects->fx2OriginA, &p.effects->fx2OriginB, &p.effects->fx2Left, &p.effects->fx2Total}) io.Int(*v);
-    for (int32_t* v : {&p.effects->fx4TargetA, &p.effects->fx4OriginA, &p.effects->fx4TargetB, &p.effects->fx4OriginB, &p.effects->fx4Left, &p.effects->fx4Total,
-                       &p.effects->fx4TargetC, &p.effects->fx4OriginC})
+    for (int32_t* v : {&fx.fx1Target, &fx.fx1Origin, &fx.fx1Left, &fx.fx1Total}) io.Int(*v);
+    for (int32_t* v : {&fx.fx2TargetA, &fx.fx2TargetB, &fx.fx2OriginA, &fx.fx2OriginB, &fx.fx2Left, &fx.fx2Total}) io.Int(*v);
+    for (int32_t* v : {&fx.fx4TargetA, &fx.fx4OriginA, &fx.fx4TargetB, &fx.fx4OriginB, &fx.fx4Left, &fx.fx4Total,
+                       &fx.fx4TargetC, &fx.fx4OriginC})
       io.Int(*v);
   }
   if (io.Has(107)) io.Flag(p.followsScroll);
@@ -181,13 +185,13 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
     Corners(io, p);
   }
   if (io.Has(115)) {
-    for (int32_t* v : {&p.effects->fx5Value, &p.effects->fx5Period, &p.effects->fx5Phase, &p.effects->fx5Mode}) io.Int(*v);
+    for (int32_t* v : {&fx.fx5Value, &fx.fx5Period, &fx.fx5Phase, &fx.fx5Mode}) io.Int(*v);
   }
   if (io.Has(116)) {
-    for (int32_t* v : {&p.effects->fx7ParamA, &p.effects->fx7ParamB, &p.effects->fx7Counter, &p.effects->fx7Period, &p.effects->fx7ParamC}) io.Int(*v);
+    for (int32_t* v : {&fx.fx7ParamA, &fx.fx7ParamB, &fx.fx7Counter, &fx.fx7Period, &fx.fx7ParamC}) io.Int(*v);
   }
   if (io.Has(117)) {
-    for (int32_t* v : {&p.effects->fx8From, &p.effects->fx8To, &p.effects->fx8Counter, &p.effects->fx8Period, &p.effects->fx8Mode, &p.effects->fx8Current}) io.Int(*v);
+    for (int32_t* v : {&fx.fx8From, &fx.fx8To, &fx.fx8Counter, &fx.fx8Period, &fx.fx8Mode, &fx.fx8Current}) io.Int(*v);
   }
   if (io.Has(115)) {
     for (int32_t* v : {&p.shownByEvent, &p.shownByCommonEvent, &p.shownAtLine}) io.Int(*v);
@@ -197,19 +201,22 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
     for (int32_t* v : {&p.shape, &p.shapeParam, &p.shapeFilled}) io.Int(*v);
   }
   if (io.Has(129)) {
-    for (int32_t* v : {&p.effects->fx11TargetA, &p.effects->fx11OriginA, &p.effects->fx11TargetB, &p.effects->fx11OriginB, &p.effects->fx11Total, &p.effects->fx11Left})
+    for (int32_t* v : {&fx.fx11TargetA, &fx.fx11OriginA, &fx.fx11TargetB, &fx.fx11OriginB, &fx.fx11Total, &fx.fx11Left})
       io.Int(*v);
-    for (int32_t* v : {&p.effects->fx12TargetA, &p.effects->fx12OriginA, &p.effects->fx12TargetB, &p.effects->fx12OriginB, &p.effects->fx12Total, &p.effects->fx12Left})
+    for (int32_t* v : {&fx.fx12TargetA, &fx.fx12OriginA, &fx.fx12TargetB, &fx.fx12OriginB, &fx.fx12Total, &fx.fx12Left})
       io.Int(*v);
-    for (int32_t* v : {&p.effects->fx13Target, &p.effects->fx13Origin, &p.effects->fx13Total, &p.effects->fx13Left}) io.Int(*v);
+    for (int32_t* v : {&fx.fx13Target, &fx.fx13Origin, &fx.fx13Total, &fx.fx13Left}) io.Int(*v);
     io.Int(p.nearestSampling);
-    for (int32_t* v : {&p.effects->fx14Target, &p.effects->fx14Origin, &p.effects->fx14Total, &p.effects->fx14Left}) io.Int(*v);
+    for (int32_t* v : {&fx.fx14Target, &fx.fx14Origin, &fx.fx14Total, &fx.fx14Left}) io.Int(*v);
   }
   if (io.Has(135)) {
     for (int32_t* v : {&p.moviePosition, &p.moviePlaying, &p.movieLoop, &p.movieVolume, &p.movieSpeed}) io.Int(*v);
     if constexpr (std::is_same_v<Io, RecordReader>) {
       if (io.ok) p.movieRestorePending = 1;
     }
+  }
+  if constexpr (std::is_same_v<Io, RecordReader>) {
+    if (p.effects.Made() || fx != PictureEffectState{}) *p.effects = fx;
   }
 }
 

@@ -103,7 +103,9 @@ void DrawEntry(DebugPageCanvas& canvas, Vizu_Picture& p, int top, int r) {
                                p.GetProperty(3), SourceText(p), ""});
   }
   canvas.Text(0, top, first, DEBUG_PAGE_WHITE);
-  const int32_t delay = p.delays->delayQueue.size() >= 2 && !p.delays->delayQueue.front().empty() ? p.delays->delayQueue.front().front() : 0;
+  // Read without making the picture's list of delayed commands.
+  const std::vector<std::vector<int32_t>>& queued = p.delays.Read().delayQueue;
+  const int32_t delay = queued.size() >= 2 && !queued.front().empty() ? queued.front().front() : 0;
   canvas.Text(0, top + r,
               FormatCatalogText("　不透明度:%d / 角度:%d / 拡大率 横%d％ 縦%d％ /動作フレーム:残%d(ディレイ:%d)",
                                 {p.GetProperty(5), p.GetProperty(6), p.GetProperty(11), p.GetProperty(12),
