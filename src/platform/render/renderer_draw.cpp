@@ -107,7 +107,8 @@ bool Renderer::DrawTiled(int x1, int y1, int x2, int y2, double offsetX, double 
   if (!source) return false;
   if (!(scale > 0) || !std::isfinite(scale)) return true;  // a pattern of no size draws nothing
   const PixelRect area{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  const double cx = (static_cast<double>(area.left) + area.right) / 2, cy = (static_cast<double>(area.top) + area.bottom) / 2;
+  const double cx = (static_cast<double>(area.left) + area.right) / 2;
+  const double cy = (static_cast<double>(area.top) + area.bottom) / 2;
   // Pattern pixel (u, v) lands at the rectangle's corner plus (u - offset)
   // x scale, the whole pattern turned about the rectangle's centre.
   const Affine patternToTarget = Affine::Translate(cx, cy)

@@ -130,6 +130,18 @@ TEST(ArchiveLayout, ARunOfAnotherLengthThanItsSizeIsRefusedReadPieceByPiece) {
   }
 }
 
+// The piecewise reader of `run` stored as `layout`, its reads refused past
+// the run's end.
+auto PullFromBytes(std::span<const uint8_t> run, const StoredLayout& layout, uint64_t size) {
+  return PullStoredRun(
+      [run](uint64_t offset, std::span<uint8_t> out) {
+        if (offset > run.size() || out.size() > run.size() - offset) return false;
+        std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+      },
+      layout, size);
+}
+
 // An LZ stream whose header claims more bytes than its run holds is refused
 // read piece by piece, as the whole decoder refuses it, even where the codes
 // there are already give the file's size.
@@ -140,13 +152,7 @@ TEST(ArchiveLayout, AnLzStreamLongerThanItsRunIsRefusedReadPieceByPiece) {
   layout.storedLength = run.size();
   layout.lz = true;
   EXPECT_FALSE(DecodeStoredRun(run, layout, 1).has_value());
-  const auto pull = PullStoredRun(
-      [&run](uint64_t offset, std::span<uint8_t> out) {
-        if (offset > run.size() || out.size() > run.size() - offset) return false;
-        std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-        return true;
-      },
-      layout, 1);
+  const auto pull = PullFromBytes(run, layout, 1);
   EXPECT_FALSE(pull.has_value());
 }
 
@@ -159,13 +165,7 @@ TEST(ArchiveLayout, AnLzStreamWithCodesPastItsSizeFailsItsLastReadPieceByPiece) 
   layout.storedLength = run.size();
   layout.lz = true;
   EXPECT_FALSE(DecodeStoredRun(run, layout, 1).has_value());
-  const auto pull = PullStoredRun(
-      [&run](uint64_t offset, std::span<uint8_t> out) {
-        if (offset > run.size() || out.size() > run.size() - offset) return false;
-        std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-        return true;
-      },
-      layout, 1);
+  const auto pull = PullFromBytes(run, layout, 1);
   ASSERT_TRUE(pull.has_value());
   uint8_t byte = 0;
   EXPECT_EQ((*pull)(std::span<uint8_t>(&byte, 1)), -1);
