@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "text/escape_expansion.h"
+
 class TextServices {
  public:
   virtual ~TextServices() = default;
@@ -16,7 +18,7 @@ class TextServices {
                                         int32_t mapId, bool valuesOnly = false, bool addAffixes = false,
                                         const std::optional<std::string>& prefix = std::nullopt,
                                         const std::optional<std::string>& suffix = std::nullopt,
-                                        bool readFirstLine = false, size_t maxBytes = static_cast<size_t>(-1));
+                                        bool readFirstLine = false, size_t maxBytes = EXPANSION_UNBOUNDED);
 };
 
 TextServices& TheTextServices();
