@@ -176,15 +176,19 @@ TEST_F(GameFolderDumpTrouble, AMapThatCannotBeReadShowsItsErrorAndTheDumpGoesOn)
   EXPECT_NE(dump.text.find("map \"洞窟\"", dungeon), std::string::npos) << "the maps after it are dumped";
 }
 
-TEST_F(GameFolderDumpTrouble, FilesThatCannotBeReadSayWhyTheGameFileSystemFailed) {
-  const fs::path game = WriteUtf8Game("game");
-  fs::remove(game / "Data/BasicData/TileSetData.dat");
-  const DumpResult dump = DumpGameFolder(game, "Data", TestKeys());
-  EXPECT_FALSE(dump.ok);
-  EXPECT_NE(dump.text.find("== Data/BasicData/TileSetData.dat ==\n"), std::string::npos);
-  EXPECT_NE(dump.text.find("read error: file not found: Data/BasicData/TileSetData.dat\n"), std::string::npos)
-      << dump.text;
-  EXPECT_EQ(Headings(dump.text).size(), kHeadings.size());
+TEST_F(GameFolderDumpTrouble, AMissingFileIsSaidToBeMissingNotDamaged) {
+  for (const char* file : {"BasicData/Vizu.dat", "BasicData/CommonEvent.dat", "BasicData/TileSetData.dat"}) {
+    SCOPED_TRACE(file);
+    const fs::path game = WriteUtf8Game(std::string("game-") + fs::path(file).stem().string());
+    fs::remove(game / "Data" / file);
+    const DumpResult dump = DumpGameFolder(game, "Data", TestKeys());
+    EXPECT_FALSE(dump.ok);
+    EXPECT_NE(dump.text.find("== Data/" + std::string(file) + " ==\nmissing: file not found: Data/" + file + "\n"),
+              std::string::npos)
+        << dump.text;
+    EXPECT_EQ(dump.text.find("damaged"), std::string::npos) << dump.text;
+    EXPECT_EQ(Headings(dump.text), kHeadings) << "the dump goes on";
+  }
 }
 
 TEST_F(GameFolderDumpTrouble, ArchivesOfOtherKeysCannotBeRead) {

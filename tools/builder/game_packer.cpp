@@ -190,6 +190,10 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
   write.variantWord = *variantWord;
 
   PackReport report;
+  const auto basicData = platform::FindEntryIgnoringCase(data, kPackBasicSettingsFolder, platform::EntryKind::Folder);
+  report.basicSettingsMissing =
+      !basicData ||
+      !platform::FindEntryIgnoringCase(data / *basicData, kPackBasicSettingsFileName, platform::EntryKind::File);
   PendingFiles pending;
   try {
     const auto pack = [&](const fs::path& folder, const fs::path& target) {

@@ -36,9 +36,15 @@ struct PackReport {
   std::optional<std::filesystem::path> listFile;
   size_t packedFiles = 0;
   size_t looseFiles = 0;  // left in the data folder (per-folder packing)
+  // The data folder held no "BasicData/Vizu.dat": what it held was packed,
+  // but a game without its basic settings does not start.
+  bool basicSettingsMissing = false;
 };
 
 inline constexpr const char* kPackListFileName = "List.data";
+// The basic settings, in the data folder, that every game needs to start.
+inline constexpr const char* kPackBasicSettingsFolder = "BasicData";
+inline constexpr const char* kPackBasicSettingsFileName = "Vizu.dat";
 
 // What makes packing `gameFolder` with `options` impossible before anything
 // is read: a variant, extension or key text that cannot be, or a game folder

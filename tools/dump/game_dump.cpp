@@ -24,17 +24,15 @@ constexpr const char* kDatabaseFileNames[] = {
     "BasicData/CDataBase.dat",     "BasicData/SysDataBase.project", "BasicData/SysDataBase.dat"};
 
 // Dumps one file under its heading. When the file could not be read at all,
-// the game file system tells why.
-void AddUnderHeading(const std::string& gamePath, const DumpResult& part, platform::GameFiles& files,
-                     DumpResult& whole) {
-  whole.text += "== " + gamePath + " ==\n" + part.text;
-  if (!part.ok && !files.ReadWhole(gamePath, kLargestDataFile)) whole.text += "read error: " + files.LastError() + "\n";
-  whole.text += "\n";
+// the game file system tells why in place of what the reader made of it.
+void AddUnderHeading(const std::string& gamePath, const DumpResult& part, DumpKit& kit, DumpResult& whole) {
+  const std::string unread = part.ok ? std::string() : kit.UnreadFileLine(gamePath);
+  whole.text += "== " + gamePath + " ==\n" + (unread.empty() ? part.text : unread) + "\n";
   whole.ok = whole.ok && part.ok;
 }
 
-void DumpUnderHeading(const std::string& gamePath, platform::GameFiles& files, DumpResult& whole) {
-  AddUnderHeading(gamePath, DumpKnownKind(gamePath), files, whole);
+void DumpUnderHeading(const std::string& gamePath, DumpKit& kit, DumpResult& whole) {
+  AddUnderHeading(gamePath, DumpKnownKind(gamePath), kit, whole);
 }
 
 // The game's three databases, linked to each other as start-up links them,
@@ -91,17 +89,17 @@ DumpResult DumpGameFolder(const std::filesystem::path& gameFolder, const std::st
   // The basic settings first: reading them sets the code page that the
   // texts of the other files are in.
   for (const char* fileName : {kBasicSettingsFileName, COMMON_EVENTS_FILE_NAME, TILESET_FILE_NAME})
-    DumpUnderHeading(folders.dataFolder + fileName, kit.files(), whole);
+    DumpUnderHeading(folders.dataFolder + fileName, kit, whole);
   LinkedDatabases databases(folders.dataFolder);
   for (const char* fileName : kDatabaseFileNames) {
     const std::string path = folders.dataFolder + fileName;
-    if (kit.files().FileExists(path)) AddUnderHeading(path, databases.Dump(path), kit.files(), whole);
+    if (kit.files().FileExists(path)) AddUnderHeading(path, databases.Dump(path), kit, whole);
   }
   std::vector<TileSet> tileSets;
   InitTileSetVector(tileSets);
   LoadTileSetFile(tileSets, folders.dataFolder + TILESET_FILE_NAME);
   for (const std::string& map : builder::FindMapFiles(kit.files(), folders.dataFolder, reading.extension)) {
-    DumpUnderHeading(map, kit.files(), whole);
+    DumpUnderHeading(map, kit, whole);
     const DumpResult model = DumpMapModel(map, tileSets);
     if (model.ok) whole.text += "-- map model of " + map + " --\n" + model.text + "\n";
   }

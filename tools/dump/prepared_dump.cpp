@@ -101,7 +101,10 @@ DumpResult DumpPreparedGameFolder(const std::filesystem::path& gameFolder, const
     prepare();
     result.ok = databases && commons;
     if (!databases) result.text += "damaged: the databases could not be read\n";
-    if (!commons) result.text += "damaged: the common events could not be read\n";
+    if (!commons) {
+      const std::string unread = kit.UnreadFileLine(folders.dataFolder + COMMON_EVENTS_FILE_NAME);
+      result.text += unread.empty() ? "damaged: the common events could not be read\n" : unread;
+    }
     result.text += DescribePreparedCommonEvents();
   }
   return result;

@@ -111,5 +111,9 @@ int main(int argc, char** argv) {
   std::printf("%zu files packed", report->packedFiles);
   if (report->looseFiles > 0) std::printf(", %zu left loose in the data folder", report->looseFiles);
   std::printf("\n");
+  if (report->basicSettingsMissing)
+    std::fprintf(stderr, "vizu-pack: %s/%s/%s was not found: what the data folder holds was packed, but a game "
+                 "without its basic settings does not start\n", options.dataFolder.c_str(),
+                 builder::kPackBasicSettingsFolder, builder::kPackBasicSettingsFileName);
   return EXIT_SUCCESS;
 }

@@ -203,6 +203,26 @@ TEST(GamePacker, SaysWhyTheGameFolderCannotBePacked) {
   }
 }
 
+TEST(GamePacker, AGameWithoutItsBasicSettingsIsPackedAndToldSo) {
+  const struct {
+    const char* file;
+    bool missing;
+  } cases[] = {{"BasicData/Vizu.dat", false},
+               {"basicdata/VIZU.DAT", false},  // names match without regard to case
+               {"BasicData/DataBase.dat", true},
+               {"Vizu.dat", true}};
+  for (const auto& game : cases) {
+    SCOPED_TRACE(game.file);
+    testing_support::TempFolder temp;
+    temp.Write(std::string("game/Data/") + game.file, "data");
+    std::string error;
+    const auto report = builder::PackGame(temp.path() / "game", {}, TestKeys(), error);
+    ASSERT_TRUE(report) << error;
+    EXPECT_EQ(report->basicSettingsMissing, game.missing);
+    EXPECT_EQ(report->packedFiles, 1u) << "what is there is packed all the same";
+  }
+}
+
 TEST(GamePacker, RefusesBadOptions) {
   testing_support::TempFolder temp;
   std::string error;
