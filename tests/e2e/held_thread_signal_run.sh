@@ -5,30 +5,36 @@
 # program hears the signal there; the program's own backstop ends it by the
 # signal shortly after, saying the game did not stop in time. Every step
 # waits on what the run does: the signal goes once the program has opened
-# the pipe (the writer's open returns only then). $1 is the vizu program.
+# the pipe (the writer's open returns only then), before any game is read:
+# the game folder stays empty. $1 is the vizu program.
 set -uo pipefail
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
-vizu="$1"
-tmp="$(mktemp -d)"
+. "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+. "$(cd "$(dirname "$0")" && pwd)/lib/signal_end.sh"
+begin_demo_run "$1"
 holder=""
 trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 mkdir "$tmp/game"
 
 # Only hang guards: the backstop ends a held run some 1.5 s after the
-# signal. How long it took is reported, not judged (timing goals live in
-# bench/).
+# signal.
 open_ms=60000
 hang_ms=30000
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
+# Ends the writer that holds the pipe.
+let_go() {
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  holder=""
+}
+
 # row SIGNAL
 row() {
   local signal=$1
   local pipe="$tmp/input-$signal.txt"
-  rm -f "$pipe" "$tmp/opened"
+  rm -f "$tmp/opened"
   mkfifo "$pipe"
   # Started as from a terminal: a job in the background of a script would
   # ignore SIGINT (and a program started ignoring a signal keeps it so).
@@ -43,31 +49,22 @@ row() {
   start=$(now_ms)
   until [ -e "$tmp/opened" ] || ! kill -0 "$pid" 2>/dev/null || (( $(now_ms) - start >= open_ms )); do sleep 0.02; done
   if ! [ -e "$tmp/opened" ]; then
-    kill -KILL "$pid" "$holder" 2>/dev/null
-    wait "$pid" "$holder" 2>/dev/null
-    holder=""
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    let_go
     fail "$signal: the program never opened its input script: $(head -c 300 "$tmp/run.err")"
     return
   fi
-  start=$(now_ms)
-  kill -"$signal" "$pid"
-  while kill -0 "$pid" 2>/dev/null && (( $(now_ms) - start < hang_ms )); do sleep 0.02; done
-  local took=$(( $(now_ms) - start ))
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    wait "$pid" 2>/dev/null
-    fail "$signal: still running $hang_ms ms after the signal (no backstop)"
-  else
-    wait "$pid" 2>/dev/null
-    local status=$?
-    [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "$signal: exit status $status: $(head -c 300 "$tmp/run.err")"
-    grep -q "did not stop in time after SIG$signal" "$tmp/run.err" ||
-      fail "$signal: no word of the backstop: $(head -c 300 "$tmp/run.err")"
-    echo "$signal: ended in $took ms"
+  end_by_signal "$pid" "$signal" "$hang_ms"
+  let_go
+  if [ "$end_status" = running ]; then
+    fail "$signal: still running $hang_ms ms after the signal (no backstop ended it)"
+    return
   fi
-  kill "$holder" 2>/dev/null
-  wait "$holder" 2>/dev/null
-  holder=""
+  expect "$signal: exit status" "$end_status" $((128 + $(kill -l "$signal")))
+  grep -q "did not stop in time after SIG$signal" "$tmp/run.err" ||
+    fail "$signal: no word of the backstop: $(head -c 300 "$tmp/run.err")"
+  echo "$signal: ended in $end_ms ms"
 }
 
 row TERM

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "game_run_fixture.h"
@@ -42,6 +43,7 @@ struct HeldPlay {
   const char* name;
   const char* keys;        // an input script, frames from the start
   const char* frameSkip;   // the FrameSkip line the file must end up with
+  friend void PrintTo(const HeldPlay& play, std::ostream* out) { *out << play.name; }
 };
 
 class HeldGameSignalTest : public GameRunTest, public ::testing::WithParamInterface<HeldPlay> {};

@@ -130,6 +130,14 @@ class ReadAheadTest : public ::testing::Test {
     });
   }
   int LoadStreamed(const std::vector<uint8_t>& file) { return LoadStreamed(mixer, file); }
+  // Plays the file at `file`, opened on disk, in a loop; its handle.
+  int PlayFromDisk(const std::filesystem::path& file) {
+    std::string error;
+    const int handle = mixer.Load(FileStream::OpenOnDisk(file, error));
+    EXPECT_GT(handle, 0) << error << mixer.LastError();
+    mixer.Play(handle, PlayMode::Loop, true);
+    return handle;
+  }
   static int LoadStreamed(SoundMixer& into, const std::vector<uint8_t>& file) {
     into.SetLoadOptions(SoundStorage::Streamed, true);
     return into.LoadFromMemory(file.data(), file.size());
@@ -365,20 +373,13 @@ TEST_F(ReadAheadTest, AFileThatNeverAnswersIsNotGivenANewReaderAtEachStart) {
   const testing_support::TempFolder folder;
   const std::vector<uint8_t> wav = CountingWav(40 * kRate, kRate);
   const std::filesystem::path hung = folder.Write("hung.wav", std::string(wav.begin(), wav.end()));
-  const auto startHung = [&] {
-    std::string error;
-    const int handle = mixer.Load(FileStream::OpenOnDisk(hung, error));
-    EXPECT_GT(handle, 0) << error << mixer.LastError();
-    mixer.Play(handle, PlayMode::Loop, true);
-    return handle;
-  };
   gate->Close();
-  int stuck = startHung();
+  int stuck = PlayFromDisk(hung);
   ASSERT_TRUE(gate->WaitUntilHeld(1));
   std::vector<float> stereo(2 * kBlock);
   for (int start = 0; start < 10; ++start) {
     mixer.ReleaseHandle(stuck);
-    stuck = startHung();
+    stuck = PlayFromDisk(hung);
     for (int block = 0; block < 20; ++block) {
       mixer.Render(stereo.data(), kBlock);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -411,24 +412,17 @@ TEST_F(ReadAheadTest, AnotherFileOnTheSameDiskPlaysOnWhileAHardLinkOfTheHungFile
   const std::filesystem::path other = folder.Write("other.wav", bytes);
   const std::filesystem::path link = folder.path() / "link.wav";
   std::filesystem::create_hard_link(hung, link);
-  const auto start = [&](const std::filesystem::path& file) {
-    std::string error;
-    const int handle = mixer.Load(FileStream::OpenOnDisk(file, error));
-    EXPECT_GT(handle, 0) << error << mixer.LastError();
-    mixer.Play(handle, PlayMode::Loop, true);
-    return handle;
-  };
   gate->Close();
-  start(hung);
+  PlayFromDisk(hung);
   ASSERT_TRUE(gate->WaitUntilHeld(1));
 
-  const int beside = start(other);
+  const int beside = PlayFromDisk(other);
   HeardFrames heard;
   EXPECT_GE(HearMusic(mixer, heard, 3 * ReadAheadSource::kBufferFrames), 3 * ReadAheadSource::kBufferFrames)
       << "the file beside the hung one waited for it";
   mixer.ReleaseHandle(beside);
 
-  start(link);
+  PlayFromDisk(link);
   // Forty blocks as a device pulls them: nothing of the link is heard.
   std::vector<float> stereo(2 * kBlock);
   int heardOfTheLink = 0;
