@@ -106,16 +106,11 @@ void Vizu_Picture::PrepareFilterCopy() {
   CutCellsFromGraph(*this, columns, rows);
 }
 
-namespace {
-
-// clamp(p1, 0, 16) x (p1 + 1) x 10, held to the int range: the kit's blur
-// has reached its widest long before, and p1 is whatever a save gave.
-int BlurStrength(int32_t p1) {
-  const int64_t strength = int64_t{std::clamp(p1, 0, 16)} * (int64_t{p1} + 1) * 10;
-  return static_cast<int>(std::min<int64_t>(strength, INT32_MAX));
+PictureBlur PictureBlurOfLevel(int32_t level) {
+  // Held to the int range: the kit's blur has reached its widest long before.
+  const int64_t strength = int64_t{std::clamp(level, 0, 16)} * (int64_t{level} + 1) * 10;
+  return {level <= 7 ? 8 : level <= 11 ? 16 : 32, static_cast<int>(std::min<int64_t>(strength, INT32_MAX))};
 }
-
-}  // namespace
 
 void Vizu_Picture::ApplyFilter(const std::vector<int32_t>& entry) {
   if (shape >= 0 || isText || entry.size() < 5) return;
@@ -127,8 +122,8 @@ void Vizu_Picture::ApplyFilter(const std::vector<int32_t>& entry) {
     case 0: kit.FilterHsb(graph, 0, ((p1 % 360) + 180) % 360 - 180, p2, p3); break;
     case 1: kit.FilterHsb(graph, 1, p1, p2, p3); break;
     case 2: {
-      const int width = p1 <= 7 ? 8 : p1 <= 11 ? 16 : 32;
-      kit.FilterBlur(graph, width, BlurStrength(p1));
+      const PictureBlur blur = PictureBlurOfLevel(p1);
+      kit.FilterBlur(graph, blur.pixelWidth, blur.strength);
       break;
     }
     case 3: kit.FilterInvert(graph); break;

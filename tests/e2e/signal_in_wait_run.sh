@@ -11,6 +11,7 @@
 set -uo pipefail
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 . "$(cd "$(dirname "$0")" && pwd)/lib/demo_run.sh"
+. "$(cd "$(dirname "$0")" && pwd)/lib/signal_end.sh"
 begin_demo_run "$1"
 [ -d "${VIZU_INTERPRETER_GAMES:-}/negative_cell" ] || { echo "FAIL: no negative_cell game in VIZU_INTERPRETER_GAMES"; exit 1; }
 
@@ -53,22 +54,14 @@ row() {
   # times are too coarse to tell one write from another).
   [ -f "$copy/Vizu.ini" ] || fail "$name, $signal: the start wrote no Vizu.ini"
   rm -f "$copy/Vizu.ini"
-  local start
-  start=$(date +%s%N)
-  kill -"$signal" "$pid"
-  while kill -0 "$pid" 2>/dev/null && (( ($(date +%s%N) - start) / 1000000 < hang_ms )); do sleep 0.02; done
-  local took=$(( ($(date +%s%N) - start) / 1000000 ))
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    wait "$pid" 2>/dev/null
+  end_by_signal "$pid" "$signal" "$hang_ms"
+  if [ "$end_status" = running ]; then
     fail "$name, $signal: still running $hang_ms ms after the signal"
     return
   fi
-  wait "$pid" 2>/dev/null
-  local status=$?
-  expect "$name, $signal: exit status" "$status" $((128 + $(kill -l "$signal")))
+  expect "$name, $signal: exit status" "$end_status" $((128 + $(kill -l "$signal")))
   [ -f "$copy/Vizu.ini" ] || fail "$name, $signal: Vizu.ini was not written after the signal"
-  echo "$name, $signal: ended in $took ms"
+  echo "$name, $signal: ended in $end_ms ms"
 }
 
 # wait_holds NAME GAME SCRIPT [GAME OPTION...]: a run of $in_wait frames ends

@@ -32,6 +32,7 @@ struct Frame {
   int padFlags = 0;
   int hat = -1;
   int stickX = 0, stickY = 0;
+  int rightStickX = 0, rightStickY = 0;
   int mouseX = 0;
   std::vector<Touch> touches;
   int times = 1;  // the same frame this many times
@@ -54,6 +55,13 @@ Frame Stick(int x, int y) {
   frame.stickY = y;
   return frame;
 }
+// Both sticks, each with its own x and y.
+Frame Sticks(int x, int y, int rightX, int rightY) {
+  Frame frame = Stick(x, y);
+  frame.rightStickX = rightX;
+  frame.rightStickY = rightY;
+  return frame;
+}
 Frame MouseAt(int x) {
   Frame frame;
   frame.mouseX = x;
@@ -68,13 +76,17 @@ Frame Finger(Touch touch) {
 platform::InputSnapshot SnapshotOf(const Frame& frame) {
   platform::InputSnapshot snapshot;
   for (int key : frame.keys) snapshot.keys[static_cast<size_t>(key)] = 1;
-  snapshot.pad.type = frame.padFlags != 0 || frame.hat != -1 || frame.stickX != 0 || frame.stickY != 0
+  snapshot.pad.type = frame.padFlags != 0 || frame.hat != -1 || frame.stickX != 0 || frame.stickY != 0 ||
+                              frame.rightStickX != 0 || frame.rightStickY != 0
                           ? platform::PadType::Other
                           : platform::PadType::None;
   snapshot.pad.flags = frame.padFlags;
   snapshot.pad.direct.pov[0] = frame.hat;
   snapshot.pad.direct.x = frame.stickX;
   snapshot.pad.direct.y = frame.stickY;
+  // A pad of no known family has its right stick on the z and z-turn axes.
+  snapshot.pad.direct.z = frame.rightStickX;
+  snapshot.pad.direct.rz = frame.rightStickY;
   snapshot.mouseX = frame.mouseX;
   for (const Touch& touch : frame.touches)
     snapshot.touches[static_cast<size_t>(snapshot.touchCount++)] = {touch.id, touch.x, touch.y};
@@ -168,6 +180,12 @@ std::vector<PollCase> PollCases() {
       PollCase("mouse x taken when not 0", Flags(3, 1, WAIT), {none}, {MouseAt(10)}, 5),
       PollCase("stick angle fully left", Flags(4, 3), {Stick(-1000, 0)}, {}, 1800),
       PollCase("stick magnitude", Flags(4, 4), {Stick(707, 707)}, {}, 999),
+      PollCase("left stick y", Flags(4, 1), {Sticks(100, -200, 300, -400)}, {}, -200),
+      PollCase("left stick x", Flags(4, 2), {Sticks(100, -200, 300, -400)}, {}, 100),
+      PollCase("right stick y", Flags(4, 5), {Sticks(100, -200, 300, -400)}, {}, -400),
+      PollCase("right stick x", Flags(4, 6), {Sticks(100, -200, 300, -400)}, {}, 300),
+      PollCase("right stick angle fully left", Flags(4, 7), {Sticks(0, 1000, -1000, 0)}, {}, 1800),
+      PollCase("right stick magnitude", Flags(4, 8), {Sticks(0, 0, 707, 707)}, {}, 999),
       PollCase("an open text field reads nothing", Flags(1, 0), {z}, {}, NO_WRITE).TextFieldOpen(),
       PollCase("an open text field holds the wait", Flags(1, 0, WAIT), {none}, {z}, NO_WRITE)
           .TextFieldOpen()

@@ -52,27 +52,37 @@ TEST_F(PreparationTest, AMessageBoxInsideARunOfTextsIsNotJumpedOver) {
   EXPECT_EQ(Line(1), "code 106 CMD_DEBUG_TEXT");
 }
 
-TEST_F(PreparationTest, AValueWatchInATestPlayLeavesEveryListAsLoadedAndSetsTheCaption) {
-  platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
-  g_testPlay = 1;
-  EventScript first;
-  SetVariable(first, V(0), V(1), 3, VariableFlags(ASSIGN_ADD, CALC_ADD));
-  first.LoopCount(0).Wait(1).LoopEnd();
-  SetCommon(0, first.Build());
-  SetCommon(3, EventScript().Wait(1).DebugText("ValWatch:2000000").Build());
-  const std::vector<CommonEvent> loaded = g_commonEvents;
-  Vizu_Variables::PrepareCommonEvents();
-  for (size_t n = 0; n < loaded.size(); ++n) {
-    ASSERT_EQ(g_commonEvents[n].commands.size(), loaded[n].commands.size());
-    for (size_t i = 0; i < loaded[n].commands.size(); ++i) {
-      EXPECT_EQ(g_commonEvents[n].commands[i].arguments, loaded[n].commands[i].arguments) << n << ":" << i;
-      EXPECT_TRUE(g_commonEvents[n].commands[i].jumpSlots.empty()) << n << ":" << i;
-      EXPECT_TRUE(g_commonEvents[n].commands[i].cells.empty()) << n << ":" << i;
+// A "ValWatch:" text in a test play leaves every list as loaded and says so
+// in the caption; outside a test play it changes nothing: the lists are
+// prepared and the caption is left alone.
+TEST_F(PreparationTest, AValueWatchLeavesEveryListAsLoadedAndSetsTheCaptionInATestPlayOnly) {
+  const std::string watchCaption = "* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。";
+  for (const int32_t testPlay : {1, 0}) {
+    SCOPED_TRACE(testPlay);
+    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+    auto& window = static_cast<platform::HeadlessWindow&>(platform::TheKit().window());
+    const std::string captionBefore = window.Config().caption;
+    g_testPlay = testPlay;
+    EventScript first;
+    SetVariable(first, V(0), V(1), 3, VariableFlags(ASSIGN_ADD, CALC_ADD));
+    first.LoopCount(0).Wait(1).LoopEnd();
+    SetCommon(0, first.Build());
+    SetCommon(3, EventScript().Wait(1).DebugText("ValWatch:2000000").Build());
+    const std::vector<CommonEvent> loaded = g_commonEvents;
+    Vizu_Variables::PrepareCommonEvents();
+    bool asLoaded = true;
+    for (size_t n = 0; n < loaded.size(); ++n) {
+      ASSERT_EQ(g_commonEvents[n].commands.size(), loaded[n].commands.size());
+      for (size_t i = 0; i < loaded[n].commands.size(); ++i) {
+        const EventCommand& command = g_commonEvents[n].commands[i];
+        asLoaded = asLoaded && command.arguments == loaded[n].commands[i].arguments && command.jumpSlots.empty() &&
+                   command.cells.empty();
+      }
     }
+    EXPECT_EQ(asLoaded, testPlay == 1);
+    EXPECT_EQ(window.Config().caption, testPlay == 1 ? watchCaption : captionBefore);
+    platform::RemoveKit();
   }
-  EXPECT_EQ(static_cast<platform::HeadlessWindow&>(platform::TheKit().window()).Config().caption,
-            "* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。");
-  platform::RemoveKit();
 }
 
 struct DivisionCase {

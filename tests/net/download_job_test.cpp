@@ -2,7 +2,12 @@
 // leaves in the game folder, the status values, the HTTP status and reports.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "download_fixture.h"
 #include "runtime/char_code_types.h"
@@ -267,22 +272,58 @@ TEST_F(DownloadTest, StopDuringASlowDripEndsAtOnceAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(GameFiles().empty());
 }
 
+// The first worker is held in its wait before reading until the test lets
+// it go, long past what Stop gives it: Stop leaves it there. It is let go
+// only once the next download has ended, and must then end by itself
+// without touching what that download left. Every step waits on what the
+// worker does; the bounds only keep a broken run from hanging.
 TEST_F(DownloadTest, AWorkerThatStopGaveUpOnNeverTouchesTheNextDownload) {
-  // The first worker sleeps through its cancel; Stop leaves it after 305 ms.
+  struct Hold {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false, released = false, left = false;
+  };
+  static constexpr auto kHangGuard = std::chrono::seconds(20);
+  auto hold = std::make_shared<Hold>();
+  // Lives as long as the first worker's copy of the settings, that is until
+  // that worker has ended.
+  auto workerAlive = std::make_shared<int>(0);
+  const std::weak_ptr<int> firstWorker = workerAlive;
   g_download.settings.preReadWaitMs = 1;
-  g_download.settings.sleep = [](int32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
+  g_download.settings.sleep = [hold, workerAlive](int32_t) {
+    std::unique_lock lock(hold->lock);
+    hold->entered = true;
+    hold->changed.notify_all();
+    hold->changed.wait_for(lock, kHangGuard, [&] { return hold->released; });
+    hold->left = true;
+    hold->changed.notify_all();
+  };
+  workerAlive.reset();
   ASSERT_TRUE(g_download.Start(Url("/file/first.bin?size=10"), "", false, 0, nullptr, false, "", false));
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  const auto start = std::chrono::steady_clock::now();
+  {
+    std::unique_lock lock(hold->lock);
+    ASSERT_TRUE(hold->changed.wait_for(lock, kHangGuard, [&] { return hold->entered; }));
+  }
   g_download.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  {
+    std::lock_guard lock(hold->lock);
+    EXPECT_FALSE(hold->left) << "Stop waited for the held worker";
+  }
   EXPECT_EQ(g_download.progress[5], -1);
 
   g_download.settings.sleep = nullptr;
   g_download.settings.preReadWaitMs = 0;
   ASSERT_TRUE(Get("/file/second.bin?size=20", ""));
   EXPECT_EQ(g_download.progress[5], 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the first worker has ended by now
+  {
+    std::lock_guard lock(hold->lock);
+    hold->released = true;
+    hold->changed.notify_all();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (!firstWorker.expired() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(firstWorker.expired()) << "the first worker did not end once let go";
   g_download.Poll();
   EXPECT_EQ(g_download.progress[5], 1);
   EXPECT_EQ(g_download.progress[0], 20);

@@ -7,6 +7,7 @@
 
 #include "platform/image/png_writer.h"
 
+#include "picture/picture_effects.h"
 #include "picture_fixture.h"
 #include "test_images.h"
 #include "theora_fixture.h"
@@ -70,6 +71,24 @@ TEST_F(PictureFilterTest, EachFilterIsTheKitFilterWithItsParameters) {
     EXPECT_NE(render_testing::FirstDifference(original.View(), filtered.View()), "") << c.what << ": the filter changed nothing";
     g_pictureList.Clear(true);
     ResetPictureList();
+  }
+}
+
+// The blur at each level as the kit is asked it, the levels too weak for
+// the kit's blur to change a pixel included (below level 3).
+TEST(PictureBlurLevels, GiveTheKitsPixelWidthAndStrength) {
+  const struct {
+    int32_t level;
+    int pixelWidth, strength;
+  } cases[] = {
+      {-5, 8, 0},   {0, 8, 0},        {1, 8, 20},       {2, 8, 60},       {7, 8, 560},
+      {8, 16, 720}, {11, 16, 1320},   {12, 32, 1560},   {16, 32, 2720},   {17, 32, 2880},
+      {20, 32, 3360}, {INT32_MAX, 32, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    const PictureBlur blur = PictureBlurOfLevel(c.level);
+    EXPECT_EQ(blur.pixelWidth, c.pixelWidth) << c.level;
+    EXPECT_EQ(blur.strength, c.strength) << c.level;
   }
 }
 

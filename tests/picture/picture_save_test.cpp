@@ -131,6 +131,49 @@ TEST_F(PictureSaveTest, ARecordReadsBackToTheSameBytes) {
   EXPECT_EQ(Record(back), written);
 }
 
+// The corners and the effect state are kept out of line and made only for
+// a record that needs them; read back, they are what the record holds
+// whatever the picture held: corners whose x are all 0 keep their y, and
+// effects at rest stop those that ran.
+TEST_F(PictureSaveTest, TheCornersAndEffectsReadBackAsTheRecordHoldsThem) {
+  const struct {
+    const char* what;
+    std::function<void(Vizu_Picture&)> saved;   // on the picture written
+    std::function<void(Vizu_Picture&)> before;  // on the picture read into
+    std::function<bool(const Vizu_Picture&)> readBack;
+  } cases[] = {
+      {"corners on the y axis only",
+       [](Vizu_Picture& p) {
+         p.freeTransform = true;
+         p.freeCorners->cornerY = {0, 0, 40, 40};
+       },
+       [](Vizu_Picture&) {},
+       [](const Vizu_Picture& p) {
+         return p.freeCorners.Made() && p.freeCorners->cornerY == std::array<double, 4>{0, 0, 40, 40};
+       }},
+      {"effects at rest over running ones", [](Vizu_Picture&) {},
+       [](Vizu_Picture& p) {
+         p.effects->fx1Target = 0x102030;
+         p.effects->fx1Total = 10;
+         p.effects->fx1Left = 5;
+       },
+       [](const Vizu_Picture& p) { return p.effects.Read() == PictureEffectState{}; }},
+  };
+  for (const auto& c : cases) {
+    Vizu_Picture original;
+    original.number = 1;
+    original.fileName = "white.png";
+    c.saved(original);
+    const std::vector<uint8_t> written = Record(original);
+    Vizu_Picture back;
+    c.before(back);
+    g_saveCursor.StartReading(written);
+    ASSERT_TRUE(back.ReadSave(false)) << c.what;
+    EXPECT_TRUE(c.readBack(back)) << c.what;
+    EXPECT_EQ(Record(back), written) << c.what;
+  }
+}
+
 // Each group of the record with the first save version that holds it; the
 // test writes the record of an older save by hand and checks which groups
 // were read.

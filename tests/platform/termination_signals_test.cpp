@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
@@ -215,10 +216,14 @@ struct BackstopRun {
   std::string errorOutput;
 };
 
+constexpr const char* kHandedSettings = "[DEFAULT]\r\nFrameSkip=2\r\n";
+
 // Forks a child that installs the handlers and the backstop (with `grace`),
-// hands over `settings` (when it has a path), tells it is ready and blocks
-// for good; sends it `signal` and waits for its end, up to five seconds.
-BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings) {
+// hands over the bytes of `handOvers` one after another for `settings`
+// (when it has a path), tells it is ready and blocks for good; sends it
+// `signal` and waits for its end, up to five seconds.
+BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings,
+                         const std::vector<std::string>& handOvers = {kHandedSettings}) {
   int ready[2], errors[2], never[2];
   Require(pipe(ready) == 0 && pipe(errors) == 0 && pipe(never) == 0, "pipes");
   const pid_t pid = fork();
@@ -226,7 +231,9 @@ BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std:
     dup2(errors[1], STDERR_FILENO);
     InstallAsAtStart();
     StartTerminationBackstop(grace);
-    if (!settings.empty()) HandOverFileForBackstop(settings, "[DEFAULT]\r\nFrameSkip=2\r\n");
+    if (!settings.empty()) {
+      for (const std::string& bytes : handOvers) HandOverFileForBackstop(settings, bytes);
+    }
     const char byte = 1;
     (void)!write(ready[1], &byte, 1);
     char none = 0;
@@ -257,7 +264,7 @@ TEST_P(TerminationBackstopTest, AThreadHeldForGoodEndsByTheSignalWithTheSettings
   // After the grace, within the two seconds a run is given to end.
   EXPECT_GE(run.took, kTerminationGrace);
   EXPECT_LT(run.took, std::chrono::milliseconds(2500));
-  EXPECT_EQ(folder.Read("Vizu.ini"), "[DEFAULT]\r\nFrameSkip=2\r\n");
+  EXPECT_EQ(folder.Read("Vizu.ini"), kHandedSettings);
   EXPECT_EQ(testing_support::TemporariesIn(folder.path()), 0);
   EXPECT_NE(run.errorOutput.find(std::string("did not stop in time after ") + GetParam().name), std::string::npos)
       << run.errorOutput;
@@ -273,6 +280,26 @@ TEST(TerminationBackstopDeathTest, NothingHandedOverNothingWritten) {
   EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM);
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
   EXPECT_NE(run.errorOutput.find("did not stop in time"), std::string::npos) << run.errorOutput;
+}
+
+// Each hand-over replaces the one before: what is written is what was
+// handed over last, even when it is what was handed over before that.
+TEST(TerminationBackstopDeathTest, WhatWasHandedOverLastIsWritten) {
+  const std::string skipTwo = "FrameSkip=2\r\n", skipZero = "FrameSkip=0\r\n";
+  const struct {
+    std::vector<std::string> handOvers;
+    std::string written;
+  } cases[] = {
+      {{skipTwo, skipZero}, skipZero},
+      {{skipTwo, skipZero, skipTwo}, skipTwo},
+  };
+  for (const auto& c : cases) {
+    const testing_support::TempFolder folder;
+    const BackstopRun run = RunHeldChild(SIGTERM, std::chrono::milliseconds(100), folder.path() / "Vizu.ini", c.handOvers);
+    ASSERT_NE(run.status, -1) << "the held child did not end";
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.errorOutput;
+    EXPECT_EQ(folder.Read("Vizu.ini"), c.written) << c.handOvers.size() << " hand-overs";
+  }
 }
 
 // A request forgotten within the grace (a test's) ends nothing; the next

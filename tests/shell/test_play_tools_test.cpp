@@ -311,6 +311,18 @@ TEST_F(SystemKeysTest, F2CopiesTheChosenRowTwiceStrippedAndNothingWithoutTheClip
   EXPECT_EQ(backend().dialogs().ClipboardText(), "Go north");
 }
 
+// Each of the ten rows a choice has, the first and the tenth included.
+TEST_F(SystemKeysTest, F2CopiesTheRowUnderTheCursorFromTheFirstToTheTenth) {
+  g_selectedTextToClipBoardF2 = 1;
+  for (const int32_t row : {0, 9}) {
+    g_runState.choiceRows = {};
+    g_runState.choiceCursor = row;
+    g_runState.choiceRows[static_cast<size_t>(row)] = "Row " + std::to_string(row + 1);
+    Press(FKEY_F2);
+    EXPECT_EQ(backend().dialogs().ClipboardText(), "Row " + std::to_string(row + 1));
+  }
+}
+
 TEST_F(SystemKeysTest, F2PassesOverATextPictureThatCannotBeSeen) {
   g_selectedTextToClipBoardF2 = 1;
   g_pictureList = Vizu_PictureList();

@@ -85,6 +85,24 @@ TEST_F(SoundNamedTest, TheEleventhNameReusesTheFirstSlotAndEachNameClearsTheSlot
   EXPECT_EQ(g_runState.namedSoundRing[SOUND_SE], 1);
 }
 
+// The spare slot may lie at or past the end of its type: the type then
+// grows to hold it (at the end, by one), and the name is recorded there.
+TEST_F(SoundNamedTest, ASlotAtOrPastTheEndOfItsTypeGrowsTheType) {
+  const struct {
+    int32_t countBefore;
+    int32_t countAfter;
+  } cases[] = {{20, 21}, {12, 21}, {30, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.countBefore);
+    g_runState.namedSoundRing = {0, 0, 0};
+    g_systemDb.SetDataCount(SOUND_SE + 1, c.countBefore);
+    ASSERT_EQ(g_soundManager.PlayNamed(SOUND_SE, 0, 0, 80, 100, 0, "fx.wav"), 20);
+    EXPECT_EQ(g_systemDb.GetDataCount(SOUND_SE + 1), c.countAfter);
+    EXPECT_EQ(FileOf(SOUND_SE, 20), "fx.wav");
+    EXPECT_EQ(Item(SOUND_SE, 20, 1), 80);
+  }
+}
+
 TEST_F(SoundNamedTest, NamingTheBgmThatSoundsGlidesItsVolumeWithoutARestart) {
   const int32_t slot = g_soundManager.PlayNamed(SOUND_BGM, 0, 0, 100, 100, 0, "tune.wav");
   g_soundManager.Play(SOUND_BGM, slot, 0, 0, -1);

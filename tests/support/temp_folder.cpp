@@ -11,7 +11,10 @@ namespace testing_support {
 
 TempFolder::TempFolder() {
   std::random_device random;
-  const auto base = std::filesystem::temp_directory_path();
+  // In the spelling the program itself gives a path (no doubled or trailing
+  // separator), so that paths the tests build compare equal to those in the
+  // program's messages and lookups whatever TMPDIR looks like.
+  const auto base = std::filesystem::temp_directory_path().lexically_normal();
   for (int attempt = 0; attempt < 100; ++attempt) {
     auto candidate = base / ("vizu-test-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {

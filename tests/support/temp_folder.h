@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with its
-// contents when the object goes.
+// contents when the object goes. Its path is spelled plainly (one separator
+// between names), however TMPDIR is spelled.
 #include <filesystem>
 #include <string>
 #include <string_view>

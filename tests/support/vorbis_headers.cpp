@@ -263,6 +263,7 @@ std::vector<HostileVorbisSetup> HostileVorbisSetups() {
       {"AFloorBookWithoutValues", {{2}}, "floor 0 names book 0, which has no values", {.floor0Book = 0}},
       {"AMappingOfAResidueNotThere", {{2}}, "residue 5, not both there", {.mappingResidue = 5}},
       {"AModeOfAMappingNotThere", {{2}}, "names mapping 3", {.modeMapping = 3}},
+      {"AModeOfTheMappingPastTheLast", {{2}}, "names mapping 1, which is not there", {.modeMapping = 1}},
       {"ACouplingOfAOneChannelStream", {{2}}, "couples channels 0 and 0 of 1", {.couplings = {{0, 1}}}},
   };
 }

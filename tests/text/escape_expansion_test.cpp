@@ -379,6 +379,29 @@ TEST_F(Expansion, ABoundedExpansionFetchesNoValuesPastItsBudget) {
   EXPECT_EQ(ReportsOf(state_).size(), 1u);
 }
 
+// The budget halts an expansion whose replacements were taken in again by
+// the codes around them (each "\v[\s[5]]" puts in 45 bytes and keeps one):
+// the text it gives, and the whole expansion too, fits the bound, yet the
+// codes before the halt stay as typed, and that is reported once, as a cut
+// is.
+TEST_F(Expansion, AnExpansionHaltedByItsBudgetIsReportedAsACutEvenWhenItFits) {
+  state_.strings[3000005] = "3" + std::string(43, 'x');
+  constexpr size_t kBound = 104;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "\\v[\\s[5]]";
+  ASSERT_EQ(Full(text), std::string(40, '7'));
+  state_.events.clear();
+  const std::string out = ExpandEscapeCodes(text, 9, 3, 5, false, false, {}, {}, false, kBound);
+  // 37 pairs worked put in 1,665 bytes, past sixteen times the bound: the
+  // three before them stay as typed.
+  std::string expected;
+  for (int i = 0; i < 3; ++i) expected += "\\v[\\s[5]]";
+  EXPECT_EQ(out, expected + std::string(37, '7'));
+  const std::vector<std::string> reports = ReportsOf(state_);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], FormatCatalogText(EXPANSION_CUT_KEY, {static_cast<int32_t>(kBound)}) + LOC_REPORT);
+}
+
 // A long expansion asks between its codes whether a termination signal has
 // come, and one that has stops it there: the codes before are left as typed.
 TEST_F(Expansion, ALongExpansionAsksTheStopBetweenCodes) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "archive_fixture.h"
 #include "data/archive/archive_preloads.h"
 #include "data/archive/byte_order.h"
+#include "data/archive/decoded_entry_source.h"
 #include "platform/files/game_files.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/system/step_stops.h"
@@ -322,6 +325,71 @@ TEST_F(ArchiveReading, ADecodeAsItIsReadStopsAtATerminationSignal) {
   EXPECT_EQ(files->LastError(), error);
   EXPECT_EQ(stream->ReadAt(0, read.data(), stream->Size()), stream->Size()) << "read again once the stop is gone";
   EXPECT_TRUE(read == Compressible(6'000'000));
+}
+
+// After a read that failed part way, by a stop or by damage that the next
+// decode does not meet, the next read gives the file's right bytes wherever
+// it starts: among the bytes kept of the failed read, where it failed, or
+// at the start. The decode here is a stand-in: byte p of the file is
+// ByteAt(p), and only the first decode fails, in its second piece.
+uint8_t ByteAt(uint64_t position) { return static_cast<uint8_t>(position * 7 + position / 251); }
+
+enum class Failure { Stop, Damage };
+constexpr uint64_t kDecodedSize = uint64_t{3} << 20;
+constexpr uint64_t kDamagedAt = (uint64_t{3} << 20) / 2;  // half way into the second piece of 1 MiB
+
+TEST(DecodedEntryReads, TheReadAfterAFailedOneGivesTheFilesBytes) {
+  const struct {
+    const char* what;
+    uint64_t offset, length;
+  } nextReads[] = {
+      {"among the bytes kept", (uint64_t{1} << 20) - 100'000, 200'000},
+      {"where the read failed", uint64_t{1} << 20, uint64_t{1} << 20},
+      {"at the start", 0, 1000},
+  };
+  for (const Failure failure : {Failure::Stop, Failure::Damage}) {
+    for (const auto& next : nextReads) {
+      SCOPED_TRACE(std::string(failure == Failure::Stop ? "a stop, then a read " : "damage, then a read ") +
+                   next.what);
+      int decodes = 0;
+      const DecodedEntrySource::Restart restart = [&decodes, failure]() -> std::optional<ContentsPull> {
+        const bool damaged = failure == Failure::Damage && decodes++ == 0;
+        auto position = std::make_shared<uint64_t>(0);
+        auto failed = std::make_shared<bool>(false);
+        return ContentsPull([=](std::span<uint8_t> out) -> int64_t {
+          uint64_t end = std::min<uint64_t>(*position + out.size(), kDecodedSize);
+          if (damaged && !*failed) {
+            if (*position == kDamagedAt) {
+              *failed = true;  // once: a decode that went on would give what follows
+              return -1;
+            }
+            if (*position < kDamagedAt) end = std::min(end, kDamagedAt);
+          }
+          for (uint64_t p = *position; p < end; ++p) out[p - *position] = ByteAt(p);
+          const auto given = static_cast<int64_t>(end - *position);
+          *position = end;
+          return given;
+        });
+      };
+      const DecodedEntrySource source(restart, kDecodedSize);
+      std::vector<uint8_t> read(kDecodedSize);
+      int asked = 0;
+      if (failure == Failure::Stop) {
+        platform::InstallTerminationHandlers();
+        platform::WatchSteps([&asked](platform::StoppableWork work) {
+          if (work == platform::StoppableWork::ArchiveDecode && ++asked == 2) raise(SIGTERM);
+        });
+      }
+      ASSERT_EQ(source.ReadAt(0, read.data(), static_cast<int64_t>(kDecodedSize)), -1);
+      platform::WatchSteps({});
+      platform::ForgetTerminationRequest();
+      const auto length = static_cast<int64_t>(next.length);
+      ASSERT_EQ(source.ReadAt(static_cast<int64_t>(next.offset), read.data(), length), length);
+      uint64_t wrong = 0;
+      for (uint64_t i = 0; i < next.length; ++i) wrong += read[i] != ByteAt(next.offset + i);
+      EXPECT_EQ(wrong, 0u);
+    }
+  }
 }
 
 }  // namespace

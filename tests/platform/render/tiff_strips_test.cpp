@@ -91,6 +91,19 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffStrips,
                                            LayoutCase{"MirroredBottomUpRows", MirroredLayout(true)}),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
+// An image may have as many strips as rows however narrow it is: one pixel
+// wide and 5,000 rows of one strip each, past the few thousand pieces any
+// image may have, decodes.
+TEST(TiffStripsOfATallImage, OneStripPerRowDecodes) {
+  const FrameBuffer source = Source(1, 5000);
+  TiffLayout layout{4, TiffAlpha::Straight};
+  layout.rowsPerStrip = 1;
+  std::string error;
+  const auto image = DecodeImage(render_testing::EncodeTiff(source, layout), error);
+  ASSERT_TRUE(image.has_value()) << error;
+  EXPECT_EQ(render_testing::FirstDifference(image->frame.View(), Expected(source, layout).View()), "");
+}
+
 }  // namespace
 }  // namespace platform
 

@@ -130,6 +130,14 @@ class ReadAheadTest : public ::testing::Test {
     });
   }
   int LoadStreamed(const std::vector<uint8_t>& file) { return LoadStreamed(mixer, file); }
+  // Plays the file at `file`, opened on disk, in a loop; its handle.
+  int PlayFromDisk(const std::filesystem::path& file) {
+    std::string error;
+    const int handle = mixer.Load(FileStream::OpenOnDisk(file, error));
+    EXPECT_GT(handle, 0) << error << mixer.LastError();
+    mixer.Play(handle, PlayMode::Loop, true);
+    return handle;
+  }
   static int LoadStreamed(SoundMixer& into, const std::vector<uint8_t>& file) {
     into.SetLoadOptions(SoundStorage::Streamed, true);
     return into.LoadFromMemory(file.data(), file.size());
@@ -198,6 +206,24 @@ class HeardFrames {
   int first_ = -1;
   int last_ = -1;
 };
+
+// Renders blocks of `mixer`, a little apart as a device pulls them, until
+// the music has been heard for `frames` frames or five seconds have passed;
+// the frames heard.
+int HearMusic(SoundMixer& mixer, HeardFrames& heard, int frames) {
+  std::vector<float> stereo(2 * kBlock), left(kBlock);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int got = 0;
+  while (got < frames && std::chrono::steady_clock::now() < deadline) {
+    mixer.Render(stereo.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) left[i] = stereo[2 * i];
+    int sounding = 0;
+    if (!heard.Add(left, sounding)) break;
+    got += sounding;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return got;
+}
 
 TEST_F(ReadAheadTest, WhileTheMusicsFileBlocksTheDeviceHearsTheOtherSoundsAndThenTheMusicGoesOn) {
   mixer.SetRenderWaitsForFiles(false);
@@ -287,18 +313,8 @@ TEST_F(ReadAheadTest, AFileThatBlocksHoldsUpOnlyItsOwnSoundAndTheOtherMusicPlays
 
   // Well past what is read ahead at a time, the music heard frame after frame.
   HeardFrames heard;
-  std::vector<float> stereo(2 * kBlock), left(kBlock);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int got = 0;
-  while (got < 3 * ReadAheadSource::kBufferFrames && std::chrono::steady_clock::now() < deadline) {
-    mixer.Render(stereo.data(), kBlock);
-    for (int i = 0; i < kBlock; ++i) left[i] = stereo[2 * i];
-    int sounding = 0;
-    ASSERT_TRUE(heard.Add(left, sounding));
-    got += sounding;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_GE(got, 3 * ReadAheadSource::kBufferFrames) << "the music stopped with the other sound's file";
+  EXPECT_GE(HearMusic(mixer, heard, 3 * ReadAheadSource::kBufferFrames), 3 * ReadAheadSource::kBufferFrames)
+      << "the music stopped with the other sound's file";
   EXPECT_EQ(heard.First(), 0);
   gate->Open();
   EXPECT_FALSE(gate->TimedOut());
@@ -328,18 +344,8 @@ TEST_F(ReadAheadTest, FilesThatNeverAnswerHoldOnlyTheirOwnSoundsAndEndingLeavesT
   ASSERT_TRUE(gate->WaitUntilHeld(4));
 
   HeardFrames heard;
-  std::vector<float> stereo(2 * kBlock), left(kBlock);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int got = 0;
-  while (got < 3 * ReadAheadSource::kBufferFrames && std::chrono::steady_clock::now() < deadline) {
-    ending->Render(stereo.data(), kBlock);
-    for (int i = 0; i < kBlock; ++i) left[i] = stereo[2 * i];
-    int sounding = 0;
-    ASSERT_TRUE(heard.Add(left, sounding));
-    got += sounding;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_GE(got, 3 * ReadAheadSource::kBufferFrames) << "the fifth sound waited for a reader";
+  EXPECT_GE(HearMusic(*ending, heard, 3 * ReadAheadSource::kBufferFrames), 3 * ReadAheadSource::kBufferFrames)
+      << "the fifth sound waited for a reader";
 
   ending.reset();
   EXPECT_EQ(gate->Held(), 4) << "ending waited for the reads that never answer";
@@ -367,20 +373,13 @@ TEST_F(ReadAheadTest, AFileThatNeverAnswersIsNotGivenANewReaderAtEachStart) {
   const testing_support::TempFolder folder;
   const std::vector<uint8_t> wav = CountingWav(40 * kRate, kRate);
   const std::filesystem::path hung = folder.Write("hung.wav", std::string(wav.begin(), wav.end()));
-  const auto startHung = [&] {
-    std::string error;
-    const int handle = mixer.Load(FileStream::OpenOnDisk(hung, error));
-    EXPECT_GT(handle, 0) << error << mixer.LastError();
-    mixer.Play(handle, PlayMode::Loop, true);
-    return handle;
-  };
   gate->Close();
-  int stuck = startHung();
+  int stuck = PlayFromDisk(hung);
   ASSERT_TRUE(gate->WaitUntilHeld(1));
   std::vector<float> stereo(2 * kBlock);
   for (int start = 0; start < 10; ++start) {
     mixer.ReleaseHandle(stuck);
-    stuck = startHung();
+    stuck = PlayFromDisk(hung);
     for (int block = 0; block < 20; ++block) {
       mixer.Render(stereo.data(), kBlock);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -389,6 +388,51 @@ TEST_F(ReadAheadTest, AFileThatNeverAnswersIsNotGivenANewReaderAtEachStart) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(gate->Held(), 1) << "the file that never answers was given other readers";
   EXPECT_LE(mixer.ReadAheadReaderCount(), 2u);
+  gate->Open();
+  EXPECT_TRUE(gate->WaitUntilHeld(0));
+  EXPECT_FALSE(gate->TimedOut());
+}
+
+// The files that hold a reader are told apart by device and inode: while
+// one file's read never answers, another file beside it on the same disk
+// plays on; the same file by another name (a hard link) waits with it.
+TEST_F(ReadAheadTest, AnotherFileOnTheSameDiskPlaysOnWhileAHardLinkOfTheHungFileWaits) {
+  mixer.SetRenderWaitsForFiles(false);
+  mixer.SetLoadOptions(SoundStorage::Streamed, true);
+  bool first = true;
+  mixer.WrapStreamReaders([&](std::unique_ptr<SampleReader> reader) -> std::unique_ptr<SampleReader> {
+    if (!std::exchange(first, false)) return reader;
+    return std::make_unique<GatedReader>(std::move(reader), gate, std::chrono::microseconds(0),
+                                         std::this_thread::get_id(), readsWhileMixing);
+  });
+  const testing_support::TempFolder folder;
+  const std::vector<uint8_t> wav = CountingWav(40 * kRate, kRate);
+  const std::string bytes(wav.begin(), wav.end());
+  const std::filesystem::path hung = folder.Write("hung.wav", bytes);
+  const std::filesystem::path other = folder.Write("other.wav", bytes);
+  const std::filesystem::path link = folder.path() / "link.wav";
+  std::filesystem::create_hard_link(hung, link);
+  gate->Close();
+  PlayFromDisk(hung);
+  ASSERT_TRUE(gate->WaitUntilHeld(1));
+
+  const int beside = PlayFromDisk(other);
+  HeardFrames heard;
+  EXPECT_GE(HearMusic(mixer, heard, 3 * ReadAheadSource::kBufferFrames), 3 * ReadAheadSource::kBufferFrames)
+      << "the file beside the hung one waited for it";
+  mixer.ReleaseHandle(beside);
+
+  PlayFromDisk(link);
+  // Forty blocks as a device pulls them: nothing of the link is heard.
+  std::vector<float> stereo(2 * kBlock);
+  int heardOfTheLink = 0;
+  for (int block = 0; block < 40; ++block) {
+    mixer.Render(stereo.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) heardOfTheLink += CountingFrameOf(stereo[2 * i]) >= 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(heardOfTheLink, 0) << "the hung file was read again through its other name";
+  EXPECT_EQ(gate->Held(), 1);
   gate->Open();
   EXPECT_TRUE(gate->WaitUntilHeld(0));
   EXPECT_FALSE(gate->TimedOut());
