@@ -131,6 +131,33 @@ TEST_F(PictureSaveTest, ARecordReadsBackToTheSameBytes) {
   EXPECT_EQ(Record(back), written);
 }
 
+// A picture that never plays a movie, filters or cuts its image keeps none
+// of those parts, however it is shown, stepped, drawn, saved and loaded: a
+// range of a million such pictures costs only their records.
+TEST_F(PictureSaveTest, PlainPicturesMakeNoMovieFilterOrCutPartOnTheirWay) {
+  Show(1);
+  Show(2, "<SQUARE>");
+  Show(3, "blue.png");
+  for (int frame = 0; frame < 3; ++frame) {
+    UpdatePictures();
+    DrawPictureLayer(0);
+    DrawPictureLayer(1);
+  }
+  const auto partsMade = [] {
+    int made = 0;
+    for (const Vizu_Picture& p : g_pictureList.pictures) made += p.movie.Made() + p.filter.Made() + p.cut.Made();
+    return made;
+  };
+  EXPECT_EQ(partsMade(), 0);
+  const size_t shown = g_pictureList.pictures.size();
+  ASSERT_GE(shown, 2u);
+  const std::vector<uint8_t> section = Section(g_pictureList);
+  ASSERT_TRUE(LoadLive(section));
+  ASSERT_EQ(g_pictureList.pictures.size(), shown);
+  EXPECT_EQ(partsMade(), 0);
+  EXPECT_EQ(Section(g_pictureList), section);
+}
+
 // Each group of the record with the first save version that holds it; the
 // test writes the record of an older save by hand and checks which groups
 // were read.
