@@ -210,6 +210,21 @@ std::vector<uint8_t> ControlStorm() {
 void BM_MidiControlStormAtOneTick(benchmark::State& state) { CompareWithBusyPiece(state, ControlStorm()); }
 BENCHMARK(BM_MidiControlStormAtOneTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A million pitch bends at one tick (4 MB, over the sixteen channels, over
+// held notes), then a second of the notes: the start and one second's
+// rendering, against the busy piece's in the same iteration ("x_busy_piece").
+std::vector<uint8_t> PitchBendStorm() {
+  std::vector<uint8_t> track = {0x00, 0xC0, 19};
+  for (uint8_t channel = 0; channel < 16; ++channel) track.insert(track.end(), {0x00, uint8_t(0x90 | channel), 60, 100});
+  for (int i = 0; i < 1'000'000; ++i)
+    track.insert(track.end(), {0x00, uint8_t(0xE0 | (i % 16)), uint8_t(i % 128), uint8_t(i / 16 % 128)});
+  track.insert(track.end(), {0x87, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  return SingleTrackFile(track);
+}
+
+void BM_MidiPitchBendStormAtOneTick(benchmark::State& state) { CompareWithBusyPiece(state, PitchBendStorm()); }
+BENCHMARK(BM_MidiPitchBendStormAtOneTick)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The baseline: one stereo block summed into the output.
 void BM_MidiBaselinePlainLoop(benchmark::State& state) {
   std::vector<float> source(2 * kBlockFrames, 0.25f), out(2 * kBlockFrames);

@@ -7,15 +7,13 @@
 #include "state/startup_globals.h"
 
 void Vizu_Picture::RestoreUnfilteredGraphic() {
-  if (filterGraph == -1) return;
+  if (filter.Read().graph == -1) return;
   PictureHost& host = ThePictureHost();
   for (const int32_t cell : cells) host.Release(cell);
-  host.Release(filterGraph);
-  graph = unfilteredGraph;
-  cells = unfilteredCells;
-  filterGraph = -1;
-  unfilteredGraph = -1;
-  filterOps.clear();
+  host.Release(filter->graph);
+  graph = filter->unfilteredGraph;
+  cells = std::move(filter->unfilteredCells);
+  filter = {};
 }
 
 void ShowFreeTransformPictures(int32_t first, int32_t last, const std::string& name, int32_t divX, int32_t divY,

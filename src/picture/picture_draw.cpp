@@ -76,11 +76,12 @@ class PictureDrawer {
   // A cut form draws a sub-image of the cell, made for this draw only.
   template <typename F>
   void WithCell(int32_t cell, F&& draw) {
-    if (p_.cutEnabled != 1) {
+    const PictureCut& cut = p_.cut.Read();
+    if (cut.enabled != 1) {
       draw(cell);
       return;
     }
-    const int view = r_.DeriveImage(cell, p_.cutX, p_.cutY, p_.cutWidth, p_.cutHeight);
+    const int view = r_.DeriveImage(cell, cut.x, cut.y, cut.width, cut.height);
     if (view < 0) return;
     draw(view);
     r_.ReleaseImage(view);

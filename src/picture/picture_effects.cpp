@@ -56,7 +56,7 @@ void ResetEffects(Vizu_Picture& p) {
 void CutCellsFromGraph(Vizu_Picture& p, int32_t columns, int32_t rows) {
   PictureHost& host = ThePictureHost();
   p.cells.clear();
-  if (p.cutEnabled == 1) {
+  if (p.cut.Read().enabled == 1) {
     p.cells.push_back(host.DeriveImage(p.graph, 0, 0, p.imageWidth, p.imageHeight));
     return;
   }
@@ -70,21 +70,21 @@ void CutCellsFromGraph(Vizu_Picture& p, int32_t columns, int32_t rows) {
 }  // namespace
 
 void Vizu_Picture::PrepareFilterCopy() {
-  if (filterGraph != -1 || !platform::HasKit()) return;
+  if (filter.Read().graph != -1 || !platform::HasKit()) return;
   const int32_t columns = isWindow ? 3 : divX, rows = isWindow ? 3 : divY;
   platform::Renderer& kit = platform::TheKit().renderer();
   const bool software = g_softModeFlag != 0;
   if (software && screenshotKind < 1 && shape < 0) {
-    unfilteredGraph = graph;
-    unfilteredCells = cells;
+    filter->unfilteredGraph = graph;
+    filter->unfilteredCells = cells;
     if (!LoadSourceGraphic(columns, rows, fileName)) {
-      graph = unfilteredGraph;
-      cells = unfilteredCells;
-      unfilteredGraph = -1;
-      unfilteredCells.clear();
+      graph = filter->unfilteredGraph;
+      cells = filter->unfilteredCells;
+      filter->unfilteredGraph = -1;
+      filter->unfilteredCells.clear();
       return;
     }
-    filterGraph = graph;
+    filter->graph = graph;
     return;
   }
   const int copy = kit.MakeImage(imageWidth, imageHeight, !software);
@@ -97,12 +97,12 @@ void Vizu_Picture::PrepareFilterCopy() {
   kit.DrawImage(0, 0, graph, true);
   kit.SetDrawTarget(target);
   kit.SetState(saved);
-  filterGraph = copy;
-  unfilteredGraph = graph;
+  filter->graph = copy;
+  filter->unfilteredGraph = graph;
   // A software screenshot's cells belong to the screenshot state: they are
   // kept (not released) and put back when the filter copy goes.
-  unfilteredCells = cells;
-  graph = filterGraph;
+  filter->unfilteredCells = cells;
+  graph = copy;
   CutCellsFromGraph(*this, columns, rows);
 }
 
@@ -115,7 +115,7 @@ PictureBlur PictureBlurOfLevel(int32_t level) {
 void Vizu_Picture::ApplyFilter(const std::vector<int32_t>& entry) {
   if (shape >= 0 || isText || entry.size() < 5) return;
   PrepareFilterCopy();
-  if (filterGraph == -1 || !platform::HasKit()) return;
+  if (filter.Read().graph == -1 || !platform::HasKit()) return;
   platform::Renderer& kit = platform::TheKit().renderer();
   const int32_t p1 = entry[1], p2 = entry[2], p3 = entry[3];
   switch (entry[0]) {
@@ -206,20 +206,20 @@ void Vizu_Picture::ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, i
       if (p1 > 0) {
         host.SetMovieRate(graph, p1 * 0.01);
         host.PlayMovie(graph);
-        movieSpeed = p1;
-        moviePlaying = 1;
+        movie->speed = p1;
+        movie->playing = 1;
       } else {
         host.PauseMovie(graph);
-        movieSpeed = 0;
-        moviePlaying = 0;
+        movie->speed = 0;
+        movie->playing = 0;
       }
       break;
     case 19:
       host.SeekMovie(graph, p1);
-      moviePosition = p1;
+      movie->position = p1;
       break;
     case 20:
-      movieVolume = p1;
+      movie->volume = p1;
       host.SetMovieVolume(graph, MovieKitVolume());
       break;
     case 21:
@@ -228,12 +228,12 @@ void Vizu_Picture::ApplyEffect(int32_t op, int32_t p1, int32_t p2, int32_t p3, i
     case 24:
     case 26:
       if (isText || shape >= 0 || isMovie == 1) break;
-      filterOps.push_back({op - 21, p1, p2, p3, d});
-      ApplyFilter(filterOps.back());
+      filter->ops.push_back({op - 21, p1, p2, p3, d});
+      ApplyFilter(filter->ops.back());
       break;
     case 25: ResetEffects(*this); break;
     case 27:
-      if (filterGraph == -1) break;
+      if (filter.Read().graph == -1) break;
       RestoreUnfilteredGraphic();
       if (cells.empty()) CutCellsFromGraph(*this, divX, divY);
       break;
@@ -289,13 +289,13 @@ void CopyPictures(int32_t first, int32_t last, int32_t source, bool move) {
     while (i < pictures.size() && pictures[i].number < number && pictures[i].number <= high) ++i;
     Vizu_Picture placed = copy;
     placed.number = number;
-    if (placed.filterGraph != -1) {
-      placed.graph = placed.unfilteredGraph;
-      placed.cells = placed.unfilteredCells;
-      placed.filterGraph = -1;
-      placed.unfilteredGraph = -1;
-      placed.unfilteredCells.clear();
-      for (const auto& entry : placed.filterOps) placed.ApplyFilter(entry);
+    if (placed.filter.Read().graph != -1) {
+      placed.graph = placed.filter->unfilteredGraph;
+      placed.cells = placed.filter->unfilteredCells;
+      placed.filter->graph = -1;
+      placed.filter->unfilteredGraph = -1;
+      placed.filter->unfilteredCells.clear();
+      for (const auto& entry : placed.filter->ops) placed.ApplyFilter(entry);
     }
     placed.shownByMap = map;
     placed.shownByEvent = location.mapEventId;

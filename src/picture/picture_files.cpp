@@ -35,18 +35,18 @@ bool InUse(const std::string& name, const int32_t* owner) {
 }
 
 void ReapplyFilters(Vizu_Picture& picture) {
-  picture.filterGraph = -1;
-  const std::vector<std::vector<int32_t>> ops = picture.filterOps;
+  picture.filter->graph = -1;
+  const std::vector<std::vector<int32_t>> ops = picture.filter->ops;
   for (const std::vector<int32_t>& op : ops) picture.ApplyFilter(op);
 }
 
 // Lets go of a picture's filter copy and its cells before the picture's
 // graphic is made again; the kept filters are applied anew afterwards.
 bool ReleaseFilterCopy(Vizu_Picture& picture) {
-  if (picture.filterGraph == -1) return false;
+  if (picture.filter.Read().graph == -1) return false;
   PictureHost& host = ThePictureHost();
   for (const int32_t cell : picture.cells) host.Release(cell);
-  host.Release(picture.filterGraph);
+  host.Release(picture.filter->graph);
   picture.cells.clear();
   return true;
 }
@@ -121,7 +121,7 @@ void ReloadPictureFiles(int32_t mode) {
     }
   }
   for (Vizu_Picture& picture : g_pictureList.pictures) {
-    if (picture.moviePosition >= 0) picture.movieRestorePending = 1;
+    if (picture.movie.Read().position >= 0) picture.movie->restorePending = 1;
   }
   // The screenshot images again from their kept soft images. The kit never
   // loses images, so the old ones are let go first (Adopt releases them).
@@ -146,7 +146,7 @@ void ReloadPictureFiles(int32_t mode) {
         }
       }
     }
-    if (!picture.filterOps.empty()) ReapplyFilters(picture);
+    if (!picture.filter.Read().ops.empty()) ReapplyFilters(picture);
   }
 }
 

@@ -71,7 +71,7 @@ const PictureFileRow* FindRow(const std::string& name, int32_t divX, int32_t div
 }  // namespace
 
 int32_t Vizu_Picture::MovieKitVolume() const {
-  const int64_t v = int64_t{movieVolume} * g_system.bgmMasterVolume / 100;
+  const int64_t v = int64_t{movie.Read().volume} * g_system.bgmMasterVolume / 100;
   const double cube = std::pow(static_cast<double>(100 - v), 3.0);
   const int64_t t = static_cast<int64_t>(std::clamp(cube, -1e15, 1e15));
   return static_cast<int32_t>(std::clamp<int64_t>(10000 - t / 100, INT32_MIN, INT32_MAX));
@@ -95,23 +95,23 @@ bool Vizu_Picture::LoadGraphic(int32_t divXArg, int32_t divYArg, const std::stri
       if (image == -1) return false;
     }
     isMovie = IsMovieFileName(path) ? 1 : 0;
-    movieLoop = -1;
+    int32_t loops = -1;
     if (host.PlayMovie(image)) {
       host.SeekMovie(image, 0);
       host.PlayMovie(image);
-      movieVolume = 100;
-      movieSpeed = 100;
+      movie->volume = 100;
+      movie->speed = 100;
       host.SetMovieVolume(image, MovieKitVolume());
-      movieLoop = path.find("_loop.") != std::string::npos || path.find("_LOOP.") != std::string::npos ? 1 : 0;
-      moviePosition = 0;
-      moviePlaying = 1;
+      loops = path.find("_loop.") != std::string::npos || path.find("_LOOP.") != std::string::npos ? 1 : 0;
+      movie->position = 0;
+      movie->playing = 1;
     }
     PictureFileRow fresh;
     fresh.name = name;
     fresh.across = divXArg;
     fresh.down = divYArg;
     fresh.image = image;
-    fresh.flags = (movieLoop == 1 ? PICTURE_FILE_LOOPS : 0) | (isMovie == 1 ? PICTURE_FILE_MOVIE : 0);
+    fresh.flags = (loops == 1 ? PICTURE_FILE_LOOPS : 0) | (isMovie == 1 ? PICTURE_FILE_MOVIE : 0);
     host.ImageSize(image, fresh.width, fresh.height);
     if (TooManyDivisions(divXArg, divYArg, fresh.width, fresh.height)) usedX = usedY = 1;
     fresh.cellWidth = fresh.width / std::max(1, usedX);
@@ -129,7 +129,9 @@ bool Vizu_Picture::LoadGraphic(int32_t divXArg, int32_t divYArg, const std::stri
   cellWidth = row->cellWidth;
   cellHeight = row->cellHeight;
   isMovie = (row->flags & PICTURE_FILE_MOVIE) != 0 ? 1 : 0;
-  movieLoop = (row->flags & PICTURE_FILE_LOOPS) != 0 ? 1 : 0;
+  // A picture that never played a movie keeps no movie state for a loop of 0.
+  const int32_t loops = (row->flags & PICTURE_FILE_LOOPS) != 0 ? 1 : 0;
+  if (loops != movie.Read().loop) movie->loop = loops;
   shape = PICTURE_SHAPE_NONE;
   shapeFilled = 1;
   divX = usedX;

@@ -87,19 +87,21 @@ std::string ReadCutForm(Vizu_Picture& picture, const std::string& name) {
   const size_t dash2 = slashY == npos ? npos : name.find('-', slashY + 2);
   const int64_t y2 = dash2 == npos ? 0 : ReadDecimalDigits(name, dash2 + 1);
   const size_t close = dash2 == npos ? npos : name.find('>', dash2 + 1);
-  picture.cutX = SaturateToInt32(x1);
-  picture.cutWidth = SaturateToInt32(x2 - x1);
-  picture.cutY = SaturateToInt32(y1);
-  picture.cutHeight = SaturateToInt32(y2 - y1);
-  picture.cutEnabled = 1;
+  PictureCut& cut = *picture.cut;
+  cut.x = SaturateToInt32(x1);
+  cut.width = SaturateToInt32(x2 - x1);
+  cut.y = SaturateToInt32(y1);
+  cut.height = SaturateToInt32(y2 - y1);
+  cut.enabled = 1;
   return close == npos ? name : name.substr(close + 1);
 }
 
 void ClampCutToCell(Vizu_Picture& p) {
-  p.cutX = std::min(p.cutX, p.cellWidth - 1);
-  p.cutY = std::min(p.cutY, p.cellHeight - 1);
-  p.cutWidth = SaturateToInt32(std::min<int64_t>(p.cutWidth, std::max<int64_t>(1, int64_t{p.cellWidth} - p.cutX)));
-  p.cutHeight = SaturateToInt32(std::min<int64_t>(p.cutHeight, std::max<int64_t>(1, int64_t{p.cellHeight} - p.cutY)));
-  p.cellWidth = std::min(p.cutWidth, p.cellWidth);
-  p.cellHeight = std::min(p.cutHeight, p.cellHeight);
+  PictureCut& cut = *p.cut;
+  cut.x = std::min(cut.x, p.cellWidth - 1);
+  cut.y = std::min(cut.y, p.cellHeight - 1);
+  cut.width = SaturateToInt32(std::min<int64_t>(cut.width, std::max<int64_t>(1, int64_t{p.cellWidth} - cut.x)));
+  cut.height = SaturateToInt32(std::min<int64_t>(cut.height, std::max<int64_t>(1, int64_t{p.cellHeight} - cut.y)));
+  p.cellWidth = std::min(cut.width, p.cellWidth);
+  p.cellHeight = std::min(cut.height, p.cellHeight);
 }

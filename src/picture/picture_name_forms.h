@@ -14,7 +14,7 @@ bool ReadShapeSpec(Vizu_Picture& picture, const std::string& name);
 
 // A name of the cut form: it begins with "<CUT/X" and has 14 characters or more.
 bool IsCutForm(const std::string& name);
-// Reads the cut rectangle into the picture (cutEnabled set) and gives the
+// Reads the cut rectangle into the picture (its cut enabled) and gives the
 // name to load: the text after the ">" that closes the form, or the whole
 // name when none does.
 std::string ReadCutForm(Vizu_Picture& picture, const std::string& name);

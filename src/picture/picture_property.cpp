@@ -138,7 +138,7 @@ int32_t Vizu_Picture::GetProperty(int32_t property) {
     case 21: {
       const int64_t position = host.MoviePosition(graph);
       const int64_t length = GetProperty(22);
-      if (moviePlaying == 0 && length > 0 && length - position <= 24) return static_cast<int32_t>(length);
+      if (movie.Read().playing == 0 && length > 0 && length - position <= 24) return static_cast<int32_t>(length);
       return static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
     }
     case 22: {

@@ -79,6 +79,38 @@ struct PictureDelays {
   std::vector<std::vector<std::string>> delayTexts;
 };
 
+// A picture's colour filters, made by the first one: the filters kept in
+// the order applied, and the filtered copy of the graphic with the graphic
+// and cells it was made from.
+struct PictureFilterCopy {
+  std::vector<std::vector<int32_t>> ops;
+  int32_t graph = -1;  // the filtered copy; -1 none
+  int32_t unfilteredGraph = -1;
+  std::vector<int32_t> unfilteredCells;
+};
+
+// A movie picture's playing state, made when a picture first plays a movie
+// or a save gives it one.
+struct PictureMovieState {
+  int32_t position = -1;
+  int32_t playing = -1;
+  int32_t loop = 0;
+  int32_t volume = 100;
+  int32_t speed = 100;
+  int32_t restorePending = 0;
+
+  bool operator==(const PictureMovieState&) const = default;
+};
+
+// The part of its image a picture shows (the cut name form); made by the
+// first cut or a save that gives one.
+struct PictureCut {
+  int32_t enabled = 0;
+  int32_t x = 0, width = 0, y = 0, height = 0;
+
+  bool operator==(const PictureCut&) const = default;
+};
+
 // The parameters of a show, in the order of the command.
 struct PictureShowArgs {
   int32_t divX = 1, divY = 1;
@@ -146,6 +178,11 @@ class Vizu_Picture {
   void PrepareFilterCopy();
   // Drops the filter copy and its kept filters, back to the loaded graphic.
   void RestoreUnfilteredGraphic();
+  // The whole image is shown again (the cut's rectangle is kept, as the save
+  // record holds it).
+  void EndCut() {
+    if (cut.Made()) cut->enabled = 0;
+  }
   // The text of a command of `kind` on this picture for the picture watch.
   std::string DescribeForWatch(int32_t kind) const;
   // --- Save records (picture_save.cpp). WriteSave appends this record at
@@ -202,19 +239,13 @@ class Vizu_Picture {
   int32_t shapeParam = -1;
   int32_t shapeFilled = 1;
   int32_t nearestSampling = 0;
-  int32_t moviePosition = -1;
-  int32_t moviePlaying = -1;
-  int32_t movieLoop = 0;
-  int32_t movieVolume = 100;
-  int32_t movieSpeed = 100;
-  int32_t movieRestorePending = 0;
-  std::vector<std::vector<int32_t>> filterOps;
-  int32_t filterGraph = -1;
-  int32_t unfilteredGraph = -1;
-  std::vector<int32_t> unfilteredCells;
+  // Most pictures never play a movie, filter or cut their image: those
+  // parts are made on first use (a record holds a pointer to each).
+  MadeOnUse<PictureMovieState> movie;
+  MadeOnUse<PictureFilterCopy> filter;
+  MadeOnUse<PictureCut> cut;
   int32_t useMask = 0;
   int32_t screenshotKind = 0;
-  int32_t cutEnabled = 0, cutX = 0, cutWidth = 0, cutY = 0, cutHeight = 0;
   int32_t imageWidth = 0, imageHeight = 0;
   int32_t isMovie = 0;
   int32_t lastDrawOpacity = -1;

@@ -210,9 +210,15 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
     for (int32_t* v : {&fx.fx14Target, &fx.fx14Origin, &fx.fx14Total, &fx.fx14Left}) io.Int(*v);
   }
   if (io.Has(135)) {
-    for (int32_t* v : {&p.moviePosition, &p.moviePlaying, &p.movieLoop, &p.movieVolume, &p.movieSpeed}) io.Int(*v);
+    PictureMovieState movie = p.movie.Read();
+    for (int32_t* v : {&movie.position, &movie.playing, &movie.loop, &movie.volume, &movie.speed}) io.Int(*v);
     if constexpr (std::is_same_v<Io, RecordReader>) {
-      if (io.ok) p.movieRestorePending = 1;
+      // The movie is put back where the save left it; a picture that is no
+      // movie and whose movie state is at rest keeps none (its restore
+      // would ask nothing of a movie).
+      if (io.ok) movie.restorePending = 1;
+      const bool atRest = PictureMovieState{.restorePending = movie.restorePending} == movie;
+      if (p.movie.Made() || p.isMovie == 1 || !atRest) *p.movie = movie;
     }
   }
   if constexpr (std::is_same_v<Io, RecordReader>) {
@@ -220,18 +226,24 @@ void EffectsAndMovie(Io& io, Vizu_Picture& p) {
   }
 }
 
-// Fields 36 and 37: mask use, screenshot kind and the cut.
+// Fields 36 and 37: mask use, screenshot kind and the cut (made by a read
+// only for a record that gives one).
 template <typename Io>
 void MaskAndCut(Io& io, Vizu_Picture& p) {
   io.Int(p.useMask);
   io.Int(p.screenshotKind);
-  for (int32_t* v : {&p.cutEnabled, &p.cutX, &p.cutWidth, &p.cutY, &p.cutHeight}) io.Int(*v);
+  PictureCut cut = p.cut.Read();
+  for (int32_t* v : {&cut.enabled, &cut.x, &cut.width, &cut.y, &cut.height}) io.Int(*v);
+  if constexpr (std::is_same_v<Io, RecordReader>) {
+    if (p.cut.Made() || cut != PictureCut{}) *p.cut = cut;
+  }
 }
 
 void WriteKeptFilters(const Vizu_Picture& p) {
   SaveCursor& cursor = g_saveCursor;
-  cursor.WriteInt32(static_cast<int32_t>(p.filterOps.size()));
-  for (const std::vector<int32_t>& entry : p.filterOps) {
+  const std::vector<std::vector<int32_t>>& ops = p.filter.Read().ops;
+  cursor.WriteInt32(static_cast<int32_t>(ops.size()));
+  for (const std::vector<int32_t>& entry : ops) {
     cursor.WriteInt32(static_cast<int32_t>(entry.size()));
     for (int32_t v : entry) cursor.WriteInt32(v);
   }
@@ -254,9 +266,9 @@ bool ReadKeptFilters(Vizu_Picture& p, bool live) {
     }
     filters.push_back(std::move(entry));
   }
-  p.filterOps = std::move(filters);
+  if (p.filter.Made() || !filters.empty()) p.filter->ops = std::move(filters);
   if (live && p.graph != 0 && p.graph != -1) {
-    const std::vector<std::vector<int32_t>> kept = p.filterOps;
+    const std::vector<std::vector<int32_t>> kept = p.filter.Read().ops;
     for (const std::vector<int32_t>& entry : kept) p.ApplyFilter(entry);
   }
   return true;
@@ -362,9 +374,9 @@ bool Vizu_Picture::ReadSave(bool live) {
     if (!ReadKeptFilters(*this, live)) return false;
     MaskAndCut(io, *this);
     if (!io.ok) return false;
-    if (cutEnabled != 0) {
-      cellWidth = cellWidthFrom = std::min(cutWidth, cellWidth);
-      cellHeight = cellHeightFrom = std::min(cutHeight, cellHeight);
+    if (cut.Read().enabled != 0) {
+      cellWidth = cellWidthFrom = std::min(cut.Read().width, cellWidth);
+      cellHeight = cellHeightFrom = std::min(cut.Read().height, cellHeight);
     }
     anchorFrom = static_cast<int16_t>(anchor);
   }

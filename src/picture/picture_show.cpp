@@ -189,8 +189,8 @@ bool Vizu_Picture::LoadForShow(const PictureShowArgs& a, std::string& shown) {
     shown = ReadCutForm(*this, shown);
     if (shown.empty() || shown[0] != '<') {
       if (!LoadGraphic(a.divX, a.divY, shown)) return false;
-      cellWidth = std::min(cellWidth, cutWidth);
-      cellHeight = std::min(cellHeight, cutHeight);
+      cellWidth = std::min(cellWidth, cut.Read().width);
+      cellHeight = std::min(cellHeight, cut.Read().height);
     }
   }
   if (shown.size() >= 12 && shown.rfind("<SCREENSHOT>", 0) == 0) {
@@ -201,7 +201,7 @@ bool Vizu_Picture::LoadForShow(const PictureShowArgs& a, std::string& shown) {
   } else if (!LoadGraphic(a.divX, a.divY, shown)) {
     return false;
   }
-  if (cutEnabled == 1) ClampCutToCell(*this);
+  if (cut.Read().enabled == 1) ClampCutToCell(*this);
   return true;
 }
 
@@ -223,7 +223,7 @@ void Vizu_Picture::Show(const PictureShowArgs& given, const std::string& name) {
   isWindow = a.kind == PICTURE_CMD_SHOW_WINDOW;
   shapeFilled = 1;
   screenshotKind = -1;
-  cutEnabled = 0;
+  EndCut();
   RestoreUnfilteredGraphic();
   nearestSampling = g_system.systemValue123;
   if (!isWindow && !CheckLimits(a)) return;

@@ -31,7 +31,7 @@ void Vizu_Picture::ShowFreeTransform(int32_t newDivX, int32_t newDivY, const std
   isText = isWindow = false;
   shape = PICTURE_SHAPE_NONE;
   screenshotKind = -1;
-  cutEnabled = 0;
+  EndCut();
   nearestSampling = g_system.systemValue123;
   if (!freeTransform) {
     // Targets and origins alike start on the box drawn last, so that a show

@@ -27,7 +27,7 @@ void Vizu_Picture::ShowText(int32_t newX, int32_t newY, int32_t newPattern, int3
   shapeFilled = 1;
   RestoreUnfilteredGraphic();
   screenshotKind = -1;
-  cutEnabled = 0;
+  EndCut();
   nearestSampling = g_system.systemValue123;
 
   double px = newX, py = newY;

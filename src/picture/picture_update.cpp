@@ -178,26 +178,27 @@ void Vizu_Picture::StepEffects() {
 
 void Vizu_Picture::StepMovie() {
   PictureHost& host = ThePictureHost();
-  if (movieRestorePending == 1) {
-    movieRestorePending = 0;
-    host.SeekMovie(graph, moviePosition);
-    host.SetMovieRate(graph, movieSpeed * 0.01);
+  if (movie.Read().restorePending == 1) {
+    movie->restorePending = 0;
+    host.SeekMovie(graph, movie->position);
+    host.SetMovieRate(graph, movie->speed * 0.01);
     host.SetMovieVolume(graph, MovieKitVolume());
-    if (moviePlaying == 1) {
+    if (movie->playing == 1) {
       host.PlayMovie(graph);
     } else {
       host.PauseMovie(graph);
     }
   }
   if (isMovie != 1) return;
-  const int32_t wasPlaying = moviePlaying;
-  moviePosition = static_cast<int32_t>(std::clamp<int64_t>(host.MoviePosition(graph), INT32_MIN, INT32_MAX));
-  moviePlaying = host.MovieIsPlaying(graph) ? 1 : 0;
-  if (movieLoop == 1 && wasPlaying == 1 && moviePlaying == 0) {
+  PictureMovieState& state = *movie;
+  const int32_t wasPlaying = state.playing;
+  state.position = static_cast<int32_t>(std::clamp<int64_t>(host.MoviePosition(graph), INT32_MIN, INT32_MAX));
+  state.playing = host.MovieIsPlaying(graph) ? 1 : 0;
+  if (state.loop == 1 && wasPlaying == 1 && state.playing == 0) {
     host.SeekMovie(graph, 0);
-    moviePosition = 0;
+    state.position = 0;
     host.PlayMovie(graph);
-    moviePlaying = 1;
+    state.playing = 1;
   }
 }
 

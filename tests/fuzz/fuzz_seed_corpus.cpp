@@ -220,9 +220,9 @@ void PutPictureSections(const std::filesystem::path& folder) {
   list.pictures.resize(3);
   list.pictures[0].number = 1;
   list.pictures[0].fileName = "Picture/Title.png";
-  list.pictures[0].filterOps = {{3, 0, 0, 0, 0}, {1, 120, 50, 10, 0}};
-  list.pictures[0].cutEnabled = 1;
-  list.pictures[0].cutWidth = 16;
+  list.pictures[0].filter->ops = {{3, 0, 0, 0, 0}, {1, 120, 50, 10, 0}};
+  list.pictures[0].cut->enabled = 1;
+  list.pictures[0].cut->width = 16;
   list.pictures[1].number = 2;
   list.pictures[1].isText = true;
   list.pictures[1].text->sourceText = "Hello";

@@ -142,19 +142,19 @@ TEST_F(PictureEffectsTest, FiltersWorkOnACopyThatIsReleasedAgain) {
   Vizu_Picture& p = Show(1);
   const int32_t loaded = p.cells[0];
   p.ApplyEffect(24, 0, 0, 0, 0);  // invert
-  ASSERT_NE(p.filterGraph, -1);
+  ASSERT_NE(p.filter.Read().graph, -1);
   EXPECT_EQ(PixelOf(p.cells[0], 1, 1) & 0xffffff, 0u);
   EXPECT_EQ(PixelOf(loaded, 1, 1) & 0xffffff, 0xffffffu);
-  EXPECT_EQ(p.filterOps.size(), 1u);
+  EXPECT_EQ(p.filter.Read().ops.size(), 1u);
   // A copy gets a filter copy of its own.
   ApplyPictureEffect(2, 2, 15, 1, 0, 0, 0);
-  EXPECT_NE(Picture(2).filterGraph, Picture(1).filterGraph);
+  EXPECT_NE(Picture(2).filter.Read().graph, Picture(1).filter.Read().graph);
   EXPECT_EQ(PixelOf(Picture(2).cells[0], 1, 1) & 0xffffff, 0u);
   // Resetting the effects keeps the filtered look; op 27 drops it.
   Picture(1).ApplyEffect(25, 0, 0, 0, 0);
-  EXPECT_NE(Picture(1).filterGraph, -1);
+  EXPECT_NE(Picture(1).filter.Read().graph, -1);
   Picture(1).ApplyEffect(27, 0, 0, 0, 0);
-  EXPECT_EQ(Picture(1).filterGraph, -1);
+  EXPECT_EQ(Picture(1).filter.Read().graph, -1);
   EXPECT_EQ(Picture(1).cells[0], loaded);
   g_pictureList.Clear(true);
   EXPECT_EQ(static_cast<int64_t>(LiveImagesAdded()), before);
@@ -165,7 +165,7 @@ TEST_F(PictureEffectsTest, ReloadsReleaseTheOldFilterCopyAndFilterAgain) {
   Show(1).ApplyEffect(24, 0, 0, 0, 0);
   Show(2);
   ReloadPictureFiles(1);
-  ASSERT_NE(Picture(1).filterGraph, -1);
+  ASSERT_NE(Picture(1).filter.Read().graph, -1);
   EXPECT_EQ(PixelOf(Picture(1).cells[0], 1, 1) & 0xffffff, 0u);
   RefreshPicturesOfFile("WHITE.PNG");
   EXPECT_EQ(PixelOf(Picture(1).cells[0], 1, 1) & 0xffffff, 0u);
@@ -178,8 +178,8 @@ TEST_F(PictureEffectsTest, FiltersLeaveShapesAndTextsAlone) {
   args.divX = args.divY = 8;
   ShowPictures(1, 1, "<SQUARE>", args, true);
   Picture(1).ApplyEffect(24, 0, 0, 0, 0);
-  EXPECT_TRUE(Picture(1).filterOps.empty());
-  EXPECT_EQ(Picture(1).filterGraph, -1);
+  EXPECT_TRUE(Picture(1).filter.Read().ops.empty());
+  EXPECT_EQ(Picture(1).filter.Read().graph, -1);
 }
 
 }  // namespace

@@ -62,12 +62,12 @@ TEST_F(PictureFilterTest, EachFilterIsTheKitFilterWithItsParameters) {
     ApplyPictureEffect(1, 1, c.op, c.p1, c.p2, c.p3, c.frames);
     Vizu_Picture& byHand = Picture(2);
     byHand.PrepareFilterCopy();
-    ASSERT_NE(byHand.filterGraph, -1) << c.what;
+    ASSERT_NE(byHand.filter.Read().graph, -1) << c.what;
     c.direct(Kit().renderer(), byHand.graph);
     const platform::Surface filtered = Kit().renderer().PixelsOf(Picture(1).graph);
     const platform::Surface expected = Kit().renderer().PixelsOf(byHand.graph);
     EXPECT_EQ(render_testing::FirstDifference(expected.View(), filtered.View()), "") << c.what;
-    const platform::Surface original = Kit().renderer().PixelsOf(Picture(1).unfilteredGraph);
+    const platform::Surface original = Kit().renderer().PixelsOf(Picture(1).filter.Read().unfilteredGraph);
     EXPECT_NE(render_testing::FirstDifference(original.View(), filtered.View()), "") << c.what << ": the filter changed nothing";
     g_pictureList.Clear(true);
     ResetPictureList();
@@ -114,7 +114,7 @@ TEST_F(PictureMovieTest, TheLengthIsTheFramesTimesTheFrameTime) {
 
 TEST_F(PictureMovieTest, SpeedPositionAndVolumeEffects) {
   ApplyPictureEffect(1, 1, 18, 0, 0, 0, 0);  // stopped
-  EXPECT_EQ(Movie().moviePlaying, 0);
+  EXPECT_EQ(Movie().movie.Read().playing, 0);
   EXPECT_FALSE(ThePictureHost().MovieIsPlaying(Movie().graph));
   ApplyPictureEffect(1, 1, 19, 400, 0, 0, 0);
   EXPECT_EQ(Movie().GetProperty(21), 400);
@@ -122,11 +122,11 @@ TEST_F(PictureMovieTest, SpeedPositionAndVolumeEffects) {
   ApplyPictureEffect(1, 1, 19, 1190, 0, 0, 0);
   EXPECT_EQ(Movie().GetProperty(21), 1200);
   ApplyPictureEffect(1, 1, 18, 150, 0, 0, 0);
-  EXPECT_EQ(Movie().moviePlaying, 1);
-  EXPECT_EQ(Movie().movieSpeed, 150);
+  EXPECT_EQ(Movie().movie.Read().playing, 1);
+  EXPECT_EQ(Movie().movie.Read().speed, 150);
   EXPECT_TRUE(ThePictureHost().MovieIsPlaying(Movie().graph));
   ApplyPictureEffect(1, 1, 20, 50, 0, 0, 0);
-  EXPECT_EQ(Movie().movieVolume, 50);
+  EXPECT_EQ(Movie().movie.Read().volume, 50);
 }
 
 // A stopped movie up to 24 ms from its end reads as its length; from 25 ms,
@@ -141,8 +141,8 @@ TEST_F(PictureMovieTest, AStoppedMovieReadsItsLengthOnlyWithin24MsOfTheEnd) {
 
 TEST_F(PictureMovieTest, AFilterOnAMovieChangesNothing) {
   ApplyPictureEffect(1, 1, 24, 0, 0, 0, 0);
-  EXPECT_EQ(Movie().filterGraph, -1);
-  EXPECT_TRUE(Movie().filterOps.empty());
+  EXPECT_EQ(Movie().filter.Read().graph, -1);
+  EXPECT_TRUE(Movie().filter.Read().ops.empty());
 }
 
 }  // namespace

@@ -42,10 +42,10 @@ TEST(PictureRecordTest, ANewRecordHasItsDefaults) {
   EXPECT_TRUE(p.hidden);
   EXPECT_EQ(p.number, -1);
   EXPECT_EQ(p.shape, PICTURE_SHAPE_NONE);
-  EXPECT_EQ(p.filterGraph, -1);
+  EXPECT_EQ(p.filter.Read().graph, -1);
   EXPECT_EQ(p.drawnBounds[0], -100.0);
-  EXPECT_EQ(p.movieVolume, 100);
-  EXPECT_EQ(p.movieSpeed, 100);
+  EXPECT_EQ(p.movie.Read().volume, 100);
+  EXPECT_EQ(p.movie.Read().speed, 100);
   EXPECT_EQ(p.freeCorners->cornerXFrom[3], 0.0);
 }
 
@@ -158,7 +158,7 @@ TEST_F(PictureGraphicsTest, MovieVolumeFollowsTheMusicVolume) {
   for (const auto& c : cases) {
     g_system.bgmMasterVolume = c.music;
     Vizu_Picture p;
-    p.movieVolume = 100;
+    p.movie->volume = 100;
     EXPECT_EQ(p.MovieKitVolume(), c.kit) << c.music;
   }
 }
@@ -173,7 +173,7 @@ TEST_F(PictureGraphicsTest, AMovieGetsItsLoopFlagFromItsName) {
     Vizu_Picture p;
     ASSERT_TRUE(p.LoadGraphic(1, 1, c.name)) << c.name;
     EXPECT_EQ(p.isMovie, 1) << c.name;
-    EXPECT_EQ(p.movieLoop, c.loop) << c.name;
+    EXPECT_EQ(p.movie.Read().loop, c.loop) << c.name;
     EXPECT_TRUE(Kit().movies().IsPlaying(p.graph)) << c.name;
   }
 }

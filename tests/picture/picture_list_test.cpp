@@ -185,15 +185,15 @@ TEST_F(PictureListTest, ReloadingTheFilesKeepsOrRenewsTheHandles) {
   EXPECT_EQ(Picture(1).graph, graph);
   EXPECT_EQ(Picture(1).cells, cells);
   EXPECT_EQ(PixelOf(cells[3], 0, 0), 0xff00ff00u);
-  EXPECT_EQ(Picture(2).movieRestorePending, 1);
+  EXPECT_EQ(Picture(2).movie.Read().restorePending, 1);
   UpdatePictures();
-  EXPECT_EQ(Picture(2).movieRestorePending, 0);
+  EXPECT_EQ(Picture(2).movie.Read().restorePending, 0);
 
   ReloadPictureFiles(1);
   EXPECT_NE(Picture(1).graph, graph);
   ASSERT_EQ(Picture(1).cells.size(), 4u);
   EXPECT_NE(Picture(1).cells, cells);
-  EXPECT_EQ(Picture(2).movieRestorePending, 1);
+  EXPECT_EQ(Picture(2).movie.Read().restorePending, 1);
   EXPECT_EQ(LiveImagesAdded(), 5u + 2u);
 }
 
@@ -257,10 +257,10 @@ TEST_F(PictureListTest, ALoopingMovieRestartsInTheUpdateInWhichItEnds) {
   UpdatePictures();
   Kit().clock().SleepMillis(1500);
   UpdatePictures();
-  EXPECT_EQ(Picture(1).moviePosition, 0);
-  EXPECT_EQ(Picture(1).moviePlaying, 1);
+  EXPECT_EQ(Picture(1).movie.Read().position, 0);
+  EXPECT_EQ(Picture(1).movie.Read().playing, 1);
   EXPECT_TRUE(Kit().movies().IsPlaying(Picture(1).graph));
-  EXPECT_EQ(Picture(2).moviePlaying, 0);
+  EXPECT_EQ(Picture(2).movie.Read().playing, 0);
   EXPECT_FALSE(Kit().movies().IsPlaying(Picture(2).graph));
 }
 

@@ -77,11 +77,11 @@ TEST_F(NameFormTest, ACutIsClampedToTheImage) {
   ShowPictures(1, 1, "<CUT/X0-64/Y32-96>c.png", PictureShowArgs{}, false);
   const Vizu_Picture& p = g_pictureList.pictures.at(0);
   ASSERT_FALSE(p.erased);
-  EXPECT_EQ(p.cutEnabled, 1);
-  EXPECT_EQ(p.cutX, 0);
-  EXPECT_EQ(p.cutY, 32);
-  EXPECT_EQ(p.cutWidth, 48);
-  EXPECT_EQ(p.cutHeight, 16);
+  EXPECT_EQ(p.cut.Read().enabled, 1);
+  EXPECT_EQ(p.cut.Read().x, 0);
+  EXPECT_EQ(p.cut.Read().y, 32);
+  EXPECT_EQ(p.cut.Read().width, 48);
+  EXPECT_EQ(p.cut.Read().height, 16);
   EXPECT_EQ(p.cellWidth, 48);
   EXPECT_EQ(p.cellHeight, 16);
   EXPECT_EQ(p.fileName, "c.png");
@@ -102,7 +102,7 @@ TEST_F(NameFormTest, CutFormsThatNameNoFileOpenNothing) {
     ResetPictureState();
     ShowPictures(1, 1, c.name, PictureShowArgs{}, false);
     EXPECT_TRUE(g_pictureList.pictures.at(0).erased) << c.name;
-    EXPECT_EQ(g_pictureList.pictures.at(0).cutEnabled, c.cut ? 1 : 0) << c.name;
+    EXPECT_EQ(g_pictureList.pictures.at(0).cut.Read().enabled, c.cut ? 1 : 0) << c.name;
   }
   for (const auto& [path, count] : host_->reads) EXPECT_EQ(path.find('<'), std::string::npos) << path;
 }

@@ -69,8 +69,8 @@ class PictureSaveTest : public PictureTest {
                        &p.effects->fx11TargetB, &p.effects->fx11OriginB, &p.effects->fx11Total, &p.effects->fx11Left, &p.effects->fx12TargetA, &p.effects->fx12OriginA,
                        &p.effects->fx12TargetB, &p.effects->fx12OriginB, &p.effects->fx12Total, &p.effects->fx12Left, &p.effects->fx13Target, &p.effects->fx13Origin,
                        &p.effects->fx13Total, &p.effects->fx13Left, &p.nearestSampling, &p.effects->fx14Target, &p.effects->fx14Origin,
-                       &p.effects->fx14Total, &p.effects->fx14Left, &p.moviePosition, &p.moviePlaying, &p.movieLoop,
-                       &p.movieVolume, &p.movieSpeed, &p.useMask, &p.cutX, &p.cutY})
+                       &p.effects->fx14Total, &p.effects->fx14Left, &p.movie->position, &p.movie->playing, &p.movie->loop,
+                       &p.movie->volume, &p.movie->speed, &p.useMask, &p.cut->x, &p.cut->y})
       *v = next++;
     for (auto* values : {&p.color, &p.colorFrom, &p.reservedSaveValues}) {
       for (int32_t& v : *values) v = next++;
@@ -83,7 +83,7 @@ class PictureSaveTest : public PictureTest {
     p.zoomY = next++;
     p.anchor = 3;
     p.followsScroll = p.windowDrawMode = p.freeTransform = true;
-    p.filterOps = {{3, 0, 0, 0, 0}, {1, 120, 50, 10, 0, 7}};
+    p.filter->ops = {{3, 0, 0, 0, 0}, {1, 120, 50, 10, 0, 7}};
   }
 };
 
@@ -110,9 +110,9 @@ TEST_F(PictureSaveTest, ARecordReadsBackToTheSameBytes) {
   FillSavedFields(original, 100);
   original.x = 10.75;
   original.y = -3.5;
-  original.cutEnabled = 1;
-  original.cutWidth = 4;
-  original.cutHeight = 5;
+  original.cut->enabled = 1;
+  original.cut->width = 4;
+  original.cut->height = 5;
   original.screenshotKind = 0;
   const std::vector<uint8_t> written = Record(original);
 
@@ -123,9 +123,9 @@ TEST_F(PictureSaveTest, ARecordReadsBackToTheSameBytes) {
   EXPECT_EQ(back.x, 10.0) << "positions are kept as whole numbers, cut toward zero";
   EXPECT_EQ(back.y, -3.0);
   EXPECT_EQ(back.anchorFrom, 3);
-  EXPECT_EQ(back.movieRestorePending, 1) << "a movie resumes at its saved position at the next update";
-  EXPECT_EQ(back.moviePosition, original.moviePosition);
-  EXPECT_EQ(back.filterOps, original.filterOps);
+  EXPECT_EQ(back.movie.Read().restorePending, 1) << "a movie resumes at its saved position at the next update";
+  EXPECT_EQ(back.movie.Read().position, original.movie.Read().position);
+  EXPECT_EQ(back.filter.Read().ops, original.filter.Read().ops);
   back.x = 10.75;  // the only value that changes on the way
   back.y = -3.5;
   EXPECT_EQ(Record(back), written);
@@ -174,6 +174,33 @@ TEST_F(PictureSaveTest, TheCornersAndEffectsReadBackAsTheRecordHoldsThem) {
   }
 }
 
+// A picture that never plays a movie, filters or cuts its image keeps none
+// of those parts, however it is shown, stepped, drawn, saved and loaded: a
+// range of a million such pictures costs only their records.
+TEST_F(PictureSaveTest, PlainPicturesMakeNoMovieFilterOrCutPartOnTheirWay) {
+  Show(1);
+  Show(2, "<SQUARE>");
+  Show(3, "blue.png");
+  for (int frame = 0; frame < 3; ++frame) {
+    UpdatePictures();
+    DrawPictureLayer(0);
+    DrawPictureLayer(1);
+  }
+  const auto partsMade = [] {
+    int made = 0;
+    for (const Vizu_Picture& p : g_pictureList.pictures) made += p.movie.Made() + p.filter.Made() + p.cut.Made();
+    return made;
+  };
+  EXPECT_EQ(partsMade(), 0);
+  const size_t shown = g_pictureList.pictures.size();
+  ASSERT_GE(shown, 2u);
+  const std::vector<uint8_t> section = Section(g_pictureList);
+  ASSERT_TRUE(LoadLive(section));
+  ASSERT_EQ(g_pictureList.pictures.size(), shown);
+  EXPECT_EQ(partsMade(), 0);
+  EXPECT_EQ(Section(g_pictureList), section);
+}
+
 // Each group of the record with the first save version that holds it; the
 // test writes the record of an older save by hand and checks which groups
 // were read.
@@ -208,7 +235,7 @@ std::vector<FieldGroup> RecordGroups() {
       {129, [](SaveCursor& c) { Ints(c, 7700, 21); },
        [](const Vizu_Picture& p) { return p.effects->fx11TargetA == 7700 && p.effects->fx14Left == 7720; }},
       {135, [](SaveCursor& c) { Ints(c, 7800, 5); },
-       [](const Vizu_Picture& p) { return p.movieSpeed == 7804 && p.movieRestorePending == 1; }},
+       [](const Vizu_Picture& p) { return p.movie.Read().speed == 7804 && p.movie.Read().restorePending == 1; }},
       {137,
        [](SaveCursor& c) {
          c.WriteInt32(1);  // one kept filter of two values
@@ -219,8 +246,8 @@ std::vector<FieldGroup> RecordGroups() {
          Ints(c, 7910, 4);
        },
        [](const Vizu_Picture& p) {
-         return p.useMask == 7900 && p.cutHeight == 7913 &&
-                p.filterOps == std::vector<std::vector<int32_t>>{{3, 4, 0, 0, 0}};
+         return p.useMask == 7900 && p.cut.Read().height == 7913 &&
+                p.filter.Read().ops == std::vector<std::vector<int32_t>>{{3, 4, 0, 0, 0}};
        }},
   };
 }
@@ -364,7 +391,7 @@ TEST_F(PictureSaveTest, AFadingPictureGoesOnFading) {
 TEST_F(PictureSaveTest, KeptFiltersAreAppliedAgain) {
   Vizu_Picture& p = Show(6, "blue.png");
   ApplyPictureEffect(6, 6, 24, 0, 0, 0, 0);  // invert
-  ASSERT_EQ(p.filterOps.size(), 1u);
+  ASSERT_EQ(p.filter.Read().ops.size(), 1u);
   const uint32_t filtered = PixelOf(p.graph, 3, 3);
   ASSERT_NE(filtered, 0xff2040c0u);
   const size_t before = LiveImagesAdded();
@@ -376,9 +403,9 @@ TEST_F(PictureSaveTest, KeptFiltersAreAppliedAgain) {
 
 TEST_F(PictureSaveTest, TheCutIsClampedToTheCell) {
   Vizu_Picture& p = Show(7, "blue.png");
-  p.cutEnabled = 1;
-  p.cutWidth = 4;
-  p.cutHeight = 100;
+  p.cut->enabled = 1;
+  p.cut->width = 4;
+  p.cut->height = 100;
   ASSERT_TRUE(LoadLive(Section(g_pictureList)));
   EXPECT_EQ(Picture(7).cellWidth, 4);
   EXPECT_EQ(Picture(7).cellWidthFrom, 4);

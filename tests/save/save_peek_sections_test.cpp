@@ -68,7 +68,7 @@ class SavePeekSectionsTest : public SaveTest {
     g_pictureList.pictures.assign(2, Vizu_Picture{});
     g_pictureList.pictures[0].number = 10;
     g_pictureList.pictures[0].fileName = "picture.png";
-    g_pictureList.pictures[0].filterOps = {{1, 2, 3}};
+    g_pictureList.pictures[0].filter->ops = {{1, 2, 3}};
     g_pictureList.pictures[1].number = 11;
     g_pictureList.pictures[1].isText = true;
     g_pictureList.pictures[1].text->sourceText = "words";
@@ -257,7 +257,7 @@ TEST_F(SavePeekSectionsTest, APeekRefusesADamagedCountOrNameAsAWholeReadDoes) {
        [] {
          Vizu_Picture& first = g_pictureList.pictures[0];
          first.fileName = "a";
-         first.filterOps.clear();
+         first.filter->ops.clear();
          Vizu_Picture& window = g_pictureList.pictures[1];
          window.isText = false;
          window.isWindow = true;
@@ -329,7 +329,7 @@ TEST_F(SavePeekSectionsTest, CopiesShareTheKeptFileAndBuildTheirOwnParts) {
   EXPECT_EQ(g_runState.reloadLayers, 1) << "a snapshot's map leaves the live requests alone";
   EXPECT_EQ(g_runState.eventGraphicsReload, 0);
   ASSERT_EQ(built.Pictures().pictures.size(), 2u);
-  EXPECT_EQ(built.Pictures().pictures[0].filterOps[0][2], 3);
+  EXPECT_EQ(built.Pictures().pictures[0].filter.Read().ops[0][2], 3);
   EXPECT_EQ(built.Pictures().pictures[1].text->sourceText, "words");
   EXPECT_TRUE(peeked.KeepsSectionAsBytes(SAVE_SECTION_MAP)) << "the copy built its own map";
   Vizu_SaveSnapshot moved = std::move(peeked);

@@ -22,7 +22,7 @@ namespace platform {
   X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_seek)                 \
   X(fluid_player_set_loop) X(fluid_player_set_tempo) X(fluid_player_set_playback_callback)               \
   X(fluid_player_get_status) X(fluid_player_get_current_tick) X(fluid_synth_cc) X(fluid_midi_event_get_control)   \
-  X(fluid_midi_event_get_value)
+  X(fluid_midi_event_get_value) X(fluid_synth_pitch_bend) X(fluid_midi_event_get_pitch)
 
 struct FluidLibrary {
 #define VIZU_FLUID_POINTER(name) decltype(&::name) name = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
-// Control changes past a render chunk's share, held instead of sent: a
-// controller's last value is what is heard, so a storm of changes to the
-// same controller costs the synthesizer one change. Held changes are sent,
-// in the order they were first held, before the next event that is not a
-// control change (so notes hear the values the file gave them) and before
-// the next chunk renders.
+// Control changes and pitch bends past a render chunk's share, held instead
+// of sent: a value controller's last value, and a channel's last bend, is
+// what is heard, so a storm of them costs the synthesizer one change each.
+// Held changes are sent, in the order they were first held, before the next
+// event that is neither (so notes hear the values the file gave them) and
+// before the next chunk renders.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,25 +14,28 @@ namespace platform {
 
 class HeldControlChanges {
  public:
+  // The controller number a pitch bend is held under (controllers are 0..127).
+  static constexpr uint8_t kPitchBend = 128;
+
   struct Change {
     uint8_t channel = 0;
-    uint8_t controller = 0;
-    uint8_t value = 0;
+    uint8_t controller = 0;  // or kPitchBend
+    uint16_t value = 0;      // 0..127, a bend's 0..16383
   };
 
   HeldControlChanges() { slots_.fill(kNoSlot); }
 
-  // Holds a change. A change of a value controller replaces the held value
-  // of the same controller; one of the controllers whose order counts
-  // (parameter selection, data entry and steps, channel modes) replaces only
-  // the change held just before it when that is the same controller (a step
-  // never), and otherwise first hands everything held to `send`.
+  // Holds a change. A change of a value controller, or a bend, replaces the
+  // held value of the same controller of its channel. One of the controllers
+  // whose order counts (parameter selection, data entry and steps, channel
+  // modes, pedals) replaces only the change held just before it when that is
+  // the same controller and acts alike (a step never; a pedal only on the
+  // same side, pressed or released), and otherwise first hands everything
+  // held to `send`.
   template <class Send>
   void Hold(Change change, Send&& send) {
     if (IsOrdered(change.controller)) {
-      const bool absolute = change.controller != 96 && change.controller != 97;
-      if (absolute && !held_.empty() && held_.back().channel == change.channel &&
-          held_.back().controller == change.controller) {
+      if (!held_.empty() && ActsAlike(held_.back(), change)) {
         held_.back().value = change.value;
         return;
       }
@@ -65,19 +68,36 @@ class HeldControlChanges {
   bool empty() const { return held_.empty(); }
   size_t size() const { return held_.size(); }
 
-  // Controllers whose changes act in sequence rather than set a value.
+  // Controllers whose changes act in sequence rather than set a value: the
+  // pedals (sustain, sostenuto, soft, hold 2), which act on the notes
+  // sounding at each press and release, parameter selection, data entry and
+  // steps, and the channel modes.
   static bool IsOrdered(uint8_t controller) {
-    return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101) || controller >= 120;
+    return IsPedal(controller) || controller == 6 || controller == 38 || (controller >= 96 && controller <= 101) ||
+           (controller >= 120 && controller < kPitchBend);
   }
 
  private:
   static constexpr uint16_t kNoSlot = 0xFFFF;
-  static size_t Key(Change change) { return (change.channel & 15u) * 128u + (change.controller & 127u); }
+  static constexpr size_t kKeysPerChannel = kPitchBend + 1;
+  static size_t Key(Change change) { return (change.channel & 15u) * kKeysPerChannel + change.controller; }
 
-  // The place in held_ of each value controller's held change.
-  std::array<uint16_t, 16 * 128> slots_;
-  // At most one change per value controller and one ordered change (each
-  // ordered change that is not merged releases what was held).
+  static bool IsPedal(uint8_t controller) {
+    return controller == 64 || controller == 66 || controller == 67 || controller == 69;
+  }
+  static bool Pressed(uint16_t value) { return value >= 64; }
+  // Whether `next`, held straight after `held`, does only what `held` does:
+  // the same setting (data entry) or the same side of the same pedal.
+  static bool ActsAlike(const Change& held, const Change& next) {
+    if (held.channel != next.channel || held.controller != next.controller) return false;
+    if (next.controller == 96 || next.controller == 97) return false;  // each step counts
+    return !IsPedal(next.controller) || Pressed(held.value) == Pressed(next.value);
+  }
+
+  // The place in held_ of each value controller's and each channel's bend's held change.
+  std::array<uint16_t, 16 * kKeysPerChannel> slots_;
+  // At most one change per value controller and bend, and one ordered change
+  // (each ordered change that is not merged releases what was held).
   std::vector<Change> held_;
 };
 

@@ -24,11 +24,12 @@ constexpr int kPolyphony = 128;
 // call; past this many in one chunk a note-on is dropped. Music never comes
 // near it: it is every voice started anew within 3 ms.
 constexpr int kNoteOnsPerChunk = kPolyphony;
-// Control changes handed to the synthesizer straight in one chunk. Each one
-// updates every voice of its channel, so four million at one tick would cost
-// seconds; past this many the rest are held, merged by controller, and sent
-// before the next other event or chunk (HeldControlChanges). A whole
-// General MIDI set-up of every channel stays well below it.
+// Control changes and pitch bends handed to the synthesizer straight in one
+// chunk. Each one updates every voice of its channel, so four million at one
+// tick would cost seconds; past this many the rest are held, merged by
+// controller and by channel's bend, and sent before the next other event or
+// chunk (HeldControlChanges). A whole General MIDI set-up of every channel
+// stays well below it.
 constexpr int kControlChangesPerChunk = 512;
 constexpr float kDecibelsPerVolumeStep = 0.25f;
 
@@ -68,7 +69,11 @@ struct MidiSynthEngine {
   HeldControlChanges heldControls;
 
   void SendControl(HeldControlChanges::Change change) const {
-    Fluid().fluid_synth_cc(synth, change.channel, change.controller, change.value);
+    if (change.controller == HeldControlChanges::kPitchBend) {
+      Fluid().fluid_synth_pitch_bend(synth, change.channel, change.value);
+    } else {
+      Fluid().fluid_synth_cc(synth, change.channel, change.controller, change.value);
+    }
   }
   // Sends what is held to the synthesizer.
   void ReleaseHeldControls() {
@@ -84,23 +89,32 @@ struct MidiSynthEngine {
 
 namespace {
 
+// A control change or pitch bend as it is held.
+HeldControlChanges::Change HeldChangeOf(int type, int channel, fluid_midi_event_t* event) {
+  if (type == 0xE0) {
+    return {static_cast<uint8_t>(channel), HeldControlChanges::kPitchBend,
+            static_cast<uint16_t>(Fluid().fluid_midi_event_get_pitch(event))};
+  }
+  return {static_cast<uint8_t>(channel), static_cast<uint8_t>(Fluid().fluid_midi_event_get_control(event)),
+          static_cast<uint16_t>(Fluid().fluid_midi_event_get_value(event))};
+}
+
 // Every event of the playing piece passes here: notes of the melodic
 // channels are moved by the key shift (a note moved out of range is dropped),
-// note-ons past the chunk's share are dropped, control changes past theirs
-// are held, everything else goes to the synthesizer as it is, after what is
-// held.
+// note-ons past the chunk's share are dropped, control changes and pitch
+// bends past theirs are held, everything else goes to the synthesizer as it
+// is, after what is held.
 int HandlePlayerEvent(void* data, fluid_midi_event_t* event) {
   auto* engine = static_cast<MidiSynthEngine*>(data);
   const int type = Fluid().fluid_midi_event_get_type(event);
   const int channel = Fluid().fluid_midi_event_get_channel(event);
-  if (type == 0xB0 && (engine->controlChangesThisChunk >= kControlChangesPerChunk || !engine->heldControls.empty())) {
-    const HeldControlChanges::Change change{static_cast<uint8_t>(channel),
-                                            static_cast<uint8_t>(Fluid().fluid_midi_event_get_control(event)),
-                                            static_cast<uint8_t>(Fluid().fluid_midi_event_get_value(event))};
-    engine->heldControls.Hold(change, [engine](HeldControlChanges::Change released) { engine->SendControl(released); });
+  const bool control = type == 0xB0 || type == 0xE0;
+  if (control && (engine->controlChangesThisChunk >= kControlChangesPerChunk || !engine->heldControls.empty())) {
+    engine->heldControls.Hold(HeldChangeOf(type, channel, event),
+                              [engine](HeldControlChanges::Change released) { engine->SendControl(released); });
     return FLUID_OK;
   }
-  if (type == 0xB0) ++engine->controlChangesThisChunk;
+  if (control) ++engine->controlChangesThisChunk;
   if (!engine->heldControls.empty()) engine->ReleaseHeldControls();
   if (type == 0x90 && Fluid().fluid_midi_event_get_velocity(event) > 0 &&
       ++engine->noteOnsThisChunk > kNoteOnsPerChunk)

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/image/image_decoder.h"
+#include "platform/movie/movie_decode_bounds.h"
 #include "platform/movie/ogg_packet_assembler.h"
 #include "platform/movie/ogg_packet_cursor.h"
 #include "platform/movie/ogg_page_reader.h"
@@ -64,8 +65,9 @@ int64_t RoundUpToMacroblocks(int64_t pixels) { return (pixels + 15) / 16 * 16; }
 std::string SizeText(int64_t width, int64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 // The picture and the coded frame the decoder will work on: both within
-// the largest image, and the frame no larger than the picture and its
-// offsets need, rounded up to whole macroblocks.
+// the largest image, the frame no larger than the picture and its offsets
+// need, rounded up to whole macroblocks, and what their decode holds within
+// its bound.
 bool FrameSizesAllowed(const th_info& info, std::string& error) {
   if (!ImageSizeAllowed(info.pic_width, info.pic_height, error)) return false;
   const int64_t right = int64_t{info.pic_x} + info.pic_width, bottom = int64_t{info.pic_y} + info.pic_height;
@@ -84,7 +86,10 @@ bool FrameSizesAllowed(const th_info& info, std::string& error) {
     error = "the movie's coded frame is too large (" + SizeText(info.frame_width, info.frame_height) + ")";
     return false;
   }
-  return true;
+  const ChromaSampling chroma = info.pixel_fmt == TH_PF_444   ? ChromaSampling::Full
+                                : info.pixel_fmt == TH_PF_422 ? ChromaSampling::HalfAcross
+                                                              : ChromaSampling::Half;
+  return MovieDecodeAllowed({info.frame_width, info.frame_height, info.pic_width, info.pic_height, chroma}, error);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ class TheoraStream {
  public:
   // The first Theora video of `source`; nullptr and a reason in `error`
   // when it holds none we can play. A coded frame larger than the picture
-  // needs, or larger than the largest image, is refused before anything is
-  // decoded. With `soundTrack`, the first Vorbis stream is put there as the
+  // needs, or larger than the largest image, or whose decode would hold
+  // more than kMostMovieDecodeBytes, is refused before anything is decoded. With `soundTrack`, the first Vorbis stream is put there as the
   // opening learns it (nullptr when there is none or it cannot be decoded).
   static std::unique_ptr<TheoraStream> Open(std::shared_ptr<MovieSource> source, std::string& error,
                                             std::shared_ptr<const VorbisTrack>* soundTrack = nullptr);

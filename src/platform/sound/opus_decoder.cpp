@@ -6,6 +6,7 @@
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/loop_tags.h"
+#include "platform/sound/sound_channels.h"
 #include "platform/sound/stream_cursor.h"
 
 namespace platform {
@@ -36,7 +37,11 @@ class OpusDecoder final : public Decoder {
     int status = 0;
     file_ = op_open_callbacks(&cursor_, &callbacks, nullptr, 0, &status);
     if (file_ == nullptr) {
-      error = "damaged Ogg Opus file";
+      // The reader plays the mappings of 1 to 8 channels; one of more
+      // channels (in any link) it leaves unimplemented.
+      error = status == OP_EIMPL ? "Ogg Opus sound of a channel mapping the decoder does not play (more than " +
+                                       std::to_string(kMostSoundChannels) + " channels)"
+                                 : "damaged Ogg Opus file";
       return false;
     }
     info_.rate = kOpusRate;

@@ -11,6 +11,7 @@
 #include "platform/sound/read_ahead_readers.h"
 #include "platform/sound/resampler.h"
 #include "platform/sound/voice_status.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
@@ -76,6 +77,9 @@ int SoundMixer::Load(SoundFile file) {
       case Decoding::Empty:
         lastError_ = "no sound could be decoded";
         return -1;
+      case Decoding::Stopped:
+        lastError_ = std::string(kSoundDecodeStopped);
+        return -1;
       case Decoding::TooLong:
         // Longer than its header said: it plays from its file after all.
         decoder = OpenDecoder(file, lastError_);
@@ -95,6 +99,12 @@ SoundMixer::Decoding SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data) 
   data.samples.reserve(2 * static_cast<size_t>(expected));
   std::vector<float> chunk(2 * kDecodeChunkFrames);
   for (;;) {
+    // A file of a few KB can decode to minutes of sound, or cost that long:
+    // a termination signal stops the work between blocks.
+    if (StopBeforeStep(StoppableWork::SoundDecode)) {
+      data.samples = {};
+      return Decoding::Stopped;
+    }
     const int got = decoder.Read(chunk.data(), kDecodeChunkFrames);
     if (got <= 0) break;
     data.samples.insert(data.samples.end(), chunk.begin(), chunk.begin() + 2 * got);

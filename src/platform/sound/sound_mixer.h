@@ -44,6 +44,10 @@ enum class SoundStorage {
 
 enum class PlayMode { Once, Loop };
 
+// The reason a load gives when a termination signal stopped the decode of a
+// sound decoded whole: the program is ending, so no one is shown it.
+inline constexpr std::string_view kSoundDecodeStopped = "sound decode stopped: the program is ending";
+
 class SoundMixer final : public HandleOwner {
  public:
   SoundMixer(HandleRegistry& handles, int outputRate);
@@ -164,9 +168,10 @@ class SoundMixer final : public HandleOwner {
   struct Sound;
 
   int AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<class SampleReader> reader);
-  enum class Decoding { Done, Empty, TooLong };
+  enum class Decoding { Done, Empty, TooLong, Stopped };
   // Decodes every frame of `decoder` into `data`, unless the sound is longer
-  // than a sound decoded whole may be.
+  // than a sound decoded whole may be, or a termination signal stops it
+  // between blocks.
   Decoding DecodeWhole(class Decoder& decoder, SoundData& data);
   Sound* Find(int handle);
   const Sound* Find(int handle) const;

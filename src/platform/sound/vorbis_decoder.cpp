@@ -71,6 +71,13 @@ class VorbisDecoder final : public Decoder {
         ReadLoopTagComment(std::string_view(comments->user_comments[i], comments->comment_lengths[i]), info_.tags);
     }
     DropComments();
+    // Straight after its open, the reader of a chained file may stand past a
+    // short first link (it says so); every reader starts at the first frame,
+    // so it is moved there.
+    if (ov_pcm_tell(&vorbis_) != 0 && ov_pcm_seek(&vorbis_, 0) != 0) {
+      error = file_.watch.Refused() ? file_.watch.Error() : "damaged Ogg Vorbis file: its start cannot be read";
+      return false;
+    }
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sound/sound_channels.h"
 #include "platform/sound/vorbis_packet_bits.h"
 #include "platform/sound/vorbis_setup_layout.h"
 
@@ -168,6 +169,10 @@ bool CheckVorbisSetup(std::span<const uint8_t> packet, int channels, std::string
   }
   if (channels < 1) {
     error = Damaged("the stream has no channels");
+    return false;
+  }
+  if (std::string refusal = ChannelCountRefusal("Ogg Vorbis", channels); !refusal.empty()) {
+    error = std::move(refusal);
     return false;
   }
   PacketBits bits(packet.subspan(7));

@@ -29,6 +29,7 @@ std::string_view NameOf(StoppableWork work) {
     case StoppableWork::EventCommand: return "event command";
     case StoppableWork::ArchiveDecode: return "archive decode";
     case StoppableWork::TextExpansion: return "text expansion";
+    case StoppableWork::SoundDecode: return "sound decode";
   }
   return "?";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Long work goes in steps and asks before each one whether a termination
 // signal has come: the work at start-up (the merge, the archives, the fonts,
-// the data) and the decodes of one picture, movie or string while the game
+// the data) and the decodes of one picture, movie, sound or string while the game
 // plays, and the commands of an event whose work a number of the game's
 // data sets. It then stops there, leaving every file it touched whole, and the
 // program ends by the signal at once instead of after the rest of the work
@@ -30,6 +30,7 @@ enum class StoppableWork {
   ArchiveDecode,   // a compressed archived file decoded as it is read: between
                    // pieces of the decode
   TextExpansion,   // the expansion of a text's escape codes: between codes
+  SoundDecode,     // a sound decoded whole at its load: between blocks of frames
 };
 std::string_view NameOf(StoppableWork work);
 

@@ -25,7 +25,7 @@ TEST_P(HeldControlChangesCases, SendTheLastValuesInTheOrderTheFileGaveThem) {
   std::vector<Triple> sent;
   const auto send = [&](Change change) { sent.emplace_back(change.channel, change.controller, change.value); };
   for (const auto& [channel, controller, value] : GetParam().held)
-    held.Hold(Change{uint8_t(channel), uint8_t(controller), uint8_t(value)}, send);
+    held.Hold(Change{uint8_t(channel), uint8_t(controller), uint16_t(value)}, send);
   EXPECT_EQ(sent, GetParam().sentWhileHolding);
   sent.clear();
   held.Release(send);
@@ -52,7 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 7, 50}, {0, 121, 0}, {0, 7, 100}},
                  {{0, 7, 50}},
                  {{0, 121, 0}, {0, 7, 100}}},
-        HeldCase{"StepsNeverMerge", {{2, 96, 0}, {2, 96, 0}}, {{2, 96, 0}}, {{2, 96, 0}}}),
+        HeldCase{"StepsNeverMerge", {{2, 96, 0}, {2, 96, 0}}, {{2, 96, 0}}, {{2, 96, 0}}},
+        HeldCase{"APedalReleasedAndPressedAgainKeepsEachChange",
+                 {{0, 7, 50}, {0, 64, 127}, {0, 64, 0}, {0, 64, 127}},
+                 {{0, 7, 50}, {0, 64, 127}, {0, 64, 0}},
+                 {{0, 64, 127}}},
+        HeldCase{"APedalOnOneSideMerges",
+                 {{0, 66, 100}, {0, 66, 127}, {0, 67, 0}, {0, 67, 20}, {0, 69, 64}},
+                 {{0, 66, 127}, {0, 67, 20}},
+                 {{0, 69, 64}}},
+        HeldCase{"ThePedalsOfTwoChannelsAreApart", {{0, 64, 127}, {1, 64, 127}}, {{0, 64, 127}}, {{1, 64, 127}}},
+        HeldCase{"BendsKeepTheLastOfEachChannel",
+                 {{0, HeldControlChanges::kPitchBend, 100}, {1, HeldControlChanges::kPitchBend, 200},
+                  {0, 7, 90}, {0, HeldControlChanges::kPitchBend, 16383}},
+                 {},
+                 {{0, HeldControlChanges::kPitchBend, 16383}, {1, HeldControlChanges::kPitchBend, 200}, {0, 7, 90}}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -292,6 +292,39 @@ TEST_F(MidiSynthTest, AControlChangeStormIsHeardAsItsLastValues) {
   EXPECT_NEAR(Rms(storm), Rms(once), 0.02 * Rms(once));
 }
 
+// A sustain pedal released and pressed again inside a storm, at one tick:
+// the release ends the notes it held, as it does outside a storm, and the
+// press after it does not bring them back.
+TEST_F(MidiSynthTest, APedalReleasedInsideAStormEndsTheNotesItHeld) {
+  const auto piece = [](int storm) {
+    ::SmfTrack track;
+    track.Program(0, 0, kOrgan).Raw(0, {0xB0, 64, 127}).NoteOn(0, 0, 60).NoteOff(240, 0, 60);
+    track.Raw(240, {0xB0, 7, 100});
+    for (int i = 0; i < storm; ++i) track.Raw(0, {0xB0, 7, uint8_t(100 + i % 2)});
+    track.Raw(0, {0xB0, 64, 0}).Raw(0, {0xB0, 64, 127}).End(960);
+    return ::WriteSmf({track}, 480, 0);
+  };
+  // Half a second held by the pedal, then half a second after the pedal's
+  // release: the organ's short release has ended by its last quarter.
+  for (int storm : {0, 5000}) {
+    const std::vector<float> heard = RenderOnOwnSynth(piece(storm), 0, kRate);
+    ASSERT_GT(Rms(std::vector<float>(heard.begin() + kRate / 4, heard.begin() + kRate / 2)), 0.01) << storm;
+    EXPECT_LT(Rms(std::vector<float>(heard.begin() + kRate * 3 / 4, heard.end())), 0.001) << storm;
+  }
+}
+
+// Pitch bends past a chunk's share are held by channel: a storm of them is
+// heard as its last bend, with the note after it in the same tick.
+TEST_F(MidiSynthTest, APitchBendStormIsHeardAsItsLastBend) {
+  ::SmfTrack track;
+  track.Program(0, 0, kOrgan);
+  for (int i = 0; i < 5000; ++i) track.Raw(0, {0xE0, uint8_t(i % 128), uint8_t(i % 2 ? 0 : 64)});
+  track.Raw(0, {0xE0, 127, 127}).NoteOn(0, 0, 69).NoteOff(480, 0, 69).End();  // A4 bent up two semitones
+  const std::vector<float> heard = RenderOnOwnSynth(::WriteSmf({track}, 480, 0), 0, kRate / 4);
+  const std::vector<float> steady(heard.begin() + kRate / 10, heard.end());
+  EXPECT_GT(EnergyAt(steady, 493.9), 10 * EnergyAt(steady, 440.0));
+}
+
 // More note-ons than there are voices, each chunk's share at one tick and
 // the next note a few chunks later: the count starts again each chunk, so
 // the late note is heard.

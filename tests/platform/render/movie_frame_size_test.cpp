@@ -1,9 +1,11 @@
 // The coded frame a movie's header asks the decoder for: no larger than its
 // picture and the picture's offsets need, rounded up to whole macroblocks,
-// and no larger than the largest image, or the movie is refused before any
-// frame is decoded.
+// no larger than the largest image, and no more for its decode to hold than
+// the largest image holds, or the movie is refused before any frame is
+// decoded; movies up to 4K in every sampling fit.
 #include <gtest/gtest.h>
 
+#include "platform/movie/movie_decode_bounds.h"
 #include "platform/movie/movie_player.h"
 #include "platform/time/clock.h"
 #include "test_images.h"
@@ -60,8 +62,37 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"AFrameOf16384Square", {1024, 1024, 160, 120, 0, 8}, "coded frame (16384 x 16384) is larger"},
         // 8400 x 8192: what the picture and its offset need, but more pixels
         // than any image we hold (the picture alone is just within).
-        SizeCase{"PastTheLargestImage", {525, 512, 8192, 8192, 200, 0}, "coded frame is too large (8400 x 8192)"}),
+        SizeCase{"PastTheLargestImage", {525, 512, 8192, 8192, 200, 0}, "coded frame is too large (8400 x 8192)"},
+        // Within the largest image, but its decode would hold over a GB.
+        SizeCase{"APictureOf8191SquareIn444", {512, 512, 8191, 8191, 0, 0, 3},
+                 "the movie's frames are too large to decode (8191 x 8191 would take 1672 MiB, at most 256 MiB)"},
+        SizeCase{"APictureOf8191SquareIn420", {512, 512, 8191, 8191, 0, 0, 0},
+                 "the movie's frames are too large to decode (8191 x 8191"}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+struct DecodeCase {
+  MovieFrameSizes sizes;
+  bool fits;
+};
+
+TEST(MovieDecodeBounds, MoviesUpTo4KFitInEverySampling) {
+  constexpr ChromaSampling kSamplings[] = {ChromaSampling::Half, ChromaSampling::HalfAcross, ChromaSampling::Full};
+  for (ChromaSampling chroma : kSamplings) {
+    const DecodeCase cases[] = {
+        {{1920, 1088, 1920, 1080, chroma}, true},
+        {{3840, 2160, 3840, 2160, chroma}, true},
+        {{4096, 2160, 4096, 2160, chroma}, true},
+        {{7680, 4320, 7680, 4320, chroma}, false},
+        {{8192, 8192, 8191, 8191, chroma}, false},
+    };
+    for (const DecodeCase& c : cases) {
+      std::string error;
+      EXPECT_EQ(MovieDecodeAllowed(c.sizes, error), c.fits)
+          << c.sizes.pictureWidth << " x " << c.sizes.pictureHeight << " in sampling " << static_cast<int>(chroma)
+          << ": " << MovieDecodeBytes(c.sizes) / (1 << 20) << " MiB";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace platform

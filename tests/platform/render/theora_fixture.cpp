@@ -219,6 +219,8 @@ std::vector<uint8_t> WithTheoraSizes(std::vector<uint8_t> movie, const TheoraSiz
   put(17, 3, sizes.pictureHeight);
   put(20, 1, sizes.pictureX);
   put(21, 1, sizes.pictureYFromBottom);
+  // The pixel format: 2 bits after the quality (6) and the key frame shift (5) at byte 40.
+  packet[41] = static_cast<uint8_t>((packet[41] & ~0x18) | (sizes.pixelFormat & 3) << 3);
   ogg_page page{};
   page.header = movie.data();
   page.header_len = static_cast<long>(headerLength);

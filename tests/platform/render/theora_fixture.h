@@ -44,6 +44,7 @@ struct TheoraSizes {
   int macroblocksAcross = 10, macroblocksDown = 8;
   int pictureWidth = 160, pictureHeight = 120;
   int pictureX = 0, pictureYFromBottom = 8;
+  int pixelFormat = 0;  // 0 4:2:0, 2 4:2:2, 3 4:4:4
 };
 
 // `movie` (made by EncodeTheoraMovie, its video's header on the first page)

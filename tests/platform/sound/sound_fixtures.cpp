@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 #include <system_error>
+#include <utility>
 
 
 #include "temp_folder.h"
@@ -63,6 +64,7 @@ constexpr FixtureFile kFixtureFiles[] = {
     {"wavImaAdpcm", "ima.wav", 44100, 0, 0, 0},          {"wavMsAdpcm", "ms.wav", 44100, 0, 0, 0},
     {"vorbis", "sweep.ogg", 44100, 44100, 11025, 22050}, {"opus", "sweep.opus", 48000, 48000, 12000, 24000},
     {"mp3", "sweep.mp3", 44100, 0, 0, 0},
+    {"opusEight", "eight.opus", 48000, 0, 0, 0},         {"opusNine", "nine.opus", 48000, 0, 0, 0},
 };
 
 void MakeFiles(const std::string& dir) {
@@ -76,6 +78,11 @@ void MakeFiles(const std::string& dir) {
   Run("opusenc --quiet --comment LOOPSTART=12000 --comment LOOPLENGTH=24000 " + dir + "sweep48.wav " + dir +
       "sweep.opus");
   WriteMp3(dir + "sweep.mp3", 44100);
+  for (const auto& [channels, name] : {std::pair{8, "eight"}, std::pair{9, "nine"}}) {
+    const std::string wav = dir + name + ".wav";
+    Run("sox -n -r 48000 -b 16 -c " + std::to_string(channels) + " " + wav + " synth 0.2 sine 440 vol 0.3");
+    Run("opusenc --quiet " + wav + " " + dir + name + ".opus");
+  }
 }
 
 #ifndef VIZU_SOUND_FIXTURE_CACHE

@@ -18,7 +18,8 @@ struct SoundFixture {
 };
 
 // Every fixture by name: "wav16", "wavStereo", "wavImaAdpcm", "wavMsAdpcm",
-// "vorbis", "opus", "mp3". If a tool failed, the test fails and gets 4096
+// "vorbis", "opus", "mp3"; and, not among FixtureNames, "opusEight" and
+// "opusNine" (0.2 s of 8 and 9 channels). If a tool failed, the test fails and gets 4096
 // zero bytes in its place.
 const SoundFixture& Fixture(const std::string& name);
 std::vector<std::string> FixtureNames();

@@ -1,0 +1,34 @@
+#pragma once
+// What a movie's decode holds for its frame size, told from its header
+// before anything is decoded: the decoder's three reference frames of every
+// plane (each with a border of 16 luma pixels), its tables per 8x8 block,
+// and the picture converted for drawing twice (the frame being decoded and
+// the image drawn). A header of a few KB can ask for a frame of 8191 x 8191
+// in 4:4:4, which would take over a GB; the movie is refused instead.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// How the chroma planes of a Theora frame are sampled.
+enum class ChromaSampling { Half, HalfAcross, Full };  // 4:2:0, 4:2:2, 4:4:4
+
+struct MovieFrameSizes {
+  int64_t frameWidth = 0, frameHeight = 0;  // the coded frame
+  int64_t pictureWidth = 0, pictureHeight = 0;
+  ChromaSampling chroma = ChromaSampling::Half;
+};
+
+// The most a movie's decode may hold: what the largest still image holds
+// (kMaxImagePixels in ARGB). A 4K movie takes about 136 MiB in 4:2:0 and
+// 209 MiB in 4:4:4, one of 1920 x 1080 about 35 MiB in 4:2:0.
+inline constexpr int64_t kMostMovieDecodeBytes = int64_t{256} << 20;
+
+// The bytes the decode of a movie of `sizes` holds, as estimated above.
+int64_t MovieDecodeBytes(const MovieFrameSizes& sizes);
+
+// False and the reason in `error` when the decode would hold more than
+// kMostMovieDecodeBytes.
+bool MovieDecodeAllowed(const MovieFrameSizes& sizes, std::string& error);
+
+}  // namespace platform

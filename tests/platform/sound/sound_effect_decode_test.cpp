@@ -1,0 +1,175 @@
+// What a sound decoded whole at its load (a sound effect) and a sound
+// streamed while it plays (music) hear of a file: every link of a chained
+// file, in order, from the first; files of more channels than sound files
+// hold are refused by name, whichever way they are loaded; and a
+// termination signal stops a whole decode between blocks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "mixer_test_support.h"
+#include "platform/files/file_stream.h"
+#include "platform/sound/decoder.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
+#include "sound_fixtures.h"
+#include "vorbis_tones.h"
+
+namespace platform {
+namespace {
+
+using testing::ChainedVorbisTones;
+using testing::ToneLink;
+
+constexpr int kRate = 44100;
+
+class EachStorage : public ::testing::TestWithParam<SoundStorage> {
+ protected:
+  // Loads `file` as the storage of the test; the handle or -1.
+  int Load(const std::vector<uint8_t>& file) {
+    mixer.SetLoadOptions(GetParam(), true);
+    return mixer.LoadFromMemory(file.data(), file.size());
+  }
+
+  HandleRegistry handles;
+  SoundMixer mixer{handles, kRate};
+};
+
+// The pitch heard in each window of `windowFrames`: rising zero crossings
+// per second, rounded to 100 Hz.
+std::vector<int> PitchPerWindow(const std::vector<float>& samples, int windowFrames) {
+  std::vector<int> pitches;
+  for (size_t start = 0; start + windowFrames <= samples.size(); start += windowFrames) {
+    int crossings = 0;
+    for (size_t i = start + 1; i < start + windowFrames; ++i)
+      if (samples[i - 1] < 0.0f && samples[i] >= 0.0f) ++crossings;
+    const int hz = crossings * kRate / windowFrames;
+    pitches.push_back((hz + 50) / 100 * 100);
+  }
+  return pitches;
+}
+
+// Three short links of 300, 600 and 900 Hz, each of a third of a second.
+TEST_P(EachStorage, EveryLinkOfAChainedFileIsHeardInOrderFromTheFirst) {
+  constexpr int kLinkFrames = kRate / 3;
+  const std::vector<uint8_t> file =
+      ChainedVorbisTones({{300.0, kLinkFrames}, {600.0, kLinkFrames}, {900.0, kLinkFrames}}, 1, kRate);
+  const int handle = Load(file);
+  ASSERT_GE(handle, 0) << mixer.LastError();
+  EXPECT_EQ(mixer.TotalFrames(handle), 3 * kLinkFrames);
+  ASSERT_TRUE(mixer.Play(handle, PlayMode::Once, true));
+  const std::vector<float> heard = testing::RenderLeft(mixer, 3 * kLinkFrames);
+  // Windows of a ninth of a second: three to a link, the middle one of each whole in it.
+  const std::vector<int> pitches = PitchPerWindow(heard, kRate / 9);
+  ASSERT_EQ(pitches.size(), 9u);
+  EXPECT_EQ(pitches[1], 300);
+  EXPECT_EQ(pitches[4], 600);
+  EXPECT_EQ(pitches[7], 900);
+}
+
+// A file whose channels are past what sound files hold, in its only link or
+// in a later link of a chained file.
+struct ChannelsCase {
+  const char* name;
+  std::vector<uint8_t> (*file)();
+  const char* refusal;  // nullptr: the file plays
+};
+
+void PrintTo(const ChannelsCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<uint8_t> VorbisOfChannels(int channels) {
+  return testing::VorbisToneStream({440.0, kRate / 10}, channels, kRate);
+}
+
+const ChannelsCase kChannelsCases[] = {
+    {"VorbisEight", [] { return VorbisOfChannels(8); }, nullptr},
+    {"VorbisNine", [] { return VorbisOfChannels(9); }, "Ogg Vorbis sound of 9 channels, more than sound files hold"},
+    {"Vorbis255", [] { return VorbisOfChannels(255); }, "Ogg Vorbis sound of 255 channels"},
+    {"VorbisStereoThen255",
+     [] {
+       std::vector<uint8_t> file = ChainedVorbisTones({{440.0, kRate / 10}}, 2, kRate);
+       const std::vector<uint8_t> wide = testing::VorbisToneStream({440.0, kRate / 10}, 255, kRate, 77);
+       file.insert(file.end(), wide.begin(), wide.end());
+       return file;
+     },
+     "Ogg Vorbis sound of 255 channels"},
+    {"OpusEight", [] { return testing::Fixture("opusEight").bytes; }, nullptr},
+    {"OpusNine", [] { return testing::Fixture("opusNine").bytes; },
+     "Ogg Opus sound of a channel mapping the decoder does not play (more than 8 channels)"},
+};
+
+class ChannelCount : public ::testing::TestWithParam<std::tuple<ChannelsCase, SoundStorage>> {};
+
+TEST_P(ChannelCount, PastEightIsRefusedByName) {
+  const auto& [c, storage] = GetParam();
+  HandleRegistry handles;
+  SoundMixer mixer(handles, kRate);
+  mixer.SetLoadOptions(storage, true);
+  const std::vector<uint8_t> file = c.file();
+  const int handle = mixer.LoadFromMemory(file.data(), file.size());
+  if (c.refusal == nullptr) {
+    ASSERT_GE(handle, 0) << mixer.LastError();
+    ASSERT_TRUE(mixer.Play(handle, PlayMode::Once, true));
+    EXPECT_GT(testing::SoundingFrames(testing::RenderLeft(mixer, kRate / 20)), 0);
+    return;
+  }
+  EXPECT_EQ(handle, -1);
+  EXPECT_NE(mixer.LastError().find(c.refusal), std::string::npos) << mixer.LastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ChannelCount,
+                         ::testing::Combine(::testing::ValuesIn(kChannelsCases),
+                                            ::testing::Values(SoundStorage::Decoded, SoundStorage::Streamed)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == SoundStorage::Decoded ? "Decoded" : "Streamed");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Storages, EachStorage, ::testing::Values(SoundStorage::Decoded, SoundStorage::Streamed),
+                         [](const auto& info) { return info.param == SoundStorage::Decoded ? "Decoded" : "Streamed"; });
+
+// Inside a death test: ends the child with 1 and says why.
+void Require(bool holds, const std::string& what) {
+  if (holds) return;
+  std::fprintf(stderr, "not so: %s\n", what.c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// In the child: the whole decode of `file` with a signal raised at its third
+// block.
+void DecodeWithASignalAtTheThirdBlock(const std::vector<uint8_t>& file) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
+  InstallTerminationHandlers();
+  int asked = 0;
+  int askedAfter = 0;
+  WatchSteps([&](StoppableWork work) {
+    Require(work == StoppableWork::SoundDecode, "only the sound's decode asks");
+    if (TerminationRequested()) ++askedAfter;
+    if (++asked == 3) raise(SIGTERM);
+  });
+  HandleRegistry handles;
+  SoundMixer mixer(handles, kRate);
+  mixer.SetLoadOptions(SoundStorage::Decoded, true);
+  const int handle = mixer.LoadFromMemory(file.data(), file.size());
+  WatchSteps({});
+  Require(handle == -1, "the load stopped");
+  Require(mixer.LastError() == kSoundDecodeStopped, "the reason is the stop: " + mixer.LastError());
+  Require(asked == 3 && askedAfter == 0, "no block was decoded after the signal");
+  _exit(0);
+}
+
+TEST(SoundEffectDecodeSignal, StopsTheWholeDecodeAtTheNextBlock) {
+  // Ten seconds of sound: many blocks to decode.
+  const std::vector<uint8_t> file = testing::CountingWav(10 * kRate, kRate);
+  EXPECT_EXIT(DecodeWithASignalAtTheThirdBlock(file), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace platform
