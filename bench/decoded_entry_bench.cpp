@@ -16,6 +16,7 @@
 #include "data/archive/archive_header.h"
 #include "data/archive/decoded_entry_source.h"
 #include "data/archive/stored_contents.h"
+#include "platform/files/unnamed_file.h"
 
 namespace {
 
@@ -82,8 +83,9 @@ void BM_DecodedAsRead(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const archive::DecodedEntrySource source([&] { return archive::PullStoredRun(read, coded.layout, kContentsBytes); },
-                                             kContentsBytes);
+    const archive::DecodedEntrySource source(
+        [&](bool&) { return archive::PullStoredRun(read, coded.layout, kContentsBytes); }, kContentsBytes,
+        platform::SystemTemporaryFolder());
     for (int64_t at = 0; at < static_cast<int64_t>(kContentsBytes); at += kReadBytes) {
       if (source.ReadAt(at, window.data(), kReadBytes) != kReadBytes) state.SkipWithError("a read failed");
     }

@@ -2,9 +2,13 @@
 // One open archive: its header, its decoded tree of names and the keys of its
 // files, over the archive's bytes on disk or in memory. It answers the game
 // file system for the folder it stands for. Reads do not change it, so
-// several threads may read at once.
+// several threads may read at once. It keeps, for as long as it is open,
+// the decode of each compressed file too large to hold that was opened, so
+// that every stream of that file shares one decode (see DecodedEntrySource).
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +18,7 @@
 #include "data/archive/archive_index.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/archive_storage.h"
+#include "data/archive/decoded_entry_source.h"
 #include "data/archive/stored_contents.h"
 #include "platform/files/archive_source.h"
 
@@ -42,6 +47,10 @@ class ArchiveHandle : public platform::ArchiveSource {
   // on. Does nothing for an archive that is not keyed.
   void UnkeyContentsInPlace(std::vector<uint8_t>& image);
 
+  // Lets go of the decodes kept for files too large to hold (a stream open
+  // on one keeps it), so that the next open decodes anew; for tests.
+  void ForgetDecodedEntries();
+
  private:
   ArchiveHandle() = default;
   bool ReadTable(std::string& error);
@@ -65,6 +74,8 @@ class ArchiveHandle : public platform::ArchiveSource {
   std::string paddingText_;
   std::vector<ArchiveKey> fileKeys_;  // by entry
   bool contentsKeyed_ = true;
+  std::mutex decodedLock_;
+  std::map<int, std::shared_ptr<const DecodedEntrySource>> decoded_;  // by entry
 };
 
 // Reads the archive file open as `file` (see ArchiveHandle::Open).

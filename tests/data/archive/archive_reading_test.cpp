@@ -249,6 +249,44 @@ INSTANTIATE_TEST_SUITE_P(Codings, DecodedCodings,
                                          CodingCase{"PartialHuffman", false, true, 8}),
                          [](const testing::TestParamInfo<CodingCase>& info) { return std::string(info.param.name); });
 
+// Every stream of a compressed file too large to hold shares its one decode:
+// a second stream open beside the first, and the file opened again once
+// they are closed (the same music started again), decode nothing more. The
+// decode's steps are counted where it asks the stop.
+TEST_F(ArchiveReading, StreamsOfOneFileShareItsDecodeForTheRun) {
+  const std::string contents = Compressible(3'000'000);
+  builder::ArchiveWriter writer;
+  writer.AddFile("Music/Long.wav", Bytes(contents));
+  WriteArchive("Data.tesk", writer);
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  int steps = 0;
+  platform::WatchSteps([&steps](platform::StoppableWork work) { steps += work == platform::StoppableWork::ArchiveDecode; });
+  const auto readWhole = [&](const platform::FileStream& stream) {
+    std::string read(contents.size(), '\0');
+    ASSERT_EQ(stream.ReadAt(0, read.data(), stream.Size()), stream.Size());
+    EXPECT_TRUE(read == contents);
+  };
+  {
+    const auto first = files->OpenStream("Data/Music/Long.wav", 1000);
+    ASSERT_TRUE(first) << files->LastError();
+    readWhole(*first);
+    const int once = steps;
+    EXPECT_GT(once, 0);
+    const auto second = files->OpenStream("Data/Music/Long.wav", 1000);
+    ASSERT_TRUE(second) << files->LastError();
+    readWhole(*second);
+    readWhole(*first);
+    EXPECT_EQ(steps, once);
+  }
+  const int before = steps;
+  const auto again = files->OpenStream("Data/Music/Long.wav", 1000);
+  ASSERT_TRUE(again) << files->LastError();
+  readWhole(*again);
+  platform::WatchSteps({});
+  EXPECT_EQ(steps, before) << "started again, the file was decoded again";
+}
+
 // The size of an archived file as its table gives it: found by that size
 // among the entries of an archive whose table is neither keyed nor
 // compressed, and set to another.
