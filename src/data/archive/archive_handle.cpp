@@ -207,12 +207,28 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_vie
     }
     decoded = std::move(source);
   }
-  return platform::FileStream::FromSource(DecodedEntrySource::Reader(decoded), static_cast<int64_t>(size));
+  auto stream = platform::FileStream::FromSource(DecodedEntrySource::Reader(decoded), static_cast<int64_t>(size));
+  LetGoOfIdleDecodes(entry);
+  return stream;
+}
+
+void ArchiveHandle::LetGoOfIdleDecodes(int opened) {
+  openOrder_.remove(opened);
+  openOrder_.push_back(opened);
+  int held = 0;
+  for (auto at = openOrder_.rbegin(); at != openOrder_.rend(); ++at) {
+    const std::shared_ptr<const DecodedEntrySource>& source = decoded_.at(*at);
+    // Only the archive holds it (and no stream can be opened on it while
+    // decodedLock_ is held): no one reads it.
+    if (*at == opened || source.use_count() > 1 || !source->DecodeHeld()) continue;
+    if (++held > kIdleDecodesHeld) source->LetGoOfDecode();
+  }
 }
 
 void ArchiveHandle::ForgetDecodedEntries() {
   const std::lock_guard hold(decodedLock_);
   decoded_.clear();
+  openOrder_.clear();
 }
 
 bool ArchiveHandle::FolderExists(std::string_view relative) {

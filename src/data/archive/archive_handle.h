@@ -6,6 +6,7 @@
 // the decode of each compressed file too large to hold that was opened, so
 // that every stream of that file shares one decode (see DecodedEntrySource).
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,8 +75,14 @@ class ArchiveHandle : public platform::ArchiveSource {
   std::string paddingText_;
   std::vector<ArchiveKey> fileKeys_;  // by entry
   bool contentsKeyed_ = true;
+  // The decodes of idle files (no stream reads them) that keep their state,
+  // the last opened first: a music started again goes on decoding where it
+  // was; the others let theirs go.
+  static constexpr int kIdleDecodesHeld = 2;
+  void LetGoOfIdleDecodes(int opened);
   std::mutex decodedLock_;
   std::map<int, std::shared_ptr<const DecodedEntrySource>> decoded_;  // by entry
+  std::list<int> openOrder_;  // entries of decoded_, the last opened at the back
 };
 
 // Reads the archive file open as `file` (see ArchiveHandle::Open).

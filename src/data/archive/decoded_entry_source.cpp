@@ -71,6 +71,18 @@ bool DecodedEntrySource::Start() const {
   return pull_.has_value();
 }
 
+void DecodedEntrySource::LetGoOfDecode() const {
+  const std::lock_guard hold(lock_);
+  pull_.reset();
+  std::vector<uint8_t>().swap(kept_);
+  position_ = 0;
+}
+
+bool DecodedEntrySource::DecodeHeld() const {
+  const std::lock_guard hold(lock_);
+  return pull_.has_value();
+}
+
 std::optional<uint64_t> DecodedEntrySource::KnownEnd() const {
   const uint64_t end = end_.load();
   return end < size_ ? std::optional<uint64_t>(end) : std::nullopt;
@@ -169,6 +181,8 @@ int64_t DecodedEntrySource::ReadDecoding(uint64_t at, uint8_t* out, uint64_t byt
   if (pulled == Pulled::All) pulled = PullInto(std::span<uint8_t>(out + done, static_cast<size_t>(bytes - done)));
   switch (pulled) {
     case Pulled::All:
+      // Once all of it is on disk the decode has nothing more to give.
+      if (position_ == end && spooled_.load() == end) pull_.reset();
       return static_cast<int64_t>(bytes);
     case Pulled::Stopped:
       return -1;  // the decode goes on from where it stopped at the next read

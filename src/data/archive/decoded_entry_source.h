@@ -49,6 +49,13 @@ class DecodedEntrySource : public platform::ByteSource {
   // decode and what it kept.
   static std::unique_ptr<platform::ByteSource> Reader(std::shared_ptr<const DecodedEntrySource> source);
 
+  // Lets go of the decode's state (its window and buffers, some MiB) while
+  // no one reads: what it kept stays, and a later read past that starts the
+  // decode again.
+  void LetGoOfDecode() const;
+  // The decode's state is held.
+  bool DecodeHeld() const;
+
   // The decoded bytes are kept on disk.
   bool Spooled() const { return spool_.valid(); }
   // Where the file ends as the decode found it; nullopt until the codes

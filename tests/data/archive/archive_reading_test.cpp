@@ -287,6 +287,38 @@ TEST_F(ArchiveReading, StreamsOfOneFileShareItsDecodeForTheRun) {
   EXPECT_EQ(steps, before) << "started again, the file was decoded again";
 }
 
+// A decode that no stream reads keeps its state (some MiB) only for the last
+// files opened, so that switching between two musics decodes each once; an
+// older one lets it go, and goes on from the start, past what it kept.
+TEST_F(ArchiveReading, OnlyTheLastIdleDecodesKeepTheirState) {
+  const std::string contents = Compressible(3'000'000);
+  const int64_t half = 1'500'000;
+  builder::ArchiveWriter writer;
+  for (int music = 0; music < 4; ++music) writer.AddFile("Music/" + std::to_string(music) + ".wav", Bytes(contents));
+  WriteArchive("Data.tesk", writer);
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  int steps = 0;
+  platform::WatchSteps([&steps](platform::StoppableWork work) { steps += work == platform::StoppableWork::ArchiveDecode; });
+  // The steps the read of a half of a music took.
+  const auto readHalf = [&](int music, int64_t from) {
+    const auto stream = files->OpenStream("Data/Music/" + std::to_string(music) + ".wav", 1000);
+    EXPECT_TRUE(stream) << files->LastError();
+    if (!stream) return 0;
+    std::string read(static_cast<size_t>(half), '\0');
+    const int before = steps;
+    EXPECT_EQ(stream->ReadAt(from, read.data(), half), half);
+    EXPECT_TRUE(read == contents.substr(static_cast<size_t>(from), static_cast<size_t>(half)));
+    return steps - before;
+  };
+  const int onePass = readHalf(0, 0);
+  for (int music = 1; music < 4; ++music) readHalf(music, 0);
+  EXPECT_EQ(readHalf(3, half), onePass);
+  EXPECT_EQ(readHalf(2, half), onePass);
+  EXPECT_GT(readHalf(0, half), onePass) << "an old idle decode kept its state";
+  platform::WatchSteps({});
+}
+
 // The size of an archived file as its table gives it: found by that size
 // among the entries of an archive whose table is neither keyed nor
 // compressed, and set to another.
