@@ -254,7 +254,10 @@ class GameFiles : public HandleOwner {
   // kLargestDecodedEntry.
   std::unique_ptr<FileStream> OpenDecodedArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
   // FitsWholeRead for an archived file, before it is taken out of its archive.
-  bool FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath);
+  // `streamed`: the file is to be read as it plays, not held whole.
+  bool FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath,
+                        bool streamed = false);
+  bool FitsBound(int64_t size, uint64_t largest, std::string_view gamePath, bool streamed);
   // ReadWholeInto; with `mapping`, a file on disk of at least
   // kSmallestMappedFile bytes is mapped into it instead of read into `bytes`.
   bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping, uint64_t largest);

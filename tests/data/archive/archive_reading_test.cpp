@@ -319,21 +319,6 @@ TEST_F(ArchiveReading, OnlyTheLastIdleDecodesKeepTheirState) {
   platform::WatchSteps({});
 }
 
-// The size of an archived file as its table gives it: found by that size
-// among the entries of an archive whose table is neither keyed nor
-// compressed, and set to another.
-void SetTableSize(std::vector<uint8_t>& archive, uint64_t size, uint64_t newSize) {
-  const uint64_t tableStart = LoadLittleEndian(archive.data() + 16, 8);
-  const uint64_t fileTable = tableStart + LoadLittleEndian(archive.data() + 24, 8);
-  for (uint64_t entry = fileTable; entry + 72 <= archive.size(); entry += 72) {
-    if (LoadLittleEndian(archive.data() + entry + 48, 8) == size) {
-      StoreLittleEndian(archive.data() + entry + 48, newSize, 8);
-      return;
-    }
-  }
-  FAIL() << "no entry of " << size << " bytes";
-}
-
 // A compressed file whose table size passes the most a file may decode to
 // is refused by that size before any of it is decoded, and by name; at the
 // bound the size is no reason (this one's stream then says it is damaged).
@@ -346,11 +331,17 @@ TEST_F(ArchiveReading, ACompressedFileIsRefusedByItsTableSizeBeforeItIsDecoded) 
   options.keyed = false;
   options.compressTable = false;
   const uint64_t bound = platform::GameFiles::kLargestDecodedEntry;
+  // A file to be read as it plays is too large to play; one held whole, too
+  // large to read whole.
   const struct {
     uint64_t tableSize;
     bool held;
     bool refusedForSize;
-  } cases[] = {{bound + 1, false, true}, {bound, false, false}, {bound, true, true}, {1000, true, false}};
+    const char* words;
+  } cases[] = {{bound + 1, false, true, "file too large to play: "},
+               {bound, false, false, ""},
+               {bound, true, true, "file too large to read whole: "},
+               {1000, true, false, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tableSize);
     std::vector<uint8_t> archive = writer.Build(options);
@@ -364,6 +355,7 @@ TEST_F(ArchiveReading, ACompressedFileIsRefusedByItsTableSizeBeforeItIsDecoded) 
     EXPECT_FALSE(stream);
     EXPECT_EQ(files->TooLargeFile().has_value(), c.refusedForSize) << files->LastError();
     EXPECT_NE(files->LastError().find("Data/Music/Huge.ogg"), std::string::npos) << files->LastError();
+    if (c.refusedForSize) EXPECT_TRUE(files->LastError().starts_with(c.words)) << files->LastError();
   }
 }
 
