@@ -3,6 +3,7 @@
 // The decodes are counted where they start (the restart) and by the bytes
 // they give.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <functional>
@@ -152,6 +153,35 @@ TEST_P(DecodedOnce, WithoutAFolderToKeepThemItDecodesAgainAndReadsRight) {
 
 INSTANTIATE_TEST_SUITE_P(Readings, DecodedOnce, testing::ValuesIn(kReadings),
                          [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+// A disk that fills while the decode writes to it (a limit on the size of
+// files the process writes stands in for it; the signal it sends is
+// ignored, as the program ignores it): what is on disk is still read from
+// there, and the rest is decoded as where there is no file, right.
+TEST(DecodedEntrySource, ADiskThatFillsKeepsWhatItHoldsAndTheRestReadsRight) {
+  testing_support::TempFolder spool;
+  const CodedEntry entry(size_t{3} << 20);
+  CountedSource counted(entry, spool.path());
+  const auto reader = DecodedEntrySource::Reader(counted.source);
+  const auto size = static_cast<int64_t>(entry.contents.size());
+  struct sigaction ignore {}, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit unlimited = limit;
+  limit.rlim_cur = 3 << 19;  // a MiB and a half
+  setrlimit(RLIMIT_FSIZE, &limit);
+  for (int64_t at = 0; at < size; at += kPiece) ExpectRead(*reader, entry.contents, at, std::min(kPiece, size - at));
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_EQ(counted.restarts, 1);
+  ExpectRead(*reader, entry.contents, 0, 3 << 19);  // on disk
+  EXPECT_EQ(counted.restarts, 1);
+  ExpectRead(*reader, entry.contents, 2 << 20, kPiece);  // neither on disk nor among the last bytes
+  EXPECT_EQ(counted.restarts, 2);
+  ExpectRead(*reader, entry.contents, size - kPiece, kPiece);
+}
 
 // A table (and LZ header) that says more than the codes give: the decode
 // finds the real end once, the read that reaches it gives what is there, and
