@@ -11,6 +11,7 @@
 
 #include "platform/files/unnamed_file.h"
 #include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
 
 namespace archive {
 
@@ -204,6 +205,9 @@ int64_t DecodedEntrySource::ReadAt(int64_t offset, void* buffer, int64_t bytes) 
       static_cast<uint64_t>(bytes) > size_ - static_cast<uint64_t>(offset)) {
     return -1;
   }
+  // A reader that searches the file (a search from its end steps back a
+  // piece at a time, each read short) ends at a stop, as the decode does.
+  if (platform::TerminationRequested()) return -1;
   const auto at = static_cast<uint64_t>(offset);
   const auto wanted = static_cast<uint64_t>(bytes);
   auto* out = static_cast<uint8_t*>(buffer);

@@ -7,7 +7,8 @@
 // read of that file and decodes nothing again. The file holds at most what
 // has been decoded, and goes with the archive. A long decode asks the
 // program's stop between steps: a stop fails that read and the decode goes
-// on from there at the next. Codes that end before the size the table gives
+// on from there at the next. Every read fails at a stop, so that a reader
+// searching the file (a search from the end) ends with it. Codes that end before the size the table gives
 // end the file there: reads past that end give nothing at once.
 //
 // Where no unnamed file can be made (no temporary folder, a full disk), it

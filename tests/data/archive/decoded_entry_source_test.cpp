@@ -229,6 +229,11 @@ TEST(DecodedEntrySource, AStopEndsTheReadAndTheDecodeGoesOnFromThere) {
   ExpectRead(*reader, entry.contents, 0, static_cast<int64_t>(entry.contents.size()));
   EXPECT_EQ(counted.restarts, 1);
   EXPECT_EQ(counted.decoded, entry.contents.size());
+  // Bytes already decoded are refused at a stop too, and read once it is gone.
+  raise(SIGTERM);
+  EXPECT_EQ(reader->ReadAt(0, read.data(), kPiece), -1);
+  platform::ForgetTerminationRequest();
+  ExpectRead(*reader, entry.contents, 0, kPiece);
 }
 
 }  // namespace
