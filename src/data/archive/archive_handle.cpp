@@ -225,12 +225,6 @@ void ArchiveHandle::LetGoOfIdleDecodes(int opened) {
   }
 }
 
-void ArchiveHandle::ForgetDecodedEntries() {
-  const std::lock_guard hold(decodedLock_);
-  decoded_.clear();
-  openOrder_.clear();
-}
-
 bool ArchiveHandle::FolderExists(std::string_view relative) {
   const int entry = index_.Find(relative);
   return entry == ArchiveIndex::kRootEntry || (entry >= 0 && index_.Entry(entry).isFolder);

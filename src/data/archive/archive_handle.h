@@ -4,7 +4,8 @@
 // file system for the folder it stands for. Reads do not change it, so
 // several threads may read at once. It keeps, for as long as it is open,
 // the decode of each compressed file too large to hold that was opened, so
-// that every stream of that file shares one decode (see DecodedEntrySource).
+// that every stream of that file shares one decode (see DecodedEntrySource);
+// a test starts anew by opening the archive again.
 #include <cstdint>
 #include <list>
 #include <map>
@@ -47,10 +48,6 @@ class ArchiveHandle : public platform::ArchiveSource {
   // be the very bytes this archive reads, and reads without keying from then
   // on. Does nothing for an archive that is not keyed.
   void UnkeyContentsInPlace(std::vector<uint8_t>& image);
-
-  // Lets go of the decodes kept for files too large to hold (a stream open
-  // on one keeps it), so that the next open decodes anew; for tests.
-  void ForgetDecodedEntries();
 
  private:
   ArchiveHandle() = default;
