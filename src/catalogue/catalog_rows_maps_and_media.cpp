@@ -323,6 +323,10 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"ファイルが大きすぎるため全体を読み込めません：%s",
      "file too large to read whole: %s"},
+    // own wording: a file to be read as it plays (a compressed archived
+    // file decoded as it is read) refused unread for its size
+    {"ファイルが大きすぎるため再生できません：%s（%s バイト。この種類のファイルは %s バイトまでです）",
+     "file too large to play: %s (%s bytes, more than the %s a file of its kind holds)"},
 };
 
 }  // namespace

@@ -48,6 +48,11 @@ std::string FileLayerReasonText() {
 }
 
 std::string FileSizeRefusalText(const platform::FileSizeRefusal& refusal) {
+  if (refusal.streamed && refusal.overBound) {
+    return FormatCatalogText(
+        "ファイルが大きすぎるため再生できません：%s（%s バイト。この種類のファイルは %s バイトまでです）",
+        {refusal.gamePath, std::to_string(refusal.overBound->size), std::to_string(refusal.overBound->largest)});
+  }
   if (!refusal.overBound) return FormatCatalogText("ファイルが大きすぎるため全体を読み込めません：%s", {refusal.gamePath});
   return FormatCatalogText(
       "ファイルが大きすぎるため全体を読み込めません：%s（%s バイト。この種類のファイルは %s バイトまでです）",

@@ -150,6 +150,12 @@ std::string WhyNotOpened(const std::string& path) {
   return FileRefusalText();
 }
 
+bool TooLargeToPlay(const std::string& path) {
+  if (!HasFiles() || path.empty()) return false;
+  const auto& refusal = platform::TheKit().files().TooLargeFile();
+  return refusal && refusal->streamed;
+}
+
 void MidiAddPiece(const std::vector<uint8_t>& image, int32_t listNumber) {
   EnsureMidiPlayer();
   if (g_midiApi.addPieceFromMemory != nullptr)

@@ -65,6 +65,9 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path);
 // layer's words that name the file, when the file is there all the same
 // (too large for its kind, unreadable); empty when it is missing.
 std::string WhyNotOpened(const std::string& path);
+// After OpenFile gave nothing for `path`: the file is there, to be read as
+// it plays, but too large to play (WhyNotOpened says so).
+bool TooLargeToPlay(const std::string& path);
 // How many files OpenFile and ReadWhole have been asked for since the
 // program started.
 int64_t FilesRead();

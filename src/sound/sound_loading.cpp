@@ -88,16 +88,25 @@ bool ReportRefusal(const std::string& reason, bool withLocation) {
 }
 
 // A sound file the kit could not play (damaged, of a format it cannot
-// play, or past what it may cost) shows no box, as a failed load never did,
-// but its reason goes to the error log and to the running log the debug
-// window shows, where a maker looks.
-void LogKitRefusal(const std::string& path) {
-  const std::string reason = sound_kit::LastLoadError();
+// play, past what it may cost, or too large to play as it is read) shows no
+// box, as a failed load never did, but its reason goes to the error log and
+// to the running log the debug window shows, where a maker looks.
+void LogNotPlayable(const std::string& path, const std::string& reason) {
   if (reason.empty()) return;
   const std::string line = FormatCatalogText("%sを開けませんでした：%s", {path, reason});
   LogErrorReport(GetCatalogText(LOAD_ERROR), line);
   g_errorLogText += Utf8ToAnsi(line, GameLocaleName()) + "\r\n";
   g_debugWindowDirty = 1;
+}
+
+void LogKitRefusal(const std::string& path) { LogNotPlayable(path, sound_kit::LastLoadError()); }
+
+// A sound file refused as too large to play is a sound the kit cannot play:
+// logged, with no box. False for any other refusal.
+bool LogTooLargeToPlay(const std::string& path) {
+  if (!sound_kit::TooLargeToPlay(path)) return false;
+  LogNotPlayable(path, sound_kit::WhyNotOpened(path));
+  return true;
 }
 
 }  // namespace
@@ -122,7 +131,7 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
              FormatCatalogText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",
                                {type, id}),
              true);
-    } else if (!ReportRefusal(sound_kit::WhyNotOpened(path), true)) {
+    } else if (!LogTooLargeToPlay(path) && !ReportRefusal(sound_kit::WhyNotOpened(path), true)) {
       Report(LOAD_ERROR, FormatCatalogText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません", {type, id, path}), true);
     }
     return false;
@@ -202,7 +211,7 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
     file = sound_kit::OpenFile(name, kind);
   }
   if (!piece && !file) {
-    if (!fileName.empty() && !ReportRefusal(sound_kit::WhyNotOpened(name), false))
+    if (!fileName.empty() && !LogTooLargeToPlay(name) && !ReportRefusal(sound_kit::WhyNotOpened(name), false))
       Report(LOAD_ERROR, FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n", {name}), false);
     return;
   }

@@ -39,7 +39,7 @@ std::vector<CatalogRow> AllRows() {
 TEST(CatalogRows, GroupsHoldEveryRow) {
   EXPECT_EQ(ShellAndDataCatalogRows().size(), 166u);
   EXPECT_EQ(InterpreterCatalogRows().size(), 103u);
-  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 126u);
+  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 127u);
 }
 
 TEST(CatalogRows, KeysAreUnique) {

@@ -30,6 +30,7 @@ void PrintTo(const WordingRow& row, std::ostream* out) { *out << row.name; }
 
 const FileSizeRefusal kOverBound{"Data/big.png", FileSizeRefusal::OverBound{2147483648, 268435456}};
 const FileSizeRefusal kNoMemory{"Data/big.png", std::nullopt};
+const FileSizeRefusal kStreamed{"Data/big.ogg", FileSizeRefusal::OverBound{1073741825, 1073741824}, true};
 
 const WordingRow kWordingRows[] = {
     {"OverBoundJapanese", kOverBound, LANGUAGE_JAPANESE,
@@ -40,6 +41,11 @@ const WordingRow kWordingRows[] = {
      "holds)"},
     {"NoMemoryJapanese", kNoMemory, LANGUAGE_JAPANESE, "ファイルが大きすぎるため全体を読み込めません：Data/big.png"},
     {"NoMemoryEnglish", kNoMemory, LANGUAGE_ENGLISH, "file too large to read whole: Data/big.png"},
+    {"TooLargeToPlayJapanese", kStreamed, LANGUAGE_JAPANESE,
+     "ファイルが大きすぎるため再生できません：Data/big.ogg（1073741825 バイト。この種類のファイルは "
+     "1073741824 バイトまでです）"},
+    {"TooLargeToPlayEnglish", kStreamed, LANGUAGE_ENGLISH,
+     "file too large to play: Data/big.ogg (1073741825 bytes, more than the 1073741824 a file of its kind holds)"},
 };
 
 class FileSizeRefusalWording : public ::testing::TestWithParam<WordingRow> {

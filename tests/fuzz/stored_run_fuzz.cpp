@@ -17,6 +17,7 @@
 #include "data/archive/byte_order.h"
 #include "data/archive/decoded_entry_source.h"
 #include "data/archive/stored_contents.h"
+#include "platform/files/unnamed_file.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
     return true;
   };
-  const archive::DecodedEntrySource::Restart restart = [&] {
+  const archive::DecodedEntrySource::Restart restart = [&](bool&) {
     return archive::PullStoredRun(read, *layout, entry.size);
   };
-  if (!restart()) {
+  const archive::DecodedEntrySource source(restart, entry.size, platform::SystemTemporaryFolder());
+  if (!source.Start()) {
     if (whole) std::abort();  // the whole decoder read what the pieces refused
     return 0;
   }
-  const archive::DecodedEntrySource source(restart, entry.size);
   const int64_t length = static_cast<int64_t>(entry.size);
   std::vector<uint8_t> pieces(entry.size);
   // In order, in reads of uneven sizes; then back a little, and to the start.

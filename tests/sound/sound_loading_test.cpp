@@ -6,8 +6,14 @@
 #include <iterator>
 #include <string>
 
+#include "../data/archive/archive_fixture.h"
 #include "builder/sound_writer.h"
+#include "data/archive/archive_preloads.h"
+#include "platform/files/game_files.h"
+#include "platform/kit.h"
 #include "runtime/error_log.h"
+#include "runtime/game_folders.h"
+#include "runtime/text_conversion.h"
 #include "runtime/vizu_ini.h"
 #include "sound/midi_library.h"
 #include "sound/sound_entries.h"
@@ -207,6 +213,39 @@ TEST_F(SoundLoadingTest, AFileTheKitCannotPlayIsLoggedWithTheKitsReasonWithoutAB
   for (const std::string& text : {logged, g_errorLogText}) {
     EXPECT_NE(text.find("Data/broken.ogg"), std::string::npos) << text;
     EXPECT_EQ(CountOf(text, "not a sound file the kit can play"), 2) << text;
+  }
+}
+
+// A packed sound whose table gives more than a file read as it plays may
+// decode to is a sound that cannot be played: refused before any decode,
+// with no box, and logged as too large to play (not to read whole).
+TEST_F(SoundLoadingTest, APackedSoundTooLargeToPlayIsLoggedWithoutABox) {
+  const std::string contents(100'000, 'w');
+  builder::ArchiveWriter writer;
+  writer.AddFile("huge.ogg", archive::test::Bytes(contents));
+  builder::ArchiveWriteOptions options = archive::test::TestOptions();
+  options.keyed = false;
+  options.compressTable = false;
+  std::vector<uint8_t> packed = writer.Build(options);
+  archive::test::SetTableSize(packed, contents.size(), platform::GameFiles::kLargestDecodedEntry + 1);
+  std::ofstream(game_.path() / "Data.tesk", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  Entry(SOUND_BGM, 1, "huge.ogg");
+  g_errorLogText.clear();
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_BGM, 1));
+  g_soundManager.LoadFile(SOUND_BGS, 21, "huge.ogg");
+  EXPECT_EQ(g_soundCaches[0].count("Data/huge.ogg"), 0u);
+  EXPECT_EQ(Reports(), 0);
+  std::ifstream log(game_.path() / "Vizu_ErrorLog.txt");
+  const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  // The running log is in the game's code page.
+  const std::string words = "ファイルが大きすぎるため再生できません：";
+  EXPECT_EQ(CountOf(logged, words), 2) << logged;
+  EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 2);
+  for (const std::string& text : {logged, g_errorLogText}) {
+    EXPECT_EQ(CountOf(text, "Data/huge.ogg"), 4) << text;  // the file opened, and the file refused
   }
 }
 

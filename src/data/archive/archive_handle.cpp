@@ -11,6 +11,7 @@
 #include "data/archive/huffman_decoder.h"
 #include "data/archive/lz_decoder.h"
 #include "data/archive/stored_entry_source.h"
+#include "platform/files/unnamed_file.h"
 
 namespace archive {
 
@@ -171,27 +172,57 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenStored(std::string_view
 std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_view relative) {
   const int entry = FindFile(relative);
   if (entry < 0) return nullptr;
-  const auto run = RunOf(entry);
   const uint64_t size = index_.Entry(entry).size;
-  if (!run || size > static_cast<uint64_t>(INT64_MAX)) return nullptr;
-  std::optional<ArchiveKey> key;
-  if (contentsKeyed_) key = fileKeys_[static_cast<size_t>(entry)];
-  // The stream holds what it reads from, not the archive, which may be
-  // dropped before it.
-  const StoredRunReader read = [storage = storage_, start = run->offset, size, key](uint64_t offset,
-                                                                                    std::span<uint8_t> out) {
-    if (!storage->ReadAt(start + offset, out)) return false;
-    // A file is keyed from the position of its size on.
-    if (key) ApplyArchiveKey(out, size + offset, *key);
-    return true;
-  };
-  const DecodedEntrySource::Restart restart = [read, layout = run->layout, size] {
-    return PullStoredRun(read, layout, size);
-  };
-  // A run whose stages do not even start is refused at once.
-  if (!restart()) return nullptr;
-  return platform::FileStream::FromSource(std::make_unique<DecodedEntrySource>(restart, size),
-                                          static_cast<int64_t>(size));
+  if (size > static_cast<uint64_t>(INT64_MAX)) return nullptr;
+  const std::lock_guard hold(decodedLock_);
+  auto& decoded = decoded_[entry];
+  if (!decoded) {
+    const auto run = RunOf(entry);
+    if (!run) {
+      decoded_.erase(entry);
+      return nullptr;
+    }
+    std::optional<ArchiveKey> key;
+    if (contentsKeyed_) key = fileKeys_[static_cast<size_t>(entry)];
+    // The decode holds what it reads from, not the archive, which may be
+    // dropped before its streams.
+    DecodedEntrySource::Restart restart = [storage = storage_, start = run->offset, layout = run->layout, size,
+                                           key](bool& readFailed) {
+      const StoredRunReader read = [storage, start, size, key, &readFailed](uint64_t offset, std::span<uint8_t> out) {
+        if (!storage->ReadAt(start + offset, out)) {
+          readFailed = true;
+          return false;
+        }
+        // A file is keyed from the position of its size on.
+        if (key) ApplyArchiveKey(out, size + offset, *key);
+        return true;
+      };
+      return PullStoredRun(read, layout, size);
+    };
+    auto source = std::make_shared<DecodedEntrySource>(std::move(restart), size, platform::SystemTemporaryFolder());
+    // A run whose stages do not even start is refused at once.
+    if (!source->Start()) {
+      decoded_.erase(entry);
+      return nullptr;
+    }
+    decoded = std::move(source);
+  }
+  auto stream = platform::FileStream::FromSource(DecodedEntrySource::Reader(decoded), static_cast<int64_t>(size));
+  LetGoOfIdleDecodes(entry);
+  return stream;
+}
+
+void ArchiveHandle::LetGoOfIdleDecodes(int opened) {
+  openOrder_.remove(opened);
+  openOrder_.push_back(opened);
+  int held = 0;
+  for (auto at = openOrder_.rbegin(); at != openOrder_.rend(); ++at) {
+    const std::shared_ptr<const DecodedEntrySource>& source = decoded_.at(*at);
+    // Only the archive holds it (and no stream can be opened on it while
+    // decodedLock_ is held): no one reads it.
+    if (*at == opened || source.use_count() > 1 || !source->DecodeHeld()) continue;
+    if (++held > kIdleDecodesHeld) source->LetGoOfDecode();
+  }
 }
 
 bool ArchiveHandle::FolderExists(std::string_view relative) {

@@ -2,9 +2,15 @@
 // One open archive: its header, its decoded tree of names and the keys of its
 // files, over the archive's bytes on disk or in memory. It answers the game
 // file system for the folder it stands for. Reads do not change it, so
-// several threads may read at once.
+// several threads may read at once. It keeps, for as long as it is open,
+// the decode of each compressed file too large to hold that was opened, so
+// that every stream of that file shares one decode (see DecodedEntrySource);
+// a test starts anew by opening the archive again.
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +20,7 @@
 #include "data/archive/archive_index.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/archive_storage.h"
+#include "data/archive/decoded_entry_source.h"
 #include "data/archive/stored_contents.h"
 #include "platform/files/archive_source.h"
 
@@ -65,6 +72,14 @@ class ArchiveHandle : public platform::ArchiveSource {
   std::string paddingText_;
   std::vector<ArchiveKey> fileKeys_;  // by entry
   bool contentsKeyed_ = true;
+  // The decodes of idle files (no stream reads them) that keep their state,
+  // the last opened first: a music started again goes on decoding where it
+  // was; the others let theirs go.
+  static constexpr int kIdleDecodesHeld = 2;
+  void LetGoOfIdleDecodes(int opened);
+  std::mutex decodedLock_;
+  std::map<int, std::shared_ptr<const DecodedEntrySource>> decoded_;  // by entry
+  std::list<int> openOrder_;  // entries of decoded_, the last opened at the back
 };
 
 // Reads the archive file open as `file` (see ArchiveHandle::Open).

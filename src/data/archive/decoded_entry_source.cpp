@@ -1,11 +1,17 @@
 #include "data/archive/decoded_entry_source.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
+#include "platform/files/unnamed_file.h"
 #include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
 
 namespace archive {
 
@@ -14,40 +20,184 @@ namespace {
 // Decoded between two asks of the stop.
 constexpr size_t kStepBytes = size_t{1} << 20;
 
-}  // namespace
-
-DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size) : restart_(std::move(restart)), size_(size) {}
-
-bool DecodedEntrySource::PullInto(std::span<uint8_t> out) const {
-  while (!out.empty()) {
-    if (platform::StopBeforeStep(platform::StoppableWork::ArchiveDecode)) return false;
-    const std::span<uint8_t> step = out.first(std::min(out.size(), kStepBytes));
-    size_t filled = 0;
-    while (filled < step.size()) {
-      const int64_t got = (*pull_)(step.subspan(filled));
-      if (got <= 0) return false;
-      filled += static_cast<size_t>(got);
-    }
-    position_ += step.size();
-    // The last kKeptBehind bytes are kept; the vector is trimmed only once
-    // it holds twice that, so each byte is moved about once.
-    if (step.size() >= kKeptBehind) kept_.clear();
-    const size_t from = step.size() > kKeptBehind ? step.size() - kKeptBehind : 0;
-    kept_.insert(kept_.end(), step.begin() + static_cast<std::ptrdiff_t>(from), step.end());
-    if (kept_.size() > 2 * kKeptBehind)
-      kept_.erase(kept_.begin(), kept_.end() - static_cast<std::ptrdiff_t>(kKeptBehind));
-    out = out.subspan(step.size());
+// Writes `bytes` at `offset`: how many were written before the system
+// refused more (a full disk).
+size_t WriteAt(int file, std::span<const uint8_t> bytes, uint64_t offset) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::pwrite(file, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
   }
-  return true;
+  return done;
 }
 
-bool DecodedEntrySource::SkipTo(uint64_t offset) const {
+class SharedReader : public platform::ByteSource {
+ public:
+  explicit SharedReader(std::shared_ptr<const DecodedEntrySource> source) : source_(std::move(source)) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+    return source_->ReadAt(offset, buffer, bytes);
+  }
+
+ private:
+  std::shared_ptr<const DecodedEntrySource> source_;
+};
+
+}  // namespace
+
+DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size, const std::filesystem::path& spoolFolder)
+    : restart_(std::move(restart)), size_(size), end_(size) {
+  if (spoolFolder.empty()) return;
+  std::string error;
+  if (auto file = platform::CreateUnnamedFile(spoolFolder, error)) {
+    spool_ = std::move(*file);
+    spoolWritable_ = true;
+  }
+}
+
+std::unique_ptr<platform::ByteSource> DecodedEntrySource::Reader(std::shared_ptr<const DecodedEntrySource> source) {
+  return std::make_unique<SharedReader>(std::move(source));
+}
+
+bool DecodedEntrySource::Start() const {
+  const std::lock_guard hold(lock_);
+  if (pull_) return true;
+  readFailed_ = false;
+  try {
+    pull_ = restart_(readFailed_);
+  } catch (const std::bad_alloc&) {
+    pull_.reset();
+  }
+  return pull_.has_value();
+}
+
+void DecodedEntrySource::LetGoOfDecode() const {
+  const std::lock_guard hold(lock_);
+  pull_.reset();
+  std::vector<uint8_t>().swap(kept_);
+  position_ = 0;
+}
+
+bool DecodedEntrySource::DecodeHeld() const {
+  const std::lock_guard hold(lock_);
+  return pull_.has_value();
+}
+
+std::optional<uint64_t> DecodedEntrySource::KnownEnd() const {
+  const uint64_t end = end_.load();
+  return end < size_ ? std::optional<uint64_t>(end) : std::nullopt;
+}
+
+void DecodedEntrySource::Keep(std::span<const uint8_t> pulled) const {
+  // `pulled` are the bytes from position_ on. Only those past what is on
+  // disk are written (after a decode started again, the first are there).
+  if (spoolWritable_) {
+    const uint64_t spooled = spooled_.load(std::memory_order_relaxed);
+    if (position_ + pulled.size() <= spooled) return;
+    const std::span<const uint8_t> fresh = pulled.subspan(static_cast<size_t>(spooled - position_));
+    const size_t wrote = WriteAt(spool_.get(), fresh, spooled);
+    spooled_.store(spooled + wrote, std::memory_order_release);
+    if (wrote == fresh.size()) return;
+    // The disk is full: what is on it is still read from there, and the
+    // rest is decoded as where there is no file.
+    spoolWritable_ = false;
+  }
+  // The last kKeptBehind bytes are kept; the vector is trimmed only once it
+  // holds twice that, so each byte is moved about once.
+  if (pulled.size() >= kKeptBehind) kept_.clear();
+  const size_t from = pulled.size() > kKeptBehind ? pulled.size() - kKeptBehind : 0;
+  kept_.insert(kept_.end(), pulled.begin() + static_cast<std::ptrdiff_t>(from), pulled.end());
+  if (kept_.size() > 2 * kKeptBehind)
+    kept_.erase(kept_.begin(), kept_.end() - static_cast<std::ptrdiff_t>(kKeptBehind));
+}
+
+DecodedEntrySource::Pulled DecodedEntrySource::PullInto(std::span<uint8_t> out) const {
+  while (!out.empty()) {
+    if (platform::StopBeforeStep(platform::StoppableWork::ArchiveDecode)) return Pulled::Stopped;
+    const std::span<uint8_t> step = out.first(std::min(out.size(), kStepBytes));
+    size_t filled = 0;
+    int64_t got = 1;
+    while (filled < step.size()) {
+      readFailed_ = false;
+      got = (*pull_)(step.subspan(filled));
+      if (got <= 0) break;
+      filled += static_cast<size_t>(got);
+    }
+    // What the decode gave before it failed is its own: kept like the rest.
+    Keep(step.first(filled));
+    position_ += filled;
+    if (got <= 0) return readFailed_ ? Pulled::ReadFailed : Pulled::CodesEnded;
+    out = out.subspan(filled);
+  }
+  return Pulled::All;
+}
+
+DecodedEntrySource::Pulled DecodedEntrySource::SkipTo(uint64_t offset) const {
   std::vector<uint8_t> scratch;
   while (position_ < offset) {
     scratch.resize(static_cast<size_t>(std::min<uint64_t>(offset - position_, kStepBytes)));
-    if (!PullInto(scratch)) return false;
+    const Pulled pulled = PullInto(scratch);
+    if (pulled != Pulled::All) return pulled;
   }
-  return true;
+  return Pulled::All;
+}
+
+int64_t DecodedEntrySource::ReadSpooled(uint64_t offset, uint8_t* out, uint64_t bytes) const {
+  const uint64_t spooled = spooled_.load(std::memory_order_acquire);
+  if (!spool_.valid() || offset >= spooled) return 0;
+  const uint64_t count = std::min(bytes, spooled - offset);
+  uint64_t done = 0;
+  while (done < count) {
+    const ssize_t got =
+        ::pread(spool_.get(), out + done, static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return -1;
+    done += static_cast<uint64_t>(got);
+  }
+  return static_cast<int64_t>(count);
+}
+
+int64_t DecodedEntrySource::ReadDecoding(uint64_t at, uint8_t* out, uint64_t bytes) const {
+  const uint64_t end = end_.load();
+  if (at >= end) return 0;
+  bytes = std::min(bytes, end - at);
+  if (!pull_ || at < position_ - kept_.size()) {
+    pull_.reset();
+    kept_.clear();
+    position_ = 0;
+    readFailed_ = false;
+    pull_ = restart_(readFailed_);
+    if (!pull_) return -1;
+  }
+  // What lies among the bytes kept in memory is copied from them.
+  uint64_t done = 0;
+  if (at < position_) {
+    const auto behind = static_cast<size_t>(position_ - at);
+    done = std::min<uint64_t>(behind, bytes);
+    std::memcpy(out, kept_.data() + kept_.size() - behind, static_cast<size_t>(done));
+  }
+  if (done == bytes) return static_cast<int64_t>(bytes);
+  Pulled pulled = SkipTo(at + done);
+  if (pulled == Pulled::All) pulled = PullInto(std::span<uint8_t>(out + done, static_cast<size_t>(bytes - done)));
+  switch (pulled) {
+    case Pulled::All:
+      // Once all of it is on disk the decode has nothing more to give.
+      if (position_ == end && spooled_.load() == end) pull_.reset();
+      return static_cast<int64_t>(bytes);
+    case Pulled::Stopped:
+      return -1;  // the decode goes on from where it stopped at the next read
+    case Pulled::ReadFailed:
+      pull_.reset();  // a failed pull cannot go on; the next read starts again
+      return -1;
+    case Pulled::CodesEnded:
+      break;
+  }
+  // The file ends where its codes do: what was decoded is read, and a read
+  // past it gives nothing, decoding nothing again.
+  end_.store(position_);
+  pull_.reset();
+  return position_ > at ? static_cast<int64_t>(std::min(bytes, position_ - at)) : 0;
 }
 
 int64_t DecodedEntrySource::ReadAt(int64_t offset, void* buffer, int64_t bytes) const {
@@ -55,30 +205,25 @@ int64_t DecodedEntrySource::ReadAt(int64_t offset, void* buffer, int64_t bytes) 
       static_cast<uint64_t>(bytes) > size_ - static_cast<uint64_t>(offset)) {
     return -1;
   }
+  // A reader that searches the file (a search from its end steps back a
+  // piece at a time, each read short) ends at a stop, as the decode does.
+  if (platform::TerminationRequested()) return -1;
   const auto at = static_cast<uint64_t>(offset);
+  const auto wanted = static_cast<uint64_t>(bytes);
   auto* out = static_cast<uint8_t*>(buffer);
+  // What is on disk is read without waiting for a decode.
+  int64_t done = ReadSpooled(at, out, wanted);
+  if (done < 0) return -1;
+  if (static_cast<uint64_t>(done) == wanted) return done;
   const std::lock_guard hold(lock_);
   try {
-    if (!pull_ || at < position_ - kept_.size()) {
-      pull_.reset();
-      kept_.clear();
-      position_ = 0;
-      pull_ = restart_();
-      if (!pull_) return -1;
-    }
-    // What lies among the bytes kept is copied from them.
-    size_t done = 0;
-    if (at < position_) {
-      const size_t behind = static_cast<size_t>(position_ - at);
-      done = std::min(behind, static_cast<size_t>(bytes));
-      std::memcpy(out, kept_.data() + kept_.size() - behind, done);
-    }
-    if (done == static_cast<size_t>(bytes)) return bytes;
-    if (!SkipTo(at + done) || !PullInto(std::span<uint8_t>(out + done, static_cast<size_t>(bytes) - done))) {
-      pull_.reset();  // a failed pull cannot go on; the next read starts again
-      return -1;
-    }
-    return bytes;
+    // Another reader may have decoded further while this one waited.
+    const int64_t more = ReadSpooled(at + done, out + done, wanted - done);
+    if (more < 0) return -1;
+    done += more;
+    if (static_cast<uint64_t>(done) == wanted) return done;
+    const int64_t decoded = ReadDecoding(at + done, out + done, wanted - done);
+    return decoded < 0 ? -1 : done + decoded;
   } catch (const std::bad_alloc&) {
     pull_.reset();
     return -1;

@@ -1,47 +1,99 @@
 #pragma once
-// The bytes of a compressed archived file too large to hold, decoded as they
-// are read: reads go forward through the decode, which costs what has been
-// read of the file and a few MiB, whatever its size. A read a little behind
-// the last one comes from the bytes kept of it; one further back decodes
-// again from the start (a sound that loops goes back once a loop). Reads
-// from several threads take turns. A long decode asks the program's stop
-// between pieces; a stop, like damage, fails the read.
+// The bytes of a compressed archived file too large to hold, decoded once
+// for every reader of it: the decode goes forward as far as reads need, a
+// step at a time, and what it gave is kept in an unnamed file on disk (see
+// platform/files/unnamed_file.h), so a read behind (a loop back, a seek, a
+// search from the end, the same music started again, a second voice) is a
+// read of that file and decodes nothing again. The file holds at most what
+// has been decoded, and goes with the archive. A long decode asks the
+// program's stop between steps: a stop fails that read and the decode goes
+// on from there at the next. Every read fails at a stop, so that a reader
+// searching the file (a search from the end) ends with it. Codes that end before the size the table gives
+// end the file there: reads past that end give nothing at once.
+//
+// Where no unnamed file can be made (no temporary folder, a full disk), it
+// keeps the last bytes decoded in memory instead, and a read further back
+// than them decodes again from the start.
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "data/archive/stored_contents.h"
 #include "platform/files/file_stream.h"
+#include "platform/files/owned_descriptor.h"
 
 namespace archive {
 
 class DecodedEntrySource : public platform::ByteSource {
  public:
   // `restart` gives the contents' pull from their start (nullopt when the
-  // run is damaged); `size` is the file's size.
-  using Restart = std::function<std::optional<ContentsPull>()>;
-  DecodedEntrySource(Restart restart, uint64_t size);
+  // run is damaged); its reader sets `readFailed` when the archive's bytes
+  // cannot be read (not damage: a later decode may get them). `size` is the
+  // file's size as its table gives it; the decoded bytes are kept in
+  // `spoolFolder` (empty: in memory, as where no file can be made there).
+  using Restart = std::function<std::optional<ContentsPull>(bool& readFailed)>;
+  DecodedEntrySource(Restart restart, uint64_t size, const std::filesystem::path& spoolFolder);
 
+  // Starts the decode; false when the run's stages do not even start.
+  bool Start() const;
+
+  // Fewer bytes than asked past the end the codes give; -1 at a stop, for
+  // want of memory, or when the archive cannot be read.
   int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override;
 
-  // Bytes kept of what was read last, so that a step back within them
-  // decodes nothing again.
+  // A reader of this one's bytes, for a stream: every reader shares the
+  // decode and what it kept.
+  static std::unique_ptr<platform::ByteSource> Reader(std::shared_ptr<const DecodedEntrySource> source);
+
+  // Lets go of the decode's state (its window and buffers, some MiB) while
+  // no one reads: what it kept stays, and a later read past that starts the
+  // decode again.
+  void LetGoOfDecode() const;
+  // The decode's state is held.
+  bool DecodeHeld() const;
+
+  // The decoded bytes are kept on disk.
+  bool Spooled() const { return spool_.valid(); }
+  // Where the file ends as the decode found it; nullopt until the codes
+  // ended before the size the table gives.
+  std::optional<uint64_t> KnownEnd() const;
+
+  // Where nothing is kept on disk: bytes kept of what was decoded last, so
+  // that a step back within them decodes nothing again.
   static constexpr size_t kKeptBehind = size_t{256} << 10;
 
  private:
-  // Pulls the next bytes into `out`, keeping the last of them; false on
-  // damage, at a stop, or at the end.
-  bool PullInto(std::span<uint8_t> out) const;
-  bool SkipTo(uint64_t offset) const;
+  enum class Pulled { All, Stopped, ReadFailed, CodesEnded };
+  // Pulls the next bytes into `out`, keeping them; short of all of them at
+  // a stop, when the archive cannot be read, or where the codes end (damage,
+  // or a size that says more than they give). What was pulled is kept.
+  Pulled PullInto(std::span<uint8_t> out) const;
+  Pulled SkipTo(uint64_t offset) const;
+  // Keeps `pulled`, the bytes pulled from position_ on.
+  void Keep(std::span<const uint8_t> pulled) const;
+  // Copies bytes kept on disk from `offset`: how many (up to what is kept
+  // there), or -1 when the file cannot be read.
+  int64_t ReadSpooled(uint64_t offset, uint8_t* out, uint64_t bytes) const;
+  int64_t ReadDecoding(uint64_t offset, uint8_t* out, uint64_t bytes) const;
 
   Restart restart_;
   uint64_t size_;
-  mutable std::mutex lock_;
+  platform::OwnedDescriptor spool_;
+  // Bytes kept on disk, from the start; read without the lock.
+  mutable std::atomic<uint64_t> spooled_ = 0;
+  mutable std::atomic<uint64_t> end_;  // the size, or where the codes ended
+
+  mutable std::mutex lock_;  // the decode and what follows
   mutable std::optional<ContentsPull> pull_;
+  mutable bool readFailed_ = false;
+  mutable bool spoolWritable_ = false;
   mutable uint64_t position_ = 0;      // bytes pulled since the start
-  mutable std::vector<uint8_t> kept_;  // the last bytes pulled, up to position_
+  mutable std::vector<uint8_t> kept_;  // without a file on disk: the last bytes pulled, up to position_
 };
 
 }  // namespace archive

@@ -196,9 +196,18 @@ int64_t ArchiveLzPieces::Take(std::span<uint8_t> out) {
   size_t given = 0;
   while (given < out.size()) {
     if (handed_ == end_) {
-      if (!DecodeAhead(std::min(out.size() - given, kAheadPiece))) return -1;
+      if (damaged_) break;
+      // What was decoded before damage is handed out first; the next take
+      // says the stream is damaged.
+      if (!DecodeAhead(std::min(out.size() - given, kAheadPiece))) {
+        damaged_ = true;
+        continue;
+      }
       // The codes ended: the output must have come out whole.
-      if (handed_ == end_) return total_ == size_ ? static_cast<int64_t>(given) : -1;
+      if (handed_ == end_) {
+        damaged_ = total_ != size_;
+        break;
+      }
     }
     const size_t count = std::min(out.size() - given, end_ - handed_);
     std::memcpy(out.data() + given, window_.data() + handed_, count);
@@ -208,7 +217,7 @@ int64_t ArchiveLzPieces::Take(std::span<uint8_t> out) {
   // The output is whole but codes are left: as the whole decoder finds it,
   // the stream is damaged, and the last read says so.
   if (handed_ == end_ && total_ == size_ && taken_ < streamSize_) return -1;
-  return static_cast<int64_t>(given);
+  return given == 0 && damaged_ ? -1 : static_cast<int64_t>(given);
 }
 
 bool DecodeArchiveLzInPieces(const LzSource& source, uint64_t expectedSize, const LzSink& write) {

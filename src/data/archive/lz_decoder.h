@@ -58,7 +58,8 @@ class ArchiveLzPieces {
   bool Start(uint64_t expectedSize, uint64_t streamLength = UINT64_MAX);
   // The next decoded bytes, up to `out.size()`: how many (0 once the whole
   // decoded size was given and the codes end with it), or -1 when the
-  // stream is damaged or cannot be read.
+  // stream is damaged or cannot be read. The bytes decoded before damage
+  // (or before codes that end short of the size) are all given first.
   int64_t Take(std::span<uint8_t> out);
 
  private:
@@ -84,6 +85,7 @@ class ArchiveLzPieces {
   size_t handed_ = 0;  // of them, those already taken
   uint64_t size_ = 0;
   uint64_t total_ = 0;  // bytes decoded in all
+  bool damaged_ = false;  // found damaged, or ended short: nothing more is decoded
 };
 
 }  // namespace archive

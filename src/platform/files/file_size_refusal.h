@@ -19,11 +19,15 @@ struct FileSizeRefusal {
   // Absent where the file fits its kind's bound but there was no memory to
   // hold it whole.
   std::optional<OverBound> overBound;
+  // The file was to be read as it plays (a compressed archived file
+  // decoded as it is read), not held whole: it is too large to play.
+  bool streamed = false;
 };
 
 // "file too large to read whole: <gamePath> (<size> bytes, more than the
 // <largest> a file of its kind holds)", without the part in parentheses for
-// a file refused for want of memory.
+// a file refused for want of memory; "too large to play" for a file to be
+// read as it plays.
 std::string EnglishRefusalText(const FileSizeRefusal& refusal);
 
 }  // namespace platform

@@ -363,7 +363,7 @@ std::unique_ptr<FileStream> GameFiles::OpenFoundStream(std::string_view gamePath
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenDecodedArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath) {
-  if (!FitsArchivedRead(hit, kLargestDecodedEntry, gamePath)) return nullptr;
+  if (!FitsArchivedRead(hit, kLargestDecodedEntry, gamePath, true)) return nullptr;
   auto stream = hit.archive->OpenDecoded(hit.rest);
   if (!stream) Fail("cannot read from archive " + hit.file.native(), gamePath);
   return stream;
@@ -395,15 +395,20 @@ bool GameFiles::ReadWholeInto(std::string_view gamePath, FileBytes& bytes, uint6
 }
 
 bool GameFiles::FitsWholeRead(int64_t size, uint64_t largest, std::string_view gamePath) {
+  return FitsBound(size, largest, gamePath, false);
+}
+
+bool GameFiles::FitsBound(int64_t size, uint64_t largest, std::string_view gamePath, bool streamed) {
   if (size < 0 || static_cast<uint64_t>(size) <= largest) return true;
-  RefuseForSize({std::string(gamePath), FileSizeRefusal::OverBound{size, largest}});
+  RefuseForSize({std::string(gamePath), FileSizeRefusal::OverBound{size, largest}, streamed});
   return false;
 }
 
-bool GameFiles::FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath) {
+bool GameFiles::FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath,
+                                 bool streamed) {
   // The size the archive's table gives, checked before the entry is read
   // and decoded (a size beyond 64 bits is as much too large).
-  return FitsWholeRead(hit.archive->FileSize(hit.rest).value_or(INT64_MAX), largest, gamePath);
+  return FitsBound(hit.archive->FileSize(hit.rest).value_or(INT64_MAX), largest, gamePath, streamed);
 }
 
 bool GameFiles::ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping,

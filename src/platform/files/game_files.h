@@ -153,10 +153,11 @@ class GameFiles : public HandleOwner {
   // archived one by the size its archive's table gives, before any of it
   // is decoded.
   std::unique_ptr<FileStream> OpenHeldStream(std::string_view gamePath, uint64_t largest);
-  // The most bytes a compressed archived file may decode to. Every read of
-  // it runs the decode up to where it reads, and a loop back runs it again:
-  // an hour of CD sound is 635 MB and a long movie a few hundred; past 1 GiB
-  // the size is damage or a decoy that costs minutes of decoding.
+  // The most bytes a compressed archived file may decode to. It is decoded
+  // as far as it is read, once, and what was decoded is kept on disk for
+  // the run: an hour of CD sound is 635 MB and a long movie a few hundred;
+  // past 1 GiB the size is damage or a decoy that costs minutes of decoding
+  // and as much disk.
   static constexpr uint64_t kLargestDecodedEntry = uint64_t{1} << 30;
   // False, with LastError the reason ReadWhole gives ("file too large to
   // read whole: <gamePath> (...)"), when `size` bytes are more than `largest`.
@@ -254,7 +255,10 @@ class GameFiles : public HandleOwner {
   // kLargestDecodedEntry.
   std::unique_ptr<FileStream> OpenDecodedArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
   // FitsWholeRead for an archived file, before it is taken out of its archive.
-  bool FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath);
+  // `streamed`: the file is to be read as it plays, not held whole.
+  bool FitsArchivedRead(const ArchiveMounts::Hit& hit, uint64_t largest, std::string_view gamePath,
+                        bool streamed = false);
+  bool FitsBound(int64_t size, uint64_t largest, std::string_view gamePath, bool streamed);
   // ReadWholeInto; with `mapping`, a file on disk of at least
   // kSmallestMappedFile bytes is mapped into it instead of read into `bytes`.
   bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes, FileBytes* mapping, uint64_t largest);

@@ -28,10 +28,12 @@ class StreamCursor {
 
   static constexpr int64_t kWindowBytes = 64 * 1024;
 
-  // Bytes read: 0 at the end, and where the system fails.
+  // Bytes read: 0 at the end, and where the system fails (LastReadFailed
+  // tells which).
   size_t Read(void* buffer, size_t bytes) {
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
+    failed_ = false;
     while (done < bytes) {
       const auto left = static_cast<int64_t>(bytes - done);
       if (position_ >= windowStart_ && position_ < windowStart_ + windowLength_) {
@@ -41,6 +43,7 @@ class StreamCursor {
         done += static_cast<size_t>(count);
       } else if (file_->InMemory() || left >= kWindowBytes) {
         const int64_t got = file_->ReadAt(position_, out + done, left);
+        failed_ = got < 0;
         if (got <= 0) break;
         position_ += got;
         done += static_cast<size_t>(got);
@@ -51,6 +54,9 @@ class StreamCursor {
     }
     return done;
   }
+  // The last Read stopped short because the file could not be read (a stop
+  // of the program ends the reads of a file decoded as it is read).
+  bool LastReadFailed() const { return failed_; }
 
   // `whence` is SEEK_SET, SEEK_CUR or SEEK_END. False (position unchanged)
   // for a target outside the file.
@@ -71,6 +77,7 @@ class StreamCursor {
     const int64_t got = file_->ReadAt(position_, window_.data(), kWindowBytes);
     windowStart_ = position_;
     windowLength_ = std::max<int64_t>(got, 0);
+    failed_ = got < 0;
     return got > 0;
   }
 
@@ -79,6 +86,7 @@ class StreamCursor {
   std::vector<uint8_t> window_;  // the file's bytes from windowStart_ on
   int64_t windowStart_ = 0;
   int64_t windowLength_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // first link or in any other.
 #include <vorbis/vorbisfile.h>
 
+#include <cerrno>
 #include <string_view>
 
 #include "platform/sound/decoder.h"
@@ -26,6 +27,10 @@ size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
   if (size == 0 || file.watch.Refused()) return 0;
   const int64_t at = file.cursor.Tell();
   const size_t got = file.cursor.Read(buffer, size * count);
+  // vorbisfile takes a short read with errno set as a failed read, which
+  // ends its work (a search of the file from its end among it) at once;
+  // without errno, as the end of the file, which a search steps past.
+  if (file.cursor.LastReadFailed()) errno = EIO;
   if (!file.watch.Take(at, static_cast<const uint8_t*>(buffer), got)) return 0;
   return got / size;
 }

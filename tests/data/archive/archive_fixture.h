@@ -10,6 +10,7 @@
 #include "builder/archive_writer.h"
 #include "data/archive/archive_handle.h"
 #include "data/archive/archive_storage.h"
+#include "data/archive/byte_order.h"
 
 namespace archive::test {
 
@@ -48,6 +49,21 @@ inline std::unique_ptr<ArchiveHandle> OpenInMemory(std::vector<uint8_t> bytes, c
                                                    std::string& error) {
   return ArchiveHandle::Open(ArchiveInMemory(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))), keyText,
                              kTestPadding, error);
+}
+
+// The size of an archived file as its table gives it: found by that size
+// among the entries of an archive whose table is neither keyed nor
+// compressed, and set to another.
+inline void SetTableSize(std::vector<uint8_t>& archive, uint64_t size, uint64_t newSize) {
+  const uint64_t tableStart = LoadLittleEndian(archive.data() + 16, 8);
+  const uint64_t fileTable = tableStart + LoadLittleEndian(archive.data() + 24, 8);
+  for (uint64_t entry = fileTable; entry + 72 <= archive.size(); entry += 72) {
+    if (LoadLittleEndian(archive.data() + entry + 48, 8) == size) {
+      StoreLittleEndian(archive.data() + entry + 48, newSize, 8);
+      return;
+    }
+  }
+  FAIL() << "no entry of " << size << " bytes";
 }
 
 }  // namespace archive::test

@@ -252,19 +252,74 @@ INSTANTIATE_TEST_SUITE_P(Codings, DecodedCodings,
                                          CodingCase{"PartialHuffman", false, true, 8}),
                          [](const testing::TestParamInfo<CodingCase>& info) { return std::string(info.param.name); });
 
-// The size of an archived file as its table gives it: found by that size
-// among the entries of an archive whose table is neither keyed nor
-// compressed, and set to another.
-void SetTableSize(std::vector<uint8_t>& archive, uint64_t size, uint64_t newSize) {
-  const uint64_t tableStart = LoadLittleEndian(archive.data() + 16, 8);
-  const uint64_t fileTable = tableStart + LoadLittleEndian(archive.data() + 24, 8);
-  for (uint64_t entry = fileTable; entry + 72 <= archive.size(); entry += 72) {
-    if (LoadLittleEndian(archive.data() + entry + 48, 8) == size) {
-      StoreLittleEndian(archive.data() + entry + 48, newSize, 8);
-      return;
-    }
+// Every stream of a compressed file too large to hold shares its one decode:
+// a second stream open beside the first, and the file opened again once
+// they are closed (the same music started again), decode nothing more. The
+// decode's steps are counted where it asks the stop.
+TEST_F(ArchiveReading, StreamsOfOneFileShareItsDecodeForTheRun) {
+  const std::string contents = Compressible(3'000'000);
+  builder::ArchiveWriter writer;
+  writer.AddFile("Music/Long.wav", Bytes(contents));
+  WriteArchive("Data.tesk", writer);
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  int steps = 0;
+  platform::WatchSteps([&steps](platform::StoppableWork work) { steps += work == platform::StoppableWork::ArchiveDecode; });
+  const auto readWhole = [&](const platform::FileStream& stream) {
+    std::string read(contents.size(), '\0');
+    ASSERT_EQ(stream.ReadAt(0, read.data(), stream.Size()), stream.Size());
+    EXPECT_TRUE(read == contents);
+  };
+  {
+    const auto first = files->OpenStream("Data/Music/Long.wav", 1000);
+    ASSERT_TRUE(first) << files->LastError();
+    readWhole(*first);
+    const int once = steps;
+    EXPECT_GT(once, 0);
+    const auto second = files->OpenStream("Data/Music/Long.wav", 1000);
+    ASSERT_TRUE(second) << files->LastError();
+    readWhole(*second);
+    readWhole(*first);
+    EXPECT_EQ(steps, once);
   }
-  FAIL() << "no entry of " << size << " bytes";
+  const int before = steps;
+  const auto again = files->OpenStream("Data/Music/Long.wav", 1000);
+  ASSERT_TRUE(again) << files->LastError();
+  readWhole(*again);
+  platform::WatchSteps({});
+  EXPECT_EQ(steps, before) << "started again, the file was decoded again";
+}
+
+// A decode that no stream reads keeps its state (some MiB) only for the last
+// files opened, so that switching between two musics decodes each once; an
+// older one lets it go, and goes on from the start, past what it kept.
+TEST_F(ArchiveReading, OnlyTheLastIdleDecodesKeepTheirState) {
+  const std::string contents = Compressible(3'000'000);
+  const int64_t half = 1'500'000;
+  builder::ArchiveWriter writer;
+  for (int music = 0; music < 4; ++music) writer.AddFile("Music/" + std::to_string(music) + ".wav", Bytes(contents));
+  WriteArchive("Data.tesk", writer);
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  int steps = 0;
+  platform::WatchSteps([&steps](platform::StoppableWork work) { steps += work == platform::StoppableWork::ArchiveDecode; });
+  // The steps the read of a half of a music took.
+  const auto readHalf = [&](int music, int64_t from) {
+    const auto stream = files->OpenStream("Data/Music/" + std::to_string(music) + ".wav", 1000);
+    EXPECT_TRUE(stream) << files->LastError();
+    if (!stream) return 0;
+    std::string read(static_cast<size_t>(half), '\0');
+    const int before = steps;
+    EXPECT_EQ(stream->ReadAt(from, read.data(), half), half);
+    EXPECT_TRUE(read == contents.substr(static_cast<size_t>(from), static_cast<size_t>(half)));
+    return steps - before;
+  };
+  const int onePass = readHalf(0, 0);
+  for (int music = 1; music < 4; ++music) readHalf(music, 0);
+  EXPECT_EQ(readHalf(3, half), onePass);
+  EXPECT_EQ(readHalf(2, half), onePass);
+  EXPECT_GT(readHalf(0, half), onePass) << "an old idle decode kept its state";
+  platform::WatchSteps({});
 }
 
 // A compressed file whose table size passes the most a file may decode to
@@ -279,11 +334,17 @@ TEST_F(ArchiveReading, ACompressedFileIsRefusedByItsTableSizeBeforeItIsDecoded) 
   options.keyed = false;
   options.compressTable = false;
   const uint64_t bound = platform::GameFiles::kLargestDecodedEntry;
+  // A file to be read as it plays is too large to play; one held whole, too
+  // large to read whole.
   const struct {
     uint64_t tableSize;
     bool held;
     bool refusedForSize;
-  } cases[] = {{bound + 1, false, true}, {bound, false, false}, {bound, true, true}, {1000, true, false}};
+    const char* words;
+  } cases[] = {{bound + 1, false, true, "file too large to play: "},
+               {bound, false, false, ""},
+               {bound, true, true, "file too large to read whole: "},
+               {1000, true, false, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tableSize);
     std::vector<uint8_t> archive = writer.Build(options);
@@ -297,6 +358,7 @@ TEST_F(ArchiveReading, ACompressedFileIsRefusedByItsTableSizeBeforeItIsDecoded) 
     EXPECT_FALSE(stream);
     EXPECT_EQ(files->TooLargeFile().has_value(), c.refusedForSize) << files->LastError();
     EXPECT_NE(files->LastError().find("Data/Music/Huge.ogg"), std::string::npos) << files->LastError();
+    if (c.refusedForSize) EXPECT_TRUE(files->LastError().starts_with(c.words)) << files->LastError();
   }
 }
 

@@ -233,6 +233,34 @@ TEST(ReadsOfASoundFile, GoAWindowAtATime) {
   }
 }
 
+// A Vorbis file whose reads fail past its first bytes (a packed file's reads
+// at a stop of the program), with a long tail after it: vorbisfile's search
+// for the last page from the end fails at the first failed read, instead of
+// taking it for the end of the file and stepping back through all the tail.
+TEST(ReadsOfASoundFile, ThatFailEndAVorbisSearchAtOnce) {
+  class FailingTail final : public ByteSource {
+   public:
+    FailingTail(std::vector<uint8_t> bytes, std::atomic<int>& reads) : bytes_(std::move(bytes)), reads_(reads) {}
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+      reads_.fetch_add(1);
+      if (offset >= static_cast<int64_t>(bytes_.size())) return -1;
+      const int64_t count = std::min<int64_t>(bytes, static_cast<int64_t>(bytes_.size()) - offset);
+      std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(count));
+      return count;
+    }
+
+   private:
+    std::vector<uint8_t> bytes_;
+    std::atomic<int>& reads_;
+  };
+  const std::vector<uint8_t>& ogg = Fixture("vorbis").bytes;
+  std::atomic<int> reads{0};
+  const int64_t size = static_cast<int64_t>(ogg.size()) + (int64_t{64} << 20);
+  std::string error;
+  EXPECT_FALSE(OpenDecoder(FileStream::FromSource(std::make_unique<FailingTail>(ogg, reads), size), error));
+  EXPECT_LT(reads.load(), 20) << "the search went on past a failed read";
+}
+
 // Mono files (every fixture but the stereo WAV) come out as stereo frames
 // with the one channel on both sides.
 TEST(ChannelLayout, EveryMonoFileIsHeardInBothEars) {

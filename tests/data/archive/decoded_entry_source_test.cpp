@@ -1,0 +1,240 @@
+// A compressed file too large to hold, read however its readers read it: the
+// decode runs once, and every read behind it is served from what it kept.
+// The decodes are counted where they start (the restart) and by the bytes
+// they give.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "archive_fixture.h"
+#include "builder/lz_encoder.h"
+#include "data/archive/byte_order.h"
+#include "data/archive/decoded_entry_source.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
+#include "temp_folder.h"
+
+namespace archive::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kPiece = 64 * 1024;
+
+// Contents of a few decode steps, LZ-coded; `claimed` is the size the table
+// (and the LZ header) give, which may say more than the codes hold.
+struct CodedEntry {
+  std::string contents;
+  std::vector<uint8_t> run;
+  uint64_t claimed = 0;
+
+  explicit CodedEntry(size_t size, uint64_t claimedSize = 0) {
+    std::mt19937 random(5);
+    contents = Compressible(size);
+    for (size_t i = 0; i < contents.size(); i += 1 + random() % 300) contents[i] = static_cast<char>(random());
+    run = builder::EncodeArchiveLz(Bytes(contents));
+    claimed = claimedSize == 0 ? size : claimedSize;
+    StoreLittleEndian(run.data(), claimed, 4);
+  }
+};
+
+// A source over `entry` that counts its decodes: how many started and how
+// many bytes they gave in all.
+struct CountedSource {
+  int restarts = 0;
+  uint64_t decoded = 0;
+  std::shared_ptr<DecodedEntrySource> source;
+
+  CountedSource(const CodedEntry& entry, const fs::path& spoolFolder) {
+    StoredLayout layout;
+    layout.lz = true;
+    layout.storedLength = entry.run.size();
+    const StoredRunReader read = [&entry](uint64_t offset, std::span<uint8_t> out) {
+      std::copy_n(entry.run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+      return true;
+    };
+    source = std::make_shared<DecodedEntrySource>(
+        [this, read, layout, size = entry.claimed](bool&) -> std::optional<ContentsPull> {
+          ++restarts;
+          auto pull = PullStoredRun(read, layout, size);
+          if (!pull) return std::nullopt;
+          return ContentsPull([this, pull = std::move(*pull)](std::span<uint8_t> out) mutable {
+            const int64_t got = pull(out);
+            if (got > 0) decoded += static_cast<uint64_t>(got);
+            return got;
+          });
+        },
+        entry.claimed, spoolFolder);
+    EXPECT_TRUE(source->Start());
+  }
+};
+
+// Reads `length` bytes at `offset` through `reader` and checks them against
+// the contents.
+void ExpectRead(const platform::ByteSource& reader, const std::string& contents, int64_t offset, int64_t length) {
+  std::string read(static_cast<size_t>(length), '\0');
+  ASSERT_EQ(reader.ReadAt(offset, read.data(), length), length) << offset;
+  EXPECT_TRUE(read == contents.substr(static_cast<size_t>(offset), static_cast<size_t>(length))) << offset;
+}
+
+// How a player's reads go over the file: each with the readers it opens on
+// the one source.
+struct ReadingCase {
+  const char* name;
+  std::function<void(const std::shared_ptr<DecodedEntrySource>& source, const std::string& contents)> read;
+};
+
+const ReadingCase kReadings[] = {
+    {"InOrderThenLoopsBack",
+     [](const auto& source, const std::string& contents) {
+       const auto reader = DecodedEntrySource::Reader(source);
+       const auto size = static_cast<int64_t>(contents.size());
+       for (int64_t at = 0; at < size; at += kPiece) ExpectRead(*reader, contents, at, std::min(kPiece, size - at));
+       for (int loop = 0; loop < 3; ++loop)
+         for (int64_t at = size / 3; at < size; at += kPiece) ExpectRead(*reader, contents, at, std::min(kPiece, size - at));
+     }},
+    {"SearchFromTheEnd",
+     [](const auto& source, const std::string& contents) {
+       const auto reader = DecodedEntrySource::Reader(source);
+       for (auto at = static_cast<int64_t>(contents.size()) - kPiece; at >= 0; at -= kPiece)
+         ExpectRead(*reader, contents, at, kPiece);
+     }},
+    {"TwoVoices",
+     [](const auto& source, const std::string& contents) {
+       const auto first = DecodedEntrySource::Reader(source);
+       const auto second = DecodedEntrySource::Reader(source);
+       const auto size = static_cast<int64_t>(contents.size());
+       for (int64_t at = 0; at < size; at += kPiece) {
+         ExpectRead(*first, contents, at, std::min(kPiece, size - at));
+         ExpectRead(*second, contents, at / 2, kPiece);
+       }
+     }},
+    {"StartedAgain",
+     [](const auto& source, const std::string& contents) {
+       const auto size = static_cast<int64_t>(contents.size());
+       for (int start = 0; start < 3; ++start) {
+         const auto reader = DecodedEntrySource::Reader(source);
+         for (int64_t at = 0; at < size * (start + 1) / 3; at += kPiece)
+           ExpectRead(*reader, contents, at, std::min(kPiece, size - at));
+       }
+     }},
+};
+
+class DecodedOnce : public testing::TestWithParam<ReadingCase> {
+ protected:
+  testing_support::TempFolder spool;
+};
+
+TEST_P(DecodedOnce, EveryReadBehindComesFromWhatTheOneDecodeKept) {
+  const CodedEntry entry(size_t{3} << 20 | 12345);
+  CountedSource counted(entry, spool.path());
+  ASSERT_TRUE(counted.source->Spooled());
+  GetParam().read(counted.source, entry.contents);
+  EXPECT_EQ(counted.restarts, 1);
+  EXPECT_LE(counted.decoded, entry.contents.size());
+  EXPECT_TRUE(fs::is_empty(spool.path())) << "the kept bytes have a name on disk";
+}
+
+// Where no file can be made for them, the source keeps only the last bytes
+// in memory and decodes again for a read further back, and reads right.
+TEST_P(DecodedOnce, WithoutAFolderToKeepThemItDecodesAgainAndReadsRight) {
+  const CodedEntry entry(size_t{3} << 20 | 12345);
+  CountedSource counted(entry, spool.path() / "missing");
+  EXPECT_FALSE(counted.source->Spooled());
+  GetParam().read(counted.source, entry.contents);
+  EXPECT_GT(counted.restarts, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, DecodedOnce, testing::ValuesIn(kReadings),
+                         [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+// A disk that fills while the decode writes to it (a limit on the size of
+// files the process writes stands in for it; the signal it sends is
+// ignored, as the program ignores it): what is on disk is still read from
+// there, and the rest is decoded as where there is no file, right.
+TEST(DecodedEntrySource, ADiskThatFillsKeepsWhatItHoldsAndTheRestReadsRight) {
+  testing_support::TempFolder spool;
+  const CodedEntry entry(size_t{3} << 20);
+  CountedSource counted(entry, spool.path());
+  const auto reader = DecodedEntrySource::Reader(counted.source);
+  const auto size = static_cast<int64_t>(entry.contents.size());
+  struct sigaction ignore {}, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit unlimited = limit;
+  limit.rlim_cur = 3 << 19;  // a MiB and a half
+  setrlimit(RLIMIT_FSIZE, &limit);
+  for (int64_t at = 0; at < size; at += kPiece) ExpectRead(*reader, entry.contents, at, std::min(kPiece, size - at));
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_EQ(counted.restarts, 1);
+  ExpectRead(*reader, entry.contents, 0, 3 << 19);  // on disk
+  EXPECT_EQ(counted.restarts, 1);
+  ExpectRead(*reader, entry.contents, 2 << 20, kPiece);  // neither on disk nor among the last bytes
+  EXPECT_EQ(counted.restarts, 2);
+  ExpectRead(*reader, entry.contents, size - kPiece, kPiece);
+}
+
+// A table (and LZ header) that says more than the codes give: the decode
+// finds the real end once, the read that reaches it gives what is there, and
+// every read past it ends at once, decoding nothing again.
+TEST(DecodedEntrySource, AReadPastTheRealEndEndsAtOnce) {
+  testing_support::TempFolder spool;
+  const size_t real = size_t{2} << 20 | 777;
+  const CodedEntry entry(real, uint64_t{real} + (size_t{5} << 20));
+  CountedSource counted(entry, spool.path());
+  const auto reader = DecodedEntrySource::Reader(counted.source);
+  std::vector<uint8_t> read(kPiece);
+  const auto claimed = static_cast<int64_t>(entry.claimed);
+  EXPECT_EQ(reader->ReadAt(claimed - kPiece, read.data(), kPiece), 0);
+  EXPECT_EQ(counted.source->KnownEnd(), real);
+  const uint64_t decoded = counted.decoded;
+  EXPECT_LE(decoded, real);
+  for (int64_t at = claimed - kPiece; at > static_cast<int64_t>(real); at -= kPiece)
+    ASSERT_EQ(reader->ReadAt(at, read.data(), kPiece), 0) << at;
+  const auto straddling = static_cast<int64_t>(real) - 100;
+  EXPECT_EQ(reader->ReadAt(straddling, read.data(), kPiece), 100);
+  EXPECT_TRUE(std::equal(read.begin(), read.begin() + 100, entry.contents.end() - 100));
+  ExpectRead(*reader, entry.contents, 0, kPiece);
+  EXPECT_EQ(counted.decoded, decoded);
+  EXPECT_EQ(counted.restarts, 1);
+}
+
+// A long decode asks the program's stop between its steps; the read that a
+// stop ends fails, and the next one goes on from where the decode stopped.
+TEST(DecodedEntrySource, AStopEndsTheReadAndTheDecodeGoesOnFromThere) {
+  testing_support::TempFolder spool;
+  const CodedEntry entry(size_t{6} << 20);
+  CountedSource counted(entry, spool.path());
+  const auto reader = DecodedEntrySource::Reader(counted.source);
+  platform::InstallTerminationHandlers();
+  int asked = 0;
+  platform::WatchSteps([&asked](platform::StoppableWork work) {
+    if (work == platform::StoppableWork::ArchiveDecode && ++asked == 3) raise(SIGTERM);
+  });
+  std::vector<uint8_t> read(entry.contents.size());
+  const int64_t got = reader->ReadAt(0, read.data(), static_cast<int64_t>(read.size()));
+  platform::WatchSteps({});
+  platform::ForgetTerminationRequest();
+  EXPECT_EQ(got, -1);
+  EXPECT_EQ(asked, 3) << "the decode went on after the stop";
+  ExpectRead(*reader, entry.contents, 0, static_cast<int64_t>(entry.contents.size()));
+  EXPECT_EQ(counted.restarts, 1);
+  EXPECT_EQ(counted.decoded, entry.contents.size());
+  // Bytes already decoded are refused at a stop too, and read once it is gone.
+  raise(SIGTERM);
+  EXPECT_EQ(reader->ReadAt(0, read.data(), kPiece), -1);
+  platform::ForgetTerminationRequest();
+  ExpectRead(*reader, entry.contents, 0, kPiece);
+}
+
+}  // namespace
+}  // namespace archive::test
