@@ -389,14 +389,16 @@ TEST_F(ArchiveReading, ADecodeAsItIsReadStopsAtATerminationSignal) {
   EXPECT_TRUE(read == Compressible(6'000'000));
 }
 
-// After a read that failed part way, by a stop or by damage that the next
-// decode does not meet, the next read gives the file's right bytes wherever
-// it starts: among the bytes kept of the failed read, where it failed, or
-// at the start. The decode here is a stand-in: byte p of the file is
-// ByteAt(p), and only the first decode fails, in its second piece.
+// After a read that failed part way, by a stop or by archive bytes that
+// could not be read (which the next decode may get), the next read gives the
+// file's right bytes wherever it starts: among the bytes decoded before the
+// failure, where it failed, or at the start; with the decoded bytes kept on
+// disk and, as where no file can be made, in memory. The decode here is a
+// stand-in: byte p of the file is ByteAt(p), and only the first decode
+// fails, in its second piece.
 uint8_t ByteAt(uint64_t position) { return static_cast<uint8_t>(position * 7 + position / 251); }
 
-enum class Failure { Stop, Damage };
+enum class Failure { Stop, ReadFailed };
 constexpr uint64_t kDecodedSize = uint64_t{3} << 20;
 constexpr uint64_t kDamagedAt = (uint64_t{3} << 20) / 2;  // half way into the second piece of 1 MiB
 
@@ -409,47 +411,55 @@ TEST(DecodedEntryReads, TheReadAfterAFailedOneGivesTheFilesBytes) {
       {"where the read failed", uint64_t{1} << 20, uint64_t{1} << 20},
       {"at the start", 0, 1000},
   };
-  for (const Failure failure : {Failure::Stop, Failure::Damage}) {
-    for (const auto& next : nextReads) {
-      SCOPED_TRACE(std::string(failure == Failure::Stop ? "a stop, then a read " : "damage, then a read ") +
-                   next.what);
-      int decodes = 0;
-      const DecodedEntrySource::Restart restart = [&decodes, failure]() -> std::optional<ContentsPull> {
-        const bool damaged = failure == Failure::Damage && decodes++ == 0;
-        auto position = std::make_shared<uint64_t>(0);
-        auto failed = std::make_shared<bool>(false);
-        return ContentsPull([=](std::span<uint8_t> out) -> int64_t {
-          uint64_t end = std::min<uint64_t>(*position + out.size(), kDecodedSize);
-          if (damaged && !*failed) {
-            if (*position == kDamagedAt) {
-              *failed = true;  // once: a decode that went on would give what follows
-              return -1;
+  testing_support::TempFolder spool;
+  const std::pair<const char*, fs::path> keptWhere[] = {{"on disk: ", spool.path()}, {"in memory: ", {}}};
+  for (const auto& [kept, spoolFolder] : keptWhere) {
+    for (const Failure failure : {Failure::Stop, Failure::ReadFailed}) {
+      for (const auto& next : nextReads) {
+        SCOPED_TRACE(std::string(kept) +
+                     (failure == Failure::Stop ? "a stop, then a read " : "an archive read failed, then a read ") +
+                     next.what);
+        int decodes = 0;
+        const DecodedEntrySource::Restart restart = [&decodes,
+                                                     failure](bool& readFailed) -> std::optional<ContentsPull> {
+          const bool damaged = failure == Failure::ReadFailed && decodes++ == 0;
+          auto position = std::make_shared<uint64_t>(0);
+          auto failed = std::make_shared<bool>(false);
+          return ContentsPull([=, &readFailed](std::span<uint8_t> out) -> int64_t {
+            uint64_t end = std::min<uint64_t>(*position + out.size(), kDecodedSize);
+            if (damaged && !*failed) {
+              if (*position == kDamagedAt) {
+                *failed = true;  // once: a decode that went on would give what follows
+                readFailed = true;
+                return -1;
+              }
+              if (*position < kDamagedAt) end = std::min(end, kDamagedAt);
             }
-            if (*position < kDamagedAt) end = std::min(end, kDamagedAt);
-          }
-          for (uint64_t p = *position; p < end; ++p) out[p - *position] = ByteAt(p);
-          const auto given = static_cast<int64_t>(end - *position);
-          *position = end;
-          return given;
-        });
-      };
-      const DecodedEntrySource source(restart, kDecodedSize);
-      std::vector<uint8_t> read(kDecodedSize);
-      int asked = 0;
-      if (failure == Failure::Stop) {
-        platform::InstallTerminationHandlers();
-        platform::WatchSteps([&asked](platform::StoppableWork work) {
-          if (work == platform::StoppableWork::ArchiveDecode && ++asked == 2) raise(SIGTERM);
-        });
+            for (uint64_t p = *position; p < end; ++p) out[p - *position] = ByteAt(p);
+            const auto given = static_cast<int64_t>(end - *position);
+            *position = end;
+            return given;
+          });
+        };
+        const DecodedEntrySource source(restart, kDecodedSize, spoolFolder);
+        ASSERT_TRUE(source.Start());
+        std::vector<uint8_t> read(kDecodedSize);
+        int asked = 0;
+        if (failure == Failure::Stop) {
+          platform::InstallTerminationHandlers();
+          platform::WatchSteps([&asked](platform::StoppableWork work) {
+            if (work == platform::StoppableWork::ArchiveDecode && ++asked == 2) raise(SIGTERM);
+          });
+        }
+        ASSERT_EQ(source.ReadAt(0, read.data(), static_cast<int64_t>(kDecodedSize)), -1);
+        platform::WatchSteps({});
+        platform::ForgetTerminationRequest();
+        const auto length = static_cast<int64_t>(next.length);
+        ASSERT_EQ(source.ReadAt(static_cast<int64_t>(next.offset), read.data(), length), length);
+        uint64_t wrong = 0;
+        for (uint64_t i = 0; i < next.length; ++i) wrong += read[i] != ByteAt(next.offset + i);
+        EXPECT_EQ(wrong, 0u);
       }
-      ASSERT_EQ(source.ReadAt(0, read.data(), static_cast<int64_t>(kDecodedSize)), -1);
-      platform::WatchSteps({});
-      platform::ForgetTerminationRequest();
-      const auto length = static_cast<int64_t>(next.length);
-      ASSERT_EQ(source.ReadAt(static_cast<int64_t>(next.offset), read.data(), length), length);
-      uint64_t wrong = 0;
-      for (uint64_t i = 0; i < next.length; ++i) wrong += read[i] != ByteAt(next.offset + i);
-      EXPECT_EQ(wrong, 0u);
     }
   }
 }
