@@ -265,7 +265,7 @@ class StringCommand {
   void Store() {
     if (appendInPlace_) {
       // The expansion may read the target itself, so it comes first.
-      const std::string expanded = ExpandToFollow(run_, source_, HeldBeforeSource(), cut_);
+      const std::string expanded = SourceToStore(HeldBeforeSource());
       std::string* text = AppendableStringVariable(Target());
       if (text && text->size() + expanded.size() <= STRING_MAX_BYTES) {
         text->append(expanded);
@@ -279,8 +279,19 @@ class StringCommand {
     }
     std::string result = std::move(current_);
     cut_ |= CutToWholeUnits(result, STRING_MAX_BYTES);
-    result += ExpandToFollow(run_, source_, result.size(), cut_);
+    result += SourceToStore(result.size());
     StoreAt(Target(), result);
+  }
+
+  // The source expanded to follow `held` bytes. A source already cut (its
+  // literal's expansion passed the bound) is stored as it stands, within the
+  // room: expanding it again could only cut it again, at the cost of another
+  // expansion as long as the bound allows.
+  std::string SourceToStore(size_t held) {
+    if (!cut_) return ExpandToFollow(run_, source_, held, cut_);
+    std::string kept = std::move(source_);
+    CutToWholeUnits(kept, STRING_MAX_BYTES - std::min(held, STRING_MAX_BYTES));
+    return kept;
   }
 
   // The bytes the source will follow in the result: the current text for an
