@@ -272,6 +272,9 @@ constexpr CatalogRow kRows[] = {
     {"# 停止 変数監視=> %d",
      "# End monitoring Val=> %d"},
     // own wording
+    {"【メモリ不足】コマンド %d (%s) の処理に必要なメモリを確保できなかったため、このコマンドを中止しました",
+     "[Out of memory] Command %d (%s) could not get the memory it needed and was stopped"},
+    // own wording
     {"* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。",
      "* ValWatch is in use, so common event speed-up starts [OFF]."},
 };

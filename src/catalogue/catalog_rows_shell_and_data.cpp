@@ -8,6 +8,9 @@
 namespace {
 
 constexpr CatalogRow kRows[] = {
+    // own wording
+    {"【メモリ不足】フレームの処理に必要なメモリを確保できなかったため、このフレームの残りの処理を中止しました",
+     "[Out of memory] The frame's work could not get the memory it needed; the rest of this frame was skipped"},
     {"Main 初期化開始\n",
      "Main Initializing System\n"},
     {"ゲーム基本情報ファイル読み込み完了\n",

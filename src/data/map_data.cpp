@@ -11,6 +11,7 @@
 #include "data/data_paths.h"
 #include "data/file_cursor.h"
 #include "data/record_list.h"
+#include "platform/system/memory_refusal.h"
 #include "runtime/error_reporter.h"
 
 namespace {
@@ -113,6 +114,16 @@ bool MapData::Load(const std::string& fileName) {
 }
 
 bool MapData::LoadFile(const std::string& path, const std::string& fileName) {
+  bool loaded = false;
+  if (platform::RanWithinMemory([&] { loaded = ReadWholeMap(path, fileName); })) return loaded;
+  // A map that needs more memory than there is is refused as a damaged one.
+  g_fileCursor.Release();
+  *this = MapData();
+  ShowDamagedMap(fileName);
+  return false;
+}
+
+bool MapData::ReadWholeMap(const std::string& path, const std::string& fileName) {
   FileCursor& cursor = g_fileCursor;
   if (!LoadWholeFile(path)) {
     ShowMissingMap(path);

@@ -94,7 +94,8 @@ class MapData {
   // Reads g_dataPath + `fileName`, replacing the whole content. False with a
   // message box when the name is empty, the file is missing or damaged.
   bool Load(const std::string& fileName);
-  // The same for the file at `path`; `fileName` names it in messages.
+  // The same for the file at `path`; `fileName` names it in messages. A map
+  // that needs more memory than there is fails as a damaged one.
   bool LoadFile(const std::string& path, const std::string& fileName);
   // Sizes the layers to the header's width and height, every cell empty.
   void ResizeLayers();
@@ -110,6 +111,10 @@ class MapData {
     if (y < 0 || static_cast<size_t>(y) >= column.size()) return EMPTY_MAP_CELL;
     return column[static_cast<size_t>(y)];
   }
+
+ private:
+  // LoadFile's reading, which may run out of memory.
+  bool ReadWholeMap(const std::string& path, const std::string& fileName);
 };
 
 // Chip numbers of event commands in the layers' numbering: 0 to 7 stay,

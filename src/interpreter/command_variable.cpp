@@ -12,6 +12,7 @@
 #include "data/database.h"
 #include "interpreter/bound_cells.h"
 #include "interpreter/database_cell_ids.h"
+#include "interpreter/string_command_parts.h"
 #include "interpreter/variable_arithmetic.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_operation_layout.h"
@@ -23,6 +24,7 @@
 #include "runtime/saturate.h"
 #include "state/command_step_stop.h"
 #include "text/escape_expansion.h"
+#include "text/text_cut.h"
 
 namespace {
 
@@ -189,7 +191,10 @@ bool Vizu_Interpreter::RunVariableStringStep(const EventCommand& command, const 
     const std::string part = GetStringValue(a2);
     if (part != ERROR_TEXT) joined += part;
   }
-  text += ExpandEscapeCodes(joined, eventId, commonEventNumber, mapNumber);
+  // Kept within what one string may hold, as the string command keeps it.
+  bool cut = CutToWholeUnits(text, STRING_MAX_BYTES);
+  text += string_command::ExpandToFollow(*this, joined, text.size(), cut);
+  if (cut) ReportTextCut(STRING_MAX_BYTES);
   SetVariableString(target, text);
   return true;
 }

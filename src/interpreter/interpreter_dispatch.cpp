@@ -14,6 +14,7 @@
 #include "map/characters.h"
 #include "map/vizu_map.h"
 #include "platform/kit.h"
+#include "platform/system/memory_refusal.h"
 #include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
 #include "runtime/saturate.h"
@@ -171,6 +172,20 @@ void Vizu_Interpreter::FreezeMapView() {
 }
 
 uint8_t Vizu_Interpreter::ExecuteCommands() {
+  uint8_t result = 1;
+  if (platform::RanWithinMemory([&] { result = RunCommands(); })) return result;
+  // The command whose request for memory failed ends there, reported with
+  // its place, and the run goes on after it.
+  const EventCommand* command = currentCommand();
+  const int32_t code = command ? command->code() : 0;
+  ReportError(true,
+              FormatCatalogText("【メモリ不足】コマンド %d (%s) の処理に必要なメモリを確保できなかったため、このコマンドを中止しました",
+                                {code, std::string(EventCommandName(code))}),
+              BuildErrorLocation(), "");
+  return 1;
+}
+
+uint8_t Vizu_Interpreter::RunCommands() {
   const std::vector<EventCommand>* list = commands();
   if (!list) return 1;
   --line;

@@ -167,8 +167,10 @@ uint8_t Vizu_Interpreter::CommandPicture() {
         args.flags += 256;
       }
       if (kind == SHOW_TEXT) {
-        const std::string text = TheTextServices().ExpandEscapeCodes(StringOrEmpty(command, 0), eventId,
-                                                                     commonEventNumber, mapNumber);
+        // Laid out every frame as a message is, and bounded as its text is.
+        const std::string text =
+            TheTextServices().ExpandEscapeCodes(StringOrEmpty(command, 0), eventId, commonEventNumber, mapNumber,
+                                                false, false, std::nullopt, std::nullopt, false, MESSAGE_TEXT_MAX_BYTES);
         pictures.ShowTextPictures(first, last, text, args);
         return 1;
       }

@@ -14,11 +14,20 @@
 #include "runtime/error_reporter.h"
 #include "runtime/leading_number.h"
 #include "runtime/text_tokens.h"
+#include "text/text_cut.h"
 
 namespace string_command {
 
-std::string ExpandForString(const Vizu_Interpreter& run, const std::string& text) {
-  return TheTextServices().ExpandEscapeCodes(text, run.eventId, run.commonEventNumber, run.mapNumber);
+std::string ExpandForString(const Vizu_Interpreter& run, const std::string& text, size_t maxBytes, bool* cut) {
+  return TheTextServices().ExpandEscapeCodes(text, run.eventId, run.commonEventNumber, run.mapNumber, false, false,
+                                             std::nullopt, std::nullopt, false, maxBytes, cut);
+}
+
+std::string ExpandToFollow(const Vizu_Interpreter& run, const std::string& addition, size_t held, bool& cut) {
+  const size_t room = STRING_MAX_BYTES - std::min(held, STRING_MAX_BYTES);
+  if (room > 0) return ExpandForString(run, addition, room, &cut);
+  cut |= !addition.empty();
+  return {};
 }
 
 }  // namespace string_command
@@ -89,8 +98,16 @@ class StringCommand {
         encoding_(command.arguments.size() > ENCODING_ARGUMENT ? std::optional<int32_t>(command.arguments[ENCODING_ARGUMENT])
                                                                : std::nullopt) {}
 
-  // False when the line must run again next frame.
+  // False when the line must run again next frame. A text cut to what one
+  // string may hold, however many of its steps were cut, is reported once.
   bool Run() {
+    const bool done = RunSteps();
+    if (cut_) ReportTextCut(STRING_MAX_BYTES);
+    return done;
+  }
+
+ private:
+  bool RunSteps() {
     appendInPlace_ = operation_ == STR_APPEND && sourceKind_ != SOURCE_TYPED && AppendableStringVariable(Target());
     if (UsesCurrentText(operation_) && !appendInPlace_) current_ = CurrentText(Target());
     if (sourceKind_ == SOURCE_TYPED) {
@@ -106,7 +123,6 @@ class StringCommand {
     return true;
   }
 
- private:
   int32_t Target() {
     const int32_t operand = ArgumentOr0(command_, 1);
     return (flags_ & STRING_TARGET_INDIRECT) ? run_.GetValue(operand) : operand;
@@ -140,7 +156,7 @@ class StringCommand {
 
   std::string Source() {
     switch (sourceKind_) {
-      case SOURCE_LITERAL: return ExpandForString(run_, StringOrEmpty(command_, 0));
+      case SOURCE_LITERAL: return ExpandToFollow(run_, StringOrEmpty(command_, 0), HeldBeforeSource(), cut_);
       case SOURCE_VARIABLE: return run_.GetStringValue(sourceOperand_);
       case SOURCE_VARIABLE_OR_ADDRESS:
         if (Vizu_Variables::IsNumberId(sourceOperand_)) return run_.GetStringValue(run_.GetValue(sourceOperand_));
@@ -205,7 +221,8 @@ class StringCommand {
         return true;
       case STR_REPLACE:
         current_ = ReplaceEveryOccurrence(BackslashesAsTokens(current_), source_,
-                                          ExpandForString(run_, StringOrEmpty(command_, 1)));
+                                          ExpandForString(run_, StringOrEmpty(command_, 1), STRING_MAX_BYTES, &cut_),
+                                          STRING_MAX_BYTES);
         source_.clear();
         return true;
       case STR_BEFORE:
@@ -242,21 +259,51 @@ class StringCommand {
     return true;
   }
 
+  // The result is the current text and the expanded source joined, within
+  // what one string may hold: the source's expansions get the room the
+  // current text leaves.
   void Store() {
     if (appendInPlace_) {
       // The expansion may read the target itself, so it comes first.
-      const std::string expanded = ExpandForString(run_, source_);
-      if (std::string* text = AppendableStringVariable(Target())) {
+      const std::string expanded = SourceToStore(HeldBeforeSource());
+      std::string* text = AppendableStringVariable(Target());
+      if (text && text->size() + expanded.size() <= STRING_MAX_BYTES) {
         text->append(expanded);
         return;
       }
       current_ = CurrentText(Target());
-      StoreAt(Target(), current_ + expanded);
+      current_ += expanded;
+      cut_ |= CutToWholeUnits(current_, STRING_MAX_BYTES);
+      StoreAt(Target(), current_);
       return;
     }
     std::string result = std::move(current_);
-    result += ExpandForString(run_, source_);
+    cut_ |= CutToWholeUnits(result, STRING_MAX_BYTES);
+    result += SourceToStore(result.size());
     StoreAt(Target(), result);
+  }
+
+  // The source expanded to follow `held` bytes. A source already cut (its
+  // literal's expansion passed the bound) is stored as it stands, within the
+  // room: expanding it again could only cut it again, at the cost of another
+  // expansion as long as the bound allows.
+  std::string SourceToStore(size_t held) {
+    if (!cut_) return ExpandToFollow(run_, source_, held, cut_);
+    std::string kept = std::move(source_);
+    CutToWholeUnits(kept, STRING_MAX_BYTES - std::min(held, STRING_MAX_BYTES));
+    return kept;
+  }
+
+  // The bytes the source will follow in the result: the current text for an
+  // append, none for the operations that store the source alone or use it
+  // to search.
+  size_t HeldBeforeSource() {
+    if (operation_ != STR_APPEND) return 0;
+    if (appendInPlace_) {
+      const std::string* text = AppendableStringVariable(Target());
+      return text ? text->size() : 0;
+    }
+    return current_.size();
   }
 
   Vizu_Interpreter& run_;
@@ -269,6 +316,7 @@ class StringCommand {
   std::string current_;
   std::string source_;
   bool appendInPlace_ = false;
+  bool cut_ = false;  // some text was cut to what one string may hold
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/event_command.h"
+#include "text/escape_expansion.h"
 
 class Vizu_Interpreter;
 
@@ -50,8 +51,14 @@ inline constexpr const char* NO_FILE_TEXT = "<NoFile>";
 inline constexpr const char* ERROR_TEXT = "<<ERROR>>";
 
 // The source expanded in the running interpreter's context with every
-// option off, as the command expands its literal and its result.
-std::string ExpandForString(const Vizu_Interpreter& run, const std::string& text);
+// option off, as the command expands its literal and its result, at most
+// `maxBytes` long (a cut is reported, or with `cut` given, noted there).
+std::string ExpandForString(const Vizu_Interpreter& run, const std::string& text, size_t maxBytes = STRING_MAX_BYTES,
+                            bool* cut = nullptr);
+// `addition` expanded as ExpandForString does, to follow `held` bytes in one
+// string: within the room they leave of what one string may hold (nothing
+// when none is left). A cut sets `cut`, for the caller to report once.
+std::string ExpandToFollow(const Vizu_Interpreter& run, const std::string& addition, size_t held, bool& cut);
 
 // The answer of a "<<...>>" keyword, or nothing when `source` is none of
 // them (it then names a file to read).

@@ -110,15 +110,17 @@ std::string RemoveEveryOccurrence(std::string text, std::string_view source) {
   return text;
 }
 
-std::string ReplaceEveryOccurrence(std::string_view text, std::string_view source, std::string_view replacement) {
+std::string ReplaceEveryOccurrence(std::string_view text, std::string_view source, std::string_view replacement,
+                                   size_t maxBytes) {
   if (source.empty()) return std::string(text);
   std::string out;
   size_t copied = 0;
   for (int found = Find(text, source, 0); found >= 0; found = Find(text, source, copied)) {
-    if (out.empty()) out.reserve(text.size() + replacement.size());
+    if (out.empty()) out.reserve(std::min(text.size(), maxBytes) + replacement.size());
     out.append(text, copied, static_cast<size_t>(found) - copied);
     out.append(replacement);
     copied = static_cast<size_t>(found) + source.size();
+    if (out.size() > maxBytes) return out;
   }
   out.append(text, copied);
   return out;

@@ -35,8 +35,10 @@ std::string BackslashesAsTokens(std::string_view text);
 // removes nothing.
 std::string RemoveEveryOccurrence(std::string text, std::string_view source);
 // Every occurrence of `source` replaced by `replacement`, the search going on
-// after each inserted replacement (so "a" by "aa" ends). One pass.
-std::string ReplaceEveryOccurrence(std::string_view text, std::string_view source, std::string_view replacement);
+// after each inserted replacement (so "a" by "aa" ends). One pass. Once the
+// result passes `maxBytes` no more is added to it (the caller cuts it back).
+std::string ReplaceEveryOccurrence(std::string_view text, std::string_view source, std::string_view replacement,
+                                   size_t maxBytes);
 // The part before, or after, the first occurrence of `source`; "<<NotFound>>"
 // when there is none or the source is empty.
 std::string TextBefore(std::string_view text, std::string_view source);

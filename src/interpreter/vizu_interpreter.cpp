@@ -491,7 +491,11 @@ bool Vizu_Interpreter::SetupChoices(const EventCommand& command) {
   bool anyRow = false;
   const size_t rows = std::min(command.strings.size(), static_cast<size_t>(MAX_CHOICE_ROWS));
   for (size_t i = 0; i < rows; ++i) {
-    rs.choiceRows[i] = TheTextServices().ExpandEscapeCodes(command.strings[i], eventId, commonEventNumber, mapNumber);
+    // A row is laid out every frame in its window, as a message is, and
+    // bounded as its text is.
+    rs.choiceRows[i] = TheTextServices().ExpandEscapeCodes(command.strings[i], eventId, commonEventNumber, mapNumber,
+                                                           false, false, std::nullopt, std::nullopt, false,
+                                                           MESSAGE_TEXT_MAX_BYTES);
     rs.choiceText += rs.choiceRows[i] + "\n";
     anyRow = anyRow || !rs.choiceRows[i].empty();
   }

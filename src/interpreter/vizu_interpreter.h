@@ -80,7 +80,8 @@ class Vizu_Interpreter final : public ParallelRun {
   // character (self-variable references rewritten to the target's).
   MoveRoute ResolveRouteOperands();
   // Runs commands from the current line on (the dispatcher): 0 to stop for
-  // this frame and run the same line again, 1 done.
+  // this frame and run the same line again, 1 done. A command whose request
+  // for memory fails ends there (reported with its place) and counts as done.
   uint8_t ExecuteCommands();
 
   // Flow control.
@@ -207,6 +208,8 @@ class Vizu_Interpreter final : public ParallelRun {
   // at the last command run), or at another command (`line` at it, not run).
   enum class StretchEnd { Budget, OutOfList, OtherCommand };
   StretchEnd RunStretch(const std::vector<EventCommand>& list);
+  // The dispatch loop of ExecuteCommands.
+  uint8_t RunCommands();
   // One dispatch loop's inline cases.
   void ContinueLoopAt(int32_t indent);
   uint8_t ReserveEvent();

@@ -1,8 +1,11 @@
 // The frame loop of the running game: pacing, the flip of the frame drawn
 // in the cycle before, input, one frame, the system keys and the frame
 // clock, until the scene number leaves 1 or the window closes.
+#include "catalogue/message_catalog.h"
 #include "map/map_trace.h"
 #include "platform/kit.h"
+#include "platform/system/memory_refusal.h"
+#include "runtime/error_reporter.h"
 #include "runtime/input_replay.h"
 #include "runtime/vizu_ini.h"
 #include "shell/frame_clock.h"
@@ -104,7 +107,12 @@ void Vizu_Scene::RunFrameLoop() {
     for (size_t i = stamps.size() - 1; i > 0; --i) stamps[i] = stamps[i - 1];
     stamps[0] = clock.NowMicros();
 
-    RunOneFrame();
+    // A request for memory that fails in the frame's work (one outside the
+    // commands, which refuse their own) skips the rest of that frame.
+    if (!platform::RanWithinMemory([this] { RunOneFrame(); }))
+      ReportError(true,
+                  GetCatalogText("【メモリ不足】フレームの処理に必要なメモリを確保できなかったため、このフレームの残りの処理を中止しました"),
+                  "", "");
     if (trace != nullptr) {
       while (framesTraced < kit.FramesCounted()) {
         ++framesTraced;

@@ -1,6 +1,5 @@
 #include "text/escape_expansion.h"
 
-#include "catalogue/catalog_format.h"
 #include "catalogue/message_catalog.h"
 #include "platform/system/step_stops.h"
 #include "runtime/error_reporter.h"
@@ -8,6 +7,7 @@
 #include "text/escape_codes.h"
 #include "text/escape_scan.h"
 #include "text/expansion_tail.h"
+#include "text/text_cut.h"
 #include "text/text_host.h"
 
 namespace {
@@ -84,7 +84,8 @@ PassEnd ExpandOnePass(std::string& text, bool valuesOnly, const EscapeContext& c
 
 std::string ExpandEscapeCodes(std::string text, int32_t mapEventId, int32_t commonEventId, int32_t mapId,
                               bool valuesOnly, bool addAffixes, const std::optional<std::string>& prefix,
-                              const std::optional<std::string>& suffix, bool readFirstLine, size_t maxBytes) {
+                              const std::optional<std::string>& suffix, bool readFirstLine, size_t maxBytes,
+                              bool* cut) {
   if (readFirstLine && !text.empty() && text.front() == '@') ReadFirstLine(text);
   if (addAffixes) text = prefix.value_or("") + text + suffix.value_or("");
   const EscapeContext context{mapEventId, commonEventId, mapId};
@@ -95,8 +96,11 @@ std::string ExpandEscapeCodes(std::string text, int32_t mapEventId, int32_t comm
     if (end == PassEnd::Halted) break;
     if (end == PassEnd::WantsAnotherPass) passes = ESCAPE_MAX_PASSES;
   }
-  if (tail.WasCut())
-    ReportError(true, FormatCatalogText(EXPANSION_CUT_KEY, {static_cast<int32_t>(maxBytes)}),
-                TheTextHost().BuildErrorLocation(), "");
+  if (!tail.WasCut()) return text;
+  if (cut != nullptr) {
+    *cut = true;
+  } else {
+    ReportTextCut(maxBytes);
+  }
   return text;
 }

@@ -19,9 +19,17 @@ inline constexpr int32_t ESCAPE_MAX_PASSES = 2;
 inline constexpr int32_t FIRST_LINE_VARIABLE_ID = 9000000;
 // No bound on the expanded text.
 inline constexpr size_t EXPANSION_UNBOUNDED = static_cast<size_t>(-1);
-// The bound of a message's expanded text: far more than a window can show,
-// and little enough that the window lays it out every frame at ease.
+// The bound of a message's or a text picture's expanded text: far more than
+// a window or a picture can show, and little enough that it is laid out
+// every frame at ease.
 inline constexpr size_t MESSAGE_TEXT_MAX_BYTES = 64 * 1024;
+// What one string may grow to, whatever makes it: an expansion, the string
+// command's joins and replacements. Far past the texts and tables games keep
+// in a string (a few MiB at most), and little enough that copying one costs
+// milliseconds, so that a script that doubles a string again and again, or
+// inserts a long text thousands of times, stops here instead of taking the
+// machine's memory.
+inline constexpr size_t STRING_MAX_BYTES = 16 * 1024 * 1024;
 // The report when the bound cut an expanded text short (its number: the bound).
 inline constexpr const char* EXPANSION_CUT_KEY = "エラー：文字列の展開結果が%dバイトを超えたため、それ以降を切り捨てました";
 
@@ -31,15 +39,17 @@ inline constexpr const char* EXPANSION_CUT_KEY = "エラー：文字列の展開
 // typed. With `addAffixes` the text goes between `prefix` and `suffix` (a
 // missing one adds nothing) before it is expanded. With `readFirstLine` a
 // first line "@n" is taken off and n stored in FIRST_LINE_VARIABLE_ID.
-// The result is at most `maxBytes` long: where the expansion would pass it,
-// the end is cut off at a whole token or character and the cut is reported
-// once (codes are worked from the end, so the end of the text as it stands
+// The result is at most `maxBytes` long (by default what one string may
+// hold): where the expansion would pass it, the end is cut off at a whole
+// token or character and the cut is reported once (codes are worked from the end, so the end of the text as it stands
 // while a code is worked is what goes). A bounded expansion whose
 // replacements have put in many times its bound works no more codes: those
-// before stay as typed (reported the same way). Long work asks between
-// codes whether a termination signal has come, and stops there.
+// before stay as typed (reported the same way). With `cut` given, a cut is
+// not reported but `*cut` set to true, for a caller that reports once for
+// several expansions. Long work asks between codes whether a termination
+// signal has come, and stops there.
 std::string ExpandEscapeCodes(std::string text, int32_t mapEventId, int32_t commonEventId, int32_t mapId,
                               bool valuesOnly = false, bool addAffixes = false,
                               const std::optional<std::string>& prefix = std::nullopt,
                               const std::optional<std::string>& suffix = std::nullopt, bool readFirstLine = false,
-                              size_t maxBytes = EXPANSION_UNBOUNDED);
+                              size_t maxBytes = STRING_MAX_BYTES, bool* cut = nullptr);

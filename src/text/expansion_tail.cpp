@@ -2,25 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/font/font_system.h"
 #include "runtime/text_tokens.h"
-
-namespace {
-
-// The length of the longest start of `bytes`, at most `count` bytes long,
-// that ends at a whole token or character.
-size_t WholeUnitsWithin(std::string_view bytes, size_t count) {
-  size_t end = 0;
-  while (end < bytes.size()) {
-    size_t step = TokenLengthAt(bytes, end);
-    if (step == 0) step = std::max<size_t>(1, platform::FontSystem::CharacterByteLength(bytes, end));
-    if (end + step > count) break;
-    end += step;
-  }
-  return end;
-}
-
-}  // namespace
+#include "text/text_cut.h"
 
 void ExpansionTail::Prepend(std::string_view bytes) {
   if (bytes.empty()) return;

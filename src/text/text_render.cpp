@@ -6,6 +6,7 @@
 #include "catalogue/catalog_format.h"
 #include "data/basic_settings.h"
 #include "data/database.h"
+#include "platform/system/step_stops.h"
 #include "runtime/error_reporter.h"
 #include "runtime/vizu_ini.h"
 #include "state/run_state.h"
@@ -26,6 +27,9 @@ constexpr int32_t BYTE_CHOICE_LINE_SPACING = 12;
 constexpr int32_t ABS_Y_RESETS_LINE_SIZE_VERSION = 220;
 constexpr int32_t PAUSE_FRAMES = 16;
 constexpr int32_t TEXT_COLOR_TYPE = 12;
+// How many characters are laid out between two questions whether a
+// termination signal has come.
+constexpr size_t CHARACTERS_PER_STOP_QUESTION = 1024;
 constexpr const char* CACHE_FAILURE_KEY =
     "次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d";
 
@@ -56,8 +60,14 @@ void TextRenderPass::Run() {
     block_.colorTableDirty = 0;
     BuildTextColorTable(block_.colorTable);
   }
-  while (static_cast<size_t>(block_.scanPos) < text_.size())
+  // A long text asks now and then whether a termination signal has come,
+  // and stops its layout there.
+  for (size_t scanned = 0; static_cast<size_t>(block_.scanPos) < text_.size(); ++scanned) {
+    if (scanned % CHARACTERS_PER_STOP_QUESTION == CHARACTERS_PER_STOP_QUESTION - 1 &&
+        platform::StopBeforeStep(platform::StoppableWork::TextLayout))
+      break;
     if (ScanOne() == Step::Stop) break;
+  }
 }
 
 void TextRenderPass::Reset() {

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "address_space_limit.h"
 #include "builder/map_writer.h"
 #include "catalogue/message_catalog.h"
 #include "data/file_cursor.h"
 #include "data/map_data.h"
 #include "data_game_fixture.h"
 #include "fake_data_host.h"
+#include "signal_child.h"
 
 namespace {
 
@@ -154,6 +156,30 @@ TEST_F(MapDataTest, AMapTooLargeToReadIsNamedWithTheFileLayersReason) {
   EXPECT_NE(text.find("file too large to read whole: " + folder_ + "Data/" + relative), std::string::npos) << text;
   EXPECT_NE(text.find("(268435457 bytes, more than the 268435456 a file of its kind holds)"), std::string::npos)
       << text;
+}
+
+// A map whose empty layers need more memory than the program may take (three
+// layers of 4M cells, from a file of a few bytes) fails as a damaged map, in
+// a child process under a limit on its memory.
+TEST_F(MapDataTest, AMapPastTheMemoryLimitIsReportedAsDamaged) {
+  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";
+  MapData map = SampleMap();
+  map.header.width = 2048;
+  map.header.height = 2048;
+  map.events.clear();
+  MapFileShape shape;
+  shape.layersLeftEmpty = true;
+  const std::string relative = Write(map, {}, shape);
+  EXPECT_EXIT(
+      {
+        RequireInChild(LimitAddressSpace(16u << 20), "the limit is set");
+        RequireInChild(!loaded.Load(relative), "the load fails");
+        RequireInChild(Boxes().size() == 1 && Boxes()[0].caption == GetCatalogText("マップ移動エラー"),
+                       "the map is reported as damaged");
+        RequireInChild(loaded.events.empty() && loaded.layers[0].empty(), "nothing of it is kept");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MapDataTest, WrongVersionIsReportedAsDamaged) {

@@ -353,6 +353,12 @@ int main(int argc, char** argv) {
       "icon003.png\r\nicon0007.png\n\nicon-12.png"};
   for (size_t i = 0; i < escapeTexts.size(); ++i)
     Put(folder, "escape_text_fuzz", static_cast<int>(i), {escapeTexts[i].begin(), escapeTexts[i].end()});
+  // A bound byte, then a text, a search text, a replacement and strings.
+  const std::vector<std::string> boundTexts = {
+      "\x10" "aaaa\\s[0]\\s[0]\0a\0xyz\0long string value"s, "\x04漢字かな\0漢\0\x01\x02\x01\0"s,
+      "\x00\\c[3]\\v[1]\\s[1]\0\\\0\\\\\0\0tail"s, "\x40\\s[\\v[2]]\\udb[1:2:3]\0\0\0a\0bb\0ccc"s};
+  for (size_t i = 0; i < boundTexts.size(); ++i)
+    Put(folder, "string_bound_fuzz", static_cast<int>(i), {boundTexts[i].begin(), boundTexts[i].end()});
   // Processed text for the layout target: a settings byte, then tokens
   // (colour, size, ruby, icon, image, pause, wait) and text, one cut short.
   const std::vector<std::string> layoutTexts = {

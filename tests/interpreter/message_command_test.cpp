@@ -98,6 +98,9 @@ TEST_F(MessageCommandTest, ChoicesRightAfterTheMessageOpenWithIt) {
   EXPECT_EQ(g_runState.messageOwner.get(), &run);
   EXPECT_EQ(g_runState.choiceWait, 0);
   EXPECT_TRUE(run.waitWindow);
+  ASSERT_EQ(services_.expansions.size(), 3u);
+  EXPECT_EQ(services_.expansions[1].maxBytes, MESSAGE_TEXT_MAX_BYTES) << "a row is bounded as a message's text";
+  EXPECT_EQ(services_.expansions[2].maxBytes, MESSAGE_TEXT_MAX_BYTES);
 }
 
 TEST_F(MessageCommandTest, ChoicesWithOnlyEmptyRowsAreCancelledAtOnce) {

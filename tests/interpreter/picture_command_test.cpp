@@ -284,6 +284,7 @@ TEST_F(PictureCommandTest, ATextShowExpandsItsTextInTheRunningContext) {
   EXPECT_EQ(std::vector<int32_t>({expansions[0].mapEventId, expansions[0].commonEventId, expansions[0].mapId}),
             std::vector<int32_t>({8, 4, 1}));
   EXPECT_FALSE(expansions[0].valuesOnly);
+  EXPECT_EQ(expansions[0].maxBytes, MESSAGE_TEXT_MAX_BYTES) << "bounded as a message's text";
 }
 
 TEST_F(PictureCommandTest, AMoveOfARangeMovesAndStampsOnlyThePicturesThatExist) {

@@ -29,12 +29,13 @@ class RecordingTextServices final : public TextServices {
  public:
   std::string ExpandEscapeCodes(const std::string& text, int32_t mapEventId, int32_t commonEventId, int32_t mapId,
                                 bool valuesOnly, bool addAffixes, const std::optional<std::string>& prefix,
-                                const std::optional<std::string>& suffix, bool readFirstLine, size_t maxBytes) override {
+                                const std::optional<std::string>& suffix, bool readFirstLine, size_t maxBytes,
+                                bool* cut) override {
     calls->push_back(
         {text, mapEventId, commonEventId, mapId, valuesOnly, addAffixes, prefix, suffix, readFirstLine, maxBytes});
     if (answer) return *answer;
     return TextServices::ExpandEscapeCodes(text, mapEventId, commonEventId, mapId, valuesOnly, addAffixes, prefix,
-                                           suffix, readFirstLine, maxBytes);
+                                           suffix, readFirstLine, maxBytes, cut);
   }
   std::vector<ExpandCall>* calls = nullptr;
   std::optional<std::string> answer;

@@ -18,7 +18,7 @@ class IdentityTextServices final : public TextServices {
   explicit IdentityTextServices(int* calls) : calls_(calls) {}
   std::string ExpandEscapeCodes(const std::string& text, int32_t, int32_t, int32_t, bool, bool,
                                 const std::optional<std::string>&, const std::optional<std::string>&, bool,
-                                size_t) override {
+                                size_t, bool*) override {
     ++*calls_;
     return text;
   }

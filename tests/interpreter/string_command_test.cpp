@@ -128,10 +128,10 @@ TEST_F(StringCommandTest, AnIndirectTargetIsTheValueOfItsVariable) {
 TEST(StringEdits, RemovalAndReplacementKeepTokensWhole) {
   EXPECT_EQ(RemoveEveryOccurrence("a" + kBackslashToken + "a", "\x02"), "a" + kBackslashToken + "a");
   EXPECT_EQ(RemoveEveryOccurrence("a" + kBackslashToken + "a", "a"), kBackslashToken);
-  EXPECT_EQ(ReplaceEveryOccurrence("ab" + kBackslashToken + "ab", "ab", "x"), "x" + kBackslashToken + "x");
+  EXPECT_EQ(ReplaceEveryOccurrence("ab" + kBackslashToken + "ab", "ab", "x", STRING_MAX_BYTES), "x" + kBackslashToken + "x");
   EXPECT_EQ(RemoveEveryOccurrence("xaabbbx", "ab"), "xbx");
   EXPECT_EQ(RemoveEveryOccurrence("ababab", "abab"), "ab");
-  EXPECT_EQ(ReplaceEveryOccurrence("", "a", "b"), "");
+  EXPECT_EQ(ReplaceEveryOccurrence("", "a", "b", STRING_MAX_BYTES), "");
 }
 
 TEST(StringEdits, CharacterLengthsFollowTheLeadByte) {

@@ -7,9 +7,9 @@ std::string TextServices::ExpandEscapeCodes(const std::string& text, int32_t map
                                             int32_t mapId, bool valuesOnly, bool addAffixes,
                                             const std::optional<std::string>& prefix,
                                             const std::optional<std::string>& suffix, bool readFirstLine,
-                                            size_t maxBytes) {
+                                            size_t maxBytes, bool* cut) {
   return ::ExpandEscapeCodes(text, mapEventId, commonEventId, mapId, valuesOnly, addAffixes, prefix, suffix,
-                             readFirstLine, maxBytes);
+                             readFirstLine, maxBytes, cut);
 }
 
 TextServices& TheTextServices() { return ServiceSlot<TextServices>::Get(); }

@@ -13,12 +13,14 @@ class TextServices {
  public:
   virtual ~TextServices() = default;
   // The text with its escape codes replaced in the context of the given map
-  // event, common event and map, at most `maxBytes` long.
+  // event, common event and map, at most `maxBytes` long (a cut is reported,
+  // or with `cut` given, noted there).
   virtual std::string ExpandEscapeCodes(const std::string& text, int32_t mapEventId, int32_t commonEventId,
                                         int32_t mapId, bool valuesOnly = false, bool addAffixes = false,
                                         const std::optional<std::string>& prefix = std::nullopt,
                                         const std::optional<std::string>& suffix = std::nullopt,
-                                        bool readFirstLine = false, size_t maxBytes = EXPANSION_UNBOUNDED);
+                                        bool readFirstLine = false, size_t maxBytes = STRING_MAX_BYTES,
+                                        bool* cut = nullptr);
 };
 
 TextServices& TheTextServices();

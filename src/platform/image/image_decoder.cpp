@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/image/format_decoders.h"
+#include "platform/system/memory_refusal.h"
 
 namespace platform {
 
@@ -18,7 +19,9 @@ ImageFormat SniffImageFormat(std::span<const uint8_t> bytes) {
   return ImageFormat::Unknown;
 }
 
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string& error) {
+namespace {
+
+std::optional<DecodedImage> DecodeByFormat(std::span<const uint8_t> bytes, std::string& error) {
   switch (SniffImageFormat(bytes)) {
     case ImageFormat::Png: return DecodePng(bytes, error);
     case ImageFormat::Jpeg: return DecodeJpeg(bytes, error);
@@ -27,6 +30,15 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::str
     case ImageFormat::Unknown: break;
   }
   error = bytes.empty() ? "image data is empty" : "not an image format we read (PNG, JPEG, TIFF or BMP)";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string& error) {
+  std::optional<DecodedImage> decoded;
+  if (RanWithinMemory([&] { decoded = DecodeByFormat(bytes, error); })) return decoded;
+  error = kImageOutOfMemory;
   return std::nullopt;
 }
 

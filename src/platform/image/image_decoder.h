@@ -43,7 +43,11 @@ struct TooLargeImage {
 };
 std::optional<TooLargeImage> TooLargeImageIn(std::string_view reason);
 
-// nullopt and a reason in `error` when the bytes are not an image we read.
+// The reason given for an image whose decode needed more memory than there is.
+inline constexpr const char* kImageOutOfMemory = "not enough memory to decode the image";
+
+// nullopt and a reason in `error` when the bytes are not an image we read
+// or need more memory than there is.
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/sound/read_ahead_readers.h"
 #include "platform/sound/resampler.h"
 #include "platform/sound/voice_status.h"
+#include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
@@ -57,6 +58,13 @@ int SoundMixer::LoadFromMemory(const void* bytes, size_t size) {
 }
 
 int SoundMixer::Load(SoundFile file) {
+  int handle = -1;
+  if (RanWithinMemory([&] { handle = LoadWithinMemory(std::move(file)); })) return handle;
+  lastError_ = "not enough memory to load the sound";
+  return -1;
+}
+
+int SoundMixer::LoadWithinMemory(SoundFile file) {
   DropRetired();
   std::unique_ptr<Decoder> decoder = OpenDecoder(file, lastError_);
   if (!decoder) return -1;

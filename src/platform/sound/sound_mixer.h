@@ -69,7 +69,7 @@ class SoundMixer final : public HandleOwner {
   // SetLongestDecodedFrames gives is held and decoded while it plays
   // instead, as music is, from its first frame even where it was found
   // longer only while being decoded. A handle, or -1 for a file the kit cannot play (LastError
-  // says why).
+  // says why), or one that needs more memory than there is.
   int Load(SoundFile file);
   // Loads a sound file image, copied: the caller may free it right after.
   int LoadFromMemory(const void* bytes, size_t size);
@@ -165,6 +165,8 @@ class SoundMixer final : public HandleOwner {
   const std::string& LastError() const { return lastError_; }
 
  private:
+  // Load's work, which may run out of memory.
+  int LoadWithinMemory(SoundFile file);
   struct Sound;
 
   int AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<class SampleReader> reader);

@@ -30,6 +30,7 @@ std::string_view NameOf(StoppableWork work) {
     case StoppableWork::ArchiveDecode: return "archive decode";
     case StoppableWork::TextExpansion: return "text expansion";
     case StoppableWork::SoundDecode: return "sound decode";
+    case StoppableWork::TextLayout: return "text layout";
   }
   return "?";
 }

@@ -31,6 +31,8 @@ enum class StoppableWork {
                    // pieces of the decode
   TextExpansion,   // the expansion of a text's escape codes: between codes
   SoundDecode,     // a sound decoded whole at its load: between blocks of frames
+  TextLayout,      // the layout of a text (a message, a text picture): between
+                   // characters
 };
 std::string_view NameOf(StoppableWork work);
 
