@@ -6,6 +6,7 @@
 #include "data/data_file_header.h"
 #include "data/data_message_box.h"
 #include "data/file_cursor.h"
+#include "platform/system/memory_refusal.h"
 #include "runtime/game_folders.h"
 
 std::vector<CommonEvent> g_commonEvents(1);
@@ -31,11 +32,15 @@ int32_t ReadRecords(int32_t start, int32_t count) {
   return -1;
 }
 
-}  // namespace
+int32_t ReportDamagedCommonEvents(const std::string& path) {
+  g_fileCursor.Release();
+  ReportGameEndingDataFault(FormatCatalogText("コモンイベントファイル \"%s\"が破損しています。", {path}), "Error");
+  return 0;
+}
 
-int32_t LoadCommonEvents(const std::string& fileName) { return LoadCommonEventsFile(g_dataFolder + fileName); }
-
-int32_t LoadCommonEventsFile(const std::string& path) {
+// The common events of the file at `path`, every failure reported: 1 read,
+// 0 not.
+int32_t ReadCommonEventsFile(const std::string& path) {
   FileCursor& cursor = g_fileCursor;
   // The game cannot run without its common events: each failure ends it, so
   // each is reported, logged and fails the run.
@@ -44,11 +49,7 @@ int32_t LoadCommonEventsFile(const std::string& path) {
                               GetCatalogText("読み込みエラー"));
     return 0;
   }
-  auto damaged = [&]() {
-    cursor.Release();
-    ReportGameEndingDataFault(FormatCatalogText("コモンイベントファイル \"%s\"が破損しています。", {path}), "Error");
-    return 0;
-  };
+  auto damaged = [&]() { return ReportDamagedCommonEvents(path); };
   if (!OpenDataFileBody(COMMON_EVENTS_HEADER, path)) return damaged();
   const uint8_t version = cursor.ReadByte();
   if (cursor.Failed()) return damaged();
@@ -66,6 +67,19 @@ int32_t LoadCommonEventsFile(const std::string& path) {
   VerifyDataFileCheck(COMMON_EVENTS_HEADER, path);
   cursor.Release();
   return 1;
+}
+
+}  // namespace
+
+int32_t LoadCommonEvents(const std::string& fileName) { return LoadCommonEventsFile(g_dataFolder + fileName); }
+
+int32_t LoadCommonEventsFile(const std::string& path) {
+  int32_t loaded = 0;
+  if (platform::RanWithinMemory([&] { loaded = ReadCommonEventsFile(path); })) return loaded;
+  // A file that needs more memory than the program may take is refused as
+  // a damaged one, by its name.
+  ResizeCommonEventVector(0);
+  return ReportDamagedCommonEvents(path);
 }
 
 int32_t ImportCommonEvents(const std::string& path, int32_t start) {

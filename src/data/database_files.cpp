@@ -13,6 +13,7 @@
 #include "data/file_cursor.h"
 #include "data/program_exit.h"
 #include "data/save_cursor.h"
+#include "platform/system/memory_refusal.h"
 #include "runtime/game_folders.h"
 
 std::vector<int32_t> g_variableDbInitialCounts;
@@ -89,13 +90,20 @@ int32_t Vizu_Database::Load(const std::string& name) {
 int32_t Vizu_Database::LoadFiles(const std::string& datPath, const std::string& projectPath) {
   ProjectOfSaves().reset();
   if (!LoadWholeFile(datPath)) EndForMissingFile(datPath);
-  const int32_t loaded = ParseTypeDataFile(datPath);
-  ReleaseKeepingUtf8Flag();
+  // A file that needs more memory than the program may take is refused as
+  // a damaged one, by its name.
+  const auto parse = [&](const std::string& path, auto part) {
+    int32_t parsed = 0;
+    const bool ran = platform::RanWithinMemory([&] { parsed = (this->*part)(path); });
+    ReleaseKeepingUtf8Flag();
+    if (ran) return parsed;
+    types.clear();
+    return ReportDamagedFile(path);
+  };
+  const int32_t loaded = parse(datPath, &Vizu_Database::ParseTypeDataFile);
   if (loaded != 1) return loaded;
   LoadKeepingUtf8Flag(projectPath);
-  const int32_t defined = ParseTypeDefFile(projectPath);
-  ReleaseKeepingUtf8Flag();
-  return defined;
+  return parse(projectPath, &Vizu_Database::ParseTypeDefFile);
 }
 
 int32_t Vizu_Database::ParseTypeDataFile(const std::string& datPath) {

@@ -10,7 +10,9 @@
 #include "builder/common_events_writer.h"
 #include "catalogue/message_catalog.h"
 #include "data/common_events_file.h"
+#include "address_space_limit.h"
 #include "data_game_fixture.h"
+#include "signal_child.h"
 #include "runtime/error_log.h"
 
 namespace {
@@ -141,6 +143,24 @@ TEST_F(CommonEventsTest, ZeroCommandsMakeTheLoadFailWithTheDamageMessage) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Error");
   EXPECT_NE(Boxes()[0].text.find("Data/BasicData/CommonEvent.dat"), std::string::npos);
+}
+
+TEST_F(CommonEventsTest, AFilePastTheMemoryLimitIsReportedAsDamaged) {
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
+  // Each event holds its texts and lists apart: some times what it takes in
+  // the file, so a few MB of file need more than the limit leaves.
+  WriteFile(std::vector<CommonEvent>(40'000, SampleEvent("many")));
+  EXPECT_EXIT(
+      {
+        RequireInChild(LimitAddressSpace(24u << 20), "the limit is set");
+        RequireInChild(LoadCommonEvents() == 0, "the load fails");
+        RequireInChild(Boxes().size() == 1 && Boxes()[0].caption == "Error" &&
+                           Boxes()[0].text.find("Data/BasicData/CommonEvent.dat") != std::string::npos,
+                       "the file is reported as damaged, by its name");
+        RequireInChild(g_commonEvents.empty(), "nothing of it is kept");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CommonEventsTest, VersionAndEndBytesAreChecked) {

@@ -162,7 +162,7 @@ TEST_F(MapDataTest, AMapTooLargeToReadIsNamedWithTheFileLayersReason) {
 // layers of 4M cells, from a file of a few bytes) fails as a damaged map, in
 // a child process under a limit on its memory.
 TEST_F(MapDataTest, AMapPastTheMemoryLimitIsReportedAsDamaged) {
-  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
   MapData map = SampleMap();
   map.header.width = 2048;
   map.header.height = 2048;

@@ -37,7 +37,7 @@ class CommandMemoryRefusalTest : public InterpreterTest {
 // cannot get their memory are refused by name with their place, and the run
 // reaches the number.
 TEST_F(CommandMemoryRefusalTest, AStringCommandPastTheMemoryLimitIsRefusedAndTheRunGoesOn) {
-  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
   g_variables.SetString(TARGET, nullptr, std::string(1u << 20, 'x'));
   EventScript script;
   for (int i = 0; i < 40; ++i) SetString(script, TARGET, StringFlags(1, 0x100), "", TARGET);

@@ -4,11 +4,17 @@
 // not the end of the program. AddressSanitizer reserves terabytes of address
 // space for its shadow memory at start-up and ends the program itself when
 // an allocation fails, so under it no such limit can be set: the tests skip.
+// Elsewhere their death tests run in a fresh process (the test program
+// started again for that test alone): memory that the tests before freed
+// stays in a process's address space, and work under the limit would take
+// it instead of new memory.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
+
+#include <gtest/gtest.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -38,3 +44,11 @@ inline bool LimitAddressSpace(size_t headroom) {
   const rlimit limit{held + headroom, held + headroom};
   return setrlimit(RLIMIT_AS, &limit) == 0;
 }
+
+// Opens a test that limits its child's address space.
+#define OPEN_ADDRESS_SPACE_LIMIT_TEST()                                                        \
+  do {                                                                                          \
+    if (!kAddressSpaceCanBeLimited)                                                             \
+      GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";        \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                                            \
+  } while (false)

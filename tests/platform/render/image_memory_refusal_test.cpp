@@ -31,7 +31,7 @@ void PrintTo(const LargeImage& c, std::ostream* out) { *out << c.name; }
 class ImageMemoryRefusal : public ::testing::TestWithParam<LargeImage> {};
 
 TEST_P(ImageMemoryRefusal, ADecodePastTheMemoryLimitFailsWithItsReason) {
-  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
   const Bytes file = GetParam().file();
   EXPECT_EXIT(
       {
