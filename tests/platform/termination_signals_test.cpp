@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/whole_file_writer.h"
 #include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
 #include "temp_folder.h"
@@ -215,20 +216,48 @@ struct BackstopRun {
   std::string errorOutput;
 };
 
+// Where the child's game thread is held.
+enum class HeldIn {
+  Read,   // a read of a pipe no one writes
+  Flush,  // the flush of its own write of the settings, as is every flush
+};
+
+// A flush that never returns: the storage stopped answering.
+int FlushThatNeverReturns(int) {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 // Forks a child that installs the handlers and the backstop (with `grace`),
-// hands over `settings` (when it has a path), tells it is ready and blocks
-// for good; sends it `signal` and waits for its end, up to five seconds.
-BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings) {
+// hands over `settings` (when it has a path), tells it is ready and is held
+// for good as `held` says; sends it `signal` and waits for its end, up to
+// five seconds.
+BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings,
+                         HeldIn held = HeldIn::Read) {
   int ready[2], errors[2], never[2];
   Require(pipe(ready) == 0 && pipe(errors) == 0 && pipe(never) == 0, "pipes");
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(errors[1], STDERR_FILENO);
     InstallAsAtStart();
+    const std::string bytes = "[DEFAULT]\r\nFrameSkip=2\r\n";
+    const auto tellReady = [&ready] {
+      const char byte = 1;
+      (void)!write(ready[1], &byte, 1);
+    };
+    if (held == HeldIn::Flush) {
+      StartTerminationBackstop(grace, FlushThatNeverReturns);
+      HandOverFileForBackstop(settings, bytes);
+      // The orderly write, its temporary made, is held in its flush.
+      std::string reason;
+      WriteWholeFileBytes(settings, bytes, reason, [&tellReady](int fd) {
+        tellReady();
+        return FlushThatNeverReturns(fd);
+      });
+      _exit(1);
+    }
     StartTerminationBackstop(grace);
-    if (!settings.empty()) HandOverFileForBackstop(settings, "[DEFAULT]\r\nFrameSkip=2\r\n");
-    const char byte = 1;
-    (void)!write(ready[1], &byte, 1);
+    if (!settings.empty()) HandOverFileForBackstop(settings, bytes);
+    tellReady();
     char none = 0;
     for (;;) (void)!read(never[0], &none, 1);
   }
@@ -265,6 +294,21 @@ TEST_P(TerminationBackstopTest, AThreadHeldForGoodEndsByTheSignalWithTheSettings
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationBackstopTest, ::testing::ValuesIn(kSignals),
                          [](const ::testing::TestParamInfo<SignalName>& info) { return info.param.name; });
+
+// Storage that hangs every flush, the game thread's and the backstop's
+// alike: the run still ends by the signal in time, says so and says the
+// settings could not be written, and leaves none of its temporaries.
+TEST(TerminationBackstopDeathTest, AWriteThatNeverReturnsStillEndsWithTheLine) {
+  const testing_support::TempFolder folder;
+  const BackstopRun run = RunHeldChild(SIGTERM, kTerminationGrace, folder.path() / "Vizu.ini", HeldIn::Flush);
+  ASSERT_NE(run.status, -1) << "the held child did not end";
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.errorOutput;
+  EXPECT_LT(run.took, std::chrono::milliseconds(2500));
+  EXPECT_NE(run.errorOutput.find("did not stop in time after SIGTERM"), std::string::npos) << run.errorOutput;
+  EXPECT_NE(run.errorOutput.find("the settings could not be written"), std::string::npos) << run.errorOutput;
+  EXPECT_EQ(testing_support::TemporariesIn(folder.path()), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Vizu.ini"));
+}
 
 TEST(TerminationBackstopDeathTest, NothingHandedOverNothingWritten) {
   const testing_support::TempFolder folder;
