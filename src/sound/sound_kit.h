@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
-class FileStream;
-}
+#include "platform/files/file_stream.h"
 
 namespace sound_kit {
 
@@ -65,6 +63,10 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path);
 // layer's words that name the file, when the file is there all the same
 // (too large for its kind, unreadable); empty when it is missing.
 std::string WhyNotOpened(const std::string& path);
+// Which file on disk `path` names now, for telling a file replaced under
+// its name; nullopt for a file in an archive, a missing one, or without a
+// kit.
+std::optional<platform::FileIdentity> FileOnDisk(const std::string& path);
 // How many files OpenFile and ReadWhole have been asked for since the
 // program started.
 int64_t FilesRead();
