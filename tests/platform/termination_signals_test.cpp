@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -204,6 +205,30 @@ TEST(ForkedChildrenDeathTest, ChildrenForkedOutsideABoxAreLeftAlone) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Ending now, once the program's work is done: no exit handler runs (a
+// library's may wait for its threads for seconds on a busy machine), what
+// was printed is out, and a run asked to end by a signal ends by it.
+TEST(EndProcessNowDeathTest, EndsWithTheCodeAndRunsNoExitHandler) {
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        std::atexit([] { std::fputs(" and an exit handler ran", stderr); });
+        std::fputs("printed", stderr);
+        EndProcessNow(3);
+      },
+      ::testing::ExitedWithCode(3), "printed$");
+}
+
+TEST(EndProcessNowDeathTest, ARunAskedToEndBySignalEndsByIt) {
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        raise(SIGHUP);
+        EndProcessNow(0);
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
 }
 
 // The backstop: a game's thread held in a call that never returns (here a
