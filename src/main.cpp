@@ -150,6 +150,16 @@ int main(int argc, char** argv) {
     exitCode = kExitFailed;
   }
   if (exitCode == kExitOk && headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) exitCode = kExitFailed;
+  if (!options.headless) {
+    // The game has closed in order: its settings are written and its
+    // window is gone. What would be left is the teardown of the libraries
+    // behind the window, which changes nothing the player sees or keeps
+    // and can take seconds on a busy machine (the display driver ends its
+    // threads one by one, before and at the exit): the process ends now,
+    // the sound stopped first.
+    platform::TheKit().audio().Close();
+    platform::EndProcessNow(exitCode);
+  }
   platform::RemoveKit();
   // A run ended by a signal ends by that signal, as the one who sent it
   // expects.

@@ -145,6 +145,11 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
   return platform::TheKit().files().ReadWhole(path, platform::SoundMixer::kLargestSoundFile);
 }
 
+std::optional<platform::FileIdentity> FileOnDisk(const std::string& path) {
+  if (!HasFiles() || path.empty()) return std::nullopt;
+  return platform::TheKit().files().IdentityOnDisk(path);
+}
+
 std::string WhyNotOpened(const std::string& path) {
   if (!HasFiles() || path.empty()) return {};
   return FileRefusalText();

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
-class FileStream;
-}
+#include "platform/files/file_stream.h"
 
 namespace sound_kit {
 
@@ -68,6 +66,10 @@ std::string WhyNotOpened(const std::string& path);
 // After OpenFile gave nothing for `path`: the file is there, to be read as
 // it plays, but too large to play (WhyNotOpened says so).
 bool TooLargeToPlay(const std::string& path);
+// Which file on disk `path` names now, for telling a file replaced under
+// its name; nullopt for a file in an archive, a missing one, or without a
+// kit.
+std::optional<platform::FileIdentity> FileOnDisk(const std::string& path);
 // How many files OpenFile and ReadWhole have been asked for since the
 // program started.
 int64_t FilesRead();

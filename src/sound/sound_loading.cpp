@@ -188,12 +188,12 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
   const std::string name = g_dataFolder + fileName;
   auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
   if (kind == SOUND_SE) {
-    if (cache.count(name) != 0) return;
+    if (CachedAndUnchanged(kind, name)) return;
   } else if (HasMidiEnding(name)) {
     if (kind == SOUND_BGM) SetMidiMark(bgmIsMidiById, id, 1);
   } else {
     if (kind == SOUND_BGM) SetMidiMark(bgmIsMidiById, id, 0);
-    if (cache.count(name) != 0) return;
+    if (CachedAndUnchanged(kind, name)) return;
   }
 
   if (HasImageName(name)) {
@@ -228,11 +228,38 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
     return;
   }
   cache[name] = handle;
+  auto& files = g_soundCacheFiles[static_cast<size_t>(kind / 2)];
+  if (const auto onDisk = sound_kit::FileOnDisk(name)) {
+    files[name] = *onDisk;
+  } else {
+    files.erase(name);
+  }
   baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
   if (kind == SOUND_BGM) {
     const std::vector<uint8_t> head = LoopTagHead(file);
     ReadOggLoopTags(handle, head.data(), head.size());
   }
+}
+
+bool Vizu_SoundManager::CachedAndUnchanged(int32_t kind, const std::string& name) {
+  const auto index = static_cast<size_t>(kind / 2);
+  auto& cache = g_soundCaches[index];
+  const auto cached = cache.find(name);
+  if (cached == cache.end()) return false;
+  // A name that failed to load stays as it is; so does a sound whose file
+  // is in an archive, or is gone now (what was loaded still plays).
+  auto& files = g_soundCacheFiles[index];
+  const auto loadedFrom = files.find(name);
+  if (cached->second == 0 || loadedFrom == files.end()) return true;
+  const std::optional<platform::FileIdentity> now = sound_kit::FileOnDisk(name);
+  if (!now || *now == loadedFrom->second) return true;
+  // Another file under the name (one that hung may have been put right):
+  // the sound kept for the old one is not played for it.
+  const int32_t handle = cached->second;
+  files.erase(loadedFrom);
+  cache.erase(cached);
+  ReleaseIfUnused(kind, handle);
+  return false;
 }
 
 void Vizu_SoundManager::ReadOggLoopTags(int32_t handle, const uint8_t* image, size_t size) {

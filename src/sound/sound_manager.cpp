@@ -10,6 +10,7 @@
 // The caches first: the manager's constructor and destructor empty them, so
 // they are made before it and outlive it at the program's end.
 std::array<std::map<std::string, int32_t>, 2> g_soundCaches;
+std::array<std::map<std::string, platform::FileIdentity>, 2> g_soundCacheFiles;
 Vizu_SoundManager g_soundManager;
 
 namespace {
@@ -18,6 +19,7 @@ constexpr int32_t MIDI_MARK_SPARE = 20;  // marks beyond the data count of the B
 
 void ClearCaches() {
   for (auto& cache : g_soundCaches) cache.clear();
+  for (auto& files : g_soundCacheFiles) files.clear();
 }
 
 void SizeMidiMarks(std::vector<int32_t>& marks) {

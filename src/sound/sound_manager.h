@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_stream.h"
+
 enum SoundKind : int32_t { SOUND_BGM = 0, SOUND_BGS = 1, SOUND_SE = 2 };
 
 // PlayNamed's answer when everything is done and nothing is to be played.
@@ -144,6 +146,11 @@ class Vizu_SoundManager : public SoundManagerFields {
   int32_t LengthMs(int32_t kind) const;
 
  private:
+  // Whether the cache of `kind` holds `name` with its file unchanged on
+  // disk. A sound whose file was replaced since it was loaded leaves the
+  // cache (and is released unless it is in use), so that the file is
+  // loaded again.
+  bool CachedAndUnchanged(int32_t kind, const std::string& name);
   void PlayBgm(int32_t id, int32_t fade, int32_t position);
   void StartMidiBgm(int32_t id, int32_t fade, int32_t position);
   void StartKitBgm(int32_t id, int32_t fade, int32_t position);
@@ -162,6 +169,10 @@ class Vizu_SoundManager : public SoundManagerFields {
 extern Vizu_SoundManager g_soundManager;
 // File name (g_dataFolder + name) to kit handle: 0 BGM and BGS, 1 SE.
 extern std::array<std::map<std::string, int32_t>, 2> g_soundCaches;
+// Beside each cache: the file on disk each name's sound was loaded from
+// (none for a file in an archive). A name whose file has been replaced
+// since (another file under the same name) is loaded again.
+extern std::array<std::map<std::string, platform::FileIdentity>, 2> g_soundCacheFiles;
 
 // Plays a system sound effect (the choice window's, by system values 17 to
 // 19) when the id names an entry with a file.

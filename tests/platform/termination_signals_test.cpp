@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/whole_file_writer.h"
 #include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
 #include "temp_folder.h"
@@ -206,6 +208,30 @@ TEST(ForkedChildrenDeathTest, ChildrenForkedOutsideABoxAreLeftAlone) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// Ending now, once the program's work is done: no exit handler runs (a
+// library's may wait for its threads for seconds on a busy machine), what
+// was printed is out, and a run asked to end by a signal ends by it.
+TEST(EndProcessNowDeathTest, EndsWithTheCodeAndRunsNoExitHandler) {
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        std::atexit([] { std::fputs(" and an exit handler ran", stderr); });
+        std::fputs("printed", stderr);
+        EndProcessNow(3);
+      },
+      ::testing::ExitedWithCode(3), "printed$");
+}
+
+TEST(EndProcessNowDeathTest, ARunAskedToEndBySignalEndsByIt) {
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        raise(SIGHUP);
+        EndProcessNow(0);
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
+}
+
 // The backstop: a game's thread held in a call that never returns (here a
 // read of a pipe no one writes, restarted after the signal) still ends the
 // run, by the signal, shortly after it, with the settings handed over
@@ -218,24 +244,52 @@ struct BackstopRun {
 
 constexpr const char* kHandedSettings = "[DEFAULT]\r\nFrameSkip=2\r\n";
 
+// Where the child's game thread is held.
+enum class HeldIn {
+  Read,   // a read of a pipe no one writes
+  Flush,  // the flush of its own write of the settings, as is every flush
+};
+
+// A flush that never returns: the storage stopped answering.
+int FlushThatNeverReturns(int) {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 // Forks a child that installs the handlers and the backstop (with `grace`),
 // hands over the bytes of `handOvers` one after another for `settings`
-// (when it has a path), tells it is ready and blocks for good; sends it
-// `signal` and waits for its end, up to five seconds.
+// (when it has a path), tells it is ready and is held for good as `held`
+// says; sends it `signal` and waits for its end, up to five seconds.
 BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings,
-                         const std::vector<std::string>& handOvers = {kHandedSettings}) {
+                         const std::vector<std::string>& handOvers = {kHandedSettings}, HeldIn held = HeldIn::Read) {
   int ready[2], errors[2], never[2];
   Require(pipe(ready) == 0 && pipe(errors) == 0 && pipe(never) == 0, "pipes");
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(errors[1], STDERR_FILENO);
     InstallAsAtStart();
-    StartTerminationBackstop(grace);
-    if (!settings.empty()) {
-      for (const std::string& bytes : handOvers) HandOverFileForBackstop(settings, bytes);
+    const auto tellReady = [&ready] {
+      const char byte = 1;
+      (void)!write(ready[1], &byte, 1);
+    };
+    const auto handOver = [&] {
+      if (!settings.empty()) {
+        for (const std::string& handed : handOvers) HandOverFileForBackstop(settings, handed);
+      }
+    };
+    if (held == HeldIn::Flush) {
+      StartTerminationBackstop(grace, FlushThatNeverReturns);
+      handOver();
+      // The orderly write, its temporary made, is held in its flush.
+      std::string reason;
+      WriteWholeFileBytes(settings, kHandedSettings, reason, [&tellReady](int fd) {
+        tellReady();
+        return FlushThatNeverReturns(fd);
+      });
+      _exit(1);
     }
-    const char byte = 1;
-    (void)!write(ready[1], &byte, 1);
+    StartTerminationBackstop(grace);
+    handOver();
+    tellReady();
     char none = 0;
     for (;;) (void)!read(never[0], &none, 1);
   }
@@ -272,6 +326,21 @@ TEST_P(TerminationBackstopTest, AThreadHeldForGoodEndsByTheSignalWithTheSettings
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationBackstopTest, ::testing::ValuesIn(kSignals),
                          [](const ::testing::TestParamInfo<SignalName>& info) { return info.param.name; });
+
+// Storage that hangs every flush, the game thread's and the backstop's
+// alike: the run still ends by the signal in time, says so and says the
+// settings could not be written, and leaves none of its temporaries.
+TEST(TerminationBackstopDeathTest, AWriteThatNeverReturnsStillEndsWithTheLine) {
+  const testing_support::TempFolder folder;
+  const BackstopRun run = RunHeldChild(SIGTERM, kTerminationGrace, folder.path() / "Vizu.ini", {kHandedSettings}, HeldIn::Flush);
+  ASSERT_NE(run.status, -1) << "the held child did not end";
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.errorOutput;
+  EXPECT_LT(run.took, std::chrono::milliseconds(2500));
+  EXPECT_NE(run.errorOutput.find("did not stop in time after SIGTERM"), std::string::npos) << run.errorOutput;
+  EXPECT_NE(run.errorOutput.find("the settings could not be written"), std::string::npos) << run.errorOutput;
+  EXPECT_EQ(testing_support::TemporariesIn(folder.path()), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Vizu.ini"));
+}
 
 TEST(TerminationBackstopDeathTest, NothingHandedOverNothingWritten) {
   const testing_support::TempFolder folder;

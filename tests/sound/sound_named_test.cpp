@@ -1,11 +1,13 @@
 // Sounds given by file name: the lines of the name, the ring of ten spare
 // slots, the glide of the music that already sounds, effects of a reused
-// slot, and "INITIALIZE".
+// slot, "INITIALIZE", and a file replaced under its name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "data/database.h"
+#include "sound/sound_kit.h"
 #include "sound_manager_fixture.h"
 #include "state/run_state.h"
 #include "state/system_state.h"
@@ -160,6 +162,42 @@ TEST_F(SoundNamedTest, AnEffectStillPlayingFromAReusedSlotStopsWithTheOthers) {
   g_soundManager.StopSe(0);
   EXPECT_EQ(Playing(first), 0);
   EXPECT_TRUE(g_soundManager.namedSeHandles.empty());
+}
+
+// A file put in the place of another under the same name (a new file on
+// disk, as a copy or a save of an editor leaves it) is loaded again when
+// named, also while the sound of the old file still plays (which may be
+// silent, its file hung); the same file is taken from the cache.
+TEST_F(SoundNamedTest, AFileReplacedUnderItsNameIsLoadedAgain) {
+  for (const int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) {
+    SCOPED_TRACE(kind);
+    g_runState.namedSoundRing = {0, 0, 0};
+    PutSound("again.wav", ToneWav(440.0, 2.0));
+    const int32_t slot = g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "again.wav");
+    ASSERT_GE(slot, 0);
+    g_soundManager.Play(kind, slot, 0, 0, -1);
+    Updates(2);
+    const int32_t old = g_soundManager.handleById[kind][slot];
+    ASSERT_NE(old, 0);
+    if (kind == SOUND_SE) {
+      EXPECT_EQ(g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "again.wav"), slot + 1);
+      EXPECT_EQ(g_soundManager.handleById[kind][slot + 1], old) << "the same file comes from the cache";
+    }
+
+    PutSound("again.new", ToneWav(880.0, 0.5));
+    std::filesystem::rename(folder_ + "Data/again.new", folder_ + "Data/again.wav");
+    const int32_t again = g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "again.wav");
+    ASSERT_GE(again, 0) << "the new file is a new sound, not the old one's glide";
+    const int32_t fresh = g_soundManager.handleById[kind][again];
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(sound_kit::LengthMs(fresh), 500);
+    g_soundManager.Play(kind, again, 0, 0, -1);
+    Updates(2);
+    if (kind == SOUND_BGM) EXPECT_EQ(g_soundManager.bgmHandle, fresh);
+    if (kind == SOUND_BGS) EXPECT_EQ(g_soundManager.bgsHandle, fresh);
+    EXPECT_EQ(Reports(), 0);
+    g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "INITIALIZE");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/files/game_files.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -159,6 +161,13 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
   const auto location = Locate(gamePath);
   if (!location) return std::nullopt;
   return FindLoose(*location, EntryKind::Any);
+}
+
+std::optional<FileIdentity> GameFiles::IdentityOnDisk(std::string_view gamePath) const {
+  const auto file = FindOnDisk(gamePath);
+  struct stat status {};
+  if (!file || ::stat(file->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenLooseFile(std::string_view gamePath, LinkAtName link) const {

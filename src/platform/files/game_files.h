@@ -24,6 +24,7 @@
 #include "platform/files/archive_mounts.h"
 #include "platform/files/archive_source.h"
 #include "platform/files/file_size_refusal.h"
+#include "platform/files/file_stream.h"
 #include "platform/files/folder_confinement.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/game_path.h"
@@ -68,6 +69,9 @@ class GameFiles : public HandleOwner {
   // The disk path of an existing file or folder, found without regard to
   // case (archives are not looked into); nullopt if missing.
   std::optional<std::filesystem::path> FindOnDisk(std::string_view gamePath) const;
+  // Which file on disk FindOnDisk finds now (a file replaced under its
+  // name is another); nullopt when it finds no regular file.
+  std::optional<FileIdentity> IdentityOnDisk(std::string_view gamePath) const;
   // The regular file FindOnDisk finds, opened in the same walk that finds
   // it (archives are not looked into), so that what is read is what was
   // judged; nullptr when it is missing, refused or no regular file.

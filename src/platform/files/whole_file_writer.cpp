@@ -66,12 +66,10 @@ bool IsStale(long pid, std::string_view run) {
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Removes, in the open folder, the stale temporaries and the one name
-// earlier versions used for `targetName`. Unlinking removes a link itself,
-// never what it points to; folders are left alone.
-void RemoveStaleTemporaries(int folderFd, const std::string& targetName) {
-  const std::string oldName = targetName + std::string(TEMPORARY_ENDING);
-  ::unlinkat(folderFd, oldName.c_str(), 0);
+// Removes, in the open folder, the temporaries whose process number and run
+// `remove` picks. Unlinking removes a link itself, never what it points to;
+// folders are left alone.
+void RemoveTemporariesIf(int folderFd, bool (*remove)(long pid, std::string_view run)) {
   const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listFd < 0) return;
   DIR* listing = ::fdopendir(listFd);
@@ -83,10 +81,18 @@ void RemoveStaleTemporaries(int folderFd, const std::string& targetName) {
   while (const dirent* entry = ::readdir(listing)) {
     long pid = 0;
     std::string_view run;
-    if (ParseTemporaryName(entry->d_name, pid, run) && IsStale(pid, run)) stale.emplace_back(entry->d_name);
+    if (ParseTemporaryName(entry->d_name, pid, run) && remove(pid, run)) stale.emplace_back(entry->d_name);
   }
   ::closedir(listing);
   for (const std::string& name : stale) ::unlinkat(folderFd, name.c_str(), 0);
+}
+
+// Removes, in the open folder, the stale temporaries and the one name
+// earlier versions used for `targetName`.
+void RemoveStaleTemporaries(int folderFd, const std::string& targetName) {
+  const std::string oldName = targetName + std::string(TEMPORARY_ENDING);
+  ::unlinkat(folderFd, oldName.c_str(), 0);
+  RemoveTemporariesIf(folderFd, IsStale);
 }
 
 // The start of `name` of at most `limit` bytes, not cut inside a UTF-8 character.
@@ -292,13 +298,25 @@ WholeFileResult WriteWholeFileIn(int folderFd, std::string_view targetName, cons
   return FillAndCommit(writer, fill, reason, existing);
 }
 
-bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason) {
+bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason,
+                         const FileSync& sync) {
   const auto fill = [bytes](int fd, std::string& why) {
     if (WriteAllBytes(fd, bytes)) return true;
     why = ErrnoText();
     return false;
   };
-  return WriteWholeFile(target, fill, reason) == WholeFileResult::Written;
+  WholeFileWriter writer(sync);
+  if (!writer.Open(target, reason)) return false;
+  return FillAndCommit(writer, fill, reason, ExistingTarget::Replace) == WholeFileResult::Written;
+}
+
+void RemoveThisRunsTemporaries(const std::filesystem::path& folder) {
+  const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  RemoveTemporariesIf(folderFd, [](long pid, std::string_view run) {
+    return pid == static_cast<long>(::getpid()) && run == WholeFileRunMark();
+  });
+  ::close(folderFd);
 }
 
 }  // namespace platform

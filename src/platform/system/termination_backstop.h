@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/whole_file_writer.h"
+
 namespace platform {
 
 // The grace time of a run: the orderly end takes well under it.
@@ -21,12 +23,16 @@ inline constexpr std::chrono::milliseconds kTerminationGrace{1500};
 // How long the backstop waits for its own write before it ends the
 // program all the same (the file's folder may be on the mount that hangs).
 inline constexpr std::chrono::milliseconds kBackstopWriteWait{300};
+// How long it then waits for its line and the removal of the temporaries
+// (the error output may be a full pipe, the folder may hang).
+inline constexpr std::chrono::milliseconds kBackstopLineWait{100};
 
 // Starts the backstop's thread, which waits for the first termination
 // signal noted by the handlers (InstallTerminationHandlers) and then
 // `grace`. A request forgotten within the grace (ForgetTerminationRequest)
-// sets it waiting again. Once per process; later calls do nothing.
-void StartTerminationBackstop(std::chrono::milliseconds grace = kTerminationGrace);
+// sets it waiting again. Its write flushes through `sync` (only tests that
+// hold the flush give another). Once per process; later calls do nothing.
+void StartTerminationBackstop(std::chrono::milliseconds grace = kTerminationGrace, FileSync sync = SyncFileToDisk);
 
 // The file the backstop writes before it ends the program: `bytes` at
 // `path`, in place of what was handed over before. Called by the game's

@@ -149,6 +149,12 @@ void EndByTerminationSignal() {
   EndBySignalAtOnce(signalNumber);
 }
 
+void EndProcessNow(int exitCode) {
+  EndByTerminationSignal();
+  std::fflush(nullptr);
+  _exit(exitCode);
+}
+
 void EndBySignalAtOnce(int signalNumber) {
   ::signal(signalNumber, SIG_DFL);
   sigset_t only;

@@ -37,6 +37,13 @@ void EndByTerminationSignal();
 // nothing (a thread that hangs may hold a stream's lock).
 [[noreturn]] void EndBySignalAtOnce(int signalNumber);
 
+// Ends the process now, once its work is done, without tearing down what
+// it still holds (the system takes that back): by the signal that asked for
+// the end, as EndByTerminationSignal does, or else with `exitCode`.
+// Standard output and error are flushed first; nothing else runs, neither
+// destructors nor the handlers libraries leave for the exit.
+[[noreturn]] void EndProcessNow(int exitCode);
+
 // While one lives, the processes this thread forks (a library that shows a
 // message box in a child process and waits for it) end with the program: a
 // termination signal kills such a child at once, so the wait for it

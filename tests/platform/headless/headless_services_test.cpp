@@ -46,25 +46,62 @@ TEST(HeadlessAudio, ClockPullsTheFramesItsTimeCoversInBufferSizedPieces) {
   EXPECT_EQ(backend.audio().FramesPulled(), 4410);
 }
 
+std::vector<uint8_t> FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
 TEST(HeadlessAudio, ACaptureHoldsEveryPulledBufferAsA16BitStereoWav) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "vizu_headless_capture_test.wav";
-  {
-    HeadlessBackend backend(nullptr);
-    PullRecorder recorder;
-    ASSERT_TRUE(backend.audio().Open({44100, 1024}, recorder.Callback()));
-    ASSERT_TRUE(backend.audio().CaptureTo(file));
-    backend.clock().Advance(100'000);  // 4410 frames of 0.5
-  }
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  HeadlessBackend backend(nullptr);
+  PullRecorder recorder;
+  ASSERT_TRUE(backend.audio().Open({44100, 1024}, recorder.Callback()));
+  ASSERT_TRUE(backend.audio().CaptureTo(file));
+  backend.clock().Advance(100'000);  // 4410 frames of 0.5
+  // Read while the run goes on: what the disk holds is what a run that is
+  // killed now leaves.
+  const std::vector<uint8_t> bytes = FileBytes(file);
   std::filesystem::remove(file);
   ASSERT_EQ(bytes.size(), 44u + 4410u * 4u);
-  auto u32 = [&bytes](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-  EXPECT_EQ(u32(24), 44100u);
+  EXPECT_EQ(U32At(bytes, 4), 36u + 4410u * 4u);
+  EXPECT_EQ(U32At(bytes, 24), 44100u);
   EXPECT_EQ(bytes[22], 2) << "stereo";
-  EXPECT_EQ(u32(40), 4410u * 4u);
+  EXPECT_EQ(U32At(bytes, 40), 4410u * 4u);
   EXPECT_EQ(bytes[44] | bytes[45] << 8, 16384) << "0.5 as a 16-bit sample";
+}
+
+// From the moment it is made, before the output opens and after each pull,
+// the capture on the disk is a whole WAV whose sizes tell what it holds.
+TEST(HeadlessAudio, ACaptureIsAWholeWavOnTheDiskAtEveryMoment) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vizu_headless_capture_whole.wav";
+  HeadlessBackend backend(nullptr);
+  PullRecorder recorder;
+  ASSERT_TRUE(backend.audio().CaptureTo(file));
+  struct Step {
+    int64_t advanceMicros;
+    uint32_t frames;
+  };
+  std::vector<uint8_t> bytes = FileBytes(file);
+  ASSERT_EQ(bytes.size(), 44u) << "the header, before any sound";
+  EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
+  EXPECT_EQ(U32At(bytes, 40), 0u);
+  EXPECT_NE(U32At(bytes, 24), 0u) << "a rate a reader takes";
+  ASSERT_TRUE(backend.audio().Open({48000, 512}, recorder.Callback()));
+  for (const Step step : {Step{0, 0}, Step{10'000, 480}, Step{20'000, 1440}}) {
+    backend.clock().Advance(step.advanceMicros);
+    bytes = FileBytes(file);
+    ASSERT_EQ(bytes.size(), 44u + step.frames * 4u);
+    EXPECT_EQ(U32At(bytes, 4), 36u + step.frames * 4u);
+    EXPECT_EQ(U32At(bytes, 24), 48000u);
+    EXPECT_EQ(U32At(bytes, 28), 48000u * 4u);
+    EXPECT_EQ(U32At(bytes, 40), step.frames * 4u);
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(HeadlessAudio, FrameStepsDoNotDriftFromTheClock) {

@@ -1,57 +1,20 @@
 #include "platform/backend/headless/headless_audio.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform {
 
 namespace {
 
-void PutLE(std::ofstream& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(value >> (8 * i)));
-}
-
-// The 44-byte header of a 16-bit stereo WAV file holding `frames` frames.
-void WriteWavHeader(std::ofstream& out, int rate, uint32_t frames) {
-  out.seekp(0);
-  out.write("RIFF", 4);
-  PutLE(out, 36 + frames * 4, 4);
-  out.write("WAVEfmt ", 8);
-  PutLE(out, 16, 4);
-  PutLE(out, 1, 2);
-  PutLE(out, 2, 2);
-  PutLE(out, static_cast<uint32_t>(rate), 4);
-  PutLE(out, static_cast<uint32_t>(rate) * 4, 4);
-  PutLE(out, 4, 2);
-  PutLE(out, 16, 2);
-  out.write("data", 4);
-  PutLE(out, frames * 4, 4);
-}
+// The rate a capture's header tells until the output is opened.
+constexpr int kRateBeforeOpen = 44100;
 
 }  // namespace
 
 HeadlessAudio::~HeadlessAudio() = default;
 
 bool HeadlessAudio::CaptureTo(const std::filesystem::path& file) {
-  capture_.open(file, std::ios::binary | std::ios::trunc);
-  if (!capture_) return false;
-  capturedFrames_ = 0;
-  captureRate_ = open_ ? spec_.sampleRate : 0;
-  WriteWavHeader(capture_, captureRate_, 0);
-  return static_cast<bool>(capture_);
-}
-
-void HeadlessAudio::CaptureBuffer(int frames) {
-  if (!capture_.is_open()) return;
-  if (captureRate_ != spec_.sampleRate) captureRate_ = spec_.sampleRate;
-  capture_.seekp(0, std::ios::end);
-  for (int i = 0; i < 2 * frames; ++i) {
-    const float clamped = std::clamp(buffer_[static_cast<size_t>(i)], -1.0f, 1.0f);
-    PutLE(capture_, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clamped * 32767.0f))), 2);
-  }
-  capturedFrames_ += static_cast<uint32_t>(frames);
-  WriteWavHeader(capture_, captureRate_, capturedFrames_);
-  capture_.flush();
+  return capture_.Open(file, open_ ? spec_.sampleRate : kRateBeforeOpen);
 }
 
 bool HeadlessAudio::Open(const AudioSpec& spec, AudioCallback callback) {
@@ -62,6 +25,7 @@ bool HeadlessAudio::Open(const AudioSpec& spec, AudioCallback callback) {
   openedMicros_ = nowMicros_;
   pulled_ = 0;
   open_ = true;
+  capture_.SetRate(spec.sampleRate);
   return true;
 }
 
@@ -89,7 +53,7 @@ void HeadlessAudio::OnClockAdvanced(int64_t /*fromMicros*/, int64_t toMicros) {
     inCallback_ = true;
     callback_(buffer_.data(), frames);
     inCallback_ = false;
-    CaptureBuffer(frames);
+    capture_.Append(buffer_.data(), frames);
   }
   if (!open_) callback_ = nullptr;
 }

@@ -7,10 +7,10 @@
 // sleep.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/audio/audio_output.h"
+#include "platform/backend/headless/wav_capture.h"
 
 namespace platform {
 
@@ -22,8 +22,9 @@ class HeadlessAudio final : public AudioOutput {
   HeadlessAudio& operator=(const HeadlessAudio&) = delete;
 
   // Every buffer pulled from now on also goes to `file`, a 16-bit stereo WAV
-  // at the opened rate, complete after each buffer. False when the file
-  // cannot be created.
+  // at the opened rate, whole on the disk from the start and after each
+  // buffer, so that it is readable however the run ends. False when the
+  // file cannot be created.
   bool CaptureTo(const std::filesystem::path& file);
 
   bool Open(const AudioSpec& spec, AudioCallback callback) override;
@@ -41,7 +42,6 @@ class HeadlessAudio final : public AudioOutput {
 
  private:
   int64_t FramesDueAt(int64_t micros) const;
-  void CaptureBuffer(int frames);
 
   AudioSpec spec_;
   AudioCallback callback_;
@@ -51,9 +51,7 @@ class HeadlessAudio final : public AudioOutput {
   int64_t openedMicros_ = 0;
   int64_t pulled_ = 0;
   std::vector<float> buffer_;
-  std::ofstream capture_;
-  uint32_t capturedFrames_ = 0;
-  int captureRate_ = 0;
+  WavCapture capture_;
 };
 
 }  // namespace platform

@@ -20,6 +20,16 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 }
 
+// The graphics driver's cache of compiled shaders on disk (of the common
+// open drivers) is written by a thread of the lowest priority. On a busy
+// machine that thread hardly runs, and every end of the program, orderly or
+// not, waits seconds until it has ended. The few shaders of the window's
+// presenter compile in moments, so the program does without the cache,
+// unless the user asked for it by its variable.
+void KeepNoShaderCacheOnDisk() {
+  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);  // a value already set stays
+}
+
 bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
@@ -38,6 +48,7 @@ bool SdlSession::Start(std::string& error) {
     return false;
   }
   SetHints();
+  KeepNoShaderCacheOnDisk();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return false;
