@@ -37,8 +37,8 @@ std::vector<CatalogRow> AllRows() {
 }
 
 TEST(CatalogRows, GroupsHoldEveryRow) {
-  EXPECT_EQ(ShellAndDataCatalogRows().size(), 166u);
-  EXPECT_EQ(InterpreterCatalogRows().size(), 103u);
+  EXPECT_EQ(ShellAndDataCatalogRows().size(), 167u);
+  EXPECT_EQ(InterpreterCatalogRows().size(), 104u);
   EXPECT_EQ(MapsAndMediaCatalogRows().size(), 127u);
 }
 

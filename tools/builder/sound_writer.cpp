@@ -91,11 +91,12 @@ std::vector<uint8_t> WriteWav16(const std::vector<float>& samples, int rate) {
   return out;
 }
 
-std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& samples, int rate, const OggLoop& loop) {
+std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& samples, int rate, const OggLoop& loop,
+                                    const OggLayout& layout) {
   std::vector<uint8_t> out;
   vorbis_info info;
   vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, 1, rate, 0.4f) != 0) {
+  if (vorbis_encode_init_vbr(&info, layout.channels, rate, 0.4f) != 0) {
     vorbis_info_clear(&info);
     return out;
   }
@@ -110,7 +111,7 @@ std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& samples, int rate,
   vorbis_analysis_init(&dsp, &info);
   vorbis_block_init(&dsp, &block);
   ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
+  ogg_stream_init(&stream, static_cast<int>(layout.serial));
   ogg_packet header, headerComment, headerCode;
   vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
   ogg_stream_packetin(&stream, &header);
@@ -126,8 +127,9 @@ std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& samples, int rate,
       vorbis_analysis_wrote(&dsp, 0);
     } else {
       float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-      std::copy(samples.begin() + static_cast<std::ptrdiff_t>(at),
-                samples.begin() + static_cast<std::ptrdiff_t>(at + count), buffer[0]);
+      for (int channel = 0; channel < layout.channels; ++channel)
+        std::copy(samples.begin() + static_cast<std::ptrdiff_t>(at),
+                  samples.begin() + static_cast<std::ptrdiff_t>(at + count), buffer[channel]);
       vorbis_analysis_wrote(&dsp, static_cast<int>(count));
     }
     while (vorbis_analysis_blockout(&dsp, &block) == 1) {

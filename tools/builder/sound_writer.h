@@ -34,5 +34,15 @@ struct OggLoop {
   int64_t length = 0;
 };
 
-// Ogg Vorbis of quality 0.4; empty when the encoder refuses the rate.
-std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& samples, int rate, const OggLoop& loop = {});
+// How an Ogg Vorbis stream is laid out: every one of its channels holds the
+// samples, and its pages carry `serial` (links of a chained file each have
+// their own).
+struct OggLayout {
+  int channels = 1;
+  uint32_t serial = 1;
+};
+
+// Ogg Vorbis of quality 0.4; empty when the encoder refuses the rate or the
+// channels.
+std::vector<uint8_t> WriteOggVorbis(const std::vector<float>& samples, int rate, const OggLoop& loop = {},
+                                    const OggLayout& layout = {});

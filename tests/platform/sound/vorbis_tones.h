@@ -1,6 +1,6 @@
 #pragma once
-// Ogg Vorbis streams of steady sine tones, made by the Vorbis encoder in the
-// test itself: a link of one tone on every channel, and links joined into a
+// Ogg Vorbis streams of steady sine tones, made by the game builder's Vorbis
+// writer: a link of one tone on every channel, and links joined into a
 // chained file, each with a serial of its own.
 #include <cstdint>
 #include <vector>
