@@ -193,8 +193,11 @@ TEST_F(SoundNamedTest, AFileReplacedUnderItsNameIsLoadedAgain) {
     EXPECT_EQ(sound_kit::LengthMs(fresh), 500);
     g_soundManager.Play(kind, again, 0, 0, -1);
     Updates(2);
-    if (kind == SOUND_BGM) EXPECT_EQ(g_soundManager.bgmHandle, fresh);
-    if (kind == SOUND_BGS) EXPECT_EQ(g_soundManager.bgsHandle, fresh);
+    if (kind == SOUND_BGM) {
+      EXPECT_EQ(g_soundManager.bgmHandle, fresh);
+    } else if (kind == SOUND_BGS) {
+      EXPECT_EQ(g_soundManager.bgsHandle, fresh);
+    }
     EXPECT_EQ(Reports(), 0);
     g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "INITIALIZE");
   }

@@ -358,7 +358,9 @@ TEST_F(ArchiveReading, ACompressedFileIsRefusedByItsTableSizeBeforeItIsDecoded) 
     EXPECT_FALSE(stream);
     EXPECT_EQ(files->TooLargeFile().has_value(), c.refusedForSize) << files->LastError();
     EXPECT_NE(files->LastError().find("Data/Music/Huge.ogg"), std::string::npos) << files->LastError();
-    if (c.refusedForSize) EXPECT_TRUE(files->LastError().starts_with(c.words)) << files->LastError();
+    if (c.refusedForSize) {
+      EXPECT_TRUE(files->LastError().starts_with(c.words)) << files->LastError();
+    }
   }
 }
 
