@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/files/unnamed_file.h"
+#include "platform/files/write_at.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
 
@@ -19,19 +20,6 @@ namespace {
 
 // Decoded between two asks of the stop.
 constexpr size_t kStepBytes = size_t{1} << 20;
-
-// Writes `bytes` at `offset`: how many were written before the system
-// refused more (a full disk).
-size_t WriteAt(int file, std::span<const uint8_t> bytes, uint64_t offset) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::pwrite(file, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<size_t>(wrote);
-  }
-  return done;
-}
 
 class SharedReader : public platform::ByteSource {
  public:
@@ -96,7 +84,7 @@ void DecodedEntrySource::Keep(std::span<const uint8_t> pulled) const {
     const uint64_t spooled = spooled_.load(std::memory_order_relaxed);
     if (position_ + pulled.size() <= spooled) return;
     const std::span<const uint8_t> fresh = pulled.subspan(static_cast<size_t>(spooled - position_));
-    const size_t wrote = WriteAt(spool_.get(), fresh, spooled);
+    const size_t wrote = platform::WriteAt(spool_.get(), fresh, spooled);
     spooled_.store(spooled + wrote, std::memory_order_release);
     if (wrote == fresh.size()) return;
     // The disk is full: what is on it is still read from there, and the

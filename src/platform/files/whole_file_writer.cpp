@@ -285,8 +285,8 @@ WholeFileResult FillAndCommit(WholeFileWriter& writer, const WholeFileFiller& fi
 }  // namespace
 
 WholeFileResult WriteWholeFile(const std::filesystem::path& target, const WholeFileFiller& fill, std::string& reason,
-                               ExistingTarget existing) {
-  WholeFileWriter writer;
+                               ExistingTarget existing, const FileSync& sync) {
+  WholeFileWriter writer(sync);
   if (!writer.Open(target, reason)) return WholeFileResult::Failed;
   return FillAndCommit(writer, fill, reason, existing);
 }
@@ -305,9 +305,7 @@ bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view b
     why = ErrnoText();
     return false;
   };
-  WholeFileWriter writer(sync);
-  if (!writer.Open(target, reason)) return false;
-  return FillAndCommit(writer, fill, reason, ExistingTarget::Replace) == WholeFileResult::Written;
+  return WriteWholeFile(target, fill, reason, ExistingTarget::Replace, sync) == WholeFileResult::Written;
 }
 
 void RemoveThisRunsTemporaries(const std::filesystem::path& folder) {

@@ -77,9 +77,9 @@ class WholeFileWriter {
 // Fills the open temporary; false, with a reason, on failure.
 using WholeFileFiller = std::function<bool(int fd, std::string& reason)>;
 
-// Open, fill and commit in one call.
+// Open, fill and commit in one call, flushed through `sync`.
 WholeFileResult WriteWholeFile(const std::filesystem::path& target, const WholeFileFiller& fill, std::string& reason,
-                               ExistingTarget existing = ExistingTarget::Replace);
+                               ExistingTarget existing = ExistingTarget::Replace, const FileSync& sync = SyncFileToDisk);
 // The same for the target `targetName` in the open folder `folderFd` (a
 // folder held by the walk that judged its name).
 WholeFileResult WriteWholeFileIn(int folderFd, std::string_view targetName, const WholeFileFiller& fill,

@@ -95,7 +95,9 @@ HeldControlChanges::Change HeldChangeOf(int type, int channel, fluid_midi_event_
     return {static_cast<uint8_t>(channel), HeldControlChanges::kPitchBend,
             static_cast<uint16_t>(Fluid().fluid_midi_event_get_pitch(event))};
   }
-  return {static_cast<uint8_t>(channel), static_cast<uint8_t>(Fluid().fluid_midi_event_get_control(event)),
+  // A controller number is a data byte (0..127) whatever the file holds, so
+  // it never reaches the key a bend is held under.
+  return {static_cast<uint8_t>(channel), static_cast<uint8_t>(Fluid().fluid_midi_event_get_control(event) & 127),
           static_cast<uint16_t>(Fluid().fluid_midi_event_get_value(event))};
 }
 

@@ -1,13 +1,13 @@
 #include "platform/backend/headless/wav_capture.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "platform/files/write_at.h"
 
 namespace platform {
 namespace {
@@ -20,19 +20,6 @@ constexpr int64_t kMostDataBytes = std::numeric_limits<uint32_t>::max() - 36;
 
 void PutLE(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// Writes all of `bytes` at `offset`, retried when interrupted.
-bool WriteAt(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
-  while (size > 0) {
-    const ssize_t wrote = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes += wrote;
-    size -= static_cast<size_t>(wrote);
-    offset += wrote;
-  }
-  return true;
 }
 
 }  // namespace
@@ -67,7 +54,7 @@ void WavCapture::Append(const float* samples, int frames) {
   }
   // The samples first: until the header counts them, the file is the whole
   // WAV it was, with bytes after its data that readers pass over.
-  if (!WriteAt(file_.get(), bytes.data(), bytes.size(), kHeaderBytes + dataBytes)) {
+  if (WriteAt(file_.get(), bytes, static_cast<uint64_t>(kHeaderBytes + dataBytes)) != bytes.size()) {
     Stop();
     return;
   }
@@ -89,7 +76,7 @@ bool WavCapture::WriteHeader() {
   PutLE(header + 34, 16, 2);  // bits a sample
   std::copy_n("data", 4, header + 36);
   PutLE(header + 40, dataBytes, 4);
-  return WriteAt(file_.get(), header, sizeof header, 0);
+  return WriteAt(file_.get(), header, 0) == sizeof header;
 }
 
 }  // namespace platform
