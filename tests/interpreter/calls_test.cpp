@@ -95,11 +95,14 @@ TEST_F(CallsTest, AReturnIntoThisEventsSelfVariableWithNoEventReportsAndReturnsN
 }
 
 // A name is used as typed unless bit 8 asks for its codes: then its values
-// are put in first and the codes they brought are expanded after them.
+// are put in first and the codes they brought are expanded after them. Of
+// two common events with one name the later is called.
 TEST_F(CallsTest, ACallByNameExpandsItsNameOnlyWhenAsked) {
   SetCommon(1, EventScript().Wait(5).Build()).name = "Shop\\v[3]";
   SetCommon(2, EventScript().Wait(5).Build()).name = "Shop7";
   SetCommon(3, EventScript().Wait(5).Build()).name = "Shop\\s[1]";
+  SetCommon(4, EventScript().Wait(5).Build()).name = "Inn";
+  SetCommon(5, EventScript().Wait(5).Build()).name = "Inn";
   BuildCommonEventNameIndex();
   InstallTextHost(std::make_unique<StoreTextHost>());
   g_variables.SetNumber(NORMAL + 3, 7);
@@ -110,7 +113,7 @@ TEST_F(CallsTest, ACallByNameExpandsItsNameOnlyWhenAsked) {
     int32_t called;
   };
   for (const Case& c : {Case{"Shop\\s[1]", true, 2}, Case{"Shop\\v[3]", true, 2}, Case{"Shop\\s[1]", false, 3},
-                        Case{"Shop\\v[3]", false, 1}}) {
+                        Case{"Shop\\v[3]", false, 1}, Case{"Inn", false, 5}}) {
     std::vector<EventCommand> list = EventScript().CallByName(c.name).Build();
     if (c.expanded) list[0].arguments[1] |= 1 << 8;
     Vizu_Interpreter& run = Run(std::move(list), 1);

@@ -162,6 +162,24 @@ TEST_F(DatabaseTest, AWriteBeyondTheEndGrowsTheVariableDatabase) {
   EXPECT_EQ(reports_.size(), 2u);
 }
 
+// The highest type, data and item numbers name a cell (one past each is
+// refused, among the faults below).
+TEST_F(DatabaseTest, TheHighestTypeDataAndItemNumbersAreTaken) {
+  std::vector<int32_t> itemIds, defaults(100, 0);
+  std::vector<std::string> itemNames;
+  for (int32_t item = 0; item < 100; ++item) {
+    itemIds.push_back(1000 + item);
+    itemNames.push_back("Item" + std::to_string(item));
+  }
+  MakeType(g_variableDb, 99, "Last", itemIds, itemNames, defaults, 1, {"only"});
+  g_variables.SetNumber(NORMAL + 1, 77);
+  RunOne(99, 9'999, 99, {DB_VARIABLE, WRITE}, NORMAL + 1);
+  EXPECT_EQ(g_variableDb.GetInt(99, 9'999, 99), 77);
+  RunOne(99, 9'999, 99, {DB_VARIABLE, READ}, NORMAL + 2);
+  EXPECT_EQ(g_variables.GetNumber(NORMAL + 2), 77);
+  EXPECT_TRUE(reports_.empty());
+}
+
 // The interpreter reports a missed read after the commands it ran, and only
 // a miss of its own: one outside every interpreter (the map's set-up reads
 // the system database so) is reported by the reader alone.
@@ -261,6 +279,10 @@ TEST_F(DatabaseTest, EveryFaultIsReportedWithItsThreeTexts) {
        {{"DB操作：データをコピーできません　タイプ1 データ10000 コピー元3", "LOC", ""}}, {}, CMD_DATABASE_INSERT},
       {"a type beyond 99", 100, 0, 0, {DB_USER, READ}, NORMAL + 1,
        {{"DB操作：タイプ・データ・内容番号が範囲外です！", "タイプ100 データ0 内容0", "LOC"}}},
+      {"a data beyond 9,999", HEROES, 10'000, 0, {DB_USER, READ}, NORMAL + 1,
+       {{"DB操作：タイプ・データ・内容番号が範囲外です！", "タイプ4 データ10000 内容0", "LOC"}}},
+      {"an item beyond 99", HEROES, 0, 100, {DB_USER, READ}, NORMAL + 1,
+       {{"DB操作：タイプ・データ・内容番号が範囲外です！", "タイプ4 データ0 内容100", "LOC"}}},
   };
   g_variables.SetNumber(NORMAL + 9, STRING + 1);
   g_variables.SetNumber(NORMAL + 8, NORMAL + 1);

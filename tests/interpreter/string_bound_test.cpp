@@ -1,6 +1,7 @@
 // What one string may grow to: the string command's joins, replacements and
 // expansions stop at STRING_MAX_BYTES, and each command that would pass it is
-// cut at a whole character and reported once with its place.
+// cut at a whole character and reported once with its place; search texts
+// and file names are no part of the result and are never cut.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,8 +9,11 @@
 #include "builder/event_script_strings.h"
 #include "builder/event_script_variables.h"
 #include "catalogue/catalog_format.h"
+#include "interpreter/string_edit.h"
 #include "interpreter/variable_arithmetic.h"
 #include "interpreter_fixture.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/kit.h"
 #include "prepared_fixture.h"
 #include "recording_string_services.h"
 #include "text/escape_expansion.h"
@@ -20,7 +24,8 @@ namespace {
 constexpr int32_t TARGET = STRING + 0;
 constexpr int32_t SOURCE = STRING + 1;
 constexpr int32_t LITERAL = 0, VARIABLE = 1;
-constexpr int32_t SET = 0x000, APPEND = 0x100, REPLACE = 0x900;
+constexpr int32_t SET = 0x000, APPEND = 0x100, WRITE_FILE = 0x600, REMOVE = 0x800, REPLACE = 0x900, BEFORE = 0xA00,
+                  AFTER = 0xB00;
 
 // Reports the location of the running command, as the game's host does.
 class LocatingTextHost final : public TextHost {
@@ -45,8 +50,11 @@ class StringBoundTest : public InterpreterTest {
     InterpreterTest::SetUp();
     StringServices::ExpandForReal();
     InstallTextHost(std::make_unique<LocatingTextHost>());
+    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+    platform::TheKit().SetGameFolder(folder_.path());
   }
   void TearDown() override {
+    platform::RemoveKit();
     InstallTextHost(nullptr);
     InterpreterTest::TearDown();
   }
@@ -129,6 +137,48 @@ TEST_F(StringBoundTest, OneCommandThatWouldPassTheBoundIsCutOnce) {
     EXPECT_TRUE(stored.ends_with("あ")) << "cut at a whole character";
     ExpectCutsAt(1);
   }
+}
+
+// Only what an append adds follows the target's text: the search text of a
+// remove, replace, before or after, and the file name of a write, are used
+// whole however long the text they work on.
+TEST_F(StringBoundTest, ASearchTextOrFileNameIsNotCutByTheTextItWorksOn) {
+  const std::string kept(STRING_MAX_BYTES - 1, 'x');
+  const std::string full = kept + "y";
+  const struct {
+    const char* name;
+    int32_t operation;
+    std::string literal;
+    std::string replacement;
+    std::string stored;
+  } cases[] = {
+      {"remove", REMOVE, "y", "", kept},
+      {"replace", REPLACE, "y", "z", kept + "z"},
+      {"before", BEFORE, "y", "", kept},
+      {"after", AFTER, "y", "", ""},
+      {"file write", WRITE_FILE, "full.txt", "", full},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports_.clear();
+    g_variables.SetString(TARGET, nullptr, full);
+    EventScript script;
+    SetString(script, TARGET, StringFlags(LITERAL, c.operation), c.literal, 0, c.replacement);
+    RunToEnd(script);
+    EXPECT_TRUE(g_variables.GetString(TARGET) == c.stored) << "stored " << g_variables.GetString(TARGET).size();
+    EXPECT_TRUE(reports_.empty());
+  }
+  EXPECT_TRUE(folder_.Read("full.txt") == full);
+}
+
+// A replacement that multiplies the text adds nothing more once its result
+// has passed the bound: the work is held by the bound, not by the product.
+TEST(StringEditBound, AReplacementThatMultipliesStopsJustPastTheBound) {
+  const std::string text(1'000, 'a'), replacement(1'000, 'b');
+  const size_t bound = 10'000;
+  const std::string result = ReplaceEveryOccurrence(text, "a", replacement, bound);
+  EXPECT_GT(result.size(), bound);
+  EXPECT_LE(result.size(), bound + replacement.size());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/basic_settings.h"
 #include "interpreter/variable_ids.h"
 #include "map/characters.h"
+#include "map/event_cell_index.h"
 #include "variables_fixture.h"
 
 namespace interpreter_testing {
@@ -243,6 +244,60 @@ TEST_F(StoreTest, EventFieldsAreReadAndWritten) {
   EXPECT_EQ(g_variables.GetString(9100099), "<<ERROR>>");
   g_variables.SetNumber(9100090, 3);
   EXPECT_TRUE(reports_.empty());
+}
+
+// A position written during a map update's event pass files the event again
+// in the map's cell index: the cell tests of the pass find it on its new cell
+// and no longer on its old one.
+TEST_F(StoreTest, APositionWrittenDuringAnEventPassMovesTheEventInTheCellIndex) {
+  g_map.mapData.header.width = g_map.mapData.header.height = 20;
+  struct Case {
+    const char* name;
+    int32_t field, value, x, y;
+  };
+  const Case cases[] = {
+      {"whole X", 0, 6, 12, 4},
+      {"whole Y", 1, 6, 4, 12},
+      {"precise X", 2, 13, 13, 4},
+      {"precise Y", 3, 13, 4, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_mapEvents.clear();
+    Vizu_Event& event = AddMapEvent(4);
+    event.x = event.y = 4;
+    event.passThrough = 0;
+    event.SetGraphicName("sign.png");
+    EventCellPass pass(g_map);
+    ASSERT_FALSE(IsCellFreeOfEvents(4, 4));
+    g_variables.SetNumber(9100040 + c.field, c.value);
+    EXPECT_FALSE(IsCellFreeOfEvents(c.x, c.y)) << "found on its new cell";
+    EXPECT_TRUE(IsCellFreeOfEvents(4, 4)) << "gone from its old cell";
+  }
+}
+
+// The page byte and the direction are written after the event took the page
+// whose conditions hold now: that page, made active at the map's next
+// refresh, leaves the written value in place.
+TEST_F(StoreTest, APageByteOrDirectionWrittenSurvivesThePageThatBecameDue) {
+  struct Case {
+    const char* name;
+    int32_t field, value;
+  };
+  for (const Case& c : {Case{"page byte", 5, 9}, Case{"direction", 6, 4}}) {
+    SCOPED_TRACE(c.name);
+    g_mapEvents.clear();
+    Vizu_Event& event = AddMapEvent(4);
+    event.eventData.pages.resize(2);
+    event.eventData.pages[1].direction = 8;
+    event.eventData.pages[1].keptBytes = {3, 0, 0};
+    // The first page was taken before the second one's conditions held.
+    event.pageIndex = event.appliedPage = 0;
+    g_variables.SetNumber(9100040 + c.field, c.value);
+    g_mapEvents[0].Refresh(0);
+    EXPECT_EQ(g_mapEvents[0].pageIndex, 1);
+    EXPECT_EQ(g_variables.GetNumber(9100040 + c.field), c.value);
+  }
 }
 
 TEST_F(StoreTest, DirectionWritesFollowTheDiagonalRule) {

@@ -285,19 +285,60 @@ TEST_F(PictureDrawTest, CullingKeepsPicturesThatReachTheScreen) {
   }
 }
 
+// A map of 20 x 15 tiles of 32 pixels fills the 640 x 480 screen, so the
+// lower bound of the wrap is 0 on both axes: a picture whose reference lies
+// below it moves on by the map's size, one at it stays, except that a free
+// transform's corners wrap vertically at the bound too.
 TEST_F(PictureDrawTest, AScrollLinkedPictureWrapsOnALoopingMap) {
   class LoopingHost final : public PictureHost {
    public:
-    bool MapLoopsX() override { return true; }
+    explicit LoopingHost(bool vertical) : vertical_(vertical) {}
+    bool MapLoopsX() override { return !vertical_; }
+    bool MapLoopsY() override { return vertical_; }
     int32_t MapWidthTiles() override { return 20; }
+    int32_t MapHeightTiles() override { return 15; }
+
+   private:
+    bool vertical_;
   };
-  InstallPictureHost(std::make_unique<LoopingHost>());
   g_tileSize = 32;
-  Vizu_Picture& p = Show(1, -50, 0);
-  p.followsScroll = true;
-  p.Draw(false);
-  EXPECT_EQ(p.drawOffsetX, 640);
-  EXPECT_DOUBLE_EQ(p.drawnBounds[0], 590);
+  struct Case {
+    const char* name;
+    bool vertical, freeTransform;
+    int32_t at, offset;
+  };
+  const Case cases[] = {
+      {"left edge left of the bound", false, false, -50, 640},
+      {"left edge at the bound", false, false, 0, 0},
+      {"top edge above the bound", true, false, -1, 480},
+      {"top edge at the bound", true, false, 0, 0},
+      {"free transform, corners' middle at the left bound", false, true, 0, 0},
+      {"free transform, corners' middle at the top bound", true, true, 0, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallPictureHost(std::make_unique<LoopingHost>(c.vertical));
+    Vizu_Picture* p = nullptr;
+    if (c.freeTransform) {
+      // A 16-pixel square whose corners' middle lies at `at` on the axis.
+      const int32_t a = c.at;
+      const std::array<int32_t, 8> corners =
+          c.vertical ? std::array<int32_t, 8>{0, a - 8, 16, a - 8, 0, a + 8, 16, a + 8}
+                     : std::array<int32_t, 8>{a - 8, 0, a + 8, 0, a - 8, 16, a + 8, 16};
+      ShowFreeTransformPictures(1, 1, "white.png", 1, 1, corners, PictureShowArgs{});
+      p = &g_pictureList.pictures.at(0);
+    } else {
+      p = &Show(1, c.vertical ? 0 : c.at, c.vertical ? c.at : 0);
+    }
+    p->followsScroll = true;
+    p->Draw(false);
+    EXPECT_EQ(c.vertical ? p->drawOffsetY : p->drawOffsetX, c.offset);
+    const double drawnEdge = c.freeTransform ? p->freeCorners.Read().drawnCorners[c.vertical ? 4 : 0]
+                                             : p->drawnBounds[c.vertical ? 2 : 0];
+    EXPECT_DOUBLE_EQ(drawnEdge, c.at - (c.freeTransform ? 8 : 0) + c.offset);
+    g_pictureList.Clear(true);
+    ResetPictureList();
+  }
 }
 
 TEST_F(PictureDrawTest, LayersTakeTheirNumberRanges) {

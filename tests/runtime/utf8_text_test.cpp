@@ -37,6 +37,7 @@ TEST(CutToDisplayWidth, StopsAtTheCharacterThatReachesTheMaximum) {
   EXPECT_EQ(CutToDisplayWidth("abc", 3, true), "abc");
   EXPECT_EQ(CutToDisplayWidth("a\nb", 2, true), "a\nb");
   EXPECT_EQ(CutToDisplayWidth("a\xE3\x81", 9, true), "a\xE3\x81");  // cut off: kept as it is, no overrun
+  EXPECT_EQ(CutToDisplayWidth("\U0001F600b", 2, true), "\U0001F600..");  // lead byte F0: four bytes, kept whole
 }
 
 // The half-width forms at both ends of each range that counts as one
