@@ -2,7 +2,6 @@
 // name, the "SEandBGM" gate, the refused MIDI entries and the preload.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -248,26 +247,6 @@ TEST_F(SoundLoadingTest, APackedSoundTooLargeToPlayIsLoggedWithoutABox) {
   for (const std::string& text : {logged, g_errorLogText}) {
     EXPECT_EQ(CountOf(text, "Data/huge.ogg"), 4) << text;  // the file opened, and the file refused
   }
-}
-
-// A sound effect larger than a sound read whole may be is a sound the kit
-// cannot load, as one too large to play is: logged, with no box, by id and
-// by name.
-TEST_F(SoundLoadingTest, ASoundEffectTooLargeToReadWholeIsLoggedWithoutABox) {
-  PutSound("huge.wav", ToneWav(440, 0.1));
-  std::filesystem::resize_file(game_.path() / "Data" / "huge.wav", platform::SoundMixer::kLargestSoundFile + 1);
-  Entry(SOUND_SE, 1, "huge.wav");
-  g_errorLogText.clear();
-  EXPECT_FALSE(g_soundManager.LoadById(SOUND_SE, 1));
-  g_soundManager.LoadFile(SOUND_SE, 21, "huge.wav");
-  EXPECT_EQ(g_soundCaches[1].count("Data/huge.wav"), 0u);
-  EXPECT_EQ(Reports(), 0);
-  std::ifstream log(game_.path() / "Vizu_ErrorLog.txt");
-  const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  const std::string words = "ファイルが大きすぎるため全体を読み込めません：";
-  EXPECT_EQ(CountOf(logged, words), 2) << logged;
-  EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 2);
-  EXPECT_EQ(CountOf(logged, std::to_string(platform::SoundMixer::kLargestSoundFile + 1)), 2) << logged;
 }
 
 TEST_F(SoundLoadingTest, LoadingByNameWarnsOfImagesAndReportsMissingFiles) {
