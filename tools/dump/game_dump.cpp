@@ -78,6 +78,21 @@ class LinkedDatabases {
   DatabaseLinks links_;
 };
 
+// The file name that map `map`'s row of the system database gives, read
+// without the database's reports: "" when there is no such row or its item
+// is no text.
+std::string MapFileName(const Vizu_Database& system, int32_t map) {
+  if (system.types.size() <= static_cast<size_t>(MAP_DB_TYPE)) return {};
+  const DbTypeData& maps = system.types[static_cast<size_t>(MAP_DB_TYPE)];
+  const auto item = static_cast<size_t>(MAP_ITEM_FILE);
+  if (map < 0 || static_cast<size_t>(map) >= maps.entries.size() || item >= maps.itemIds.size() ||
+      !IsTextItemId(maps.itemIds[item]))
+    return {};
+  const DbDataEntry& row = maps.entries[static_cast<size_t>(map)];
+  const auto cell = static_cast<size_t>(maps.itemIds[item] - DB_TEXT_ID_BASE);
+  return cell < row.stringValues.size() ? std::string(row.stringValues[cell]) : std::string();
+}
+
 // The map files the system database names that the game cannot read
 // (missing, or there but unreadable), each under its heading with the
 // reason and the maps that name it: the game stops when it goes to one.
@@ -86,7 +101,7 @@ void AddUnreadNamedMaps(const Vizu_Database& system, const std::string& dataFold
   std::map<std::string, std::vector<int32_t>> unread;  // by the path as the game gives it
   const int32_t count = system.GetDataCount(MAP_DB_TYPE);
   for (int32_t map = 0; map < count; ++map) {
-    const std::string name = system.GetString(MAP_DB_TYPE, map, MAP_ITEM_FILE);
+    const std::string name = MapFileName(system, map);
     if (name.empty()) continue;
     const std::string path = dataFolder + name;
     if (unread.count(path) != 0 || !kit.files().FileExists(path)) unread[path].push_back(map);
