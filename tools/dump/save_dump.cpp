@@ -71,7 +71,7 @@ std::string DamageText(const SaveReadResult& read, size_t fileSize) {
     case SaveReadOutcome::BadMarker:
       return "the closing marker after the sections is not 0x19";
     case SaveReadOutcome::CheckMismatch:
-      return "the check byte does not match the body: the file was changed after it was written";
+      return "the check byte does not match the body: it was changed or damaged after it was written";
     case SaveReadOutcome::NewerVersion:
       return "its version " + std::to_string(read.version) + " is newer than this program reads (up to " +
              std::to_string(SAVE_VERSION) + ")";
