@@ -28,7 +28,7 @@ const std::array<const char*, SAVE_SECTION_COUNT> SAVE_SECTION_NAMES = {
     "map", "system", "variables", "player", "pictures", "variable database", "replay"};
 
 bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<int32_t, SAVE_SECTION_COUNT>* ends,
-                      std::array<bool, SAVE_SECTION_COUNT>* stepped) {
+                      std::array<bool, SAVE_SECTION_COUNT>* stepped, bool* ranPastEnd) {
   SaveCursor& cursor = g_saveCursor;
   const SaveSectionCalls& calls = TheSaveSectionCalls();
   const bool keep = targets.stepOverKeepable && !apply;
@@ -66,6 +66,7 @@ bool ReadSaveSections(const SaveSectionTargets& targets, bool apply, std::array<
       }};
   for (size_t section = 0; section < SAVE_SECTION_COUNT; ++section) {
     if (!readers[section]() || cursor.overflow) {
+      if (ranPastEnd) *ranPastEnd = cursor.overflow;
       cursor.overflow = true;
       return false;
     }
@@ -102,7 +103,10 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   uint8_t marker = 0;
   cursor.ReadByte(marker);
   if (marker != SAVE_MARKER) return SaveReadOutcome::BadMarker;
-  if (!ReadTitleAndVersion(result)) return SaveReadOutcome::Damaged;
+  if (!ReadTitleAndVersion(result)) {
+    result.ranPastEnd = cursor.overflow;
+    return SaveReadOutcome::Damaged;
+  }
   result.sectionsStart = cursor.position;
   if (!scratch) return SaveReadOutcome::Ok;
   if (result.title != gameTitle) return SaveReadOutcome::AnotherGame;
@@ -111,9 +115,13 @@ SaveReadOutcome ReadBody(const std::string& gameTitle, Vizu_SaveSnapshot* scratc
   scratch->ResetPartsForRead();
   SaveSectionTargets targets = scratch->TargetsForRead();
   targets.stepOverKeepable = depth == SaveReadDepth::KeepSectionsAsBytes;
-  if (!ReadSaveSections(targets, false, &result.sectionEnds, &result.steppedOver)) return SaveReadOutcome::Damaged;
+  if (!ReadSaveSections(targets, false, &result.sectionEnds, &result.steppedOver, &result.ranPastEnd))
+    return SaveReadOutcome::Damaged;
   if (cursor.overflow || cursor.Size() - cursor.position > SAVE_TAIL_ALLOWANCE) return SaveReadOutcome::Damaged;
-  if (!cursor.ReadByte(marker)) return SaveReadOutcome::Damaged;
+  if (!cursor.ReadByte(marker)) {
+    result.ranPastEnd = true;
+    return SaveReadOutcome::Damaged;
+  }
   if (marker != SAVE_MARKER) return SaveReadOutcome::BadMarker;
   result.end = cursor.position;
 

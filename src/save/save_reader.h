@@ -56,6 +56,10 @@ struct SaveReadResult {
   // The sections a read that keeps sections as bytes stepped over: with Ok
   // the snapshot holds them as bytes of the file.
   std::array<bool, SAVE_SECTION_COUNT> steppedOver{};
+  // With Damaged: a read ran past the end of the file (it is cut short, or
+  // a count in it claims more than it holds), rather than a value read
+  // being out of range.
+  bool ranPastEnd = false;
 };
 
 // Where the sections of a body go: a snapshot's parts or the live objects.
@@ -80,10 +84,11 @@ struct SaveSectionTargets {
 // its own read. False at the
 // first section that fails (the cursor's overflow flag is set then).
 // `ends`, when given, receives the position after each section read;
-// `stepped`, which sections were stepped over.
+// `stepped`, which sections were stepped over; `ranPastEnd`, whether the
+// section that failed ran past the end of the file.
 bool ReadSaveSections(const SaveSectionTargets& targets, bool apply,
                       std::array<int32_t, SAVE_SECTION_COUNT>* ends = nullptr,
-                      std::array<bool, SAVE_SECTION_COUNT>* stepped = nullptr);
+                      std::array<bool, SAVE_SECTION_COUNT>* stepped = nullptr, bool* ranPastEnd = nullptr);
 
 // How much of a save a read builds at once.
 enum class SaveReadDepth {

@@ -155,10 +155,8 @@ std::string WhyNotOpened(const std::string& path) {
   return FileRefusalText();
 }
 
-bool TooLargeToPlay(const std::string& path) {
-  if (!HasFiles() || path.empty()) return false;
-  const auto& refusal = platform::TheKit().files().TooLargeFile();
-  return refusal && refusal->streamed;
+bool RefusedForItsSize(const std::string& path) {
+  return HasFiles() && !path.empty() && platform::TheKit().files().TooLargeFile().has_value();
 }
 
 void MidiAddPiece(const std::vector<uint8_t>& image, int32_t listNumber) {

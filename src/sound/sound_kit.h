@@ -63,9 +63,11 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path);
 // layer's words that name the file, when the file is there all the same
 // (too large for its kind, unreadable); empty when it is missing.
 std::string WhyNotOpened(const std::string& path);
-// After OpenFile gave nothing for `path`: the file is there, to be read as
-// it plays, but too large to play (WhyNotOpened says so).
-bool TooLargeToPlay(const std::string& path);
+// After OpenFile or ReadWhole gave nothing for `path`: the file is there but
+// was refused for its size, as too large to read whole (a sound effect) or
+// to play as it is read (music), or for want of memory to hold it
+// (WhyNotOpened says which).
+bool RefusedForItsSize(const std::string& path);
 // Which file on disk `path` names now, for telling a file replaced under
 // its name; nullopt for a file in an archive, a missing one, or without a
 // kit.

@@ -101,10 +101,11 @@ void LogNotPlayable(const std::string& path, const std::string& reason) {
 
 void LogKitRefusal(const std::string& path) { LogNotPlayable(path, sound_kit::LastLoadError()); }
 
-// A sound file refused as too large to play is a sound the kit cannot play:
-// logged, with no box. False for any other refusal.
-bool LogTooLargeToPlay(const std::string& path) {
-  if (!sound_kit::TooLargeToPlay(path)) return false;
+// A sound file refused for its size (too large to read whole or to play as
+// it is read, whatever its kind) is a sound the kit cannot load: logged,
+// with no box. False for any other refusal.
+bool LogRefusedForItsSize(const std::string& path) {
+  if (!sound_kit::RefusedForItsSize(path)) return false;
   LogNotPlayable(path, sound_kit::WhyNotOpened(path));
   return true;
 }
@@ -131,7 +132,7 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
              FormatCatalogText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",
                                {type, id}),
              true);
-    } else if (!LogTooLargeToPlay(path) && !ReportRefusal(sound_kit::WhyNotOpened(path), true)) {
+    } else if (!LogRefusedForItsSize(path) && !ReportRefusal(sound_kit::WhyNotOpened(path), true)) {
       Report(LOAD_ERROR, FormatCatalogText("ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません", {type, id, path}), true);
     }
     return false;
@@ -211,7 +212,7 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
     file = sound_kit::OpenFile(name, kind);
   }
   if (!piece && !file) {
-    if (!fileName.empty() && !LogTooLargeToPlay(name) && !ReportRefusal(sound_kit::WhyNotOpened(name), false))
+    if (!fileName.empty() && !LogRefusedForItsSize(name) && !ReportRefusal(sound_kit::WhyNotOpened(name), false))
       Report(LOAD_ERROR, FormatCatalogText("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n", {name}), false);
     return;
   }

@@ -74,8 +74,9 @@ TEST_F(PictureFilterTest, EachFilterIsTheKitFilterWithItsParameters) {
   }
 }
 
-// The blur at each level as the kit is asked it, the levels too weak for
-// the kit's blur to change a pixel included (below level 3).
+// The blur at each level as the kit is asked it, the weakest included: at
+// level 1 (strength 20, a spread of 0.2 pixel) the kit's blur changes no
+// pixel; from level 2 (strength 60) on it changes the pixels at an edge.
 TEST(PictureBlurLevels, GiveTheKitsPixelWidthAndStrength) {
   const struct {
     int32_t level;

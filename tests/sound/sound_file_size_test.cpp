@@ -1,13 +1,15 @@
 // Huge and padded sound files (sparse: their length takes no disk). Music
 // plays from its file whatever its length and keeps none of it in memory; a
 // sound effect keeps its decoded samples alone, or plays from its file when
-// too long to decode whole; a file too large for its kind is refused in the
-// sound error box with the reason, naming the file, in the player's language
-// (Japanese here).
+// too long to decode whole; a file too large for its kind is refused with
+// no box, as a sound the kit cannot load, and its reason, naming the file,
+// is logged in the player's language (Japanese here).
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ struct SizeCase {
   uint64_t length;                              // the file's whole length
   int64_t lengthMs;                             // a sound that loads: its length
   int64_t mostHeld;                             // ... and the most it keeps in memory
-  std::vector<std::string> refusal;             // a refused sound: what its box says
+  std::vector<std::string> refusal;             // a refused sound: what its logged reason says
 };
 
 const uint64_t kBound = platform::SoundMixer::kLargestSoundFile;
@@ -101,8 +103,9 @@ TEST_P(SoundFileSizeTest, PlaysKeepingWhatItsKindNeedsOrIsRefusedByName) {
   const int32_t handle = LoadTheFile(c);
   if (!c.refusal.empty()) {
     EXPECT_EQ(handle, 0);
-    ASSERT_EQ(Reports(), 1);
-    const std::string text = BoxText();
+    EXPECT_EQ(Reports(), 0) << BoxText();
+    std::ifstream log(game_.path() / "Vizu_ErrorLog.txt");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("音声ファイル読み込みエラー"), std::string::npos) << text;
     for (const std::string& part : c.refusal) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     return;

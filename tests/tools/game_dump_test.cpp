@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/database_writer.h"
 #include "builder/game_packer.h"
 #include "builder/game_writer.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
+#include "data/file_cursor.h"
+#include "not_regular_file.h"
 #include "temp_folder.h"
 
 namespace {
@@ -176,19 +179,71 @@ TEST_F(GameFolderDumpTrouble, AMapThatCannotBeReadShowsItsErrorAndTheDumpGoesOn)
   EXPECT_NE(dump.text.find("map \"洞窟\"", dungeon), std::string::npos) << "the maps after it are dumped";
 }
 
-TEST_F(GameFolderDumpTrouble, AMissingFileIsSaidToBeMissingNotDamaged) {
+// A basic file that is not there, or that is there but cannot be read: said
+// as such under its heading ("<file>" stands for its game path), not as
+// damaged, and the dump goes on.
+struct UnreadCase {
+  const char* name;
+  void (*spoil)(const fs::path& file);
+  const char* says;
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* out) { *out << c.name; }
+
+const UnreadCase kUnreadCases[] = {
+    {"Missing", [](const fs::path& file) { fs::remove(file); }, "missing: file not found: <file>\n"},
+    {"TooLargeToRead",
+     [](const fs::path& file) { fs::resize_file(file, kLargestDataFile + 1); },
+     "read error: file too large to read whole: <file>"},
+    {"NamedPipe",
+     [](const fs::path& file) {
+       fs::remove(file);
+       ASSERT_TRUE(testing_support::MakeNotRegularFile(file, testing_support::NotRegular::NamedPipe));
+     },
+     "read error: "},
+};
+
+class GameFolderDumpUnread : public GameFolderDumpTrouble, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(GameFolderDumpUnread, AFileNotReadIsSaidToBeMissingOrUnreadableNotDamaged) {
   for (const char* file : {"BasicData/Vizu.dat", "BasicData/CommonEvent.dat", "BasicData/TileSetData.dat"}) {
     SCOPED_TRACE(file);
     const fs::path game = WriteUtf8Game(std::string("game-") + fs::path(file).stem().string());
-    fs::remove(game / "Data" / file);
+    GetParam().spoil(game / "Data" / file);
     const DumpResult dump = DumpGameFolder(game, "Data", TestKeys());
     EXPECT_FALSE(dump.ok);
-    EXPECT_NE(dump.text.find("== Data/" + std::string(file) + " ==\nmissing: file not found: Data/" + file + "\n"),
-              std::string::npos)
-        << dump.text;
+    const std::string gamePath = "Data/" + std::string(file);
+    std::string says = GetParam().says;
+    if (const size_t at = says.find("<file>"); at != std::string::npos) says.replace(at, 6, gamePath);
+    EXPECT_NE(dump.text.find("== " + gamePath + " ==\n" + says), std::string::npos) << dump.text;
     EXPECT_EQ(dump.text.find("damaged"), std::string::npos) << dump.text;
     EXPECT_EQ(Headings(dump.text), kHeadings) << "the dump goes on";
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GameFolderDumpUnread, ::testing::ValuesIn(kUnreadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A map file that the system database names but the game lacks is told as
+// missing, with the maps that name it, once; a map that names a file there,
+// or none, adds nothing.
+TEST_F(GameFolderDumpTrouble, AMapFileTheSystemDatabaseNamesButTheGameLacksIsMissing) {
+  GameDescription description = DescribeGame({"Utf8", {}, 1, "冒険", "洞窟"});
+  AddDatabaseType(description.systemDb, "Maps", {{"File", DB_KIND_TEXT, 0}}, 4);
+  ASSERT_TRUE(description.systemDb.SetString(0, 0, 0, "MapData/castle.mps"));
+  ASSERT_TRUE(description.systemDb.SetString(0, 1, 0, "MapData\\Lost.mps"));
+  ASSERT_TRUE(description.systemDb.SetString(0, 3, 0, "MapData\\Lost.mps"));
+  const fs::path game = temp.path() / "game";
+  ASSERT_TRUE(WriteGame(description, game));
+  const DumpResult dump = DumpGameFolder(game, "Data", TestKeys());
+  EXPECT_FALSE(dump.ok);
+  const std::string said =
+      "== Data/MapData\\Lost.mps ==\nmissing: file not found: Data/MapData\\Lost.mps (the map file of map 1, 3 of the "
+      "system database)\n";
+  EXPECT_NE(dump.text.find(said), std::string::npos) << dump.text;
+  std::vector<std::string> headings = kHeadings;
+  headings.push_back("== Data/MapData\\Lost.mps ==");
+  EXPECT_EQ(Headings(dump.text), headings);
 }
 
 TEST_F(GameFolderDumpTrouble, ArchivesOfOtherKeysCannotBeRead) {

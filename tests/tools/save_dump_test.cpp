@@ -2,6 +2,7 @@
 // section when the game's data lie beside it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,59 @@ TEST_F(SaveDump, ShowsTheFrameAloneWithoutGameDataAndRefusesDamage) {
   EXPECT_FALSE(dump.ok);
   EXPECT_NE(dump.text.find("damaged: "), std::string::npos) << dump.text;
 }
+
+// A save inside a game that cannot be read whole: the dump says what is
+// wrong with it and where.
+struct DamageCase {
+  const char* name;
+  void (*change)(SaveFileShape& shape, std::vector<uint8_t>& bytes);
+  std::vector<std::string> said;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveDumpDamage : public SaveDump, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SaveDumpDamage, SaysWhatIsWrongAndWhere) {
+  PutGame();
+  SaveFileShape shape;
+  shape.title = "Meadow";
+  std::vector<uint8_t> unused;
+  GetParam().change(shape, unused);
+  std::vector<uint8_t> bytes = Save(shape);
+  GetParam().change(shape, bytes);
+  const DumpResult dump = DumpDataFile(Put("Save/SaveData01.sav", bytes));
+  EXPECT_FALSE(dump.ok);
+  for (const std::string& said : GetParam().said) EXPECT_NE(dump.text.find(said), std::string::npos) << dump.text;
+  EXPECT_EQ(dump.text.find("damaged: damaged"), std::string::npos) << dump.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveDumpDamage,
+    ::testing::Values(
+        DamageCase{"CutWithinASection",
+                   [](SaveFileShape&, std::vector<uint8_t>& bytes) {
+                     if (!bytes.empty()) bytes.resize(bytes.size() - 12);
+                   },
+                   {"damaged: cut short: the file ends within the variable database section, from byte ",
+                    "(the file has "}},
+        DamageCase{"CutBeforeTheClosingMarker",
+                   [](SaveFileShape&, std::vector<uint8_t>& bytes) {
+                     if (!bytes.empty()) bytes.pop_back();
+                   },
+                   {"damaged: cut short: the file ends before its closing marker, at byte "}},
+        DamageCase{"CutWithinTheTitle",
+                   [](SaveFileShape&, std::vector<uint8_t>& bytes) {
+                     if (!bytes.empty()) bytes.resize(24);
+                   },
+                   {"damaged: cut short: the file ends within its title or version (the file has 24 bytes)"}},
+        DamageCase{"TooMuchAfterTheSections",
+                   [](SaveFileShape& shape, std::vector<uint8_t>&) { shape.tail.assign(200, 7); },
+                   {"damaged: 201 bytes (the closing marker and what follows it) come after the sections, from "
+                    "byte ",
+                    "more than the 200 a save may hold there"}},
+        DamageCase{"ANewerVersion", [](SaveFileShape& shape, std::vector<uint8_t>&) { shape.version = 143; },
+                   {"damaged: its version 143 is newer than this program reads (up to 142)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

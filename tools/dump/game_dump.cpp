@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <tuple>
 
 #include "dump/dump_kit.h"
@@ -14,6 +15,7 @@
 #include "data/database.h"
 #include "dump/data_dump.h"
 #include "data/tile_set.h"
+#include "map/vizu_map.h"
 
 namespace {
 
@@ -57,6 +59,8 @@ class LinkedDatabases {
   LinkedDatabases(const LinkedDatabases&) = delete;
   LinkedDatabases& operator=(const LinkedDatabases&) = delete;
 
+  const Vizu_Database& System() const { return databases_[static_cast<size_t>(DbLink::System)]; }
+
   DumpResult Dump(const std::string& gamePath) {
     std::string lower = std::filesystem::path(gamePath).stem().string();
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -73,6 +77,45 @@ class LinkedDatabases {
   std::array<Vizu_Database, 3> databases_;
   DatabaseLinks links_;
 };
+
+// The file name that map `map`'s row of the system database gives, read
+// without the database's reports: "" when there is no such row or its item
+// is no text.
+std::string MapFileName(const Vizu_Database& system, int32_t map) {
+  if (system.types.size() <= static_cast<size_t>(MAP_DB_TYPE)) return {};
+  const DbTypeData& maps = system.types[static_cast<size_t>(MAP_DB_TYPE)];
+  const auto item = static_cast<size_t>(MAP_ITEM_FILE);
+  if (map < 0 || static_cast<size_t>(map) >= maps.entries.size() || item >= maps.itemIds.size() ||
+      !IsTextItemId(maps.itemIds[item]))
+    return {};
+  const DbDataEntry& row = maps.entries[static_cast<size_t>(map)];
+  const auto cell = static_cast<size_t>(maps.itemIds[item] - DB_TEXT_ID_BASE);
+  return cell < row.stringValues.size() ? std::string(row.stringValues[cell]) : std::string();
+}
+
+// The map files the system database names that the game cannot read
+// (missing, or there but unreadable), each under its heading with the
+// reason and the maps that name it: the game stops when it goes to one.
+void AddUnreadNamedMaps(const Vizu_Database& system, const std::string& dataFolder, DumpKit& kit,
+                        DumpResult& whole) {
+  std::map<std::string, std::vector<int32_t>> unread;  // by the path as the game gives it
+  const int32_t count = system.GetDataCount(MAP_DB_TYPE);
+  for (int32_t map = 0; map < count; ++map) {
+    const std::string name = MapFileName(system, map);
+    if (name.empty()) continue;
+    const std::string path = dataFolder + name;
+    if (unread.count(path) != 0 || !kit.files().FileExists(path)) unread[path].push_back(map);
+  }
+  for (const auto& [path, maps] : unread) {
+    std::string line = kit.UnreadFileLine(path);
+    if (line.empty()) continue;  // there after all (an archive lists it)
+    std::string named;
+    for (int32_t map : maps) named += (named.empty() ? "" : ", ") + std::to_string(map);
+    line.pop_back();
+    whole.text += "== " + path + " ==\n" + line + " (the map file of map " + named + " of the system database)\n\n";
+    whole.ok = false;
+  }
+}
 
 }  // namespace
 
@@ -103,5 +146,6 @@ DumpResult DumpGameFolder(const std::filesystem::path& gameFolder, const std::st
     const DumpResult model = DumpMapModel(map, tileSets);
     if (model.ok) whole.text += "-- map model of " + map + " --\n" + model.text + "\n";
   }
+  AddUnreadNamedMaps(databases.System(), folders.dataFolder, kit, whole);
   return whole;
 }

@@ -53,7 +53,8 @@ int Print(const DumpResult& result) {
     size_t end = result.text.find('\n', start);
     if (end == std::string::npos) end = result.text.size();
     const std::string_view line(result.text.data() + start, end - start);
-    if (line.starts_with("damaged:") || line.starts_with("unknown kind of file:")) {
+    if (line.starts_with("damaged:") || line.starts_with("missing:") || line.starts_with("read error:") ||
+        line.starts_with("unknown kind of file:")) {
       std::cerr << "vizu-dump: " << line << '\n';
     } else {
       std::cout << line << '\n';

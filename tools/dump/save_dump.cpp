@@ -62,6 +62,40 @@ class SaveDumpSurroundings {
   std::string dataFolderBefore_;
 };
 
+// What is wrong with a save that was not read whole, and where: the
+// section that failed (by its name and the byte it starts at), or what
+// follows the sections.
+std::string DamageText(const SaveReadResult& read, size_t fileSize) {
+  const std::string sizeText = " (the file has " + std::to_string(fileSize) + " bytes)";
+  switch (read.outcome) {
+    case SaveReadOutcome::BadMarker:
+      return "the closing marker after the sections is not 0x19";
+    case SaveReadOutcome::CheckMismatch:
+      return "the check byte does not match the body: it was changed or damaged after it was written";
+    case SaveReadOutcome::NewerVersion:
+      return "its version " + std::to_string(read.version) + " is newer than this program reads (up to " +
+             std::to_string(SAVE_VERSION) + ")";
+    case SaveReadOutcome::Damaged:
+      break;
+    default:
+      return SaveReadOutcomeName(read.outcome);
+  }
+  int32_t start = read.sectionsStart;
+  for (size_t section = 0; section < SAVE_SECTION_COUNT; ++section) {
+    if (read.sectionEnds[section] == 0) {
+      const std::string where = "the " + std::string(SAVE_SECTION_NAMES[section]) + " section, from byte " +
+                                std::to_string(start);
+      return read.ranPastEnd ? "cut short: the file ends within " + where + sizeText
+                             : where + ", holds a value out of range";
+    }
+    start = read.sectionEnds[section];
+  }
+  const size_t after = fileSize - static_cast<size_t>(start);
+  if (after == 0) return "cut short: the file ends before its closing marker, at byte " + std::to_string(start);
+  return std::to_string(after) + " bytes (the closing marker and what follows it) come after the sections, from byte " +
+         std::to_string(start) + ": more than the " + std::to_string(SAVE_TAIL_ALLOWANCE) + " a save may hold there";
+}
+
 }  // namespace
 
 DumpResult DumpSaveFile(const std::string& path) {
@@ -77,8 +111,14 @@ DumpResult DumpSaveFile(const std::string& path) {
 
   std::vector<uint8_t> head = file;
   const SaveReadResult frame = ReadSaveHead(head);
-  if (frame.outcome != SaveReadOutcome::Ok)
-    return {false, out.str() + "damaged: " + SaveReadOutcomeName(frame.outcome) + " at the head\n"};
+  if (frame.outcome == SaveReadOutcome::BadMarker)
+    return {false, out.str() + "damaged: the opening marker after the header is not 0x19\n"};
+  if (frame.outcome != SaveReadOutcome::Ok) {
+    return {false, out.str() + "damaged: " +
+                       (frame.ranPastEnd ? "cut short: the file ends within its title or version" + std::string()
+                                         : "the title's length is out of range") +
+                       " (the file has " + std::to_string(file.size()) + " bytes)\n"};
+  }
   out << "title: \"" << frame.title << "\"\n";
   out << "version: " << frame.version << "\n";
 
@@ -94,8 +134,7 @@ DumpResult DumpSaveFile(const std::string& path) {
   } catch (const DumpStopped& stopped) {
     return {false, out.str() + "damaged: " + stopped.what() + "\n"};
   }
-  if (read.outcome != SaveReadOutcome::Ok)
-    return {false, out.str() + "damaged: " + SaveReadOutcomeName(read.outcome) + "\n"};
+  if (read.outcome != SaveReadOutcome::Ok) return {false, out.str() + "damaged: " + DamageText(read, file.size()) + "\n"};
   int32_t start = read.sectionsStart;
   for (size_t section = 0; section < SAVE_SECTION_COUNT; ++section) {
     out << "section " << SAVE_SECTION_NAMES[section] << ": " << read.sectionEnds[section] - start << " bytes\n";

@@ -1,10 +1,10 @@
 #pragma once
-// Control changes and pitch bends past a render chunk's share, held instead
-// of sent: a value controller's last value, and a channel's last bend, is
-// what is heard, so a storm of them costs the synthesizer one change each.
-// Held changes are sent, in the order they were first held, before the next
-// event that is neither (so notes hear the values the file gave them) and
-// before the next chunk renders.
+// Control changes and pitch bends, held instead of sent as they come: a
+// value controller's last value, and a channel's last bend, is what is
+// heard, so the changes of a tick, however many, cost the synthesizer one
+// change each. Held changes are sent, in the order they were first held,
+// before the next event that is neither (so notes hear the values the file
+// gave them) and before the next chunk renders.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -24,13 +24,6 @@ constexpr int kPolyphony = 128;
 // call; past this many in one chunk a note-on is dropped. Music never comes
 // near it: it is every voice started anew within 3 ms.
 constexpr int kNoteOnsPerChunk = kPolyphony;
-// Control changes and pitch bends handed to the synthesizer straight in one
-// chunk. Each one updates every voice of its channel, so four million at one
-// tick would cost seconds; past this many the rest are held, merged by
-// controller and by channel's bend, and sent before the next other event or
-// chunk (HeldControlChanges). A whole General MIDI set-up of every channel
-// stays well below it.
-constexpr int kControlChangesPerChunk = 512;
 constexpr float kDecibelsPerVolumeStep = 0.25f;
 
 // Lengths, positions and ticks are counted in 64 bits; the kit's callers and
@@ -65,7 +58,6 @@ struct MidiSynthEngine {
   fluid_player_t* player = nullptr;
   int keyShift = 0;
   int noteOnsThisChunk = 0;  // counted by the player's events, reset before each chunk
-  int controlChangesThisChunk = 0;
   HeldControlChanges heldControls;
 
   void SendControl(HeldControlChanges::Change change) const {
@@ -104,19 +96,27 @@ HeldControlChanges::Change HeldChangeOf(int type, int channel, fluid_midi_event_
 // Every event of the playing piece passes here: notes of the melodic
 // channels are moved by the key shift (a note moved out of range is dropped),
 // note-ons past the chunk's share are dropped, control changes and pitch
-// bends past theirs are held, everything else goes to the synthesizer as it
-// is, after what is held.
+// bends are held (HeldControlChanges), everything else goes to the
+// synthesizer as it is, after what is held.
+//
+// Each control change or bend moves every voice of its channel, and the
+// synthesizer takes the voices' changes of one block in a queue of a few
+// thousand: a few hundred bends at one tick over a full set of voices
+// would overflow it, and the changes past it would be lost (the notes would
+// keep a bend from the middle of the storm). Held, merged by controller and
+// by channel's bend, the changes of a tick reach the synthesizer once each,
+// in their order, before the next other event or, at the latest, before the
+// next chunk renders (a change alone at its tick sounds up to a chunk late,
+// 3 ms at 44.1 kHz); a storm of millions costs a merge each.
 int HandlePlayerEvent(void* data, fluid_midi_event_t* event) {
   auto* engine = static_cast<MidiSynthEngine*>(data);
   const int type = Fluid().fluid_midi_event_get_type(event);
   const int channel = Fluid().fluid_midi_event_get_channel(event);
-  const bool control = type == 0xB0 || type == 0xE0;
-  if (control && (engine->controlChangesThisChunk >= kControlChangesPerChunk || !engine->heldControls.empty())) {
+  if (type == 0xB0 || type == 0xE0) {
     engine->heldControls.Hold(HeldChangeOf(type, channel, event),
                               [engine](HeldControlChanges::Change released) { engine->SendControl(released); });
     return FLUID_OK;
   }
-  if (control) ++engine->controlChangesThisChunk;
   if (!engine->heldControls.empty()) engine->ReleaseHeldControls();
   if (type == 0x90 && Fluid().fluid_midi_event_get_velocity(event) > 0 &&
       ++engine->noteOnsThisChunk > kNoteOnsPerChunk)
@@ -372,7 +372,6 @@ void MidiSynth::MixInto(float* out, int frames) {
     const int count = std::min(kChunkFrames, frames - done);
     float* buffer = scratch_.data();
     engine_->noteOnsThisChunk = 0;
-    engine_->controlChangesThisChunk = 0;
     engine_->ReleaseHeldControls();
     Fluid().fluid_synth_write_float(engine_->synth, count, buffer, 0, 2, buffer, 1, 2);
     for (int i = 0; i < count; ++i) {

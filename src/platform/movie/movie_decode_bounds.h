@@ -21,7 +21,9 @@ struct MovieFrameSizes {
 
 // The most a movie's decode may hold: what the largest still image holds
 // (kMaxImagePixels in ARGB). A 4K movie takes about 136 MiB in 4:2:0 and
-// 209 MiB in 4:4:4, one of 1920 x 1080 about 35 MiB in 4:2:0.
+// 209 MiB in 4:4:4, one of 1920 x 1080 about 35 MiB in 4:2:0; a 5K one
+// (5120 x 2880) 241 MiB in 4:2:0 but 284 in 4:2:2 and 370 in 4:4:4, which
+// are refused.
 inline constexpr int64_t kMostMovieDecodeBytes = int64_t{256} << 20;
 
 // The bytes the decode of a movie of `sizes` holds, as estimated above.

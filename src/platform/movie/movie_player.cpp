@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/movie/movie_sound_track.h"
 #include "platform/movie/theora_stream.h"
@@ -68,7 +69,10 @@ int MoviePlayer::Open(std::shared_ptr<MovieSource> source) {
   if (!movie->stream) return -1;
   FrameBuffer first;
   if (!movie->stream->DecodeFrame(0, first)) {
-    lastError_ = "damaged movie: the first frame cannot be decoded";
+    lastError_ = movie->stream->OutOfMemory()
+                     ? "not enough memory to decode the movie (" + std::to_string(movie->stream->Width()) + " x " +
+                           std::to_string(movie->stream->Height()) + "): its first frame cannot be decoded"
+                     : "damaged movie: the first frame cannot be decoded";
     return -1;
   }
   const int handle = renderer_.AddImagePixels(first.View(), false);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "platform/image/image_decoder.h"
@@ -237,7 +238,12 @@ bool TheoraStream::RestartAt(const RestartIndex::Entry& key) {
   // Restarting the decoder clears what it held of earlier frames.
   if (decoder_->context) th_decode_free(decoder_->context);
   decoder_->context = th_decode_alloc(&decoder_->info, decoder_->setup);
-  if (!decoder_->context) return false;
+  // The headers were taken at opening: the decoder fails to start only for
+  // want of memory.
+  if (!decoder_->context) {
+    outOfMemory_ = true;
+    return false;
+  }
   if (!packets_) packets_ = std::make_unique<OggPacketCursor>(*source_, serial_, largestPacket_);
   if (!packets_->StartAt(key)) return false;
   decodedUpTo_ = static_cast<int>(key.frame) - 1;
@@ -295,11 +301,19 @@ void TheoraStream::ConvertCurrentPicture(FrameBuffer& out) {
 
 int TheoraStream::DecodeToward(int index, int64_t& budget, FrameBuffer& out) {
   index = std::clamp(index, 0, FrameCount() - 1);
-  if (!FeedToward(index, budget)) {
-    decodedUpTo_ = -1;  // start cleanly next time
+  outOfMemory_ = false;
+  try {
+    if (!FeedToward(index, budget)) {
+      decodedUpTo_ = -1;  // start cleanly next time
+      return -1;
+    }
+    if (decodedUpTo_ == index) ConvertCurrentPicture(out);
+  } catch (const std::bad_alloc&) {
+    // The packet read or the converted picture: a refusal of this decode.
+    outOfMemory_ = true;
+    decodedUpTo_ = -1;
     return -1;
   }
-  if (decodedUpTo_ == index) ConvertCurrentPicture(out);
   return decodedUpTo_;
 }
 

@@ -57,6 +57,10 @@ class TheoraStream {
   int DecodeToward(int index, int64_t& budget, FrameBuffer& out);
   // Frames given to the decoder since the stream was opened.
   int64_t FramesDecoded() const { return framesDecoded_; }
+  // Whether the last decode that failed did so for want of memory (the
+  // decoder's tables or the converted picture could not be had), not for
+  // damaged data.
+  bool OutOfMemory() const { return outOfMemory_; }
 
  private:
   struct Decoder;
@@ -80,6 +84,7 @@ class TheoraStream {
   int64_t frameMicros_ = 0;
   int decodedUpTo_ = -1;  // the last frame fed to the decoder
   int64_t framesDecoded_ = 0;
+  bool outOfMemory_ = false;
 };
 
 }  // namespace platform

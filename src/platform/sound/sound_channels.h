@@ -1,9 +1,12 @@
 #pragma once
-// The most channels a sound file may have. The channel mappings of Vorbis
-// and Opus name layouts of 1 to 8 channels (mono to 7.1), and encoders write
-// no more. Their decoders work on every channel of every block, so a file of
-// a few KB declaring 255 channels would cost about a minute of decoding for
-// a sound that is heard as stereo: such a file is refused by name instead.
+// The most channels an Ogg Vorbis sound may have. The channel mappings of
+// Vorbis and Opus name layouts of 1 to 8 channels (mono to 7.1); files of
+// more exist (a Vorbis encoder writes 9, 16 or up to 255 channels, in no
+// named layout), but the decoder works on every channel of every block, so
+// a file of a few KB declaring 255 channels would cost about a minute of
+// decoding for a sound that is heard as stereo. Such a file is refused by
+// name, whatever its length; a sound of more than 8 channels does not play.
+// (The Opus reader refuses more than 8 channels itself.)
 #include <string>
 #include <string_view>
 
@@ -15,8 +18,8 @@ inline constexpr int kMostSoundChannels = 8;
 // no more than kMostSoundChannels.
 inline std::string ChannelCountRefusal(std::string_view format, int channels) {
   if (channels <= kMostSoundChannels) return {};
-  return std::string(format) + " sound of " + std::to_string(channels) +
-         " channels, more than sound files hold (at most " + std::to_string(kMostSoundChannels) + ")";
+  return std::string(format) + " sound of " + std::to_string(channels) + " channels, more than are played (at most " +
+         std::to_string(kMostSoundChannels) + ")";
 }
 
 }  // namespace platform

@@ -72,8 +72,8 @@ struct VorbisSetupCost {
 // Reads `packet`, a Vorbis setup header (the stream's third packet), for a
 // stream of `channels` channels (its identification header's). False and a
 // reason in `error` when the header is damaged, the library would refuse it,
-// it is past the bounds above, or the stream has more channels than sound
-// files hold (kMostSoundChannels). The reading stops at the first part past a
+// it is past the bounds above, or the stream has more channels than are
+// played (kMostSoundChannels). The reading stops at the first part past a
 // bound, so its cost is bounded by the bounds and by the packet's length.
 bool CheckVorbisSetup(std::span<const uint8_t> packet, int channels, std::string& error,
                       VorbisSetupCost* cost = nullptr);

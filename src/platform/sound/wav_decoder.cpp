@@ -2,6 +2,7 @@
 // I/O, read from the sound file.
 #include <sndfile.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/sound/decoder.h"
@@ -45,7 +46,12 @@ class WavDecoder final : public Decoder {
       error = std::string("damaged WAV file: ") + sf_strerror(nullptr);
       return false;
     }
-    if (info.channels <= 0 || info.channels > kMaxChannels || info.samplerate <= 0) {
+    if (info.channels > kMaxChannels) {
+      error = "WAV sound of " + std::to_string(info.channels) + " channels, more than are played (at most " +
+              std::to_string(kMaxChannels) + ")";
+      return false;
+    }
+    if (info.channels <= 0 || info.samplerate <= 0) {
       error = "damaged WAV header";
       return false;
     }

@@ -52,6 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 7, 50}, {0, 121, 0}, {0, 7, 100}},
                  {{0, 7, 50}},
                  {{0, 121, 0}, {0, 7, 100}}},
+        // A bend after a held reset of the controllers comes after it, even
+        // where the channel's bend was held before the reset.
+        HeldCase{"ABendAfterAHeldResetLandsAfterIt",
+                 {{0, HeldControlChanges::kPitchBend, 100}, {0, 121, 0}, {0, HeldControlChanges::kPitchBend, 9000}},
+                 {{0, HeldControlChanges::kPitchBend, 100}},
+                 {{0, 121, 0}, {0, HeldControlChanges::kPitchBend, 9000}}},
         HeldCase{"StepsNeverMerge", {{2, 96, 0}, {2, 96, 0}}, {{2, 96, 0}}, {{2, 96, 0}}},
         HeldCase{"APedalReleasedAndPressedAgainKeepsEachChange",
                  {{0, 7, 50}, {0, 64, 127}, {0, 64, 0}, {0, 64, 127}},

@@ -271,9 +271,9 @@ TEST_F(MidiSynthTest, CorruptedFilesAreRefusedOrPlaySafely) {
   EXPECT_GT(played, 0) << "no damaged file was ever played";
 }
 
-// Control changes past a chunk's share are held and merged: the storm is
-// heard as its last values, with the notes after it in the same tick, as a
-// file that sets each controller once.
+// Control changes are held and merged: a storm is heard as its last values,
+// with the notes after it in the same tick, as a file that sets each
+// controller once.
 TEST_F(MidiSynthTest, AControlChangeStormIsHeardAsItsLastValues) {
   const auto piece = [](int repeats) {
     ::SmfTrack track;
@@ -285,9 +285,8 @@ TEST_F(MidiSynthTest, AControlChangeStormIsHeardAsItsLastValues) {
   };
   const std::vector<float> once = RenderOnOwnSynth(piece(1), 0, kRate / 4);
   ASSERT_GT(Rms(once), 0.01);
-  // The storm's note may start a chunk later than the single change's (its
-  // changes are spread over the chunks' shares), so the two are compared by
-  // what is heard: the volume and the pan each land on the storm's last value.
+  // The two are compared by what is heard: the volume and the pan each land
+  // on the storm's last value.
   const std::vector<float> storm = RenderOnOwnSynth(piece(5000), 0, kRate / 4);
   EXPECT_NEAR(Rms(storm), Rms(once), 0.02 * Rms(once));
 }
@@ -313,8 +312,8 @@ TEST_F(MidiSynthTest, APedalReleasedInsideAStormEndsTheNotesItHeld) {
   }
 }
 
-// Pitch bends past a chunk's share are held by channel: a storm of them is
-// heard as its last bend, with the note after it in the same tick.
+// Pitch bends are held by channel: a storm of them is heard as its last
+// bend, with the note after it in the same tick.
 TEST_F(MidiSynthTest, APitchBendStormIsHeardAsItsLastBend) {
   ::SmfTrack track;
   track.Program(0, 0, kOrgan);
@@ -323,6 +322,38 @@ TEST_F(MidiSynthTest, APitchBendStormIsHeardAsItsLastBend) {
   const std::vector<float> heard = RenderOnOwnSynth(::WriteSmf({track}, 480, 0), 0, kRate / 4);
   const std::vector<float> steady(heard.begin() + kRate / 10, heard.end());
   EXPECT_GT(EnergyAt(steady, 493.9), 10 * EnergyAt(steady, 440.0));
+}
+
+// Bends at one tick over held notes, a few or a storm: each channel sounds
+// its last, as in the file that gives only the last. (Each bend moves every
+// voice of its channel; sent one by one, a few hundred over 128 voices
+// would be more than the synthesizer takes in one block, and some would be
+// lost.)
+TEST_F(MidiSynthTest, BendsAtOneTickOverHeldNotesSoundAsEachChannelsLast) {
+  // Every voice in use: 16 notes on each of 4 channels, two voices each.
+  constexpr int kChannels = 4;
+  const auto piece = [](int bendsBefore) {
+    ::SmfTrack track;
+    for (int channel = 0; channel < kChannels; ++channel) {
+      track.Program(0, channel, kOrgan);
+      for (int note = 0; note < 16; ++note) track.NoteOn(0, channel, 36 + 3 * note + channel);
+    }
+    for (int i = 0; i < bendsBefore; ++i)
+      track.Raw(i == 0 ? 240 : 0, {uint8_t(0xE0 | (i % kChannels)), uint8_t(i % 128), uint8_t((i * 37) % 128)});
+    for (int channel = 0; channel < kChannels; ++channel)
+      track.Raw(channel == 0 && bendsBefore == 0 ? 240 : 0, {uint8_t(0xE0 | channel), 0, uint8_t(80 + channel)});
+    track.End(480);
+    return ::WriteSmf({track}, 480, 0);
+  };
+  const std::vector<float> last = RenderOnOwnSynth(piece(0), 0, kRate / 2);
+  ASSERT_GT(Rms(last), 0.01);
+  for (int bends : {30, 300, 2000}) {
+    const std::vector<float> storm = RenderOnOwnSynth(piece(bends), 0, kRate / 2);
+    ASSERT_EQ(storm.size(), last.size());
+    std::vector<float> difference(last.size());
+    for (size_t i = 0; i < last.size(); ++i) difference[i] = storm[i] - last[i];
+    EXPECT_LT(Rms(difference), 1e-4) << bends << " bends";
+  }
 }
 
 // More note-ons than there are voices, each chunk's share at one tick and

@@ -2,12 +2,18 @@
 // picture and the picture's offsets need, rounded up to whole macroblocks,
 // no larger than the largest image, and no more for its decode to hold than
 // the largest image holds, or the movie is refused before any frame is
-// decoded; movies up to 4K in every sampling fit.
+// decoded; movies up to 4K in every sampling fit, 5K only in 4:2:0. A movie
+// opened with too little memory to decode it is refused for its memory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <string>
+
+#include "address_space_limit.h"
 #include "platform/movie/movie_decode_bounds.h"
 #include "platform/movie/movie_player.h"
 #include "platform/time/clock.h"
+#include "signal_child.h"
 #include "test_images.h"
 #include "theora_fixture.h"
 
@@ -70,18 +76,41 @@ INSTANTIATE_TEST_SUITE_P(
                  "the movie's frames are too large to decode (8191 x 8191"}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
+// A 4K movie opened with too little memory to decode it: refused, with the
+// memory named as the reason, not the movie called damaged.
+TEST(MovieMemoryRefusal, AMovieOpenedPastTheMemoryLimitSaysMemoryRanShort) {
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
+  const Bytes file = render_testing::WithTheoraSizes(PlainMovie(), {240, 135, 3840, 2160, 0, 0});
+  EXPECT_EXIT(
+      {
+        HandleRegistry handles;
+        Renderer renderer(handles, 8, 8);
+        VirtualClock clock;
+        MoviePlayer player(renderer, clock);
+        RequireInChild(LimitAddressSpace(16u << 20), "the limit is set");
+        const int movie = player.Open(file);
+        RequireInChild(movie == -1, "the movie is refused");
+        const std::string error = player.LastError();
+        RequireInChild(error.starts_with("not enough memory to decode the movie (3840 x 2160)"), error.c_str());
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 struct DecodeCase {
   MovieFrameSizes sizes;
   bool fits;
 };
 
-TEST(MovieDecodeBounds, MoviesUpTo4KFitInEverySampling) {
+TEST(MovieDecodeBounds, MoviesUpTo4KFitInEverySamplingAnd5KOnlyIn420) {
   constexpr ChromaSampling kSamplings[] = {ChromaSampling::Half, ChromaSampling::HalfAcross, ChromaSampling::Full};
   for (ChromaSampling chroma : kSamplings) {
     const DecodeCase cases[] = {
         {{1920, 1088, 1920, 1080, chroma}, true},
         {{3840, 2160, 3840, 2160, chroma}, true},
         {{4096, 2160, 4096, 2160, chroma}, true},
+        // 5K: 241 MiB in 4:2:0, 284 in 4:2:2, 370 in 4:4:4.
+        {{5120, 2880, 5120, 2880, chroma}, chroma == ChromaSampling::Half},
         {{7680, 4320, 7680, 4320, chroma}, false},
         {{8192, 8192, 8191, 8191, chroma}, false},
     };

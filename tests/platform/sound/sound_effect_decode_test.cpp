@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "builder/sound_writer.h"
 #include "mixer_test_support.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
@@ -87,9 +88,23 @@ std::vector<uint8_t> VorbisOfChannels(int channels) {
   return testing::VorbisToneStream({440.0, kRate / 10}, channels, kRate);
 }
 
+// A 16-bit WAV of `channels` channels, a tone in its first and silence in the others.
+std::vector<uint8_t> WavOfChannels(int channels) {
+  constexpr int kFrames = kRate / 10;
+  std::vector<uint8_t> file = ::WriteWav16Header(kFrames, channels, kRate);
+  const std::vector<float> tone = ::SynthTone({.hz = 440.0, .seconds = 0.1}, kRate);
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const auto sample = static_cast<int16_t>(tone[static_cast<size_t>(frame)] * 16000.0f);
+    file.push_back(static_cast<uint8_t>(sample & 0xFF));
+    file.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
+    file.insert(file.end(), 2 * static_cast<size_t>(channels - 1), 0);
+  }
+  return file;
+}
+
 const ChannelsCase kChannelsCases[] = {
     {"VorbisEight", [] { return VorbisOfChannels(8); }, nullptr},
-    {"VorbisNine", [] { return VorbisOfChannels(9); }, "Ogg Vorbis sound of 9 channels, more than sound files hold"},
+    {"VorbisNine", [] { return VorbisOfChannels(9); }, "Ogg Vorbis sound of 9 channels, more than are played (at most 8)"},
     {"Vorbis255", [] { return VorbisOfChannels(255); }, "Ogg Vorbis sound of 255 channels"},
     {"VorbisStereoThen255",
      [] {
@@ -102,6 +117,8 @@ const ChannelsCase kChannelsCases[] = {
     {"OpusEight", [] { return testing::Fixture("opusEight").bytes; }, nullptr},
     {"OpusNine", [] { return testing::Fixture("opusNine").bytes; },
      "Ogg Opus sound of a channel mapping the decoder does not play (more than 8 channels)"},
+    {"Wav64", [] { return WavOfChannels(64); }, nullptr},
+    {"Wav65", [] { return WavOfChannels(65); }, "WAV sound of 65 channels, more than are played (at most 64)"},
 };
 
 class ChannelCount : public ::testing::TestWithParam<std::tuple<ChannelsCase, SoundStorage>> {};
