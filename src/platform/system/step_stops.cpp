@@ -13,6 +13,11 @@ std::function<void(StoppableWork)>& Watcher() {
   return watcher;
 }
 
+std::function<bool()>& CloseHeard() {
+  static std::function<bool()> heard;
+  return heard;
+}
+
 }  // namespace
 
 std::string_view NameOf(StoppableWork work) {
@@ -37,8 +42,12 @@ std::string_view NameOf(StoppableWork work) {
 
 bool StopBeforeStep(StoppableWork work) {
   if (Watcher()) Watcher()(work);
-  return TerminationRequested();
+  return StopRequested();
 }
+
+bool StopRequested() { return TerminationRequested() || (CloseHeard() && CloseHeard()()); }
+
+void HearWindowClose(std::function<bool()> heard) { CloseHeard() = std::move(heard); }
 
 void WatchSteps(std::function<void(StoppableWork work)> watcher) { Watcher() = std::move(watcher); }
 
