@@ -1,5 +1,6 @@
 #include "platform/kit.h"
 
+#include <atomic>
 #include <cassert>
 
 #include "platform/input/scan_codes.h"
@@ -13,6 +14,17 @@ namespace {
 std::unique_ptr<Kit>& InstalledKit() {
   static std::unique_ptr<Kit> kit;
   return kit;
+}
+
+// The kit whose window's close long work hears, read from any thread.
+std::atomic<Kit*>& HearingKit() {
+  static std::atomic<Kit*> kit = nullptr;
+  return kit;
+}
+
+bool InstalledKitHeardClose() {
+  Kit* kit = HearingKit().load();
+  return kit != nullptr && kit->CloseHeardDuringWork();
 }
 
 constexpr int64_t kInactiveWaitMicros = 16000;
@@ -162,15 +174,16 @@ Kit& TheKit() {
 bool HasKit() { return InstalledKit() != nullptr; }
 
 void InstallKit(std::unique_ptr<Kit> kit) {
-  HearWindowClose({});
+  HearingKit() = nullptr;
   InstalledKit() = std::move(kit);
   // Long work on the kit's thread hears the window's close as it hears a
   // signal.
-  if (Kit* installed = InstalledKit().get()) HearWindowClose([installed] { return installed->CloseHeardDuringWork(); });
+  HearingKit() = InstalledKit().get();
+  HearWindowClose(&InstalledKitHeardClose);
 }
 
 std::unique_ptr<Kit> RemoveKit() {
-  HearWindowClose({});
+  HearingKit() = nullptr;
   return std::move(InstalledKit());
 }
 

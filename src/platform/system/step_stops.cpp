@@ -1,5 +1,6 @@
 #include "platform/system/step_stops.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/system/termination_signals.h"
@@ -13,10 +14,7 @@ std::function<void(StoppableWork)>& Watcher() {
   return watcher;
 }
 
-std::function<bool()>& CloseHeard() {
-  static std::function<bool()> heard;
-  return heard;
-}
+std::atomic<bool (*)()> g_closeHeard = nullptr;
 
 }  // namespace
 
@@ -45,9 +43,13 @@ bool StopBeforeStep(StoppableWork work) {
   return StopRequested();
 }
 
-bool StopRequested() { return TerminationRequested() || (CloseHeard() && CloseHeard()()); }
+bool StopRequested() {
+  if (TerminationRequested()) return true;
+  bool (*heard)() = g_closeHeard.load();
+  return heard != nullptr && heard();
+}
 
-void HearWindowClose(std::function<bool()> heard) { CloseHeard() = std::move(heard); }
+void HearWindowClose(bool (*heard)()) { g_closeHeard.store(heard); }
 
 void WatchSteps(std::function<void(StoppableWork work)> watcher) { Watcher() = std::move(watcher); }
 

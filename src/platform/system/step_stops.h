@@ -47,9 +47,9 @@ bool StopRequested();
 // The window's close is heard by long work as a signal is: `heard` tells
 // whether the player closed the window, looking at the window's events
 // without taking them (the window system answers only on the thread that
-// runs the window, which `heard` checks; elsewhere it answers false). An
-// empty one ends the hearing.
-void HearWindowClose(std::function<bool()> heard);
+// runs the window, which `heard` checks; elsewhere it answers false). It is
+// asked from any thread; nullptr ends the hearing.
+void HearWindowClose(bool (*heard)());
 
 // For tests: `watcher` is called with the work each time before the answer
 // is found, so that a test can send a signal from inside a given work; an

@@ -262,6 +262,7 @@ TEST(ReadsOfASoundFile, ThatFailEndAVorbisSearchAtOnce) {
   std::string error;
   EXPECT_FALSE(OpenDecoder(FileStream::FromSource(std::make_unique<FailingTail>(ogg, reads), size), error));
   EXPECT_LT(reads.load(), 20) << "the search went on past a failed read";
+  EXPECT_EQ(error, kArchiveUnreadable) << "a failed read is no damage of the file";
 }
 
 // Bytes after an Ogg file's last page (zeros, the tail of another file, a
