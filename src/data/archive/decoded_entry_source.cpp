@@ -52,16 +52,18 @@ class SharedReader : public platform::ByteSource {
 DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size,
                                        const std::vector<std::filesystem::path>& spoolFolders, uint64_t freeSpaceFloor)
     : restart_(std::move(restart)), size_(size), freeSpaceFloor_(freeSpaceFloor), end_(size) {
+  // A folder without room is told only when no later one has it.
+  std::optional<std::filesystem::path> noRoom;
   for (const std::filesystem::path& folder : spoolFolders) {
     std::string error;
     auto file = platform::CreateUnnamedFile(folder, error);
     const int why = errno;
     if (!file) {
-      if (why == ENOSPC || why == EDQUOT) platform::NoteNoRoomForTemporaryFile(folder);
+      if ((why == ENOSPC || why == EDQUOT) && !noRoom) noRoom = folder;
       continue;  // missing, not writable: the next folder
     }
     if (!RoomFor(file->get(), 0, freeSpaceFloor_)) {
-      platform::NoteNoRoomForTemporaryFile(folder);
+      if (!noRoom) noRoom = folder;
       continue;
     }
     spool_ = std::move(*file);
@@ -70,6 +72,7 @@ DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size,
     ++g_keptFiles;
     return;
   }
+  if (noRoom) platform::NoteNoRoomForTemporaryFile(*noRoom);
 }
 
 DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size, const std::filesystem::path& spoolFolder,
