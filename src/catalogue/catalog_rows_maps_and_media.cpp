@@ -327,6 +327,19 @@ constexpr CatalogRow kRows[] = {
     // file decoded as it is read) refused unread for its size
     {"ファイルが大きすぎるため再生できません：%s（%s バイト。この種類のファイルは %s バイトまでです）",
      "file too large to play: %s (%s bytes, more than the %s a file of its kind holds)"},
+    // own wording: why a sound file's open ended short of its bytes
+    {"中止しました（プログラムが終了するため）",
+     "stopped: the program is ending"},
+    // own wording
+    {"アーカイブを読み込めませんでした。ディスクとアーカイブのファイルを確かめてください",
+     "could not read the archive; check the disk and the archive file"},
+    // own wording
+    {"ファイルを読み込めませんでした。ディスクとファイルを確かめてください",
+     "could not read the file; check the disk and the file"},
+    // own wording: the decoded bytes of a long compressed archived file
+    // found no room in the temporary folder (its path)
+    {"一時ファイルを置く空きが %s にありません。圧縮された長い音声ファイルは、戻って読むたびに最初から展開し直します。空き容量を増やすか、空きのあるフォルダを TMPDIR に指定してください",
+     "no room for the temporary file in %s: long compressed sound files are decoded again from their start for every read behind. Free some disk space, or set TMPDIR to a folder with room"},
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/kit.h"
 
+#include <atomic>
 #include <cassert>
 
 #include "platform/input/scan_codes.h"
 #include "platform/sound/sound_output.h"
+#include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
 
 namespace platform {
@@ -14,8 +16,21 @@ std::unique_ptr<Kit>& InstalledKit() {
   return kit;
 }
 
+// The kit whose window's close long work hears, read from any thread.
+std::atomic<Kit*>& HearingKit() {
+  static std::atomic<Kit*> kit = nullptr;
+  return kit;
+}
+
+bool InstalledKitHeardClose() {
+  Kit* kit = HearingKit().load();
+  return kit != nullptr && kit->CloseHeardDuringWork();
+}
+
 constexpr int64_t kInactiveWaitMicros = 16000;
 constexpr int64_t kModalPassMicros = 16000;
+// How often long work looks at the window's events for its close.
+constexpr auto kCloseLookPeriod = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -38,11 +53,22 @@ bool Kit::ProcessMessages() {
     window().PumpEvents(*this);
     // A signal that asks the program to end closes the window: every loop
     // ends as it does for a window the player closed.
-    if (!closing_ && TerminationRequested()) OnWindowNotice(WindowNotice::CloseRequested);
+    // So does a close that long work heard before this pump.
+    if (!closing_ && (TerminationRequested() || closeHeard_)) OnWindowNotice(WindowNotice::CloseRequested);
     if (closing_) return false;
     if (active_ || runWhileInactive_) return true;
     clock().SleepMicros(kInactiveWaitMicros);
   }
+}
+
+bool Kit::CloseHeardDuringWork() {
+  if (std::this_thread::get_id() != thread_) return false;
+  if (closeHeard_ || closing_) return closeHeard_;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastCloseLook_ < kCloseLookPeriod) return false;
+  lastCloseLook_ = now;
+  closeHeard_ = window().IsOpen() && window().CloseWaiting();
+  return closeHeard_;
 }
 
 void Kit::CountFrame() {
@@ -147,8 +173,18 @@ Kit& TheKit() {
 
 bool HasKit() { return InstalledKit() != nullptr; }
 
-void InstallKit(std::unique_ptr<Kit> kit) { InstalledKit() = std::move(kit); }
+void InstallKit(std::unique_ptr<Kit> kit) {
+  HearingKit() = nullptr;
+  InstalledKit() = std::move(kit);
+  // Long work on the kit's thread hears the window's close as it hears a
+  // signal.
+  HearingKit() = InstalledKit().get();
+  HearWindowClose(&InstalledKitHeardClose);
+}
 
-std::unique_ptr<Kit> RemoveKit() { return std::move(InstalledKit()); }
+std::unique_ptr<Kit> RemoveKit() {
+  HearingKit() = nullptr;
+  return std::move(InstalledKit());
+}
 
 }  // namespace platform

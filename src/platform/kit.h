@@ -4,9 +4,11 @@
 // system, the renderer with its movies, the fonts, and the sound mixer. The program
 // installs one kit; tests install their own and remove it again, so no state
 // outlives a test.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/backend/backend.h"
 #include "platform/files/game_files.h"
@@ -56,7 +58,10 @@ class Kit final : public EventSink {
   // game may not run in the background, it waits here. False once the window
   // is closing, which a termination signal (Ctrl+C, kill) counts as.
   bool ProcessMessages();
-  bool WindowClosing() const { return closing_; }
+  bool WindowClosing() const { return closing_ || closeHeard_; }
+  // The player closed the window while long work runs (see
+  // HearWindowClose): looked for on the kit's thread, every 20 ms at most.
+  bool CloseHeardDuringWork();
   bool WindowActive() const { return active_; }
   void SetRunWhileInactive(bool run) { runWhileInactive_ = run; }
   bool RunWhileInactive() const { return runWhileInactive_; }
@@ -154,6 +159,9 @@ class Kit final : public EventSink {
   bool textInputOn_ = false;
   std::function<void(WindowNotice)> noticeListener_;
   std::function<void(int64_t)> frameEndListener_;
+  std::thread::id thread_ = std::this_thread::get_id();
+  std::chrono::steady_clock::time_point lastCloseLook_{};
+  bool closeHeard_ = false;
   bool closing_ = false;
   bool active_ = true;
   bool runWhileInactive_ = false;

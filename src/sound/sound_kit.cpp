@@ -4,7 +4,9 @@
 
 #include "data/file_refusal.h"
 #include "platform/files/file_stream.h"
+#include "platform/files/temporary_room_notice.h"
 #include "platform/kit.h"
+#include "platform/sound/decoder.h"
 #include "platform/sound/sound_file_open.h"
 #include "sound/midi_library.h"
 
@@ -46,6 +48,19 @@ int32_t Load(const SoundFile& file) {
 std::string LastLoadError() {
   platform::SoundMixer* mixer = Mixer();
   return mixer ? mixer->LastError() : std::string();
+}
+
+LoadFailure LastLoadFailure() {
+  const std::string error = LastLoadError();
+  if (error == platform::kSoundOpenStopped) return LoadFailure::Stopped;
+  if (error == platform::kArchiveUnreadable) return LoadFailure::ArchiveUnreadable;
+  if (error == platform::kSoundFileUnreadable) return LoadFailure::FileUnreadable;
+  return LoadFailure::Other;
+}
+
+std::optional<std::string> TakeNoRoomForTemporaryFile() {
+  const auto folder = platform::TakeNoRoomForTemporaryFile();
+  return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
 }
 
 std::vector<uint8_t> ReadAt(const SoundFile& file, int64_t offset, size_t bytes) {

@@ -31,6 +31,14 @@ SoundFile OpenFile(const std::string& path, int32_t kind);
 // the kit cannot play, or past what it may cost): LastLoadError says why.
 int32_t Load(const SoundFile& file);
 std::string LastLoadError();
+// What LastLoadError tells, where it is one of the failures not of the file
+// itself: the program's stop, an archive or a file that could not be read.
+enum class LoadFailure { Other, Stopped, ArchiveUnreadable, FileUnreadable };
+LoadFailure LastLoadFailure();
+// A temporary folder that had no room for the decoded bytes of a long
+// compressed archived file (see platform/files/temporary_room_notice.h):
+// the first of the run, once.
+std::optional<std::string> TakeNoRoomForTemporaryFile();
 // Up to `bytes` bytes of an opened file from `offset`; fewer at its end.
 std::vector<uint8_t> ReadAt(const SoundFile& file, int64_t offset, size_t bytes);
 int32_t SourceRate(int32_t handle);

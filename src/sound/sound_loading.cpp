@@ -99,7 +99,38 @@ void LogNotPlayable(const std::string& path, const std::string& reason) {
   g_debugWindowDirty = 1;
 }
 
-void LogKitRefusal(const std::string& path) { LogNotPlayable(path, sound_kit::LastLoadError()); }
+// The kit's reason for a sound it could not load, in the catalogue's words
+// where they are not the file's fault.
+std::string LoadFailureText() {
+  switch (sound_kit::LastLoadFailure()) {
+    case sound_kit::LoadFailure::Stopped: return GetCatalogText("中止しました（プログラムが終了するため）");
+    case sound_kit::LoadFailure::ArchiveUnreadable:
+      return GetCatalogText("アーカイブを読み込めませんでした。ディスクとアーカイブのファイルを確かめてください");
+    case sound_kit::LoadFailure::FileUnreadable:
+      return GetCatalogText("ファイルを読み込めませんでした。ディスクとファイルを確かめてください");
+    case sound_kit::LoadFailure::Other: break;
+  }
+  return sound_kit::LastLoadError();
+}
+
+// A temporary folder found with no room for the decoded bytes of a long
+// compressed file goes to the error log, once a run, with no box: the game
+// plays on, reading such files more slowly.
+void LogNoRoomForTemporaryFile() {
+  const auto folder = sound_kit::TakeNoRoomForTemporaryFile();
+  if (!folder) return;
+  const std::string line = FormatCatalogText(
+      "一時ファイルを置く空きが %s にありません。圧縮された長い音声ファイルは、戻って読むたびに最初から展開し直します。空き容量を増やすか、空きのあるフォルダを TMPDIR に指定してください",
+      {*folder});
+  LogErrorReport(GetCatalogText(LOAD_ERROR), line);
+  g_errorLogText += Utf8ToAnsi(line, GameLocaleName()) + "\r\n";
+  g_debugWindowDirty = 1;
+}
+
+void LogKitRefusal(const std::string& path) {
+  LogNoRoomForTemporaryFile();
+  LogNotPlayable(path, LoadFailureText());
+}
 
 // A sound file refused for its size (too large to read whole or to play as
 // it is read, whatever its kind) is a sound the kit cannot load: logged,
@@ -150,6 +181,7 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
     LogKitRefusal(path);
     return false;
   }
+  LogNoRoomForTemporaryFile();
   handleById[static_cast<size_t>(kind)][id] = handle;
   baseFrequencyByHandle[handle] = sound_kit::SourceRate(handle);
   if (kind == SOUND_SE) {
@@ -228,6 +260,7 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
     LogKitRefusal(name);
     return;
   }
+  LogNoRoomForTemporaryFile();
   cache[name] = handle;
   auto& files = g_soundCacheFiles[static_cast<size_t>(kind / 2)];
   if (const auto onDisk = sound_kit::FileOnDisk(name)) {

@@ -9,6 +9,7 @@
 #include "data/archive/byte_order.h"
 #include "data/archive/decoded_entry_source.h"
 #include "data/archive/huffman_decoder.h"
+#include "data/archive/kept_decodes.h"
 #include "data/archive/lz_decoder.h"
 #include "data/archive/stored_entry_source.h"
 #include "platform/files/unnamed_file.h"
@@ -22,6 +23,10 @@ namespace {
 constexpr uint32_t kLargestHeaderTable = 64 * 1024 * 1024;
 
 }  // namespace
+
+ArchiveHandle::ArchiveHandle() : owner_(KeptDecodes::NewOwner()) {}
+
+ArchiveHandle::~ArchiveHandle() { KeptDecodes::Shared().Forget(owner_); }
 
 std::unique_ptr<ArchiveHandle> ArchiveHandle::Open(std::unique_ptr<ArchiveStorage> storage, std::string_view keyText,
                                                    std::string_view paddingText, std::string& error) {
@@ -174,14 +179,9 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_vie
   if (entry < 0) return nullptr;
   const uint64_t size = index_.Entry(entry).size;
   if (size > static_cast<uint64_t>(INT64_MAX)) return nullptr;
-  const std::lock_guard hold(decodedLock_);
-  auto& decoded = decoded_[entry];
-  if (!decoded) {
+  const KeptDecodes::Make make = [&](bool onDisk) -> std::shared_ptr<DecodedEntrySource> {
     const auto run = RunOf(entry);
-    if (!run) {
-      decoded_.erase(entry);
-      return nullptr;
-    }
+    if (!run) return nullptr;
     std::optional<ArchiveKey> key;
     if (contentsKeyed_) key = fileKeys_[static_cast<size_t>(entry)];
     // The decode holds what it reads from, not the archive, which may be
@@ -199,30 +199,15 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_vie
       };
       return PullStoredRun(read, layout, size);
     };
-    auto source = std::make_shared<DecodedEntrySource>(std::move(restart), size, platform::SystemTemporaryFolder());
+    auto source = std::make_shared<DecodedEntrySource>(
+        std::move(restart), size,
+        onDisk ? platform::TemporaryFolders() : std::vector<std::filesystem::path>{});
     // A run whose stages do not even start is refused at once.
-    if (!source->Start()) {
-      decoded_.erase(entry);
-      return nullptr;
-    }
-    decoded = std::move(source);
-  }
-  auto stream = platform::FileStream::FromSource(DecodedEntrySource::Reader(decoded), static_cast<int64_t>(size));
-  LetGoOfIdleDecodes(entry);
-  return stream;
-}
-
-void ArchiveHandle::LetGoOfIdleDecodes(int opened) {
-  openOrder_.remove(opened);
-  openOrder_.push_back(opened);
-  int held = 0;
-  for (auto at = openOrder_.rbegin(); at != openOrder_.rend(); ++at) {
-    const std::shared_ptr<const DecodedEntrySource>& source = decoded_.at(*at);
-    // Only the archive holds it (and no stream can be opened on it while
-    // decodedLock_ is held): no one reads it.
-    if (*at == opened || source.use_count() > 1 || !source->DecodeHeld()) continue;
-    if (++held > kIdleDecodesHeld) source->LetGoOfDecode();
-  }
+    return source->Start() ? source : nullptr;
+  };
+  auto reader = KeptDecodes::Shared().Open(owner_, entry, make);
+  if (!reader) return nullptr;
+  return platform::FileStream::FromSource(std::move(reader), static_cast<int64_t>(size));
 }
 
 bool ArchiveHandle::FolderExists(std::string_view relative) {

@@ -2,15 +2,13 @@
 // One open archive: its header, its decoded tree of names and the keys of its
 // files, over the archive's bytes on disk or in memory. It answers the game
 // file system for the folder it stands for. Reads do not change it, so
-// several threads may read at once. It keeps, for as long as it is open,
-// the decode of each compressed file too large to hold that was opened, so
-// that every stream of that file shares one decode (see DecodedEntrySource);
-// a test starts anew by opening the archive again.
+// several threads may read at once. The decodes of its compressed files too
+// large to hold are kept among every archive's (see KeptDecodes), so that
+// every stream of such a file shares one decode, for as long as the archive
+// is open and the bounds allow; a test starts anew by opening the archive
+// again.
 #include <cstdint>
-#include <list>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +18,6 @@
 #include "data/archive/archive_index.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/archive_storage.h"
-#include "data/archive/decoded_entry_source.h"
 #include "data/archive/stored_contents.h"
 #include "platform/files/archive_source.h"
 
@@ -41,6 +38,10 @@ class ArchiveHandle : public platform::ArchiveSource {
   bool FolderExists(std::string_view relative) override;
   std::vector<platform::FolderEntry> List(std::string_view relativeFolder) override;
 
+  ~ArchiveHandle() override;
+  ArchiveHandle(const ArchiveHandle&) = delete;
+  ArchiveHandle& operator=(const ArchiveHandle&) = delete;
+
   const ArchiveHeader& Header() const { return header_; }
   const ArchiveIndex& Index() const { return index_; }
 
@@ -50,7 +51,7 @@ class ArchiveHandle : public platform::ArchiveSource {
   void UnkeyContentsInPlace(std::vector<uint8_t>& image);
 
  private:
-  ArchiveHandle() = default;
+  ArchiveHandle();
   bool ReadTable(std::string& error);
   // The header table as stored (still keyed): no more of the `rest` bytes
   // from its start to the end of the file than decoding it can take.
@@ -72,14 +73,7 @@ class ArchiveHandle : public platform::ArchiveSource {
   std::string paddingText_;
   std::vector<ArchiveKey> fileKeys_;  // by entry
   bool contentsKeyed_ = true;
-  // The decodes of idle files (no stream reads them) that keep their state,
-  // the last opened first: a music started again goes on decoding where it
-  // was; the others let theirs go.
-  static constexpr int kIdleDecodesHeld = 2;
-  void LetGoOfIdleDecodes(int opened);
-  std::mutex decodedLock_;
-  std::map<int, std::shared_ptr<const DecodedEntrySource>> decoded_;  // by entry
-  std::list<int> openOrder_;  // entries of decoded_, the last opened at the back
+  uint64_t owner_;  // of its decodes among those kept
 };
 
 // Reads the archive file open as `file` (see ArchiveHandle::Open).

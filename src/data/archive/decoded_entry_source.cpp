@@ -1,5 +1,6 @@
 #include "data/archive/decoded_entry_source.h"
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/files/temporary_room_notice.h"
 #include "platform/files/unnamed_file.h"
 #include "platform/files/write_at.h"
 #include "platform/system/step_stops.h"
@@ -20,6 +22,19 @@ namespace {
 
 // Decoded between two asks of the stop.
 constexpr size_t kStepBytes = size_t{1} << 20;
+
+// The files every source keeps on disk, and the bytes they hold.
+std::atomic<int> g_keptFiles = 0;
+std::atomic<uint64_t> g_keptBytes = 0;
+
+// The file system of `fd` has room for `bytes` more and `floor` free after
+// them (unknown: yes, and the write itself tells).
+bool RoomFor(int fd, uint64_t bytes, uint64_t floor) {
+  struct statvfs info {};
+  if (::fstatvfs(fd, &info) != 0) return true;
+  const uint64_t free = uint64_t{info.f_bavail} * info.f_frsize;
+  return free >= floor && free - floor >= bytes;
+}
 
 class SharedReader : public platform::ByteSource {
  public:
@@ -34,15 +49,48 @@ class SharedReader : public platform::ByteSource {
 
 }  // namespace
 
-DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size, const std::filesystem::path& spoolFolder)
-    : restart_(std::move(restart)), size_(size), end_(size) {
-  if (spoolFolder.empty()) return;
-  std::string error;
-  if (auto file = platform::CreateUnnamedFile(spoolFolder, error)) {
+DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size,
+                                       const std::vector<std::filesystem::path>& spoolFolders, uint64_t freeSpaceFloor)
+    : restart_(std::move(restart)), size_(size), freeSpaceFloor_(freeSpaceFloor), end_(size) {
+  // A folder without room is told only when no later one has it.
+  std::optional<std::filesystem::path> noRoom;
+  for (const std::filesystem::path& folder : spoolFolders) {
+    std::string error;
+    auto file = platform::CreateUnnamedFile(folder, error);
+    const int why = errno;
+    if (!file) {
+      if ((why == ENOSPC || why == EDQUOT) && !noRoom) noRoom = folder;
+      continue;  // missing, not writable: the next folder
+    }
+    if (!RoomFor(file->get(), 0, freeSpaceFloor_)) {
+      if (!noRoom) noRoom = folder;
+      continue;
+    }
     spool_ = std::move(*file);
+    spoolFolder_ = folder;
     spoolWritable_ = true;
+    ++g_keptFiles;
+    return;
   }
+  if (noRoom) platform::NoteNoRoomForTemporaryFile(*noRoom);
 }
+
+DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size, const std::filesystem::path& spoolFolder,
+                                       uint64_t freeSpaceFloor)
+    : DecodedEntrySource(std::move(restart), size,
+                         spoolFolder.empty() ? std::vector<std::filesystem::path>{}
+                                             : std::vector<std::filesystem::path>{spoolFolder},
+                         freeSpaceFloor) {}
+
+DecodedEntrySource::~DecodedEntrySource() {
+  if (!spool_.valid()) return;
+  --g_keptFiles;
+  g_keptBytes -= spooled_.load();
+}
+
+int DecodedEntrySource::KeptFiles() { return g_keptFiles.load(); }
+
+uint64_t DecodedEntrySource::AllKeptBytes() { return g_keptBytes.load(); }
 
 std::unique_ptr<platform::ByteSource> DecodedEntrySource::Reader(std::shared_ptr<const DecodedEntrySource> source) {
   return std::make_unique<SharedReader>(std::move(source));
@@ -77,19 +125,31 @@ std::optional<uint64_t> DecodedEntrySource::KnownEnd() const {
   return end < size_ ? std::optional<uint64_t>(end) : std::nullopt;
 }
 
+bool DecodedEntrySource::Spool(std::span<const uint8_t> fresh) const {
+  const uint64_t spooled = spooled_.load(std::memory_order_relaxed);
+  size_t wrote = 0;
+  int why = ENOSPC;
+  if (RoomFor(spool_.get(), fresh.size(), freeSpaceFloor_)) {
+    wrote = platform::WriteAt(spool_.get(), fresh, spooled);
+    why = errno;
+  }
+  spooled_.store(spooled + wrote, std::memory_order_release);
+  g_keptBytes += wrote;
+  if (wrote == fresh.size()) return true;
+  // The disk is full, or would leave too little: what is on it is still
+  // read from there, and the rest is decoded as where there is no file.
+  if (why == ENOSPC || why == EDQUOT) platform::NoteNoRoomForTemporaryFile(spoolFolder_);
+  spoolWritable_ = false;
+  return false;
+}
+
 void DecodedEntrySource::Keep(std::span<const uint8_t> pulled) const {
   // `pulled` are the bytes from position_ on. Only those past what is on
   // disk are written (after a decode started again, the first are there).
   if (spoolWritable_) {
     const uint64_t spooled = spooled_.load(std::memory_order_relaxed);
     if (position_ + pulled.size() <= spooled) return;
-    const std::span<const uint8_t> fresh = pulled.subspan(static_cast<size_t>(spooled - position_));
-    const size_t wrote = platform::WriteAt(spool_.get(), fresh, spooled);
-    spooled_.store(spooled + wrote, std::memory_order_release);
-    if (wrote == fresh.size()) return;
-    // The disk is full: what is on it is still read from there, and the
-    // rest is decoded as where there is no file.
-    spoolWritable_ = false;
+    if (Spool(pulled.subspan(static_cast<size_t>(spooled - position_)))) return;
   }
   // The last kKeptBehind bytes are kept; the vector is trimmed only once it
   // holds twice that, so each byte is moved about once.

@@ -5,15 +5,19 @@
 // platform/files/unnamed_file.h), so a read behind (a loop back, a seek, a
 // search from the end, the same music started again, a second voice) is a
 // read of that file and decodes nothing again. The file holds at most what
-// has been decoded, and goes with the archive. A long decode asks the
-// program's stop between steps: a stop fails that read and the decode goes
-// on from there at the next. Every read fails at a stop, so that a reader
-// searching the file (a search from the end) ends with it. Codes that end before the size the table gives
-// end the file there: reads past that end give nothing at once.
+// has been decoded, and goes with the source (see KeptDecodes for how long
+// that is). A long decode asks the program's stop between steps: a stop
+// fails that read and the decode goes on from there at the next. Every read
+// fails at a stop, so that a reader searching the file (a search from the
+// end) ends with it. Codes that end before the size the table gives end the
+// file there: reads past that end give nothing at once.
 //
-// Where no unnamed file can be made (no temporary folder, a full disk), it
-// keeps the last bytes decoded in memory instead, and a read further back
-// than them decodes again from the start.
+// Nothing more is written to that file once the free space of its file
+// system would fall below a floor (a game's saves and other programs need
+// it). Where no unnamed file can be made (no temporary folder, a full disk)
+// or it stopped growing, it keeps the last bytes decoded in memory instead,
+// and a read further back than those (and than what the file holds) decodes
+// again from the start, up to that read.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/archive/stored_contents.h"
@@ -34,10 +39,20 @@ class DecodedEntrySource : public platform::ByteSource {
   // `restart` gives the contents' pull from their start (nullopt when the
   // run is damaged); its reader sets `readFailed` when the archive's bytes
   // cannot be read (not damage: a later decode may get them). `size` is the
-  // file's size as its table gives it; the decoded bytes are kept in
-  // `spoolFolder` (empty: in memory, as where no file can be made there).
+  // file's size as its table gives it; the decoded bytes are kept in a file
+  // made in the first of `spoolFolders` that can hold one (none: in memory,
+  // as where no file can be made there), while the free space of its file
+  // system stays above `freeSpaceFloor` bytes.
   using Restart = std::function<std::optional<ContentsPull>(bool& readFailed)>;
-  DecodedEntrySource(Restart restart, uint64_t size, const std::filesystem::path& spoolFolder);
+  static constexpr uint64_t kFreeSpaceFloor = uint64_t{512} << 20;
+  DecodedEntrySource(Restart restart, uint64_t size, const std::vector<std::filesystem::path>& spoolFolders,
+                     uint64_t freeSpaceFloor = kFreeSpaceFloor);
+  // The same with one folder (empty: none).
+  DecodedEntrySource(Restart restart, uint64_t size, const std::filesystem::path& spoolFolder,
+                     uint64_t freeSpaceFloor = kFreeSpaceFloor);
+  ~DecodedEntrySource() override;
+  DecodedEntrySource(const DecodedEntrySource&) = delete;
+  DecodedEntrySource& operator=(const DecodedEntrySource&) = delete;
 
   // Starts the decode; false when the run's stages do not even start.
   bool Start() const;
@@ -59,6 +74,12 @@ class DecodedEntrySource : public platform::ByteSource {
 
   // The decoded bytes are kept on disk.
   bool Spooled() const { return spool_.valid(); }
+  // Bytes kept on disk now.
+  uint64_t KeptBytes() const { return spooled_.load(); }
+  // Of every source alive in the process: the files kept on disk (one open
+  // descriptor each) and the bytes they hold.
+  static int KeptFiles();
+  static uint64_t AllKeptBytes();
   // Where the file ends as the decode found it; nullopt until the codes
   // ended before the size the table gives.
   std::optional<uint64_t> KnownEnd() const;
@@ -76,6 +97,9 @@ class DecodedEntrySource : public platform::ByteSource {
   Pulled SkipTo(uint64_t offset) const;
   // Keeps `pulled`, the bytes pulled from position_ on.
   void Keep(std::span<const uint8_t> pulled) const;
+  // Writes `fresh` at the end of the file on disk: false, writing nothing
+  // more from then on, once the disk has no room for them above the floor.
+  bool Spool(std::span<const uint8_t> fresh) const;
   // Copies bytes kept on disk from `offset`: how many (up to what is kept
   // there), or -1 when the file cannot be read.
   int64_t ReadSpooled(uint64_t offset, uint8_t* out, uint64_t bytes) const;
@@ -83,7 +107,9 @@ class DecodedEntrySource : public platform::ByteSource {
 
   Restart restart_;
   uint64_t size_;
+  uint64_t freeSpaceFloor_;
   platform::OwnedDescriptor spool_;
+  std::filesystem::path spoolFolder_;
   // Bytes kept on disk, from the start; read without the lock.
   mutable std::atomic<uint64_t> spooled_ = 0;
   mutable std::atomic<uint64_t> end_;  // the size, or where the codes ended

@@ -57,6 +57,9 @@ class FileStream {
   // The bytes are held in memory (FromMemory, a compressed archived file),
   // not read from a file on disk or a source.
   bool InMemory() const { return descriptor_ < 0 && !source_; }
+  // The bytes are read from a source (a file in an archive), not from a
+  // file of their own or memory.
+  bool ReadFromSource() const { return source_ != nullptr; }
   bool Seek(int64_t offset);
   // Bytes read (0 at the end), or -1 when the system fails before any byte.
   int64_t Read(void* buffer, int64_t bytes);

@@ -17,6 +17,12 @@ std::filesystem::path SystemTemporaryFolder() {
   return "/tmp";
 }
 
+std::vector<std::filesystem::path> TemporaryFolders() {
+  std::vector<std::filesystem::path> folders{SystemTemporaryFolder()};
+  if (folders.front() != "/tmp") folders.emplace_back("/tmp");
+  return folders;
+}
+
 std::optional<OwnedDescriptor> CreateUnnamedFile(const std::filesystem::path& folder, std::string& error,
                                                  UnnamedFileWay way) {
   if (way == UnnamedFileWay::Unnamed) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files/owned_descriptor.h"
 
@@ -16,6 +17,11 @@ namespace platform {
 // The system's temporary folder: TMPDIR when it names an absolute path,
 // else /tmp.
 std::filesystem::path SystemTemporaryFolder();
+
+// The folders a temporary file is tried in, in order: TMPDIR when it names
+// an absolute path, then /tmp (where TMPDIR names a folder that is missing,
+// full or not writable).
+std::vector<std::filesystem::path> TemporaryFolders();
 
 // How the file is made: unnamed where the file system can, else named and
 // unlinked; or named and unlinked alone (for tests of that way).

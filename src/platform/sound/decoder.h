@@ -6,11 +6,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_data.h"
 
 namespace platform {
+
+// Why a sound file's open ended short of its bytes: the program's stop, or
+// a read that failed (of an archive's file, or of a file of its own).
+inline constexpr std::string_view kSoundOpenStopped = "stopped: the program is ending";
+inline constexpr std::string_view kArchiveUnreadable = "could not read the archive";
+inline constexpr std::string_view kSoundFileUnreadable = "could not read the file";
+// The one of those that fits a read of `file` that failed.
+std::string ReadFailureReason(const FileStream& file);
 
 enum class SoundFormat { Unknown, Wav, Vorbis, Opus, Mp3 };
 

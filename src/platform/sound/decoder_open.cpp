@@ -2,6 +2,7 @@
 
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
@@ -37,6 +38,11 @@ bool IsMpegFrameHeader(const uint8_t* bytes, size_t size) {
 }
 
 }  // namespace
+
+std::string ReadFailureReason(const FileStream& file) {
+  if (StopRequested()) return std::string(kSoundOpenStopped);
+  return std::string(file.ReadFromSource() ? kArchiveUnreadable : kSoundFileUnreadable);
+}
 
 SoundFormat DetectSoundFormat(const uint8_t* bytes, size_t size) {
   if (bytes == nullptr) return SoundFormat::Unknown;

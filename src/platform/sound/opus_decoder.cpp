@@ -1,22 +1,29 @@
 // Ogg Opus through opusfile, read from the sound file through callbacks.
 // Opus always decodes at 48 kHz, and its loop tags count frames at that rate.
+// The file it is given ends where its last page does (see FindOggEnd).
 #include <opus/opusfile.h>
 
 #include <string_view>
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/loop_tags.h"
+#include "platform/sound/ogg_end.h"
 #include "platform/sound/sound_channels.h"
 #include "platform/sound/stream_cursor.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
 
 constexpr int kOpusRate = 48000;
 
+// opusfile takes a negative count as a failed read, which ends its work.
 int ReadCallback(void* source, unsigned char* buffer, int bytes) {
   if (bytes <= 0) return 0;
-  return static_cast<int>(static_cast<StreamCursor*>(source)->Read(buffer, static_cast<size_t>(bytes)));
+  auto& cursor = *static_cast<StreamCursor*>(source);
+  const size_t got = cursor.Read(buffer, static_cast<size_t>(bytes));
+  if (got == 0 && cursor.LastReadFailed()) return -1;
+  return static_cast<int>(got);
 }
 
 int SeekCallback(void* source, opus_int64 offset, int whence) {
@@ -33,12 +40,17 @@ class OpusDecoder final : public Decoder {
   }
 
   bool Open(std::string& error) {
+    if (!EndAtLastPage(cursor_, error)) return false;
     const OpusFileCallbacks callbacks{ReadCallback, SeekCallback, TellCallback, nullptr};
     int status = 0;
     file_ = op_open_callbacks(&cursor_, &callbacks, nullptr, 0, &status);
     if (file_ == nullptr) {
       // The reader plays the mappings of 1 to 8 channels; one of more
       // channels (in any link) it leaves unimplemented.
+      if (status == OP_EREAD || StopRequested()) {
+        error = cursor_.FailedReadReason();
+        return false;
+      }
       error = status == OP_EIMPL ? "Ogg Opus sound of a channel mapping the decoder does not play (more than " +
                                        std::to_string(kMostSoundChannels) + " channels)"
                                  : "damaged Ogg Opus file";

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/files/file_stream.h"
@@ -23,7 +24,12 @@ class StreamCursor {
  public:
   explicit StreamCursor(SoundFile file) : file_(std::move(file)) {}
 
-  int64_t Size() const { return file_->Size(); }
+  // The file's size, or where the cursor was told it ends.
+  int64_t Size() const { return std::min(file_->Size(), end_); }
+  // The cursor reads the file as if it ended at `end` (where its last Ogg
+  // page ends, say): nothing past it is read.
+  void EndAt(int64_t end) { end_ = std::max<int64_t>(end, 0); }
+  const FileStream& File() const { return *file_; }
   int64_t Tell() const { return position_; }
 
   static constexpr int64_t kWindowBytes = 64 * 1024;
@@ -34,6 +40,7 @@ class StreamCursor {
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     failed_ = false;
+    bytes = static_cast<size_t>(std::clamp<int64_t>(Size() - position_, 0, static_cast<int64_t>(bytes)));
     while (done < bytes) {
       const auto left = static_cast<int64_t>(bytes - done);
       if (position_ >= windowStart_ && position_ < windowStart_ + windowLength_) {
@@ -57,6 +64,9 @@ class StreamCursor {
   // The last Read stopped short because the file could not be read (a stop
   // of the program ends the reads of a file decoded as it is read).
   bool LastReadFailed() const { return failed_; }
+  // Why a read failed, in words: the program's stop, or the archive or the
+  // file that could not be read.
+  std::string FailedReadReason() const { return ReadFailureReason(*file_); }
 
   // `whence` is SEEK_SET, SEEK_CUR or SEEK_END. False (position unchanged)
   // for a target outside the file.
@@ -86,6 +96,7 @@ class StreamCursor {
   std::vector<uint8_t> window_;  // the file's bytes from windowStart_ on
   int64_t windowStart_ = 0;
   int64_t windowLength_ = 0;
+  int64_t end_ = INT64_MAX;
   bool failed_ = false;
 };
 

@@ -1,7 +1,8 @@
 // Ogg Vorbis through vorbisfile, read from the sound file through callbacks.
 // Every byte vorbisfile reads passes a VorbisLinkWatch first, so that no
 // setup header past the bounds of real encoders reaches the library, in the
-// first link or in any other.
+// first link or in any other. The file it is given ends where its last page
+// does (see FindOggEnd), so that bytes after that page cost one read.
 #include <vorbis/vorbisfile.h>
 
 #include <cerrno>
@@ -9,8 +10,10 @@
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/loop_tags.h"
+#include "platform/sound/ogg_end.h"
 #include "platform/sound/stream_cursor.h"
 #include "platform/sound/vorbis_link_watch.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
@@ -20,6 +23,7 @@ struct WatchedFile {
   explicit WatchedFile(SoundFile file) : cursor(std::move(file)) {}
   StreamCursor cursor;
   VorbisLinkWatch watch;
+  bool readFailed = false;  // a read failed since the open began
 };
 
 size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
@@ -30,7 +34,10 @@ size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
   // vorbisfile takes a short read with errno set as a failed read, which
   // ends its work (a search of the file from its end among it) at once;
   // without errno, as the end of the file, which a search steps past.
-  if (file.cursor.LastReadFailed()) errno = EIO;
+  if (file.cursor.LastReadFailed()) {
+    errno = EIO;
+    file.readFailed = true;
+  }
   if (!file.watch.Take(at, static_cast<const uint8_t*>(buffer), got)) return 0;
   return got / size;
 }
@@ -52,6 +59,7 @@ class VorbisDecoder final : public Decoder {
   }
 
   bool Open(std::string& error) {
+    if (!EndAtLastPage(file_.cursor, error)) return false;
     const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
     const int opened = ov_open_callbacks(&file_, &vorbis_, nullptr, 0, callbacks);
     open_ = opened == 0;
@@ -60,7 +68,7 @@ class VorbisDecoder final : public Decoder {
       return false;
     }
     if (!open_) {
-      error = "damaged Ogg Vorbis file";
+      error = file_.readFailed || StopRequested() ? file_.cursor.FailedReadReason() : "damaged Ogg Vorbis file";
       return false;
     }
     const vorbis_info* info = ov_info(&vorbis_, -1);
@@ -80,7 +88,9 @@ class VorbisDecoder final : public Decoder {
     // short first link (it says so); every reader starts at the first frame,
     // so it is moved there.
     if (ov_pcm_tell(&vorbis_) != 0 && ov_pcm_seek(&vorbis_, 0) != 0) {
-      error = file_.watch.Refused() ? file_.watch.Error() : "damaged Ogg Vorbis file: its start cannot be read";
+      error = file_.watch.Refused()                     ? file_.watch.Error()
+              : file_.readFailed || StopRequested() ? file_.cursor.FailedReadReason()
+                                                    : "damaged Ogg Vorbis file: its start cannot be read";
       return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "platform/system/step_stops.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/system/termination_signals.h"
@@ -12,6 +13,8 @@ std::function<void(StoppableWork)>& Watcher() {
   static std::function<void(StoppableWork)> watcher;
   return watcher;
 }
+
+std::atomic<bool (*)()> g_closeHeard = nullptr;
 
 }  // namespace
 
@@ -37,8 +40,16 @@ std::string_view NameOf(StoppableWork work) {
 
 bool StopBeforeStep(StoppableWork work) {
   if (Watcher()) Watcher()(work);
-  return TerminationRequested();
+  return StopRequested();
 }
+
+bool StopRequested() {
+  if (TerminationRequested()) return true;
+  bool (*heard)() = g_closeHeard.load();
+  return heard != nullptr && heard();
+}
+
+void HearWindowClose(bool (*heard)()) { g_closeHeard.store(heard); }
 
 void WatchSteps(std::function<void(StoppableWork work)> watcher) { Watcher() = std::move(watcher); }
 

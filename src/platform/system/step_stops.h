@@ -36,9 +36,20 @@ enum class StoppableWork {
 };
 std::string_view NameOf(StoppableWork work);
 
-// True when a termination signal has asked the program to end, so that
-// `work` stops before its next step.
+// True when a termination signal has asked the program to end, or the
+// player closed the window (see HearWindowClose), so that `work` stops
+// before its next step.
 bool StopBeforeStep(StoppableWork work);
+
+// The same question, asked by a read that ends at a stop as a step does.
+bool StopRequested();
+
+// The window's close is heard by long work as a signal is: `heard` tells
+// whether the player closed the window, looking at the window's events
+// without taking them (the window system answers only on the thread that
+// runs the window, which `heard` checks; elsewhere it answers false). It is
+// asked from any thread; nullptr ends the hearing.
+void HearWindowClose(bool (*heard)());
 
 // For tests: `watcher` is called with the work each time before the answer
 // is found, so that a test can send a signal from inside a given work; an

@@ -73,6 +73,10 @@ class Window {
 
   // Takes every pending event of the window system and reports it.
   virtual void PumpEvents(EventSink& sink) = 0;
+  // Whether the player has closed the window, by the events pending, which
+  // stay pending (for long work that hears the close between its steps).
+  // On the thread that runs the window only.
+  virtual bool CloseWaiting() { return false; }
   // Text input with the input method on, its candidate window placed at
   // `area` (game-screen pixels); and off again. Windows without an input
   // method ignore both.

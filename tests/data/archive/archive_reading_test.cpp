@@ -13,6 +13,7 @@
 #include "data/archive/archive_preloads.h"
 #include "data/archive/byte_order.h"
 #include "data/archive/decoded_entry_source.h"
+#include "data/archive/kept_decodes.h"
 #include "platform/files/game_files.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/system/step_stops.h"
@@ -322,6 +323,54 @@ TEST_F(ArchiveReading, OnlyTheLastIdleDecodesKeepTheirState) {
   platform::WatchSteps({});
 }
 
+// What the decodes of the files no stream reads keep is given back but for
+// the last few opened: their files on disk (a descriptor each) go, at the
+// next open or once a stream closes. However many files streams read at
+// once, at most KeptDecodes::kMostFiles are kept on disk (the others keep
+// their bytes in memory), and every stream reads right.
+TEST_F(ArchiveReading, WhatTheDecodesKeepIsBoundedAndGivenBack) {
+  const std::string contents = Compressible(1'500'000);
+  const int musics = KeptDecodes::kMostFiles + 4;
+  builder::ArchiveWriter writer;
+  for (int music = 0; music < musics; ++music) writer.AddFile("Music/" + std::to_string(music) + ".wav", Bytes(contents));
+  WriteArchive("Data.tesk", writer);
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  const int filesBefore = DecodedEntrySource::KeptFiles();
+  const uint64_t bytesBefore = DecodedEntrySource::AllKeptBytes();
+  const size_t heldBefore = KeptDecodes::Shared().Held();
+  const auto open = [&](int music) {
+    auto stream = files->OpenStream("Data/Music/" + std::to_string(music) + ".wav", 1000);
+    EXPECT_TRUE(stream) << files->LastError();
+    if (!stream) return stream;
+    std::string read(contents.size(), '\0');
+    EXPECT_EQ(stream->ReadAt(0, read.data(), stream->Size()), stream->Size());
+    EXPECT_TRUE(read == contents) << music;
+    return stream;
+  };
+  for (int music = 0; music < musics; ++music) open(music);  // each closed once read
+  EXPECT_EQ(DecodedEntrySource::KeptFiles() - filesBefore, KeptDecodes::kIdleKept);
+  EXPECT_EQ(DecodedEntrySource::AllKeptBytes() - bytesBefore, KeptDecodes::kIdleKept * contents.size());
+  {
+    std::vector<std::unique_ptr<platform::FileStream>> playing;
+    for (int music = 0; music < musics; ++music) playing.push_back(open(music));
+    EXPECT_EQ(DecodedEntrySource::KeptFiles() - filesBefore, KeptDecodes::kMostFiles);
+    for (int music = 0; music < musics; ++music) {
+      std::string read(1000, '\0');
+      ASSERT_TRUE(playing[static_cast<size_t>(music)]);
+      EXPECT_EQ(playing[static_cast<size_t>(music)]->ReadAt(5, read.data(), 1000), 1000);
+      EXPECT_TRUE(read == contents.substr(5, 1000)) << "read behind in music " << music;
+    }
+  }
+  // The last three opened are kept (those past the bound on files keep
+  // their bytes in memory).
+  EXPECT_EQ(KeptDecodes::Shared().Held() - heldBefore, static_cast<size_t>(KeptDecodes::kIdleKept));
+  EXPECT_LE(DecodedEntrySource::KeptFiles() - filesBefore, KeptDecodes::kIdleKept);
+  files->DropOpenedArchives();
+  EXPECT_EQ(DecodedEntrySource::KeptFiles(), filesBefore);
+  EXPECT_EQ(DecodedEntrySource::AllKeptBytes(), bytesBefore);
+}
+
 // A compressed file whose table size passes the most a file may decode to
 // is refused by that size before any of it is decoded, and by name; at the
 // bound the size is no reason (this one's stream then says it is damaged).
@@ -404,6 +453,44 @@ enum class Failure { Stop, ReadFailed };
 constexpr uint64_t kDecodedSize = uint64_t{3} << 20;
 constexpr uint64_t kDamagedAt = (uint64_t{3} << 20) / 2;  // half way into the second piece of 1 MiB
 
+// The stand-in decode, counted in `decodes`; when `firstFails`, the first
+// one fails its archive read at kDamagedAt.
+DecodedEntrySource::Restart PatternDecode(bool firstFails, int& decodes) {
+  return [&decodes, firstFails](bool& readFailed) -> std::optional<ContentsPull> {
+    const bool damaged = firstFails && decodes == 0;
+    ++decodes;
+    auto position = std::make_shared<uint64_t>(0);
+    auto failed = std::make_shared<bool>(false);
+    return ContentsPull([=, &readFailed](std::span<uint8_t> out) -> int64_t {
+      uint64_t end = std::min<uint64_t>(*position + out.size(), kDecodedSize);
+      if (damaged && !*failed) {
+        if (*position == kDamagedAt) {
+          *failed = true;  // once: a decode that went on would give what follows
+          readFailed = true;
+          return -1;
+        }
+        if (*position < kDamagedAt) end = std::min(end, kDamagedAt);
+      }
+      for (uint64_t p = *position; p < end; ++p) out[p - *position] = ByteAt(p);
+      const auto given = static_cast<int64_t>(end - *position);
+      *position = end;
+      return given;
+    });
+  };
+}
+
+// Bytes [offset, offset + length) read through `reader` that are not the
+// file's.
+uint64_t WrongBytes(const platform::ByteSource& reader, uint64_t offset, uint64_t length) {
+  std::vector<uint8_t> read(length);
+  if (reader.ReadAt(static_cast<int64_t>(offset), read.data(), static_cast<int64_t>(length)) !=
+      static_cast<int64_t>(length))
+    return length;
+  uint64_t wrong = 0;
+  for (uint64_t i = 0; i < length; ++i) wrong += read[i] != ByteAt(offset + i);
+  return wrong;
+}
+
 TEST(DecodedEntryReads, TheReadAfterAFailedOneGivesTheFilesBytes) {
   const struct {
     const char* what;
@@ -422,27 +509,7 @@ TEST(DecodedEntryReads, TheReadAfterAFailedOneGivesTheFilesBytes) {
                      (failure == Failure::Stop ? "a stop, then a read " : "an archive read failed, then a read ") +
                      next.what);
         int decodes = 0;
-        const DecodedEntrySource::Restart restart = [&decodes,
-                                                     failure](bool& readFailed) -> std::optional<ContentsPull> {
-          const bool damaged = failure == Failure::ReadFailed && decodes++ == 0;
-          auto position = std::make_shared<uint64_t>(0);
-          auto failed = std::make_shared<bool>(false);
-          return ContentsPull([=, &readFailed](std::span<uint8_t> out) -> int64_t {
-            uint64_t end = std::min<uint64_t>(*position + out.size(), kDecodedSize);
-            if (damaged && !*failed) {
-              if (*position == kDamagedAt) {
-                *failed = true;  // once: a decode that went on would give what follows
-                readFailed = true;
-                return -1;
-              }
-              if (*position < kDamagedAt) end = std::min(end, kDamagedAt);
-            }
-            for (uint64_t p = *position; p < end; ++p) out[p - *position] = ByteAt(p);
-            const auto given = static_cast<int64_t>(end - *position);
-            *position = end;
-            return given;
-          });
-        };
+        const DecodedEntrySource::Restart restart = PatternDecode(failure == Failure::ReadFailed, decodes);
         const DecodedEntrySource source(restart, kDecodedSize, spoolFolder);
         ASSERT_TRUE(source.Start());
         std::vector<uint8_t> read(kDecodedSize);
@@ -463,6 +530,40 @@ TEST(DecodedEntryReads, TheReadAfterAFailedOneGivesTheFilesBytes) {
         EXPECT_EQ(wrong, 0u);
       }
     }
+  }
+}
+
+// A decode started again from the start, once let go as idle or after an
+// archive read that failed, that goes on past the end of what the file on
+// disk holds: it writes there only what the file lacks, where it belongs,
+// so that later reads behind (a loop back) and a second stream read the
+// file's own bytes. The file holds [0, 1.5 MiB) when the decode starts
+// again for a read of [2, 2.5 MiB).
+TEST(DecodedEntryReads, ADecodeStartedAgainPastTheKeptFileKeepsTheFilesBytes) {
+  const uint64_t mib = uint64_t{1} << 20;
+  testing_support::TempFolder spool;
+  for (const bool letGo : {true, false}) {
+    SCOPED_TRACE(letGo ? "let go as idle" : "after an archive read that failed");
+    int decodes = 0;
+    const auto source =
+        std::make_shared<DecodedEntrySource>(PatternDecode(!letGo, decodes), kDecodedSize, spool.path());
+    ASSERT_TRUE(source->Start());
+    ASSERT_TRUE(source->Spooled());
+    const auto first = DecodedEntrySource::Reader(source);
+    if (letGo) {
+      EXPECT_EQ(WrongBytes(*first, 0, kDamagedAt), 0u);
+      source->LetGoOfDecode();
+    } else {
+      std::vector<uint8_t> read(kDecodedSize);
+      ASSERT_EQ(first->ReadAt(0, read.data(), static_cast<int64_t>(kDecodedSize)), -1);
+    }
+    ASSERT_EQ(source->KeptBytes(), kDamagedAt);
+    EXPECT_EQ(WrongBytes(*first, 2 * mib, mib / 2), 0u);
+    EXPECT_EQ(decodes, 2);
+    EXPECT_EQ(WrongBytes(*first, kDamagedAt, mib), 0u) << "a loop back across the kept file's old end";
+    const auto second = DecodedEntrySource::Reader(source);
+    EXPECT_EQ(WrongBytes(*second, 0, 5 * mib / 2), 0u) << "a second stream";
+    EXPECT_EQ(decodes, 2);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -16,6 +17,8 @@
 #include "builder/lz_encoder.h"
 #include "data/archive/byte_order.h"
 #include "data/archive/decoded_entry_source.h"
+#include "platform/files/temporary_room_notice.h"
+#include "platform/files/unnamed_file.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
 #include "temp_folder.h"
@@ -181,6 +184,75 @@ TEST(DecodedEntrySource, ADiskThatFillsKeepsWhatItHoldsAndTheRestReadsRight) {
   ExpectRead(*reader, entry.contents, 2 << 20, kPiece);  // neither on disk nor among the last bytes
   EXPECT_EQ(counted.restarts, 2);
   ExpectRead(*reader, entry.contents, size - kPiece, kPiece);
+}
+
+// The decoded bytes are kept in the first folder of those given that can
+// hold a file (a TMPDIR that is missing leaves them to /tmp), and never
+// where the disk would keep less free space than the floor: there they
+// stay in memory, read right all the same, and the folder is noted, once,
+// for the error log.
+TEST(DecodedEntrySource, KeptInTheFirstFolderThatHasRoomAboveTheFloor) {
+  testing_support::TempFolder spool;
+  const CodedEntry entry(size_t{2} << 20);
+  const fs::path missing = spool.path() / "missing";
+  const struct {
+    const char* what;
+    std::vector<fs::path> folders;
+    uint64_t floor;
+    bool onDisk;
+  } cases[] = {
+      {"a missing folder first", {missing, spool.path()}, DecodedEntrySource::kFreeSpaceFloor, true},
+      {"a floor above the free space", {spool.path()}, uint64_t{1} << 62, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ForgetNoRoomNotes();
+    int restarts = 0;
+    StoredLayout layout;
+    layout.lz = true;
+    layout.storedLength = entry.run.size();
+    const StoredRunReader read = [&entry](uint64_t offset, std::span<uint8_t> out) {
+      std::copy_n(entry.run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+      return true;
+    };
+    const auto source = std::make_shared<DecodedEntrySource>(
+        [&](bool&) {
+          ++restarts;
+          return PullStoredRun(read, layout, entry.claimed);
+        },
+        entry.claimed, c.folders, c.floor);
+    ASSERT_TRUE(source->Start());
+    EXPECT_EQ(source->Spooled(), c.onDisk);
+    const auto reader = DecodedEntrySource::Reader(source);
+    ExpectRead(*reader, entry.contents, 0, static_cast<int64_t>(entry.contents.size()));
+    ExpectRead(*reader, entry.contents, 1000, kPiece);
+    EXPECT_EQ(restarts, c.onDisk ? 1 : 2);
+    EXPECT_EQ(source->KeptBytes(), c.onDisk ? entry.contents.size() : 0u);
+    const auto noted = platform::TakeNoRoomForTemporaryFile();
+    EXPECT_EQ(noted.has_value(), !c.onDisk);
+    if (noted) {
+      EXPECT_EQ(*noted, spool.path());
+    }
+    EXPECT_FALSE(platform::TakeNoRoomForTemporaryFile()) << "noted twice";
+  }
+  platform::ForgetNoRoomNotes();
+  EXPECT_TRUE(fs::is_empty(spool.path()));
+}
+
+// TMPDIR names the folder tried first; /tmp comes after it, for a TMPDIR
+// that is missing, full or not writable.
+TEST(TemporaryFolders, AreTmpdirThenTmp) {
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  setenv("TMPDIR", "/nonexistent", 1);
+  EXPECT_EQ(platform::TemporaryFolders(), (std::vector<fs::path>{"/nonexistent", "/tmp"}));
+  setenv("TMPDIR", "relative", 1);
+  EXPECT_EQ(platform::TemporaryFolders(), (std::vector<fs::path>{"/tmp"}));
+  if (before) {
+    setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
 }
 
 // A table (and LZ header) that says more than the codes give: the decode

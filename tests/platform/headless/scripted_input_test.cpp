@@ -1,8 +1,11 @@
 // Scripted input reaching the game through the kit, frame by frame.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "headless_kit.h"
 #include "platform/input/scan_codes.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
@@ -62,6 +65,23 @@ TEST_F(ScriptedInput, CloseEndsMessageProcessingAfterItsFrame) {
   EXPECT_FALSE(kit().ProcessMessages());
   EXPECT_TRUE(kit().WindowClosing());
   EXPECT_EQ(window().PresentedFrames(), 3);
+}
+
+// A close that comes while long work runs inside a frame (no pump takes it)
+// is heard by the work between its steps as a signal is, on the kit's
+// thread only; the next pump then ends the message processing.
+TEST_F(ScriptedInput, ACloseIsHeardByLongWorkBetweenItsSteps) {
+  UseScript("1 close\n");
+  Step();
+  InstallKit(std::move(kit_));
+  bool elsewhere = true;
+  std::thread([&elsewhere] { elsewhere = StopRequested(); }).join();
+  EXPECT_FALSE(elsewhere) << "heard off the kit's thread";
+  EXPECT_TRUE(StopBeforeStep(StoppableWork::SoundDecode));
+  EXPECT_TRUE(TheKit().WindowClosing());
+  EXPECT_FALSE(TheKit().ProcessMessages());
+  kit_ = RemoveKit();
+  EXPECT_FALSE(StopRequested()) << "heard with no kit";
 }
 
 TEST_F(ScriptedInput, ScriptCountsFramesFromWhenItWasGiven) {

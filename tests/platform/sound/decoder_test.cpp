@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,6 +13,8 @@
 #include "mixer_test_support.h"
 #include "platform/sound/loop_tags.h"
 #include "platform/sound/stream_cursor.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
 #include "sound_fixtures.h"
 
 namespace platform {
@@ -259,6 +262,82 @@ TEST(ReadsOfASoundFile, ThatFailEndAVorbisSearchAtOnce) {
   std::string error;
   EXPECT_FALSE(OpenDecoder(FileStream::FromSource(std::make_unique<FailingTail>(ogg, reads), size), error));
   EXPECT_LT(reads.load(), 20) << "the search went on past a failed read";
+  EXPECT_EQ(error, kArchiveUnreadable) << "a failed read is no damage of the file";
+}
+
+// Bytes after an Ogg file's last page (zeros, the tail of another file, a
+// piece of a page) change nothing of the sound, and the open reads them
+// about once: the library is given the file as if it ended at that page
+// (its own search from the end would read them again at each step back).
+TEST(BytesAfterTheLastPage, ChangeNothingAndAreReadAboutOnce) {
+  class CountedBytesRead final : public ByteSource {
+   public:
+    CountedBytesRead(std::vector<uint8_t> bytes, std::atomic<int64_t>& read) : bytes_(std::move(bytes)), read_(read) {}
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+      read_.fetch_add(bytes);
+      std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+      return bytes;
+    }
+
+   private:
+    std::vector<uint8_t> bytes_;
+    std::atomic<int64_t>& read_;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> tail;
+  } tails[] = {
+      {"a few zeros", std::vector<uint8_t>(100, 0)},
+      {"4 MiB of zeros", std::vector<uint8_t>(size_t{4} << 20, 0)},
+      {"4 MiB of capture patterns", [] {
+         std::vector<uint8_t> tail;
+         while (tail.size() < (size_t{4} << 20)) tail.insert(tail.end(), {'O', 'g', 'g', 'S', 0, 0, 0});
+         return tail;
+       }()},
+      {"the first half of a file's first page", std::vector<uint8_t>(Fixture("vorbis").bytes.begin(),
+                                                                   Fixture("vorbis").bytes.begin() + 40)},
+  };
+  for (const char* name : {"vorbis", "opus"}) {
+    const std::vector<uint8_t>& ogg = Fixture(name).bytes;
+    std::string error;
+    auto plain = OpenDecoder(FileOf(ogg), error);
+    ASSERT_TRUE(plain) << error;
+    const std::vector<float> reference = ReadAll(*plain);
+    for (const auto& tail : tails) {
+      SCOPED_TRACE(std::string(name) + " followed by " + tail.what);
+      std::vector<uint8_t> bytes = ogg;
+      bytes.insert(bytes.end(), tail.tail.begin(), tail.tail.end());
+      std::atomic<int64_t> read{0};
+      const auto size = static_cast<int64_t>(bytes.size());
+      auto decoder = OpenDecoder(FileStream::FromSource(std::make_unique<CountedBytesRead>(bytes, read), size), error);
+      ASSERT_TRUE(decoder) << error;
+      EXPECT_LE(read.load(), 2 * size + (int64_t{1} << 20)) << "the open read the file over and over";
+      EXPECT_EQ(decoder->Info().frames, plain->Info().frames);
+      EXPECT_EQ(ReadAll(*decoder), reference);
+    }
+  }
+}
+
+// The search for the last page asks the program's stop between its pieces:
+// a stop ends the open, which says so (and not that the file is damaged).
+TEST(BytesAfterTheLastPage, TheSearchEndsAtAStop) {
+  for (const char* name : {"vorbis", "opus"}) {
+    SCOPED_TRACE(name);
+    std::vector<uint8_t> bytes = Fixture(name).bytes;
+    bytes.resize(bytes.size() + (size_t{8} << 20), 0);
+    InstallTerminationHandlers();
+    int asked = 0;
+    WatchSteps([&asked](StoppableWork work) {
+      if (work == StoppableWork::SoundDecode && ++asked == 3) raise(SIGTERM);
+    });
+    std::string error;
+    const auto decoder = OpenDecoder(FileOf(bytes), error);
+    WatchSteps({});
+    ForgetTerminationRequest();
+    EXPECT_FALSE(decoder);
+    EXPECT_EQ(asked, 3) << "the search went on after the stop";
+    EXPECT_EQ(error, kSoundOpenStopped);
+  }
 }
 
 // Mono files (every fixture but the stereo WAV) come out as stereo frames

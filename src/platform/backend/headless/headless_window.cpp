@@ -133,6 +133,13 @@ bool HeadlessWindow::EventDue(const ScriptedEvent& event) {
   return frame == event.frame && clock_.NowMicros() - lastEndMicros_ >= event.delayMillis * int64_t{1000};
 }
 
+bool HeadlessWindow::CloseWaiting() {
+  for (size_t next = nextEvent_; next < script_.events.size() && EventDue(script_.events[next]); ++next) {
+    if (std::holds_alternative<ScriptedClose>(script_.events[next].action)) return true;
+  }
+  return false;
+}
+
 void HeadlessWindow::PumpEvents(EventSink& sink) {
   // Taken out first: a listener may maximise or restore again.
   std::vector<WindowNotice> notices;

@@ -53,6 +53,8 @@ class HeadlessWindow final : public Window {
   void Present(const FrameView& frame) override;
   void FrameEnded(int64_t frame) override;
   void PumpEvents(EventSink& sink) override;
+  // A scripted close is due.
+  bool CloseWaiting() override;
 
   // What the game did to the window, for tests and the harness.
   const WindowConfig& Config() const { return config_; }  // as opened, with later changes

@@ -204,6 +204,18 @@ void SdlWindow::PumpEvents(EventSink& sink) {
   }
 }
 
+bool SdlWindow::CloseWaiting() {
+  SDL_PumpEvents();
+  SDL_Event events[64];
+  if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  const Uint32 id = window_ ? SDL_GetWindowID(window_.get()) : 0;
+  for (int i = 0; i < count; ++i) {
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && events[i].window.windowID == id) return true;
+  }
+  return false;
+}
+
 void SdlWindow::StartTextInput(const Rect& area) {
   // The input method draws its own candidate list; it is placed below the field.
   const Rect client = MouseViewport().GameToClient(area);

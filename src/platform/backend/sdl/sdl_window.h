@@ -49,6 +49,7 @@ class SdlWindow final : public Window {
 
   void Present(const FrameView& frame) override;
   void PumpEvents(EventSink& sink) override;
+  bool CloseWaiting() override;
   void StartTextInput(const Rect& area) override;
   void StopTextInput() override;
 
