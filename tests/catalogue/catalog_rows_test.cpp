@@ -39,7 +39,7 @@ std::vector<CatalogRow> AllRows() {
 TEST(CatalogRows, GroupsHoldEveryRow) {
   EXPECT_EQ(ShellAndDataCatalogRows().size(), 167u);
   EXPECT_EQ(InterpreterCatalogRows().size(), 104u);
-  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 127u);
+  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 128u);
 }
 
 TEST(CatalogRows, KeysAreUnique) {
