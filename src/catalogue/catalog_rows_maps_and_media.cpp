@@ -280,6 +280,8 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"エラー：文字列の展開結果が%dバイトを超えたため、それ以降を切り捨てました",
      "ERROR: The expanded text passed %d bytes; the rest was cut off"},
+    {"エラー：文字列ピクチャー全体の文字列が%dMBを超えるため、ピクチャー%d～%dは表示しませんでした",
+     "ERROR: The text pictures' texts would pass %d MB together; pictures %d to %d were not shown"},
     {"エラー：\\mxの「]」が見つかりません",
      "ERROR: Cannot find \\mx of ]"},
     {"エラー：\\myの「]」が見つかりません",

@@ -1,10 +1,42 @@
 // Dropping a picture's filter copy, and the range forms of the
-// free-transform and text shows.
+// free-transform and text shows, the texts of all text pictures held within
+// one bound.
+#include "catalogue/catalog_format.h"
+#include "data/data_host.h"
 #include "picture/picture_files.h"
 #include "picture/picture_host.h"
+#include "picture/picture_list.h"
 #include "picture/picture_record.h"
 #include "picture/picture_shows.h"
+#include "runtime/error_reporter.h"
 #include "state/startup_globals.h"
+#include "text/kept_text_pass.h"
+
+namespace {
+
+constexpr const char* TEXT_PICTURES_BOUND_KEY =
+    "エラー：文字列ピクチャー全体の文字列が%dMBを超えるため、ピクチャー%d～%dは表示しませんでした";
+
+// The bytes of text a picture holds: its text's copies (source, working,
+// begun, the kept pass's) and the texts of its delayed shows.
+size_t TextBytesHeld(const Vizu_Picture& picture) {
+  size_t held = 0;
+  if (picture.text.Made()) {
+    const Vizu_TextBlock& block = picture.text.Read();
+    held += block.text.size() + block.sourceText.size() + block.begunText.size();
+    if (block.keptPass) held += block.keptPass->text.size() + block.keptPass->drawnBytes.size();
+  }
+  if (picture.delays.Made()) {
+    for (const std::vector<std::string>& texts : picture.delays.Read().delayTexts)
+      for (const std::string& text : texts) held += text.size();
+  }
+  return held;
+}
+
+// What a text show adds: the copies above, or the delayed show's one.
+size_t TextBytesOfShow(const std::string& text, int32_t delay) { return (delay >= 1 ? 1 : 4) * text.size(); }
+
+}  // namespace
 
 void Vizu_Picture::RestoreUnfilteredGraphic() {
   if (filter.Read().graph == -1) return;
@@ -25,8 +57,27 @@ void ShowFreeTransformPictures(int32_t first, int32_t last, const std::string& n
 }
 
 void ShowTextPictures(int32_t first, int32_t last, const std::string& text, const PictureShowArgs& a) {
+  size_t held = 0;
+  for (const Vizu_Picture& picture : g_pictureList.pictures) held += TextBytesHeld(picture);
+  int32_t firstRefused = 0, lastRefused = 0;
+  bool refused = false;
   ForEachPictureOfRange(first, last, [&](Vizu_Picture& picture) {
+    // A show that would take the texts past the bound is refused (the
+    // picture stays as it was), as a picture whose file cannot be loaded is.
+    const size_t before = TextBytesHeld(picture);
+    if (held - before + TextBytesOfShow(text, a.delay) > kMostTextPictureBytes) {
+      if (!refused) firstRefused = picture.number;
+      lastRefused = picture.number;
+      refused = true;
+      return;
+    }
     picture.ShowText(a.x, a.y, a.pattern, a.opacity, a.flags, a.frames, a.zoomX, a.zoomY, a.angle, a.anchor, a.color,
                      a.delay, a.relative, text);
+    held = held - before + TextBytesHeld(picture);
   });
+  if (!refused) return;
+  ReportError(true,
+              FormatCatalogText(TEXT_PICTURES_BOUND_KEY,
+                                {static_cast<int32_t>(kMostTextPictureBytes >> 20), firstRefused, lastRefused}),
+              TheDataHost().BuildErrorLocation(), "");
 }

@@ -15,6 +15,7 @@
 #include "runtime/vizu_ini.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
+#include "text/kept_text_pass.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ class PictureDrawer {
 
   void Draw(int32_t cell) {
     if (p_.isText) {
-      p_.text->Render(g_.zoomX / 100.0 * g_.pz / 100.0, g_.zoomY / 100.0 * g_.pz / 100.0, true,
-                     g_.angle * kPictureAngleUnit);
+      DrawTextPicture(*p_.text, g_.zoomX / 100.0 * g_.pz / 100.0, g_.zoomY / 100.0 * g_.pz / 100.0,
+                      g_.angle * kPictureAngleUnit);
     } else if (p_.freeTransform) {
       DrawFreeTransform(cell);
     } else if (p_.isWindow) {

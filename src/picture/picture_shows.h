@@ -3,6 +3,7 @@
 // gets a record (inserted in number order where the list lacks one) and is
 // shown; each is stamped with the map and the command that showed it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,10 @@ void ShowPictures(int32_t first, int32_t last, const std::string& name, const Pi
                   bool windowKind);
 void ShowFreeTransformPictures(int32_t first, int32_t last, const std::string& name, int32_t divX, int32_t divY,
                                const std::array<int32_t, 8>& corners, const PictureShowArgs& args);
+// The texts of all text pictures (each held as its source, working, begun
+// and kept copies, and those of delayed shows) together hold at most this
+// many bytes: a text show past it is refused and reported, once a command.
+inline constexpr size_t kMostTextPictureBytes = size_t{64} << 20;
 void ShowTextPictures(int32_t first, int32_t last, const std::string& text, const PictureShowArgs& args);
 
 // The frame of the three: the range warning, the records of the range in

@@ -34,10 +34,11 @@ void SetOptionsForKind(int32_t kind) {
   }
 }
 
-SoundFile OpenFile(const std::string& path, int32_t kind) {
+SoundFile OpenFile(const std::string& path, int32_t kind, std::optional<platform::FileIdentity>* opened) {
   ++filesRead;
+  if (opened != nullptr) opened->reset();
   if (!HasFiles() || path.empty()) return nullptr;
-  return platform::OpenSoundFile(platform::TheKit().files(), path, StorageOfKind(kind));
+  return platform::OpenSoundFile(platform::TheKit().files(), path, StorageOfKind(kind), opened);
 }
 
 int32_t Load(const SoundFile& file) {

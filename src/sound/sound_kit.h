@@ -25,8 +25,9 @@ void SetOptionsForKind(int32_t kind);
 // a sound of `kind` is kept: music and ambience are read while they play,
 // whatever their length; a sound effect is refused when its file is larger
 // than a sound read whole may be. nullptr when missing or refused
-// (WhyNotOpened tells which).
-SoundFile OpenFile(const std::string& path, int32_t kind);
+// (WhyNotOpened tells which). With `opened`, it is given the file on disk
+// that was opened (nothing for a file in an archive).
+SoundFile OpenFile(const std::string& path, int32_t kind, std::optional<platform::FileIdentity>* opened = nullptr);
 // A handle, or -1 when the kit cannot play the file (damaged, or of a kind
 // the kit cannot play, or past what it may cost): LastLoadError says why.
 int32_t Load(const SoundFile& file);

@@ -238,10 +238,11 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
   const bool midi = kind == SOUND_BGM && MidiMark(bgmIsMidiById, id) == 1;
   std::optional<std::vector<uint8_t>> piece;
   sound_kit::SoundFile file;
+  std::optional<platform::FileIdentity> opened;
   if (midi) {
     piece = sound_kit::ReadWhole(name);
   } else {
-    file = sound_kit::OpenFile(name, kind);
+    file = sound_kit::OpenFile(name, kind, &opened);
   }
   if (!piece && !file) {
     if (!fileName.empty() && !LogRefusedForItsSize(name) && !ReportRefusal(sound_kit::WhyNotOpened(name), false))
@@ -255,7 +256,9 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
     return;
   }
   if (kind == SOUND_BGM) sound_kit::MidiDeletePiece(id + 1);
-  const int32_t handle = sound_kit::Load(file);
+  // A file already loaded under another name is not decoded again.
+  const int32_t shared = opened ? CopyOfCached(kind, *opened) : -1;
+  const int32_t handle = shared != -1 ? shared : sound_kit::Load(file);
   if (handle == -1) {
     LogKitRefusal(name);
     return;
@@ -263,8 +266,8 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
   LogNoRoomForTemporaryFile();
   cache[name] = handle;
   auto& files = g_soundCacheFiles[static_cast<size_t>(kind / 2)];
-  if (const auto onDisk = sound_kit::FileOnDisk(name)) {
-    files[name] = *onDisk;
+  if (opened) {
+    files[name] = *opened;
   } else {
     files.erase(name);
   }
@@ -288,12 +291,33 @@ bool Vizu_SoundManager::CachedAndUnchanged(int32_t kind, const std::string& name
   const std::optional<platform::FileIdentity> now = sound_kit::FileOnDisk(name);
   if (!now || *now == loadedFrom->second) return true;
   // Another file under the name (one that hung may have been put right):
-  // the sound kept for the old one is not played for it.
+  // the sound kept for the old one is not played for it, and goes once
+  // nothing plays it.
   const int32_t handle = cached->second;
   files.erase(loadedFrom);
   cache.erase(cached);
   ReleaseIfUnused(kind, handle);
+  auto& retired = retiredHandles[static_cast<size_t>(kind)];
+  if (sound_kit::IsPlaying(handle) >= 0 && std::find(retired.begin(), retired.end(), handle) == retired.end())
+    retired.push_back(handle);
   return false;
+}
+
+int32_t Vizu_SoundManager::CopyOfCached(int32_t kind, const platform::FileIdentity& file) {
+  const auto index = static_cast<size_t>(kind / 2);
+  const auto& cache = g_soundCaches[index];
+  for (const auto& [name, loadedFrom] : g_soundCacheFiles[index]) {
+    if (!(loadedFrom == file)) continue;
+    const auto cached = cache.find(name);
+    if (cached == cache.end() || cached->second == 0) continue;
+    // The other name must reach the file still: one whose file was removed
+    // since may have left its number to the new file.
+    const std::optional<platform::FileIdentity> now = sound_kit::FileOnDisk(name);
+    if (!now || !(*now == file)) continue;
+    const int32_t copy = sound_kit::Duplicate(cached->second);
+    if (copy != -1) return copy;
+  }
+  return -1;
 }
 
 void Vizu_SoundManager::ReadOggLoopTags(int32_t handle, const uint8_t* image, size_t size) {
@@ -379,5 +403,17 @@ void Vizu_SoundManager::ReleaseIfUnused(int32_t kind, std::span<const int32_t> h
     } else {
       ++entry;
     }
+  }
+  // A sound given by name that nothing holds any more (its slot reused, its
+  // cache entry gone) goes with the frame step once nothing plays it.
+  const auto& ids = handleById[static_cast<size_t>(kind)];
+  auto& retired = retiredHandles[static_cast<size_t>(kind)];
+  for (int32_t handle : erased) {
+    const auto holds = [handle](const auto& entry) { return entry.second == handle; };
+    if (std::find(found.begin(), found.end(), handle) != found.end() || std::any_of(ids.begin(), ids.end(), holds) ||
+        std::any_of(cache.begin(), cache.end(), holds) ||
+        std::find(retired.begin(), retired.end(), handle) != retired.end())
+      continue;
+    retired.push_back(handle);
   }
 }

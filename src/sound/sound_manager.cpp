@@ -72,8 +72,41 @@ bool Vizu_SoundManager::ReleaseSounds(bool all) {
   if (all) {
     sound_kit::ReleaseAll();
     ClearCaches();
+    for (auto& retired : retiredHandles) retired.clear();
   }
   return true;
+}
+
+bool Vizu_SoundManager::InUse(int32_t kind, int32_t handle) const {
+  switch (kind) {
+    case SOUND_BGM:
+      return handle == bgmHandle || handle == prevBgmHandle;
+    case SOUND_BGS:
+      return handle == bgsHandle || handle == prevBgsHandle;
+    default:
+      return std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end();
+  }
+}
+
+void Vizu_SoundManager::ReleaseRetired() {
+  for (int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) {
+    auto& retired = retiredHandles[static_cast<size_t>(kind)];
+    std::erase_if(retired, [&](int32_t handle) {
+      const int32_t playing = sound_kit::IsPlaying(handle);
+      if (playing < 0) return true;  // released already
+      if (playing > 0 || InUse(kind, handle)) return false;
+      // A spare slot that still names it plays nothing until it is given
+      // a sound again.
+      for (auto& [id, held] : handleById[static_cast<size_t>(kind)])
+        if (held == handle) held = 0;
+      baseFrequencyByHandle.erase(handle);
+      loopStartByHandle.erase(handle);
+      loopEndByHandle.erase(handle);
+      std::erase(namedSeHandles, handle);
+      sound_kit::Release(handle);
+      return true;
+    });
+  }
 }
 
 int32_t Vizu_SoundManager::Reset() {

@@ -73,6 +73,11 @@ struct SoundManagerFields {
   int32_t midiBgmListId = 0;  // the current MIDI BGM's piece: its id + 1
   // Sound effects given by name whose slot was reused while they played.
   std::vector<int32_t> namedSeHandles;
+  // Per kind: sounds given by name that left the cache (their file replaced
+  // under the name, or their slot reused and their play over) while
+  // something still used them or no id held them; each is released by the
+  // frame step once nothing plays it.
+  std::array<std::vector<int32_t>, 3> retiredHandles;
   double volumeFactor = 2.5;
 
   bool operator==(const SoundManagerFields&) const = default;
@@ -151,6 +156,15 @@ class Vizu_SoundManager : public SoundManagerFields {
   // cache (and is released unless it is in use), so that the file is
   // loaded again.
   bool CachedAndUnchanged(int32_t kind, const std::string& name);
+  // A new handle that shares what a cached sound of the kind's cache loaded
+  // from `file` holds (the same file reached by another name); -1 when none
+  // is loaded.
+  int32_t CopyOfCached(int32_t kind, const platform::FileIdentity& file);
+  // Whether a handle of `kind` is the current or fading BGM or BGS, or a
+  // sound-effect copy queued or playing.
+  bool InUse(int32_t kind, int32_t handle) const;
+  // Releases the retired sounds that nothing uses any more.
+  void ReleaseRetired();
   void PlayBgm(int32_t id, int32_t fade, int32_t position);
   void StartMidiBgm(int32_t id, int32_t fade, int32_t position);
   void StartKitBgm(int32_t id, int32_t fade, int32_t position);
@@ -171,7 +185,8 @@ extern Vizu_SoundManager g_soundManager;
 extern std::array<std::map<std::string, int32_t>, 2> g_soundCaches;
 // Beside each cache: the file on disk each name's sound was loaded from
 // (none for a file in an archive). A name whose file has been replaced
-// since (another file under the same name) is loaded again.
+// since (another file under the same name) is loaded again; a name that
+// reaches a file another name already loaded shares that sound.
 extern std::array<std::map<std::string, platform::FileIdentity>, 2> g_soundCacheFiles;
 
 // Plays a system sound effect (the choice window's, by system values 17 to

@@ -38,6 +38,7 @@ void Vizu_SoundManager::Update() {
   UpdateBgm();
   UpdateBgs();
   UpdateSeQueue();
+  ReleaseRetired();
 }
 
 void Vizu_SoundManager::UpdateBgm() {

@@ -52,11 +52,17 @@ void ApplySmoothing(Vizu_FontCache& cache, int8_t smoothing) {
   }
 }
 
+uint64_t NextGeneration() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
 Vizu_FontCache::Vizu_FontCache()
     : handles(static_cast<size_t>(FONT_CACHE_SLOTS * FONT_CACHE_EDGE_WIDTHS * FONT_CACHE_FORMS)),
-      slotFaces(FONT_CACHE_FACE_SLOTS) {}
+      slotFaces(FONT_CACHE_FACE_SLOTS),
+      generation(NextGeneration()) {}
 
 std::vector<int32_t>& Vizu_FontCache::Entries(int32_t slot, int32_t edgeWidth, int32_t tableForm) {
   slot = std::clamp(slot, 0, FONT_CACHE_SLOTS - 1);
@@ -123,6 +129,7 @@ int32_t Vizu_FontCache::GetHandle(int32_t slot, int32_t size, int32_t thickness,
 
 void Vizu_FontCache::Clear() {
   TheFontCacheHost().DeleteAllFonts();
+  generation = NextGeneration();
   handleCount = 0;
   for (std::vector<int32_t>& entries : handles) {
     entries.clear();

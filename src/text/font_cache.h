@@ -50,6 +50,10 @@ class Vizu_FontCache {
   std::vector<int32_t> iconHeights;
   int32_t renderScale = 100;
   int32_t charCode = FONT_CACHE_CHAR_CODE_UTF8;
+  // New with every cache made and every Clear, across all caches of the
+  // run: a text drawn with handles of one generation is drawn with the same
+  // handles while it lasts.
+  uint64_t generation = 0;
 
  private:
   std::vector<int32_t>& Entries(int32_t slot, int32_t edgeWidth, int32_t tableForm);

@@ -6,8 +6,11 @@
 // pictures each hold one. Render (text_render.cpp) lays the text out and
 // draws it through the installed TextDrawSurface, or only measures it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct KeptTextPass;
 
 class Vizu_TextBlock {
  public:
@@ -64,6 +67,11 @@ class Vizu_TextBlock {
   int32_t keepNearestSampling = 0;
   int32_t rubySize = 10;  // system value 23, read again by BeginText
   int32_t sourceMapEventId = -1, sourceCommonEventId = -1, sourceLine = -1;
+  // What the last drawing pass of a text picture drew, when it can be drawn
+  // again as it was (see kept_text_pass.h); shared by copies, never changed.
+  std::shared_ptr<const KeptTextPass> keptPass;
+
+  bool operator==(const Vizu_TextBlock&) const = default;
 };
 
 // The font size used for a requested size, by screen scale, data version and

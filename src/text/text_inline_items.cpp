@@ -45,6 +45,7 @@ void TextRenderPass::RubyGroup() {
     b.scanPos += static_cast<int32_t>(n);
     if (draw_ && !instant_ && newRuby &&
         b.scanPos >= static_cast<int64_t>(std::floor(b.revealPos)) + b.uncountedBytes) {
+      outcome_.revealLimited = true;
       complete = false;
       break;
     }
@@ -104,6 +105,7 @@ void TextRenderPass::RubyGroup() {
 }
 
 void TextRenderPass::Icon(bool nearest) {
+  outcome_.placedImages = true;
   Vizu_TextBlock& b = block_;
   const size_t line = static_cast<size_t>(std::max(0, b.lineIndex));
   if (b.lineLayoutWidths.size() <= line) b.lineLayoutWidths.resize(line + 1, 0);
@@ -234,6 +236,7 @@ std::string ImageErrorLocation(const Vizu_TextBlock& block) {
 }  // namespace
 
 void TextRenderPass::Image(bool nearest) {
+  outcome_.placedImages = true;
   Vizu_TextBlock& b = block_;
   const size_t line = static_cast<size_t>(std::max(0, b.lineIndex));
   if (b.lineLayoutWidths.size() <= line) b.lineLayoutWidths.resize(line + 1, 0);

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int32_t SYSTEM_VALUE_DEFAULT_FONT_SIZE = 8;
-constexpr int32_t SYSTEM_VALUE_DEFAULT_SPEED = 11;
-constexpr int32_t SYSTEM_VALUE_SHADOW_OFFSET = 21;
 constexpr int32_t BYTE_LINE_SPACING_SHARE = 0;
 constexpr int32_t BYTE_LETTER_SPACING = 10;
 constexpr int32_t BYTE_LINE_SPACING = 11;
@@ -46,15 +43,19 @@ void Vizu_TextBlock::Render(double scaleX, double scaleY, bool draw, double angl
 }
 
 TextRenderPass::TextRenderPass(Vizu_TextBlock& block, double scaleX, double scaleY, bool draw, double angle)
+    : TextRenderPass(block, scaleX, scaleY, draw, angle, TheTextDrawSurface()) {}
+
+TextRenderPass::TextRenderPass(Vizu_TextBlock& block, double scaleX, double scaleY, bool draw, double angle,
+                               TextDrawSurface& surface)
     : block_(block),
-      surface_(TheTextDrawSurface()),
+      surface_(surface),
       text_(block.text),
       scaleX_(scaleX),
       scaleY_(scaleY),
       angle_(g_editorVersion >= TEXT_ROTATION_VERSION ? angle : 0.0),
       draw_(draw) {}
 
-void TextRenderPass::Run() {
+TextPassOutcome TextRenderPass::Run() {
   Reset();
   if (block_.colorTableDirty != 0) {
     block_.colorTableDirty = 0;
@@ -68,6 +69,7 @@ void TextRenderPass::Run() {
       break;
     if (ScanOne() == Step::Stop) break;
   }
+  return outcome_;
 }
 
 void TextRenderPass::Reset() {
@@ -117,6 +119,7 @@ TextRenderPass::Step TextRenderPass::ScanOne() {
     if (instant_) {
       b.revealPos = std::max(b.revealPos, static_cast<double>(b.scanPos - b.uncountedBytes));
     } else if (b.scanPos > static_cast<int64_t>(std::floor(b.revealPos)) + b.uncountedBytes) {
+      outcome_.revealLimited = true;
       return Step::Stop;
     }
   }

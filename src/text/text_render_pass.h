@@ -16,11 +16,24 @@ inline constexpr int32_t TEXT_NO_SPACING_OVERRIDE = -1000000;
 inline constexpr int32_t TEXT_OLD_LAYOUT_VERSION = 202;
 // From this data version on, the angle is honoured and ruby counts its bytes.
 inline constexpr int32_t TEXT_ROTATION_VERSION = 230;
+// The system values a pass reads.
+inline constexpr int32_t SYSTEM_VALUE_DEFAULT_FONT_SIZE = 8;
+inline constexpr int32_t SYSTEM_VALUE_DEFAULT_SPEED = 11;
+inline constexpr int32_t SYSTEM_VALUE_SHADOW_OFFSET = 21;
+
+// What a pass met on its way, for a caller that keeps what it drew.
+struct TextPassOutcome {
+  bool revealLimited = false;  // the reveal stopped it or held part of it back
+  bool placedImages = false;   // it met an icon or an inline image
+};
 
 class TextRenderPass {
  public:
   TextRenderPass(Vizu_TextBlock& block, double scaleX, double scaleY, bool draw, double angle);
-  void Run();
+  // The same drawing through `surface`.
+  TextRenderPass(Vizu_TextBlock& block, double scaleX, double scaleY, bool draw, double angle,
+                 TextDrawSurface& surface);
+  TextPassOutcome Run();
 
  private:
   enum class Step { Continue, Stop };
@@ -68,4 +81,5 @@ class TextRenderPass {
   bool instant_ = false;         // I
   int32_t drawnCount_ = 0;       // N
   int32_t iconPercent_ = 100;    // P
+  TextPassOutcome outcome_;
 };

@@ -39,7 +39,7 @@ std::vector<CatalogRow> AllRows() {
 TEST(CatalogRows, GroupsHoldEveryRow) {
   EXPECT_EQ(ShellAndDataCatalogRows().size(), 167u);
   EXPECT_EQ(InterpreterCatalogRows().size(), 104u);
-  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 131u);
+  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 132u);
 }
 
 TEST(CatalogRows, KeysAreUnique) {

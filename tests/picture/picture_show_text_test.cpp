@@ -2,10 +2,12 @@
 // as text gives up its file, and the size is what the text engine measures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "data/basic_settings.h"
 
+#include "picture/picture_shows.h"
 #include "picture_fixture.h"
 
 namespace {
@@ -52,6 +54,30 @@ TEST_F(PictureShowTextTest, AnImagePictureShownAsTextGivesUpItsFile) {
   EXPECT_TRUE(p.lastFileName.empty());
   EXPECT_EQ(p.graph, 0);
   EXPECT_EQ(g_erasedPictureFiles.count("a.png"), 1u);
+}
+
+// The texts of all text pictures are held within one bound: a show that
+// would pass it is refused for the pictures past it (they stay as they
+// were), reported once for the command; the others are shown.
+TEST_F(PictureShowTextTest, TheTextsOfAllTextPicturesHaveOneBound) {
+  ShowTextPictures(1, 3, "held", Args(0));
+  const size_t third = kMostTextPictureBytes / 3;
+  for (int32_t number = 1; number <= 3; ++number) Picture(number).text->sourceText.assign(third - 2000, 'a');
+  const std::string text(1000, 'b');
+  reports_.clear();
+  ShowTextPictures(4, 6, text, Args(0));
+  EXPECT_TRUE(Picture(4).isText) << "within the bound";
+  EXPECT_FALSE(Picture(5).isText) << "refused: it stays as it was";
+  EXPECT_FALSE(Picture(6).isText);
+  const auto refusals = [this] {
+    return std::count_if(reports_.begin(), reports_.end(),
+                         [](const std::string& r) { return r.find("pictures 5 to 6 were not shown") != std::string::npos; });
+  };
+  EXPECT_EQ(refusals(), 1) << ::testing::PrintToString(reports_);
+  reports_.clear();
+  ShowTextPictures(1, 1, text, Args(0));
+  EXPECT_EQ(Picture(1).text->sourceText, text) << "a picture's own text makes room for its next";
+  EXPECT_EQ(refusals(), 0);
 }
 
 TEST_F(PictureShowTextTest, TheSizeIsTheMeasuredText) {

@@ -1,9 +1,11 @@
 // Sounds given by file name: the lines of the name, the ring of ten spare
 // slots, the glide of the music that already sounds, effects of a reused
-// slot, "INITIALIZE", and a file replaced under its name.
+// slot, "INITIALIZE", a file replaced under its name, and one file under
+// many spellings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "data/database.h"
@@ -197,6 +199,58 @@ TEST_F(SoundNamedTest, AFileReplacedUnderItsNameIsLoadedAgain) {
       EXPECT_EQ(g_soundManager.bgmHandle, fresh);
     } else if (kind == SOUND_BGS) {
       EXPECT_EQ(g_soundManager.bgsHandle, fresh);
+    }
+    EXPECT_EQ(Reports(), 0);
+    g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "INITIALIZE");
+  }
+}
+
+// Sounds of a file replaced each time it is named, each still playing when
+// the next comes and its slot reused: every one goes once its play is over,
+// and only the last stays loaded.
+TEST_F(SoundNamedTest, TheSoundsOfAReplacedFileGoOnceTheirPlayIsOver) {
+  std::vector<int32_t> replaced;
+  for (int i = 0; i < 12; ++i) {
+    PutSound("again.new", ToneWav(400.0 + 10 * i, 0.2));
+    std::filesystem::rename(folder_ + "Data/again.new", folder_ + "Data/again.wav");
+    const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "again.wav");
+    ASSERT_GE(slot, 0);
+    g_soundManager.Play(SOUND_SE, slot, 0, 0, 0);
+    g_soundManager.Update();
+    replaced.push_back(g_soundManager.handleById[SOUND_SE][slot]);
+  }
+  const int32_t last = replaced.back();
+  replaced.pop_back();
+  for (const int32_t handle : replaced) EXPECT_EQ(Playing(handle), 1) << "still playing: " << handle;
+  RenderSeconds(0.3);
+  Updates(2);
+  for (const int32_t handle : replaced) EXPECT_EQ(Playing(handle), -1) << "let go: " << handle;
+  EXPECT_EQ(Mixer().SoundCount(), 0u) << "the last one's play is over too";
+  EXPECT_TRUE(g_soundManager.namedSeHandles.empty());
+  EXPECT_EQ(Playing(last), -1);
+}
+
+// One file under other spellings of its name (a "." part, another letter
+// case, a folder gone up out of, the other separator) is the same file: each
+// name gets a sound of its own that shares what the first one loaded, not a
+// new decode. The file is rewritten where it lies before the other names
+// come, so a decode of its own would give the new length.
+TEST_F(SoundNamedTest, EverySpellingOfAFileSharesWhatItsFirstNameLoaded) {
+  for (const int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) {
+    SCOPED_TRACE(kind);
+    g_runState.namedSoundRing = {0, 0, 0};
+    PutSound("fx.wav", ToneWav(1000.0, 1.0));
+    const int32_t first = g_soundManager.handleById[kind][g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "fx.wav")];
+    ASSERT_GT(first, 0);
+    const std::vector<uint8_t> shorter = ToneWav(700.0, 0.25);
+    std::ofstream(folder_ + "Data/fx.wav", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(shorter.data()), static_cast<std::streamsize>(shorter.size()));
+    for (const std::string spelling : {"./fx.wav", "././fx.wav", "FX.WAV", "none/../fx.wav", ".\\fx.wav"}) {
+      const int32_t slot = g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, spelling);
+      ASSERT_GE(slot, 0) << spelling;
+      const int32_t handle = g_soundManager.handleById[kind][slot];
+      EXPECT_NE(handle, first) << spelling;
+      EXPECT_EQ(sound_kit::LengthMs(handle), 1000) << spelling;
     }
     EXPECT_EQ(Reports(), 0);
     g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "INITIALIZE");

@@ -311,6 +311,32 @@ TEST_F(SoundPlaybackTest, StoppingByTagLeavesOtherTagsAndStoppingAllStopsLoadedE
   EXPECT_TRUE(g_soundManager.seHandles.empty());
 }
 
+// The stop id, as a variable gives it and as the sound command's 16-bit
+// field gives it: the music stops, with no id left as the current one, and
+// every sound effect stops.
+class StopIdTest : public SoundPlaybackTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(StopIdTest, StopsTheMusicAndTheEffects) {
+  const int32_t stop = GetParam();
+  StartBgm(1);
+  const int32_t music = Bgm(1);
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 0);
+  g_soundManager.Play(SOUND_SE, 1, 0, 0, 4);
+  g_soundManager.Update();
+  const std::vector<int32_t> effects = g_soundManager.seHandles;
+  ASSERT_EQ(effects.size(), 2u);
+
+  g_soundManager.Play(SOUND_BGM, stop, 0, 0, -1);
+  g_soundManager.Play(SOUND_SE, stop, 0, 0, -1);
+  EXPECT_EQ(g_system.currentBgmId, -1);
+  EXPECT_EQ(g_soundManager.bgmHandle, 0);
+  EXPECT_NE(Playing(music), 1);
+  EXPECT_TRUE(g_soundManager.seHandles.empty());
+  for (const int32_t effect : effects) EXPECT_NE(Playing(effect), 1) << effect;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, StopIdTest, ::testing::Values(-1, 65535));
+
 TEST_F(SoundPlaybackTest, DelaysAndStopRequestsWaitTheirFrames) {
   g_soundManager.Play(SOUND_SE, 1, 10, 0, 3);
   const int32_t copy = g_soundManager.seHandles[0];

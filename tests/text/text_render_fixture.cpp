@@ -47,6 +47,7 @@ std::string SurfaceLog::Texts() const {
 
 int32_t RecordingSurface::StringWidth(int32_t font, std::string_view text) {
   (void)font;
+  ++log_.widthsAsked;
   return Units(text);
 }
 

@@ -32,6 +32,7 @@ struct SurfaceLog {
   int32_t nextImage = 100;
   bool failDraws = false;
   bool fontsUsable = true;
+  int widthsAsked = 0;  // StringWidth calls: one or more for each character laid out
   // The texts drawn, in order ("|" between calls).
   std::string Texts() const;
 };

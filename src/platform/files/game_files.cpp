@@ -164,9 +164,14 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
 }
 
 std::optional<FileIdentity> GameFiles::IdentityOnDisk(std::string_view gamePath) const {
-  const auto file = FindOnDisk(gamePath);
+  // Taken from the file the confined walk opens, never from its path: a
+  // name swapped after the walk cannot lend another file's identity.
+  const auto location = Locate(gamePath);
+  const auto file = location ? OpenLoose(*location, LinkAtName::Follow) : std::nullopt;
   struct stat status {};
-  if (!file || ::stat(file->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (!file || file->kind != OwnKind::File || ::fstat(file->descriptor.get(), &status) != 0 ||
+      !S_ISREG(status.st_mode))
+    return std::nullopt;
   return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 

@@ -70,7 +70,8 @@ class GameFiles : public HandleOwner {
   // case (archives are not looked into); nullopt if missing.
   std::optional<std::filesystem::path> FindOnDisk(std::string_view gamePath) const;
   // Which file on disk FindOnDisk finds now (a file replaced under its
-  // name is another); nullopt when it finds no regular file.
+  // name is another), as the file the walk opens tells it; nullopt when it
+  // finds no regular file.
   std::optional<FileIdentity> IdentityOnDisk(std::string_view gamePath) const;
   // The regular file FindOnDisk finds, opened in the same walk that finds
   // it (archives are not looked into), so that what is read is what was

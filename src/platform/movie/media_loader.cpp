@@ -35,7 +35,9 @@ MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, Game
     return load;
   }
   load.read = true;
-  load.handle = movies.Open(MovieSourceOfStream(std::move(stream)));
+  // One file shown by pictures under several names is one movie.
+  const std::optional<FileIdentity> file = stream->Identity();
+  load.handle = movies.Open(MovieSourceOfStream(std::move(stream)), file);
   if (load.handle == -1) load.error = movies.LastError();
   return load;
 }

@@ -26,7 +26,8 @@ struct MediaFileLoad {
 // whole within kLargestImageFile; any other is opened as a movie and read
 // as it plays, however long it is. A movie stored compressed in an archive
 // is decoded into memory within kLargestHeldMovie bytes, and past that as it
-// is read (see GameFiles::OpenStream).
+// is read (see GameFiles::OpenStream). A movie file on disk that is open
+// already, whatever name opened it, gives a new handle on that movie.
 inline constexpr uint64_t kLargestHeldMovie = uint64_t{256} << 20;
 MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, GameFiles& files, std::string_view path,
                                    bool imagesOnly);

@@ -1,5 +1,7 @@
 #include "platform/movie/movie_decode_bounds.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -28,12 +30,18 @@ int64_t MovieDecodeBytes(const MovieFrameSizes& sizes) {
   return kDecoderBytesPerSample * samples + kPictureBytesPerPixel * sizes.pictureWidth * sizes.pictureHeight;
 }
 
-bool MovieDecodeAllowed(const MovieFrameSizes& sizes, std::string& error) {
+bool MovieDecodeAllowed(const MovieFrameSizes& sizes, std::string& error, int64_t room) {
   const int64_t bytes = MovieDecodeBytes(sizes);
-  if (bytes <= kMostMovieDecodeBytes) return true;
-  error = "the movie's frames are too large to decode (" + std::to_string(sizes.pictureWidth) + " x " +
-          std::to_string(sizes.pictureHeight) + " would take " + std::to_string(bytes >> 20) + " MiB, at most " +
-          std::to_string(kMostMovieDecodeBytes >> 20) + " MiB)";
+  if (bytes > kMostMovieDecodeBytes) {
+    error = "the movie's frames are too large to decode (" + std::to_string(sizes.pictureWidth) + " x " +
+            std::to_string(sizes.pictureHeight) + " would take " + std::to_string(bytes >> 20) + " MiB, at most " +
+            std::to_string(kMostMovieDecodeBytes >> 20) + " MiB)";
+    return false;
+  }
+  if (bytes <= room) return true;
+  error = "too many movies are open at once to decode this one too (" + std::to_string(sizes.pictureWidth) + " x " +
+          std::to_string(sizes.pictureHeight) + " would take " + std::to_string(bytes >> 20) +
+          " MiB; the open movies leave " + std::to_string(std::max<int64_t>(room, 0) >> 20) + " MiB)";
   return false;
 }
 

@@ -26,11 +26,17 @@ struct MovieFrameSizes {
 // are refused.
 inline constexpr int64_t kMostMovieDecodeBytes = int64_t{256} << 20;
 
+// The most the decodes of all the movies open at once may hold: two
+// movies at the bound, or many smaller ones. A game that opens movie after
+// movie cannot multiply the bound above.
+inline constexpr int64_t kMostMoviesDecodeBytes = 2 * kMostMovieDecodeBytes;
+
 // The bytes the decode of a movie of `sizes` holds, as estimated above.
 int64_t MovieDecodeBytes(const MovieFrameSizes& sizes);
 
 // False and the reason in `error` when the decode would hold more than
-// kMostMovieDecodeBytes.
-bool MovieDecodeAllowed(const MovieFrameSizes& sizes, std::string& error);
+// kMostMovieDecodeBytes, or more than `room` (what the movies open already
+// leave of kMostMoviesDecodeBytes).
+bool MovieDecodeAllowed(const MovieFrameSizes& sizes, std::string& error, int64_t room = kMostMovieDecodeBytes);
 
 }  // namespace platform

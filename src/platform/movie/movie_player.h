@@ -21,11 +21,14 @@
 // (Update comes once a frame). The mixer must outlive the player.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/files/file_stream.h"
+#include "platform/movie/movie_decode_bounds.h"
 #include "platform/movie/movie_source.h"
 #include "platform/render/renderer.h"
 #include "platform/time/clock.h"
@@ -52,10 +55,15 @@ class MoviePlayer {
 
   // An image handle showing the first frame, stopped; -1 with LastError().
   // Only Ogg Theora is read; other containers give "unsupported movie format".
+  // A movie whose decode would take more than the open movies leave of
+  // kMostMoviesDecodeBytes is refused, as one too large is.
   int Open(std::span<const uint8_t> bytes);
   // The same read from `source` as it plays (see TheoraStream): the player
-  // keeps the source, not its bytes.
-  int Open(std::shared_ptr<MovieSource> source);
+  // keeps the source, not its bytes. With `file` (the file on disk the
+  // source reads), a movie of that file already open is not opened again:
+  // the handle given is a view of its image, and playing, pausing or
+  // seeking either handle plays, pauses or seeks the one movie they show.
+  int Open(std::shared_ptr<MovieSource> source, const std::optional<FileIdentity>& file = std::nullopt);
 
   bool Play(int movie, bool loop);
   bool Pause(int movie);
@@ -75,21 +83,29 @@ class MoviePlayer {
 
   // Brings every movie's image to its current frame, decoding toward it as
   // far as the frame's bound allows (the image changes only when the frame
-  // is reached). Call once a frame.
+  // is reached). Call once a frame. A termination signal ends it between
+  // movies.
   void Update();
-  // Live movies; a movie whose image handle was released is dropped here.
+  // Live movie handles (a movie shown under two handles counts twice); a
+  // handle whose image was released is dropped here, and a movie with it
+  // once none of its handles is left.
   size_t Count();
   // The frame the movie's image shows, -1 for an unknown handle; frames
   // given to its decoder since it was opened.
   int ShownFrame(int movie);
   int64_t FramesDecoded(int movie);
   const std::string& LastError() const { return lastError_; }
+  // What the decodes of all open movies may hold together
+  // (kMostMoviesDecodeBytes; tests shrink it rather than open huge movies).
+  void SetMostDecodeBytesAtOnce(int64_t bytes) { mostDecodeBytesAtOnce_ = bytes; }
 
  private:
   struct Movie;
   Movie* Find(int movie);
   const Movie* Find(int movie) const;
   void DropReleased();
+  // A new handle on the movie of `file` already open; -1 when none is.
+  int ShareOpen(const FileIdentity& file);
   int64_t PositionNow(Movie& m);
   // Decodes toward the frame at the movie's position, within what is left
   // of this frame's bound, and shows it once reached.
@@ -101,8 +117,10 @@ class MoviePlayer {
   Clock& clock_;
   SoundMixer* mixer_ = nullptr;
   int64_t decodedPixelsPerUpdate_;
-  std::unordered_map<int, std::unique_ptr<Movie>> movies_;
+  // Image handle to its movie; the handles of one movie share it.
+  std::unordered_map<int, std::shared_ptr<Movie>> movies_;
   uint64_t updates_ = 0;  // Update calls so far: each starts a frame's bound anew
+  int64_t mostDecodeBytesAtOnce_ = kMostMoviesDecodeBytes;
   std::string lastError_;
 };
 

@@ -69,7 +69,7 @@ std::string SizeText(int64_t width, int64_t height) { return std::to_string(widt
 // the largest image, the frame no larger than the picture and its offsets
 // need, rounded up to whole macroblocks, and what their decode holds within
 // its bound.
-bool FrameSizesAllowed(const th_info& info, std::string& error) {
+bool FrameSizesAllowed(const th_info& info, int64_t room, int64_t& decodeBytes, std::string& error) {
   if (!ImageSizeAllowed(info.pic_width, info.pic_height, error)) return false;
   const int64_t right = int64_t{info.pic_x} + info.pic_width, bottom = int64_t{info.pic_y} + info.pic_height;
   if (right > info.frame_width || bottom > info.frame_height) {
@@ -90,7 +90,9 @@ bool FrameSizesAllowed(const th_info& info, std::string& error) {
   const ChromaSampling chroma = info.pixel_fmt == TH_PF_444   ? ChromaSampling::Full
                                 : info.pixel_fmt == TH_PF_422 ? ChromaSampling::HalfAcross
                                                               : ChromaSampling::Half;
-  return MovieDecodeAllowed({info.frame_width, info.frame_height, info.pic_width, info.pic_height, chroma}, error);
+  const MovieFrameSizes sizes{info.frame_width, info.frame_height, info.pic_width, info.pic_height, chroma};
+  decodeBytes = MovieDecodeBytes(sizes);
+  return MovieDecodeAllowed(sizes, error, room);
 }
 
 }  // namespace
@@ -187,7 +189,7 @@ class TheoraStream::Scan {
         return true;
       }
       // The headers are complete: the sizes are known before any frame is.
-      if (!FrameSizesAllowed(d.info, error)) return false;
+      if (!FrameSizesAllowed(d.info, stream_.decodeRoom_, stream_.decodeBytes_, error)) return false;
       const int64_t framePixels = int64_t{d.info.frame_width} * d.info.frame_height;
       stream_.largestPacket_ = framePixels * 4 + 65536;
       video_->KeepUpTo(0);  // from here on the frames are counted, not kept
@@ -219,9 +221,10 @@ std::unique_ptr<TheoraStream> TheoraStream::Open(std::span<const uint8_t> bytes,
 }
 
 std::unique_ptr<TheoraStream> TheoraStream::Open(std::shared_ptr<MovieSource> source, std::string& error,
-                                                 std::shared_ptr<const VorbisTrack>* soundTrack) {
+                                                 std::shared_ptr<const VorbisTrack>* soundTrack, int64_t decodeRoom) {
   std::unique_ptr<TheoraStream> stream(new TheoraStream());
   stream->source_ = std::move(source);
+  stream->decodeRoom_ = decodeRoom;
   Scan scan(*stream, soundTrack != nullptr);
   if (!scan.Run(error)) return nullptr;
   if (soundTrack) *soundTrack = scan.SoundTrack();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/movie/movie_decode_bounds.h"
 #include "platform/movie/restart_index.h"
 #include "platform/movie/movie_source.h"
 #include "platform/movie/vorbis_track.h"
@@ -29,8 +30,10 @@ class TheoraStream {
   // needs, or larger than the largest image, or whose decode would hold
   // more than kMostMovieDecodeBytes, is refused before anything is decoded. With `soundTrack`, the first Vorbis stream is put there as the
   // opening learns it (nullptr when there is none or it cannot be decoded).
+  // A decode that would hold more than `decodeRoom` is refused as well.
   static std::unique_ptr<TheoraStream> Open(std::shared_ptr<MovieSource> source, std::string& error,
-                                            std::shared_ptr<const VorbisTrack>* soundTrack = nullptr);
+                                            std::shared_ptr<const VorbisTrack>* soundTrack = nullptr,
+                                            int64_t decodeRoom = kMostMovieDecodeBytes);
   // The same from bytes in memory.
   static std::unique_ptr<TheoraStream> Open(std::span<const uint8_t> bytes, std::string& error);
   ~TheoraStream();
@@ -61,6 +64,8 @@ class TheoraStream {
   // decoder's tables or the converted picture could not be had), not for
   // damaged data.
   bool OutOfMemory() const { return outOfMemory_; }
+  // What the decode holds for the movie's frame size (MovieDecodeBytes).
+  int64_t DecodeBytes() const { return decodeBytes_; }
 
  private:
   struct Decoder;
@@ -81,6 +86,8 @@ class TheoraStream {
   std::unique_ptr<OggPacketCursor> packets_;  // from the last restart on
   int width_ = 0, height_ = 0;
   int frameCount_ = 0;
+  int64_t decodeRoom_ = 0;   // what the decode may hold, set at opening
+  int64_t decodeBytes_ = 0;  // what it holds
   int64_t frameMicros_ = 0;
   int decodedUpTo_ = -1;  // the last frame fed to the decoder
   int64_t framesDecoded_ = 0;

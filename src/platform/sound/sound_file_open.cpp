@@ -7,12 +7,14 @@
 
 namespace platform {
 
-SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorage storage) {
+SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorage storage,
+                        std::optional<FileIdentity>* opened) {
   const uint64_t largest = SoundMixer::kLargestSoundFile;
   // A sound decoded whole is refused by its size before any of it is read.
-  if (storage == SoundStorage::Decoded) return files.OpenHeldStream(gamePath, largest);
-  std::unique_ptr<FileStream> stream = files.OpenStream(gamePath, largest);
-  if (!stream) return nullptr;
+  std::unique_ptr<FileStream> stream = storage == SoundStorage::Decoded ? files.OpenHeldStream(gamePath, largest)
+                                                                         : files.OpenStream(gamePath, largest);
+  if (opened != nullptr) *opened = stream ? stream->Identity() : std::nullopt;
+  if (!stream || storage == SoundStorage::Decoded) return stream;
   if (stream->InMemory() || stream->Size() > kLargestSoundFileHeldForStreaming) return stream;
   std::vector<uint8_t> bytes(static_cast<size_t>(stream->Size()));
   const int64_t got = stream->ReadAt(0, bytes.data(), stream->Size());

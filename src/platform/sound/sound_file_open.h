@@ -9,8 +9,10 @@
 // so that the many short loops a game keeps loaded hold no open file each
 // and are read from memory while they play.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "platform/files/file_stream.h"
 #include "platform/sound/sound_data.h"
 #include "platform/sound/sound_mixer.h"
 
@@ -22,7 +24,10 @@ class GameFiles;
 inline constexpr int64_t kLargestSoundFileHeldForStreaming = 8 * 1024 * 1024;
 
 // nullptr when the file is missing, cannot be opened or is too large for
-// `storage`: files.LastError() then says why, naming the file.
-SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorage storage);
+// `storage`: files.LastError() then says why, naming the file. With
+// `opened`, it is given the file on disk that was opened (nothing for a file
+// in an archive), even when the sound is then held in memory.
+SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorage storage,
+                        std::optional<FileIdentity>* opened = nullptr);
 
 }  // namespace platform

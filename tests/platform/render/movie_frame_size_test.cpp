@@ -97,6 +97,28 @@ TEST(MovieMemoryRefusal, AMovieOpenedPastTheMemoryLimitSaysMemoryRanShort) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The decodes of the movies open at once share one bound: a movie that
+// would take more than the open ones leave is refused as a movie too large
+// is; one released makes room again.
+TEST(MovieDecodeBounds, TheMoviesOpenAtOnceShareOneBound) {
+  HandleRegistry handles;
+  Renderer renderer(handles, 8, 8);
+  VirtualClock clock;
+  MoviePlayer player(renderer, clock);
+  const Bytes bytes = PlainMovie();
+  const int64_t one = MovieDecodeBytes({160, 128, 160, 120, ChromaSampling::Half});
+  player.SetMostDecodeBytesAtOnce(2 * one + one / 2);
+  const int first = player.Open(bytes);
+  const int second = player.Open(bytes);
+  ASSERT_NE(first, -1) << player.LastError();
+  ASSERT_NE(second, -1) << player.LastError();
+  EXPECT_EQ(player.Open(bytes), -1);
+  EXPECT_NE(player.LastError().find("too many movies are open at once"), std::string::npos) << player.LastError();
+  EXPECT_EQ(renderer.ImageCount(), 2u);
+  renderer.ReleaseImage(first);
+  EXPECT_NE(player.Open(bytes), -1) << player.LastError();
+}
+
 struct DecodeCase {
   MovieFrameSizes sizes;
   bool fits;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/movie/movie_player.h"
 #include "platform/movie/movie_vorbis_decoder.h"
@@ -206,6 +207,29 @@ TEST(MovieDecodeSignalTest, ALongDecodeStopsAtTheNextFrameOnceASignalCame) {
         Require(reached == 2, "the decode stopped before the frame after the signal");
         Require(stream->FramesDecoded() == 3, "no frame was decoded after the signal");
         Require(!stream->DecodeFrame(kFrames - 1, frame), "a whole decode stopped is not the wanted frame");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A frame's update of many movies asks before each movie: a signal that
+// came before it leaves every movie where it was.
+TEST(MovieDecodeSignalTest, AFrameOfManyMoviesStopsBetweenThemOnceASignalCame) {
+  EXPECT_EXIT(
+      {
+        HandleRegistry handles;
+        Renderer renderer(handles, 8, 8);
+        VirtualClock clock;
+        MoviePlayer player(renderer, clock);
+        std::vector<int> movies;
+        for (int i = 0; i < 3; ++i) {
+          movies.push_back(player.Open(OneKeyFrameMovie()));
+          Require(movies.back() != -1 && player.Play(movies.back(), false), "the movie opens and plays");
+        }
+        clock.Advance(500000);
+        RaiseAtStep(1);
+        player.Update();
+        for (const int movie : movies) Require(player.FramesDecoded(movie) == 1, "no movie decoded on");
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");

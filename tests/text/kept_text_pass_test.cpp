@@ -1,0 +1,144 @@
+// Text pictures that stand still: a pass over the same text, from the same
+// state, with the same settings draws the kept strings without laying the
+// text out and leaves the block as a layout would; a change of anything a
+// pass reads lays it out again, drawing what a layout draws.
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "state/startup_globals.h"
+#include "text/font_cache.h"
+#include "text/kept_text_pass.h"
+#include "text/token_numbers.h"
+#include "text_render_fixture.h"
+
+namespace text_testing {
+namespace {
+
+std::string Describe(const std::vector<DrawCall>& draws) {
+  std::ostringstream out;
+  for (const DrawCall& d : draws)
+    out << d.kind << ' ' << d.x << ',' << d.y << ' ' << d.scaleX << 'x' << d.scaleY << ' ' << d.angle << " \""
+        << d.text << "\" " << d.colour << '/' << d.edge << " font " << d.font << '\n';
+  return out.str();
+}
+
+Vizu_TextBlock WithoutKeptPass(Vizu_TextBlock block) {
+  block.keptPass.reset();
+  return block;
+}
+
+struct View {
+  double scaleX = 1, scaleY = 1, angle = 0;
+};
+
+class KeptTextPassTest : public TextRenderTest {
+ public:
+  void SetSystemValue(int32_t n, int32_t value) { systemValues_[n] = value; }
+  void SetColours(int32_t count) { SetColorCount(count); }
+
+ protected:
+  // Three lines, a colour and a size change, and an edge.
+  Vizu_TextBlock Shown(double reveal) {
+    Vizu_TextBlock block = Block("ab" + MakeNumberToken(TOKEN_COLOR, 2) + "c\nd" + MakeNumberToken(TOKEN_FONT_SIZE, 30) +
+                                 "e\n" + MakeToken(TOKEN_EDGE_ON) + "fgh");
+    block.BeginText();
+    block.revealPos = reveal;
+    block.originX = 12;
+    block.originY = 7;
+    return block;
+  }
+  std::string Draw(Vizu_TextBlock& block, const View& view = {}) {
+    log_.draws.clear();
+    DrawTextPicture(block, view.scaleX, view.scaleY, view.angle);
+    return Describe(log_.draws);
+  }
+  // What a layout of `block` draws, and the block it leaves.
+  std::string Laid(Vizu_TextBlock& block, const View& view = {}) {
+    block.keptPass.reset();
+    log_.draws.clear();
+    block.Render(view.scaleX, view.scaleY, true, view.angle);
+    return Describe(log_.draws);
+  }
+};
+
+TEST_F(KeptTextPassTest, AStillTextIsDrawnAgainWithoutALayout) {
+  Vizu_TextBlock block = Shown(1000);
+  Vizu_TextBlock reference = block;
+  const std::string laid = Laid(reference);
+  ASSERT_FALSE(laid.empty());
+  EXPECT_EQ(Draw(block), laid);
+  EXPECT_FALSE(block.keptPass) << "the first pass starts from a fresh block";
+  EXPECT_EQ(Draw(block), laid);
+  ASSERT_TRUE(block.keptPass) << "the second leaves the block as it found it";
+  EXPECT_TRUE(WithoutKeptPass(block) == reference);
+
+  for (int frame = 0; frame < 3; ++frame) {
+    block.revealPos += 8;  // the reveal grows every frame
+    const double reveal = block.revealPos;
+    log_.widthsAsked = 0;
+    EXPECT_EQ(Draw(block), laid) << frame;
+    EXPECT_EQ(log_.widthsAsked, 0) << "nothing laid out in frame " << frame;
+    reference.revealPos = reveal;
+    EXPECT_TRUE(WithoutKeptPass(block) == reference) << frame;
+  }
+}
+
+struct ChangeCase {
+  const char* name;
+  double reveal;  // before the first pass
+  std::function<void(KeptTextPassTest&, Vizu_TextBlock&, View&)> change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptTextPassChangeTest : public KeptTextPassTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(KeptTextPassChangeTest, IsLaidOutAgainAsALayoutWould) {
+  Vizu_TextBlock block = Shown(GetParam().reveal);
+  View view;
+  Draw(block, view);
+  Draw(block, view);
+  ASSERT_TRUE(block.keptPass);
+  GetParam().change(*this, block, view);
+  Vizu_TextBlock reference = block;
+  if (reference.sourceText != reference.begunText) reference.BeginText();
+  const std::string laid = Laid(reference, view);
+  log_.widthsAsked = 0;
+  EXPECT_EQ(Draw(block, view), laid);
+  EXPECT_GT(log_.widthsAsked, 0);
+  EXPECT_TRUE(WithoutKeptPass(block) == reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptTextPassChangeTest,
+    ::testing::Values(
+        ChangeCase{"OriginMoved", 1000, [](KeptTextPassTest&, Vizu_TextBlock& b, View&) { b.originY += 3; }},
+        ChangeCase{"Zoomed", 1000, [](KeptTextPassTest&, Vizu_TextBlock&, View& v) { v.scaleX = 2; }},
+        ChangeCase{"Turned", 1000, [](KeptTextPassTest&, Vizu_TextBlock&, View& v) { v.angle = 0.5; }},
+        ChangeCase{"TextChanged", 1000,
+                   [](KeptTextPassTest&, Vizu_TextBlock& b, View&) {
+                     b.sourceText += "i";
+                     b.showAtOnce = 1;  // shown whole from its start again
+                   }},
+        ChangeCase{"RevealHeldBackThenGrown", 4, [](KeptTextPassTest&, Vizu_TextBlock& b, View&) { b.revealPos = 6; }},
+        ChangeCase{"ShadowSwitchedOn", 1000, [](KeptTextPassTest& t, Vizu_TextBlock&, View&) { t.SetSystemValue(21, 2); }},
+        ChangeCase{"FewerColours", 1000, [](KeptTextPassTest& t, Vizu_TextBlock&, View&) { t.SetColours(1); }},
+        ChangeCase{"FontsCleared", 1000, [](KeptTextPassTest&, Vizu_TextBlock&, View&) { g_fontCache.Clear(); }},
+        ChangeCase{"ScreenNarrowed", 1000, [](KeptTextPassTest&, Vizu_TextBlock&, View&) { g_screenWidth = 20; }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeptTextPassTest, APassWhoseDrawFailedIsNotKept) {
+  Vizu_TextBlock block = Shown(1000);
+  log_.failDraws = true;
+  Draw(block);
+  EXPECT_FALSE(block.keptPass);
+  const size_t reported = reports_.size();
+  EXPECT_GT(reported, 0u);
+  Draw(block);
+  EXPECT_GT(reports_.size(), reported) << "reported again, as every layout reports";
+}
+
+}  // namespace
+}  // namespace text_testing
