@@ -71,7 +71,13 @@ void ReadAheadReaders::Shared::StartReaderIfNeeded(const std::shared_ptr<Shared>
     ++readers;
   } catch (const std::system_error&) {
     // No thread to be had now: the readers there are serve, and the next
-    // wake-up tries again.
+    // wake-up tries again. With none at all, nothing would read the voices
+    // (an offline mix would wait for them for ever): a thread's stack is
+    // memory, and they are refused as a read without its memory is.
+    if (readers == 0) {
+      for (const auto& source : sources)
+        if (!source->Closed()) source->RefuseForWantOfMemory();
+    }
   }
 }
 
