@@ -139,10 +139,12 @@ std::vector<CommonEvent> ManyPicturesEvents() {
   events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
   events[1].conditionVariable = NORMAL;
   EventScript script;
+  // A number this large names a variable: the range's end is taken from one.
+  SetVariable(script, NORMAL + 5, 20'000'000, 0, VariableFlags(0, 0, 0x4 | 0x8));
   PictureCommand show;
   show.display = PICTURE_DISPLAY_TEXT;
   show.number = 1;
-  show.rangeEnd = 20'000'000;
+  show.rangeEnd = NORMAL + 5;
   show.text = "many";
   AddPictureCommand(script, show);
   script.Loop().Wait(10).LoopEnd();

@@ -28,6 +28,9 @@ class OwnAccessWatch {
   // LABEL/NAME", "list LABEL" (a folder opened), "read ...", "write ...",
   // "create ...", "delete ...", "rename ...".
   std::vector<std::string> Take();
+  // Whether the doings of other processes are told apart (fanotify could
+  // be had).
+  bool TellsProcessesApart() const { return fanotify_ >= 0; }
 
  private:
   struct Watched {

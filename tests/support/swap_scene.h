@@ -53,6 +53,7 @@ class AccessWatch {
   bool Watch(const std::filesystem::path& folder);
   // The number of opens, reads and changes since the last call.
   int Take();
+  bool TellsProcessesApart() const { return watch_.TellsProcessesApart(); }
 
  private:
   OwnAccessWatch watch_;

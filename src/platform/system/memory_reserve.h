@@ -9,7 +9,7 @@
 
 namespace platform {
 
-inline constexpr size_t kMemoryReserveBytes = size_t{8} << 20;
+inline constexpr size_t kMemoryReserveBytes = size_t{4} << 20;
 
 // Takes the reserve when it is not held; false when the address space has
 // no room for it now (the next call tries again).

@@ -13,8 +13,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -56,7 +58,35 @@ Writer& TheWriter() {
   return *writer;
 }
 
-void RunWriter(FileSync sync) {
+// The backstop's threads do little: each gets a small stack, not the 8 MiB
+// of address space a thread takes by default (a limit on the address space
+// leaves the game that much less).
+constexpr size_t kSmallStack = size_t{256} << 10;
+
+// Starts `body` on a detached thread of a small stack; false when no thread
+// could be had.
+bool StartSmallThread(std::function<void()> body) {
+  auto* owned = new (std::nothrow) std::function<void()>(std::move(body));
+  if (owned == nullptr) return false;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kSmallStack);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread{};
+  const int error = pthread_create(
+      &thread, &attributes,
+      [](void* given) -> void* {
+        const std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(given));
+        (*run)();
+        return nullptr;
+      },
+      owned);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) delete owned;
+  return error == 0;
+}
+
+void RunWriter(const FileSync& sync) {
   pthread_setname_np(pthread_self(), "vizu-backstop-w");
   Writer& writer = TheWriter();
   while (sem_wait(&writer.go) != 0) {
@@ -189,21 +219,13 @@ void RunBackstop(std::chrono::milliseconds grace) {
 void StartTerminationBackstop(std::chrono::milliseconds grace, FileSync sync) {
   static std::once_flag once;
   std::call_once(once, [grace, &sync] {
+    // No thread to write with: the end says the settings could not be
+    // written. No thread for the backstop: the cooperative end alone
+    // remains.
     Writer& writer = TheWriter();
-    try {
-      if (sem_init(&writer.go, 0, 0) == 0) {
-        std::thread(RunWriter, std::move(sync)).detach();
-        writer.started = true;
-      }
-    } catch (const std::system_error&) {
-      // No thread to write with: the end says the settings could not be
-      // written.
-    }
-    try {
-      std::thread(RunBackstop, grace).detach();
-    } catch (const std::system_error&) {
-      // No thread to be had: the cooperative end alone remains.
-    }
+    if (sem_init(&writer.go, 0, 0) == 0)
+      writer.started = StartSmallThread([sync = std::move(sync)] { RunWriter(sync); });
+    (void)StartSmallThread([grace] { RunBackstop(grace); });
   });
 }
 
