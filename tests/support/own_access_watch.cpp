@@ -77,32 +77,48 @@ std::vector<std::string> OwnAccessWatch::Take() { return fanotify_ >= 0 ? TakeFa
 
 std::vector<std::string> OwnAccessWatch::TakeFanotify() {
   std::vector<std::string> taken;
-  alignas(fanotify_event_metadata) char buffer[16 * 1024];
+  // The records follow one another with no alignment kept (a name's length
+  // sets the next one's start): each is copied out before it is read.
+  char buffer[16 * 1024];
   const pid_t own = getpid();
   for (ssize_t got; (got = read(fanotify_, buffer, sizeof buffer)) > 0;) {
-    for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, got);
-         event = FAN_EVENT_NEXT(event, got)) {
-      if (event->fd >= 0) close(event->fd);
-      if (event->pid != own) continue;
+    for (size_t at = 0; at + sizeof(fanotify_event_metadata) <= static_cast<size_t>(got);) {
+      fanotify_event_metadata event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      if (event.event_len < sizeof event || at + event.event_len > static_cast<size_t>(got)) break;
+      const char* record = buffer + at;
+      at += event.event_len;
+      if (event.fd >= 0) close(event.fd);
+      if (event.pid != own) continue;
       // The folder the event happened in, and the entry's name ("." for
       // the folder itself).
       std::string label = "?", name;
-      for (size_t at = event->metadata_len; at + sizeof(fanotify_event_info_header) <= event->event_len;) {
-        const auto* header = reinterpret_cast<const fanotify_event_info_header*>(reinterpret_cast<const char*>(event) + at);
-        if (header->len == 0) break;
-        if (header->info_type == FAN_EVENT_INFO_TYPE_DFID_NAME || header->info_type == FAN_EVENT_INFO_TYPE_DFID) {
-          const auto* fid = reinterpret_cast<const fanotify_event_info_fid*>(header);
-          const auto* handle = reinterpret_cast<const file_handle*>(fid->handle);
-          std::string bytes(reinterpret_cast<const char*>(&handle->handle_type), sizeof handle->handle_type);
-          bytes.append(reinterpret_cast<const char*>(handle->f_handle), handle->handle_bytes);
+      for (size_t info = event.metadata_len; info + sizeof(fanotify_event_info_header) <= event.event_len;) {
+        fanotify_event_info_header header;
+        std::memcpy(&header, record + info, sizeof header);
+        if (header.len == 0 || info + header.len > event.event_len) break;
+        if (header.info_type == FAN_EVENT_INFO_TYPE_DFID_NAME || header.info_type == FAN_EVENT_INFO_TYPE_DFID) {
+          // The header, the file system's id, then a file handle: its size,
+          // its type and its bytes; the name after them.
+          const char* handle = record + info + sizeof(fanotify_event_info_fid);
+          unsigned int handleBytes = 0;
+          int handleType = 0;
+          std::memcpy(&handleBytes, handle, sizeof handleBytes);
+          std::memcpy(&handleType, handle + sizeof handleBytes, sizeof handleType);
+          const char* handleData = handle + sizeof handleBytes + sizeof handleType;
+          std::string bytes(reinterpret_cast<const char*>(&handleType), sizeof handleType);
+          bytes.append(handleData, handleBytes);
           for (const Watched& watched : watched_)
             if (watched.handle == bytes) label = watched.label;
-          if (header->info_type == FAN_EVENT_INFO_TYPE_DFID_NAME)
-            name = reinterpret_cast<const char*>(handle->f_handle) + handle->handle_bytes;
+          if (header.info_type == FAN_EVENT_INFO_TYPE_DFID_NAME) {
+            const char* start = handleData + handleBytes;
+            const char* end = record + info + header.len;
+            name.assign(start, strnlen(start, static_cast<size_t>(end - start)));
+          }
         }
-        at += header->len;
+        info += header.len;
       }
-      taken.push_back(std::string(Kind(event->mask, (event->mask & FAN_ONDIR) != 0)) + " " + Joined(label, name));
+      taken.push_back(std::string(Kind(event.mask, (event.mask & FAN_ONDIR) != 0)) + " " + Joined(label, name));
     }
   }
   return taken;
