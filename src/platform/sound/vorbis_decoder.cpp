@@ -5,8 +5,6 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <new>
 #include <string_view>
 
 #include "platform/sound/decoder.h"
@@ -16,19 +14,6 @@
 
 namespace platform {
 namespace {
-
-// The library does not check its own requests for memory: one that fails
-// while it sets its decoder up (at a first read, after a seek, at a new
-// link) is followed into a null pointer. Room for that set-up is asked for
-// before each call that may make it, so that a want of memory is a refusal
-// here (a request that failed), not a crash in the library.
-constexpr size_t kDecoderSetUpRoom = size_t{1} << 20;
-
-void RequireRoomForTheDecoder() {
-  void* probe = std::malloc(kDecoderSetUpRoom);
-  if (probe == nullptr) throw std::bad_alloc();
-  std::free(probe);
-}
 
 // The sound file as vorbisfile reads it: through the watch.
 struct WatchedFile {
@@ -68,7 +53,6 @@ class VorbisDecoder final : public Decoder {
 
   bool Open(std::string& error) {
     const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
-    RequireRoomForTheDecoder();
     const int opened = ov_open_callbacks(&file_, &vorbis_, nullptr, 0, callbacks);
     open_ = opened == 0;
     if (file_.watch.Refused()) {
@@ -95,7 +79,7 @@ class VorbisDecoder final : public Decoder {
     // Straight after its open, the reader of a chained file may stand past a
     // short first link (it says so); every reader starts at the first frame,
     // so it is moved there.
-    if (ov_pcm_tell(&vorbis_) != 0 && (RequireRoomForTheDecoder(), ov_pcm_seek(&vorbis_, 0) != 0)) {
+    if (ov_pcm_tell(&vorbis_) != 0 && ov_pcm_seek(&vorbis_, 0) != 0) {
       error = file_.watch.Refused() ? file_.watch.Error() : "damaged Ogg Vorbis file: its start cannot be read";
       return false;
     }
@@ -108,7 +92,6 @@ class VorbisDecoder final : public Decoder {
     while (written < frames) {
       float** channels = nullptr;
       int link = 0;
-      RequireRoomForTheDecoder();
       const long got = ov_read_float(&vorbis_, &channels, frames - written, &link);
       if (got == OV_HOLE && ++holes < 8) continue;  // a gap in the data: skip it
       if (got <= 0) break;
@@ -124,10 +107,7 @@ class VorbisDecoder final : public Decoder {
     return written;
   }
 
-  bool Seek(int64_t frame) override {
-    RequireRoomForTheDecoder();
-    return ov_pcm_seek(&vorbis_, frame) == 0;
-  }
+  bool Seek(int64_t frame) override { return ov_pcm_seek(&vorbis_, frame) == 0; }
 
  private:
   // The reader keeps every link's comments for as long as it is open, and
