@@ -10,9 +10,12 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/kit.h"
+#include "platform/system/memory_reserve.h"
+#include "platform/system/memory_refusal.h"
 #include "platform/system/process.h"
 #include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
+#include "runtime/memory_refusal_report.h"
 #include "runtime/program_message.h"
 #include "shell/launch_options.h"
 #include "data/program_exit.h"
@@ -50,8 +53,9 @@ int PlayGame(const shell::LaunchOptions& options) {
   int exitCode = kExitOk;
   try {
     // A refused start (its message was shown) still shuts down in order,
-    // and the run fails.
-    Shutdown(RunVizu(run) < 0 ? kExitFailed : kExitOk);
+    // and the run fails. Memory that could not be had where no work can be
+    // refused (the start, a scene's set-up) ends the run in order too.
+    RunToTheEnd([&run] { return RunVizu(run); });
   } catch (const ProgramEnded& ended) {
     exitCode = ended.code;
   }
@@ -90,39 +94,10 @@ bool ScreenshotsTaken(const platform::HeadlessWindow& window) {
   return window.PendingScreenshots().empty() && window.ScreenshotErrors().empty();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::RememberProgramArguments(argc, argv);
-  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-  shell::LaunchOptions options;
+// Opens the backend (a window, or none), installs the kit and plays the
+// game; the exit status.
+int PlayWithBackend(const shell::LaunchOptions& options) {
   std::string error;
-  const shell::LaunchEnvironment environment = shell::LaunchEnvironment::OfThisProcess(argv[0]);
-  if (!shell::ParseLaunchOptions(arguments, environment, options, error)) {
-    PrintProgramMessage(error + "\nTry 'vizu --help' for more information.");
-    return kExitBadOptions;
-  }
-  for (const std::string& warning : options.warnings) PrintProgramMessage(warning);
-  if (options.showHelp) {
-    std::cout << shell::kLaunchUsage;
-    return kExitOk;
-  }
-  if (options.showVersion) {
-    std::cout << "vizu " VIZU_VERSION "\n";
-    return kExitOk;
-  }
-  if (options.gameFolder.empty()) {
-    PrintProgramMessage(shell::NoGameMessage(environment));
-    return kExitFailed;
-  }
-
-  // From here Ctrl+C, kill and a closing terminal end the run as a closed
-  // window does: in order, with the settings written.
-  platform::InstallTerminationHandlers();
-  // Should the game's thread be held where it asks no step (a file on a
-  // mount that stopped answering), the program ends all the same, shortly
-  // after the signal.
-  platform::StartTerminationBackstop();
   std::unique_ptr<platform::Backend> backend;
   const platform::HeadlessWindow* headlessWindow = nullptr;
   if (options.headless) {
@@ -164,5 +139,51 @@ int main(int argc, char** argv) {
   // A run ended by a signal ends by that signal, as the one who sent it
   // expects.
   platform::EndByTerminationSignal();
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::RememberProgramArguments(argc, argv);
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  shell::LaunchOptions options;
+  std::string error;
+  const shell::LaunchEnvironment environment = shell::LaunchEnvironment::OfThisProcess(argv[0]);
+  if (!shell::ParseLaunchOptions(arguments, environment, options, error)) {
+    PrintProgramMessage(error + "\nTry 'vizu --help' for more information.");
+    return kExitBadOptions;
+  }
+  for (const std::string& warning : options.warnings) PrintProgramMessage(warning);
+  if (options.showHelp) {
+    std::cout << shell::kLaunchUsage;
+    return kExitOk;
+  }
+  if (options.showVersion) {
+    std::cout << "vizu " VIZU_VERSION "\n";
+    return kExitOk;
+  }
+  if (options.gameFolder.empty()) {
+    PrintProgramMessage(shell::NoGameMessage(environment));
+    return kExitFailed;
+  }
+
+  // From here Ctrl+C, kill and a closing terminal end the run as a closed
+  // window does: in order, with the settings written.
+  platform::InstallTerminationHandlers();
+  // Should the game's thread be held where it asks no step (a file on a
+  // mount that stopped answering), the program ends all the same, shortly
+  // after the signal.
+  platform::StartTerminationBackstop();
+  // Room for the report of work refused for want of memory.
+  platform::HoldMemoryReserve();
+  // Memory that cannot be had even for the window or the kit ends the
+  // program with its message; from the start of the game on, the run ends
+  // in order (see RunToTheEnd).
+  int exitCode = EXIT_CODE_NO_MEMORY;
+  if (!platform::RanWithinMemory([&] { exitCode = PlayWithBackend(options); })) {
+    PrintMemoryEnd();
+    return EXIT_CODE_NO_MEMORY;
+  }
   return exitCode;
 }

@@ -8,6 +8,15 @@
 namespace {
 
 constexpr CatalogRow kRows[] = {
+    // own wording
+    {"【メモリ不足】ダウンロードに必要なメモリを確保できなかったため、ダウンロードを中止しました",
+     "[Out of memory] The download could not get the memory it needed and was stopped"},
+    // own wording
+    {"【メモリ不足】音声ファイルの先読みに必要なメモリを確保できなかったため、その音声の再生を終えました",
+     "[Out of memory] Reading ahead a sound file could not get the memory it needed; that sound stopped there"},
+    // own wording
+    {"【メモリ不足】音声の合成に必要なメモリを確保できなかったため、その間の音声は無音になりました",
+     "[Out of memory] Mixing the sound could not get the memory it needed; the sound was silent meanwhile"},
     {"エラー：キャラクター%dをマップ外[X%d Y%d](Map%d)に場所移動させようとしました",
      "Error: Attempted to move character [%d] out of map[X%d Y%d](Map%d)"},
     {"強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です",

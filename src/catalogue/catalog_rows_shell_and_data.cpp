@@ -11,6 +11,12 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"【メモリ不足】フレームの処理に必要なメモリを確保できなかったため、このフレームの残りの処理を中止しました",
      "[Out of memory] The frame's work could not get the memory it needed; the rest of this frame was skipped"},
+    // own wording
+    {"【メモリ不足】処理に必要なメモリを確保できなかったため、その処理を中止しました（詳しく報告するためのメモリも確保できませんでした）",
+     "[Out of memory] Some work could not get the memory it needed and was stopped (there was no memory to report it in full either)"},
+    // own wording
+    {"【メモリ不足】ゲームの実行に必要なメモリを確保できなかったため、ゲームを終了しました。他のプログラムを終了するか、使えるメモリの上限を上げてから起動し直してください",
+     "[Out of memory] The game could not get the memory it needs to run and was ended; close other programs or raise the memory limit, then start it again"},
     {"Main 初期化開始\n",
      "Main Initializing System\n"},
     {"ゲーム基本情報ファイル読み込み完了\n",

@@ -14,6 +14,9 @@ void SetProgramExitHook(std::function<void(int)> hook);
 // The exit code of a run that ends on an error: a data file missing or
 // damaged, a start that failed.
 inline constexpr int EXIT_CODE_FAILED_RUN = 1;
+// The exit code of a run ended for want of memory where no work could be
+// refused (its start, a scene's set-up).
+inline constexpr int EXIT_CODE_NO_MEMORY = 3;
 
 // Marks the run as failed: whatever ends it afterwards (the scene loop, which
 // still writes the pending saves, or the player closing the window), the

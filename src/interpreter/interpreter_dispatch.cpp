@@ -15,6 +15,7 @@
 #include "map/vizu_map.h"
 #include "platform/kit.h"
 #include "platform/system/memory_refusal.h"
+#include "runtime/memory_refusal_report.h"
 #include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
 #include "runtime/saturate.h"
@@ -178,10 +179,12 @@ uint8_t Vizu_Interpreter::ExecuteCommands() {
   // its place, and the run goes on after it.
   const EventCommand* command = currentCommand();
   const int32_t code = command ? command->code() : 0;
-  ReportError(true,
-              FormatCatalogText("【メモリ不足】コマンド %d (%s) の処理に必要なメモリを確保できなかったため、このコマンドを中止しました",
-                                {code, std::string(EventCommandName(code))}),
-              BuildErrorLocation(), "");
+  ReportMemoryRefusal([&] {
+    ReportError(true,
+                FormatCatalogText("【メモリ不足】コマンド %d (%s) の処理に必要なメモリを確保できなかったため、このコマンドを中止しました",
+                                  {code, std::string(EventCommandName(code))}),
+                BuildErrorLocation(), "");
+  });
   return 1;
 }
 

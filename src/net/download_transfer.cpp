@@ -16,6 +16,7 @@
 #include "net/download_files.h"
 #include "net/download_names.h"
 #include "net/download_state.h"
+#include "platform/system/memory_refusal.h"
 #include "state/run_state.h"
 
 namespace {
@@ -79,7 +80,7 @@ class Worker {
   explicit Worker(DownloadState& job) : job_(job) {}
 
   void Run() {
-    Transfer();
+    if (!platform::RanWithinMemory([this] { Transfer(); })) RefuseForMemory();
     // A failed, cut or cancelled download leaves no temporary file. Only the
     // file this worker made goes: one that Stop gave up on may end while a
     // later download of the same name runs with a temporary of its own.
@@ -93,6 +94,20 @@ class Worker {
 
  private:
   void Fail() { job_.status.store(-1); }
+
+  // A request for memory failed on the way: the download is refused, with
+  // the memory its text held let go before its report is made.
+  void RefuseForMemory() {
+    text_ = std::string();
+    job_.textResult = std::string();
+    job_.errorText1.clear();
+    job_.errorText2.clear();
+    (void)platform::RanWithinMemory([this] {
+      job_.errorText1 = GetCatalogText("【メモリ不足】ダウンロードに必要なメモリを確保できなかったため、ダウンロードを中止しました");
+      job_.errorText2 = job_.url;
+    });
+    Fail();
+  }
 
   // The temporary file's first name, "<name>_tmp" in the game folder.
   std::string TemporaryName() const { return job_.fileName + "_tmp"; }
@@ -123,6 +138,7 @@ class Worker {
     if (job_.cancel.load()) return;
     // The last reply's code, also of a redirect that was not followed.
     if (result.status != 0) g_runState.httpStatus.value.store(result.status);
+    if (result.error == platform::HttpError::NoMemory) return RefuseForMemory();
     if (!result.ok()) return Fail();
 
     if (!job_.localUrl && !WaitUnlessCancelled(job_, job_.afterTransferDelayMs)) return;

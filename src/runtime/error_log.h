@@ -15,10 +15,18 @@ extern int g_debugWindowOpen;
 extern int g_debugWindowDirty;
 
 // Appends `line` and CR LF (a line feed inside it becomes CR LF too) to
-// "Vizu_ErrorLog.txt" in the game folder. True when the first attempt to open
-// the file succeeded; after a failed open it tries once more. Earlier lines
-// are never removed.
+// "Vizu_ErrorLog.txt" in the game folder, opened through the folder's handle
+// and only when it is the folder's own file (one regular file with that one
+// name). True when the log was there and appended to; otherwise whatever
+// stands at the name (a link, a second name of a file elsewhere) is taken
+// off it, never written through, and the log is made anew. Earlier lines of
+// the log itself are never removed.
 bool AppendErrorLog(std::string_view line);
+
+enum class ErrorLogAppend { Appended, MadeAnew, Failed };
+// The same append of `bytes` as they are, in the folder open as `folderFd`:
+// it asks for no memory, so that a report made for want of it can be logged.
+ErrorLogAppend AppendToOwnErrorLog(int folderFd, std::string_view bytes);
 
 // Removes the error log, so that it holds the errors of one run only.
 void RemoveErrorLog();

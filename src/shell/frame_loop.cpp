@@ -6,6 +6,7 @@
 #include "platform/kit.h"
 #include "platform/system/memory_refusal.h"
 #include "runtime/error_reporter.h"
+#include "runtime/memory_refusal_report.h"
 #include "runtime/input_replay.h"
 #include "runtime/vizu_ini.h"
 #include "shell/frame_clock.h"
@@ -21,6 +22,44 @@
 
 namespace {
 
+// A request for memory that fails in a step of the cycle (the frame's work
+// outside the commands, which refuse their own, or the showing of the frame
+// drawn before) skips the rest of that step; the report says so.
+void ReportRefusedFrame() {
+  ReportMemoryRefusal([] {
+    ReportError(true,
+                GetCatalogText("【メモリ不足】フレームの処理に必要なメモリを確保できなかったため、このフレームの残りの処理を中止しました"),
+                "", "");
+  });
+}
+
+// Work off the game's thread refused for want of memory since the last
+// frame (see platform::NoteRefusedOffThread), reported here, where a box can
+// be shown.
+void ReportWorkRefusedOffThread() {
+  const unsigned refused = platform::TakeRefusedOffThread();
+  if (refused == 0) return;
+  ReportMemoryRefusal([refused] {
+    using platform::RefusedWork;
+    if ((refused & static_cast<unsigned>(RefusedWork::SoundReadAhead)) != 0)
+      ReportError(true,
+                  GetCatalogText("【メモリ不足】音声ファイルの先読みに必要なメモリを確保できなかったため、その音声の再生を終えました"),
+                  "", "");
+    if ((refused & static_cast<unsigned>(RefusedWork::SoundMixing)) != 0)
+      ReportError(true, GetCatalogText("【メモリ不足】音声の合成に必要なメモリを確保できなかったため、その間の音声は無音になりました"),
+                  "", "");
+  });
+}
+
+// Runs one step of the cycle; false when it was refused for want of memory
+// (and reported).
+template <typename Step>
+bool RanStep(Step&& step) {
+  if (platform::RanWithinMemory(std::forward<Step>(step))) return true;
+  ReportRefusedFrame();
+  return false;
+}
+
 // The cycle limit of a test run acts as the player closing the window once
 // the last frame is shown: frame N is the last of a run of N frames. (A
 // window that closes, or a game that ends, leaves the frame it was making
@@ -28,7 +67,7 @@ namespace {
 bool LimitReached(Vizu_Scene& scene, platform::Kit& kit) {
   const bool sceneLimit = scene.cycleLimit > 0 && scene.cyclesRun >= scene.cycleLimit;
   if (!sceneLimit && !kit.FrameLimitReached()) return false;
-  if (scene.pacing.lastDrawn) PresentGameScreen();
+  if (scene.pacing.lastDrawn) (void)RanStep(PresentGameScreen);
   scene.pacing.lastDrawn = 0;
   kit.EndFrame();
   kit.OnWindowNotice(platform::WindowNotice::CloseRequested);
@@ -80,6 +119,7 @@ void Vizu_Scene::RunFrameLoop() {
   platform::Clock& clock = kit.clock();
   pacing.Start(g_frameMultiplier, clock.NowMillis());
   ResetCharacterSlots();
+  PrepareMemoryRefusalReports();
   kit.ProcessMessages();
   g_input.hatTrusted = 1;
   kit.ProcessMessages();
@@ -89,48 +129,55 @@ void Vizu_Scene::RunFrameLoop() {
 
   const auto pump = [&kit] { return kit.ProcessMessages(); };
   for (;;) {
-    if (!kit.ProcessMessages() || LimitReached(*this, kit)) return;
-    pacing.Cycle(clock, g_system.speedFactor, g_system.measuredFps, g_runState.latenessCarry, pump);
-    if (pacing.lastDrawn) PresentGameScreen();
-    ++cyclesRun;
-    kit.CountFrame();
+    if (!kit.ProcessMessages()) return;
+    if (LimitReached(*this, kit)) return;
+    bool leave = false;
+    const bool started = RanStep([&] {
+      pacing.Cycle(clock, g_system.speedFactor, g_system.measuredFps, g_runState.latenessCarry, pump);
+      if (pacing.lastDrawn) PresentGameScreen();
+      ++cyclesRun;
+      kit.CountFrame();
 
-    g_runState.cycleCounter = 0;
-    g_input.Poll();
-    if (g_replayPlaying != 0 && g_replayFinished != 0) {
-      g_replayPlaying = g_replayFinished = 0;
-      g_runState.sceneNumber = SCENE_RESTART;
-      CloseWindows();
-      return;
-    }
-    auto& stamps = g_runState.frameStamps;
-    for (size_t i = stamps.size() - 1; i > 0; --i) stamps[i] = stamps[i - 1];
-    stamps[0] = clock.NowMicros();
-
-    // A request for memory that fails in the frame's work (one outside the
-    // commands, which refuse their own) skips the rest of that frame.
-    if (!platform::RanWithinMemory([this] { RunOneFrame(); }))
-      ReportError(true,
-                  GetCatalogText("【メモリ不足】フレームの処理に必要なメモリを確保できなかったため、このフレームの残りの処理を中止しました"),
-                  "", "");
-    if (trace != nullptr) {
-      while (framesTraced < kit.FramesCounted()) {
-        ++framesTraced;
-        traceLines.emplace_back(framesTraced, MapTraceLine(framesTraced));
+      g_runState.cycleCounter = 0;
+      g_input.Poll();
+      if (g_replayPlaying != 0 && g_replayFinished != 0) {
+        g_replayPlaying = g_replayFinished = 0;
+        g_runState.sceneNumber = SCENE_RESTART;
+        CloseWindows();
+        leave = true;
+        return;
       }
+      auto& stamps = g_runState.frameStamps;
+      for (size_t i = stamps.size() - 1; i > 0; --i) stamps[i] = stamps[i - 1];
+      stamps[0] = clock.NowMicros();
+    });
+    if (leave) return;
+    if (started) (void)RanStep([this] { RunOneFrame(); });
+    ReportWorkRefusedOffThread();
+    if (trace != nullptr) {
+      (void)RanStep([&] {
+        while (framesTraced < kit.FramesCounted()) {
+          ++framesTraced;
+          traceLines.emplace_back(framesTraced, MapTraceLine(framesTraced));
+        }
+      });
     }
     if (g_runState.sceneNumber == SCENE_QUIT) return;
-    HandleSystemKeys(this);
-    // The frame may have changed a setting: the end a signal forces on a
-    // hung game writes them as they are now.
-    HandOverVizuIniAtEnd(g_system.frameSkip);
-    TickFrameClock(true);
+    (void)RanStep([&] {
+      HandleSystemKeys(this);
+      // The frame may have changed a setting: the end a signal forces on a
+      // hung game writes them as they are now.
+      HandOverVizuIniAtEnd(g_system.frameSkip);
+      TickFrameClock(true);
+    });
     if (g_runState.sceneNumber != SCENE_GAME) {
-      CloseWindows();
-      EnsureMidiPlayer();
-      if (g_midiApi.stop != nullptr) g_midiApi.stop();
-      g_soundManager.StopSe(0);
-      g_soundManager.ReleaseSounds(true);
+      (void)RanStep([&] {
+        CloseWindows();
+        EnsureMidiPlayer();
+        if (g_midiApi.stop != nullptr) g_midiApi.stop();
+        g_soundManager.StopSe(0);
+        g_soundManager.ReleaseSounds(true);
+      });
       return;
     }
     ApplyReplaySpeedKeys(pacing);

@@ -7,8 +7,10 @@
 #include "map/vizu_map.h"
 #include "net/download.h"
 #include "platform/kit.h"
+#include "platform/system/memory_refusal.h"
 #include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
+#include "runtime/memory_refusal_report.h"
 #include "runtime/vizu_ini.h"
 #include "shell/startup_data.h"
 #include "shell/tools/debug_window.h"
@@ -76,6 +78,19 @@ void EndGameInterpreters() {
   g_map.parallelCommonEvents.clear();
   g_mapEvents.clear();
   g_system.interpreter.reset();
+}
+
+void RunToTheEnd(const std::function<int()>& run) {
+  if (platform::RanWithinMemory([&run] { Shutdown(run() < 0 ? EXIT_CODE_FAILED_RUN : 0); })) Shutdown();
+  EndForWantOfMemory();
+}
+
+void EndForWantOfMemory() {
+  PrintMemoryEnd();
+  // Most of what the run held is let go before the settings are written;
+  // a step that cannot get its memory even so leaves the rest undone.
+  (void)platform::RanWithinMemory(ShutdownSteps);
+  EndProgram(EXIT_CODE_NO_MEMORY);
 }
 
 void Shutdown(int exitCode) {

@@ -14,6 +14,18 @@
 // code 1 where 0 was asked for.
 [[noreturn]] void Shutdown(int exitCode = 0);
 
+// Runs `run` (the start and the scene loop: RunVizu, below 0 for a refused
+// start, whose message was shown) and ends the program through Shutdown,
+// with 1 for the refused start. A request for memory that fails where no
+// work could be refused ends it through EndForWantOfMemory.
+[[noreturn]] void RunToTheEnd(const std::function<int()>& run);
+
+// The end of a run that could not get memory where no work could be
+// refused (its start, a scene's set-up): says so on the error output, runs
+// Shutdown's steps as every end does (the settings written) and ends the
+// program with EXIT_CODE_NO_MEMORY.
+[[noreturn]] void EndForWantOfMemory();
+
 // Shutdown's steps without the end of the program. They run once per run:
 // an end may pass through more than one of the doors above (the restart of
 // the system command, a reader ending inside the frame).

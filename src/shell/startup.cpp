@@ -13,6 +13,7 @@
 #include "data/data_paths.h"
 #include "data/program_exit.h"
 #include "data/screen_geometry.h"
+#include "runtime/memory_refusal_report.h"
 #include "net/download.h"
 #include "platform/kit.h"
 #include "platform/system/step_stops.h"
@@ -161,6 +162,8 @@ StartupResult StartUp(const RunOptions& options) {
   // The basic settings may have chosen Japanese messages; a system whose
   // language is another gets English ones all the same.
   if (!languageName.empty() && languageName != "Japanese") SetSystemLanguage(LANGUAGE_ENGLISH);
+  // The words of a refusal for want of memory, ready for when there is none.
+  PrepareMemoryRefusalReports();
   kit.SetRunWhileInactive(true);
   g_midiEnabled = 1;
   for (int32_t index : {15, 16}) {

@@ -37,9 +37,9 @@ std::vector<CatalogRow> AllRows() {
 }
 
 TEST(CatalogRows, GroupsHoldEveryRow) {
-  EXPECT_EQ(ShellAndDataCatalogRows().size(), 167u);
+  EXPECT_EQ(ShellAndDataCatalogRows().size(), 169u);
   EXPECT_EQ(InterpreterCatalogRows().size(), 104u);
-  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 132u);
+  EXPECT_EQ(MapsAndMediaCatalogRows().size(), 135u);
 }
 
 TEST(CatalogRows, KeysAreUnique) {

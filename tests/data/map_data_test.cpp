@@ -160,7 +160,8 @@ TEST_F(MapDataTest, AMapTooLargeToReadIsNamedWithTheFileLayersReason) {
 
 // A map whose empty layers need more memory than the program may take (three
 // layers of 4M cells, from a file of a few bytes) fails as a damaged map, in
-// a child process under a limit on its memory.
+// a child process under a limit on its memory. No half-read map stays in
+// place: neither the map read before nor the header read of this one.
 TEST_F(MapDataTest, AMapPastTheMemoryLimitIsReportedAsDamaged) {
   OPEN_ADDRESS_SPACE_LIMIT_TEST();
   MapData map = SampleMap();
@@ -170,13 +171,18 @@ TEST_F(MapDataTest, AMapPastTheMemoryLimitIsReportedAsDamaged) {
   MapFileShape shape;
   shape.layersLeftEmpty = true;
   const std::string relative = Write(map, {}, shape);
+  const std::string before = "MapData/Before.mps";
+  Put("Data/" + before, WriteMapFile(SampleMap(), DataFileOptions{}, MapFileShape{}));
   EXPECT_EXIT(
       {
+        RequireInChild(loaded.Load(before), "the map before loads");
         RequireInChild(LimitAddressSpace(16u << 20), "the limit is set");
         RequireInChild(!loaded.Load(relative), "the load fails");
         RequireInChild(Boxes().size() == 1 && Boxes()[0].caption == GetCatalogText("マップ移動エラー"),
                        "the map is reported as damaged");
         RequireInChild(loaded.events.empty() && loaded.layers[0].empty(), "nothing of it is kept");
+        RequireInChild(loaded.header.width == MapData().header.width && loaded.header.height == MapData().header.height,
+                       "no header of the map read halfway is kept");
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");

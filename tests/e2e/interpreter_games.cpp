@@ -14,7 +14,10 @@
 // finds the file, whose event creates the folder "SecondRun" and ends the
 // game (175). "negative_cell" is the demo whose town holds the cell value
 // -5 in layer 0 at (10, 8), just below the hero's start, and plain common
-// events: the first drawn frame meets the cell.
+// events: the first drawn frame meets the cell. "many_pictures" is the demo
+// whose auto-start common event 1 shows 20,000,000 text pictures at once
+// and then waits for ever: under a limit on the memory the frames that
+// draw them cannot get what they need (scripts/sweep-memory-limits).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +25,7 @@
 
 #include "builder/common_events_writer.h"
 #include "builder/event_script.h"
+#include "builder/event_script_pictures.h"
 #include "builder/event_script_system.h"
 #include "builder/event_script_variables.h"
 #include "builder/map_writer.h"
@@ -125,6 +129,29 @@ std::vector<CommonEvent> EndingEvents() {
   return {ending};
 }
 
+std::vector<CommonEvent> ManyPicturesEvents() {
+  std::vector<CommonEvent> events(2);
+  for (size_t i = 0; i < events.size(); ++i) {
+    events[i].number = static_cast<int32_t>(i);
+    events[i].name = "Event" + std::to_string(i);
+    events[i].commands = EventScript().Build();
+  }
+  events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
+  events[1].conditionVariable = NORMAL;
+  EventScript script;
+  // A number this large names a variable: the range's end is taken from one.
+  SetVariable(script, NORMAL + 5, 20'000'000, 0, VariableFlags(0, 0, 0x4 | 0x8));
+  PictureCommand show;
+  show.display = PICTURE_DISPLAY_TEXT;
+  show.number = 1;
+  show.rangeEnd = NORMAL + 5;
+  show.text = "many";
+  AddPictureCommand(script, show);
+  script.Loop().Wait(10).LoopEnd();
+  events[1].commands = script.Build();
+  return events;
+}
+
 bool WriteGame(const std::filesystem::path& game, const std::vector<CommonEvent>& events) {
   std::string error;
   if (!WriteDemoGame(game, error)) {
@@ -160,6 +187,7 @@ int main(int argc, char** argv) {
                        WriteGame(folder / "arithmetic", ArithmeticEvents(false)) &&
                        WriteGame(folder / "arithmetic_watch", ArithmeticEvents(true)) &&
                        WriteGame(folder / "restart", RestartEvents()) && WriteNegativeCellGame(folder / "negative_cell") &&
+                       WriteGame(folder / "many_pictures", ManyPicturesEvents()) &&
                        WriteFile(folder / "restart" / "ending.source", WriteCommonImportFile(EndingEvents(), true));
   return written ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 # demo game: the window opens at the game's size (640 x 480), "New game" is
 # picked on the title menu with the Z key, a capture of the window shows the
 # drawn town (many colours) and changes as the fog drifts and the villagers
-# walk, and closing the window ends the program with 0.
+# walk, and closing the window ends the program with 0. A windowed run
+# whose frame limit comes while the error box waits ends in order all the
+# same, with the failure status 1 and the box's text.
 #
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game. Exits 77
 # (skipped) when Xvfb or the X tools are missing. With a window manager
@@ -83,3 +85,18 @@ status=$?
 vizu_pid=""
 [ $status = $expected ] || fail "vizu ended with $status"
 echo "closed by $closed_by, exit $status"
+
+# A game whose system database is the user database: an error box opens at
+# once and waits; the frame limit comes while it waits.
+cp -r "$VIZU_DEMO_GAME" "$work/error_box"
+for ext in dat project; do cp "$work/error_box/Data/BasicData/DataBase.$ext" "$work/error_box/Data/BasicData/SysDataBase.$ext"; done
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$vizu" "$work/error_box" --frames 30 >"$work/vizu.out" 2>"$work/vizu.err" &
+vizu_pid=$!
+wait_for "the windowed run with the box to end" gone
+wait "$vizu_pid"
+status=$?
+vizu_pid=""
+[ $status = 1 ] || fail "the windowed run that ended while a box waited exited with $status"
+grep -q "frame limit while a box still waited for the player: \[Error\]" "$work/vizu.err" ||
+  fail "the box open at the frame limit was not told"
+echo "a windowed run ended at its frame limit with a box open: exit $status"

@@ -146,6 +146,18 @@ TEST_F(SystemCommandTest, AFileOfManyPiecesIsCopiedWhole) {
   EXPECT_TRUE(copied == bytes);
 }
 
+// A copy hears the window's close between its pieces: with the window
+// closing it stops, and the file copied to stays as it was.
+TEST_F(SystemCommandTest, ACopyStopsWhenTheWindowCloses) {
+  platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
+  Write(Game() / "big.bin", std::string(300'001, 'x'));
+  Write(Game() / "copy.bin", "old");
+  platform::TheKit().OnWindowNotice(platform::WindowNotice::CloseRequested);
+  RunOperation(SYSTEM_COPY_FILE, "big.bin>>copy.bin");
+  EXPECT_EQ(Read(Game() / "copy.bin"), "old");
+  EXPECT_EQ(testing_support::TemporariesIn(Game()), 0);
+}
+
 TEST_F(SystemCommandTest, ACopyOntoItselfKeepsTheFile) {
   Write(Game() / "a.txt", "kept");
   RunOperation(SYSTEM_COPY_FILE, "a.txt>>a.txt");

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
+#include "catalogue/message_catalog.h"
 #include "download_fixture.h"
 #include "runtime/char_code_types.h"
 #include "runtime/vizu_ini.h"
@@ -116,6 +118,22 @@ TEST_F(DownloadTest, KeptInMemoryTheTextArrivesAndNoFileAppears) {
   ASSERT_EQ(recorded_.texts.size(), 1u);
   EXPECT_EQ(recorded_.texts[0], (std::pair<int32_t, std::string>{7, "Hello there"}));
   EXPECT_TRUE(GameFiles().empty());
+}
+
+// A request for memory that fails in the worker (here in its wait after the
+// headers, inside the transfer) refuses the download: it fails, with the
+// refusal reported, and stores neither the text nor the file.
+TEST_F(DownloadTest, ADownloadThatCannotGetMemoryIsRefusedAndReported) {
+  g_download.settings.sleep = [](int32_t) { throw std::bad_alloc(); };
+  ASSERT_TRUE(Get("/text/news.txt?body=abc", "", 3));
+  EXPECT_EQ(g_download.progress[5], -1);
+  EXPECT_TRUE(recorded_.texts.empty());
+  EXPECT_TRUE(GameFiles().empty());
+  ASSERT_EQ(recorded_.reports.size(), 1u);
+  EXPECT_NE(recorded_.reports[0].find(
+                GetCatalogText("【メモリ不足】ダウンロードに必要なメモリを確保できなかったため、ダウンロードを中止しました")),
+            std::string::npos)
+      << recorded_.reports[0];
 }
 
 TEST_F(DownloadTest, TheTextResultIsAlsoDeliveredBesideTheFile) {

@@ -4,6 +4,8 @@
 // both ways of following links: whatever step it lands on, nothing outside
 // the game folder is read or listed, and a link that stays inside is
 // followed.
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,12 +21,36 @@
 #include "platform/files/confined_writes.h"
 #include "platform/files/file_stream.h"
 #include "swap_scene.h"
+#include "temp_folder.h"
 
 namespace platform::test {
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FolderSwap;
+
+// The watch of the outside folder sees what this process does there (the
+// program under test runs in it) and nothing another process does: a busy
+// machine's indexers and cleaners are no fault of the program's.
+TEST(OutsideAccessWatch, NotesThisProcessesDoingsAndNotAnothers) {
+  const testing_support::TempFolder folder;
+  folder.Write("outside/x.png", "secret");
+  testing_support::AccessWatch watch;
+  if (!watch.TellsProcessesApart()) GTEST_SKIP() << "fanotify cannot be had: the watch notes every process's doings";
+  ASSERT_TRUE(watch.Watch(folder.path() / "outside"));
+  const pid_t other = fork();
+  if (other == 0) {
+    const int fd = ::open((folder.path() / "outside/x.png").c_str(), O_RDONLY);
+    char byte = 0;
+    _exit(fd >= 0 && ::read(fd, &byte, 1) == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(watch.Take(), 0) << "another process's open and read were noted";
+  EXPECT_EQ(folder.Read("outside/x.png"), "secret");
+  EXPECT_GT(watch.Take(), 0) << "this process's open and read were not noted";
+}
 
 // One lookup of the game, and what it gives, as text (the file's bytes, the
 // names listed, or "-" for nothing): in the game as it is, and where the

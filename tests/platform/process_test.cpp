@@ -239,6 +239,29 @@ TEST_F(OpenWithDesktopTest, LeavesNoZombieBehind) {
       << "the ended opener was not reaped";
 }
 
+// A setting the program makes for itself alone (the graphics driver's
+// shader cache) holds in this process and is not passed to the programs it
+// starts; one the user gave is kept as given and passed on.
+TEST_F(OpenWithDesktopTest, ASettingForThisProcessAloneIsNotPassedOn) {
+  ::setenv("VIZU_TEST_GIVEN_SETTING", "given", 1);
+  SetEnvironmentForThisProcess("VIZU_TEST_GIVEN_SETTING", "own");
+  SetEnvironmentForThisProcess("VIZU_TEST_OWN_SETTING", "own");
+  EXPECT_STREQ(std::getenv("VIZU_TEST_OWN_SETTING"), "own");
+  EXPECT_STREQ(std::getenv("VIZU_TEST_GIVEN_SETTING"), "given");
+  const std::string out = (folder_.path() / "environment").string();
+  const fs::path script =
+      folder_.Write("environment-opener", "#!/bin/sh\nenv > '" + out + ".part' && mv '" + out + ".part' '" + out + "'\n");
+  fs::permissions(script, fs::perms::owner_all);
+  SetDesktopOpener(script.string());
+  ASSERT_TRUE(OpenWithDesktop("x.txt"));
+  ASSERT_TRUE(WaitUntil([&out] { return fs::exists(out); })) << "the opener did not run";
+  const std::string passed = folder_.Read("environment");
+  EXPECT_EQ(passed.find("VIZU_TEST_OWN_SETTING="), std::string::npos) << passed;
+  EXPECT_NE(passed.find("VIZU_TEST_GIVEN_SETTING=given"), std::string::npos) << passed;
+  ::unsetenv("VIZU_TEST_OWN_SETTING");
+  ::unsetenv("VIZU_TEST_GIVEN_SETTING");
+}
+
 // An opener that starts but ends in failure (the desktop has no program for
 // the file, or it is killed): whoever asked hears of it, with the status or
 // the signal; one that ends well tells nothing.

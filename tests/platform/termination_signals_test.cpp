@@ -255,12 +255,18 @@ int FlushThatNeverReturns(int) {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-// Forks a child that installs the handlers and the backstop (with `grace`),
-// hands over the bytes of `handOvers` one after another for `settings`
-// (when it has a path), tells it is ready and is held for good as `held`
-// says; sends it `signal` and waits for its end, up to five seconds.
+// A flush that returns at once: a test of what is written, not of how long
+// a busy disk takes to flush it.
+int FlushAtOnce(int) { return 0; }
+
+// Forks a child that installs the handlers and the backstop (with `grace`
+// and, when it is held in a read, `sync`), hands over the bytes of
+// `handOvers` one after another for `settings` (when it has a path), tells
+// it is ready and is held for good as `held` says; sends it `signal` and
+// waits for its end, up to five seconds.
 BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings,
-                         const std::vector<std::string>& handOvers = {kHandedSettings}, HeldIn held = HeldIn::Read) {
+                         const std::vector<std::string>& handOvers = {kHandedSettings}, HeldIn held = HeldIn::Read,
+                         FileSync sync = SyncFileToDisk) {
   int ready[2], errors[2], never[2];
   Require(pipe(ready) == 0 && pipe(errors) == 0 && pipe(never) == 0, "pipes");
   const pid_t pid = fork();
@@ -287,7 +293,7 @@ BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std:
       });
       _exit(1);
     }
-    StartTerminationBackstop(grace);
+    StartTerminationBackstop(grace, sync);
     handOver();
     tellReady();
     char none = 0;
@@ -364,7 +370,8 @@ TEST(TerminationBackstopDeathTest, WhatWasHandedOverLastIsWritten) {
   };
   for (const auto& c : cases) {
     const testing_support::TempFolder folder;
-    const BackstopRun run = RunHeldChild(SIGTERM, std::chrono::milliseconds(100), folder.path() / "Vizu.ini", c.handOvers);
+    const BackstopRun run = RunHeldChild(SIGTERM, std::chrono::milliseconds(100), folder.path() / "Vizu.ini", c.handOvers,
+                                         HeldIn::Read, FlushAtOnce);
     ASSERT_NE(run.status, -1) << "the held child did not end";
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.errorOutput;
     EXPECT_EQ(folder.Read("Vizu.ini"), c.written) << c.handOvers.size() << " hand-overs";

@@ -5,16 +5,20 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 
+#include "catalogue/message_catalog.h"
 #include "catalogue/system_language.h"
 #include "fake_kit.h"
 #include "game_folder_fixture.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_box.h"
 #include "runtime/error_log.h"
+#include "runtime/memory_refusal_report.h"
 #include "runtime/error_reporter.h"
 #include "runtime/utf8_text.h"
 
@@ -238,6 +242,48 @@ TEST_F(ErrorLogTest, RemovingStartsTheRunAfresh) {
   RemoveErrorLog();
   AppendErrorLog("new run");
   EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "new run\r\n");
+}
+
+// The report of work refused for want of memory that cannot get memory
+// itself: the words made ready beforehand go to the error output and the
+// log, and the program goes on.
+TEST_F(ErrorLogTest, ARefusalWhoseReportCannotGetMemoryIsToldInWordsMadeReady) {
+  PrepareMemoryRefusalReports();
+  bool reported = false;
+  ::testing::internal::CaptureStderr();
+  ReportMemoryRefusal([&reported] {
+    reported = true;
+    throw std::bad_alloc();
+  });
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(reported);
+  const std::string words = GetCatalogText(
+      "【メモリ不足】処理に必要なメモリを確保できなかったため、その処理を中止しました（詳しく報告するためのメモリも確保できませんでした）");
+  EXPECT_EQ(told, "vizu: " + words + "\n");
+  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), words + "\r\n" + std::string(ERROR_LOG_SEPARATOR) + "\r\n");
+}
+
+// The log is the game folder's own file: a second name of a file elsewhere
+// (a hard link put at its name) or a symbolic link there is taken off the
+// name, the file it named left as it was, and the log made anew.
+TEST_F(ErrorLogTest, ANameThatIsNotTheFoldersOwnFileIsNeverWrittenThrough) {
+  const testing_support::TempFolder elsewhere;
+  elsewhere.Write("victim.txt", "kept");
+  for (const bool hard : {true, false}) {
+    SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+    RemoveErrorLog();
+    ASSERT_TRUE(AppendErrorLog("first"));
+    std::filesystem::remove(game_.path() / ERROR_LOG_FILE_NAME);
+    if (hard) {
+      std::filesystem::create_hard_link(elsewhere.path() / "victim.txt", game_.path() / ERROR_LOG_FILE_NAME);
+    } else {
+      std::filesystem::create_symlink(elsewhere.path() / "victim.txt", game_.path() / ERROR_LOG_FILE_NAME);
+    }
+    EXPECT_FALSE(AppendErrorLog("second"));
+    EXPECT_EQ(elsewhere.Read("victim.txt"), "kept");
+    EXPECT_FALSE(std::filesystem::is_symlink(game_.path() / ERROR_LOG_FILE_NAME));
+    EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "second\r\n");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "outside_names.h"
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -17,21 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kNoted = IN_OPEN | IN_ACCESS | IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                            IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
-}
-
-const char* EventName(uint32_t mask) {
-  if (mask & IN_OPEN) return (mask & IN_ISDIR) ? "list" : "open";
-  if (mask & IN_ACCESS) return "read";
-  if (mask & (IN_MODIFY | IN_CLOSE_WRITE)) return "write";
-  if (mask & IN_CREATE) return "create";
-  if (mask & (IN_DELETE | IN_DELETE_SELF)) return "delete";
-  return "rename";
 }
 
 }  // namespace
@@ -65,9 +52,7 @@ const char* OutsideFormName(OutsideForm form) {
 
 OutsideFolder::OutsideFolder() = default;
 
-OutsideFolder::~OutsideFolder() {
-  if (watcher_ >= 0) close(watcher_);
-}
+OutsideFolder::~OutsideFolder() = default;
 
 std::string OutsideFolder::Plant(OutsideForm form, const fs::path& game, std::string_view base, std::string_view name,
                                  std::string_view bytes) {
@@ -126,41 +111,18 @@ std::string OutsideFolder::PlantEntry(OutsideForm form, const fs::path& game, st
 }
 
 void OutsideFolder::Watch() {
-  if (watcher_ < 0) watcher_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watcher_ < 0) throw std::runtime_error("inotify is not available");
   // The folders are found before the first watch: listing them is no touch.
   std::vector<fs::path> folders{path()};
   for (const auto& entry : fs::recursive_directory_iterator(path())) {
     if (entry.is_directory() && !entry.is_symlink()) folders.push_back(entry.path());
   }
   for (const fs::path& folder : folders) {
-    const int watch = inotify_add_watch(watcher_, folder.c_str(), kNoted);
-    if (watch < 0) throw std::runtime_error("cannot watch " + folder.string());
-    watched_.emplace_back(watch, folder.lexically_relative(path()).generic_string());
+    if (!watch_.Watch(folder, folder.lexically_relative(path()).generic_string()))
+      throw std::runtime_error("cannot watch " + folder.string());
   }
 }
 
-std::vector<std::string> OutsideFolder::Touches() {
-  std::vector<std::string> touches;
-  if (watcher_ < 0) return touches;
-  alignas(inotify_event) char buffer[16 * 1024];
-  for (;;) {
-    const ssize_t got = read(watcher_, buffer, sizeof buffer);
-    if (got <= 0) break;
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if (event->mask & IN_IGNORED) continue;
-      std::string where;
-      for (const auto& [watch, folder] : watched_)
-        if (watch == event->wd) where = folder;
-      const std::string entry = event->len > 0 ? std::string(event->name) : std::string();
-      const fs::path touched = fs::path(where) / entry;
-      touches.push_back(std::string(EventName(event->mask)) + " " + touched.lexically_normal().generic_string());
-    }
-  }
-  return touches;
-}
+std::vector<std::string> OutsideFolder::Touches() { return watch_.Take(); }
 
 bool HoldsUnbroken(std::string_view text, std::string_view part) {
   const auto unbroken = [](std::string_view lines) {

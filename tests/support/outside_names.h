@@ -5,16 +5,18 @@
 // folder above the name, and one that leads nowhere). The file lookup finds
 // names without regard to case, so each link is where the name resolves.
 //
-// The outside folder can be watched (inotify): every later open, read,
-// listing, write, rename, creation or removal of anything in it is noted,
-// while looking at links (stat, readlink) is not. A loader that keeps the
-// game inside its folder leaves nothing to note.
+// The outside folder can be watched: every later open, read, listing,
+// write, rename, creation or removal of anything in it by this process is
+// noted (see OwnAccessWatch), while looking at links (stat, readlink) is
+// not. A loader that keeps the game inside its folder leaves nothing to
+// note.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "own_access_watch.h"
 #include "temp_folder.h"
 
 namespace testing_support {
@@ -76,8 +78,7 @@ class OutsideFolder {
 
   TempFolder folder_;
   std::filesystem::path plantedLink_;
-  int watcher_ = -1;
-  std::vector<std::pair<int, std::string>> watched_;  // watch descriptor, folder relative to the outside folder
+  OwnAccessWatch watch_;
 };
 
 }  // namespace testing_support

@@ -3,10 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
-#include <array>
 #include <set>
 
 #include "platform/files/whole_file_writer.h"
@@ -14,9 +12,6 @@
 namespace testing_support {
 
 namespace fs = std::filesystem;
-
-constexpr uint32_t kWatched =
-    IN_OPEN | IN_ACCESS | IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
 void PrintTo(const FolderSwap& swap, std::ostream* out) { *out << swap.name; }
 
@@ -33,26 +28,9 @@ const std::vector<FolderSwap>& FolderSwaps() {
   return swaps;
 }
 
-AccessWatch::AccessWatch() : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+bool AccessWatch::Watch(const fs::path& folder) { return watch_.Watch(folder, folder.filename().string()); }
 
-AccessWatch::~AccessWatch() { ::close(descriptor_); }
-
-bool AccessWatch::Watch(const fs::path& folder) const {
-  return descriptor_ >= 0 && ::inotify_add_watch(descriptor_, folder.c_str(), kWatched) >= 0;
-}
-
-int AccessWatch::Take() const {
-  alignas(inotify_event) std::array<char, 4096> buffer{};
-  int events = 0;
-  for (ssize_t got; (got = ::read(descriptor_, buffer.data(), buffer.size())) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      ++events;
-    }
-  }
-  return events;
-}
+int AccessWatch::Take() { return static_cast<int>(watch_.Take().size()); }
 
 SwapScene::SwapScene(const FolderSwap& swap, platform::LinkWalk walk, int swapAt, const SwapFile& file)
     : swap_(swap), file_(file), swapAt_(swapAt) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "own_access_watch.h"
 #include "platform/files/game_files.h"
 #include "platform/handles/handle_registry.h"
 #include "temp_folder.h"
@@ -44,21 +45,18 @@ struct SwapFile {
 };
 
 // Counts the opens and reads of entries of the folders watched, and every
-// change made in them: an entry created, written, moved in or out, removed.
+// change made in them: an entry created, written, moved in or out, removed;
+// those of this process alone (see OwnAccessWatch).
 class AccessWatch {
  public:
-  AccessWatch();
-  ~AccessWatch();
-  AccessWatch(const AccessWatch&) = delete;
-  AccessWatch& operator=(const AccessWatch&) = delete;
-
   // False when the folder cannot be watched.
-  bool Watch(const std::filesystem::path& folder) const;
+  bool Watch(const std::filesystem::path& folder);
   // The number of opens, reads and changes since the last call.
-  int Take() const;
+  int Take();
+  bool TellsProcessesApart() const { return watch_.TellsProcessesApart(); }
 
  private:
-  int descriptor_;
+  OwnAccessWatch watch_;
 };
 
 // A game that holds the scene's file (and Data/Other/y.png), beside a folder
@@ -77,7 +75,7 @@ class SwapScene {
   // the same game folder.
   std::function<void()> Hook();
   bool Swapped() const { return swapped_; }
-  int OutsideAccesses() const { return watch_.Take(); }
+  int OutsideAccesses() { return watch_.Take(); }
 
  private:
   std::string Placed(std::string text) const;

@@ -1,5 +1,7 @@
 #include "platform/font/glyph_workers.h"
 
+#include "platform/system/memory_refusal.h"
+
 #include <algorithm>
 #include <chrono>
 #include <new>
@@ -92,32 +94,40 @@ void GlyphWorkers::Run() {
       wake_.wait(lock, [&] { return stopping_ || (open_ && batch_ != seen); });
       if (stopping_) return;
       seen = batch_;
-      faces = batchFaces_;
-      style = style_;
+      // A request for memory that fails on this thread leaves the batch's
+      // jobs to the calling thread, which renders every one not handed in
+      // and sees there that memory ran out.
+      if (!RanWithinMemory([&] {
+            faces = batchFaces_;
+            style = style_;
+          }))
+        continue;
     }
-    // Faces are opened before taking a job: the calling thread renders
-    // meanwhile.
-    for (const BatchFace& face : faces) worker->Open(face.id, *face.face);
-    for (;;) {
-      Task task;
-      {
-        const std::lock_guard lock(mutex_);
-        if (!TakeTask(seen, task)) break;
-      }
-      const LoadedFace* face = worker->Open(task.faceId, *task.face);
-      if (!face) continue;  // the calling thread renders it
-      RenderedGlyph glyph;
-      try {
-        glyph = worker->renderer.Render(*face, task.codePoint, style);
-      } catch (const std::bad_alloc&) {
-        continue;  // the calling thread renders it, where running out of memory is seen
-      }
-      {
-        const std::lock_guard lock(mutex_);
-        HandIn(seen, task.at, glyph);
-      }
-      handedIn_.notify_one();
+    (void)RanWithinMemory([&] { RunBatch(*worker, seen, faces, style); });
+  }
+}
+
+void GlyphWorkers::RunBatch(Worker& worker, uint64_t seen, const std::vector<BatchFace>& faces,
+                            const GlyphStyle& style) {
+  // Faces are opened before taking a job: the calling thread renders
+  // meanwhile.
+  for (const BatchFace& face : faces) worker.Open(face.id, *face.face);
+  for (;;) {
+    Task task;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!TakeTask(seen, task)) return;
     }
+    const LoadedFace* face = worker.Open(task.faceId, *task.face);
+    if (!face) continue;  // the calling thread renders it
+    RenderedGlyph glyph;
+    if (!RanWithinMemory([&] { glyph = worker.renderer.Render(*face, task.codePoint, style); }))
+      continue;  // the calling thread renders it, where running out of memory is seen
+    {
+      const std::lock_guard lock(mutex_);
+      HandIn(seen, task.at, glyph);
+    }
+    handedIn_.notify_one();
   }
 }
 

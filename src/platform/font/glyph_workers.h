@@ -74,6 +74,9 @@ class GlyphWorkers {
 
   void Start();
   void Run();
+  // A worker's part of batch `seen`: opens its faces, then renders jobs
+  // until none is left.
+  void RunBatch(Worker& worker, uint64_t seen, const std::vector<BatchFace>& faces, const GlyphStyle& style);
   // The next job of batch `batch` nobody has taken; false when there is none
   // or the batch is over. Called with mutex_ held.
   bool TakeTask(uint64_t batch, Task& task);

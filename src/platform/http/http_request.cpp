@@ -1,5 +1,7 @@
 #include "platform/http/http_request.h"
 
+#include "platform/system/memory_refusal.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -62,6 +64,7 @@ HttpError ErrorOfCurl(CURLcode code) {
     case CURLE_SSL_CERTPROBLEM: return HttpError::Tls;
     case CURLE_TOO_MANY_REDIRECTS: return HttpError::TooManyRedirects;
     case CURLE_PARTIAL_FILE: return HttpError::Truncated;
+    case CURLE_OUT_OF_MEMORY: return HttpError::NoMemory;
     default: return HttpError::Transfer;
   }
 }
@@ -96,14 +99,21 @@ struct HttpRequest::Transfer {
     auto* transfer = static_cast<Transfer*>(self);
     const size_t bytes = size * count;
     transfer->lastActivityMs = SteadyMillis();
-    return transfer->Header(std::string_view(data, bytes)) ? bytes : 0;
+    bool taken = false;
+    // A request for memory that fails here stops the transfer; no exception
+    // crosses the library.
+    if (!RanWithinMemory([&] { taken = transfer->Header(std::string_view(data, bytes)); }))
+      transfer->abortReason = HttpError::NoMemory;
+    return taken ? bytes : 0;
   }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<Transfer*>(self);
     const size_t bytes = size * count;
     transfer->lastActivityMs = SteadyMillis();
-    return transfer->Body(data, bytes) ? bytes : 0;
+    bool taken = false;
+    if (!RanWithinMemory([&] { taken = transfer->Body(data, bytes); })) transfer->abortReason = HttpError::NoMemory;
+    return taken ? bytes : 0;
   }
 
   bool Header(std::string_view line) {

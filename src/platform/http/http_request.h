@@ -50,6 +50,7 @@ enum class HttpError {
   TooManyRedirects,
   Cancelled,
   StoppedByCaller,  // the headers callback or the sink said no
+  NoMemory,         // a request for memory failed on the way: the transfer was refused
   Transfer,         // any other failure of the exchange
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sound/read_ahead_source.h"
+#include "platform/system/memory_refusal.h"
 
 namespace platform {
 namespace {
@@ -48,7 +49,7 @@ struct ReadAheadReaders::Shared {
   bool FileInRead(const ReadAheadSource& source) const;
   // Takes `source` for a read: false when its file is being read (by a
   // reader that may be held there for good).
-  bool BeginRead(const ReadAheadSource& source);
+  bool BeginRead(ReadAheadSource& source);
   void EndRead(const ReadAheadSource& source);
   static void Run(const std::shared_ptr<Shared>& self);
 };
@@ -71,7 +72,13 @@ void ReadAheadReaders::Shared::StartReaderIfNeeded(const std::shared_ptr<Shared>
     ++readers;
   } catch (const std::system_error&) {
     // No thread to be had now: the readers there are serve, and the next
-    // wake-up tries again.
+    // wake-up tries again. With none at all, nothing would read the voices
+    // (an offline mix would wait for them for ever): a thread's stack is
+    // memory, and they are refused as a read without its memory is.
+    if (readers == 0) {
+      for (const auto& source : sources)
+        if (!source->Closed()) source->RefuseForWantOfMemory();
+    }
   }
 }
 
@@ -79,10 +86,15 @@ bool ReadAheadReaders::Shared::FileInRead(const ReadAheadSource& source) const {
   return source.File() && std::find(filesInRead.begin(), filesInRead.end(), *source.File()) != filesInRead.end();
 }
 
-bool ReadAheadReaders::Shared::BeginRead(const ReadAheadSource& source) {
+bool ReadAheadReaders::Shared::BeginRead(ReadAheadSource& source) {
   std::lock_guard guard(lock);
   if (FileInRead(source)) return false;
-  if (source.File()) filesInRead.push_back(*source.File());
+  if (source.File() && !RanWithinMemory([&] { filesInRead.push_back(*source.File()); })) {
+    // No memory to note the read by: it is refused as a read without its
+    // memory is.
+    source.RefuseForWantOfMemory();
+    return false;
+  }
   ++reading;
   return true;
 }
@@ -111,7 +123,8 @@ void ReadAheadReaders::Shared::Run(const std::shared_ptr<Shared>& self) {
       }
       shared.pending = false;
       std::erase_if(shared.sources, [](const std::shared_ptr<ReadAheadSource>& source) { return source->Closed(); });
-      taken = shared.sources;
+      // No memory for the list of this round: the next wake-up tries again.
+      if (!RanWithinMemory([&] { taken = shared.sources; })) continue;
     }
     // A piece for each voice that wants one and that no other reader is
     // reading, round after round, until all are full or taken.

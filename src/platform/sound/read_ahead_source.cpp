@@ -1,5 +1,7 @@
 #include "platform/sound/read_ahead_source.h"
 
+#include "platform/system/memory_refusal.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -41,17 +43,25 @@ bool ReadAheadSource::FillHoldingDecode() {
     if (!atEnd_ && pieceCount_ < kMostPieces && room >= kPieceFrames) want = std::min(kPieceFrames, room);
     if (!apply && want <= 0) return false;
   }
-  if (apply) {
-    feed_.SetLoop(request.setting.start, request.setting.end);
-    feed_.SetLooping(request.setting.looping);
-    if (request.seek) feed_.Seek(request.position);
+  LoopFeed::Piece rule;
+  int got = 0;
+  const bool read = RanWithinMemory([&] {
+    if (apply) {
+      feed_.SetLoop(request.setting.start, request.setting.end);
+      feed_.SetLooping(request.setting.looping);
+      if (request.seek) feed_.Seek(request.position);
+    }
+    if (want <= 0) return;
+    // Only this side grows the buffer, and it holds decodeLock_.
+    if (capacity_ < target) GrowBuffer(target);
+    if (scratch_.empty()) scratch_.resize(2 * static_cast<size_t>(kPieceFrames));
+    got = feed_.PullPiece(scratch_.data(), want, rule);
+  });
+  if (!read) {
+    RefuseForWantOfMemory(generation);
+    return true;
   }
   if (want <= 0) return true;
-  // Only this side grows the buffer, and it holds decodeLock_.
-  if (capacity_ < target) GrowBuffer(target);
-  if (scratch_.empty()) scratch_.resize(2 * static_cast<size_t>(kPieceFrames));
-  LoopFeed::Piece rule;
-  const int got = feed_.PullPiece(scratch_.data(), want, rule);
   {
     std::lock_guard lock(lock_);
     // A restart while the piece was read makes it out of date.
@@ -65,6 +75,26 @@ bool ReadAheadSource::FillHoldingDecode() {
   }
   readable_.notify_all();
   return true;
+}
+
+void ReadAheadSource::RefuseForWantOfMemory() {
+  uint64_t generation = 0;
+  {
+    std::lock_guard lock(lock_);
+    generation = generation_;
+  }
+  RefuseForWantOfMemory(generation);
+}
+
+void ReadAheadSource::RefuseForWantOfMemory(uint64_t generation) {
+  {
+    std::lock_guard lock(lock_);
+    if (closed_ || generation != generation_) return;
+    atEnd_ = true;
+    endTotal_ = feed_.TotalFrames();
+  }
+  readable_.notify_all();
+  NoteRefusedOffThread(RefusedWork::SoundReadAhead);
 }
 
 void ReadAheadSource::GrowBuffer(int frames) {

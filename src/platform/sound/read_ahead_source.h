@@ -46,6 +46,10 @@ class ReadAheadSource {
   bool FillIfFree();
   bool Closed() const;
   const std::optional<FileIdentity>& File() const { return file_; }
+  // The read ahead cannot get the memory it needs (its buffer, or a reader's
+  // thread): the voice plays what was read and ends there, and the refusal
+  // is noted for the game's thread (see NoteRefusedOffThread).
+  void RefuseForWantOfMemory();
 
   // ---- Mixing side ----
   struct Taken {
@@ -87,6 +91,7 @@ class ReadAheadSource {
   int TargetFrames() const { return wanted_ ? kBufferFrames : kPieceFrames; }
   bool FillHoldingDecode();
   void GrowBuffer(int frames);
+  void RefuseForWantOfMemory(uint64_t generation);
   void KeepOnly(int64_t frames);
   void Commit(const float* stereo, int frames, const LoopFeed::Piece& rule, int64_t totalAfter);
   void RestartLocked(int64_t position, const LoopSetting& setting);

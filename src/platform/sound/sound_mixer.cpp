@@ -1,6 +1,8 @@
 #include "platform/sound/sound_mixer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
@@ -417,7 +419,8 @@ MixVoice* SoundMixer::VoiceOf(int handle) {
 void SoundMixer::ApplyCommands(std::vector<MixerCommand>& commands) {
   std::vector<std::unique_ptr<MixVoice>> retiredVoices;
   std::vector<std::shared_ptr<MixerStream>> retiredStreams;
-  for (MixerCommand& command : commands) {
+  for (applied_ = 0; applied_ < commands.size(); ++applied_) {
+    MixerCommand& command = commands[applied_];
     using Op = MixerCommand::Op;
     switch (command.op) {
       case Op::Add:
@@ -486,10 +489,27 @@ void SoundMixer::ApplyCommands(std::vector<MixerCommand>& commands) {
 }
 
 void SoundMixer::Render(float* out, int frames) {
-  std::fill_n(out, 2 * static_cast<size_t>(std::max(0, frames)), 0.0f);
+  const size_t samples = 2 * static_cast<size_t>(std::max(0, frames));
+  std::fill_n(out, samples, 0.0f);
+  if (RanWithinMemory([&] { RenderCommandsAndVoices(out, frames); })) return;
+  // A mix that could not get its memory is silence this time. The commands
+  // applied are done with; the rest are applied at the next call first.
+  taken_.erase(taken_.begin(), taken_.begin() + static_cast<std::ptrdiff_t>(std::min(applied_, taken_.size())));
+  applied_ = 0;
+  std::fill_n(out, samples, 0.0f);
+  NoteRefusedOffThread(RefusedWork::SoundMixing);
+}
+
+void SoundMixer::RenderCommandsAndVoices(float* out, int frames) {
+  applied_ = 0;
   {
     std::lock_guard lock(queueLock_);
-    taken_.swap(queued_);
+    if (taken_.empty()) {
+      taken_.swap(queued_);
+    } else {
+      taken_.insert(taken_.end(), std::make_move_iterator(queued_.begin()), std::make_move_iterator(queued_.end()));
+      queued_.clear();
+    }
   }
   ApplyCommands(taken_);
   for (auto& voice : voices_) {

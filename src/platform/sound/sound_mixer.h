@@ -182,6 +182,8 @@ class SoundMixer final : public HandleOwner {
   void SendLoopPoints(int handle, const Sound& sound);
   void DropRetired();
   void ApplyCommands(std::vector<MixerCommand>& commands);
+  // Render's work, which may run out of memory.
+  void RenderCommandsAndVoices(float* out, int frames);
   MixVoice* VoiceOf(int handle);
 
   HandleRegistry& handles_;
@@ -210,6 +212,7 @@ class SoundMixer final : public HandleOwner {
 
   // Audio thread.
   std::vector<MixerCommand> taken_;
+  size_t applied_ = 0;  // of taken_, the commands applied so far
   std::vector<std::unique_ptr<MixVoice>> voices_;
   std::vector<std::shared_ptr<MixerStream>> streams_;
 };

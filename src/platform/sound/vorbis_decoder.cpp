@@ -13,6 +13,7 @@
 #include "platform/sound/ogg_end.h"
 #include "platform/sound/stream_cursor.h"
 #include "platform/sound/vorbis_link_watch.h"
+#include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
@@ -29,24 +30,34 @@ struct WatchedFile {
 size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
   auto& file = *static_cast<WatchedFile*>(source);
   if (size == 0 || file.watch.Refused()) return 0;
-  const int64_t at = file.cursor.Tell();
-  const size_t got = file.cursor.Read(buffer, size * count);
-  // vorbisfile takes a short read with errno set as a failed read, which
-  // ends its work (a search of the file from its end among it) at once;
-  // without errno, as the end of the file, which a search steps past.
-  if (file.cursor.LastReadFailed()) {
-    errno = EIO;
-    file.readFailed = true;
-  }
-  if (!file.watch.Take(at, static_cast<const uint8_t*>(buffer), got)) return 0;
-  return got / size;
+  size_t taken = 0;
+  // A request for memory that fails here is a failed read: no exception
+  // crosses the library, whose state it would leave half changed.
+  const bool ran = RanWithinMemory([&] {
+    const int64_t at = file.cursor.Tell();
+    const size_t got = file.cursor.Read(buffer, size * count);
+    // vorbisfile takes a short read with errno set as a failed read, which
+    // ends its work (a search of the file from its end among it) at once;
+    // without errno, as the end of the file, which a search steps past.
+    if (file.cursor.LastReadFailed()) {
+      errno = EIO;
+      file.readFailed = true;
+    }
+    if (file.watch.Take(at, static_cast<const uint8_t*>(buffer), got)) taken = got / size;
+  });
+  if (!ran) errno = ENOMEM;
+  return taken;
 }
 
 int SeekCallback(void* source, ogg_int64_t offset, int whence) {
   auto& file = *static_cast<WatchedFile*>(source);
-  if (file.watch.Refused() || !file.cursor.Seek(offset, whence)) return -1;
-  file.watch.Restart();
-  return 0;
+  int result = -1;
+  (void)RanWithinMemory([&] {
+    if (file.watch.Refused() || !file.cursor.Seek(offset, whence)) return;
+    file.watch.Restart();
+    result = 0;
+  });
+  return result;
 }
 
 long TellCallback(void* source) { return static_cast<long>(static_cast<WatchedFile*>(source)->cursor.Tell()); }

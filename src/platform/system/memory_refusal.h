@@ -24,4 +24,15 @@ template <typename Work>
   }
 }
 
+// Work off the game's thread whose request for memory failed is refused
+// there and noted here; the game's thread takes the notes at its next frame
+// and reports them, as work it can show a box for.
+enum class RefusedWork : unsigned {
+  SoundReadAhead = 1u << 0,  // a streamed sound's read-ahead: the sound ended where its reading stopped
+  SoundMixing = 1u << 1,     // the audio device's mix: that part of the sound was silence
+};
+void NoteRefusedOffThread(RefusedWork work);
+// The kinds of work noted since the last call (RefusedWork bits), cleared.
+unsigned TakeRefusedOffThread();
+
 }  // namespace platform

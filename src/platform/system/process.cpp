@@ -1,5 +1,7 @@
 #include "platform/system/process.h"
 
+#include "platform/system/memory_refusal.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -8,9 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -90,19 +94,26 @@ void ReapWhenDone(pid_t child, const std::string& program, OpenerFailed whenFail
   auto reap = [child, program, whenFailed = std::move(whenFailed), relay = std::move(relay)]() mutable {
     int status = 0;
     pid_t ended = -1;
-    relay.PassOnUntil([&] {
-      ended = waitpid(child, &status, WNOHANG);
-      return ended == child;
+    // A request for memory that fails on this thread ends only the passing
+    // on of the output, or the telling of a failure: the child is still
+    // waited for.
+    (void)RanWithinMemory([&] {
+      relay.PassOnUntil([&] {
+        ended = waitpid(child, &status, WNOHANG);
+        return ended == child;
+      });
     });
     if (ended != child) {
       while ((ended = waitpid(child, &status, 0)) == -1 && errno == EINTR) {
       }
     }
     if (ended == child && whenFailed) {
-      if (std::string failure = FailureOfEndedChild(program, status, relay.FirstLine()); !failure.empty())
-        whenFailed(failure);
+      (void)RanWithinMemory([&] {
+        if (std::string failure = FailureOfEndedChild(program, status, relay.FirstLine()); !failure.empty())
+          whenFailed(failure);
+      });
     }
-    relay.PassOnRest();
+    (void)RanWithinMemory([&] { relay.PassOnRest(); });
   };
   try {
     std::thread(std::move(reap)).detach();
@@ -161,7 +172,32 @@ class DetachedSpawnFiles {
   posix_spawn_file_actions_t actions_;
 };
 
+// The environment variables this process set for itself alone.
+std::vector<std::string>& OwnVariables() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// This process's environment without the variables it set for itself.
+std::vector<char*> ChildEnvironment() {
+  std::vector<char*> passed;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    const bool own = std::any_of(OwnVariables().begin(), OwnVariables().end(), [&variable](const std::string& name) {
+      return variable.size() > name.size() && variable.starts_with(name) && variable[name.size()] == '=';
+    });
+    if (!own) passed.push_back(*entry);
+  }
+  passed.push_back(nullptr);
+  return passed;
+}
+
 }  // namespace
+
+void SetEnvironmentForThisProcess(const char* name, const char* value) {
+  if (std::getenv(name) != nullptr) return;
+  if (::setenv(name, value, 0) == 0) OwnVariables().emplace_back(name);
+}
 
 void RememberProgramArguments(int argc, const char* const* argv) {
   std::vector<std::string>& kept = KeptArguments();
@@ -188,7 +224,8 @@ bool ReplaceProcess(const std::string& program, const std::vector<std::string>& 
   sigemptyset(&none);
   pthread_sigmask(SIG_SETMASK, &none, &previous);
 
-  execv(program.c_str(), argv.data());
+  std::vector<char*> environment = ChildEnvironment();
+  execve(program.c_str(), argv.data(), environment.data());
 
   const int error = errno;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -210,7 +247,8 @@ bool OpenWithDesktop(const std::string& path, std::string* whyNot, OpenerFailed 
   const DetachedSpawnAttributes attributes;
   const DetachedSpawnFiles files(errorOutput.ChildEnd());
   pid_t child = 0;
-  const int error = posix_spawnp(&child, argv[0], files.get(), attributes.get(), argv.data(), environ);
+  std::vector<char*> environment = ChildEnvironment();
+  const int error = posix_spawnp(&child, argv[0], files.get(), attributes.get(), argv.data(), environment.data());
   errorOutput.CloseChildEnd();
   if (error != 0) {
     SetReason(whyNot, "cannot start " + arguments[0], error);

@@ -57,6 +57,11 @@ std::string DesktopOpener();
 void SetDesktopOpener(std::string command);
 void ResetDesktopOpener();
 
+// Sets the environment variable `name` to `value` for this process alone,
+// unless it is set already: the programs this one starts (the desktop's
+// opener, a restart) get it as the environment was given, unset.
+void SetEnvironmentForThisProcess(const char* name, const char* value);
+
 // The folder holding the program file, ending in "/"; "" when the system
 // does not tell.
 std::string ProgramFolder();

@@ -1,18 +1,26 @@
 #include "platform/system/termination_backstop.h"
 
+#include <poll.h>
 #include <pthread.h>
+#include <semaphore.h>
+#include <signal.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
 #include <utility>
 
-#include "platform/files/whole_file_writer.h"
+#include "platform/system/memory_refusal.h"
 #include "platform/system/termination_signals.h"
 
 namespace platform {
@@ -32,38 +40,111 @@ HandedOver& Handed() {
   return *handed;
 }
 
-// One step of the backstop's end, run on a thread of its own because it may
-// hang on storage or a full pipe; the end waits for it a while only.
-struct Step {
+// The writer of the file handed over: a thread of its own, started with
+// the backstop (so that its end asks for no new thread, nor memory for one)
+// because the write may hang on storage; the end waits for it a while only.
+struct Writer {
+  sem_t go;
   std::mutex lock;
   std::condition_variable finished;
+  bool started = false;
   bool done = false;
-  // The write's outcome, once done.
   bool written = false;
-  std::string reason;
+  char reason[200] = {};
 };
 
-// Runs `work` on a detached thread and waits up to `wait` for it; true when
-// it finished in time. `work` gets the step to fill in under its lock.
-template <typename Work>
-bool RunForAWhile(std::chrono::milliseconds wait, const std::shared_ptr<Step>& step, Work work) {
-  try {
-    std::thread([step, work = std::move(work)] {
-      work(*step);
-      std::lock_guard lock(step->lock);
-      step->done = true;
-      step->finished.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: the end does not wait for one.
-    return false;
-  }
-  std::unique_lock lock(step->lock);
-  return step->finished.wait_for(lock, wait, [&step] { return step->done; });
+Writer& TheWriter() {
+  static auto* writer = new Writer;
+  return *writer;
 }
 
-void WriteAll(int fd, std::string_view text) {
+// The backstop's threads do little: each gets a small stack, not the 8 MiB
+// of address space a thread takes by default (a limit on the address space
+// leaves the game that much less).
+constexpr size_t kSmallStack = size_t{256} << 10;
+
+// Starts `body` on a detached thread of a small stack; false when no thread
+// could be had.
+bool StartSmallThread(std::function<void()> body) {
+  auto* owned = new (std::nothrow) std::function<void()>(std::move(body));
+  if (owned == nullptr) return false;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kSmallStack);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread{};
+  const int error = pthread_create(
+      &thread, &attributes,
+      [](void* given) -> void* {
+        const std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(given));
+        (*run)();
+        return nullptr;
+      },
+      owned);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) delete owned;
+  return error == 0;
+}
+
+void RunWriter(const FileSync& sync) {
+  pthread_setname_np(pthread_self(), "vizu-backstop-w");
+  Writer& writer = TheWriter();
+  while (sem_wait(&writer.go) != 0) {
+  }
+  bool written = false;
+  std::string reason;
+  {
+    // The game's thread is held (that is why the end came): what it handed
+    // over is written as it stands, with no copy.
+    std::lock_guard handed(Handed().lock);
+    if (!RanWithinMemory([&] { written = WriteWholeFileBytes(Handed().path, Handed().bytes, reason, sync); })) {
+      written = false;
+      reason.clear();
+    }
+  }
+  std::lock_guard lock(writer.lock);
+  writer.written = written;
+  std::snprintf(writer.reason, sizeof writer.reason, "%s", reason.empty() ? "no memory to write it" : reason.c_str());
+  writer.done = true;
+  writer.finished.notify_all();
+}
+
+// Ends the process by `signalNumber` at `when` (on the monotonic clock)
+// whatever this thread then waits on: the kernel delivers the signal, with
+// its default action, to this very thread, scheduled or not.
+void EndBySignalAt(int signalNumber, const timespec& when) {
+  ::signal(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = signalNumber;
+  event._sigev_un._tid = gettid();
+  timer_t timer{};
+  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return;
+  itimerspec setting{};
+  setting.it_value = when;
+  timer_settime(timer, TIMER_ABSTIME, &setting, nullptr);
+}
+
+timespec Later(const timespec& from, std::chrono::milliseconds by) {
+  timespec later = from;
+  const long long nanos = static_cast<long long>(from.tv_nsec) + by.count() * 1'000'000LL;
+  later.tv_sec += static_cast<time_t>(nanos / 1'000'000'000LL);
+  later.tv_nsec = static_cast<long>(nanos % 1'000'000'000LL);
+  return later;
+}
+
+// Writes `text` to `fd` as far as it takes it within `wait`: an output
+// that is a full pipe is waited for that long, never more.
+void WriteWithin(int fd, std::string_view text, std::chrono::milliseconds wait) {
   while (!text.empty()) {
+    pollfd ready{fd, POLLOUT, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0 || (ready.revents & POLLOUT) == 0) return;
     const ssize_t wrote = ::write(fd, text.data(), text.size());
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return;
@@ -71,60 +152,65 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-// The line that says why the program ends, and what became of the settings.
-std::string LastLine(int signalNumber, bool any, bool returned, const Step& write) {
+// The line that says why the program ends, and what became of the settings,
+// made in `line` (no memory asked for).
+std::string_view LastLine(char (&line)[400], int signalNumber, bool any, bool returned, bool written,
+                          const char* reason) {
   const char* name = sigabbrev_np(signalNumber);
-  std::string line = "vizu: the game did not stop in time after SIG" + std::string(name != nullptr ? name : "?") +
-                     ": ended without closing in order";
-  if (!any) return line + "\n";
-  if (!returned) return line + ", the settings could not be written (the write did not return in time)\n";
-  if (write.written) return line + ", the settings written\n";
-  return line + ", the settings not written (" + write.reason + ")\n";
+  const char* settings = !any        ? ""
+                         : !returned ? ", the settings could not be written (the write did not return in time)"
+                         : written   ? ", the settings written"
+                                     : ", the settings not written (";
+  const int length =
+      std::snprintf(line, sizeof line, "vizu: the game did not stop in time after SIG%s: ended without closing in order%s%s%s\n",
+                    name != nullptr ? name : "?", settings, any && returned && !written ? reason : "",
+                    any && returned && !written ? ")" : "");
+  return std::string_view(line, length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(length), sizeof line - 1));
 }
 
 // Writes the file handed over, says why the program ends and ends it by the
-// signal. The write and the line each run on a thread of their own and are
-// waited for a bounded time, so the end comes whatever they do.
-[[noreturn]] void EndLate(int signalNumber, const FileSync& sync) {
-  std::filesystem::path path;
-  std::string bytes;
+// signal. The end comes at a fixed time after the grace (a timer of the
+// kernel's sends the signal), whatever the write, the line or the removal
+// of the temporaries wait on; none of them starts a thread or asks for
+// memory it may not get.
+[[noreturn]] void EndLate(int signalNumber, const timespec& graceEnded) {
+  EndBySignalAt(signalNumber, Later(graceEnded, kBackstopWriteWait + kBackstopLineWait));
   bool any = false;
+  char folder[4096] = {};
   {
     std::lock_guard lock(Handed().lock);
-    path = Handed().path;
-    bytes = Handed().bytes;
     any = Handed().any;
+    const std::string& path = Handed().path.native();
+    const size_t cut = path.rfind('/');
+    if (cut != std::string::npos && cut < sizeof folder) std::memcpy(folder, path.data(), cut == 0 ? 1 : cut);
   }
-  const auto write = std::make_shared<Step>();
-  const bool returned = any && RunForAWhile(kBackstopWriteWait, write, [path, bytes, sync](Step& step) {
-                          std::string reason;
-                          const bool written = WriteWholeFileBytes(path, bytes, reason, sync);
-                          std::lock_guard lock(step.lock);
-                          step.written = written;
-                          step.reason = std::move(reason);
-                        });
-  std::string line;
-  {
-    std::lock_guard lock(write->lock);
-    line = LastLine(signalNumber, any, returned, *write);
+  Writer& writer = TheWriter();
+  bool returned = false, written = false;
+  char reason[sizeof writer.reason] = {};
+  if (any && writer.started) {
+    sem_post(&writer.go);
+    std::unique_lock lock(writer.lock);
+    returned = writer.finished.wait_for(lock, kBackstopWriteWait, [&writer] { return writer.done; });
+    written = writer.written;
+    std::memcpy(reason, writer.reason, sizeof reason);
   }
+  char line[400];
+  WriteWithin(STDERR_FILENO, LastLine(line, signalNumber, any, returned, written, reason), kBackstopLineWait);
   // A write held in its folder leaves its temporary there, and so may an
   // orderly write held beside it: the process that could finish them ends.
-  const bool removeTemporaries = any && !returned;
-  RunForAWhile(kBackstopLineWait, std::make_shared<Step>(), [line, removeTemporaries, path](Step&) {
-    WriteAll(STDERR_FILENO, line);
-    if (removeTemporaries) RemoveThisRunsTemporaries(path.parent_path());
-  });
+  if (any && !returned) (void)RanWithinMemory([&folder] { RemoveThisRunsTemporaries(folder); });
   EndBySignalAtOnce(signalNumber);
 }
 
-void RunBackstop(std::chrono::milliseconds grace, const FileSync& sync) {
+void RunBackstop(std::chrono::milliseconds grace) {
   pthread_setname_np(pthread_self(), "vizu-backstop");
   for (;;) {
     if (WaitForTerminationSignal() == 0) continue;
+    timespec woke{};
+    clock_gettime(CLOCK_MONOTONIC, &woke);
     std::this_thread::sleep_for(grace);
     // A request forgotten meanwhile (a test's) waits for the next.
-    if (const int signalNumber = TerminationSignal(); signalNumber != 0) EndLate(signalNumber, sync);
+    if (const int signalNumber = TerminationSignal(); signalNumber != 0) EndLate(signalNumber, Later(woke, grace));
   }
 }
 
@@ -133,11 +219,13 @@ void RunBackstop(std::chrono::milliseconds grace, const FileSync& sync) {
 void StartTerminationBackstop(std::chrono::milliseconds grace, FileSync sync) {
   static std::once_flag once;
   std::call_once(once, [grace, &sync] {
-    try {
-      std::thread(RunBackstop, grace, std::move(sync)).detach();
-    } catch (const std::system_error&) {
-      // No thread to be had: the cooperative end alone remains.
-    }
+    // No thread to write with: the end says the settings could not be
+    // written. No thread for the backstop: the cooperative end alone
+    // remains.
+    Writer& writer = TheWriter();
+    if (sem_init(&writer.go, 0, 0) == 0)
+      writer.started = StartSmallThread([sync = std::move(sync)] { RunWriter(sync); });
+    (void)StartSmallThread([grace] { RunBackstop(grace); });
   });
 }
 

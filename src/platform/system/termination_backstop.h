@@ -23,8 +23,10 @@ inline constexpr std::chrono::milliseconds kTerminationGrace{1500};
 // How long the backstop waits for its own write before it ends the
 // program all the same (the file's folder may be on the mount that hangs).
 inline constexpr std::chrono::milliseconds kBackstopWriteWait{300};
-// How long it then waits for its line and the removal of the temporaries
-// (the error output may be a full pipe, the folder may hang).
+// How long it then has for its line and the removal of the temporaries
+// (the error output may be a full pipe, the folder may hang): the program
+// ends by the signal this long after the write's wait, whatever they wait
+// on, sent by a timer of the kernel's.
 inline constexpr std::chrono::milliseconds kBackstopLineWait{100};
 
 // Starts the backstop's thread, which waits for the first termination

@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "platform/files/file_stream.h"
 #include "platform/sound/read_ahead_source.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/system/memory_refusal.h"
 #include "platform/system/termination_signals.h"
 #include "temp_folder.h"
 
@@ -176,6 +178,37 @@ TEST(ReadAheadSource, APlayingVoicesBufferHoldsItsWholeSizeAfterAFill) {
   ASSERT_EQ(taken.frames, kWholeBuffer);
   EXPECT_EQ(taken.position, kWholeBuffer);
   for (int f = 0; f < kWholeBuffer; ++f) ASSERT_EQ(stereo[2 * static_cast<size_t>(f) + 1], static_cast<float>(f)) << f;
+}
+
+// A read that cannot get its memory (here the reader's own request fails
+// after some pieces were read) is refused: the voice plays what was read
+// ahead and ends there, and the refusal is noted for the game's thread.
+class ReaderOutOfMemoryAfter final : public SampleReader {
+ public:
+  explicit ReaderOutOfMemoryAfter(int pieces) : piecesLeft_(pieces) {}
+  int Read(float* stereo, int frames) override {
+    if (piecesLeft_-- <= 0) throw std::bad_alloc();
+    return inner_.Read(stereo, frames);
+  }
+  bool Seek(int64_t frame) override { return inner_.Seek(frame); }
+
+ private:
+  int piecesLeft_;
+  FrameNumberReader inner_;
+};
+
+TEST(ReadAheadSource, AReadThatCannotGetMemoryEndsTheVoiceWhereItsReadingStopped) {
+  (void)TakeRefusedOffThread();
+  auto status = std::make_shared<VoiceStatus>();
+  ReadAheadSource source(std::make_unique<ReaderOutOfMemoryAfter>(1), 1'000'000, status);
+  source.SetWanted(true);
+  for (int fills = 0; source.FillIfFree() && fills < 100; ++fills) {
+  }
+  EXPECT_EQ(TakeRefusedOffThread(), static_cast<unsigned>(RefusedWork::SoundReadAhead));
+  std::vector<float> stereo(2 * 2 * ReadAheadSource::kPieceFrames);
+  const ReadAheadSource::Taken taken = source.Take(stereo.data(), 2 * ReadAheadSource::kPieceFrames, 0, 1'000'000);
+  EXPECT_EQ(taken.frames, ReadAheadSource::kPieceFrames) << "the piece read before the refusal plays";
+  EXPECT_TRUE(taken.ended);
 }
 
 // ---- A real device ----

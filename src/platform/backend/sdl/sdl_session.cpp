@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/system/process.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -27,7 +29,8 @@ void SetHints() {
 // presenter compile in moments, so the program does without the cache,
 // unless the user asked for it by its variable.
 void KeepNoShaderCacheOnDisk() {
-  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);  // a value already set stays
+  // A value already set stays; the programs the game starts get none.
+  SetEnvironmentForThisProcess("MESA_SHADER_CACHE_DISABLE", "true");
 }
 
 bool IsSet(const char* variable) {

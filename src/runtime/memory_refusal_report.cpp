@@ -1,0 +1,68 @@
+#include "runtime/memory_refusal_report.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <optional>
+#include <string>
+
+#include "catalogue/message_catalog.h"
+#include "platform/files/folder_handle.h"
+#include "runtime/error_log.h"
+#include "runtime/file_writing.h"
+#include "runtime/game_folders.h"
+#include "runtime/program_message.h"
+
+namespace {
+
+struct PreparedWords {
+  std::string errorOutput;  // the line on the error output
+  std::string logged;       // the report in the error log, with its closing dashes
+  std::string end;          // the line of an end for want of memory
+  std::optional<platform::FolderHandle> gameFolder;
+};
+
+constexpr std::string_view kEndText =
+    "【メモリ不足】ゲームの実行に必要なメモリを確保できなかったため、ゲームを終了しました。他のプログラムを終了するか、使えるメモリの上限を上げてから起動し直してください";
+
+PreparedWords& Prepared() {
+  static PreparedWords words;
+  return words;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(wrote));
+  }
+}
+
+}  // namespace
+
+void PrepareMemoryRefusalReports() {
+  PreparedWords& words = Prepared();
+  const std::string text = GetCatalogText(
+      "【メモリ不足】処理に必要なメモリを確保できなかったため、その処理を中止しました（詳しく報告するためのメモリも確保できませんでした）");
+  words.errorOutput = "vizu: " + text + "\n";
+  words.end = "vizu: " + GetCatalogText(kEndText) + "\n";
+  words.logged = ToCrLfLineEnds(text) + "\r\n" + std::string(ERROR_LOG_SEPARATOR) + "\r\n";
+  const std::string folder = GameFolder();
+  words.gameFolder = platform::FolderHandle::Open(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder));
+  platform::HoldMemoryReserve();
+}
+
+void WritePreparedMemoryRefusal() {
+  const PreparedWords& words = Prepared();
+  if (words.errorOutput.empty()) return;
+  WriteAll(STDERR_FILENO, words.errorOutput);
+  if (words.gameFolder) AppendToOwnErrorLog(words.gameFolder->fd(), words.logged);
+}
+
+void PrintMemoryEnd() {
+  platform::LetGoMemoryReserve();
+  if (platform::RanWithinMemory([] { PrintProgramMessage(GetCatalogText(kEndText)); })) return;
+  WriteAll(STDERR_FILENO, Prepared().end);
+}

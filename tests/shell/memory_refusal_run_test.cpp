@@ -1,0 +1,176 @@
+// Work that cannot get the memory it asks for, in a running game: a frame
+// is refused (its rest skipped), reported once with the frame's text in the
+// error box and the log, and the next frames run; past a real limit on the
+// address space the report finds its room in the reserve the program holds
+// back. Where nothing can be refused (the start) the run ends in order,
+// with its message, the settings written and the status of that end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "address_space_limit.h"
+#include "catalogue/message_catalog.h"
+#include "data/program_exit.h"
+#include "game_run_fixture.h"
+#include "runtime/error_log.h"
+#include "shell/frame_steps.h"
+#include "signal_child.h"
+
+namespace {
+
+using game_testing::GameRunTest;
+using game_testing::ProgramEnded;
+
+constexpr const char* kFrameRefusal =
+    "【メモリ不足】フレームの処理に必要なメモリを確保できなかったため、このフレームの残りの処理を中止しました";
+constexpr const char* kWordsMadeReady =
+    "【メモリ不足】処理に必要なメモリを確保できなかったため、その処理を中止しました（詳しく報告するためのメモリも確保できませんでした）";
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// What the frames did: how many began, and whether the refused frame's
+// rest ran.
+struct FrameCounts {
+  int begun = 0;
+  int restOfTheRefusedFrame = 0;
+};
+
+// The second frame's interpreter step fails as `fail` makes it.
+class FailingSteps : public FrameSteps {
+ public:
+  FailingSteps(FrameCounts& counts, std::function<void()> fail) : counts_(counts), fail_(std::move(fail)) {}
+  void DrawMapScene(Vizu_Scene&) override {}
+  void MainInterpreter() override {
+    if (++counts_.begun == 2) fail_();
+  }
+  void PicturesUpdate() override {
+    if (counts_.begun == 2) ++counts_.restOfTheRefusedFrame;
+  }
+
+ private:
+  FrameCounts& counts_;
+  std::function<void()> fail_;
+};
+
+struct FrameFailure {
+  const char* name;
+  std::function<void()> fail;
+};
+
+void PrintTo(const FrameFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class MemoryRefusalRunTest : public GameRunTest {
+ protected:
+  void Acknowledge(const std::string& input) {
+    platform::InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::ParseInputScript(input, script, error)) << error;
+    window().SetInputScript(std::move(script));
+  }
+  std::string Log() { return folder().Read(std::string(ERROR_LOG_FILE_NAME)); }
+};
+
+class FrameRefusalTest : public MemoryRefusalRunTest, public ::testing::WithParamInterface<FrameFailure> {};
+
+TEST_P(FrameRefusalTest, IsReportedOnceAndTheNextFramesRun) {
+  FrameCounts counts;
+  InstallFrameSteps(std::make_unique<FailingSteps>(counts, GetParam().fail));
+  Acknowledge("2+300ms key down Z\n2+500ms key up Z\n");
+  EXPECT_EQ(Run(10), 0);
+  EXPECT_EQ(counts.restOfTheRefusedFrame, 0) << "the refused frame's rest ran";
+  EXPECT_GE(counts.begun, 4) << "the frames after the refused one did not run";
+  EXPECT_EQ(Occurrences(Log(), GetCatalogText(kFrameRefusal)), 1u) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FrameRefusalTest,
+    ::testing::Values(FrameFailure{"NoMemoryLeft", [] { throw std::bad_alloc(); }},
+                      FrameFailure{"ASizePastWhatAContainerHolds",
+                                   [] {
+                                     std::vector<int> tooMany;
+                                     tooMany.reserve(tooMany.max_size() + 1);
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The second frame takes every byte the address space has left (the limit
+// set then, after the start) and fails; what it took is let go only once
+// the box that reports it is shown (the first frame of the box's wait).
+class ExhaustingSteps : public FrameSteps {
+ public:
+  void DrawMapScene(Vizu_Scene&) override {}
+  void MainInterpreter() override {
+    if (++frames_ != 2) return;
+    platform::TheKit().SetFrameEndListener([this](int64_t) { taken_.clear(), taken_.shrink_to_fit(); });
+    RequireInChild(LimitAddressSpace(32u << 20), "the limit is set");
+    taken_.reserve(1u << 16);
+    for (size_t block : {size_t{1} << 20, size_t{4} << 10, size_t{64}}) {
+      try {
+        for (;;) taken_.push_back(std::make_unique<char[]>(block));
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    throw std::bad_alloc();
+  }
+
+ private:
+  int frames_ = 0;
+  std::vector<std::unique_ptr<char[]>> taken_;
+};
+
+TEST_F(MemoryRefusalRunTest, AFrameRefusedPastTheMemoryLimitIsShownInItsBoxAndTheRunGoesOn) {
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
+  EXPECT_EXIT(
+      {
+        InstallFrameSteps(std::make_unique<ExhaustingSteps>());
+        Acknowledge("2+300ms key down Z\n2+500ms key up Z\n");
+        RequireInChild(Run(10) == 0, "the run ended in order");
+        const std::string log = Log();
+        RequireInChild(Occurrences(log, GetCatalogText(kFrameRefusal)) == 1, "the frame's report was logged once");
+        RequireInChild(log.find(GetCatalogText(kWordsMadeReady)) == std::string::npos,
+                       "the report had its memory: no words made ready were needed");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The start cannot get memory where no work could be refused: the run ends
+// in order, says so, writes the settings and ends with its own status.
+class DatabasesPastTheMemory : public DatabaseSeam {
+ public:
+  void LoadDatabasesAtStart() override { throw std::bad_alloc(); }
+};
+
+TEST_F(MemoryRefusalRunTest, AStartThatCannotGetMemoryEndsInOrderWithItsStatus) {
+  InstallDatabaseSeam(std::make_unique<DatabasesPastTheMemory>());
+  std::filesystem::remove(game() / "Vizu.ini");
+  RunOptions options;
+  options.gameFolder = game();
+  options.programVersion = "3.25.0";
+  options.cycleLimit = 10;
+  int code = -100;
+  ::testing::internal::CaptureStderr();
+  try {
+    RunToTheEnd([&options] { return RunVizu(options); });
+  } catch (const ProgramEnded& ended) {
+    code = ended.code;
+  }
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, EXIT_CODE_NO_MEMORY);
+  EXPECT_NE(told.find(GetCatalogText(
+                "【メモリ不足】ゲームの実行に必要なメモリを確保できなかったため、ゲームを終了しました。他のプログラムを終了するか、使えるメモリの上限を上げてから起動し直してください")),
+            std::string::npos)
+      << told;
+  EXPECT_TRUE(std::filesystem::exists(game() / "Vizu.ini")) << "the settings were not written";
+}
+
+}  // namespace
