@@ -42,15 +42,33 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   return std::fclose(file) == 0 && written;
 }
 
-std::vector<CommonEvent> CallsEvents() {
-  std::vector<CommonEvent> events(4);
+constexpr int32_t NORMAL = 2'000'000;
+constexpr int32_t NOWHERE = 1'250'000'000;
+
+// `count` numbered common events with nothing to run.
+std::vector<CommonEvent> EmptyEvents(size_t count) {
+  std::vector<CommonEvent> events(count);
   for (size_t i = 0; i < events.size(); ++i) {
     events[i].number = static_cast<int32_t>(i);
     events[i].name = "Event" + std::to_string(i);
     events[i].commands = EventScript().Build();
   }
+  return events;
+}
+
+// Two common events, of which event 1 starts by itself while normal
+// variable 0 is 0; the caller gives it its commands.
+std::vector<CommonEvent> AutoStartingEvents() {
+  std::vector<CommonEvent> events = EmptyEvents(2);
   events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
-  events[1].conditionVariable = 2'000'000;
+  events[1].conditionVariable = NORMAL;
+  return events;
+}
+
+std::vector<CommonEvent> CallsEvents() {
+  std::vector<CommonEvent> events = EmptyEvents(4);
+  events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
+  events[1].conditionVariable = NORMAL;
   events[1].commands = EventScript()
                            .Command(CMD_NO_OPERATION)
                            .Command(CMD_NO_OPERATION)
@@ -70,18 +88,8 @@ std::vector<CommonEvent> CallsEvents() {
   return events;
 }
 
-constexpr int32_t NORMAL = 2'000'000;
-constexpr int32_t NOWHERE = 1'250'000'000;
-
 std::vector<CommonEvent> ArithmeticEvents(bool watch) {
-  std::vector<CommonEvent> events(2);
-  for (size_t i = 0; i < events.size(); ++i) {
-    events[i].number = static_cast<int32_t>(i);
-    events[i].name = "Event" + std::to_string(i);
-    events[i].commands = EventScript().Build();
-  }
-  events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
-  events[1].conditionVariable = NORMAL;
+  std::vector<CommonEvent> events = AutoStartingEvents();
   EventScript script;
   if (watch) script.DebugText("ValWatch:2000002");
   const int32_t set = VariableFlags(0, 0), add = VariableFlags(1, 0);
@@ -100,14 +108,7 @@ std::vector<CommonEvent> ArithmeticEvents(bool watch) {
 }
 
 std::vector<CommonEvent> RestartEvents() {
-  std::vector<CommonEvent> events(2);
-  for (size_t i = 0; i < events.size(); ++i) {
-    events[i].number = static_cast<int32_t>(i);
-    events[i].name = "Event" + std::to_string(i);
-    events[i].commands = EventScript().Build();
-  }
-  events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
-  events[1].conditionVariable = NORMAL;
+  std::vector<CommonEvent> events = AutoStartingEvents();
   EventScript script;
   SystemOperation(script, SYSTEM_COPY_FILE, "../x>>stolen.txt");
   script.CallByName("ending.common");
@@ -130,14 +131,7 @@ std::vector<CommonEvent> EndingEvents() {
 }
 
 std::vector<CommonEvent> ManyPicturesEvents() {
-  std::vector<CommonEvent> events(2);
-  for (size_t i = 0; i < events.size(); ++i) {
-    events[i].number = static_cast<int32_t>(i);
-    events[i].name = "Event" + std::to_string(i);
-    events[i].commands = EventScript().Build();
-  }
-  events[1].trigger = COMMON_START_AUTO | (2 << 4);  // normal variable 0 = 0
-  events[1].conditionVariable = NORMAL;
+  std::vector<CommonEvent> events = AutoStartingEvents();
   EventScript script;
   // A number this large names a variable: the range's end is taken from one.
   SetVariable(script, NORMAL + 5, 20'000'000, 0, VariableFlags(0, 0, 0x4 | 0x8));
