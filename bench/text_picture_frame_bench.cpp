@@ -14,14 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "data/basic_settings.h"
-#include "platform/backend/headless/headless_backend.h"
+#include "headless_text_world.h"
 #include "platform/kit.h"
-#include "state/run_state.h"
-#include "state/startup_globals.h"
 #include "text/font_cache.h"
 #include "text/kept_text_pass.h"
-#include "text/kit_font_cache_host.h"
 #include "text/text_host.h"
 
 namespace {
@@ -43,34 +39,6 @@ class ValuesHost final : public TextHost {
   std::map<int32_t, int32_t> values_{{8, 22}, {11, 1000000}, {21, 0}, {23, 10}, {125, 5}};
 };
 
-// The kit on the headless backend with its fonts behind the font cache.
-class TextPictureWorld {
- public:
-  TextPictureWorld() {
-    ResetStartupGlobals();
-    ResetRunState();
-    g_editorVersion = 330;
-    g_screenWidth = 640;
-    g_screenHeight = 480;
-    g_vizuSettings = VizuBasicSettings();
-    g_vizuSettings.byteSettings.resize(20, 0);
-    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
-    g_fontCache = Vizu_FontCache();
-    InstallFontCacheHost(std::make_unique<KitFontCacheHost>(platform::TheKit().fonts()));
-    SelectDefaultFonts();
-    InstallTextHost(std::make_unique<ValuesHost>());
-  }
-  ~TextPictureWorld() {
-    InstallTextHost(nullptr);
-    g_fontCache = Vizu_FontCache();
-    InstallFontCacheHost(nullptr);
-    platform::RemoveKit();
-    ResetRunState();
-    ResetStartupGlobals();
-  }
-  TextPictureWorld(const TextPictureWorld&) = delete;
-  TextPictureWorld& operator=(const TextPictureWorld&) = delete;
-};
 
 std::string LongText() {
   std::string text;
@@ -104,7 +72,7 @@ double BestSeconds(Work work, int rounds) {
 }
 
 void BM_UnchangedTextPicturesFrame(benchmark::State& state) {
-  TextPictureWorld world;
+  HeadlessTextWorld world(std::make_unique<ValuesHost>());
   std::vector<Vizu_TextBlock> pictures = Pictures(kPictures);
   std::vector<Vizu_TextBlock> one = Pictures(1);
   const auto drawFrame = [&pictures] {

@@ -21,19 +21,15 @@
 #include <vector>
 
 #include "builder/database_writer.h"
-#include "data/basic_settings.h"
+#include "headless_text_world.h"
 #include "data/database.h"
-#include "platform/backend/headless/headless_backend.h"
 #include "platform/font/font_system.h"
 #include "platform/kit.h"
 #include "platform/render/renderer.h"
 #include "platform/window/frame.h"
-#include "state/run_state.h"
-#include "state/startup_globals.h"
 #include "text/choice_window.h"
 #include "text/escape_expansion.h"
 #include "text/font_cache.h"
-#include "text/kit_font_cache_host.h"
 #include "text/message_window.h"
 #include "text/text_host.h"
 
@@ -76,38 +72,13 @@ class BenchTextHost final : public TextHost {
 // kit's fonts behind the font cache, system values, colours and window images.
 class TextWorld {
  public:
-  TextWorld() {
-    ResetStartupGlobals();
-    ResetRunState();
-    g_editorVersion = 330;
-    g_screenWidth = 640;
-    g_screenHeight = 480;
-    g_vizuSettings = VizuBasicSettings();
-    g_vizuSettings.byteSettings.resize(20, 0);
-    g_vizuSettings.byteSettings[0] = 32;
-    g_vizuSettings.byteSettings[11] = 8;
-    g_vizuSettings.byteSettings[12] = 8;
-    platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
-    g_fontCache = Vizu_FontCache();
-    InstallFontCacheHost(std::make_unique<KitFontCacheHost>(platform::TheKit().fonts()));
-    SelectDefaultFonts();
-    auto host = std::make_unique<BenchTextHost>();
-    host_ = host.get();
+  TextWorld() : world_(MakeHost(host_), {{0, 32}, {11, 8}, {12, 8}}) {
     host_->values = {{1, 24},  {2, 330},  {3, -1}, {4, -1}, {5, 600}, {6, 124}, {8, FONT_SIZE}, {9, 30},
                      {10, 0},  {11, 1000000}, {14, 1}, {21, 2}, {23, 10}, {26, 8}, {27, 6}, {125, 5}};
-    InstallTextHost(std::move(host));
     BuildDatabase();
     MakeImages();
   }
-  ~TextWorld() {
-    InstallTextHost(nullptr);
-    g_fontCache = Vizu_FontCache();
-    InstallFontCacheHost(nullptr);
-    platform::RemoveKit();
-    g_systemDb = Vizu_Database();
-    ResetRunState();
-    ResetStartupGlobals();
-  }
+  ~TextWorld() { g_systemDb = Vizu_Database(); }
 
   platform::Renderer& renderer() { return platform::TheKit().renderer(); }
   BenchTextHost& host() { return *host_; }
@@ -150,7 +121,14 @@ class TextWorld {
     g_fontCache.iconWidths[1] = g_fontCache.iconHeights[1] = 24;
   }
 
-  BenchTextHost* host_ = nullptr;
+  static std::unique_ptr<TextHost> MakeHost(BenchTextHost*& kept) {
+    auto host = std::make_unique<BenchTextHost>();
+    kept = host.get();
+    return host;
+  }
+
+  BenchTextHost* host_ = nullptr;  // before world_, which fills it
+  HeadlessTextWorld world_;
 };
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
