@@ -49,11 +49,10 @@ ErrorLogAppend AppendToOwnErrorLog(int folderFd, std::string_view bytes) {
   if (fd < 0) {
     // Whatever stands at the name that is not the log (a link, a second
     // name of another file) is taken off the name, never written through;
-    // a folder stays. The log is made anew.
+    // a folder stays (unlinkat without AT_REMOVEDIR removes none). The log
+    // is made anew.
     outcome = ErrorLogAppend::MadeAnew;
-    struct stat status {};
-    if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
-      ::unlinkat(folderFd, name, 0);
+    ::unlinkat(folderFd, name, 0);
     fd = OpenOwnLog(folderFd, name, O_CREAT | O_EXCL);
     if (fd < 0) return ErrorLogAppend::Failed;
   }
@@ -69,10 +68,7 @@ bool AppendErrorLog(std::string_view line) {
 }
 
 void RemoveErrorLog() {
-  if (const auto folder = platform::FolderHandle::Open(GameFolderPath())) {
-    struct stat status {};
-    if (::fstatat(folder->fd(), ERROR_LOG_FILE_NAME.data(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !S_ISDIR(status.st_mode))
-      ::unlinkat(folder->fd(), ERROR_LOG_FILE_NAME.data(), 0);
-  }
+  // A folder at the name stays: unlinkat without AT_REMOVEDIR removes none.
+  if (const auto folder = platform::FolderHandle::Open(GameFolderPath()))
+    ::unlinkat(folder->fd(), ERROR_LOG_FILE_NAME.data(), 0);
 }

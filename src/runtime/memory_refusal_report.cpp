@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <optional>
 #include <string>
 
@@ -31,15 +29,6 @@ PreparedWords& Prepared() {
   return words;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(wrote));
-  }
-}
-
 }  // namespace
 
 void PrepareMemoryRefusalReports() {
@@ -57,12 +46,12 @@ void PrepareMemoryRefusalReports() {
 void WritePreparedMemoryRefusal() {
   const PreparedWords& words = Prepared();
   if (words.errorOutput.empty()) return;
-  WriteAll(STDERR_FILENO, words.errorOutput);
+  (void)WriteAllToFile(STDERR_FILENO, words.errorOutput);
   if (words.gameFolder) AppendToOwnErrorLog(words.gameFolder->fd(), words.logged);
 }
 
 void PrintMemoryEnd() {
   platform::LetGoMemoryReserve();
   if (platform::RanWithinMemory([] { PrintProgramMessage(GetCatalogText(kEndText)); })) return;
-  WriteAll(STDERR_FILENO, Prepared().end);
+  (void)WriteAllToFile(STDERR_FILENO, Prepared().end);
 }
