@@ -1,7 +1,5 @@
 #include "platform/system/process.h"
 
-#include "platform/system/memory_refusal.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -20,6 +18,7 @@
 #include <utility>
 
 #include "platform/system/error_output_relay.h"
+#include "platform/system/memory_refusal.h"
 
 extern char** environ;
 
