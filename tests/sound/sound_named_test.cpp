@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "../data/archive/archive_fixture.h"
+#include "builder/archive_writer.h"
+#include "data/archive/archive_preloads.h"
 #include "data/database.h"
+#include "platform/files/game_files.h"
+#include "platform/kit.h"
 #include "sound/sound_kit.h"
 #include "sound_manager_fixture.h"
 #include "state/run_state.h"
@@ -250,6 +256,49 @@ TEST_F(SoundNamedTest, EverySpellingOfAFileSharesWhatItsFirstNameLoaded) {
       ASSERT_GE(slot, 0) << spelling;
       const int32_t handle = g_soundManager.handleById[kind][slot];
       EXPECT_NE(handle, first) << spelling;
+      EXPECT_EQ(sound_kit::LengthMs(handle), 1000) << spelling;
+    }
+    EXPECT_EQ(Reports(), 0);
+    g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "INITIALIZE");
+  }
+}
+
+// A packed file is one file whatever spelling reaches it, as a loose one is:
+// the archive stores it as it is, and is rewritten where it lies once the
+// first name loaded it, with a tone of as many bytes that lasts half as
+// long, so a decode of its own would give the new length.
+TEST_F(SoundNamedTest, EverySpellingOfAPackedFileSharesWhatItsFirstNameLoaded) {
+  const auto pack = [](const std::vector<uint8_t>& tone) {
+    builder::ArchiveWriter writer;
+    writer.AddFile("fx.wav", tone);
+    builder::ArchiveWriteOptions options = archive::test::TestOptions();
+    options.lz = false;
+    return writer.Build(options);
+  };
+  const std::vector<uint8_t> first = pack(ToneWav(1000.0, 1.0, kToneRate));
+  const std::vector<uint8_t> other = pack(ToneWav(700.0, 0.5, 2 * kToneRate));
+  ASSERT_EQ(first.size(), other.size());
+  const auto writeArchive = [this](const std::vector<uint8_t>& bytes) {
+    std::fstream archive(folder_ + "Data.tesk", std::ios::binary | std::ios::in | std::ios::out);
+    if (!archive) archive.open(folder_ + "Data.tesk", std::ios::binary | std::ios::out);
+    archive.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  writeArchive(first);
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  for (const int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) {
+    SCOPED_TRACE(kind);
+    g_runState.namedSoundRing = {0, 0, 0};
+    writeArchive(first);
+    const int32_t loaded = g_soundManager.handleById[kind][g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "fx.wav")];
+    ASSERT_GT(loaded, 0);
+    EXPECT_EQ(sound_kit::LengthMs(loaded), 1000);
+    writeArchive(other);
+    for (const std::string spelling : {"FX.WAV", "./fx.wav", "none/../Fx.wav", ".\\fx.wav"}) {
+      const int32_t slot = g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, spelling);
+      ASSERT_GE(slot, 0) << spelling;
+      const int32_t handle = g_soundManager.handleById[kind][slot];
+      EXPECT_NE(handle, loaded) << spelling;
       EXPECT_EQ(sound_kit::LengthMs(handle), 1000) << spelling;
     }
     EXPECT_EQ(Reports(), 0);
