@@ -263,6 +263,33 @@ TEST_F(SoundNamedTest, EverySpellingOfAFileSharesWhatItsFirstNameLoaded) {
   }
 }
 
+// A name whose file was removed, or replaced by another, never lends its
+// sound to a name that reaches a file of the identity it was loaded from
+// (numbers are reused once a file is gone: here the old name's record is
+// given the new file's number, as a reuse would): the other name gets a
+// sound of its own file.
+TEST_F(SoundNamedTest, AGoneFilesSoundIsNeverLentToANewFileOfItsNumber) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced);
+    g_runState.namedSoundRing = {0, 0, 0};
+    PutSound("old.wav", ToneWav(1000.0, 1.0));
+    const int32_t old = g_soundManager.handleById[SOUND_SE][g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "old.wav")];
+    ASSERT_GT(old, 0);
+    std::filesystem::remove(folder_ + "Data/old.wav");
+    if (replaced) PutSound("old.wav", ToneWav(600.0, 0.75));
+    PutSound("new.wav", ToneWav(700.0, 0.5));
+    const auto reused = platform::TheKit().files().IdentityOf("Data/new.wav");
+    ASSERT_TRUE(reused);
+    g_soundCacheFiles[1]["Data/old.wav"] = *reused;
+    const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "new.wav");
+    ASSERT_GE(slot, 0);
+    const int32_t handle = g_soundManager.handleById[SOUND_SE][slot];
+    EXPECT_NE(handle, old);
+    EXPECT_EQ(sound_kit::LengthMs(handle), 500) << "the old name's sound was lent";
+    g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "INITIALIZE");
+  }
+}
+
 // A packed file is one file whatever spelling reaches it, as a loose one is:
 // the archive stores it as it is, and is rewritten where it lies once the
 // first name loaded it, with a tone of as many bytes that lasts half as

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <vector>
 
 namespace archive {
@@ -20,7 +21,7 @@ class KeptReader : public platform::ByteSource {
   int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
     lastRead_.store(keeper_.clock_());
     std::shared_ptr<const DecodedEntrySource> source = Source();
-    if (!source) source = keeper_.Resume(const_cast<KeptReader&>(*this));
+    if (!source) source = keeper_.Resume(*this);
     return source ? source->ReadAt(offset, buffer, bytes) : -1;
   }
 
@@ -37,7 +38,7 @@ class KeptReader : public platform::ByteSource {
     return source_;
   }
   // Gives the decode back (nullptr), or takes one.
-  void SetSource(std::shared_ptr<const DecodedEntrySource> source) {
+  void SetSource(std::shared_ptr<const DecodedEntrySource> source) const {
     const std::lock_guard hold(lock_);
     source_ = std::move(source);
   }
@@ -47,7 +48,7 @@ class KeptReader : public platform::ByteSource {
   const KeptDecodes::Key key_;
   const KeptDecodes::Make make_;
   mutable std::mutex lock_;  // source_; never held while the keeper's lock is taken
-  std::shared_ptr<const DecodedEntrySource> source_;
+  mutable std::shared_ptr<const DecodedEntrySource> source_;
   mutable std::atomic<int64_t> lastRead_;
 };
 
@@ -112,7 +113,7 @@ std::unique_ptr<platform::ByteSource> KeptDecodes::Open(uint64_t owner, int entr
   return reader;
 }
 
-std::shared_ptr<const DecodedEntrySource> KeptDecodes::Resume(KeptReader& reader) {
+std::shared_ptr<const DecodedEntrySource> KeptDecodes::Resume(const KeptReader& reader) {
   const std::lock_guard hold(lock_);
   auto source = Take(reader.Which(), reader.Maker());
   reader.SetSource(source);

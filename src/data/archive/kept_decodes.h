@@ -29,6 +29,8 @@
 
 namespace archive {
 
+class KeptReader;
+
 class KeptDecodes {
  public:
   // Idle decodes that keep what they decoded, and of those the ones that
@@ -85,8 +87,8 @@ class KeptDecodes {
   // the last opened; under lock_.
   std::shared_ptr<const DecodedEntrySource> Take(const Key& key, const Make& make);
   // A reader that gave its decode back takes one again.
-  std::shared_ptr<const DecodedEntrySource> Resume(class KeptReader& reader);
-  void Leave(class KeptReader& reader);
+  std::shared_ptr<const DecodedEntrySource> Resume(const KeptReader& reader);
+  void Leave(KeptReader& reader);
   // Readers quiet for kQuietMs give their decodes back, `opened`'s aside.
   void ParkQuiet(const Key& opened);
   // Lets go of the idle decodes past the bounds, `opened` aside; then, while
