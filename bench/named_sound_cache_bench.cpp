@@ -2,7 +2,8 @@
 // ("se.wav", "./se.wav", "././se.wav", ...): the time and the peak memory of
 // loading them all, each beside loading the file under one name in the same
 // run. Goal: "x_one_time" and "x_one_memory" near 1 whatever N (a file is
-// decoded once, whatever name reaches it).
+// decoded once, whatever name reaches it), loose or packed (the second
+// argument: the data folder packed into an archive, its file compressed).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -16,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/archive_writer.h"
 #include "builder/database_writer.h"
 #include "builder/sound_writer.h"
+#include "data/archive/archive_preloads.h"
 #include "data/database.h"
 #include "peak_memory.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/files/game_files.h"
 #include "platform/kit.h"
 #include "runtime/game_folders.h"
 #include "runtime/vizu_ini.h"
@@ -39,14 +43,27 @@ constexpr double kSeconds = 20.0;  // 3.5 MB of samples decoded
 // database's sound types.
 class NamedSoundScene {
  public:
-  NamedSoundScene() : folder_(fs::temp_directory_path() / ("vizu_named_sound_bench_" + std::to_string(getpid()))) {
+  explicit NamedSoundScene(bool packed)
+      : folder_(fs::temp_directory_path() / ("vizu_named_sound_bench_" + std::to_string(getpid()))),
+        preloads_(kKeyText, kPadding) {
     fs::create_directories(folder_ / "Data");
     mallopt(M_MMAP_THRESHOLD, 1 << 17);  // freed samples go back to the system, unseen by the next measure
     const std::vector<uint8_t> wav = WriteWav16(SynthTone(ToneSpec{440.0, kSeconds}, kRate), kRate);
-    std::ofstream(folder_ / "Data" / "se.wav", std::ios::binary)
-        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    if (packed) {
+      builder::ArchiveWriter writer;
+      writer.AddFile("se.wav", wav);
+      builder::ArchiveWriteOptions options;
+      options.keyText = kKeyText;
+      options.paddingText = kPadding;
+      std::string error;
+      writer.WriteTo(folder_ / "Data.tesk", options, error);
+    } else {
+      std::ofstream(folder_ / "Data" / "se.wav", std::ios::binary)
+          .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    }
     platform::InstallKit(std::make_unique<platform::Kit>(std::make_unique<platform::HeadlessBackend>(nullptr)));
     platform::TheKit().SetGameFolder(folder_);
+    if (packed) platform::TheKit().files().SetArchiveReading(preloads_.Opener(), ".tesk", kKeyText, true);
     g_dataFolder = "Data/";
     g_seAndBgm = 3;
     g_systemDb = Vizu_Database();
@@ -81,7 +98,10 @@ class NamedSoundScene {
   }
 
  private:
+  static constexpr const char* kKeyText = "Bench Key";
+  static constexpr const char* kPadding = "Bench-Pad";
   fs::path folder_;
+  archive::ArchivePreloads preloads_;
 };
 
 template <class Work>
@@ -93,7 +113,7 @@ double Seconds(Work work) {
 
 void BM_NamedSoundUnderManyNames(benchmark::State& state) {
   const int names = static_cast<int>(state.range(0));
-  NamedSoundScene scene;
+  NamedSoundScene scene(state.range(1) != 0);
   double oneTime = 0, manyTime = 0;
   int64_t oneMemory = 0, manyMemory = 0;
   for (auto _ : state) {
@@ -108,6 +128,6 @@ void BM_NamedSoundUnderManyNames(benchmark::State& state) {
   state.counters["one_MB"] = static_cast<double>(oneMemory) / (1 << 20);
   state.counters["many_MB"] = static_cast<double>(manyMemory) / (1 << 20);
 }
-BENCHMARK(BM_NamedSoundUnderManyNames)->Arg(12)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NamedSoundUnderManyNames)->Args({12, 0})->Args({12, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

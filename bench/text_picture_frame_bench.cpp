@@ -5,6 +5,13 @@
 // is the frame's time over it (goal: at most 1, the frame costing no more
 // than one picture's layout); "x_one_layout_laid_out" is the same frame with
 // every text laid out again, as every frame was before texts were kept.
+//
+// The same pictures turned by 10 degrees: their first two frames (the
+// passes laid out and kept) and a still frame, beside the upright ones in
+// the same run ("x_upright_first", "x_upright_frame", goal near 1: a turned
+// text draws what reaches the screen, as an upright one), with the memory
+// the first frames take and what the kept passes hold ("kept_MB", within
+// the texts' 64 MiB bound).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +22,7 @@
 #include <vector>
 
 #include "headless_text_world.h"
+#include "peak_memory.h"
 #include "platform/kit.h"
 #include "text/font_cache.h"
 #include "text/kept_text_pass.h"
@@ -94,5 +102,39 @@ void BM_UnchangedTextPicturesFrame(benchmark::State& state) {
   state.counters["layout_ms"] = layout * 1000;
 }
 BENCHMARK(BM_UnchangedTextPicturesFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+void BM_TurnedTextPicturesFrame(benchmark::State& state) {
+  HeadlessTextWorld world(std::make_unique<ValuesHost>());
+  const double turned = 10 * 3.14159265358979 / 180;
+  double times[2][2] = {};  // [upright, turned][first two frames, a still frame]
+  int64_t memory[2] = {};
+  size_t keptBytes = 0;
+  for (auto _ : state) {
+    for (const int form : {0, 1}) {
+      const double angle = form == 0 ? 0.0 : turned;
+      std::vector<Vizu_TextBlock> pictures = Pictures(kPictures);
+      const auto drawFrame = [&pictures, angle] {
+        for (Vizu_TextBlock& block : pictures) DrawTextPicture(block, 1.0, 1.0, angle);
+      };
+      memory[form] = bench_memory::PeakGrowth([&] {
+        times[form][0] = BestSeconds([&] {
+          drawFrame();
+          drawFrame();
+        }, 1);
+      });
+      times[form][1] = BestSeconds(drawFrame, 3);
+      if (form == 1) keptBytes = KeptTextPassBytes();
+    }
+  }
+  state.counters["x_upright_first"] = times[1][0] / times[0][0];
+  state.counters["x_upright_frame"] = times[1][1] / times[0][1];
+  state.counters["turned_first_ms"] = times[1][0] * 1000;
+  state.counters["turned_frame_ms"] = times[1][1] * 1000;
+  state.counters["turned_MB"] = static_cast<double>(memory[1]) / (1 << 20);
+  state.counters["upright_MB"] = static_cast<double>(memory[0]) / (1 << 20);
+  state.counters["kept_MB"] = static_cast<double>(keptBytes) / (1 << 20);
+}
+BENCHMARK(BM_TurnedTextPicturesFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

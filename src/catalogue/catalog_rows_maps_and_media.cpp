@@ -349,8 +349,12 @@ constexpr CatalogRow kRows[] = {
      "could not read the file; check the disk and the file"},
     // own wording: the decoded bytes of a long compressed archived file
     // found no room in the temporary folder (its path)
-    {"一時ファイルを置く空きが %s にありません。圧縮された長い音声ファイルは、戻って読むたびに最初から展開し直します。空き容量を増やすか、空きのあるフォルダを TMPDIR に指定してください",
-     "no room for the temporary file in %s: long compressed sound files are decoded again from their start for every read behind. Free some disk space, or set TMPDIR to a folder with room"},
+    {"一時ファイルを置く空きが %s にありません。アーカイブの中の圧縮された長い音楽と環境音は再生せず、ほかの長いファイルは戻って読むたびに最初から展開し直します。空き容量を増やすか、空きのあるフォルダを TMPDIR に指定してください",
+     "no room for the temporary file in %s: long compressed music and ambience in archives are not played, and other long compressed files are decoded again from their start for every read behind. Free some disk space, or set TMPDIR to a folder with room"},
+    // a long compressed music or ambience in an archive refused for want of
+    // room on disk for its decode
+    {"一時ファイルを置く空きがないため、アーカイブの中の圧縮された長い音声は再生しません",
+     "no room on disk to keep its decode: a long compressed music or ambience in an archive is not played"},
 };
 
 }  // namespace

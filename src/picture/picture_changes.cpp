@@ -18,13 +18,14 @@ constexpr const char* TEXT_PICTURES_BOUND_KEY =
     "エラー：文字列ピクチャー全体の文字列が%dMBを超えるため、ピクチャー%d～%dは表示しませんでした";
 
 // The bytes of text a picture holds: its text's copies (source, working,
-// begun, the kept pass's) and the texts of its delayed shows.
-size_t TextBytesHeld(const Vizu_Picture& picture) {
+// begun) and the texts of its delayed shows; with `withKept`, what its kept
+// pass holds too.
+size_t TextBytesHeld(const Vizu_Picture& picture, bool withKept = true) {
   size_t held = 0;
   if (picture.text.Made()) {
     const Vizu_TextBlock& block = picture.text.Read();
     held += block.text.size() + block.sourceText.size() + block.begunText.size();
-    if (block.keptPass) held += block.keptPass->text.size() + block.keptPass->drawnBytes.size();
+    if (block.keptPass && withKept) held += block.keptPass->Bytes();
   }
   if (picture.delays.Made()) {
     for (const std::vector<std::string>& texts : picture.delays.Read().delayTexts)
@@ -57,14 +58,18 @@ void ShowFreeTransformPictures(int32_t first, int32_t last, const std::string& n
 }
 
 void ShowTextPictures(int32_t first, int32_t last, const std::string& text, const PictureShowArgs& a) {
-  size_t held = 0;
-  for (const Vizu_Picture& picture : g_pictureList.pictures) held += TextBytesHeld(picture);
+  // `held` with the kept passes, for the bound; `texts` without them.
+  size_t held = 0, texts = 0;
+  for (const Vizu_Picture& picture : g_pictureList.pictures) {
+    held += TextBytesHeld(picture);
+    texts += TextBytesHeld(picture, false);
+  }
   int32_t firstRefused = 0, lastRefused = 0;
   bool refused = false;
   ForEachPictureOfRange(first, last, [&](Vizu_Picture& picture) {
     // A show that would take the texts past the bound is refused (the
     // picture stays as it was), as a picture whose file cannot be loaded is.
-    const size_t before = TextBytesHeld(picture);
+    const size_t before = TextBytesHeld(picture), textsBefore = TextBytesHeld(picture, false);
     if (held - before + TextBytesOfShow(text, a.delay) > kMostTextPictureBytes) {
       if (!refused) firstRefused = picture.number;
       lastRefused = picture.number;
@@ -74,7 +79,10 @@ void ShowTextPictures(int32_t first, int32_t last, const std::string& text, cons
     picture.ShowText(a.x, a.y, a.pattern, a.opacity, a.flags, a.frames, a.zoomX, a.zoomY, a.angle, a.anchor, a.color,
                      a.delay, a.relative, text);
     held = held - before + TextBytesHeld(picture);
+    texts = texts - textsBefore + TextBytesHeld(picture, false);
   });
+  // What the texts leave in the bound is the kept passes' room.
+  SetTextPictureTextBytes(texts);
   if (!refused) return;
   ReportError(true,
               FormatCatalogText(TEXT_PICTURES_BOUND_KEY,

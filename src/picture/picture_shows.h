@@ -9,15 +9,17 @@
 #include <string>
 
 #include "picture/picture_record.h"
+#include "text/kept_text_pass.h"
 
 void ShowPictures(int32_t first, int32_t last, const std::string& name, const PictureShowArgs& args,
                   bool windowKind);
 void ShowFreeTransformPictures(int32_t first, int32_t last, const std::string& name, int32_t divX, int32_t divY,
                                const std::array<int32_t, 8>& corners, const PictureShowArgs& args);
-// The texts of all text pictures (each held as its source, working, begun
-// and kept copies, and those of delayed shows) together hold at most this
-// many bytes: a text show past it is refused and reported, once a command.
-inline constexpr size_t kMostTextPictureBytes = size_t{64} << 20;
+// The texts of all text pictures (each held as its source, working and
+// begun copies, and those of delayed shows) and what their kept passes hold
+// for their drawing together hold at most kMostTextPictureBytes (see
+// text/kept_text_pass.h): a text show past it is refused and reported, once
+// a command, and a pass past it is not kept.
 void ShowTextPictures(int32_t first, int32_t last, const std::string& text, const PictureShowArgs& args);
 
 // The frame of the three: the range warning, the records of the range in

@@ -161,9 +161,9 @@ std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
   return platform::TheKit().files().ReadWhole(path, platform::SoundMixer::kLargestSoundFile);
 }
 
-std::optional<platform::FileIdentity> FileOnDisk(const std::string& path) {
+std::optional<platform::FileIdentity> FileReached(const std::string& path) {
   if (!HasFiles() || path.empty()) return std::nullopt;
-  return platform::TheKit().files().IdentityOnDisk(path);
+  return platform::TheKit().files().IdentityOf(path);
 }
 
 std::string WhyNotOpened(const std::string& path) {

@@ -25,8 +25,8 @@ void SetOptionsForKind(int32_t kind);
 // a sound of `kind` is kept: music and ambience are read while they play,
 // whatever their length; a sound effect is refused when its file is larger
 // than a sound read whole may be. nullptr when missing or refused
-// (WhyNotOpened tells which). With `opened`, it is given the file on disk
-// that was opened (nothing for a file in an archive).
+// (WhyNotOpened tells which). With `opened`, it is given the file that was
+// opened, on disk or in an archive (see platform::FileIdentity).
 SoundFile OpenFile(const std::string& path, int32_t kind, std::optional<platform::FileIdentity>* opened = nullptr);
 // A handle, or -1 when the kit cannot play the file (damaged, or of a kind
 // the kit cannot play, or past what it may cost): LastLoadError says why.
@@ -77,10 +77,9 @@ std::string WhyNotOpened(const std::string& path);
 // to play as it is read (music), or for want of memory to hold it
 // (WhyNotOpened says which).
 bool RefusedForItsSize(const std::string& path);
-// Which file on disk `path` names now, for telling a file replaced under
-// its name; nullopt for a file in an archive, a missing one, or without a
-// kit.
-std::optional<platform::FileIdentity> FileOnDisk(const std::string& path);
+// Which file `path` reaches now, on disk or in an archive, for telling a
+// file replaced under its name; nullopt for a missing one, or without a kit.
+std::optional<platform::FileIdentity> FileReached(const std::string& path);
 // How many files OpenFile and ReadWhole have been asked for since the
 // program started.
 int64_t FilesRead();

@@ -120,11 +120,23 @@ void LogNoRoomForTemporaryFile() {
   const auto folder = sound_kit::TakeNoRoomForTemporaryFile();
   if (!folder) return;
   const std::string line = FormatCatalogText(
-      "一時ファイルを置く空きが %s にありません。圧縮された長い音声ファイルは、戻って読むたびに最初から展開し直します。空き容量を増やすか、空きのあるフォルダを TMPDIR に指定してください",
+      "一時ファイルを置く空きが %s にありません。アーカイブの中の圧縮された長い音楽と環境音は再生せず、ほかの長いファイルは戻って読むたびに最初から展開し直します。空き容量を増やすか、空きのあるフォルダを TMPDIR に指定してください",
       {*folder});
   LogErrorReport(GetCatalogText(LOAD_ERROR), line);
   g_errorLogText += Utf8ToAnsi(line, GameLocaleName()) + "\r\n";
   g_debugWindowDirty = 1;
+}
+
+// A music or ambience packed compressed and too long to hold, with no room
+// on disk to keep its decode, is not played: every read behind (its end
+// looked for at the start, each loop) would decode it again from its start,
+// seconds of the game thread's time for a long one. Logged, with no box, as
+// the kit's refusals are, after the notice of the folder with no room.
+bool RefusedWithoutRoom(int32_t kind, const sound_kit::SoundFile& file, const std::string& path) {
+  if (kind == SOUND_SE || !file || !file->DecodesAgainBehind()) return false;
+  LogNoRoomForTemporaryFile();
+  LogNotPlayable(path, GetCatalogText("一時ファイルを置く空きがないため、アーカイブの中の圧縮された長い音声は再生しません"));
+  return true;
 }
 
 void LogKitRefusal(const std::string& path) {
@@ -176,6 +188,7 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
     Report("音声ファイル読み込みエラー　SEにMIDIが設定されています", name, true);
     return false;
   }
+  if (RefusedWithoutRoom(kind, file, path)) return false;
   const int32_t handle = sound_kit::Load(file);
   if (handle == -1) {
     LogKitRefusal(path);
@@ -258,6 +271,7 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
   if (kind == SOUND_BGM) sound_kit::MidiDeletePiece(id + 1);
   // A file already loaded under another name is not decoded again.
   const int32_t shared = opened ? CopyOfCached(kind, *opened) : -1;
+  if (shared == -1 && RefusedWithoutRoom(kind, file, name)) return;
   const int32_t handle = shared != -1 ? shared : sound_kit::Load(file);
   if (handle == -1) {
     LogKitRefusal(name);
@@ -284,11 +298,11 @@ bool Vizu_SoundManager::CachedAndUnchanged(int32_t kind, const std::string& name
   const auto cached = cache.find(name);
   if (cached == cache.end()) return false;
   // A name that failed to load stays as it is; so does a sound whose file
-  // is in an archive, or is gone now (what was loaded still plays).
+  // is gone now (what was loaded still plays).
   auto& files = g_soundCacheFiles[index];
   const auto loadedFrom = files.find(name);
   if (cached->second == 0 || loadedFrom == files.end()) return true;
-  const std::optional<platform::FileIdentity> now = sound_kit::FileOnDisk(name);
+  const std::optional<platform::FileIdentity> now = sound_kit::FileReached(name);
   if (!now || *now == loadedFrom->second) return true;
   // Another file under the name (one that hung may have been put right):
   // the sound kept for the old one is not played for it, and goes once
@@ -312,7 +326,7 @@ int32_t Vizu_SoundManager::CopyOfCached(int32_t kind, const platform::FileIdenti
     if (cached == cache.end() || cached->second == 0) continue;
     // The other name must reach the file still: one whose file was removed
     // since may have left its number to the new file.
-    const std::optional<platform::FileIdentity> now = sound_kit::FileOnDisk(name);
+    const std::optional<platform::FileIdentity> now = sound_kit::FileReached(name);
     if (!now || !(*now == file)) continue;
     const int32_t copy = sound_kit::Duplicate(cached->second);
     if (copy != -1) return copy;

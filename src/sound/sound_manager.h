@@ -183,8 +183,8 @@ class Vizu_SoundManager : public SoundManagerFields {
 extern Vizu_SoundManager g_soundManager;
 // File name (g_dataFolder + name) to kit handle: 0 BGM and BGS, 1 SE.
 extern std::array<std::map<std::string, int32_t>, 2> g_soundCaches;
-// Beside each cache: the file on disk each name's sound was loaded from
-// (none for a file in an archive). A name whose file has been replaced
+// Beside each cache: the file each name's sound was loaded from, on disk
+// or in an archive (see platform::FileIdentity). A name whose file has been replaced
 // since (another file under the same name) is loaded again; a name that
 // reaches a file another name already loaded shares that sound.
 extern std::array<std::map<std::string, platform::FileIdentity>, 2> g_soundCacheFiles;

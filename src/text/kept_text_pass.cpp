@@ -18,6 +18,21 @@ namespace {
 
 constexpr int32_t TEXT_COLOR_TYPE = 12;
 
+// The kept passes' account (game thread only): what they hold, and what
+// the texts leave them.
+size_t g_keptPassBytes = 0;
+size_t g_textPictureTextBytes = 0;
+
+// Takes `kept` into the account when it fits the room left.
+bool Admit(KeptTextPass& kept) {
+  const size_t bytes = kept.Bytes();
+  const size_t room = kMostTextPictureBytes - std::min(g_textPictureTextBytes, kMostTextPictureBytes);
+  if (bytes > room || g_keptPassBytes > room - bytes) return false;
+  kept.counted = bytes;
+  g_keptPassBytes += bytes;
+  return true;
+}
+
 TextPassSettings SettingsNow(double scaleX, double scaleY, double angle) {
   TextHost& host = TheTextHost();
   TextPassSettings s;
@@ -221,5 +236,20 @@ void DrawTextPicture(Vizu_TextBlock& block, double scaleX, double scaleY, double
   }
   kept->revealLimited = outcome.revealLimited;
   kept->revealAfter = block.revealPos;
-  block.keptPass = std::move(kept);
+  if (Admit(*kept)) block.keptPass = std::move(kept);
 }
+
+KeptTextPass::~KeptTextPass() { g_keptPassBytes -= counted; }
+
+size_t KeptTextPass::Bytes() const {
+  // The block as the pass found it holds its line metrics and colours (its
+  // texts set aside).
+  const size_t blockNumbers = before.lineWidths.size() + before.lineTops.size() + before.lineHeights.size() +
+                              before.lineLayoutWidths.size() + before.colorTable.size();
+  return sizeof(KeptTextPass) + text.size() + drawnBytes.size() + draws.size() * sizeof(KeptStringDraw) +
+         blockNumbers * sizeof(int32_t);
+}
+
+size_t KeptTextPassBytes() { return g_keptPassBytes; }
+
+void SetTextPictureTextBytes(size_t bytes) { g_textPictureTextBytes = bytes; }

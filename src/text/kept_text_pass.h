@@ -6,6 +6,12 @@
 // strings again. The reveal only grows: a pass the reveal did not hold back
 // is the same pass at any later reveal. A pass that met an icon or an inline
 // image, or whose drawing failed, is not kept.
+//
+// What the kept passes hold counts in the bound on the text pictures' texts:
+// a pass is kept only while every kept pass of the program together stays
+// within the room the texts leave in that bound (SetTextPictureTextBytes);
+// past it the pass is laid out again each time, which costs time, not
+// memory.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,7 +41,19 @@ struct KeptStringDraw {
   int32_t colour = 0, font = 0, edgeColour = 0;
 };
 
+// The texts of all text pictures, with what their kept passes hold, stay
+// within this many bytes.
+inline constexpr size_t kMostTextPictureBytes = size_t{64} << 20;
+
 struct KeptTextPass {
+  KeptTextPass() = default;
+  ~KeptTextPass();
+  KeptTextPass(const KeptTextPass&) = delete;
+  KeptTextPass& operator=(const KeptTextPass&) = delete;
+
+  // The bytes it holds.
+  size_t Bytes() const;
+
   TextPassSettings settings;
   std::string text;                // the text laid out
   Vizu_TextBlock before;           // the block's state without its texts and reveal, as the pass found and left it
@@ -43,7 +61,15 @@ struct KeptTextPass {
   bool revealLimited = false;
   std::vector<KeptStringDraw> draws;
   std::string drawnBytes;
+  size_t counted = 0;  // in the program's account of kept passes, once kept
 };
+
+// What the kept passes of the program hold together.
+size_t KeptTextPassBytes();
+// The bytes the text pictures' texts take of kMostTextPictureBytes, apart
+// from their kept passes (as the last text show counted them): the kept
+// passes may take the rest.
+void SetTextPictureTextBytes(size_t bytes);
 
 // Draws a text picture's block as Render(scaleX, scaleY, true, angle) does,
 // from what its last pass kept when that pass would be repeated.

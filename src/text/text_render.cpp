@@ -346,15 +346,20 @@ int32_t TextRenderPass::AlignmentOffset() const {
   return static_cast<int32_t>((b.maxLineLayoutWidth - lineWidth) * align_ * sx_ * 0.5);
 }
 
+TextRenderPass::TurnedPoint TextRenderPass::TurnedOrigin(double x, double y, double dy) const {
+  const double lx = AlignmentOffset() + x * sx_, ly = (dy + y) * sy_;
+  const double c = std::cos(angle_), s = std::sin(angle_);
+  return {c * lx - s * ly + block_.originX, s * lx + c * ly + block_.originY};
+}
+
 bool TextRenderPass::DrawStyled(std::string_view bytes, int32_t font, double x, double y, double dy) {
   const Vizu_TextBlock& b = block_;
   const double x0 = AlignmentOffset();
   const auto drawOnce = [&](int32_t offset, int32_t colour, int32_t edge) {
     if (angle_ != 0.0) {
-      const double lx = x0 + x * sx_, ly = (dy + y) * sy_;
-      const double c = std::cos(angle_), s = std::sin(angle_);
-      const auto px = static_cast<int32_t>(c * lx - s * ly + b.originX + offset);
-      const auto py = static_cast<int32_t>(s * lx + c * ly + b.originY + offset);
+      const TurnedPoint at = TurnedOrigin(x, y, dy);
+      const auto px = static_cast<int32_t>(at.x + offset);
+      const auto py = static_cast<int32_t>(at.y + offset);
       return surface_.DrawStringRotated(px, py, sx_, sy_, angle_, bytes, colour, font, edge);
     }
     if (sx_ == 1.0 && sy_ == 1.0) {
@@ -379,15 +384,22 @@ void TextRenderPass::DrawCharacter(std::string_view bytes, int32_t units) {
   if (draw_) {
     const int32_t x = b.cursorX, y = b.cursorY;
     const double dy = static_cast<double>((lineSize_ - b.fontSize) * verticalFactor_ / 2);
+    // Only a character that can reach the screen is drawn.
+    const int32_t scale = std::max(1, g_screenScale);
+    const double reachX = (std::trunc(b.fontSize * sx_) + 2 * g_tileSize) * scale;
+    const double reachY = (std::trunc(b.fontSize * sy_) + 2 * g_tileSize) * scale;
+    const int32_t right = (g_screenWidth / scale) * scale, bottom = (g_screenHeight / scale) * scale;
     bool visible = true;
     if (angle_ == 0.0) {
-      const int32_t scale = std::max(1, g_screenScale);
       const double tx = b.originX + AlignmentOffset() + std::trunc(x * sx_);
       const double ty = b.originY + std::trunc((y + lineSize_ - b.fontSize) * sy_);
-      const double reachX = (std::trunc(b.fontSize * sx_) + 2 * g_tileSize) * scale;
-      const double reachY = (std::trunc(b.fontSize * sy_) + 2 * g_tileSize) * scale;
-      visible = ty < (g_screenHeight / scale) * scale && ty > -reachY && tx > -reachX &&
-                tx < (g_screenWidth / scale) * scale;
+      visible = ty < bottom && ty > -reachY && tx > -reachX && tx < right;
+    } else {
+      // Turned, whichever way, the character stays within its reach's
+      // diagonal of the point it is drawn from.
+      const TurnedPoint at = TurnedOrigin(x, y, dy);
+      const double reach = std::hypot(reachX, reachY);
+      visible = at.x > -reach && at.y > -reach && at.x < right + reach && at.y < bottom + reach;
     }
     if (visible) {
       if (g_softModeFlag == 0 && !surface_.FontUsable(font)) {

@@ -52,6 +52,12 @@ class TextRenderPass {
   // Draws one string with the block's colours at layout position (x, y) with
   // vertical offset dy; shadow first. False when the main draw failed.
   bool DrawStyled(std::string_view bytes, int32_t font, double x, double y, double dy);
+  // Where a turned pass draws the character at (x, y + dy) of the block
+  // from, before the shadow's offset.
+  struct TurnedPoint {
+    double x = 0, y = 0;
+  };
+  TurnedPoint TurnedOrigin(double x, double y, double dy) const;
   int32_t CurrentFont();
   int32_t AlignmentOffset() const;
   int32_t ScaledMove(int32_t value) const;

@@ -2,15 +2,22 @@
 // name, the "SEandBGM" gate, the refused MIDI entries and the preload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "../data/archive/archive_fixture.h"
 #include "builder/sound_writer.h"
 #include "data/archive/archive_preloads.h"
+#include "data/archive/byte_order.h"
+#include "data/archive/decoded_entry_source.h"
+#include "data/archive/kept_decodes.h"
 #include "platform/files/game_files.h"
 #include "platform/kit.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/system/step_stops.h"
 #include "runtime/error_log.h"
 #include "runtime/game_folders.h"
 #include "runtime/text_conversion.h"
@@ -20,6 +27,7 @@
 #include "sound/sound_kit.h"
 #include "sound_manager_fixture.h"
 #include "state/run_state.h"
+#include "temp_folder.h"
 
 namespace sound_testing {
 namespace {
@@ -247,6 +255,65 @@ TEST_F(SoundLoadingTest, APackedSoundTooLargeToPlayIsLoggedWithoutABox) {
   for (const std::string& text : {logged, g_errorLogText}) {
     EXPECT_EQ(CountOf(text, "Data/huge.ogg"), 4) << text;  // the file opened, and the file refused
   }
+}
+
+// A long packed music or ambience whose decode finds no room to be kept on
+// disk (here every file the program keeps is kept by others) is refused
+// with words, by id and by name, with no box, before any of it is decoded:
+// its length, looked for at its end, and every loop would decode it again
+// from its start on the game's thread. With room again, it is not refused
+// for room.
+TEST_F(SoundLoadingTest, ALongPackedMusicWithNoRoomForItsDecodeIsRefusedBeforeAnyDecode) {
+  // Half noise: its codes are long enough for the size claimed below.
+  std::vector<uint8_t> contents = ToneWav(0.0, 8.0);
+  std::mt19937 random(7);
+  for (size_t at = 100; at < contents.size() / 2; ++at) contents[at] = static_cast<uint8_t>(random());
+  builder::ArchiveWriter writer;
+  writer.AddFile("long.wav", contents);
+  builder::ArchiveWriteOptions options = archive::test::TestOptions();
+  options.keyed = false;
+  options.compressTable = false;
+  std::vector<uint8_t> packed = writer.Build(options);
+  // The table and the run's own header give a size past what a music is
+  // read into memory within; the codes end where the tone does.
+  const uint64_t claimed = platform::SoundMixer::kLargestSoundFile + 1;
+  const uint64_t tableStart = archive::LoadLittleEndian(packed.data() + 16, 8);
+  std::vector<uint8_t> size(4);
+  archive::StoreLittleEndian(size.data(), contents.size(), 4);
+  const auto header = std::search(packed.begin() + 32, packed.begin() + static_cast<std::ptrdiff_t>(tableStart),
+                                  size.begin(), size.end());
+  ASSERT_NE(header, packed.begin() + static_cast<std::ptrdiff_t>(tableStart)) << "the file is not LZ-coded";
+  archive::StoreLittleEndian(&*header, claimed, 4);
+  archive::test::SetTableSize(packed, contents.size(), claimed);
+  std::ofstream(game_.path() / "Data.tesk", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+
+  testing_support::TempFolder spool;
+  std::vector<std::shared_ptr<archive::DecodedEntrySource>> others;
+  while (archive::DecodedEntrySource::KeptFiles() < archive::KeptDecodes::kMostFiles) {
+    others.push_back(std::make_shared<archive::DecodedEntrySource>(
+        [](bool&) { return std::optional<archive::ContentsPull>(); }, 10, spool.path()));
+    ASSERT_TRUE(others.back()->Spooled());
+  }
+  int steps = 0;
+  platform::WatchSteps([&steps](platform::StoppableWork work) { steps += work == platform::StoppableWork::ArchiveDecode; });
+  Entry(SOUND_BGM, 1, "long.wav");
+  g_errorLogText.clear();
+  EXPECT_FALSE(g_soundManager.LoadById(SOUND_BGM, 1));
+  g_soundManager.LoadFile(SOUND_BGS, 21, "long.wav");
+  EXPECT_EQ(steps, 0) << "decoded on the game's thread";
+  EXPECT_EQ(g_soundCaches[0].count("Data/long.wav"), 0u);
+  EXPECT_EQ(Reports(), 0);
+  const std::string words = "一時ファイルを置く空きがないため、アーカイブの中の圧縮された長い音声は再生しません";
+  EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 2) << g_errorLogText;
+  EXPECT_EQ(CountOf(g_errorLogText, "Data/long.wav"), 2);
+
+  others.clear();
+  g_soundManager.LoadFile(SOUND_BGS, 22, "long.wav");
+  platform::WatchSteps({});
+  EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 2) << "refused for room with room";
 }
 
 TEST_F(SoundLoadingTest, LoadingByNameWarnsOfImagesAndReportsMissingFiles) {

@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "../data/archive/archive_fixture.h"
+#include "builder/archive_writer.h"
+#include "data/archive/archive_preloads.h"
 #include "data/database.h"
+#include "platform/files/game_files.h"
+#include "platform/kit.h"
 #include "sound/sound_kit.h"
 #include "sound_manager_fixture.h"
 #include "state/run_state.h"
@@ -250,6 +256,76 @@ TEST_F(SoundNamedTest, EverySpellingOfAFileSharesWhatItsFirstNameLoaded) {
       ASSERT_GE(slot, 0) << spelling;
       const int32_t handle = g_soundManager.handleById[kind][slot];
       EXPECT_NE(handle, first) << spelling;
+      EXPECT_EQ(sound_kit::LengthMs(handle), 1000) << spelling;
+    }
+    EXPECT_EQ(Reports(), 0);
+    g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "INITIALIZE");
+  }
+}
+
+// A name whose file was removed, or replaced by another, never lends its
+// sound to a name that reaches a file of the identity it was loaded from
+// (numbers are reused once a file is gone: here the old name's record is
+// given the new file's number, as a reuse would): the other name gets a
+// sound of its own file.
+TEST_F(SoundNamedTest, AGoneFilesSoundIsNeverLentToANewFileOfItsNumber) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced);
+    g_runState.namedSoundRing = {0, 0, 0};
+    PutSound("old.wav", ToneWav(1000.0, 1.0));
+    const int32_t old = g_soundManager.handleById[SOUND_SE][g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "old.wav")];
+    ASSERT_GT(old, 0);
+    std::filesystem::remove(folder_ + "Data/old.wav");
+    if (replaced) PutSound("old.wav", ToneWav(600.0, 0.75));
+    PutSound("new.wav", ToneWav(700.0, 0.5));
+    const auto reused = platform::TheKit().files().IdentityOf("Data/new.wav");
+    ASSERT_TRUE(reused);
+    g_soundCacheFiles[1]["Data/old.wav"] = *reused;
+    const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "new.wav");
+    ASSERT_GE(slot, 0);
+    const int32_t handle = g_soundManager.handleById[SOUND_SE][slot];
+    EXPECT_NE(handle, old);
+    EXPECT_EQ(sound_kit::LengthMs(handle), 500) << "the old name's sound was lent";
+    g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "INITIALIZE");
+  }
+}
+
+// A packed file is one file whatever spelling reaches it, as a loose one is:
+// the archive stores it as it is, and is rewritten where it lies once the
+// first name loaded it, with a tone of as many bytes that lasts half as
+// long, so a decode of its own would give the new length.
+TEST_F(SoundNamedTest, EverySpellingOfAPackedFileSharesWhatItsFirstNameLoaded) {
+  const auto pack = [](const std::vector<uint8_t>& tone) {
+    builder::ArchiveWriter writer;
+    writer.AddFile("fx.wav", tone);
+    builder::ArchiveWriteOptions options = archive::test::TestOptions();
+    options.lz = false;
+    return writer.Build(options);
+  };
+  const std::vector<uint8_t> first = pack(ToneWav(1000.0, 1.0, kToneRate));
+  const std::vector<uint8_t> other = pack(ToneWav(700.0, 0.5, 2 * kToneRate));
+  ASSERT_EQ(first.size(), other.size());
+  const auto writeArchive = [this](const std::vector<uint8_t>& bytes) {
+    std::fstream archive(folder_ + "Data.tesk", std::ios::binary | std::ios::in | std::ios::out);
+    if (!archive) archive.open(folder_ + "Data.tesk", std::ios::binary | std::ios::out);
+    archive.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  writeArchive(first);
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  for (const int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) {
+    SCOPED_TRACE(kind);
+    g_runState.namedSoundRing = {0, 0, 0};
+    writeArchive(first);
+    const int32_t loaded = g_soundManager.handleById[kind][g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "fx.wav")];
+    ASSERT_GT(loaded, 0);
+    EXPECT_EQ(sound_kit::LengthMs(loaded), 1000);
+    writeArchive(other);
+    for (const std::string spelling : {"FX.WAV", "./fx.wav", "none/../Fx.wav", ".\\fx.wav"}) {
+      const int32_t slot = g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, spelling);
+      ASSERT_GE(slot, 0) << spelling;
+      const int32_t handle = g_soundManager.handleById[kind][slot];
+      EXPECT_NE(handle, loaded) << spelling;
       EXPECT_EQ(sound_kit::LengthMs(handle), 1000) << spelling;
     }
     EXPECT_EQ(Reports(), 0);

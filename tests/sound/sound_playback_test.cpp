@@ -13,6 +13,7 @@
 #include "builder/sound_writer.h"
 #include "platform/sound/volume_curve.h"
 #include "runtime/vizu_ini.h"
+#include "sound/sound_kit.h"
 #include "sound/sound_levels.h"
 #include "sound_manager_fixture.h"
 #include "state/run_state.h"
@@ -118,6 +119,48 @@ TEST_F(SoundPlaybackTest, TheBgsPositionIsTheBgsOwnWhileABgmPlaysElsewhere) {
   g_soundManager.Play(SOUND_BGS, 1, 0, 300, -1);
   EXPECT_EQ(g_soundManager.PositionMs(SOUND_BGM), 700);
   EXPECT_EQ(g_soundManager.PositionMs(SOUND_BGS), 300);
+}
+
+// Stopped, with or without a fade, the BGM plays nowhere: its position and
+// length read 0, not where the stopped sound was left.
+TEST_F(SoundPlaybackTest, AStoppedBgmHasNoPosition) {
+  for (const int32_t fade : {0, 30}) {
+    SCOPED_TRACE(fade);
+    g_soundManager.Play(SOUND_BGM, 1, 0, 700, -1);
+    ASSERT_EQ(g_soundManager.PositionMs(SOUND_BGM), 700);
+    g_soundManager.Play(SOUND_BGM, -1, fade, 0, -1);
+    EXPECT_EQ(g_soundManager.PositionMs(SOUND_BGM), 0);
+    EXPECT_EQ(g_soundManager.LengthMs(SOUND_BGM), 0);
+    Updates(40);
+    EXPECT_EQ(g_soundManager.PositionMs(SOUND_BGM), 0);
+  }
+}
+
+// A retired sound (its name now reaches another file) goes with the frame
+// step once nothing plays or uses it, and no id names it after; one still
+// in use (the current BGM, though silent) is not released under it.
+TEST_F(SoundPlaybackTest, ARetiredSoundGoesOnlyWhenNothingUsesItAndNoIdNamesItAfter) {
+  StartBgm(1);
+  const int32_t current = Bgm(1);
+  g_soundManager.retiredHandles[SOUND_BGM].push_back(current);
+  sound_kit::Stop(current);
+  Updates(2);
+  EXPECT_EQ(Playing(current), 0) << "the current BGM was released under it";
+  EXPECT_EQ(Bgm(1), current);
+  g_soundManager.retiredHandles[SOUND_BGM].clear();
+
+  ASSERT_TRUE(g_soundManager.LoadById(SOUND_SE, 1));
+  const int32_t beep = g_soundManager.handleById[SOUND_SE][1];
+  g_soundManager.handleById[SOUND_SE][25] = beep;  // a spare slot naming it too
+  g_soundManager.retiredHandles[SOUND_SE].push_back(beep);
+  sound_kit::PlayOnce(beep);
+  Updates(1);
+  EXPECT_EQ(Playing(beep), 1) << "released while it plays";
+  RenderSeconds(0.1);
+  Updates(1);
+  EXPECT_EQ(Playing(beep), -1);
+  EXPECT_TRUE(g_soundManager.retiredHandles[SOUND_SE].empty());
+  for (const auto& [id, held] : g_soundManager.handleById[SOUND_SE]) EXPECT_NE(held, beep) << "id " << id;
 }
 
 TEST_F(SoundPlaybackTest, EachMusicsLengthIsItsOwnLengthNotItsPosition) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/basic_settings.h"
 #include "state/startup_globals.h"
 #include "text/font_cache.h"
 #include "text/kept_text_pass.h"
@@ -128,6 +129,38 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"FontsCleared", 1000, [](KeptTextPassTest&, Vizu_TextBlock&, View&) { g_fontCache.Clear(); }},
         ChangeCase{"ScreenNarrowed", 1000, [](KeptTextPassTest&, Vizu_TextBlock&, View&) { g_screenWidth = 20; }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// What a kept pass holds (every string it drew, with its place) counts in
+// the bound on the text pictures' texts: a turned text's pass is kept only
+// within the room the texts leave, is drawn the same without being kept,
+// and gives its bytes back when it goes.
+TEST_F(KeptTextPassTest, AKeptPassCountsInTheTextPicturesBound) {
+  struct RoomBack {
+    ~RoomBack() { SetTextPictureTextBytes(0); }
+  } roomBack;
+  SetTextPictureTextBytes(0);
+  g_editorVersion = 230;
+  const View turned{1, 1, 0.17};
+  const size_t before = KeptTextPassBytes();
+  Vizu_TextBlock block = Shown(1000);
+  const std::string drawn = Draw(block, turned);
+  Draw(block, turned);
+  ASSERT_TRUE(block.keptPass);
+  const KeptTextPass& kept = *block.keptPass;
+  const size_t bytes = kept.Bytes();
+  EXPECT_GE(bytes, kept.draws.size() * sizeof(KeptStringDraw) + kept.drawnBytes.size() + kept.text.size());
+  EXPECT_EQ(KeptTextPassBytes() - before, bytes);
+  block.keptPass.reset();
+  EXPECT_EQ(KeptTextPassBytes(), before) << "given back";
+
+  SetTextPictureTextBytes(kMostTextPictureBytes - before - bytes + 1);
+  EXPECT_EQ(Draw(block, turned), drawn);
+  EXPECT_EQ(Draw(block, turned), drawn);
+  EXPECT_FALSE(block.keptPass) << "past the room the texts leave";
+  SetTextPictureTextBytes(kMostTextPictureBytes - before - bytes);
+  Draw(block, turned);
+  EXPECT_TRUE(block.keptPass) << "within it";
+}
 
 TEST_F(KeptTextPassTest, APassWhoseDrawFailedIsNotKept) {
   Vizu_TextBlock block = Shown(1000);

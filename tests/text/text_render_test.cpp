@@ -336,6 +336,32 @@ TEST_F(TextRenderTest, CharactersOffScreenAreCulledButAdvance) {
   EXPECT_EQ(log_.Texts(), "c");
 }
 
+// Turned, a character is drawn only where it can reach the screen: within
+// the diagonal of an upright one's reach (20 + 2 * 32 = 84 each way, so
+// about 118.8) of the point it is drawn from. A quarter turn puts "abc"
+// down from the origin, 10 apart.
+TEST_F(TextRenderTest, TurnedCharactersOffScreenAreCulledButAdvance) {
+  g_editorVersion = 230;
+  const struct {
+    float x, y;
+    const char* drawn;
+  } cases[] = {
+      {100, 100, "a|b|c"}, {-118, 100, "a|b|c"}, {-119, 100, ""}, {758, 100, "a|b|c"},
+      {759, 100, ""},      {100, 598, "a"},      {100, -138, "c"}, {100, -139, ""},
+  };
+  for (const auto& c : cases) {
+    Vizu_TextBlock block = Block("abc");
+    block.originX = c.x;
+    block.originY = c.y;
+    block.BeginText();
+    block.revealPos = 100;
+    log_.draws.clear();
+    block.Render(1.0, 1.0, true, std::numbers::pi / 2);
+    EXPECT_EQ(log_.Texts(), c.drawn) << c.x << ", " << c.y;
+    EXPECT_EQ(block.cursorX, 30) << "every character advances";
+  }
+}
+
 TEST_F(TextRenderTest, ShadowIsDrawnFirstAtTheOffset) {
   systemValues_[21] = 3;
   Vizu_TextBlock block = Block(Number(TOKEN_SHADOW_COLOR, 2) + "a");

@@ -178,16 +178,16 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_vie
   const int entry = FindFile(relative);
   if (entry < 0) return nullptr;
   const uint64_t size = index_.Entry(entry).size;
-  if (size > static_cast<uint64_t>(INT64_MAX)) return nullptr;
-  const KeptDecodes::Make make = [&](bool onDisk) -> std::shared_ptr<DecodedEntrySource> {
-    const auto run = RunOf(entry);
-    if (!run) return nullptr;
-    std::optional<ArchiveKey> key;
-    if (contentsKeyed_) key = fileKeys_[static_cast<size_t>(entry)];
-    // The decode holds what it reads from, not the archive, which may be
-    // dropped before its streams.
-    DecodedEntrySource::Restart restart = [storage = storage_, start = run->offset, layout = run->layout, size,
-                                           key](bool& readFailed) {
+  const auto run = RunOf(entry);
+  if (size > static_cast<uint64_t>(INT64_MAX) || !run) return nullptr;
+  std::optional<ArchiveKey> key;
+  if (contentsKeyed_) key = fileKeys_[static_cast<size_t>(entry)];
+  // The decode, and what makes it again for a stream that gave it back,
+  // hold what they read from, not the archive, which may be dropped before
+  // its streams.
+  const KeptDecodes::Make make = [storage = storage_, start = run->offset, layout = run->layout, size,
+                                  key](bool onDisk) -> std::shared_ptr<DecodedEntrySource> {
+    DecodedEntrySource::Restart restart = [storage, start, layout, size, key](bool& readFailed) {
       const StoredRunReader read = [storage, start, size, key, &readFailed](uint64_t offset, std::span<uint8_t> out) {
         if (!storage->ReadAt(start + offset, out)) {
           readFailed = true;
@@ -208,6 +208,12 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_vie
   auto reader = KeptDecodes::Shared().Open(owner_, entry, make);
   if (!reader) return nullptr;
   return platform::FileStream::FromSource(std::move(reader), static_cast<int64_t>(size));
+}
+
+std::optional<uint64_t> ArchiveHandle::FileNumber(std::string_view relative) {
+  // The entry of the table: every spelling that finds the file finds it.
+  const int entry = FindFile(relative);
+  return entry >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(entry)) : std::nullopt;
 }
 
 bool ArchiveHandle::FolderExists(std::string_view relative) {

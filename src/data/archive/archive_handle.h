@@ -35,6 +35,7 @@ class ArchiveHandle : public platform::ArchiveSource {
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view relative) override;
   std::unique_ptr<platform::FileStream> OpenStored(std::string_view relative) override;
   std::unique_ptr<platform::FileStream> OpenDecoded(std::string_view relative) override;
+  std::optional<uint64_t> FileNumber(std::string_view relative) override;
   bool FolderExists(std::string_view relative) override;
   std::vector<platform::FolderEntry> List(std::string_view relativeFolder) override;
 

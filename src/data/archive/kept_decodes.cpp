@@ -1,28 +1,71 @@
 #include "data/archive/kept_decodes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <vector>
 
 namespace archive {
 
-// A stream's reader of a kept decode: once it goes, the decodes past the
-// bounds are let go (the one it read may now be one of them).
+// A stream's reader of a kept decode. Quiet long enough, it gives the
+// decode back (the keeper parks it) and takes it again, or a new one, at
+// its next read. Once it goes, the decodes past the bounds are let go (the
+// one it read may now be one of them).
 class KeptReader : public platform::ByteSource {
  public:
-  KeptReader(KeptDecodes& keeper, std::shared_ptr<const DecodedEntrySource> source)
-      : keeper_(keeper), source_(std::move(source)) {}
-  ~KeptReader() override {
-    source_.reset();
-    keeper_.Trim();
-  }
+  KeptReader(KeptDecodes& keeper, KeptDecodes::Key key, KeptDecodes::Make make,
+             std::shared_ptr<const DecodedEntrySource> source, int64_t now)
+      : keeper_(keeper), key_(std::move(key)), make_(std::move(make)), source_(std::move(source)), lastRead_(now) {}
+  ~KeptReader() override { keeper_.Leave(*this); }
   int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
-    return source_->ReadAt(offset, buffer, bytes);
+    lastRead_.store(keeper_.clock_());
+    std::shared_ptr<const DecodedEntrySource> source = Source();
+    if (!source) source = keeper_.Resume(*this);
+    return source ? source->ReadAt(offset, buffer, bytes) : -1;
+  }
+
+  bool DecodesAgainBehind() const override {
+    const auto source = Source();
+    return source && !source->Spooled();
+  }
+
+  const KeptDecodes::Key& Which() const { return key_; }
+  const KeptDecodes::Make& Maker() const { return make_; }
+  int64_t LastRead() const { return lastRead_.load(); }
+  std::shared_ptr<const DecodedEntrySource> Source() const {
+    const std::lock_guard hold(lock_);
+    return source_;
+  }
+  // Gives the decode back (nullptr), or takes one.
+  void SetSource(std::shared_ptr<const DecodedEntrySource> source) const {
+    const std::lock_guard hold(lock_);
+    source_ = std::move(source);
   }
 
  private:
   KeptDecodes& keeper_;
-  std::shared_ptr<const DecodedEntrySource> source_;
+  const KeptDecodes::Key key_;
+  const KeptDecodes::Make make_;
+  mutable std::mutex lock_;  // source_; never held while the keeper's lock is taken
+  mutable std::shared_ptr<const DecodedEntrySource> source_;
+  mutable std::atomic<int64_t> lastRead_;
 };
+
+namespace {
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+KeptDecodes::KeptDecodes() : KeptDecodes(SteadyMs, Bounds{}) {}
+
+KeptDecodes::KeptDecodes(Clock clock, Bounds bounds) : clock_(std::move(clock)), bounds_(bounds) {}
+
+KeptDecodes::~KeptDecodes() = default;
 
 KeptDecodes& KeptDecodes::Shared() {
   static KeptDecodes keeper;
@@ -34,30 +77,68 @@ uint64_t KeptDecodes::NewOwner() {
   return next++;
 }
 
-std::unique_ptr<platform::ByteSource> KeptDecodes::Open(uint64_t owner, int entry, const Make& make) {
-  const std::lock_guard hold(lock_);
-  const Key key{owner, entry};
+std::shared_ptr<const DecodedEntrySource> KeptDecodes::Take(const Key& key, const Make& make) {
   order_.remove(key);
   order_.push_back(key);
   auto found = decodes_.find(key);
-  if (found == decodes_.end()) {
-    // Room is made for one more file on disk first, if an idle one gives it.
-    Trim(key, DecodedEntrySource::KeptFiles() + 1);
-    auto made = make(DecodedEntrySource::KeptFiles() < kMostFiles);
-    if (!made) {
-      order_.remove(key);
-      return nullptr;
-    }
-    found = decodes_.emplace(key, std::move(made)).first;
-  } else {
-    Trim(key, DecodedEntrySource::KeptFiles());
+  // An idle decode that found no file on disk keeps only its last bytes:
+  // it is made anew where a file may now be kept.
+  if (found != decodes_.end() && found->second.use_count() == 1 && !found->second->Spooled() &&
+      DecodedEntrySource::KeptFiles() < bounds_.mostFiles) {
+    decodes_.erase(found);
+    found = decodes_.end();
   }
-  return std::make_unique<KeptReader>(*this, found->second);
+  if (found != decodes_.end()) {
+    Trim(key, DecodedEntrySource::KeptFiles());
+    return found->second;
+  }
+  // Room is made for one more file on disk first, if an idle one gives it.
+  Trim(key, DecodedEntrySource::KeptFiles() + 1);
+  auto made = make(DecodedEntrySource::KeptFiles() < bounds_.mostFiles);
+  if (!made) {
+    order_.remove(key);
+    return nullptr;
+  }
+  return decodes_.emplace(key, std::move(made)).first->second;
 }
 
-void KeptDecodes::Trim() {
+std::unique_ptr<platform::ByteSource> KeptDecodes::Open(uint64_t owner, int entry, const Make& make) {
+  const std::lock_guard hold(lock_);
+  const Key key{owner, entry};
+  ParkQuiet(key);
+  auto source = Take(key, make);
+  if (!source) return nullptr;
+  auto reader = std::make_unique<KeptReader>(*this, key, make, std::move(source), clock_());
+  readers_.push_back(reader.get());
+  return reader;
+}
+
+std::shared_ptr<const DecodedEntrySource> KeptDecodes::Resume(const KeptReader& reader) {
+  const std::lock_guard hold(lock_);
+  auto source = Take(reader.Which(), reader.Maker());
+  reader.SetSource(source);
+  return source;
+}
+
+void KeptDecodes::Leave(KeptReader& reader) {
+  // Let go of outside the lock: the last share of a decode whose archive
+  // was forgotten closes its file.
+  std::shared_ptr<const DecodedEntrySource> going = reader.Source();
+  reader.SetSource(nullptr);
+  {
+    const std::lock_guard hold(lock_);
+    readers_.erase(std::find(readers_.begin(), readers_.end(), &reader));
+  }
+  going.reset();
   const std::lock_guard hold(lock_);
   Trim({0, -1}, DecodedEntrySource::KeptFiles());
+}
+
+void KeptDecodes::ParkQuiet(const Key& opened) {
+  const int64_t now = clock_();
+  for (KeptReader* reader : readers_) {
+    if (reader->Which() != opened && now - reader->LastRead() >= kQuietMs) reader->SetSource(nullptr);
+  }
 }
 
 void KeptDecodes::Trim(const Key& opened, int filesWanted) {
@@ -72,7 +153,7 @@ void KeptDecodes::Trim(const Key& opened, int filesWanted) {
     const std::shared_ptr<const DecodedEntrySource>& source = decodes_.at(*at);
     ++idleSeen;
     idleBytes += source->KeptBytes();
-    if (idleSeen > kIdleKept || idleBytes > kIdleBytesKept) {
+    if (idleSeen > bounds_.idleKept || idleBytes > bounds_.idleBytesKept) {
       dropped.push_back(*at);
     } else if (idleSeen > kIdleDecodesHeld && source->DecodeHeld()) {
       source->LetGoOfDecode();
@@ -84,7 +165,7 @@ void KeptDecodes::Trim(const Key& opened, int filesWanted) {
     order_.remove(key);
   };
   for (const Key& key : dropped) drop(key);
-  for (auto at = order_.begin(); at != order_.end() && filesWanted > kMostFiles;) {
+  for (auto at = order_.begin(); at != order_.end() && filesWanted > bounds_.mostFiles;) {
     const Key key = *at++;
     if (key != opened && idle(key) && decodes_.at(key)->Spooled()) drop(key);
   }
@@ -107,6 +188,12 @@ void KeptDecodes::Forget(uint64_t owner) {
 size_t KeptDecodes::Held() {
   const std::lock_guard hold(lock_);
   return decodes_.size();
+}
+
+size_t KeptDecodes::Idle() {
+  const std::lock_guard hold(lock_);
+  return static_cast<size_t>(
+      std::count_if(decodes_.begin(), decodes_.end(), [](const auto& held) { return held.second.use_count() == 1; }));
 }
 
 }  // namespace archive

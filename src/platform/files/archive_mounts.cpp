@@ -76,7 +76,8 @@ bool ArchiveMounts::VisitArchivesAlong(const FolderConfinement& confinement, con
     const bool asGiven = depth == 1 && search.firstAsGiven;
     const auto file = FindArchiveFile(confinement, holders[depth - 1], parts[depth - 1], asGiven);
     if (!file) continue;
-    if (ArchiveSource* archive = OpenArchive(confinement, holders[depth - 1], *file, asGiven)) return visit(Hit{archive, JoinParts(parts, depth), *file});
+    const Opened* opened = OpenArchive(confinement, holders[depth - 1], *file, asGiven);
+    if (opened && opened->archive) return visit(Hit{opened->archive.get(), JoinParts(parts, depth), *file, opened->file});
   }
   return false;
 }
@@ -101,8 +102,9 @@ std::optional<ConfinedFile> ArchiveMounts::OpenArchiveFile(const FolderConfineme
   return confinement.OpenFile(holder, {file.filename().native()});
 }
 
-ArchiveSource* ArchiveMounts::OpenArchive(const FolderConfinement& confinement, const fs::path& holder,
-                                          const fs::path& file, bool asGiven) {
+const ArchiveMounts::Opened* ArchiveMounts::OpenArchive(const FolderConfinement& confinement,
+                                                        const fs::path& holder, const fs::path& file,
+                                                        bool asGiven) {
   auto known = opened_.find(file.native());
   if (known == opened_.end()) {
     // Swapped since it was found for something that is no regular file, or
@@ -111,6 +113,9 @@ ArchiveSource* ArchiveMounts::OpenArchive(const FolderConfinement& confinement, 
     if (!found || found->kind != OwnKind::File) return nullptr;
     std::string error;
     Opened opened;
+    // The archive is known by the file opened, never by its path: its
+    // files are known by it (see FileIdentity).
+    opened.file = IdentityOfOpenFile(found->descriptor.get());
     try {
       opened.archive = opener_(file, std::move(found->descriptor), key_, error);
     } catch (const std::exception& failure) {
@@ -122,7 +127,7 @@ ArchiveSource* ArchiveMounts::OpenArchive(const FolderConfinement& confinement, 
     known = opened_.emplace(file.native(), std::move(opened)).first;
   }
   if (!known->second.archive) openError_ = known->second.failure;
-  return known->second.archive.get();
+  return &known->second;
 }
 
 }  // namespace platform

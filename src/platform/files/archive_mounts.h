@@ -29,6 +29,7 @@ class ArchiveMounts {
     ArchiveSource* archive = nullptr;
     std::string rest;             // the path inside the archive
     std::filesystem::path file;   // the archive on disk
+    std::optional<FileIdentity> archiveFile;  // which file that is, as opened
   };
 
   // Where the search for the archive of a path starts: `holder`, the disk
@@ -67,6 +68,12 @@ class ArchiveMounts {
   std::string TakeOpenError() { return std::exchange(openError_, {}); }
 
  private:
+  struct Opened {
+    std::unique_ptr<ArchiveSource> archive;  // null: not an archive
+    std::optional<FileIdentity> file;        // the archive file, as opened
+    std::string failure;                     // why, when not
+  };
+
   // Offers the archive that holds the path (the shallowest folder on it with
   // an archive that opens) with the rest of the path inside it, and returns
   // what `visit` answers; false when no archive holds the path. With
@@ -86,16 +93,12 @@ class ArchiveMounts {
   static std::optional<ConfinedFile> OpenArchiveFile(const FolderConfinement& confinement,
                                                     const std::filesystem::path& holder,
                                                     const std::filesystem::path& file, bool asGiven);
-  ArchiveSource* OpenArchive(const FolderConfinement& confinement, const std::filesystem::path& holder,
-                             const std::filesystem::path& file, bool asGiven);
+  const Opened* OpenArchive(const FolderConfinement& confinement, const std::filesystem::path& holder,
+                            const std::filesystem::path& file, bool asGiven);
 
   ArchiveOpener opener_;
   std::string extension_;
   std::string key_;
-  struct Opened {
-    std::unique_ptr<ArchiveSource> archive;  // null: not an archive
-    std::string failure;                     // why, when not
-  };
   std::unordered_map<std::string, Opened> opened_;
   std::string openError_;
 };

@@ -12,6 +12,12 @@
 
 namespace platform {
 
+std::optional<FileIdentity> IdentityOfOpenFile(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
 std::unique_ptr<FileStream> FileStream::OpenOnDisk(const std::filesystem::path& file, std::string& error) {
   int64_t size = 0;
   const int descriptor = OpenRegularFile(file, size, error);
@@ -29,9 +35,7 @@ std::unique_ptr<FileStream> FileStream::OfDescriptor(int descriptor, int64_t siz
   std::unique_ptr<FileStream> stream(new FileStream);
   stream->descriptor_ = descriptor;
   stream->size_ = size;
-  struct stat status {};
-  if (::fstat(descriptor, &status) == 0)
-    stream->identity_ = FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+  stream->identity_ = IdentityOfOpenFile(descriptor);
   return stream;
 }
 

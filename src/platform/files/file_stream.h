@@ -25,15 +25,25 @@ class ByteSource {
   // bytes read, fewer when what holds them got shorter, or -1 when the
   // system fails before any byte.
   virtual int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const = 0;
+  // The bytes are decoded as they are read with nowhere on disk to keep
+  // them, so that a read behind the last ones decodes again from the start.
+  virtual bool DecodesAgainBehind() const { return false; }
 };
 
-// Which file on disk a stream reads: the same for every stream open on it,
-// whatever name opened it.
+// Which file of the game a stream reads: the same for every stream open on
+// it, whatever name opened it. A file on disk is known by its device and
+// inode (entry 0); a file inside an archive by the archive's device and
+// inode and its number there, plus one.
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
+  uint64_t entry = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The identity of the file open as `descriptor`; nullopt when the system
+// cannot tell it.
+std::optional<FileIdentity> IdentityOfOpenFile(int descriptor);
 
 class FileStream {
  public:
@@ -60,6 +70,9 @@ class FileStream {
   // The bytes are read from a source (a file in an archive), not from a
   // file of their own or memory.
   bool ReadFromSource() const { return source_ != nullptr; }
+  // Its source decodes again from the start for a read behind (see
+  // ByteSource::DecodesAgainBehind).
+  bool DecodesAgainBehind() const { return source_ && source_->DecodesAgainBehind(); }
   bool Seek(int64_t offset);
   // Bytes read (0 at the end), or -1 when the system fails before any byte.
   int64_t Read(void* buffer, int64_t bytes);
@@ -74,9 +87,12 @@ class FileStream {
   // The whole file mapped (see FileBytes); nothing for a file in memory or
   // one the system will not map.
   std::optional<FileBytes> MapWhole() const;
-  // The file on disk the stream reads; nothing for bytes in memory or of a
-  // source.
+  // The file the stream reads: the file on disk, or the archived file its
+  // bytes came from (SetIdentity); nothing for other bytes in memory or of
+  // a source.
   const std::optional<FileIdentity>& Identity() const { return identity_; }
+  // Names the archived file the stream's bytes are of.
+  void SetIdentity(const FileIdentity& file) { identity_ = file; }
 
  private:
   FileStream() = default;
@@ -85,7 +101,7 @@ class FileStream {
   static std::unique_ptr<FileStream> OfDescriptor(int descriptor, int64_t size);
 
   int descriptor_ = -1;                         // a file on disk, or -1
-  std::optional<FileIdentity> identity_;        // of that file
+  std::optional<FileIdentity> identity_;        // of that file, or of the archived one
   std::unique_ptr<const ByteSource> source_;  // else where the bytes lie, or null
   std::vector<uint8_t> memory_;                 // else the bytes
   int64_t size_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <tuple>
 
 #include "platform/files/file_stream.h"
 #include "platform/files/folder_listing.h"
@@ -163,16 +164,25 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
   return FindLoose(*location, EntryKind::Any);
 }
 
-std::optional<FileIdentity> GameFiles::IdentityOnDisk(std::string_view gamePath) const {
+std::optional<FileIdentity> GameFiles::IdentityOf(std::string_view gamePath) {
+  // Asked of a name the game loaded from before, between its own reads:
+  // what those reads left to tell stays as it was.
+  const auto told = std::make_tuple(lastError_, lastRefusal_, notRegular_, missing_, tooLarge_);
+  const auto found = FindFile(gamePath, Lookup::Open);
+  std::tie(lastError_, lastRefusal_, notRegular_, missing_, tooLarge_) = told;
+  if (!found) return std::nullopt;
+  if (found->archived) return IdentityOfArchived(*found->archived);
   // Taken from the file the confined walk opens, never from its path: a
   // name swapped after the walk cannot lend another file's identity.
-  const auto location = Locate(gamePath);
-  const auto file = location ? OpenLoose(*location, LinkAtName::Follow) : std::nullopt;
-  struct stat status {};
-  if (!file || file->kind != OwnKind::File || ::fstat(file->descriptor.get(), &status) != 0 ||
-      !S_ISREG(status.st_mode))
-    return std::nullopt;
-  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+  return found->disk->kind == OwnKind::File ? IdentityOfOpenFile(found->disk->descriptor.get()) : std::nullopt;
+}
+
+std::optional<FileIdentity> GameFiles::IdentityOfArchived(const ArchiveMounts::Hit& hit) {
+  const auto number = hit.archive->FileNumber(hit.rest);
+  if (!hit.archiveFile || !number) return std::nullopt;
+  FileIdentity file = *hit.archiveFile;
+  file.entry = *number + 1;
+  return file;
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenLooseFile(std::string_view gamePath, LinkAtName link) const {
@@ -369,11 +379,20 @@ std::unique_ptr<FileStream> GameFiles::OpenFoundStream(std::string_view gamePath
   // size; a compressed one is decoded, into memory when the reader may
   // hold it, else as it is read.
   const ArchiveMounts::Hit& hit = *found->archived;
-  if (auto stored = hit.archive->OpenStored(hit.rest)) return stored;
-  const auto size = hit.archive->FileSize(hit.rest);
-  if (!size || static_cast<uint64_t>(*size) > largest) return OpenDecodedArchived(hit, gamePath);
-  auto bytes = ReadArchived(hit, gamePath);
-  return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
+  std::unique_ptr<FileStream> stream = hit.archive->OpenStored(hit.rest);
+  if (!stream) {
+    const auto size = hit.archive->FileSize(hit.rest);
+    if (!size || static_cast<uint64_t>(*size) > largest) {
+      stream = OpenDecodedArchived(hit, gamePath);
+    } else if (auto bytes = ReadArchived(hit, gamePath)) {
+      stream = FileStream::FromMemory(std::move(*bytes));
+    }
+  }
+  // Known by its archive and its number there, as a loose file by its
+  // inode, so that its readers share it whatever name reached it.
+  const auto identity = stream ? IdentityOfArchived(hit) : std::nullopt;
+  if (identity) stream->SetIdentity(*identity);
+  return stream;
 }
 
 std::unique_ptr<FileStream> GameFiles::OpenDecodedArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath) {

@@ -69,10 +69,11 @@ class GameFiles : public HandleOwner {
   // The disk path of an existing file or folder, found without regard to
   // case (archives are not looked into); nullopt if missing.
   std::optional<std::filesystem::path> FindOnDisk(std::string_view gamePath) const;
-  // Which file on disk FindOnDisk finds now (a file replaced under its
-  // name is another), as the file the walk opens tells it; nullopt when it
-  // finds no regular file.
-  std::optional<FileIdentity> IdentityOnDisk(std::string_view gamePath) const;
+  // Which file the name reaches now, on disk or in an archive, as a stream
+  // opened on it tells (see FileIdentity; a file replaced under its name is
+  // another), from the file the walk opens; nullopt when it reaches no
+  // regular file. LastError and the refusals are left as they were.
+  std::optional<FileIdentity> IdentityOf(std::string_view gamePath);
   // The regular file FindOnDisk finds, opened in the same walk that finds
   // it (archives are not looked into), so that what is read is what was
   // judged; nullptr when it is missing, refused or no regular file.
@@ -254,6 +255,8 @@ class GameFiles : public HandleOwner {
   // NotRegularFile.
   void RefuseNotRegular(std::string_view gamePath);
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
+  // The identity of an archived file: its archive's, with its number there.
+  static std::optional<FileIdentity> IdentityOfArchived(const ArchiveMounts::Hit& hit);
   // OpenStream, or with `held` OpenHeldStream.
   std::unique_ptr<FileStream> OpenFoundStream(std::string_view gamePath, uint64_t largest, bool held);
   // A compressed archived file decoded as it is read, within

@@ -25,8 +25,8 @@ inline constexpr int64_t kLargestSoundFileHeldForStreaming = 8 * 1024 * 1024;
 
 // nullptr when the file is missing, cannot be opened or is too large for
 // `storage`: files.LastError() then says why, naming the file. With
-// `opened`, it is given the file on disk that was opened (nothing for a file
-// in an archive), even when the sound is then held in memory.
+// `opened`, it is given the file that was opened, on disk or in an archive,
+// even when the sound is then held in memory.
 SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorage storage,
                         std::optional<FileIdentity>* opened = nullptr);
 

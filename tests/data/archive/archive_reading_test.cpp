@@ -2,6 +2,7 @@
 // found and read through the opener start-up hands over, and preloaded into
 // memory and released.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <memory>
@@ -63,6 +64,48 @@ TEST_F(ArchiveReading, TheDataArchiveStandsForTheDataFolder) {
   ASSERT_EQ(listing.size(), 2u);
   EXPECT_EQ(listing[0].name, "Loose.png");
   EXPECT_EQ(listing[1].name, "Title.png");
+}
+
+// A packed file is known by its archive's file and its number there, as a
+// loose one by its device and inode: every spelling that reaches it, and
+// every way it is read (stored, decoded whole, decoded as it is read),
+// tells the same identity; another file, or the loose one beside it, tells
+// another.
+TEST_F(ArchiveReading, EverySpellingOfAPackedFileTellsOneIdentity) {
+  builder::ArchiveWriter writer = SmallGame();
+  writer.AddFile("Sound/Stored.wav", Bytes("stored as it is"));
+  WriteArchive("Data.tesk", writer);
+  temp.Write("game/Data/Picture/Loose.png", "loose");
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  UseArchives(preloads);
+  struct stat archive {};
+  ASSERT_EQ(::stat((game() / "Data.tesk").c_str(), &archive), 0);
+  const auto identityOf = [this](const std::string& gamePath, uint64_t largest) {
+    const auto stream = files->OpenStream(gamePath, largest);
+    EXPECT_TRUE(stream) << gamePath << ": " << files->LastError();
+    const auto told = files->IdentityOf(gamePath);
+    EXPECT_EQ(stream ? stream->Identity() : std::nullopt, told) << gamePath;
+    return told;
+  };
+  const auto town = identityOf("Data/Map/Town.mps", UINT64_MAX);
+  ASSERT_TRUE(town);
+  EXPECT_EQ(town->device, static_cast<uint64_t>(archive.st_dev));
+  EXPECT_EQ(town->inode, static_cast<uint64_t>(archive.st_ino));
+  EXPECT_NE(town->entry, 0u);
+  for (const char* spelling : {"data\\MAP\\town.MPS", "./Data/Map/../Map/Town.mps", "DATA//map/TOWN.mps"}) {
+    EXPECT_EQ(identityOf(spelling, UINT64_MAX), town) << spelling;
+    EXPECT_EQ(identityOf(spelling, 1000), town) << spelling << " decoded as it is read";
+  }
+  const auto stored = identityOf("Data/Sound/Stored.wav", UINT64_MAX);
+  const auto loose = identityOf("Data/Picture/Loose.png", UINT64_MAX);
+  ASSERT_TRUE(stored && loose);
+  EXPECT_NE(*stored, *town);
+  EXPECT_EQ(loose->entry, 0u);
+  EXPECT_NE(loose->inode, town->inode);
+  const std::string told = files->LastError();
+  EXPECT_FALSE(files->IdentityOf("Data/Map/Missing.mps"));
+  EXPECT_EQ(files->LastError(), told) << "asking leaves what the reads told";
+  EXPECT_EQ(files->MissingFile(), "");
 }
 
 TEST_F(ArchiveReading, OneArchivePerFolderOfTheDataFolder) {

@@ -239,6 +239,41 @@ TEST(DecodedEntrySource, KeptInTheFirstFolderThatHasRoomAboveTheFloor) {
   EXPECT_TRUE(fs::is_empty(spool.path()));
 }
 
+// The lack of room is told once a run: later decodes that meet it, before
+// the notice is taken or after, add nothing; once the notes are forgotten
+// (a new run, for the tests), the next lack is told again.
+TEST(DecodedEntrySource, TheFolderWithNoRoomIsNoticedOnceARun) {
+  testing_support::TempFolder spool;
+  const CodedEntry entry(size_t{1} << 20);
+  const auto decodeWithNoRoom = [&] {
+    const auto source = std::make_shared<DecodedEntrySource>(
+        [&](bool&) {
+          StoredLayout layout;
+          layout.lz = true;
+          layout.storedLength = entry.run.size();
+          const StoredRunReader read = [&entry](uint64_t offset, std::span<uint8_t> out) {
+            std::copy_n(entry.run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+            return true;
+          };
+          return PullStoredRun(read, layout, entry.claimed);
+        },
+        entry.claimed, std::vector<fs::path>{spool.path()}, uint64_t{1} << 62);
+    EXPECT_TRUE(source->Start());
+    EXPECT_FALSE(source->Spooled());
+  };
+  platform::ForgetNoRoomNotes();
+  decodeWithNoRoom();
+  decodeWithNoRoom();
+  EXPECT_EQ(platform::TakeNoRoomForTemporaryFile(), spool.path());
+  EXPECT_FALSE(platform::TakeNoRoomForTemporaryFile()) << "two decodes, one notice";
+  decodeWithNoRoom();
+  EXPECT_FALSE(platform::TakeNoRoomForTemporaryFile()) << "a later decode told it again";
+  platform::ForgetNoRoomNotes();
+  decodeWithNoRoom();
+  EXPECT_EQ(platform::TakeNoRoomForTemporaryFile(), spool.path()) << "forgotten, the lack is told again";
+  platform::ForgetNoRoomNotes();
+}
+
 // TMPDIR names the folder tried first; /tmp comes after it, for a TMPDIR
 // that is missing, full or not writable.
 TEST(TemporaryFolders, AreTmpdirThenTmp) {
