@@ -1,58 +1,31 @@
 #include "platform/sound/ogg_end.h"
 
-#include <ogg/ogg.h>
-
 #include <algorithm>
 
+#include "platform/ogg/ogg_page_reader.h"
 #include "platform/sound/decoder.h"
+#include "platform/sound/ogg_file_bytes.h"
 #include "platform/sound/stream_cursor.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
 
-constexpr int64_t kPieceBytes = 64 * 1024;
-
-// Reads [begin, end) of `file` page by page (ogg_sync skips what is no
-// page, a page whose checksum fails included); `lastEnd` is where the last
+// Reads [begin, end) of `file` page by page (bytes that are no page, a page
+// whose checksum fails included, are skipped); `lastEnd` is where the last
 // whole page found ends, or -1.
 OggEnd::Found ScanPages(const FileStream& file, int64_t begin, int64_t end, int64_t& lastEnd) {
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  OggEnd::Found found = OggEnd::Found::End;
-  int64_t at = begin;
-  int64_t fed = begin;
+  OggFileBytes bytes(file, end);
+  OggPageReader reader(bytes, begin, StoppableWork::SoundDecode);
   lastEnd = -1;
-  for (;;) {
-    ogg_page page;
-    const long taken = ogg_sync_pageseek(&sync, &page);
-    if (taken > 0) {
-      at += taken;
-      lastEnd = at;
-      continue;
-    }
-    if (taken < 0) {
-      at -= taken;
-      continue;
-    }
-    if (fed >= end) break;
-    if (StopBeforeStep(StoppableWork::SoundDecode)) {
-      found = OggEnd::Found::Stopped;
-      break;
-    }
-    const auto want = static_cast<long>(std::min(kPieceBytes, end - fed));
-    char* buffer = ogg_sync_buffer(&sync, want);
-    const int64_t got = buffer ? file.ReadAt(fed, buffer, want) : -1;
-    if (got < 0) {
-      found = StopRequested() ? OggEnd::Found::Stopped : OggEnd::Found::ReadFailed;
-      break;
-    }
-    if (got == 0) break;  // the file ends before its size (a decode that found its real end)
-    ogg_sync_wrote(&sync, static_cast<long>(got));
-    fed += got;
+  ogg_page page;
+  int64_t at = 0;
+  while (reader.Next(page, at)) lastEnd = at + page.header_len + page.body_len;
+  switch (reader.Ended()) {
+    case OggPageReader::Ending::Stopped: return OggEnd::Found::Stopped;
+    case OggPageReader::Ending::ReadFailed: return StopRequested() ? OggEnd::Found::Stopped : OggEnd::Found::ReadFailed;
+    default: return OggEnd::Found::End;
   }
-  ogg_sync_clear(&sync);
-  return found;
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ uint64_t DigestOf(SoundFile file) {
   std::string error;
   std::unique_ptr<Decoder> decoder = OpenDecoder(file, error);
   if (!decoder) {
+    if (std::getenv("VIZU_OGG_CORPUS_PRINT") != nullptr) std::printf("refused: %s\n", error.c_str());
     digest.Add(error.data(), error.size());
     return digest.hash;
   }
