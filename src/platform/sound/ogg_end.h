@@ -1,8 +1,8 @@
 #pragma once
-// Where the pages of an Ogg file end. The libraries that read Ogg Vorbis and
-// Opus find a file's last page by stepping back from its end, and bytes
-// after that page (zeros, another file's tail) cost them far more than one
-// read of those bytes (vorbisfile reads again from each step to the end).
+// Where the pages of an Ogg file end. The library that reads Ogg Opus finds
+// a file's last page by stepping back from its end, and bytes after that
+// page (zeros, another file's tail) cost it far more than one read of those
+// bytes.
 // This finds the end once, so that they can be given a file that ends
 // there: it reads the file's last bytes, where a real file's last page lies,
 // and only when no page ends among them reads the file once from its start.

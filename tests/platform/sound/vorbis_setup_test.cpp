@@ -16,7 +16,6 @@
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/sound_mixer.h"
-#include "platform/sound/vorbis_link_watch.h"
 #include "sound_fixtures.h"
 #include "vorbis_headers.h"
 
