@@ -3,8 +3,8 @@
 // near their end and to their loop's start; a refusal must say why. Small
 // inputs are also read page by page by the project's page reader and by
 // libogg's, which must find the same pages (libogg takes pages of any
-// version, the reader only those of version 0: inputs where libogg found
-// another are not compared).
+// version and flags, the reader only those of version 0 and the format's
+// flags: inputs where libogg found another are not compared).
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -51,7 +51,8 @@ Pages ReaderPages(const uint8_t* data, size_t size) {
   return pages;
 }
 
-// libogg's pages; false when one of them is of a version other than 0.
+// libogg's pages; false when one of them is of a version other than 0 or has
+// flags the format does not have.
 bool LibraryPages(const uint8_t* data, size_t size, Pages& pages) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
@@ -59,7 +60,7 @@ bool LibraryPages(const uint8_t* data, size_t size, Pages& pages) {
   if (size > 0) std::memcpy(buffer, data, size);
   ogg_sync_wrote(&sync, static_cast<long>(size));
   int64_t at = 0;
-  bool versionZero = true;
+  bool asTheFormatSays = true;
   for (;;) {
     ogg_page page;
     const long taken = ogg_sync_pageseek(&sync, &page);
@@ -68,14 +69,14 @@ bool LibraryPages(const uint8_t* data, size_t size, Pages& pages) {
       at -= taken;
       continue;
     }
-    if (page.header[4] != 0) versionZero = false;
+    if (page.header[4] != 0 || page.header[5] > 7) asTheFormatSays = false;
     std::vector<uint8_t> whole(page.header, page.header + page.header_len);
     whole.insert(whole.end(), page.body, page.body + page.body_len);
     pages.emplace_back(at, std::move(whole));
     at += taken;
   }
   ogg_sync_clear(&sync);
-  return versionZero;
+  return asTheFormatSays;
 }
 
 void Play(platform::Decoder& decoder) {

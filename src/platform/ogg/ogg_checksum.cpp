@@ -1,6 +1,7 @@
 #include "platform/ogg/ogg_checksum.h"
 
 #include <array>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -37,8 +38,22 @@ constexpr std::array<uint32_t, 48> MakeByteShifts() {
 }
 constexpr std::array<uint32_t, 48> kByteShifts = MakeByteShifts();
 
+// x to the power 8n for every n up to a page's length and a little more:
+// the shift of a checksum over a page is then one multiplication.
+constexpr int64_t kTabledShifts = 65536 + 512;
+const std::vector<uint32_t>& TabledShifts() {
+  static const std::vector<uint32_t> shifts = [] {
+    std::vector<uint32_t> table(static_cast<size_t>(kTabledShifts));
+    table[0] = 1;
+    for (size_t n = 1; n < table.size(); ++n) table[n] = MultiplyMod(table[n - 1], kByteShifts[0]);
+    return table;
+  }();
+  return shifts;
+}
+
 // `checksum` as it stands after `bytes` more zero bytes.
 uint32_t ShiftOn(uint32_t checksum, int64_t bytes) {
+  if (bytes >= 0 && bytes < kTabledShifts) return MultiplyMod(checksum, TabledShifts()[static_cast<size_t>(bytes)]);
   for (size_t k = 0; bytes > 0 && k < kByteShifts.size(); ++k, bytes >>= 1)
     if (bytes & 1) checksum = MultiplyMod(checksum, kByteShifts[k]);
   return checksum;

@@ -87,7 +87,9 @@ bool OggPageReader::Next(ogg_page& page, int64_t& pageOffset) {
     // A page: its header, its lacing values, its body, and a checksum that holds.
     bool pageFound = false;
     int64_t total = 0;
-    if (Hold(at + kHeaderBytes) && At(at)[4] == 0) {
+    // Version 0, and no flags but those of a continued packet, a first
+    // page and a last one.
+    if (Hold(at + kHeaderBytes) && At(at)[4] == 0 && At(at)[5] <= 7) {
       const int segments = At(at)[26];
       if (Hold(at + kHeaderBytes + segments)) {
         int64_t body = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The Ogg pages of a file, read forward once from a given offset. Bytes that
-// are not a page (damage, padding, a false "OggS" whose checksum fails) are
+// are not a page (damage, padding, a false "OggS" whose checksum fails, a
+// header of another version or with flags the format does not have) are
 // skipped; each byte is read and put through the checksum once, whatever
 // the headers of false pages around it claim (see ogg_checksum.h). The
 // reader holds the page being put together and one chunk of the file

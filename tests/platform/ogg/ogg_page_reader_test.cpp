@@ -143,17 +143,41 @@ TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
   EXPECT_EQ(bytes.read, static_cast<int64_t>(file.size())) << "a byte was read more than once";
 }
 
-TEST(OggPageReader, RefusesAPageWhoseChecksumOrVersionIsWrong) {
+// Writes the checksum the first page of `file` has with its bytes as they are.
+void RedoChecksum(Bytes& file, size_t pageLength) {
+  std::memset(file.data() + 22, 0, 4);
+  const uint32_t sum = OggChecksumOn(0, file.data(), pageLength);
+  for (int i = 0; i < 4; ++i) file[22 + static_cast<size_t>(i)] = static_cast<uint8_t>(sum >> (8 * i));
+}
+
+TEST(OggPageReader, RefusesAPageWhoseChecksumVersionOrFlagsAreWrong) {
   const Bytes stream = OggStream(2, 300);
-  for (const size_t damaged : {size_t{4}, size_t{22}, size_t{40}}) {
-    SCOPED_TRACE(damaged);
+  const size_t firstPage = 27 + 2 + 300;
+  const struct {
+    const char* what;
+    size_t at;
+    uint8_t flip;
+    bool checksumRedone;
+  } damages[] = {
+      {"a byte of its body", 40, 0x40, false},
+      {"its checksum", 22, 0x01, false},
+      {"its version, with a checksum that holds", 4, 0x01, true},
+      {"a flag the format does not have, with a checksum that holds", 5, 0x08, true},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.what);
     Bytes file = stream;
-    file[damaged] ^= 0x40;
+    file[damage.at] ^= damage.flip;
+    if (damage.checksumRedone) RedoChecksum(file, firstPage);
     TestBytes bytes(file);
     const std::vector<int64_t> offsets = PageOffsets(bytes);
     ASSERT_EQ(offsets.size(), 1u);  // the second page only
-    EXPECT_GT(offsets[0], 40);
+    EXPECT_EQ(offsets[0], static_cast<int64_t>(firstPage));
   }
+  // The checksum redone on an undamaged page changes nothing.
+  Bytes again = stream;
+  RedoChecksum(again, firstPage);
+  EXPECT_EQ(again, stream);
 }
 
 TEST(OggPageReader, TellsTheEndOfTheSourceFromAFailedRead) {
