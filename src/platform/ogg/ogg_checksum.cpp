@@ -77,4 +77,21 @@ uint32_t OggPageChecksum(uint32_t asRead, const uint8_t field[4], int64_t length
   return asRead ^ ShiftOn(OggChecksumOn(0, field, 4), length - kFieldAt - 4);
 }
 
+uint32_t OggPageChecksumBetween(uint32_t before, uint32_t through, const uint8_t field[4], int64_t length) {
+  // through ^ before * x^(8 length) ^ field * x^(8 (length - 26)), with the
+  // two shifts joined into one: before * x^208 is a fixed linear map of
+  // `before`'s four bytes, tabled.
+  static const std::array<std::array<uint32_t, 256>, 4> kShift26 = [] {
+    std::array<std::array<uint32_t, 256>, 4> table{};
+    uint32_t x208 = 1;
+    for (int i = 0; i < kFieldAt + 4; ++i) x208 = MultiplyMod(x208, kByteShifts[0]);
+    for (int byte = 0; byte < 4; ++byte)
+      for (uint32_t v = 0; v < 256; ++v) table[byte][v] = MultiplyMod(v << (8 * byte), x208);
+    return table;
+  }();
+  const uint32_t shifted = kShift26[0][before & 0xff] ^ kShift26[1][(before >> 8) & 0xff] ^
+                           kShift26[2][(before >> 16) & 0xff] ^ kShift26[3][before >> 24];
+  return through ^ ShiftOn(shifted ^ OggChecksumOn(0, field, 4), length - kFieldAt - 4);
+}
+
 }  // namespace platform

@@ -25,4 +25,8 @@ uint32_t OggChecksumBetween(uint32_t before, uint32_t through, int64_t length);
 // read as zeros.
 uint32_t OggPageChecksum(uint32_t asRead, const uint8_t field[4], int64_t length);
 
+// The same at once from the two prefixes around the page (as
+// OggChecksumBetween): the work of one check of a capture.
+uint32_t OggPageChecksumBetween(uint32_t before, uint32_t through, const uint8_t field[4], int64_t length);
+
 }  // namespace platform

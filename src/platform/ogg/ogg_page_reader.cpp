@@ -97,9 +97,8 @@ bool OggPageReader::Next(ogg_page& page, int64_t& pageOffset) {
         total = kHeaderBytes + segments + body;
         if (Hold(at + total)) {
           const size_t from = static_cast<size_t>(at - start_);
-          const uint32_t asRead =
-              OggChecksumBetween(checksums_[from], checksums_[from + static_cast<size_t>(total)], total);
-          pageFound = OggPageChecksum(asRead, At(at) + 22, total) == LittleEndian32(At(at) + 22);
+          pageFound = OggPageChecksumBetween(checksums_[from], checksums_[from + static_cast<size_t>(total)],
+                                             At(at) + 22, total) == LittleEndian32(At(at) + 22);
         }
       }
     }

@@ -109,6 +109,12 @@ TEST(OggChecksum, OfAPageIsLibOggsWithItsFieldReadAsZeros) {
   const uint32_t stored = uint32_t{file[22]} | uint32_t{file[23]} << 8 | uint32_t{file[24]} << 16 |
                           uint32_t{file[25]} << 24;
   EXPECT_EQ(Straight(zeroed, 0, zeroed.size()), stored);
+  // And from the prefixes around the page, after bytes before it.
+  Bytes after = {1, 2, 3, 250};
+  after.insert(after.end(), file.begin(), file.end());
+  const uint32_t before = OggChecksumOn(0, after.data(), 4);
+  EXPECT_EQ(OggPageChecksumBetween(before, OggChecksumOn(0, after.data(), after.size()), after.data() + 4 + 22, length),
+            stored);
 }
 
 TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
