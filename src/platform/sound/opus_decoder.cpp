@@ -241,7 +241,7 @@ class OpusDecoder final : public Decoder {
   }
 
   // Decodes the packet and keeps its frames from keepFrom_ on, up to the end
-  // its stream's last page gives.
+  // its link's last page gives.
   void Feed(const OggPacket& packet) {
     ready_.clear();
     readyAt_ = 0;
@@ -264,7 +264,9 @@ class OpusDecoder final : public Decoder {
     decoded_ += duration;
     if (got <= 0) return;  // a packet the decoder refuses gives no sound
     int64_t end = begin + std::min(got, duration);
-    if (packet.endOfStream && packet.granule >= 0) end = std::min(end, packet.granule - link.pcmStart);
+    // The link's last page has been read (the pass takes each page before
+    // its packets are decoded): its granule position cuts what is past it.
+    if (link.ended) end = std::min(end, link.DecodedEnd());
     const int64_t from = std::max(begin, keepFrom_);
     if (end <= from) return;
     const int channels = link.head.channels;

@@ -236,11 +236,11 @@ TEST(ReadsOfASoundFile, GoAWindowAtATime) {
   }
 }
 
-// A Vorbis file whose reads fail past its first bytes (a packed file's reads
+// An Ogg file whose reads fail past its first bytes (a packed file's reads
 // at a stop of the program), with a long tail after it: the search for the
 // last page fails at the first failed read, instead of taking it for the end
 // of the file and reading on through all the tail.
-TEST(ReadsOfASoundFile, ThatFailEndAVorbisSearchAtOnce) {
+TEST(ReadsOfASoundFile, ThatFailEndAnOggSearchAtOnce) {
   class FailingTail final : public ByteSource {
    public:
     FailingTail(std::vector<uint8_t> bytes, std::atomic<int>& reads) : bytes_(std::move(bytes)), reads_(reads) {}
@@ -256,13 +256,16 @@ TEST(ReadsOfASoundFile, ThatFailEndAVorbisSearchAtOnce) {
     std::vector<uint8_t> bytes_;
     std::atomic<int>& reads_;
   };
-  const std::vector<uint8_t>& ogg = Fixture("vorbis").bytes;
-  std::atomic<int> reads{0};
-  const int64_t size = static_cast<int64_t>(ogg.size()) + (int64_t{64} << 20);
-  std::string error;
-  EXPECT_FALSE(OpenDecoder(FileStream::FromSource(std::make_unique<FailingTail>(ogg, reads), size), error));
-  EXPECT_LT(reads.load(), 20) << "the search went on past a failed read";
-  EXPECT_EQ(error, kArchiveUnreadable) << "a failed read is no damage of the file";
+  for (const char* name : {"vorbis", "opus"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t>& ogg = Fixture(name).bytes;
+    std::atomic<int> reads{0};
+    const int64_t size = static_cast<int64_t>(ogg.size()) + (int64_t{64} << 20);
+    std::string error;
+    EXPECT_FALSE(OpenDecoder(FileStream::FromSource(std::make_unique<FailingTail>(ogg, reads), size), error));
+    EXPECT_LT(reads.load(), 20) << "the search went on past a failed read";
+    EXPECT_EQ(error, kArchiveUnreadable) << "a failed read is no damage of the file";
+  }
 }
 
 // Bytes after an Ogg file's last page (zeros, the tail of another file, a
