@@ -20,10 +20,8 @@
 #include <vector>
 
 #include "platform/ogg/ogg_packet_assembler.h"
-#include "platform/ogg/ogg_page_reader.h"
 #include "platform/sound/decoder.h"
-#include "platform/sound/ogg_file_bytes.h"
-#include "platform/sound/ogg_tail.h"
+#include "platform/sound/ogg_sound_reading.h"
 #include "platform/sound/opus_sound_scan.h"
 #include "platform/sound/opus_stereo.h"
 #include "platform/system/memory_refusal.h"
@@ -38,16 +36,16 @@ constexpr int kLongestPacket = kOpusRate * 120 / 1000;
 
 class OpusDecoder final : public Decoder {
  public:
-  explicit OpusDecoder(SoundFile file) : file_(std::move(file)), bytes_(*file_) {}
+  explicit OpusDecoder(SoundFile file) : reading_(std::move(file)) {}
   ~OpusDecoder() override { EndLinkDecoder(); }
 
   bool Open(std::string& error) {
-    if (!ScanUntil([&] { return scan_.FirstLinkKnown(); }, error)) return false;
+    if (!reading_.ReadUntil([&] { return scan_.FirstLinkKnown(); }, error)) return false;
     if (scan_.Links().empty()) {
       error = "damaged Ogg Opus file";
       return false;
     }
-    if (!FindLength(error)) return false;
+    if (!reading_.FindLength(frames_, error)) return false;
     // The first link's channels stand for the sound's, as they always have.
     info_.rate = kOpusRate;
     info_.channels = scan_.Links()[0].head.channels;
@@ -73,67 +71,12 @@ class OpusDecoder final : public Decoder {
   }
 
  private:
-  bool FindLength(std::string& error) {
-    if (!scan_.Finished()) {
-      const OpusSoundLink& first = scan_.Links()[0];
-      const OggTail tail = LookAtOggTail(*file_, first.serial);
-      if (tail.found == OggTail::Found::Stopped) {
-        error = std::string(kSoundOpenStopped);
-        return false;
-      }
-      if (tail.found == OggTail::Found::ReadFailed) {
-        error = ReadFailureReason(*file_);
-        return false;
-      }
-      if (tail.found == OggTail::Found::Pages && tail.lastSerial == first.serial && !tail.otherStreamBegins) {
-        frames_ = std::max<int64_t>(0, tail.lastGranule - first.pcmStart - first.head.preSkip);
-        return true;
-      }
-      if (!ScanUntil([] { return false; }, error)) return false;
-    }
-    const OpusSoundLink& last = scan_.Links().back();
-    frames_ = last.start + last.Length();
-    return true;
-  }
-
-  // Reads on past the pages the pass has taken until `enough` or the end of
-  // the file; false, with the reason, at a stop, a failed read or a refusal.
-  bool ScanUntil(const std::function<bool()>& enough, std::string& error) {
-    if (!ahead_ || ahead_->Position() != scan_.Frontier())
-      ahead_ = std::make_unique<OggPageReader>(bytes_, scan_.Frontier(), StoppableWork::SoundDecode);
-    ogg_page page;
-    int64_t at = 0;
-    while (!scan_.Finished() && scan_.Fault().empty() && !enough()) {
-      if (ahead_->Next(page, at)) {
-        scan_.AddPage(page, at);
-        continue;
-      }
-      if (ahead_->Ended() == OggPageReader::Ending::Stopped) {
-        error = std::string(kSoundOpenStopped);
-        return false;
-      }
-      if (ahead_->Ended() == OggPageReader::Ending::ReadFailed) {
-        error = ReadFailureReason(*file_);
-        return false;
-      }
-      scan_.Finish();
-    }
-    if (!scan_.Fault().empty()) {
-      error = scan_.Fault();
-      return false;
-    }
-    return true;
-  }
-
   bool SeekWithinMemory(int64_t frame) {
     if (frame < 0 || frame > frames_) return false;
-    if (!ScanUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
+    if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
     const std::vector<OpusSoundLink>& links = scan_.Links();
-    // The last link that starts at or before the frame.
-    size_t link = links.size();
-    while (link > 0 && links[link - 1].start > frame) --link;
-    if (link == 0) return false;
-    --link;
+    size_t link = 0;
+    if (!reading_.LinkAt(frame, link)) return false;
     const OpusSoundLink& l = links[link];
     const int64_t target = l.head.preSkip + (frame - l.start);
     // Near the link's start decoding starts at its first packet; else at the
@@ -142,17 +85,12 @@ class OpusDecoder final : public Decoder {
         frame - l.start <= kPreRoll ? l.restarts.AtOrBefore(0) : l.restarts.AtOrBefore(target - kPreRoll - 1);
     if (entry == nullptr) return false;
     if (!StartLinkDecoder(link, false)) return false;
-    play_ = std::make_unique<OggPageReader>(bytes_, entry->beginPage, StoppableWork::SoundDecode);
-    packets_ = std::make_unique<OggPacketAssembler>(l.serial, OpusSoundScan::kLargestAudioPacket);
     ended_ = false;
-    // The packet the entry names: the packets begun on its page before it go by.
     OggPacket packet;
-    do {
-      if (!NextPacket(packet) || packet.beginPage != entry->beginPage || packet.ordinal > entry->ordinal) {
-        ended_ = true;
-        return false;
-      }
-    } while (packet.ordinal < entry->ordinal);
+    if (!reading_.StartAt(link, *entry, OpusSoundScan::kLargestAudioPacket, packet)) {
+      ended_ = true;
+      return false;
+    }
     decoded_ = entry->frame;
     keepFrom_ = target;
     passBefore_ = target <= l.head.preSkip ? 0 : std::max<int64_t>(0, target - kPreRoll);
@@ -197,42 +135,24 @@ class OpusDecoder final : public Decoder {
     return true;
   }
 
+  // Plays into link `link` from the end of the one before.
+  bool StartNextLink(size_t link) {
+    if (!StartLinkDecoder(link, true)) return false;
+    decoded_ = 0;
+    keepFrom_ = scan_.Links()[link].head.preSkip;
+    passBefore_ = 0;
+    return true;
+  }
+
   void EndLinkDecoder() {
     if (decoder_ != nullptr) opus_multistream_decoder_destroy(decoder_);
     decoder_ = nullptr;
   }
 
-  // The next packet of the link being played; across the start of the next
-  // link, that link's. The pages read past the pass's are given to it.
-  bool NextPacket(OggPacket& out) {
-    while (!packets_->Take(out)) {
-      ogg_page page;
-      int64_t at = 0;
-      if (!play_->Next(page, at)) {
-        if (play_->Ended() == OggPageReader::Ending::EndOfSource && play_->Position() >= scan_.Frontier())
-          scan_.Finish();
-        return false;
-      }
-      if (at >= scan_.Frontier()) scan_.AddPage(page, at);
-      if (!scan_.Fault().empty()) return false;  // a later link the file is refused at
-      const std::vector<OpusSoundLink>& links = scan_.Links();
-      if (ogg_page_bos(&page) && link_ + 1 < links.size() && links[link_ + 1].serial == ogg_page_serialno(&page) &&
-          at >= links[link_ + 1].firstPage) {
-        if (!StartLinkDecoder(link_ + 1, true)) return false;
-        decoded_ = 0;
-        keepFrom_ = links[link_].head.preSkip;
-        passBefore_ = 0;
-        packets_ = std::make_unique<OggPacketAssembler>(links[link_].serial, OpusSoundScan::kLargestAudioPacket);
-      }
-      packets_->AddPage(page, at);
-    }
-    return true;
-  }
-
   bool FeedNext() {
     if (ended_) return false;
     OggPacket packet;
-    if (!NextPacket(packet)) {
+    if (!reading_.NextPacket(packet, [this](size_t link) { return StartNextLink(link); })) {
       ended_ = true;
       return false;
     }
@@ -275,15 +195,11 @@ class OpusDecoder final : public Decoder {
                        ready_.data());
   }
 
-  SoundFile file_;
-  OggFileBytes bytes_;
-  OpusSoundScan scan_;
-  std::unique_ptr<OggPageReader> ahead_;  // the pass's own reading, for a seek past its pages
-  std::unique_ptr<OggPageReader> play_;
-  std::unique_ptr<OggPacketAssembler> packets_;
+  OggSoundReading<OpusSoundScan> reading_;
+  OpusSoundScan& scan_ = reading_.scan();
   int64_t frames_ = 0;
   std::string failure_;  // why the pass could not read on for a seek
-  size_t link_ = 0;
+  size_t link_ = 0;  // the link the decoder is set up for
   OpusMSDecoder* decoder_ = nullptr;
   std::vector<float> decodedPcm_;  // the last packet's frames, all channels
   std::vector<float> ready_;       // its frames kept, as stereo

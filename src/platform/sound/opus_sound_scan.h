@@ -19,6 +19,7 @@
 // kLargestAudioPacket) and a restart point per page within RestartIndex's bound.
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,7 +44,9 @@ struct OpusSoundLink {
 
   // Frames decoded from its first audio packet up to its end (pre-skip included).
   int64_t DecodedEnd() const { return endGranule > pcmStart ? endGranule - pcmStart : 0; }
-  int64_t Length() const { return DecodedEnd() > head.preSkip ? DecodedEnd() - head.preSkip : 0; }
+  int64_t Length() const { return FramesTo(endGranule); }
+  // Its length were its last granule position `granule`.
+  int64_t FramesTo(int64_t granule) const { return std::max<int64_t>(0, granule - pcmStart - head.preSkip); }
 };
 
 // The duration of an Opus packet at 48 kHz by its table of contents; 0 for

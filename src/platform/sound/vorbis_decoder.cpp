@@ -15,8 +15,7 @@
 #include "platform/ogg/ogg_packet_cursor.h"
 #include "platform/ogg/ogg_page_reader.h"
 #include "platform/sound/decoder.h"
-#include "platform/sound/ogg_file_bytes.h"
-#include "platform/sound/ogg_tail.h"
+#include "platform/sound/ogg_sound_reading.h"
 #include "platform/sound/vorbis_sound_scan.h"
 #include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
@@ -29,11 +28,11 @@ constexpr int64_t kLargestAudioPacket = 1024 * 1024;
 
 class VorbisDecoder final : public Decoder {
  public:
-  explicit VorbisDecoder(SoundFile file) : file_(std::move(file)), bytes_(*file_) {}
+  explicit VorbisDecoder(SoundFile file) : reading_(std::move(file)) {}
   ~VorbisDecoder() override { EndLinkDecoder(); }
 
   bool Open(std::string& error) {
-    if (!ScanUntil([&] { return scan_.FirstLinkKnown(); }, error)) return false;
+    if (!reading_.ReadUntil([&] { return scan_.FirstLinkKnown(); }, error)) return false;
     if (scan_.Links().empty() || scan_.Links()[0].headers[2].empty()) {
       error = "damaged Ogg Vorbis file";
       return false;
@@ -42,7 +41,7 @@ class VorbisDecoder final : public Decoder {
       error = "damaged Ogg Vorbis header";
       return false;
     }
-    if (!FindLength(error)) return false;
+    if (!reading_.FindLength(frames_, error)) return false;
     // The first link's rate and channels stand for the sound's, as they always have.
     info_.rate = scan_.Links()[0].rate;
     info_.channels = scan_.Links()[0].channels;
@@ -68,70 +67,12 @@ class VorbisDecoder final : public Decoder {
   }
 
  private:
-  // The length: of a file of one link, from where its first page starts
-  // its sound to the last granule position at its end; else the pass reads
-  // the file through and adds its links' lengths.
-  bool FindLength(std::string& error) {
-    if (!scan_.Finished()) {
-      const VorbisSoundLink& first = scan_.Links()[0];
-      const OggTail tail = LookAtOggTail(*file_, first.serial);
-      if (tail.found == OggTail::Found::Stopped) {
-        error = std::string(kSoundOpenStopped);
-        return false;
-      }
-      if (tail.found == OggTail::Found::ReadFailed) {
-        error = ReadFailureReason(*file_);
-        return false;
-      }
-      if (tail.found == OggTail::Found::Pages && tail.lastSerial == first.serial && !tail.otherStreamBegins) {
-        frames_ = tail.lastGranule > first.pcmOffset ? tail.lastGranule - first.pcmOffset : 0;
-        return true;
-      }
-      if (!ScanUntil([] { return false; }, error)) return false;
-    }
-    const VorbisSoundLink& last = scan_.Links().back();
-    frames_ = last.start + last.Length();
-    return true;
-  }
-
-  // Reads on past the pages the pass has taken until `enough` or the end of
-  // the file; false, with the reason, at a stop, a failed read or a refusal.
-  bool ScanUntil(const std::function<bool()>& enough, std::string& error) {
-    if (!ahead_ || ahead_->Position() != scan_.Frontier())
-      ahead_ = std::make_unique<OggPageReader>(bytes_, scan_.Frontier(), StoppableWork::SoundDecode);
-    ogg_page page;
-    int64_t at = 0;
-    while (!scan_.Finished() && scan_.Fault().empty() && !enough()) {
-      if (ahead_->Next(page, at)) {
-        scan_.AddPage(page, at);
-        continue;
-      }
-      if (ahead_->Ended() == OggPageReader::Ending::Stopped) {
-        error = std::string(kSoundOpenStopped);
-        return false;
-      }
-      if (ahead_->Ended() == OggPageReader::Ending::ReadFailed) {
-        error = ReadFailureReason(*file_);
-        return false;
-      }
-      scan_.Finish();
-    }
-    if (!scan_.Fault().empty()) {
-      error = scan_.Fault();
-      return false;
-    }
-    return true;
-  }
-
   bool SeekWithinMemory(int64_t frame) {
     if (frame < 0 || frame > frames_) return false;
-    if (!ScanUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
+    if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
     const std::vector<VorbisSoundLink>& links = scan_.Links();
-    // The last link that starts at or before the frame.
-    size_t link = links.size();
-    while (link > 0 && links[link - 1].start > frame) --link;
-    if (link == 0) return false;
-    --link;
+    size_t link = 0;
+    if (!reading_.LinkAt(frame, link)) return false;
     const RestartIndex& restarts = links[link].restarts;
     const RestartIndex::Entry* entry = restarts.AtOrBefore(frame);
     // A page further back, so that the library has read a granule position
@@ -141,17 +82,12 @@ class VorbisDecoder final : public Decoder {
     }
     if (entry == nullptr) return false;
     if (!StartLinkDecoder(link, false)) return false;
-    play_ = std::make_unique<OggPageReader>(bytes_, entry->beginPage, StoppableWork::SoundDecode);
-    packets_ = std::make_unique<OggPacketAssembler>(links[link].serial, kLargestAudioPacket);
     ended_ = false;
-    // The packet the entry names: the packets begun on its page before it go by.
     OggPacket packet;
-    do {
-      if (!NextPacket(packet) || packet.beginPage != entry->beginPage || packet.ordinal > entry->ordinal) {
-        ended_ = true;
-        return false;
-      }
-    } while (packet.ordinal < entry->ordinal);
+    if (!reading_.StartAt(link, *entry, kLargestAudioPacket, packet)) {
+      ended_ = true;
+      return false;
+    }
     Feed(packet);
     position_ = entry->frame;
     skip_ = frame - entry->frame;
@@ -232,34 +168,10 @@ class VorbisDecoder final : public Decoder {
     }
   }
 
-  // The next packet of the link being played; across the start of the next
-  // link, that link's. The pages read past the pass's are given to it.
-  bool NextPacket(OggPacket& out) {
-    while (!packets_->Take(out)) {
-      ogg_page page;
-      int64_t at = 0;
-      if (!play_->Next(page, at)) {
-        if (play_->Ended() == OggPageReader::Ending::EndOfSource && play_->Position() >= scan_.Frontier())
-          scan_.Finish();
-        return false;
-      }
-      if (at >= scan_.Frontier()) scan_.AddPage(page, at);
-      if (!scan_.Fault().empty()) return false;  // a later link the file is refused at
-      const std::vector<VorbisSoundLink>& links = scan_.Links();
-      if (ogg_page_bos(&page) && link_ + 1 < links.size() && links[link_ + 1].serial == ogg_page_serialno(&page) &&
-          at >= links[link_ + 1].firstPage) {
-        if (!StartLinkDecoder(link_ + 1, true)) return false;
-        packets_ = std::make_unique<OggPacketAssembler>(links[link_].serial, kLargestAudioPacket);
-      }
-      packets_->AddPage(page, at);
-    }
-    return true;
-  }
-
   bool FeedNext() {
     if (ended_) return false;
     OggPacket packet;
-    if (!NextPacket(packet)) {
+    if (!reading_.NextPacket(packet, [this](size_t link) { return StartLinkDecoder(link, true); })) {
       ended_ = true;
       return false;
     }
@@ -281,15 +193,11 @@ class VorbisDecoder final : public Decoder {
     if (vorbis_synthesis(&block_, &p) == 0) vorbis_synthesis_blockin(&dsp_, &block_);
   }
 
-  SoundFile file_;
-  OggFileBytes bytes_;
-  VorbisSoundScan scan_;
-  std::unique_ptr<OggPageReader> ahead_;  // the pass's own reading, for a seek past its pages
-  std::unique_ptr<OggPageReader> play_;
-  std::unique_ptr<OggPacketAssembler> packets_;
+  OggSoundReading<VorbisSoundScan> reading_;
+  VorbisSoundScan& scan_ = reading_.scan();
   int64_t frames_ = 0;
   std::string failure_;  // why the pass could not read on for a seek
-  size_t link_ = 0;
+  size_t link_ = 0;  // the link the library is set up for
   vorbis_info vorbisInfo_{};
   vorbis_comment comment_{};
   vorbis_dsp_state dsp_{};

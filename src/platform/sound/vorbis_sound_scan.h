@@ -41,7 +41,9 @@ struct VorbisSoundLink {
   bool ended = false;       // its last page has been read: its length is final
   RestartIndex restarts;    // in the sound's frames
 
-  int64_t Length() const { return endGranule > pcmOffset ? endGranule - pcmOffset : 0; }
+  int64_t Length() const { return FramesTo(endGranule); }
+  // Its length were its last granule position `granule`.
+  int64_t FramesTo(int64_t granule) const { return granule > pcmOffset ? granule - pcmOffset : 0; }
 };
 
 class VorbisSoundScan {
