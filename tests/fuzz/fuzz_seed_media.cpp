@@ -20,6 +20,7 @@
 #include "runtime/vizu_ini.h"
 #include "save/save_sections.h"
 #include "save/save_snapshot.h"
+#include "opus_file_writer.h"
 #include "test_images.h"
 #include "test_tiffs.h"
 #include "theora_fixture.h"
@@ -144,6 +145,33 @@ void PutHostileOggSeeds(const fs::path& folder, const std::vector<uint8_t>& soun
   }
 }
 
+// Ogg Opus: a short mono file with loop tags, 5.1 (mapping family 1), a
+// chained file of the two, and the hostile bytes around the mono one.
+void PutOpusSeeds(const fs::path& folder, int& index) {
+  using namespace testing_support;
+  OpusPlan mono;
+  mono.packets = 10;
+  mono.packetsPerPage = 3;
+  mono.endTrim = 500;
+  mono.comments = {"LOOPSTART=100", "LOOPLENGTH=4000"};
+  OpusPlan surround;
+  surround.channels = 6;
+  surround.family = 1;
+  surround.streams = 4;
+  surround.coupled = 2;
+  surround.mapping = {0, 4, 1, 2, 3, 5};
+  surround.packets = 4;
+  const std::vector<uint8_t> first = MakeOpusFile(mono);
+  const std::vector<uint8_t> second = MakeOpusFile(surround);
+  Put(folder, "ogg_sound_fuzz", ++index, first);
+  Put(folder, "ogg_sound_fuzz", ++index, second);
+  std::vector<uint8_t> chained = first;
+  const std::vector<uint8_t> next = WithOggSerial(second, 77);
+  chained.insert(chained.end(), next.begin(), next.end());
+  Put(folder, "ogg_sound_fuzz", ++index, chained);
+  PutHostileOggSeeds(folder, first, index);
+}
+
 // Vorbis setup headers past the bounds, and within them: alone (after a
 // byte of their channels), as the third header of a stream, and a stream of
 // an encoder's chained after one of them.
@@ -168,6 +196,7 @@ void PutVorbisSetupSeeds(const fs::path& folder) {
   chained.insert(chained.begin(), encoded.begin(), encoded.end());
   Put(folder, "ogg_sound_fuzz", ++index, chained);
   PutHostileOggSeeds(folder, encoded, index);
+  PutOpusSeeds(folder, index);
 }
 
 // MIDI files: one held note, two tracks with tempo changes, and a division

@@ -1,11 +1,10 @@
 // Ogg Opus as the sound decoder reads it: the headers, the stereo the
 // channel layouts are heard as, the trimming at a stream's start and end that
 // the granule positions say, and an open that reads a file's start and end
-// only. The files are written here by libopus's encoder and libogg, so that
-// each header field and granule position can be set as a test needs.
+// only. The files are written by libopus's encoder and libogg (see
+// opus_file_writer.h), so that each header field and granule position can be
+// set as a test needs.
 #include <gtest/gtest.h>
-#include <ogg/ogg.h>
-#include <opus_multistream.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,107 +18,16 @@
 #include "platform/sound/decoder.h"
 #include "platform/sound/opus_headers.h"
 #include "platform/sound/opus_stereo.h"
+#include "opus_file_writer.h"
 
 namespace platform {
 namespace {
 
-constexpr int kPacketFrames = 960;  // 20 ms at 48 kHz
-
-struct OpusPlan {
-  int channels = 1;
-  int family = 0;
-  int streams = 1;
-  int coupled = 0;
-  std::vector<uint8_t> mapping = {0};
-  int preSkip = 312;
-  int packets = 50;
-  int packetsPerPage = 5;
-  int64_t granuleShift = 0;  // added to every granule position: a stream trimmed at its start
-  int64_t endTrim = 0;       // frames the last page's granule position cuts off
-  int bitrate = 64000;
-  std::vector<std::string> comments;
-};
-
-void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-std::vector<uint8_t> HeadOf(const OpusPlan& plan) {
-  std::vector<uint8_t> head = {'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, static_cast<uint8_t>(plan.channels)};
-  PutLittle(head, static_cast<uint32_t>(plan.preSkip), 2);
-  PutLittle(head, 48000, 4);
-  PutLittle(head, 0, 2);
-  head.push_back(static_cast<uint8_t>(plan.family));
-  if (plan.family != 0) {
-    head.push_back(static_cast<uint8_t>(plan.streams));
-    head.push_back(static_cast<uint8_t>(plan.coupled));
-    head.insert(head.end(), plan.mapping.begin(), plan.mapping.end());
-  }
-  return head;
-}
-
-std::vector<uint8_t> TagsOf(const std::vector<std::string>& comments) {
-  std::vector<uint8_t> tags = {'O', 'p', 'u', 's', 'T', 'a', 'g', 's'};
-  PutLittle(tags, 4, 4);
-  tags.insert(tags.end(), {'t', 'e', 's', 't'});
-  PutLittle(tags, static_cast<uint32_t>(comments.size()), 4);
-  for (const std::string& c : comments) {
-    PutLittle(tags, static_cast<uint32_t>(c.size()), 4);
-    tags.insert(tags.end(), c.begin(), c.end());
-  }
-  return tags;
-}
-
-void Append(std::vector<uint8_t>& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
-// A tone of a different pitch on each channel, encoded packet by packet.
-std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan) {
-  int status = 0;
-  OpusMSEncoder* encoder = opus_multistream_encoder_create(48000, plan.channels, plan.streams, plan.coupled,
-                                                           plan.mapping.data(), OPUS_APPLICATION_AUDIO, &status);
-  EXPECT_EQ(status, OPUS_OK);
-  if (encoder == nullptr) return {};
-  opus_multistream_encoder_ctl(encoder, OPUS_SET_BITRATE(plan.bitrate));
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 4242);
-  std::vector<uint8_t> out;
-  ogg_page page;
-  auto put = [&](std::vector<uint8_t> bytes, int64_t granule, bool first, bool last, int64_t number, bool flush) {
-    ogg_packet p{};
-    p.packet = bytes.data();
-    p.bytes = static_cast<long>(bytes.size());
-    p.b_o_s = first;
-    p.e_o_s = last;
-    p.granulepos = granule;
-    p.packetno = number;
-    ogg_stream_packetin(&stream, &p);
-    if (flush)
-      while (ogg_stream_flush(&stream, &page) != 0) Append(out, page);
-  };
-  put(HeadOf(plan), 0, true, false, 0, true);
-  put(TagsOf(plan.comments), 0, false, false, 1, true);
-  std::vector<float> pcm(static_cast<size_t>(kPacketFrames) * plan.channels);
-  std::vector<uint8_t> packet(4000);
-  for (int i = 0; i < plan.packets; ++i) {
-    for (int f = 0; f < kPacketFrames; ++f) {
-      const double t = (i * kPacketFrames + f) / 48000.0;
-      for (int c = 0; c < plan.channels; ++c)
-        pcm[static_cast<size_t>(f) * plan.channels + c] = static_cast<float>(0.3 * std::sin(2 * M_PI * (220 + 110 * c) * t));
-    }
-    const int bytes = opus_multistream_encode_float(encoder, pcm.data(), kPacketFrames, packet.data(), 4000);
-    EXPECT_GT(bytes, 0);
-    const bool last = i + 1 == plan.packets;
-    const int64_t granule = plan.granuleShift + int64_t{i + 1} * kPacketFrames - (last ? plan.endTrim : 0);
-    put(std::vector<uint8_t>(packet.begin(), packet.begin() + std::max(bytes, 0)), granule, false, last, i + 2,
-        last || (i + 1) % plan.packetsPerPage == 0);
-  }
-  ogg_stream_clear(&stream);
-  opus_multistream_encoder_destroy(encoder);
-  return out;
-}
+using testing_support::HeadOf;
+using testing_support::kPacketFrames;
+using testing_support::MakeOpusFile;
+using testing_support::OpusPlan;
+using testing_support::TagsOf;
 
 std::vector<float> ReadAll(Decoder& decoder) {
   std::vector<float> all;
