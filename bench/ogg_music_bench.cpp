@@ -1,4 +1,4 @@
-// The open of a long Ogg Vorbis music, and the seeks of its loop, against
+// The open of a long Ogg Vorbis or Opus music, and the seeks of its loop, against
 // one read of the whole file from disk in the same run. A music is opened
 // with what follows its sound: nothing, 16 MiB of false page captures ("OggS"
 // every 16 bytes, every free byte 255), or 16 MiB of zeros and then a copy
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "builder/sound_writer.h"
+#include "opus_file_writer.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "temp_folder.h"
@@ -27,30 +28,41 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::vector<uint8_t>& Music() {
-  static const std::vector<uint8_t> music = [] {
+enum Codec { kVorbis, kOpus };
+
+// Ten minutes, looped from its first second on.
+const std::vector<uint8_t>& Music(Codec codec) {
+  static const std::vector<uint8_t> vorbis = [] {
     ToneSpec tone;
     tone.seconds = 600;
     tone.amplitude = 0.3;
     return WriteOggVorbis(SynthTone(tone, 44100), 44100, OggLoop{44100, 44100 * 500});
   }();
-  return music;
+  static const std::vector<uint8_t> opus = [] {
+    testing_support::OpusPlan plan;
+    plan.packets = 600 * 50;
+    plan.packetsPerPage = 10;
+    plan.comments = {"LOOPSTART=48000", "LOOPLENGTH=" + std::to_string(48000 * 500)};
+    return testing_support::MakeOpusFile(plan);
+  }();
+  return codec == kOpus ? opus : vorbis;
 }
 
 enum Tail { kNothing, kFalseCaptures, kPageAfterZeros };
 
-std::vector<uint8_t> MusicWith(Tail tail) {
-  std::vector<uint8_t> bytes = Music();
+std::vector<uint8_t> MusicWith(Codec codec, Tail tail) {
+  const std::vector<uint8_t>& music = Music(codec);
+  std::vector<uint8_t> bytes = music;
   const size_t room = size_t{16} << 20;
   if (tail == kFalseCaptures) {
     const uint8_t line[16] = {'O', 'g', 'g', 'S', 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    while (bytes.size() < Music().size() + room) bytes.insert(bytes.end(), std::begin(line), std::end(line));
+    while (bytes.size() < music.size() + room) bytes.insert(bytes.end(), std::begin(line), std::end(line));
   } else if (tail == kPageAfterZeros) {
     size_t last = 0;
-    for (size_t at = 0; at + 4 <= Music().size(); ++at)
-      if (std::memcmp(Music().data() + at, "OggS", 4) == 0) last = at;
+    for (size_t at = 0; at + 4 <= music.size(); ++at)
+      if (std::memcmp(music.data() + at, "OggS", 4) == 0) last = at;
     bytes.resize(bytes.size() + room, 0);
-    bytes.insert(bytes.end(), Music().begin() + static_cast<std::ptrdiff_t>(last), Music().end());
+    bytes.insert(bytes.end(), music.begin() + static_cast<std::ptrdiff_t>(last), music.end());
   }
   return bytes;
 }
@@ -76,10 +88,11 @@ double OneReadSeconds(const platform::SoundFile& file) {
   return Seconds(start);
 }
 
-// Arg: what follows the sound.
+// Args: what follows the sound; the codec (0 Vorbis, 1 Opus).
 void BM_OggMusicOpenAndLoop(benchmark::State& state) {
   const testing_support::TempFolder folder;
-  const platform::SoundFile file = Loose(MusicWith(static_cast<Tail>(state.range(0))), folder.path());
+  const platform::SoundFile file =
+      Loose(MusicWith(static_cast<Codec>(state.range(1)), static_cast<Tail>(state.range(0))), folder.path());
   double open = 0, nearEnd = 0, loop = 0, oneRead = 0;
   for (auto _ : state) {
     oneRead += OneReadSeconds(file);
@@ -103,6 +116,10 @@ void BM_OggMusicOpenAndLoop(benchmark::State& state) {
   state.counters["loop_seek_x_one_read"] = loop / oneRead;
   state.counters["MiB"] = static_cast<double>(file->Size()) / (1 << 20);
 }
-BENCHMARK(BM_OggMusicOpenAndLoop)->ArgName("tail")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OggMusicOpenAndLoop)
+    ->ArgNames({"tail", "codec"})
+    ->ArgsProduct({{kNothing, kFalseCaptures, kPageAfterZeros}, {kVorbis, kOpus}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
