@@ -15,7 +15,6 @@
 #include <opus_multistream.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +72,8 @@ class OpusDecoder final : public Decoder {
  private:
   bool SeekWithinMemory(int64_t frame) {
     if (frame < 0 || frame > frames_) return false;
+    // A seek that fails leaves nothing to play.
+    ended_ = true;
     if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
     const std::vector<OpusSoundLink>& links = scan_.Links();
     size_t link = 0;
@@ -84,13 +85,11 @@ class OpusDecoder final : public Decoder {
     const RestartIndex::Entry* entry =
         frame - l.start <= kPreRoll ? l.restarts.AtOrBefore(0) : l.restarts.AtOrBefore(target - kPreRoll - 1);
     if (entry == nullptr) return false;
-    if (!StartLinkDecoder(link, false)) return false;
-    ended_ = false;
     OggPacket packet;
-    if (!reading_.StartAt(link, *entry, OpusSoundScan::kLargestAudioPacket, packet)) {
-      ended_ = true;
+    if (!StartLinkDecoder(link, false) ||
+        !reading_.StartAt(link, *entry, OpusSoundScan::kLargestAudioPacket, packet))
       return false;
-    }
+    ended_ = false;
     decoded_ = entry->frame;
     keepFrom_ = target;
     passBefore_ = target <= l.head.preSkip ? 0 : std::max<int64_t>(0, target - kPreRoll);
