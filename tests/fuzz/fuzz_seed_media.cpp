@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +20,7 @@
 #include "runtime/vizu_ini.h"
 #include "save/save_sections.h"
 #include "save/save_snapshot.h"
+#include "opus_file_writer.h"
 #include "test_images.h"
 #include "test_tiffs.h"
 #include "theora_fixture.h"
@@ -112,6 +114,64 @@ void PutLoopTagSeeds(const fs::path& folder) {
   Put(folder, "loop_tags_fuzz", 10, WriteOggVorbis(SynthTone(ToneSpec{440.0, 0.2, 0.5}, rate), rate, OggLoop{100, 900}));
 }
 
+// Ogg files whose bytes around the sound choose the work of a reader that
+// trusts them: false "OggS" all through the file, false page captures (a
+// header claiming 64 KiB, every free byte 255) after the sound, and one
+// valid page (of the sound's stream, and of another) after zeros.
+void PutHostileOggSeeds(const fs::path& folder, const std::vector<uint8_t>& sound, int& index) {
+  std::vector<uint8_t> falseCaptures = sound;
+  for (int i = 0; i < 2048; ++i) {
+    const uint8_t line[16] = {'O', 'g', 'g', 'S', 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    falseCaptures.insert(falseCaptures.end(), std::begin(line), std::end(line));
+  }
+  Put(folder, "ogg_sound_fuzz", ++index, falseCaptures);
+  std::vector<uint8_t> falseMarks;
+  for (size_t i = 0; i < sound.size(); ++i) {
+    falseMarks.push_back(sound[i]);
+    if (i % 29 == 28) falseMarks.insert(falseMarks.end(), {'O', 'g', 'g', 'S', 0, 0});
+  }
+  Put(folder, "ogg_sound_fuzz", ++index, falseMarks);
+  // The sound's last page, after 64 KiB of zeros, as it is and under another serial.
+  size_t lastPage = 0;
+  for (size_t at = 0; at + 4 <= sound.size(); ++at)
+    if (std::memcmp(sound.data() + at, "OggS", 4) == 0) lastPage = at;
+  for (const bool otherSerial : {false, true}) {
+    std::vector<uint8_t> pageAfterZeros = sound;
+    pageAfterZeros.resize(sound.size() + 64 * 1024, 0);
+    std::vector<uint8_t> page(sound.begin() + static_cast<ptrdiff_t>(lastPage), sound.end());
+    if (otherSerial) page = testing_support::WithOggSerial(page, 4242);
+    pageAfterZeros.insert(pageAfterZeros.end(), page.begin(), page.end());
+    Put(folder, "ogg_sound_fuzz", ++index, pageAfterZeros);
+  }
+}
+
+// Ogg Opus: a short mono file with loop tags, 5.1 (mapping family 1), a
+// chained file of the two, and the hostile bytes around the mono one.
+void PutOpusSeeds(const fs::path& folder, int& index) {
+  using namespace testing_support;
+  OpusPlan mono;
+  mono.packets = 10;
+  mono.packetsPerPage = 3;
+  mono.endTrim = 500;
+  mono.comments = {"LOOPSTART=100", "LOOPLENGTH=4000"};
+  OpusPlan surround;
+  surround.channels = 6;
+  surround.family = 1;
+  surround.streams = 4;
+  surround.coupled = 2;
+  surround.mapping = {0, 4, 1, 2, 3, 5};
+  surround.packets = 4;
+  const std::vector<uint8_t> first = MakeOpusFile(mono);
+  const std::vector<uint8_t> second = MakeOpusFile(surround);
+  Put(folder, "ogg_sound_fuzz", ++index, first);
+  Put(folder, "ogg_sound_fuzz", ++index, second);
+  std::vector<uint8_t> chained = first;
+  const std::vector<uint8_t> next = WithOggSerial(second, 77);
+  chained.insert(chained.end(), next.begin(), next.end());
+  Put(folder, "ogg_sound_fuzz", ++index, chained);
+  PutHostileOggSeeds(folder, first, index);
+}
+
 // Vorbis setup headers past the bounds, and within them: alone (after a
 // byte of their channels), as the third header of a stream, and a stream of
 // an encoder's chained after one of them.
@@ -128,13 +188,15 @@ void PutVorbisSetupSeeds(const fs::path& folder) {
     std::vector<uint8_t> alone = {1};
     alone.insert(alone.end(), setup.begin(), setup.end());
     Put(folder, "vorbis_setup_fuzz", ++index, alone);
-    Put(folder, "vorbis_setup_fuzz", ++index, OggVorbisStream(setup));
+    Put(folder, "ogg_sound_fuzz", ++index, OggVorbisStream(setup));
   }
   const int rate = 8000;
   std::vector<uint8_t> chained = OggVorbisStream(setups.back(), 2);
   const std::vector<uint8_t> encoded = WriteOggVorbis(SynthTone(ToneSpec{440.0, 0.1, 0.5}, rate), rate);
   chained.insert(chained.begin(), encoded.begin(), encoded.end());
-  Put(folder, "vorbis_setup_fuzz", ++index, chained);
+  Put(folder, "ogg_sound_fuzz", ++index, chained);
+  PutHostileOggSeeds(folder, encoded, index);
+  PutOpusSeeds(folder, index);
 }
 
 // MIDI files: one held note, two tracks with tempo changes, and a division

@@ -1,10 +1,8 @@
-// Fuzz target: the check of a whole Vorbis setup header, and the watch over
-// the bytes of an Ogg Vorbis file that runs it on every link. Bytes that
-// start as an Ogg page are a file, read in pieces whose sizes the bytes
-// choose, as a reader reads it; other bytes are a channel count and a setup
-// header. A header the check passes is within every bound, and the Vorbis
-// library then sets up decoding for it, so that what it allocates is seen
-// (the flags beside this file bound one allocation); a refusal says why.
+// Fuzz target: the check of a whole Vorbis setup header. The first byte is
+// a channel count, the rest a setup header. A header the check passes is
+// within every bound, and the Vorbis library then sets up decoding for it,
+// so that what it allocates is seen (the flags beside this file bound one
+// allocation); a refusal says why. Whole Ogg files are ogg_sound_fuzz's.
 #include <vorbis/codec.h>
 
 #include <algorithm>
@@ -14,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound/vorbis_link_watch.h"
 #include "platform/sound/vorbis_setup_bounds.h"
 
 namespace {
@@ -69,35 +66,10 @@ void CheckHeader(int channels, std::span<const uint8_t> packet) {
   SetUpDecoding(packet, channels);
 }
 
-void WatchFile(std::span<const uint8_t> file) {
-  platform::VorbisLinkWatch watch;
-  size_t at = 0;
-  // Pieces of 1 to 4096 bytes; after the fourth the file is read again
-  // from the start, as a reader seeks back to a link's first page.
-  for (int piece = 0; at < file.size(); ++piece) {
-    const size_t size = std::min<size_t>(file.size() - at, 1 + (file[at] * 16 + piece * 7) % 4096);
-    if (!watch.Take(static_cast<int64_t>(at), file.data() + at, size)) {
-      if (watch.Error().empty() || !watch.Refused()) std::abort();
-      return;
-    }
-    if (watch.HeldBytes() > platform::VorbisLinkWatch::kMostHeldBytesOfAllLinks) std::abort();
-    at += size;
-    if (piece == 3) {
-      watch.Restart();
-      if (!watch.Take(0, file.data(), std::min<size_t>(file.size(), 512))) return;
-      at = std::min<size_t>(file.size(), 512);
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  if (size >= 4 && bytes[0] == 'O' && bytes[1] == 'g' && bytes[2] == 'g' && bytes[3] == 'S') {
-    WatchFile(bytes);
-  } else if (size >= 1) {
-    CheckHeader(bytes[0], bytes.subspan(1));
-  }
+  if (size >= 1) CheckHeader(bytes[0], bytes.subspan(1));
   return 0;
 }

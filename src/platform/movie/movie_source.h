@@ -6,17 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ogg/ogg_byte_source.h"
+
 namespace platform {
 
 class FileStream;
 
-class MovieSource {
+class MovieSource : public OggByteSource {
  public:
-  virtual ~MovieSource() = default;
   virtual int64_t Size() const = 0;
-  // Bytes read at `offset` (fewer, or 0, at the end), or -1 when the system
-  // fails before any byte.
-  virtual int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) = 0;
 };
 
 std::shared_ptr<MovieSource> MovieSourceOfStream(std::unique_ptr<FileStream> stream);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/movie/ogg_packet_cursor.h"
+#include "platform/ogg/ogg_packet_cursor.h"
 #include "platform/sound/vorbis_setup_bounds.h"
 #include "platform/system/step_stops.h"
 

@@ -11,9 +11,9 @@
 
 #include "platform/image/image_decoder.h"
 #include "platform/movie/movie_decode_bounds.h"
-#include "platform/movie/ogg_packet_assembler.h"
-#include "platform/movie/ogg_packet_cursor.h"
-#include "platform/movie/ogg_page_reader.h"
+#include "platform/ogg/ogg_packet_assembler.h"
+#include "platform/ogg/ogg_packet_cursor.h"
+#include "platform/ogg/ogg_page_reader.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/movie/movie_decode_bounds.h"
-#include "platform/movie/restart_index.h"
+#include "platform/ogg/restart_index.h"
 #include "platform/movie/movie_source.h"
 #include "platform/movie/vorbis_track.h"
 #include "platform/window/frame.h"

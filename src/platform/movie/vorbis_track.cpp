@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/movie/ogg_packet_cursor.h"
+#include "platform/ogg/ogg_packet_cursor.h"
 #include "platform/sound/vorbis_setup_bounds.h"
 
 namespace platform {

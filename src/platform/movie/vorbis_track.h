@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/movie/ogg_packet_assembler.h"
-#include "platform/movie/restart_index.h"
+#include "platform/ogg/ogg_packet_assembler.h"
+#include "platform/ogg/restart_index.h"
 
 namespace platform {
 

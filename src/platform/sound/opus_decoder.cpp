@@ -1,88 +1,213 @@
-// Ogg Opus through opusfile, read from the sound file through callbacks.
-// Opus always decodes at 48 kHz, and its loop tags count frames at that rate.
-// The file it is given ends where its last page does (see FindOggEnd).
-#include <opus/opusfile.h>
+// Ogg Opus, read by the project's own Ogg reader and decoded by libopus's
+// multistream decoder packet by packet. The file is read forward, a page
+// once: the pass over it (OpusSoundScan) learns its links, their lengths and
+// where decoding can start again from the pages the decoder reads, and reads
+// on by itself only for a seek past them. The length comes from the first
+// link's start and a bounded look at the file's end, or, for a chained
+// file, from the pass read through at the open.
+//
+// Opus always decodes at 48 kHz, and its loop tags count frames at that
+// rate. A seek starts decoding at the packet that holds the frame 80 ms
+// before its own (reading from the first packet begun after the last page
+// that ends before then, and passing the packets that end before it without
+// decoding them), and drops what comes before the frame: the decoder needs
+// that much to converge. Near a link's start it decodes from the link's first packet.
+#include <opus_multistream.h>
 
-#include <string_view>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "platform/ogg/ogg_packet_assembler.h"
 #include "platform/sound/decoder.h"
-#include "platform/sound/loop_tags.h"
-#include "platform/sound/ogg_end.h"
-#include "platform/sound/sound_channels.h"
-#include "platform/sound/stream_cursor.h"
+#include "platform/sound/ogg_sound_reading.h"
+#include "platform/sound/opus_sound_scan.h"
+#include "platform/sound/opus_stereo.h"
+#include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
 
 constexpr int kOpusRate = 48000;
-
-// opusfile takes a negative count as a failed read, which ends its work.
-int ReadCallback(void* source, unsigned char* buffer, int bytes) {
-  if (bytes <= 0) return 0;
-  auto& cursor = *static_cast<StreamCursor*>(source);
-  const size_t got = cursor.Read(buffer, static_cast<size_t>(bytes));
-  if (got == 0 && cursor.LastReadFailed()) return -1;
-  return static_cast<int>(got);
-}
-
-int SeekCallback(void* source, opus_int64 offset, int whence) {
-  return static_cast<StreamCursor*>(source)->Seek(offset, whence) ? 0 : -1;
-}
-
-opus_int64 TellCallback(void* source) { return static_cast<StreamCursor*>(source)->Tell(); }
+constexpr int kPreRoll = kOpusRate * 80 / 1000;
+constexpr int kLongestPacket = kOpusRate * 120 / 1000;
 
 class OpusDecoder final : public Decoder {
  public:
-  explicit OpusDecoder(SoundFile file) : cursor_(std::move(file)) {}
-  ~OpusDecoder() override {
-    if (file_ != nullptr) op_free(file_);
-  }
+  explicit OpusDecoder(SoundFile file) : reading_(std::move(file)) {}
+  ~OpusDecoder() override { EndLinkDecoder(); }
 
   bool Open(std::string& error) {
-    if (!EndAtLastPage(cursor_, error)) return false;
-    const OpusFileCallbacks callbacks{ReadCallback, SeekCallback, TellCallback, nullptr};
-    int status = 0;
-    file_ = op_open_callbacks(&cursor_, &callbacks, nullptr, 0, &status);
-    if (file_ == nullptr) {
-      // The reader plays the mappings of 1 to 8 channels; one of more
-      // channels (in any link) it leaves unimplemented.
-      if (status == OP_EREAD || StopRequested()) {
-        error = cursor_.FailedReadReason();
-        return false;
-      }
-      error = status == OP_EIMPL ? "Ogg Opus sound of a channel mapping the decoder does not play (more than " +
-                                       std::to_string(kMostSoundChannels) + " channels)"
-                                 : "damaged Ogg Opus file";
+    if (!reading_.ReadUntil([&] { return scan_.FirstLinkKnown(); }, error)) return false;
+    if (scan_.Links().empty()) {
+      error = "damaged Ogg Opus file";
       return false;
     }
+    if (!reading_.FindLength(frames_, error)) return false;
+    // The first link's channels stand for the sound's, as they always have.
     info_.rate = kOpusRate;
-    info_.channels = op_channel_count(file_, -1);
-    info_.frames = op_pcm_total(file_, -1);
-    if (const OpusTags* tags = op_tags(file_, -1)) {
-      for (int i = 0; i < tags->comments; ++i)
-        ReadLoopTagComment(std::string_view(tags->user_comments[i], tags->comment_lengths[i]), info_.tags);
+    info_.channels = scan_.Links()[0].head.channels;
+    info_.frames = frames_;
+    info_.tags = scan_.Tags();
+    if (frames_ > 0 && !Seek(0)) {
+      error = failure_.empty() ? "damaged Ogg Opus file: its start cannot be read" : failure_;
+      return false;
     }
     return true;
   }
 
   int Read(float* stereo, int frames) override {
     int written = 0;
-    int errors = 0;
+    if (!RanWithinMemory([&] { written = ReadWithinMemory(stereo, frames); })) ended_ = true;
+    return written;
+  }
+
+  bool Seek(int64_t frame) override {
+    bool done = false;
+    if (!RanWithinMemory([&] { done = SeekWithinMemory(frame); })) ended_ = true;
+    return done;
+  }
+
+ private:
+  bool SeekWithinMemory(int64_t frame) {
+    if (frame < 0 || frame > frames_) return false;
+    // A seek that fails leaves nothing to play.
+    ended_ = true;
+    if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
+    const std::vector<OpusSoundLink>& links = scan_.Links();
+    size_t link = 0;
+    if (!reading_.LinkAt(frame, link)) return false;
+    const OpusSoundLink& l = links[link];
+    const int64_t target = l.head.preSkip + (frame - l.start);
+    // Near the link's start decoding starts at its first packet; else at the
+    // first packet after the last page that ends before the pre-roll.
+    const RestartIndex::Entry* entry =
+        frame - l.start <= kPreRoll ? l.restarts.AtOrBefore(0) : l.restarts.AtOrBefore(target - kPreRoll - 1);
+    if (entry == nullptr) return false;
+    OggPacket packet;
+    if (!StartLinkDecoder(link, false) ||
+        !reading_.StartAt(link, *entry, OpusSoundScan::kLargestAudioPacket, packet))
+      return false;
+    ended_ = false;
+    decoded_ = entry->frame;
+    keepFrom_ = target;
+    passBefore_ = target <= l.head.preSkip ? 0 : std::max<int64_t>(0, target - kPreRoll);
+    Feed(packet);
+    return true;
+  }
+
+  int ReadWithinMemory(float* stereo, int frames) {
+    int written = 0;
     while (written < frames) {
-      const int got = op_read_float_stereo(file_, stereo + 2 * written, 2 * (frames - written));
-      if (got == OP_HOLE && ++errors < 8) continue;
-      if (got <= 0) break;
-      written += got;
+      if (readyAt_ == ready_.size() / 2) {
+        if (!FeedNext()) break;
+        continue;
+      }
+      const int taken = static_cast<int>(std::min<size_t>(frames - written, ready_.size() / 2 - readyAt_));
+      std::copy_n(ready_.begin() + 2 * readyAt_, 2 * taken, stereo + 2 * written);
+      readyAt_ += taken;
+      written += taken;
     }
     return written;
   }
 
-  bool Seek(int64_t frame) override { return op_pcm_seek(file_, frame) == 0; }
+  // Sets the library's decoder up for link `link`, or starts the one set up
+  // afresh; `playedInto` when the link's header packets are read next and go by.
+  bool StartLinkDecoder(size_t link, bool playedInto) {
+    headersToPass_ = playedInto ? 2 : 0;
+    ready_.clear();
+    readyAt_ = 0;
+    const OpusHead& head = scan_.Links()[link].head;
+    if (decoder_ != nullptr && link == link_) {
+      opus_multistream_decoder_ctl(decoder_, OPUS_RESET_STATE);
+      return true;
+    }
+    EndLinkDecoder();
+    link_ = link;
+    int status = 0;
+    decoder_ = opus_multistream_decoder_create(kOpusRate, head.channels, head.streams, head.coupled, head.mapping,
+                                               &status);
+    if (decoder_ == nullptr || status != OPUS_OK) return false;
+    opus_multistream_decoder_ctl(decoder_, OPUS_SET_GAIN(head.outputGain));
+    decodedPcm_.resize(static_cast<size_t>(kLongestPacket) * head.channels);
+    return true;
+  }
 
- private:
-  StreamCursor cursor_;
-  OggOpusFile* file_ = nullptr;
+  // Plays into link `link` from the end of the one before.
+  bool StartNextLink(size_t link) {
+    if (!StartLinkDecoder(link, true)) return false;
+    decoded_ = 0;
+    keepFrom_ = scan_.Links()[link].head.preSkip;
+    passBefore_ = 0;
+    return true;
+  }
+
+  void EndLinkDecoder() {
+    if (decoder_ != nullptr) opus_multistream_decoder_destroy(decoder_);
+    decoder_ = nullptr;
+  }
+
+  bool FeedNext() {
+    if (ended_) return false;
+    OggPacket packet;
+    if (!reading_.NextPacket(packet, [this](size_t link) { return StartNextLink(link); })) {
+      ended_ = true;
+      return false;
+    }
+    Feed(packet);
+    return true;
+  }
+
+  // Decodes the packet and keeps its frames from keepFrom_ on, up to the end
+  // its link's last page gives.
+  void Feed(const OggPacket& packet) {
+    ready_.clear();
+    readyAt_ = 0;
+    if (headersToPass_ > 0) {
+      --headersToPass_;
+      return;
+    }
+    if (!packet.complete) return;  // too long to be sound: it gives none
+    const int duration = OpusPacketFrames(packet.bytes);
+    if (duration == 0) return;  // not a packet of Opus: it gives none
+    const OpusSoundLink& link = scan_.Links()[link_];
+    if (decoded_ + duration <= passBefore_) {
+      decoded_ += duration;
+      return;
+    }
+    const int got = opus_multistream_decode_float(decoder_, packet.bytes.data(),
+                                                  static_cast<opus_int32>(packet.bytes.size()), decodedPcm_.data(),
+                                                  kLongestPacket, 0);
+    const int64_t begin = decoded_;
+    decoded_ += duration;
+    if (got <= 0) return;  // a packet the decoder refuses gives no sound
+    int64_t end = begin + std::min(got, duration);
+    // The link's last page has been read (the pass takes each page before
+    // its packets are decoded): its granule position cuts what is past it.
+    if (link.ended) end = std::min(end, link.DecodedEnd());
+    const int64_t from = std::max(begin, keepFrom_);
+    if (end <= from) return;
+    const int channels = link.head.channels;
+    ready_.resize(static_cast<size_t>(2 * (end - from)));
+    OpusFramesToStereo(decodedPcm_.data() + (from - begin) * channels, channels, static_cast<int>(end - from),
+                       ready_.data());
+  }
+
+  OggSoundReading<OpusSoundScan> reading_;
+  OpusSoundScan& scan_ = reading_.scan();
+  int64_t frames_ = 0;
+  std::string failure_;  // why the pass could not read on for a seek
+  size_t link_ = 0;  // the link the decoder is set up for
+  OpusMSDecoder* decoder_ = nullptr;
+  std::vector<float> decodedPcm_;  // the last packet's frames, all channels
+  std::vector<float> ready_;       // its frames kept, as stereo
+  size_t readyAt_ = 0;             // frames of ready_ given
+  bool ended_ = true;  // until a seek starts the decoding
+  int headersToPass_ = 0;
+  int64_t decoded_ = 0;   // the link's frames decoded before the next packet, pre-skip included
+  int64_t keepFrom_ = 0;  // the link's first frame to keep: its pre-skip's end, or a seek's frame
+  int64_t passBefore_ = 0;  // packets that end at or before this frame are passed, not decoded
 };
 
 }  // namespace

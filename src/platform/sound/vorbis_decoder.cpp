@@ -1,107 +1,54 @@
-// Ogg Vorbis through vorbisfile, read from the sound file through callbacks.
-// Every byte vorbisfile reads passes a VorbisLinkWatch first, so that no
-// setup header past the bounds of real encoders reaches the library, in the
-// first link or in any other. The file it is given ends where its last page
-// does (see FindOggEnd), so that bytes after that page cost one read.
-#include <vorbis/vorbisfile.h>
+// Ogg Vorbis, read by the project's own Ogg reader and decoded by libvorbis
+// packet by packet. The file is read forward, a page once: the pass over it
+// (VorbisSoundScan) learns its links, their lengths and where decoding can
+// start again from the pages the decoder reads, and reads on by itself only
+// for a seek past them. The length comes from the first link's start and a
+// bounded look at the file's end, or, for a chained file, from the pass
+// read through at the open.
+#include <vorbis/codec.h>
 
-#include <cerrno>
-#include <string_view>
+#include <algorithm>
+#include <functional>
+#include <memory>
 
+#include "platform/ogg/ogg_packet_assembler.h"
+#include "platform/ogg/ogg_packet_cursor.h"
+#include "platform/ogg/ogg_page_reader.h"
 #include "platform/sound/decoder.h"
-#include "platform/sound/loop_tags.h"
-#include "platform/sound/ogg_end.h"
-#include "platform/sound/stream_cursor.h"
-#include "platform/sound/vorbis_link_watch.h"
+#include "platform/sound/ogg_sound_reading.h"
+#include "platform/sound/vorbis_sound_scan.h"
 #include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
 
-// The sound file as vorbisfile reads it: through the watch.
-struct WatchedFile {
-  explicit WatchedFile(SoundFile file) : cursor(std::move(file)) {}
-  StreamCursor cursor;
-  VorbisLinkWatch watch;
-  bool readFailed = false;  // a read failed since the open began
-};
-
-size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
-  auto& file = *static_cast<WatchedFile*>(source);
-  if (size == 0 || file.watch.Refused()) return 0;
-  size_t taken = 0;
-  // A request for memory that fails here is a failed read: no exception
-  // crosses the library, whose state it would leave half changed.
-  const bool ran = RanWithinMemory([&] {
-    const int64_t at = file.cursor.Tell();
-    const size_t got = file.cursor.Read(buffer, size * count);
-    // vorbisfile takes a short read with errno set as a failed read, which
-    // ends its work (a search of the file from its end among it) at once;
-    // without errno, as the end of the file, which a search steps past.
-    if (file.cursor.LastReadFailed()) {
-      errno = EIO;
-      file.readFailed = true;
-    }
-    if (file.watch.Take(at, static_cast<const uint8_t*>(buffer), got)) taken = got / size;
-  });
-  if (!ran) errno = ENOMEM;
-  return taken;
-}
-
-int SeekCallback(void* source, ogg_int64_t offset, int whence) {
-  auto& file = *static_cast<WatchedFile*>(source);
-  int result = -1;
-  (void)RanWithinMemory([&] {
-    if (file.watch.Refused() || !file.cursor.Seek(offset, whence)) return;
-    file.watch.Restart();
-    result = 0;
-  });
-  return result;
-}
-
-long TellCallback(void* source) { return static_cast<long>(static_cast<WatchedFile*>(source)->cursor.Tell()); }
+// An audio packet longer than this is damage (real ones hold a few KiB).
+constexpr int64_t kLargestAudioPacket = 1024 * 1024;
 
 class VorbisDecoder final : public Decoder {
  public:
-  explicit VorbisDecoder(SoundFile file) : file_(std::move(file)) {}
-  ~VorbisDecoder() override {
-    if (open_) ov_clear(&vorbis_);
-  }
+  explicit VorbisDecoder(SoundFile file) : reading_(std::move(file)) {}
+  ~VorbisDecoder() override { EndLinkDecoder(); }
 
   bool Open(std::string& error) {
-    if (!EndAtLastPage(file_.cursor, error)) return false;
-    const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
-    const int opened = ov_open_callbacks(&file_, &vorbis_, nullptr, 0, callbacks);
-    open_ = opened == 0;
-    if (file_.watch.Refused()) {
-      error = file_.watch.Error();
+    if (!reading_.ReadUntil([&] { return scan_.FirstLinkKnown(); }, error)) return false;
+    if (scan_.Links().empty() || scan_.Links()[0].headers[2].empty()) {
+      error = "damaged Ogg Vorbis file";
       return false;
     }
-    if (!open_) {
-      error = file_.readFailed || StopRequested() ? file_.cursor.FailedReadReason() : "damaged Ogg Vorbis file";
-      return false;
-    }
-    const vorbis_info* info = ov_info(&vorbis_, -1);
-    if (info == nullptr || info->channels <= 0 || info->rate <= 0) {
+    if (scan_.Links()[0].channels <= 0 || scan_.Links()[0].rate <= 0) {
       error = "damaged Ogg Vorbis header";
       return false;
     }
-    info_.rate = static_cast<int>(info->rate);
-    info_.channels = info->channels;
-    info_.frames = ov_pcm_total(&vorbis_, -1);
-    if (const vorbis_comment* comments = ov_comment(&vorbis_, -1)) {
-      for (int i = 0; i < comments->comments; ++i)
-        ReadLoopTagComment(std::string_view(comments->user_comments[i], comments->comment_lengths[i]), info_.tags);
-    }
-    DropComments();
-    // Straight after its open, the reader of a chained file may stand past a
-    // short first link (it says so); every reader starts at the first frame,
-    // so it is moved there.
-    if (ov_pcm_tell(&vorbis_) != 0 && ov_pcm_seek(&vorbis_, 0) != 0) {
-      error = file_.watch.Refused()                     ? file_.watch.Error()
-              : file_.readFailed || StopRequested() ? file_.cursor.FailedReadReason()
-                                                    : "damaged Ogg Vorbis file: its start cannot be read";
+    if (!reading_.FindLength(frames_, error)) return false;
+    // The first link's rate and channels stand for the sound's, as they always have.
+    info_.rate = scan_.Links()[0].rate;
+    info_.channels = scan_.Links()[0].channels;
+    info_.frames = frames_;
+    info_.tags = scan_.Tags();
+    if (frames_ > 0 && !Seek(0)) {
+      error = failure_.empty() ? "damaged Ogg Vorbis file: its start cannot be read" : failure_;
       return false;
     }
     return true;
@@ -109,43 +56,158 @@ class VorbisDecoder final : public Decoder {
 
   int Read(float* stereo, int frames) override {
     int written = 0;
-    int holes = 0;
-    while (written < frames) {
-      float** channels = nullptr;
-      int link = 0;
-      const long got = ov_read_float(&vorbis_, &channels, frames - written, &link);
-      if (got == OV_HOLE && ++holes < 8) continue;  // a gap in the data: skip it
-      if (got <= 0) break;
-      const vorbis_info* info = ov_info(&vorbis_, link);
-      const int count = info != nullptr ? info->channels : 1;
-      for (long i = 0; i < got; ++i) {
-        const float left = channels[0][i];
-        stereo[2 * (written + i)] = left;
-        stereo[2 * (written + i) + 1] = count > 1 ? channels[1][i] : left;
+    if (!RanWithinMemory([&] { written = ReadWithinMemory(stereo, frames); })) ended_ = true;
+    return written;
+  }
+
+  bool Seek(int64_t frame) override {
+    bool done = false;
+    if (!RanWithinMemory([&] { done = SeekWithinMemory(frame); })) ended_ = true;
+    return done;
+  }
+
+ private:
+  bool SeekWithinMemory(int64_t frame) {
+    if (frame < 0 || frame > frames_) return false;
+    if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
+    const std::vector<VorbisSoundLink>& links = scan_.Links();
+    size_t link = 0;
+    if (!reading_.LinkAt(frame, link)) return false;
+    const RestartIndex& restarts = links[link].restarts;
+    const RestartIndex::Entry* entry = restarts.AtOrBefore(frame);
+    // A page further back, so that the library has read a granule position
+    // before the packets it decodes (it trims the end of the last page by it).
+    if (entry != nullptr && entry->frame > links[link].start) {
+      if (const RestartIndex::Entry* before = restarts.AtOrBefore(entry->frame - 1)) entry = before;
+    }
+    if (entry == nullptr) return false;
+    if (!StartLinkDecoder(link, false)) return false;
+    ended_ = false;
+    OggPacket packet;
+    if (!reading_.StartAt(link, *entry, kLargestAudioPacket, packet)) {
+      ended_ = true;
+      return false;
+    }
+    Feed(packet);
+    position_ = entry->frame;
+    skip_ = frame - entry->frame;
+    return true;
+  }
+
+  int ReadWithinMemory(float* stereo, int frames) {
+    int written = 0;
+    while (written < frames && dspReady_) {
+      float** pcm = nullptr;
+      const int ready = vorbis_synthesis_pcmout(&dsp_, &pcm);
+      if (ready <= 0) {
+        if (!FeedNext()) break;
+        continue;
       }
-      written += static_cast<int>(got);
+      if (skip_ > 0) {
+        const int dropped = static_cast<int>(std::min<int64_t>(ready, skip_));
+        vorbis_synthesis_read(&dsp_, dropped);
+        skip_ -= dropped;
+        position_ += dropped;
+        continue;
+      }
+      const int taken = std::min(ready, frames - written);
+      const int right = vorbisInfo_.channels > 1 ? 1 : 0;
+      for (int i = 0; i < taken; ++i) {
+        stereo[2 * (written + i)] = pcm[0][i];
+        stereo[2 * (written + i) + 1] = pcm[right][i];
+      }
+      vorbis_synthesis_read(&dsp_, taken);
+      written += taken;
+      position_ += taken;
     }
     return written;
   }
 
-  bool Seek(int64_t frame) override { return ov_pcm_seek(&vorbis_, frame) == 0; }
+  // Sets the library up for link `link` (from its headers), or starts the
+  // one set up afresh; `playedInto` when the link's header packets are read
+  // next and go by.
+  bool StartLinkDecoder(size_t link, bool playedInto) {
+    headersToPass_ = playedInto ? 3 : 0;
+    if (dspReady_ && link == link_) {
+      vorbis_synthesis_restart(&dsp_);
+      return true;
+    }
+    EndLinkDecoder();
+    link_ = link;
+    vorbis_info_init(&vorbisInfo_);
+    vorbis_comment_init(&comment_);
+    infoReady_ = true;
+    const VorbisSoundLink& l = scan_.Links()[link];
+    for (int i = 0; i < 3; ++i) {
+      // The comments were let go once read: an empty comment header stands for them.
+      std::vector<uint8_t> header = i == 1 ? EmptyComments() : l.headers[i];
+      ogg_packet p = AsOggPacket(header, i);
+      if (vorbis_synthesis_headerin(&vorbisInfo_, &comment_, &p) != 0) return false;
+    }
+    if (vorbis_synthesis_init(&dsp_, &vorbisInfo_) != 0) return false;
+    vorbis_block_init(&dsp_, &block_);
+    dspReady_ = true;
+    return true;
+  }
 
- private:
-  // The reader keeps every link's comments for as long as it is open, and
-  // nothing but the loop tags is read from them: they are let go once read
-  // (a cover picture among them can take megabytes).
-  void DropComments() {
-    for (long link = 0; link < ov_streams(&vorbis_); ++link) {
-      if (vorbis_comment* comments = ov_comment(&vorbis_, static_cast<int>(link))) {
-        vorbis_comment_clear(comments);
-        vorbis_comment_init(comments);
-      }
+  static std::vector<uint8_t> EmptyComments() {
+    // Packet type 3, "vorbis", no vendor, no comments, the framing bit.
+    return {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  }
+
+  void EndLinkDecoder() {
+    if (dspReady_) {
+      vorbis_block_clear(&block_);
+      vorbis_dsp_clear(&dsp_);
+      dspReady_ = false;
+    }
+    if (infoReady_) {
+      vorbis_comment_clear(&comment_);
+      vorbis_info_clear(&vorbisInfo_);
+      infoReady_ = false;
     }
   }
 
-  WatchedFile file_;
-  OggVorbis_File vorbis_{};
-  bool open_ = false;
+  bool FeedNext() {
+    if (ended_) return false;
+    OggPacket packet;
+    if (!reading_.NextPacket(packet, [this](size_t link) { return StartLinkDecoder(link, true); })) {
+      ended_ = true;
+      return false;
+    }
+    Feed(packet);
+    return true;
+  }
+
+  void Feed(OggPacket& packet) {
+    if (headersToPass_ > 0) {
+      --headersToPass_;
+      return;
+    }
+    if (!packet.complete) return;  // too long to be sound: it gives none
+    ogg_packet p = AsOggPacket(packet.bytes, packet.sequence);
+    p.b_o_s = 0;
+    p.granulepos = packet.granule;
+    p.e_o_s = packet.endOfStream ? 1 : 0;
+    // A packet the decoder refuses gives no sound.
+    if (vorbis_synthesis(&block_, &p) == 0) vorbis_synthesis_blockin(&dsp_, &block_);
+  }
+
+  OggSoundReading<VorbisSoundScan> reading_;
+  VorbisSoundScan& scan_ = reading_.scan();
+  int64_t frames_ = 0;
+  std::string failure_;  // why the pass could not read on for a seek
+  size_t link_ = 0;  // the link the library is set up for
+  vorbis_info vorbisInfo_{};
+  vorbis_comment comment_{};
+  vorbis_dsp_state dsp_{};
+  vorbis_block block_{};
+  bool infoReady_ = false;
+  bool dspReady_ = false;
+  bool ended_ = false;
+  int headersToPass_ = 0;
+  int64_t position_ = 0;  // the sound's frame the decoder gives next
+  int64_t skip_ = 0;      // frames still to drop on the way to a seek's frame
 };
 
 }  // namespace

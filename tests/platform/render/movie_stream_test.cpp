@@ -10,10 +10,10 @@
 
 #include "counting_movie_source.h"
 #include "platform/files/file_stream.h"
-#include "platform/movie/restart_index.h"
+#include "platform/ogg/restart_index.h"
 #include "platform/movie/movie_player.h"
-#include "platform/movie/ogg_packet_assembler.h"
-#include "platform/movie/ogg_page_reader.h"
+#include "platform/ogg/ogg_packet_assembler.h"
+#include "platform/ogg/ogg_page_reader.h"
 #include "platform/movie/theora_stream.h"
 #include "platform/time/clock.h"
 #include "temp_folder.h"

@@ -236,11 +236,11 @@ TEST(ReadsOfASoundFile, GoAWindowAtATime) {
   }
 }
 
-// A Vorbis file whose reads fail past its first bytes (a packed file's reads
-// at a stop of the program), with a long tail after it: vorbisfile's search
-// for the last page from the end fails at the first failed read, instead of
-// taking it for the end of the file and stepping back through all the tail.
-TEST(ReadsOfASoundFile, ThatFailEndAVorbisSearchAtOnce) {
+// An Ogg file whose reads fail past its first bytes (a packed file's reads
+// at a stop of the program), with a long tail after it: the search for the
+// last page fails at the first failed read, instead of taking it for the end
+// of the file and reading on through all the tail.
+TEST(ReadsOfASoundFile, ThatFailEndAnOggSearchAtOnce) {
   class FailingTail final : public ByteSource {
    public:
     FailingTail(std::vector<uint8_t> bytes, std::atomic<int>& reads) : bytes_(std::move(bytes)), reads_(reads) {}
@@ -256,19 +256,21 @@ TEST(ReadsOfASoundFile, ThatFailEndAVorbisSearchAtOnce) {
     std::vector<uint8_t> bytes_;
     std::atomic<int>& reads_;
   };
-  const std::vector<uint8_t>& ogg = Fixture("vorbis").bytes;
-  std::atomic<int> reads{0};
-  const int64_t size = static_cast<int64_t>(ogg.size()) + (int64_t{64} << 20);
-  std::string error;
-  EXPECT_FALSE(OpenDecoder(FileStream::FromSource(std::make_unique<FailingTail>(ogg, reads), size), error));
-  EXPECT_LT(reads.load(), 20) << "the search went on past a failed read";
-  EXPECT_EQ(error, kArchiveUnreadable) << "a failed read is no damage of the file";
+  for (const char* name : {"vorbis", "opus"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t>& ogg = Fixture(name).bytes;
+    std::atomic<int> reads{0};
+    const int64_t size = static_cast<int64_t>(ogg.size()) + (int64_t{64} << 20);
+    std::string error;
+    EXPECT_FALSE(OpenDecoder(FileStream::FromSource(std::make_unique<FailingTail>(ogg, reads), size), error));
+    EXPECT_LT(reads.load(), 20) << "the search went on past a failed read";
+    EXPECT_EQ(error, kArchiveUnreadable) << "a failed read is no damage of the file";
+  }
 }
 
 // Bytes after an Ogg file's last page (zeros, the tail of another file, a
 // piece of a page) change nothing of the sound, and the open reads them
-// about once: the library is given the file as if it ended at that page
-// (its own search from the end would read them again at each step back).
+// about once, whatever they hold.
 TEST(BytesAfterTheLastPage, ChangeNothingAndAreReadAboutOnce) {
   class CountedBytesRead final : public ByteSource {
    public:
@@ -337,6 +339,49 @@ TEST(BytesAfterTheLastPage, TheSearchEndsAtAStop) {
     EXPECT_FALSE(decoder);
     EXPECT_EQ(asked, 3) << "the search went on after the stop";
     EXPECT_EQ(error, kSoundOpenStopped);
+  }
+}
+
+// A packed file decoded as it is read fails its reads once the program is
+// ending. A stop asked while an Ogg file's end is searched, or while its
+// first pages are read, is told as the stop, not as a file that could not
+// be read.
+TEST(BytesAfterTheLastPage, AStopWhosePackedReadsFailIsToldAsAStop) {
+  class FailingAtTheStop final : public ByteSource {
+   public:
+    explicit FailingAtTheStop(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+      if (StopRequested()) return -1;
+      std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+      return bytes;
+    }
+
+   private:
+    std::vector<uint8_t> bytes_;
+  };
+  const struct {
+    const char* when;
+    int askedBeforeStop;
+  } moments[] = {{"as its reading begins", 1}, {"while it is read through to find its end", 40}};
+  for (const char* name : {"vorbis", "opus"}) {
+    for (const auto& moment : moments) {
+      SCOPED_TRACE(std::string(name) + ", a stop " + moment.when);
+      std::vector<uint8_t> bytes = Fixture(name).bytes;
+      bytes.resize(bytes.size() + (size_t{8} << 20), 0);
+      InstallTerminationHandlers();
+      int asked = 0;
+      WatchSteps([&asked, &moment](StoppableWork work) {
+        if (work == StoppableWork::SoundDecode && ++asked == moment.askedBeforeStop) raise(SIGTERM);
+      });
+      const auto size = static_cast<int64_t>(bytes.size());
+      std::string error;
+      const auto decoder =
+          OpenDecoder(FileStream::FromSource(std::make_unique<FailingAtTheStop>(std::move(bytes)), size), error);
+      WatchSteps({});
+      ForgetTerminationRequest();
+      EXPECT_FALSE(decoder);
+      EXPECT_EQ(error, kSoundOpenStopped);
+    }
   }
 }
 

@@ -16,7 +16,6 @@
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/sound_mixer.h"
-#include "platform/sound/vorbis_link_watch.h"
 #include "sound_fixtures.h"
 #include "vorbis_headers.h"
 
@@ -215,16 +214,22 @@ TEST_P(ChainOfRealLinks, PlaysEveryLink) {
 
 INSTANTIATE_TEST_SUITE_P(Links, ChainOfRealLinks, ::testing::Values(33, 48, 200));
 
-TEST(ChainedVorbisFile, WhoseLinksWouldCostTheReaderPastTheBoundIsRefused) {
-  // Each link's book stores 2^18 values (2 MiB held by the reader), within
-  // every bound of one setup.
+TEST(ChainedVorbisFile, WhoseLinksEachCostTheReaderMuchOpensAsTheLinksAreSetUpOneAtATime) {
+  // Each link's book stores 2^18 values (2 MiB held by the library), within
+  // every bound of one setup: the decoder sets up one link at a time, so 40
+  // of them cost what one does.
   const Bytes link = OggVorbisStream(VorbisSetupHeader({{32768, 8, 2}}));
   std::string error;
-  ASSERT_TRUE(OpenDecoder(FileStream::FromMemory(Chain(std::vector<Bytes>(24, link))), error)) << error;
-  EXPECT_FALSE(OpenDecoder(FileStream::FromMemory(Chain(std::vector<Bytes>(40, link))), error));
-  EXPECT_NE(error.find("damaged Ogg Vorbis file: the setup headers of its first 32 chained streams would take"),
-            std::string::npos)
-      << error;
+  ASSERT_TRUE(OpenDecoder(FileStream::FromMemory(Chain(std::vector<Bytes>(40, link))), error)) << error;
+}
+
+TEST(ChainedVorbisFile, WithALinkCutInItsHeadersIsRefused) {
+  Bytes file = ChainOfEncodedLinks(2);
+  const Bytes& one = testing::Fixture("vorbis").bytes;
+  file.resize(one.size() + 200);  // the second link's first page and a little of its next
+  std::string error;
+  EXPECT_FALSE(OpenDecoder(FileStream::FromMemory(file), error));
+  EXPECT_NE(error.find("damaged Ogg Vorbis file"), std::string::npos) << error;
 }
 
 }  // namespace

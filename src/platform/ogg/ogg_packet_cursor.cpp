@@ -1,4 +1,4 @@
-#include "platform/movie/ogg_packet_cursor.h"
+#include "platform/ogg/ogg_packet_cursor.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ ogg_packet AsOggPacket(std::vector<uint8_t>& bytes, int64_t number) {
   return p;
 }
 
-OggPacketCursor::OggPacketCursor(MovieSource& source, int serial, int64_t largest)
+OggPacketCursor::OggPacketCursor(OggByteSource& source, int serial, int64_t largest)
     : source_(source), serial_(serial), largest_(largest) {}
 
 bool OggPacketCursor::StartAt(const RestartIndex::Entry& entry) {

@@ -1,4 +1,4 @@
-#include "platform/movie/restart_index.h"
+#include "platform/ogg/restart_index.h"
 
 #include <algorithm>
 

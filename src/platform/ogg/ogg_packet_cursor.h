@@ -1,5 +1,5 @@
 #pragma once
-// The packets of one stream of a movie source, read on from a packet named
+// The packets of one stream of an Ogg file, read on from a packet named
 // by a restart index entry: a page reader and an assembler put together, so
 // that a decoder can jump to any restart point and read on from there.
 #include <memory>
@@ -7,10 +7,10 @@
 
 #include <ogg/ogg.h>
 
-#include "platform/movie/movie_source.h"
-#include "platform/movie/ogg_packet_assembler.h"
-#include "platform/movie/ogg_page_reader.h"
-#include "platform/movie/restart_index.h"
+#include "platform/ogg/ogg_byte_source.h"
+#include "platform/ogg/ogg_packet_assembler.h"
+#include "platform/ogg/ogg_page_reader.h"
+#include "platform/ogg/restart_index.h"
 
 namespace platform {
 
@@ -22,7 +22,7 @@ class OggPacketCursor {
  public:
   // Packets of stream `serial` of `source` (which must outlive the cursor),
   // each kept whole up to `largest` bytes.
-  OggPacketCursor(MovieSource& source, int serial, int64_t largest);
+  OggPacketCursor(OggByteSource& source, int serial, int64_t largest);
 
   // Reads again from the packet `entry` names: the next packet given is
   // that one. False when it is not where the entry says.
@@ -32,7 +32,7 @@ class OggPacketCursor {
   bool Next(OggPacket& out);
 
  private:
-  MovieSource& source_;
+  OggByteSource& source_;
   int serial_;
   int64_t largest_;
   std::unique_ptr<OggPageReader> reader_;

@@ -8,7 +8,9 @@
 // As with any Ogg reader, a packet cut by a missing page is dropped, and the
 // continued start of a page with nothing before it is skipped. A packet
 // longer than the assembler's bound is given with its length and first byte
-// but without its bytes (`complete` false).
+// but without its bytes (`complete` false). The first page an assembler is
+// given may continue a packet begun before it: that end of a packet is
+// skipped.
 #include <ogg/ogg.h>
 
 #include <cstdint>
@@ -24,6 +26,13 @@ struct OggPacket {
   int64_t beginPage = 0;      // offset of the page the packet begins on
   int ordinal = 0;            // packets begun on that page before this one
   bool complete = true;       // false when the bytes were past the bound
+  // As a decoder of the codec is told: the page's granule position on the
+  // last packet completed on a page (-1 on the others), the end of the
+  // stream on the packet that ends its last page, and the packet's number
+  // in the stream, a gap counted where a missing page cut packets.
+  int64_t granule = -1;
+  bool endOfStream = false;
+  int64_t sequence = 0;
 };
 
 class OggPacketAssembler {
@@ -51,6 +60,7 @@ class OggPacketAssembler {
   long lastPageNumber_ = 0;
   int64_t lastBeginPage_ = -1;
   int nextOrdinal_ = 0;
+  int64_t nextSequence_ = 0;
   OggPacket current_;
   std::deque<OggPacket> done_;
 };

@@ -1,4 +1,4 @@
-#include "platform/movie/ogg_packet_assembler.h"
+#include "platform/ogg/ogg_packet_assembler.h"
 
 namespace platform {
 
@@ -29,7 +29,10 @@ void OggPacketAssembler::AddPage(const ogg_page& page, int64_t pageOffset) {
   if (ogg_page_serialno(&page) != serial_) return;
   const long number = ogg_page_pageno(&page);
   // A page missing before this one cuts the packet it held.
-  if (havePage_ && number != lastPageNumber_ + 1) inPacket_ = false;
+  if (havePage_ && number != lastPageNumber_ + 1) {
+    inPacket_ = false;
+    ++nextSequence_;
+  }
   havePage_ = true;
   lastPageNumber_ = number;
   const bool continued = ogg_page_continued(&page) != 0;
@@ -38,6 +41,7 @@ void OggPacketAssembler::AddPage(const ogg_page& page, int64_t pageOffset) {
   const unsigned char* lacing = page.header + 27;
   const unsigned char* body = page.body;
   int segment = 0;
+  const size_t doneBefore = done_.size();
   if (continued && !inPacket_) {
     // The end of a packet whose start is not here: skipped.
     while (segment < segments) {
@@ -52,10 +56,15 @@ void OggPacketAssembler::AddPage(const ogg_page& page, int64_t pageOffset) {
     Append(body, length);
     body += length;
     if (length < 255) {
+      current_.sequence = nextSequence_++;
       done_.push_back(std::move(current_));
       current_ = OggPacket{};
       inPacket_ = false;
     }
+  }
+  if (done_.size() > doneBefore) {
+    done_.back().granule = ogg_page_granulepos(&page);
+    if (ogg_page_eos(&page) && segments > 0 && lacing[segments - 1] < 255) done_.back().endOfStream = true;
   }
 }
 

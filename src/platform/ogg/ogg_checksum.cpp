@@ -1,0 +1,97 @@
+#include "platform/ogg/ogg_checksum.h"
+
+#include <array>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kPolynomial = 0x04c11db7;
+
+constexpr std::array<uint32_t, 256> MakeByteTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t r = i << 24;
+    for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ kPolynomial : r << 1;
+    table[i] = r;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kByteTable = MakeByteTable();
+
+// a times b, as polynomials modulo the checksum's polynomial.
+constexpr uint32_t MultiplyMod(uint32_t a, uint32_t b) {
+  uint32_t r = 0;
+  for (int bit = 31; bit >= 0; --bit) {
+    r = (r & 0x80000000u) ? (r << 1) ^ kPolynomial : r << 1;
+    if ((b >> bit) & 1u) r ^= a;
+  }
+  return r;
+}
+
+// x to the power 8 * 2^k, for each k: what shifting a checksum on by 2^k bytes multiplies it by.
+constexpr std::array<uint32_t, 48> MakeByteShifts() {
+  std::array<uint32_t, 48> shifts{};
+  shifts[0] = 0x100;  // x^8
+  for (size_t k = 1; k < shifts.size(); ++k) shifts[k] = MultiplyMod(shifts[k - 1], shifts[k - 1]);
+  return shifts;
+}
+constexpr std::array<uint32_t, 48> kByteShifts = MakeByteShifts();
+
+// x to the power 8n for every n up to a page's length and a little more:
+// the shift of a checksum over a page is then one multiplication.
+constexpr int64_t kTabledShifts = 65536 + 512;
+const std::vector<uint32_t>& TabledShifts() {
+  static const std::vector<uint32_t> shifts = [] {
+    std::vector<uint32_t> table(static_cast<size_t>(kTabledShifts));
+    table[0] = 1;
+    for (size_t n = 1; n < table.size(); ++n) table[n] = MultiplyMod(table[n - 1], kByteShifts[0]);
+    return table;
+  }();
+  return shifts;
+}
+
+// `checksum` as it stands after `bytes` more zero bytes.
+uint32_t ShiftOn(uint32_t checksum, int64_t bytes) {
+  if (bytes >= 0 && bytes < kTabledShifts) return MultiplyMod(checksum, TabledShifts()[static_cast<size_t>(bytes)]);
+  for (size_t k = 0; bytes > 0 && k < kByteShifts.size(); ++k, bytes >>= 1)
+    if (bytes & 1) checksum = MultiplyMod(checksum, kByteShifts[k]);
+  return checksum;
+}
+
+// Where the page's checksum field lies in its header.
+constexpr int64_t kFieldAt = 22;
+
+}  // namespace
+
+uint32_t OggChecksumOn(uint32_t prefix, const uint8_t* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) prefix = (prefix << 8) ^ kByteTable[(prefix >> 24) ^ bytes[i]];
+  return prefix;
+}
+
+uint32_t OggChecksumBetween(uint32_t before, uint32_t through, int64_t length) {
+  return through ^ ShiftOn(before, length);
+}
+
+uint32_t OggPageChecksum(uint32_t asRead, const uint8_t field[4], int64_t length) {
+  return asRead ^ ShiftOn(OggChecksumOn(0, field, 4), length - kFieldAt - 4);
+}
+
+uint32_t OggPageChecksumBetween(uint32_t before, uint32_t through, const uint8_t field[4], int64_t length) {
+  // through ^ before * x^(8 length) ^ field * x^(8 (length - 26)), with the
+  // two shifts joined into one: before * x^208 is a fixed linear map of
+  // `before`'s four bytes, tabled.
+  static const std::array<std::array<uint32_t, 256>, 4> kShift26 = [] {
+    std::array<std::array<uint32_t, 256>, 4> table{};
+    uint32_t x208 = 1;
+    for (int i = 0; i < kFieldAt + 4; ++i) x208 = MultiplyMod(x208, kByteShifts[0]);
+    for (int byte = 0; byte < 4; ++byte)
+      for (uint32_t v = 0; v < 256; ++v) table[byte][v] = MultiplyMod(v << (8 * byte), x208);
+    return table;
+  }();
+  const uint32_t shifted = kShift26[0][before & 0xff] ^ kShift26[1][(before >> 8) & 0xff] ^
+                           kShift26[2][(before >> 16) & 0xff] ^ kShift26[3][before >> 24];
+  return through ^ ShiftOn(shifted ^ OggChecksumOn(0, field, 4), length - kFieldAt - 4);
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+// What the one forward pass over an Ogg Opus sound file learns of it, page
+// by page: its links (the streams of a chained file, one after another),
+// each with its identification header, where its sound starts and ends, and
+// where decoding can start again in it (the first packet begun on each
+// page). As with Vorbis (see vorbis_sound_scan.h) the decoder gives the pass
+// the pages it reads past it, and the pass reads on by itself only for a
+// seek past them.
+//
+// A link's frames are counted from its first audio packet, at 48 kHz: a
+// packet's position is the sum of the durations of the packets before it,
+// and its granule position is that plus the link's first granule. The first
+// page after the headers with a granule position tells that first granule
+// (where the stream was trimmed at its start); the pre-skip is dropped from
+// the link's sound, and its last page's granule position tells where it ends.
+//
+// What is kept is bounded by what the file holds: the packet being read
+// (a comment header within kMostHeaderBytes, an audio packet within
+// kLargestAudioPacket) and a restart point per page within RestartIndex's bound.
+#include <ogg/ogg.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ogg/ogg_packet_assembler.h"
+#include "platform/ogg/restart_index.h"
+#include "platform/sound/opus_headers.h"
+#include "platform/sound/sound_data.h"
+
+namespace platform {
+
+struct OpusSoundLink {
+  int serial = 0;
+  int64_t firstPage = 0;  // offset of its first page
+  OpusHead head;
+  int64_t start = 0;        // the sound's frame where the link begins
+  int64_t pcmStart = 0;     // the granule position of its first decoded frame
+  int64_t endGranule = -1;  // of its last page read, -1 before any
+  bool ended = false;       // its last page has been read: its length is final
+  RestartIndex restarts;    // in frames decoded from the link's first audio packet, pre-skip included
+
+  // Frames decoded from its first audio packet up to its end (pre-skip included).
+  int64_t DecodedEnd() const { return endGranule > pcmStart ? endGranule - pcmStart : 0; }
+  int64_t Length() const { return FramesTo(endGranule); }
+  // Its length were its last granule position `granule`.
+  int64_t FramesTo(int64_t granule) const { return std::max<int64_t>(0, granule - pcmStart - head.preSkip); }
+};
+
+// The duration of an Opus packet at 48 kHz by its table of contents; 0 for
+// a packet that is not one.
+int OpusPacketFrames(const std::vector<uint8_t>& packet);
+
+class OpusSoundScan {
+ public:
+  static constexpr int64_t kMostHeaderBytes = int64_t{64} << 20;
+  static constexpr int64_t kLargestAudioPacket = int64_t{1} << 20;
+
+  // Takes the page of the file at `offset`; pages before Frontier() were
+  // taken already and are passed by.
+  void AddPage(const ogg_page& page, int64_t offset);
+  // The file has no more pages: the last link's length is final.
+  void Finish();
+
+  int64_t Frontier() const { return frontier_; }
+  bool Finished() const { return finished_; }
+  // Why the file is refused (a header damaged); empty while it is not.
+  const std::string& Fault() const { return fault_; }
+  const std::vector<OpusSoundLink>& Links() const { return links_; }
+  // The first link's headers are read and its first granule position is
+  // known: its start and the loop tags are final.
+  bool FirstLinkKnown() const { return links_.size() > 1 || finished_ || (headersRead_ == 2 && firstGranuleSeen_); }
+  // The sound's frame the restart points reach.
+  int64_t IndexedFrames() const;
+  // The first link's loop tags.
+  const LoopTags& Tags() const { return tags_; }
+
+ private:
+  void StartLink(int64_t offset);
+  void EndLink();
+  bool HeadersWhole();
+  void TakeHeader(const OggPacket& packet);
+  void TakeAudio(const OggPacket& packet);
+  void TakeGranule(const ogg_page& page, int64_t offset);
+
+  std::vector<OpusSoundLink> links_;
+  std::unique_ptr<OggPacketAssembler> packets_;
+  bool serialChosen_ = false;
+  bool inFirstPages_ = false;  // the link's first pages (its streams' first pages) are being read
+  int headersRead_ = 0;
+  int64_t headersPage_ = -1;  // the page the headers ended on
+  int64_t decoded_ = 0;       // frames of the link's audio packets read
+  bool firstGranuleSeen_ = false;
+  int64_t frontier_ = 0;
+  bool finished_ = false;
+  std::string fault_;
+  LoopTags tags_;
+};
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+// Fuzz target: a whole Ogg file as a sound. The bytes are opened as a sound
+// file (Ogg Vorbis or Opus by their first page), played a while, sought
+// near their end and to their loop's start; a refusal must say why. Small
+// inputs are also read page by page by the project's page reader and by
+// libogg's, which must find the same pages (libogg takes pages of any
+// version and flags, the reader only those of version 0 and the format's
+// flags: inputs where libogg found another are not compared).
+#include <ogg/ogg.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files/file_stream.h"
+#include "platform/ogg/ogg_page_reader.h"
+#include "platform/sound/decoder.h"
+
+namespace {
+
+class Bytes final : public platform::OggByteSource {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(static_cast<int64_t>(size)) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) override {
+    bytes = std::clamp<int64_t>(size_ - offset, 0, bytes);
+    if (bytes > 0) std::memcpy(buffer, data_ + offset, static_cast<size_t>(bytes));
+    return bytes;
+  }
+
+ private:
+  const uint8_t* data_;
+  int64_t size_;
+};
+
+using Pages = std::vector<std::pair<int64_t, std::vector<uint8_t>>>;
+
+Pages ReaderPages(const uint8_t* data, size_t size) {
+  Bytes bytes(data, size);
+  platform::OggPageReader reader(bytes, 0);
+  Pages pages;
+  ogg_page page;
+  int64_t at = 0;
+  while (reader.Next(page, at)) {
+    std::vector<uint8_t> whole(page.header, page.header + page.header_len);
+    whole.insert(whole.end(), page.body, page.body + page.body_len);
+    pages.emplace_back(at, std::move(whole));
+  }
+  return pages;
+}
+
+// libogg's pages; false when one of them is of a version other than 0, has
+// flags the format does not have or ends in the zeros after the bytes.
+bool LibraryPages(const uint8_t* data, size_t size, Pages& pages) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  // libogg waits for the bytes a capture claims, where the reader fails it
+  // at the end of the file and looks on: zeros after the bytes (no page
+  // among them) let libogg fail it too.
+  const size_t padding = 65536;
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size + padding));
+  if (size > 0) std::memcpy(buffer, data, size);
+  std::memset(buffer + size, 0, padding);
+  ogg_sync_wrote(&sync, static_cast<long>(size + padding));
+  int64_t at = 0;
+  bool asTheFormatSays = true;
+  for (;;) {
+    ogg_page page;
+    const long taken = ogg_sync_pageseek(&sync, &page);
+    if (taken == 0) break;
+    if (taken < 0) {
+      at -= taken;
+      continue;
+    }
+    if (page.header[4] != 0 || page.header[5] > 7) asTheFormatSays = false;
+    // A page the zeros complete is none of the file's.
+    if (at + taken > static_cast<int64_t>(size)) asTheFormatSays = false;
+    std::vector<uint8_t> whole(page.header, page.header + page.header_len);
+    whole.insert(whole.end(), page.body, page.body + page.body_len);
+    pages.emplace_back(at, std::move(whole));
+    at += taken;
+  }
+  ogg_sync_clear(&sync);
+  return asTheFormatSays;
+}
+
+void Play(platform::Decoder& decoder) {
+  std::vector<float> stereo(2 * 4096);
+  for (int i = 0; i < 16; ++i)
+    if (decoder.Read(stereo.data(), 4096) <= 0) break;
+  const platform::DecoderInfo& info = decoder.Info();
+  if (decoder.Seek(std::max<int64_t>(0, info.frames - 3000))) (void)decoder.Read(stereo.data(), 4096);
+  if (decoder.Seek(info.tags.start)) (void)decoder.Read(stereo.data(), 4096);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size <= 64 * 1024) {
+    Pages expected;
+    if (LibraryPages(data, size, expected) && ReaderPages(data, size) != expected) std::abort();
+  }
+  std::string error;
+  std::unique_ptr<platform::Decoder> decoder =
+      platform::OpenDecoder(platform::FileStream::FromMemory(std::vector<uint8_t>(data, data + size)), error);
+  if (!decoder) {
+    if (error.empty()) std::abort();
+    return 0;
+  }
+  if (decoder->Info().rate <= 0 || decoder->Info().frames <= 0 || decoder->Info().channels <= 0) std::abort();
+  Play(*decoder);
+  return 0;
+}

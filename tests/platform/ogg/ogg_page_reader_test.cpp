@@ -1,0 +1,222 @@
+#include "platform/ogg/ogg_page_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/ogg/ogg_checksum.h"
+#include "platform/system/step_stops.h"
+#include "platform/system/termination_signals.h"
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Bytes in memory, counting what is read of them; reads past `failAt` fail.
+class TestBytes final : public OggByteSource {
+ public:
+  explicit TestBytes(Bytes bytes, int64_t failAt = INT64_MAX) : bytes_(std::move(bytes)), failAt_(failAt) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) override {
+    if (offset >= failAt_) return -1;
+    bytes = std::clamp<int64_t>(static_cast<int64_t>(bytes_.size()) - offset, 0, bytes);
+    if (bytes > 0) std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+    read += bytes;
+    return bytes;
+  }
+  int64_t read = 0;
+
+ private:
+  Bytes bytes_;
+  int64_t failAt_;
+};
+
+// A stream of `packets` packets of `length` bytes each, one page each, by libogg's writer.
+Bytes OggStream(int packets, int length, int serial = 7) {
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, serial);
+  Bytes file;
+  for (int i = 0; i < packets; ++i) {
+    Bytes body(static_cast<size_t>(length), static_cast<uint8_t>(i * 13 + 1));
+    ogg_packet packet{};
+    packet.packet = body.data();
+    packet.bytes = length;
+    packet.b_o_s = i == 0;
+    packet.e_o_s = i == packets - 1;
+    packet.granulepos = i * 100;
+    packet.packetno = i;
+    ogg_stream_packetin(&stream, &packet);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page)) {
+      file.insert(file.end(), page.header, page.header + page.header_len);
+      file.insert(file.end(), page.body, page.body + page.body_len);
+    }
+  }
+  ogg_stream_clear(&stream);
+  return file;
+}
+
+// A false page header: "OggS", version 0, a table of 255 segments of 255
+// bytes (a page of 65,307 bytes claimed), a checksum that fails.
+Bytes FalseCapture() {
+  Bytes header = {'O', 'g', 'g', 'S', 0, 0};
+  header.resize(26, 0x11);
+  header.push_back(255);
+  header.resize(27 + 255, 255);
+  return header;
+}
+
+std::vector<int64_t> PageOffsets(OggByteSource& source, int64_t from = 0) {
+  OggPageReader reader(source, from);
+  std::vector<int64_t> offsets;
+  ogg_page page;
+  int64_t at = 0;
+  while (reader.Next(page, at)) offsets.push_back(at);
+  return offsets;
+}
+
+// The checksum of a stretch, as a page's checksum is worked out: straight
+// through its bytes.
+uint32_t Straight(const Bytes& bytes, size_t from, size_t length) {
+  return OggChecksumOn(0, bytes.data() + from, length);
+}
+
+TEST(OggChecksum, OfAStretchFollowsFromThePrefixesAroundIt) {
+  Bytes bytes(70000);
+  uint32_t seed = 5;
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  const struct {
+    size_t from, length;
+  } stretches[] = {{0, 0}, {0, 1}, {3, 27}, {1000, 4096}, {17, 65307}, {69999, 1}};
+  for (const auto& s : stretches) {
+    const uint32_t before = OggChecksumOn(0, bytes.data(), s.from);
+    const uint32_t through = OggChecksumOn(before, bytes.data() + s.from, s.length);
+    EXPECT_EQ(OggChecksumBetween(before, through, static_cast<int64_t>(s.length)), Straight(bytes, s.from, s.length))
+        << s.from << " + " << s.length;
+  }
+}
+
+TEST(OggChecksum, OfAPageIsLibOggsWithItsFieldReadAsZeros) {
+  Bytes file = OggStream(1, 3000);
+  const int64_t length = static_cast<int64_t>(file.size());
+  Bytes zeroed = file;
+  std::memset(zeroed.data() + 22, 0, 4);
+  EXPECT_EQ(OggPageChecksum(Straight(file, 0, file.size()), file.data() + 22, length),
+            Straight(zeroed, 0, zeroed.size()));
+  const uint32_t stored = uint32_t{file[22]} | uint32_t{file[23]} << 8 | uint32_t{file[24]} << 16 |
+                          uint32_t{file[25]} << 24;
+  EXPECT_EQ(Straight(zeroed, 0, zeroed.size()), stored);
+  // And from the prefixes around the page, after bytes before it.
+  Bytes after = {1, 2, 3, 250};
+  after.insert(after.end(), file.begin(), file.end());
+  const uint32_t before = OggChecksumOn(0, after.data(), 4);
+  EXPECT_EQ(OggPageChecksumBetween(before, OggChecksumOn(0, after.data(), after.size()), after.data() + 4 + 22, length),
+            stored);
+}
+
+TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
+  const Bytes stream = OggStream(3, 500);
+  const std::vector<int64_t> alone = [&] {
+    TestBytes bytes(stream);
+    return PageOffsets(bytes);
+  }();
+  ASSERT_EQ(alone.size(), 3u);
+  // 1 MiB of false captures, every 16 bytes, each claiming 64 KiB; then the
+  // stream, whose first page starts inside the last capture's claim.
+  Bytes file;
+  while (file.size() < (size_t{1} << 20)) {
+    Bytes line = FalseCapture();
+    line.resize(16);
+    file.insert(file.end(), line.begin(), line.end());
+  }
+  const Bytes last = FalseCapture();
+  file.insert(file.end(), last.begin(), last.end());
+  const auto streamAt = static_cast<int64_t>(file.size());
+  file.insert(file.end(), stream.begin(), stream.end());
+  TestBytes bytes(file);
+  OggPageReader reader(bytes, 0);
+  ogg_page page;
+  int64_t at = 0;
+  std::vector<int64_t> found;
+  while (reader.Next(page, at)) found.push_back(at);
+  EXPECT_TRUE(reader.SkippedAny());
+  EXPECT_EQ(reader.Ended(), OggPageReader::Ending::EndOfSource);
+  ASSERT_EQ(found.size(), alone.size());
+  for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], streamAt + alone[i]);
+  EXPECT_EQ(bytes.read, static_cast<int64_t>(file.size())) << "a byte was read more than once";
+}
+
+// Writes the checksum the first page of `file` has with its bytes as they are.
+void RedoChecksum(Bytes& file, size_t pageLength) {
+  std::memset(file.data() + 22, 0, 4);
+  const uint32_t sum = OggChecksumOn(0, file.data(), pageLength);
+  for (int i = 0; i < 4; ++i) file[22 + static_cast<size_t>(i)] = static_cast<uint8_t>(sum >> (8 * i));
+}
+
+TEST(OggPageReader, RefusesAPageWhoseChecksumVersionOrFlagsAreWrong) {
+  const Bytes stream = OggStream(2, 300);
+  const size_t firstPage = 27 + 2 + 300;
+  const struct {
+    const char* what;
+    size_t at;
+    uint8_t flip;
+    bool checksumRedone;
+  } damages[] = {
+      {"a byte of its body", 40, 0x40, false},
+      {"its checksum", 22, 0x01, false},
+      {"its version, with a checksum that holds", 4, 0x01, true},
+      {"a flag the format does not have, with a checksum that holds", 5, 0x08, true},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    Bytes file = stream;
+    file[damage.at] ^= damage.flip;
+    if (damage.checksumRedone) RedoChecksum(file, firstPage);
+    TestBytes bytes(file);
+    const std::vector<int64_t> offsets = PageOffsets(bytes);
+    ASSERT_EQ(offsets.size(), 1u);  // the second page only
+    EXPECT_EQ(offsets[0], static_cast<int64_t>(firstPage));
+  }
+  // The checksum redone on an undamaged page changes nothing.
+  Bytes again = stream;
+  RedoChecksum(again, firstPage);
+  EXPECT_EQ(again, stream);
+}
+
+TEST(OggPageReader, TellsTheEndOfTheSourceFromAFailedRead) {
+  const Bytes stream = OggStream(40, 3000);
+  TestBytes failing(stream, 64 * 1024);
+  OggPageReader reader(failing, 0);
+  ogg_page page;
+  int64_t at = 0;
+  int pages = 0;
+  while (reader.Next(page, at)) ++pages;
+  EXPECT_GT(pages, 0);
+  EXPECT_LT(pages, 40);
+  EXPECT_EQ(reader.Ended(), OggPageReader::Ending::ReadFailed);
+}
+
+TEST(OggPageReader, GivenAWorkAsksTheStopBeforeEachPage) {
+  const Bytes stream = OggStream(40, 100);
+  InstallTerminationHandlers();
+  int asked = 0;
+  WatchSteps([&asked](StoppableWork work) {
+    if (work == StoppableWork::SoundDecode && ++asked == 5) raise(SIGTERM);
+  });
+  TestBytes bytes(stream);
+  OggPageReader reader(bytes, 0, StoppableWork::SoundDecode);
+  ogg_page page;
+  int64_t at = 0;
+  int pages = 0;
+  while (reader.Next(page, at)) ++pages;
+  WatchSteps({});
+  ForgetTerminationRequest();
+  EXPECT_EQ(reader.Ended(), OggPageReader::Ending::Stopped);
+  EXPECT_LT(pages, 5);
+}
+
+}  // namespace
+}  // namespace platform

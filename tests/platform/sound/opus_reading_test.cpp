@@ -1,0 +1,293 @@
+// Ogg Opus as the sound decoder reads it: the headers, the stereo the
+// channel layouts are heard as, the trimming at a stream's start and end that
+// the granule positions say, and an open that reads a file's start and end
+// only. The files are written by libopus's encoder and libogg (see
+// opus_file_writer.h), so that each header field and granule position can be
+// set as a test needs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_stream.h"
+#include "platform/sound/decoder.h"
+#include "platform/sound/opus_headers.h"
+#include "platform/sound/opus_stereo.h"
+#include "opus_file_writer.h"
+
+namespace platform {
+namespace {
+
+using testing_support::HeadOf;
+using testing_support::kPacketFrames;
+using testing_support::MakeOpusFile;
+using testing_support::OpusPlan;
+using testing_support::TagsOf;
+
+std::vector<float> ReadAll(Decoder& decoder) {
+  std::vector<float> all;
+  std::vector<float> chunk(2 * 1000);
+  for (int got; (got = decoder.Read(chunk.data(), 1000)) > 0;) all.insert(all.end(), chunk.begin(), chunk.begin() + 2 * got);
+  return all;
+}
+
+std::unique_ptr<Decoder> Open(const std::vector<uint8_t>& bytes, std::string& error) {
+  return OpenDecoder(FileStream::FromMemory(bytes), error);
+}
+
+// --- Headers ---------------------------------------------------------------
+
+TEST(OpusHeaders, AreReadOrRefusedByEachField) {
+  OpusPlan surround;
+  surround.channels = 6;
+  surround.family = 1;
+  surround.streams = 4;
+  surround.coupled = 2;
+  surround.mapping = {0, 4, 1, 2, 3, 5};
+  const std::vector<uint8_t> mono = HeadOf(OpusPlan{});
+  const std::vector<uint8_t> six = HeadOf(surround);
+  auto with = [](std::vector<uint8_t> head, size_t at, uint8_t value) {
+    head[at] = value;
+    return head;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> head;
+    const char* refusal;  // nullptr when it is read
+  } cases[] = {
+      {"one channel, family 0", mono, nullptr},
+      {"5.1, family 1", six, nullptr},
+      {"cut short", std::vector<uint8_t>(mono.begin(), mono.begin() + 18), "damaged Ogg Opus header"},
+      {"another name", with(mono, 0, 'X'), "damaged Ogg Opus header"},
+      {"a version of another major number", with(mono, 8, 0x10), "damaged Ogg Opus header"},
+      {"no channel", with(mono, 9, 0), "damaged Ogg Opus header"},
+      {"three channels in family 0", with(mono, 9, 3), "damaged Ogg Opus header"},
+      {"family 1 cut within its mapping", std::vector<uint8_t>(six.begin(), six.end() - 1), "damaged Ogg Opus header"},
+      {"no stream", with(six, 19, 0), "damaged Ogg Opus header"},
+      {"more coupled streams than streams", with(six, 20, 5), "damaged Ogg Opus header"},
+      {"a channel mapped past the streams", with(six, 21, 6), "damaged Ogg Opus header"},
+      {"a family of no known mapping", with(six, 18, 2), "family 2"},
+      {"nine channels",
+       [&] {
+         OpusPlan nine = surround;
+         nine.channels = 9;
+         nine.streams = 9;
+         nine.coupled = 0;
+         nine.mapping = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+         return HeadOf(nine);
+       }(),
+       "more than 8 channels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpusHead head;
+    std::string error;
+    const bool read = ReadOpusHead(c.head, head, error);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(read) << error;
+    } else {
+      EXPECT_FALSE(read);
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    }
+  }
+  OpusHead head;
+  std::string error;
+  ASSERT_TRUE(ReadOpusHead(six, head, error));
+  EXPECT_EQ(head.channels, 6);
+  EXPECT_EQ(head.preSkip, 312);
+  EXPECT_EQ(head.streams, 4);
+  EXPECT_EQ(head.coupled, 2);
+  EXPECT_EQ(head.mapping[1], 4);
+}
+
+TEST(OpusHeaders, CommentsGiveTheLoopTagsAndLengthsPastTheEndStopTheReading) {
+  LoopTags tags;
+  ASSERT_TRUE(ReadOpusTags(TagsOf({"TITLE=x", "LOOPSTART=9600", "LOOPLENGTH=24000"}), tags));
+  EXPECT_EQ(tags.start, 9600);
+  EXPECT_EQ(tags.length, 24000);
+  // A comment claiming more bytes than the packet holds ends the list; the
+  // comments before it count.
+  std::vector<uint8_t> lying = TagsOf({"LOOPSTART=100", "LOOPLENGTH=200"});
+  lying[lying.size() - 14 - 4] = 0xFF;  // the second comment's length
+  LoopTags partial;
+  EXPECT_TRUE(ReadOpusTags(lying, partial));
+  EXPECT_EQ(partial.start, 100);
+  EXPECT_EQ(partial.length, 0);
+  LoopTags none;
+  EXPECT_FALSE(ReadOpusTags(HeadOf(OpusPlan{}), none)) << "an identification header is no comment header";
+}
+
+// --- Stereo ------------------------------------------------------------------
+
+TEST(OpusStereo, MonoIsDoubledAndStereoKept) {
+  const float mono[] = {0.25f, -0.5f};
+  float out[4];
+  OpusFramesToStereo(mono, 1, 2, out);
+  EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{0.25f, 0.25f, -0.5f, -0.5f}));
+  const float stereo[] = {0.1f, 0.2f, 0.3f, 0.4f};
+  OpusFramesToStereo(stereo, 2, 2, out);
+  EXPECT_EQ(std::vector<float>(out, out + 4), std::vector<float>(stereo, stereo + 4));
+}
+
+// Each channel heard alone: its weights to the left and the right. Each
+// layout is mirrored (a left channel weighs on the left what its right twin
+// weighs on the right), the front left is heard on the left only, and each
+// side's weights add up to 1 (three and four channels) or 2 (five and more).
+TEST(OpusStereo, EveryLayoutIsMirroredAndWeighsAsItShould) {
+  // The channel each one mirrors, by layout.
+  const std::vector<std::vector<int>> twins = {
+      {2, 1, 0}, {1, 0, 3, 2}, {2, 1, 0, 4, 3}, {2, 1, 0, 4, 3, 5}, {2, 1, 0, 4, 3, 5, 6}, {2, 1, 0, 4, 3, 6, 5, 7}};
+  for (int channels = 3; channels <= 8; ++channels) {
+    SCOPED_TRACE(std::to_string(channels) + " channels");
+    std::vector<float> left(channels), right(channels);
+    for (int c = 0; c < channels; ++c) {
+      std::vector<float> frame(channels, 0.0f);
+      frame[c] = 1.0f;
+      float out[2];
+      OpusFramesToStereo(frame.data(), channels, 1, out);
+      left[c] = out[0];
+      right[c] = out[1];
+    }
+    const std::vector<int>& twin = twins[channels - 3];
+    for (int c = 0; c < channels; ++c) EXPECT_EQ(left[c], right[twin[c]]) << "channel " << c;
+    EXPECT_GT(left[0], 0.0f);
+    EXPECT_EQ(right[0], 0.0f);
+    const float total = channels < 5 ? 1.0f : 2.0f;
+    EXPECT_NEAR(std::accumulate(left.begin(), left.end(), 0.0f), total, 0.002f);
+  }
+}
+
+// --- Trimming and lengths ----------------------------------------------------
+
+// A stream's first granule position says where its sound starts: one that
+// begins far into its positions (cut from a longer stream) plays the same
+// frames as one that begins at 0. The last page's granule position cuts the
+// last packet's end; the pre-skip is dropped at the start.
+TEST(OpusTrimming, FollowsTheGranulePositionsAndThePreSkip) {
+  const std::vector<uint8_t> plain = MakeOpusFile(OpusPlan{});
+  std::string error;
+  auto reference = Open(plain, error);
+  ASSERT_TRUE(reference) << error;
+  EXPECT_EQ(reference->Info().rate, 48000);
+  EXPECT_EQ(reference->Info().frames, 50 * kPacketFrames - 312);
+  const std::vector<float> all = ReadAll(*reference);
+  ASSERT_EQ(all.size(), size_t{2} * (50 * kPacketFrames - 312));
+  const struct {
+    const char* what;
+    int64_t shift;
+    int64_t endTrim;
+  } cases[] = {{"positions starting far in", 48000 * 3600, 0},
+               {"the last packet cut short", 0, 700},
+               {"both", 123456, 959}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpusPlan plan;
+    plan.granuleShift = c.shift;
+    plan.endTrim = c.endTrim;
+    auto decoder = Open(MakeOpusFile(plan), error);
+    ASSERT_TRUE(decoder) << error;
+    const int64_t frames = 50 * kPacketFrames - 312 - c.endTrim;
+    EXPECT_EQ(decoder->Info().frames, frames);
+    const std::vector<float> samples = ReadAll(*decoder);
+    EXPECT_EQ(samples, std::vector<float>(all.begin(), all.begin() + 2 * frames));
+  }
+}
+
+// A first page that says its packets end before they could have begun is
+// damage, unless it is also the last page: then it cuts the end.
+TEST(OpusTrimming, AFirstPositionBeforeTheStartIsRefusedUnlessTheStreamEndsThere) {
+  OpusPlan early;
+  early.granuleShift = -kPacketFrames;
+  std::string error;
+  EXPECT_FALSE(Open(MakeOpusFile(early), error));
+  EXPECT_NE(error.find("damaged Ogg Opus file"), std::string::npos) << error;
+
+  OpusPlan tiny;
+  tiny.packets = 2;
+  tiny.endTrim = 1500;  // 420 frames after the pre-skip
+  auto decoder = Open(MakeOpusFile(tiny), error);
+  ASSERT_TRUE(decoder) << error;
+  EXPECT_EQ(decoder->Info().frames, 2 * kPacketFrames - 1500 - 312);
+  EXPECT_EQ(ReadAll(*decoder).size(), size_t{2} * (2 * kPacketFrames - 1500 - 312));
+}
+
+// --- Layouts ---------------------------------------------------------------
+
+// Family 255 names no layout; up to 8 channels it plays through the same
+// table as the named ones.
+TEST(OpusLayouts, AnUnnamedMappingOfThreeChannelsPlays) {
+  OpusPlan plan;
+  plan.channels = 3;
+  plan.family = 255;
+  plan.streams = 3;
+  plan.mapping = {0, 1, 2};
+  std::string error;
+  auto decoder = Open(MakeOpusFile(plan), error);
+  ASSERT_TRUE(decoder) << error;
+  EXPECT_EQ(decoder->Info().channels, 3);
+  const std::vector<float> samples = ReadAll(*decoder);
+  ASSERT_EQ(samples.size(), size_t{2} * (50 * kPacketFrames - 312));
+  EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.1f);
+}
+
+// --- Reading ---------------------------------------------------------------
+
+class CountedBytes final : public ByteSource {
+ public:
+  CountedBytes(std::vector<uint8_t> bytes, std::atomic<int64_t>& read) : bytes_(std::move(bytes)), read_(read) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+    bytes = std::clamp<int64_t>(static_cast<int64_t>(bytes_.size()) - offset, 0, bytes);
+    read_.fetch_add(bytes);
+    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+    return bytes;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::atomic<int64_t>& read_;
+};
+
+// A long file of one stream: its open reads its first pages and its last
+// bytes, not what lies between; a seek right after the open reads on to
+// its frame and plays what a seek after the whole file was played plays.
+TEST(OpusReading, AnOpenReadsTheStartAndTheEndAndASeekReadsOnAsFarAsItNeeds) {
+  OpusPlan plan;
+  plan.packets = 2000;  // 40 s
+  plan.packetsPerPage = 10;
+  plan.bitrate = 256000;
+  const std::vector<uint8_t> bytes = MakeOpusFile(plan);
+  ASSERT_GT(bytes.size(), size_t{1} << 20);
+  const auto size = static_cast<int64_t>(bytes.size());
+  std::atomic<int64_t> read{0};
+  std::string error;
+  auto decoder = OpenDecoder(FileStream::FromSource(std::make_unique<CountedBytes>(bytes, read), size), error);
+  ASSERT_TRUE(decoder) << error;
+  EXPECT_EQ(decoder->Info().frames, 2000 * kPacketFrames - 312);
+  EXPECT_LT(read.load(), size / 2) << "the open read the file through";
+
+  auto after = [&](Decoder& d, int64_t frame) {
+    EXPECT_TRUE(d.Seek(frame));
+    std::vector<float> out(2 * 3000);
+    EXPECT_EQ(d.Read(out.data(), 3000), 3000);
+    return out;
+  };
+  auto played = Open(bytes, error);
+  ASSERT_TRUE(played) << error;
+  ReadAll(*played);
+  for (const int64_t frame : {int64_t{1500000}, int64_t{3000}, int64_t{5000}, int64_t{1916000}}) {
+    SCOPED_TRACE(frame);
+    auto fresh = Open(bytes, error);
+    ASSERT_TRUE(fresh) << error;
+    EXPECT_EQ(after(*fresh, frame), after(*played, frame));
+  }
+  EXPECT_FALSE(decoder->Seek(decoder->Info().frames + 1));
+  EXPECT_FALSE(decoder->Seek(-1));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Ogg Opus files written by libopus's encoder and libogg for the tests, with
+// each header field and granule position as a test sets it: a tone of a
+// different pitch on each channel, in packets of 20 ms.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+inline constexpr int kPacketFrames = 960;  // 20 ms at 48 kHz
+
+struct OpusPlan {
+  int channels = 1;
+  int family = 0;
+  int streams = 1;
+  int coupled = 0;
+  std::vector<uint8_t> mapping = {0};
+  int preSkip = 312;
+  int packets = 50;
+  int packetsPerPage = 5;
+  int64_t granuleShift = 0;  // added to every granule position: a stream trimmed at its start
+  int64_t endTrim = 0;       // frames the last page's granule position cuts off
+  int bitrate = 64000;
+  std::vector<std::string> comments;
+};
+
+// The identification header and the comment header the plan's file begins with.
+std::vector<uint8_t> HeadOf(const OpusPlan& plan);
+std::vector<uint8_t> TagsOf(const std::vector<std::string>& comments);
+// The whole file; empty when the encoder refuses the plan's channels.
+std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan);
+
+}  // namespace testing_support
