@@ -195,7 +195,7 @@ TEST_F(MemoryRefusalRunTest, AFrameRefusedPastTheMemoryLimitIsShownInItsBoxAndTh
         RequireInChild(Occurrences(log, GetCatalogText(kFrameRefusal)) == 1, "the frame's report was logged once");
         RequireInChild(log.find(GetCatalogText(kWordsMadeReady)) == std::string::npos,
                        "the report had its memory: no words made ready were needed");
-        _exit(0);
+        EndLimitedChild();
       },
       ::testing::ExitedWithCode(0), "");
 }

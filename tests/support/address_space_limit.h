@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "live_temp_folders.h"
 #include "private_font_config.h"
 
 #if defined(__has_feature)
@@ -45,6 +46,14 @@ inline bool LimitAddressSpace(size_t headroom) {
   const rlim_t held = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
   const rlimit limit{held + headroom, held + headroom};
   return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Ends a limited child whose checks held. The child is the test program
+// started again, with fixtures of its own: their temporary folders go first,
+// as the child ends by _exit and never destroys them.
+[[noreturn]] inline void EndLimitedChild() {
+  testing_support::RemoveLiveTempFolders();
+  _exit(0);
 }
 
 // Opens a test that limits its child's address space. The child (the test
