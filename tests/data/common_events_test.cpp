@@ -158,7 +158,7 @@ TEST_F(CommonEventsTest, AFilePastTheMemoryLimitIsReportedAsDamaged) {
                            Boxes()[0].text.find("Data/BasicData/CommonEvent.dat") != std::string::npos,
                        "the file is reported as damaged, by its name");
         RequireInChild(g_commonEvents.empty(), "nothing of it is kept");
-        _exit(0);
+        EndLimitedChild();
       },
       ::testing::ExitedWithCode(0), "");
 }

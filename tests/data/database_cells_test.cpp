@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/database_links.h"
 #include "database_fixture.h"
@@ -228,7 +229,7 @@ TEST_F(DatabaseCellsTest, CopiesOwnTheirCellsAndTakeNewGenerations) {
 class DataNamesTest : public DatabaseTest {
  protected:
   // Four types of the system database with the data-name sources given.
-  void MakeTypes(std::initializer_list<int32_t> sources) {
+  void MakeTypes(const std::vector<int32_t>& sources) {
     int32_t type = 0;
     for (int32_t source : sources) {
       AddDatabaseType(g_systemDb, "T" + std::to_string(type), {{"Name", DB_KIND_TEXT, 0}}, 3);
@@ -259,6 +260,18 @@ TEST_F(DataNamesTest, EarlierTypeRuleOnTheFirstTypeHasNoName) {
 TEST_F(DataNamesTest, SourcesPointingAtEachOtherEndInALoopError) {
   MakeTypes({10001, 10000});
   EXPECT_EQ(g_systemDb.GetDataName(0, 0), "×LoopError");
+}
+
+// Each type names its entries as the next one does, the last by its
+// definition: a chain of 50 steps resolves, one of 51 is taken for a loop.
+TEST_F(DataNamesTest, AChainOfTheMostStepsResolvesAndOneMoreIsALoopError) {
+  constexpr int32_t kTypes = 52;
+  std::vector<int32_t> sources;
+  for (int32_t type = 0; type + 1 < kTypes; ++type) sources.push_back(10000 + type + 1);
+  sources.push_back(0);
+  MakeTypes(sources);
+  EXPECT_EQ(g_systemDb.GetDataName(1, 1), "T" + std::to_string(kTypes - 1) + "1") << "50 steps";
+  EXPECT_EQ(g_systemDb.GetDataName(0, 1), "×LoopError") << "51 steps";
 }
 
 TEST_F(DataNamesTest, SourcePointingAtATypeWithTheSameSourceHasNoName) {

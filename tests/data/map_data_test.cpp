@@ -183,7 +183,7 @@ TEST_F(MapDataTest, AMapPastTheMemoryLimitIsReportedAsDamaged) {
         RequireInChild(loaded.events.empty() && loaded.layers[0].empty(), "nothing of it is kept");
         RequireInChild(loaded.header.width == MapData().header.width && loaded.header.height == MapData().header.height,
                        "no header of the map read halfway is kept");
-        _exit(0);
+        EndLimitedChild();
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -60,7 +60,7 @@ TEST_F(CommandMemoryRefusalTest, AStringCommandPastTheMemoryLimitIsRefusedAndThe
           RequireInChild(report[1].find("マップEv 4 ") != std::string::npos, "the refusal names the place");
         }
         RequireInChild(refused >= 1, "a command was refused");
-        _exit(0);
+        EndLimitedChild();
       },
       ::testing::ExitedWithCode(0), "");
 }

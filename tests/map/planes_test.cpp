@@ -94,6 +94,42 @@ TEST_F(PlanesTest, AnUndersizedImageIsReportedOnceAndStillDrawn) {
   EXPECT_FALSE(Calls("region").empty());
 }
 
+// One pixel short in either dimension is reported, for fogs and panoramas
+// alike, with the image's size and the size the screen needs; the screen's
+// own size is not.
+TEST_F(PlanesTest, AnImageOnePixelShortOfTheScreenEitherWayIsReportedForFogsAndPanoramas) {
+  struct Case {
+    int32_t width, height;
+    bool reported;
+  };
+  const Case cases[] = {{639, 480, true}, {640, 479, true}, {640, 480, false}};
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+    WriteImage(name, painter::PanoramaImage(c.width, c.height));
+    for (const bool fog : {false, true}) {
+      const std::string what = name + (fog ? " as a fog" : " as a panorama");
+      reports_.clear();
+      Vizu_Panorama panorama;
+      Vizu_Fog fogPlane;
+      if (fog) {
+        Show(fogPlane, name);
+      } else {
+        Show(panorama, name);
+      }
+      if (!c.reported) {
+        EXPECT_TRUE(reports_.empty()) << what;
+        continue;
+      }
+      ASSERT_EQ(reports_.size(), 1u) << what;
+      const std::string sizes = std::to_string(c.width) + " 縦" + std::to_string(c.height);
+      EXPECT_NE(reports_[0][0].find(sizes), std::string::npos) << what << ": " << reports_[0][0];
+      EXPECT_NE(reports_[0][0].find("640x480"), std::string::npos) << what << ": " << reports_[0][0];
+      EXPECT_NE(reports_[0][0].find(fog ? "フォグ" : "遠景"), std::string::npos) << what << ": " << reports_[0][0];
+      EXPECT_EQ(reports_[0][1], name) << what;
+    }
+  }
+}
+
 TEST_F(PlanesTest, FourPartsTileTheImageAndAnOffsetOfZeroLeavesThreeEmpty) {
   Vizu_Fog fog;
   g_system.fogValues[4] = 96;

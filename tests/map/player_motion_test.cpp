@@ -37,7 +37,9 @@ TEST_F(PlayerMotionTest, TheCameraFollowsPastTheThreshold) {
   const int32_t rightEdge = (40 * 32 - 640) * 4;
   const std::vector<Case> cases = {
       {"left of the centre", 10, 0, 0, 6, 0},
+      {"a step left of the centre, stepping onto it", 18, 0, 0, 6, 0},
       {"at the centre, stepping right", 19, 0, 0, 6, 64},
+      {"a step right of the centre, stepping left onto it", 21, 64, 0, 4, 64},
       {"a camera offset moves the centre right", 19, 0, 32, 6, 0},
       {"stepping left right of the centre", 19, 0, 0, 4, 0},
       {"stepping left, the origin follows", 19, 100, 0, 4, 36},
@@ -84,8 +86,12 @@ TEST_F(PlayerMotionTest, TheCameraKeepsACentredPlayerInPlaceEveryFrameAtEverySpe
 }
 
 TEST_F(PlayerMotionTest, TheCameraFollowsVerticallyAndStaysWhileTheScrollIsLocked) {
-  // (480 - 32) / 2 = 224 pixels: half-tile row 14.
-  Place(g_player, 10, 14);
+  // (480 - 32) / 2 = 224 pixels: half-tile row 14. A step onto it moves
+  // nothing; the step from it does.
+  Place(g_player, 10, 13);
+  StepAndArrive(2);
+  EXPECT_EQ(g_map.displayY, 0);
+  EXPECT_EQ(g_player.y, 14);
   StepAndArrive(2);
   EXPECT_EQ(g_map.displayY, 64);
   g_system.scrollLocked = 1;

@@ -2,6 +2,7 @@
 // leaves in the game folder, the status values, the HTTP status and reports.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -126,6 +127,28 @@ TEST_F(DownloadTest, KeptInMemoryTheTextArrivesAndNoFileAppears) {
 TEST_F(DownloadTest, ADownloadThatCannotGetMemoryIsRefusedAndReported) {
   g_download.settings.sleep = [](int32_t) { throw std::bad_alloc(); };
   ASSERT_TRUE(Get("/text/news.txt?body=abc", "", 3));
+  EXPECT_EQ(g_download.progress[5], -1);
+  EXPECT_TRUE(recorded_.texts.empty());
+  EXPECT_TRUE(GameFiles().empty());
+  ASSERT_EQ(recorded_.reports.size(), 1u);
+  EXPECT_NE(recorded_.reports[0].find(
+                GetCatalogText("【メモリ不足】ダウンロードに必要なメモリを確保できなかったため、ダウンロードを中止しました")),
+            std::string::npos)
+      << recorded_.reports[0];
+}
+
+// The same refusal where the worker's own step fails, outside the request:
+// its wait after the transfer (asked of a server it does not take for this
+// machine, named by its address), after the headers' wait went by.
+TEST_F(DownloadTest, ADownloadRefusedForMemoryAfterItsTransferIsMarkedFailed) {
+  auto waits = std::make_shared<std::atomic<int>>(0);
+  g_download.settings.sleep = [waits](int32_t) {
+    if (waits->fetch_add(1) == 1) throw std::bad_alloc();
+  };
+  ASSERT_TRUE(g_download.Start("http://" + server_->HostAndPort() + "/text/news.txt?body=abc", "", false, 3, nullptr,
+                               false, "", false));
+  PollUntilEnded();
+  ASSERT_EQ(waits->load(), 2) << "the wait after the transfer was not reached";
   EXPECT_EQ(g_download.progress[5], -1);
   EXPECT_TRUE(recorded_.texts.empty());
   EXPECT_TRUE(GameFiles().empty());

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -131,6 +133,68 @@ TEST_F(PictureListTest, ADelayCountsFrameSteps) {
       if (!Picture(1).fileName.empty()) ranIn = update;
     }
     EXPECT_EQ(ranIn, runsInUpdate) << "step " << step;
+  }
+}
+
+// Every command given a delay runs after exactly that many frames: not in
+// the update of the frame that queued it, not one frame late.
+TEST_F(PictureListTest, EveryDelayedCommandRunsAfterExactlyItsDelay) {
+  constexpr int32_t kDelay = 2;
+  constexpr std::array<int32_t, 8> corners = {0, 0, 8, 0, 0, 8, 8, 8};
+  WritePng("a.png", 8, 8);
+  const auto delayed = [] {
+    PictureShowArgs args;
+    args.delay = kDelay;
+    return args;
+  };
+  // The picture's state once the command ran; nullptr when it is gone.
+  const auto found = [](int32_t number) -> const Vizu_Picture* {
+    int32_t position = 0;
+    FindPictureIndex(number, position);
+    const auto at = static_cast<size_t>(position);
+    if (at >= g_pictureList.pictures.size() || g_pictureList.pictures[at].number != number) return nullptr;
+    return &g_pictureList.pictures[at];
+  };
+  const struct {
+    const char* name;
+    bool shownFirst;  // picture 1 is shown at once before the command
+    std::function<void()> command;
+    std::function<bool(const Vizu_Picture*)> ran;
+  } cases[] = {
+      {"show", false, [&] { ShowPictures(1, 1, "a.png", delayed(), false); },
+       [](const Vizu_Picture* p) { return p && !p->fileName.empty(); }},
+      {"text show", false, [&] { ShowTextPictures(1, 1, "text", delayed()); },
+       [](const Vizu_Picture* p) { return p && p->isText; }},
+      {"four-corner show", false, [&] { ShowFreeTransformPictures(1, 1, "a.png", 1, 1, corners, delayed()); },
+       [](const Vizu_Picture* p) { return p && p->freeTransform && !p->fileName.empty(); }},
+      {"move", true,
+       [&] {
+         Picture(1).Move(50, 0, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 0, PICTURE_KEEP, PICTURE_KEEP,
+                         PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, kDelay, false);
+       },
+       [](const Vizu_Picture* p) { return p && p->x == 50; }},
+      {"four-corner move", true,
+       [&] {
+         Picture(1).MoveFreeTransform(corners, PICTURE_KEEP, PICTURE_KEEP, PICTURE_BLEND_KEEP, 0, PICTURE_KEEP,
+                                      PICTURE_KEEP, PICTURE_KEEP, PICTURE_COLOR_KEEP_BIT, kDelay, false);
+       },
+       [](const Vizu_Picture* p) { return p && p->freeTransform; }},
+      {"erase", true, [&] { Picture(1).Erase(0, kDelay, PICTURE_COLOR_KEEP_BIT); },
+       [](const Vizu_Picture* p) { return !p || p->erased; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPictureState();
+    if (c.shownFirst) Show(1, "a.png");
+    c.command();
+    ASSERT_FALSE(c.ran(found(1))) << "ran at once";
+    UpdatePictures();  // the update of the frame that queued it
+    int ranIn = 0;
+    for (int update = 1; update <= kDelay + 2 && ranIn == 0; ++update) {
+      UpdatePictures();
+      if (c.ran(found(1))) ranIn = update;
+    }
+    EXPECT_EQ(ranIn, kDelay);
   }
 }
 

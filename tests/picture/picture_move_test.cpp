@@ -231,6 +231,38 @@ TEST_F(PictureMoveTest, Properties) {
   EXPECT_EQ(p.GetProperty(-1), -1);
 }
 
+// Property 10 of a text picture: 1 once the reveal (less this frame's
+// step, plus the bytes that are not counted) reaches the text's end, 0
+// while a byte is still to come; -1 for a picture of an image.
+TEST_F(PictureMoveTest, AllTextShownReadsOneWhenExactlyAllTheTextIsShown) {
+  Vizu_Picture image;
+  EXPECT_EQ(image.GetProperty(10), -1);
+  struct Case {
+    double reveal;
+    int32_t uncounted;
+    double speed;
+    int32_t multiplier;
+    int32_t shown;
+  };
+  // "abcdef" holds six bytes; a speed of 30 steps one unit a frame.
+  const Case cases[] = {
+      {6, 0, 30, 1, 1},   {5.9, 0, 30, 1, 0}, {5, 0, 30, 1, 0}, {4, 2, 30, 1, 1},
+      {3.5, 2, 30, 1, 0}, {9, 0, 60, 2, 1},   {8, 0, 60, 2, 0},
+  };
+  for (const Case& c : cases) {
+    Vizu_Picture p;
+    p.isText = true;
+    p.text->text = "abcdef";
+    p.text->revealPos = c.reveal;
+    p.text->uncountedBytes = c.uncounted;
+    p.text->speed = c.speed;
+    g_frameMultiplier = c.multiplier;
+    EXPECT_EQ(p.GetProperty(10), c.shown) << "reveal " << c.reveal << ", uncounted " << c.uncounted << ", speed "
+                                          << c.speed << " x" << c.multiplier;
+  }
+  g_frameMultiplier = 1;
+}
+
 TEST_F(PictureMoveTest, MouseOver) {
   Vizu_Picture& p = Show(100, 100);
   p.zoomX = p.zoomXFrom = p.zoomY = p.zoomYFrom = 100;

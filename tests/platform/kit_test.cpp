@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/kit.h"
+#include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ class FakeWindow final : public Window {
  public:
   std::deque<std::function<void(EventSink&)>> batches;
   int pumps = 0;
+  bool closeWaiting = false;  // what CloseWaiting answers
 
   bool Open(const WindowConfig&) override { return open_ = true; }
   void Close() override { open_ = false; }
@@ -37,6 +39,7 @@ class FakeWindow final : public Window {
   std::vector<MonitorInfo> Monitors() override { return {}; }
   int MonitorUnderMouse() override { return -1; }
   void Present(const FrameView&) override {}
+  bool CloseWaiting() override { return closeWaiting; }
   void PumpEvents(EventSink& sink) override {
     ++pumps;
     if (batches.empty()) return;
@@ -182,6 +185,29 @@ TEST_F(KitFixture, ATerminationSignalClosesTheWindowEvenInABox) {
         _exit(before && !pass && !pump && kit->WindowClosing() && !kit->ModalWaitCutShort() ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Long work (a copy, a long open) that heard the window's close stops; the
+// game ends with it: the close is the window's for good, and the next pump
+// ends the game's loops even when it brings no close of its own (the work
+// saw the one there was).
+TEST(KitInstall, ACloseHeardByLongWorkClosesTheWindowForGood) {
+  auto owned = std::make_unique<FakeBackend>();
+  FakeBackend& backend = *owned;
+  InstallKit(std::make_unique<Kit>(std::move(owned)));
+  Kit& kit = TheKit();
+  ASSERT_TRUE(backend.windowImpl.Open({}));
+  EXPECT_FALSE(kit.WindowClosing());
+  // The work's first look at the window (later looks come a few times a
+  // second) finds the close waiting.
+  backend.windowImpl.closeWaiting = true;
+  EXPECT_TRUE(StopRequested()) << "the work did not hear the close";
+  backend.windowImpl.closeWaiting = false;
+  EXPECT_TRUE(kit.WindowClosing());
+  EXPECT_FALSE(kit.ProcessMessages()) << "the game goes on after the work stopped";
+  EXPECT_FALSE(kit.ProcessMessages());
+  EXPECT_TRUE(StopRequested()) << "the next work stops too";
+  RemoveKit();
 }
 
 TEST(KitInstall, InstallingAndRemovingLeavesNoKitBehind) {

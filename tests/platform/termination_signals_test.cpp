@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -259,14 +261,28 @@ int FlushThatNeverReturns(int) {
 // a busy disk takes to flush it.
 int FlushAtOnce(int) { return 0; }
 
+// Waits until the monotonic clock, the one the backstop's times are on, is
+// `into` a second (the next time it gets there).
+void WaitUntilIntoASecond(std::chrono::milliseconds into) {
+  const auto fraction = [] {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::milliseconds(now.tv_nsec / 1'000'000);
+  };
+  while (fraction() > into) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (fraction() < into) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Forks a child that installs the handlers and the backstop (with `grace`
 // and, when it is held in a read, `sync`), hands over the bytes of
 // `handOvers` one after another for `settings` (when it has a path), tells
-// it is ready and is held for good as `held` says; sends it `signal` and
-// waits for its end, up to five seconds.
+// it is ready and is held for good as `held` says; sends it `signal` (when
+// the monotonic clock is `sendInto` a second, if it says) and waits for its
+// end, up to five seconds.
 BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings,
                          const std::vector<std::string>& handOvers = {kHandedSettings}, HeldIn held = HeldIn::Read,
-                         FileSync sync = SyncFileToDisk) {
+                         FileSync sync = SyncFileToDisk,
+                         std::optional<std::chrono::milliseconds> sendInto = std::nullopt) {
   int ready[2], errors[2], never[2];
   Require(pipe(ready) == 0 && pipe(errors) == 0 && pipe(never) == 0, "pipes");
   const pid_t pid = fork();
@@ -302,6 +318,7 @@ BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std:
   close(errors[1]);
   char byte = 0;
   Require(read(ready[0], &byte, 1) == 1, "the child runs");
+  if (sendInto) WaitUntilIntoASecond(*sendInto);
   const auto sent = std::chrono::steady_clock::now();
   kill(pid, signal);
   BackstopRun run;
@@ -346,6 +363,22 @@ TEST(TerminationBackstopDeathTest, AWriteThatNeverReturnsStillEndsWithTheLine) {
   EXPECT_NE(run.errorOutput.find("the settings could not be written"), std::string::npos) << run.errorOutput;
   EXPECT_EQ(testing_support::TemporariesIn(folder.path()), 0);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Vizu.ini"));
+}
+
+// The end's time carries into the next second: sent 350 ms into a second,
+// the grace of 1.5 s ends 850 ms into one, and the end is due 400 ms after
+// that. Every flush held, the run waits out the write's wait and says so
+// before it ends, in time.
+TEST(TerminationBackstopDeathTest, AGraceEndingLateInASecondStillEndsAfterTheLineInTime) {
+  const testing_support::TempFolder folder;
+  const BackstopRun run = RunHeldChild(SIGTERM, kTerminationGrace, folder.path() / "Vizu.ini", {kHandedSettings},
+                                       HeldIn::Flush, SyncFileToDisk, std::chrono::milliseconds(350));
+  ASSERT_NE(run.status, -1) << "the held child did not end";
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.errorOutput;
+  EXPECT_GE(run.took, kTerminationGrace + kBackstopWriteWait);
+  EXPECT_LT(run.took, std::chrono::milliseconds(2500));
+  EXPECT_NE(run.errorOutput.find("did not stop in time after SIGTERM"), std::string::npos) << run.errorOutput;
+  EXPECT_NE(run.errorOutput.find("the settings could not be written"), std::string::npos) << run.errorOutput;
 }
 
 TEST(TerminationBackstopDeathTest, NothingHandedOverNothingWritten) {

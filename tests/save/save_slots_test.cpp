@@ -99,6 +99,21 @@ TEST_F(SaveSlotsTest, SlotZeroNameLeavingTheFolderIsRefusedAndReportedOnlyInATes
   EXPECT_EQ(writes_, 0);
 }
 
+// A name that ends in a separator names a folder, not a save file: with a
+// backslash as with a slash, nothing is written at the name.
+TEST_F(SaveSlotsTest, ANameEndingInASeparatorIsRefusedAsAFolder) {
+  for (const std::string name : {"Slot/", "Slot\\", "Deep/Slot\\", "Deep\\Slot/"}) {
+    SCOPED_TRACE(name);
+    reports_.clear();
+    EXPECT_FALSE(SaveVizuToSlot(0, name));
+    FlushPendingSaves();
+    ASSERT_EQ(reports_.size(), 1u) << "refused once, not written at the flush";
+    EXPECT_EQ(reports_[0][0], "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
+    EXPECT_FALSE(std::filesystem::is_regular_file(folder_.path() / "Slot"));
+    EXPECT_FALSE(std::filesystem::is_regular_file(folder_.path() / "Deep/Slot"));
+  }
+}
+
 TEST_F(SaveSlotsTest, WritesInOneFrameMakeOneFileWrite) {
   MakeLiveGame();
   ASSERT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));

@@ -12,10 +12,12 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "address_space_limit.h"
 #include "catalogue/message_catalog.h"
+#include "platform/system/memory_refusal.h"
 #include "data/program_exit.h"
 #include "game_run_fixture.h"
 #include "runtime/error_log.h"
@@ -102,6 +104,61 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The second frame's interpreter step hands a thread of its own the note
+// that work off the game's thread (a read-ahead, a mix) was refused for
+// want of memory, as those threads note it.
+class OffThreadRefusalSteps : public FrameSteps {
+ public:
+  explicit OffThreadRefusalSteps(unsigned kinds) : kinds_(kinds) {}
+  void DrawMapScene(Vizu_Scene&) override {}
+  void MainInterpreter() override {
+    if (++frames_ != 2) return;
+    std::thread([kinds = kinds_] {
+      for (const platform::RefusedWork work : {platform::RefusedWork::SoundReadAhead, platform::RefusedWork::SoundMixing})
+        if ((kinds & static_cast<unsigned>(work)) != 0) platform::NoteRefusedOffThread(work);
+    }).join();
+  }
+
+ private:
+  unsigned kinds_;
+  int frames_ = 0;
+};
+
+struct OffThreadRefusal {
+  const char* name;
+  unsigned kinds;  // platform::RefusedWork bits
+  size_t readAheads, mixes;  // the reports expected of each
+};
+
+void PrintTo(const OffThreadRefusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class OffThreadRefusalTest : public MemoryRefusalRunTest, public ::testing::WithParamInterface<OffThreadRefusal> {};
+
+TEST_P(OffThreadRefusalTest, IsReportedInTheGamesBoxAtTheNextFrameInTheWordsOfItsKind) {
+  constexpr const char* kReadAhead =
+      "【メモリ不足】音声ファイルの先読みに必要なメモリを確保できなかったため、その音声の再生を終えました";
+  constexpr const char* kMixing = "【メモリ不足】音声の合成に必要なメモリを確保できなかったため、その間の音声は無音になりました";
+  (void)platform::TakeRefusedOffThread();
+  InstallFrameSteps(std::make_unique<OffThreadRefusalSteps>(GetParam().kinds));
+  Acknowledge("2+300ms key down Z\n2+500ms key up Z\n2+900ms key down Z\n2+1100ms key up Z\n");
+  EXPECT_EQ(Run(10), 0);
+  const std::string log = Log();
+  EXPECT_EQ(Occurrences(log, GetCatalogText(kReadAhead)), GetParam().readAheads) << log;
+  EXPECT_EQ(Occurrences(log, GetCatalogText(kMixing)), GetParam().mixes) << log;
+  EXPECT_EQ(Occurrences(log, GetCatalogText(kFrameRefusal)), 0u) << "the game's own frame was not refused";
+  EXPECT_EQ(platform::TakeRefusedOffThread(), 0u) << "the notes were taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OffThreadRefusalTest,
+    ::testing::Values(OffThreadRefusal{"AReadAhead", static_cast<unsigned>(platform::RefusedWork::SoundReadAhead), 1, 0},
+                      OffThreadRefusal{"AMix", static_cast<unsigned>(platform::RefusedWork::SoundMixing), 0, 1},
+                      OffThreadRefusal{"Both",
+                                       static_cast<unsigned>(platform::RefusedWork::SoundReadAhead) |
+                                           static_cast<unsigned>(platform::RefusedWork::SoundMixing),
+                                       1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The second frame takes every byte the address space has left (the limit
 // set then, after the start) and fails; what it took is let go only once
 // the box that reports it is shown (the first frame of the box's wait).
@@ -138,7 +195,7 @@ TEST_F(MemoryRefusalRunTest, AFrameRefusedPastTheMemoryLimitIsShownInItsBoxAndTh
         RequireInChild(Occurrences(log, GetCatalogText(kFrameRefusal)) == 1, "the frame's report was logged once");
         RequireInChild(log.find(GetCatalogText(kWordsMadeReady)) == std::string::npos,
                        "the report had its memory: no words made ready were needed");
-        _exit(0);
+        EndLimitedChild();
       },
       ::testing::ExitedWithCode(0), "");
 }

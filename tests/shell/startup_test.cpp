@@ -116,6 +116,23 @@ TEST_F(GameRunTest, CaptionOfTheGameShowsTitleAndAddition) {
   g_softModeFlag = setting;
 }
 
+// The start-up gauge fills a cell a step: full at its last step (4), and
+// a step past it or before the first fills no more and no less.
+TEST(StartupGaugeTest, FillsACellAStepAndIsFullAtItsLastStep) {
+  const std::string full = GetCatalogText("■ "), empty = GetCatalogText("□ ");
+  const auto count = [](const std::string& text, const std::string& cell) {
+    int32_t n = 0;
+    for (size_t at = text.find(cell); at != std::string::npos; at = text.find(cell, at + cell.size())) ++n;
+    return n;
+  };
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {3, 3}, {4, 4}, {5, 4}};
+  for (const auto& [step, filled] : cases) {
+    const std::string caption = WindowCaptionText(step);
+    EXPECT_EQ(count(caption, full), filled) << "step " << step << ": " << caption;
+    EXPECT_EQ(count(caption, empty), 4 - filled) << "step " << step << ": " << caption;
+  }
+}
+
 // The refusal is printed on the terminal too, whatever shows the box (this
 // backend's box prints nothing), with the catalogue's CR LF line ends as
 // plain line breaks.

@@ -421,6 +421,21 @@ TEST_F(InputTest, PadSearchFindsTheFirstButton) {
   EXPECT_EQ(QueryPadButton(true, false, last, 0), 0) << "the remembered button is not found again";
 }
 
+// The first and the last of the fifteen buttons, each held alone, is read
+// by its own code and by the search.
+TEST_F(InputTest, PadButtonsOneAndFifteenAreReadByTheirCodes) {
+  for (const int32_t button : {1, 15}) {
+    SCOPED_TRACE("button " + std::to_string(button));
+    platform::InputSnapshot snapshot;
+    snapshot.pad.flags = 0x10u << (button - 1);
+    Poll(snapshot);
+    int32_t last = 0;
+    EXPECT_EQ(QueryPadButton(false, false, last, 300 + button), 300 + button);
+    EXPECT_EQ(QueryPadButton(false, false, last, 0), 300 + button);
+    EXPECT_EQ(QueryPadButton(false, false, last, button == 1 ? 315 : 301), 0);
+  }
+}
+
 TEST_F(InputTest, ResetOpensEveryLock) {
   g_input.keyEnabled[5] = 0;
   g_input.basicEnabled[2] = 0;

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "live_temp_folders.h"
+#include "private_font_config.h"
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define VIZU_TESTS_UNDER_ASAN 1
@@ -45,10 +48,22 @@ inline bool LimitAddressSpace(size_t headroom) {
   return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
-// Opens a test that limits its child's address space.
+// Ends a limited child whose checks held. The child is the test program
+// started again, with fixtures of its own: their temporary folders go first,
+// as the child ends by _exit and never destroys them.
+[[noreturn]] inline void EndLimitedChild() {
+  testing_support::RemoveLiveTempFolders();
+  _exit(0);
+}
+
+// Opens a test that limits its child's address space. The child (the test
+// program started again) finds its fonts through a configuration of the
+// program's own, so that no font cache but the program's is written under
+// the limit.
 #define OPEN_ADDRESS_SPACE_LIMIT_TEST()                                                        \
   do {                                                                                          \
     if (!kAddressSpaceCanBeLimited)                                                             \
       GTEST_SKIP() << "no limit on the address space can be set under AddressSanitizer";        \
+    ASSERT_TRUE(testing_support::UsePrivateFontConfig()) << "no font configuration of its own"; \
     GTEST_FLAG_SET(death_test_style, "threadsafe");                                            \
   } while (false)

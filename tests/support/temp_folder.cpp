@@ -1,13 +1,32 @@
 #include "temp_folder.h"
 
 #include <fstream>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "live_temp_folders.h"
 #include "platform/files/whole_file_writer.h"
 
 namespace testing_support {
+
+namespace {
+
+// The folders of the TempFolders alive in this process. Never destroyed:
+// a folder may go while the program's static objects do.
+struct LiveFolders {
+  std::mutex lock;
+  std::set<std::filesystem::path> paths;
+};
+
+LiveFolders& Live() {
+  static auto* live = new LiveFolders;
+  return *live;
+}
+
+}  // namespace
 
 TempFolder::TempFolder() {
   std::random_device random;
@@ -19,6 +38,8 @@ TempFolder::TempFolder() {
     auto candidate = base / ("vizu-test-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
+      const std::lock_guard lock(Live().lock);
+      Live().paths.insert(path_);
       return;
     }
   }
@@ -26,8 +47,21 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
+  {
+    const std::lock_guard lock(Live().lock);
+    Live().paths.erase(path_);
+  }
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+void RemoveLiveTempFolders() {
+  const std::lock_guard lock(Live().lock);
+  for (const std::filesystem::path& path : Live().paths) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  Live().paths.clear();
 }
 
 std::filesystem::path TempFolder::Write(std::string_view relative, std::string_view content) const {

@@ -162,6 +162,54 @@ TEST_F(KeptTextPassTest, AKeptPassCountsInTheTextPicturesBound) {
   EXPECT_TRUE(block.keptPass) << "within it";
 }
 
+// The instant part reveals "bcd" and one more unit at once: a reveal held
+// back to where the part starts is raised past it by every pass, the kept
+// one as the layout.
+TEST_F(KeptTextPassTest, DrawnAgainAKeptPassRaisesTheRevealWhereAnInstantPartRaisedIt) {
+  Vizu_TextBlock block =
+      Block("a" + MakeToken(TOKEN_INSTANT_ON) + "bcd" + MakeToken(TOKEN_INSTANT_OFF) + "ef");
+  block.BeginText();
+  block.revealPos = 2;
+  const std::string first = Draw(block);
+  const double raised = block.revealPos;
+  ASSERT_GT(raised, 2.0) << first;
+  block.revealPos = 2;
+  Draw(block);
+  ASSERT_TRUE(block.keptPass);
+  Vizu_TextBlock reference = block;
+  reference.revealPos = 2;
+  const std::string laid = Laid(reference);
+  EXPECT_EQ(reference.revealPos, raised);
+  for (int frame = 0; frame < 2; ++frame) {
+    block.revealPos = 2;
+    log_.widthsAsked = 0;
+    EXPECT_EQ(Draw(block), laid) << frame;
+    EXPECT_EQ(log_.widthsAsked, 0) << "drawn again in frame " << frame;
+    EXPECT_EQ(block.revealPos, raised) << frame;
+  }
+}
+
+// An icon whose image is not loaded yet takes no room and draws nothing,
+// but the pass that met it is not kept: once the image is there, the next
+// pass draws it.
+TEST_F(KeptTextPassTest, APassThatPlacedAnIconIsNotKept) {
+  Vizu_TextBlock block = Block("a" + MakeNumberToken(TOKEN_ICON, 1) + "b");
+  block.BeginText();
+  block.revealPos = 1000;
+  for (int pass = 0; pass < 3; ++pass) {
+    Draw(block);
+    EXPECT_FALSE(block.keptPass) << pass;
+  }
+  EXPECT_TRUE(log_.imageCalls.empty());
+  g_fontCache.iconHandles = {0, 41};
+  g_fontCache.iconWidths = {0, 24};
+  g_fontCache.iconHeights = {0, 24};
+  log_.imageSizes[41] = {24, 24};
+  Draw(block);
+  ASSERT_EQ(log_.imageCalls.size(), 1u);
+  EXPECT_EQ(log_.imageCalls[0].rfind("stretch 41 ", 0), 0u) << log_.imageCalls[0];
+}
+
 TEST_F(KeptTextPassTest, APassWhoseDrawFailedIsNotKept) {
   Vizu_TextBlock block = Shown(1000);
   log_.failDraws = true;

@@ -246,6 +246,23 @@ TEST_F(GameFolderDumpTrouble, AMapFileTheSystemDatabaseNamesButTheGameLacksIsMis
   EXPECT_EQ(Headings(dump.text), headings);
 }
 
+// The first map (map 0) counts as every other: a file it names that the
+// game lacks is told as missing.
+TEST_F(GameFolderDumpTrouble, AMissingMapFileNamedByTheFirstMapIsMissing) {
+  GameDescription description = DescribeGame({"Utf8", {}, 1, "冒険", "洞窟"});
+  AddDatabaseType(description.systemDb, "Maps", {{"File", DB_KIND_TEXT, 0}}, 2);
+  ASSERT_TRUE(description.systemDb.SetString(0, 0, 0, "MapData/Gone.mps"));
+  ASSERT_TRUE(description.systemDb.SetString(0, 1, 0, "MapData/castle.mps"));
+  const fs::path game = temp.path() / "game";
+  ASSERT_TRUE(WriteGame(description, game));
+  const DumpResult dump = DumpGameFolder(game, "Data", TestKeys());
+  EXPECT_FALSE(dump.ok);
+  EXPECT_NE(dump.text.find("== Data/MapData/Gone.mps ==\nmissing: file not found: Data/MapData/Gone.mps (the map "
+                           "file of map 0 of the system database)\n"),
+            std::string::npos)
+      << dump.text;
+}
+
 TEST_F(GameFolderDumpTrouble, ArchivesOfOtherKeysCannotBeRead) {
   const fs::path game = WriteUtf8Game("game");
   std::string error;

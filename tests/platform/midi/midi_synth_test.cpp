@@ -312,6 +312,30 @@ TEST_F(MidiSynthTest, APedalReleasedInsideAStormEndsTheNotesItHeld) {
   }
 }
 
+// A held control change reaches the synthesizer before the next other
+// event: a sustain pedal pressed at the tick of a note that is let go at
+// once holds it, as a pedal pressed a tick before does; without the pedal
+// the note ends.
+TEST_F(MidiSynthTest, ANoteAfterAHeldPedalAtItsTickSoundsWithThePedal) {
+  enum class Pedal { None, TickBefore, SameTick };
+  const auto piece = [](Pedal pedal) {
+    ::SmfTrack track;
+    track.Program(0, 0, kOrgan);
+    if (pedal == Pedal::TickBefore) track.Raw(0, {0xB0, 64, 127});
+    track.Raw(pedal == Pedal::TickBefore ? 1 : 0, {0xB0, 10, 64});
+    if (pedal == Pedal::SameTick) track.Raw(0, {0xB0, 64, 127});
+    track.NoteOn(0, 0, 60).NoteOff(0, 0, 60).End(960);
+    return ::WriteSmf({track}, 480, 0);
+  };
+  const auto tail = [](const std::vector<float>& heard) {
+    return Rms(std::vector<float>(heard.begin() + kRate / 4, heard.begin() + kRate / 2));
+  };
+  const std::vector<float> before = RenderOnOwnSynth(piece(Pedal::TickBefore), 0, kRate / 2);
+  ASSERT_GT(tail(before), 0.01) << "the pedal a tick before holds the note";
+  EXPECT_LT(tail(RenderOnOwnSynth(piece(Pedal::None), 0, kRate / 2)), 0.001) << "without it the note ends";
+  EXPECT_NEAR(tail(RenderOnOwnSynth(piece(Pedal::SameTick), 0, kRate / 2)), tail(before), 0.1 * tail(before));
+}
+
 // Pitch bends are held by channel: a storm of them is heard as its last
 // bend, with the note after it in the same tick.
 TEST_F(MidiSynthTest, APitchBendStormIsHeardAsItsLastBend) {

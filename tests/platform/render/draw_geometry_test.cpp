@@ -101,6 +101,26 @@ TEST_F(DrawTest, DrawingAnImageOntoItselfReadsTheOldPixels) {
   for (int x = 2; x < 8; ++x) EXPECT_EQ(Hex(s.At(x, 0)), Hex(0xFF000000u | (x - 2) << 8)) << x;
 }
 
+// The screen drawn onto itself a pixel right and down, whole and as a
+// region: every row reads the row above as it was, not as the draw left it.
+TEST_F(DrawTest, DrawingTheScreenOntoAnOverlappingPlaceOfItselfReadsTheOldScreen) {
+  for (const bool region : {false, true}) {
+    SCOPED_TRACE(region ? "a region" : "the whole screen");
+    Surface screen = renderer.PixelsOf(Renderer::kScreen);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) screen.At(x, y) = 0xFF000000u | x << 8 | y;
+    if (region) {
+      renderer.DrawImageRegion(1, 1, 0, 0, 31, 23, Renderer::kScreen, false);
+    } else {
+      renderer.DrawImage(1, 1, Renderer::kScreen, false);
+    }
+    for (int y = 1; y < 24; ++y)
+      for (int x = 1; x < 32; ++x)
+        ASSERT_EQ(Hex(At(x, y)), Hex(0xFF000000u | (x - 1) << 8 | (y - 1))) << x << ',' << y;
+    EXPECT_EQ(Hex(At(5, 0)), Hex(0xFF000500u)) << "the row above the draw is left alone";
+  }
+}
+
 TEST_F(DrawTest, OpacityZeroChangesNothingButModeNoneIgnoresOpacity) {
   const int image = Numbered(2, 2);
   renderer.SetBlendMode(1, 0);

@@ -40,7 +40,7 @@ TEST_P(ImageMemoryRefusal, ADecodePastTheMemoryLimitFailsWithItsReason) {
         const bool decoded = DecodeImage(file, reason).has_value();
         RequireInChild(!decoded, "the decode fails");
         RequireInChild(reason == kImageOutOfMemory, "the reason is the memory");
-        _exit(0);
+        EndLimitedChild();
       },
       ::testing::ExitedWithCode(0), "");
 }

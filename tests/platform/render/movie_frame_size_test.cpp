@@ -92,7 +92,7 @@ TEST(MovieMemoryRefusal, AMovieOpenedPastTheMemoryLimitSaysMemoryRanShort) {
         RequireInChild(movie == -1, "the movie is refused");
         const std::string error = player.LastError();
         RequireInChild(error.starts_with("not enough memory to decode the movie (3840 x 2160)"), error.c_str());
-        _exit(0);
+        EndLimitedChild();
       },
       ::testing::ExitedWithCode(0), "");
 }
