@@ -177,7 +177,7 @@ std::string ListFolder(const std::string& source) {
   if (!folder || !std::filesystem::is_directory(*folder, error)) return ERROR_TEXT;
   // A link in the folder that leads out of the game folder (or nowhere) is
   // left out unlooked at, so the listing tells nothing of what lies outside.
-  const platform::FolderConfinement confinement(std::filesystem::absolute(GameFolder(), error));
+  const platform::FolderConfinement confinement = GameFolderConfinement();
   const std::optional<std::vector<platform::FolderEntry>> entries = platform::ListFolderOnDisk(*folder, &confinement);
   if (!entries) return ERROR_TEXT;
   std::string names;

@@ -15,12 +15,18 @@ extern int g_debugWindowOpen;
 extern int g_debugWindowDirty;
 
 // Appends `line` and CR LF (a line feed inside it becomes CR LF too) to
-// "Vizu_ErrorLog.txt" in the game folder, opened through the folder's handle
-// and only when it is the folder's own file (one regular file with that one
-// name). True when the log was there and appended to; otherwise whatever
-// stands at the name (a link, a second name of a file elsewhere) is taken
-// off it, never written through, and the log is made anew. Earlier lines of
-// the log itself are never removed.
+// "Vizu_ErrorLog.txt" in the game folder: the folder held for the run (see
+// platform/files/held_game_folder.h), or, where none is held, the folder
+// opened by its path for the line. The log is a file this run made: created
+// exclusively beneath the folder's descriptor at the first line and held
+// open, every line written through that descriptor. Before each line the
+// name is looked at (no link followed): where it no longer names the file
+// held (removed, or something put in its place) the file is let go and a
+// new one made the same way. True when the line went to the log held, or
+// to a new one where nothing stood at the name; false when something else
+// stood there (a link, a second name of a file elsewhere, an earlier run's
+// log), which is taken off the name, never written through, or when the
+// line could not be written.
 bool AppendErrorLog(std::string_view line);
 
 enum class ErrorLogAppend { Appended, MadeAnew, Failed };
@@ -28,5 +34,8 @@ enum class ErrorLogAppend { Appended, MadeAnew, Failed };
 // it asks for no memory, so that a report made for want of it can be logged.
 ErrorLogAppend AppendToOwnErrorLog(int folderFd, std::string_view bytes);
 
-// Removes the error log, so that it holds the errors of one run only.
+// Removes the error log, so that it holds the errors of one run only; the
+// next line makes it anew.
 void RemoveErrorLog();
+// Closes the log held, leaving the file (for tests that end a run's log).
+void LetGoErrorLog();

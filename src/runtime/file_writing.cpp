@@ -1,6 +1,8 @@
 #include "runtime/file_writing.h"
 
+#include "platform/files/small_regular_file.h"
 #include "platform/files/whole_file_writer.h"
+#include "runtime/safe_path.h"
 
 std::string ToCrLfLineEnds(std::string_view text) {
   std::string converted;
@@ -21,5 +23,26 @@ bool WriteFileReplacing(const std::filesystem::path& path, std::string_view byte
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, const FileChunkWriter& writeAll) {
   std::string reason;
   const auto fill = [&](int fd, std::string&) { return writeAll(fd, bytes); };
-  return platform::WriteWholeFile(path, fill, reason) == platform::WholeFileResult::Written;
+  return WriteWholeFileInFolder(path.parent_path(), path.filename().native(), fill, reason) ==
+         platform::WholeFileResult::Written;
+}
+
+platform::WholeFileResult WriteWholeFileInFolder(const std::filesystem::path& folder, std::string_view name,
+                                                 const platform::WholeFileFiller& fill, std::string& reason,
+                                                 platform::ExistingTarget existing) {
+  const HeldGameFolderReach reach = ReachInHeldGameFolder(folder);
+  if (!reach.inHeldFolder) return platform::WriteWholeFile(folder / name, fill, reason, existing);
+  if (!reach.folder) {
+    reason = "its folder is not there in the game folder";
+    return platform::WholeFileResult::Failed;
+  }
+  return platform::WriteWholeFileIn(reach.folder->handle.fd(), name, fill, reason, existing);
+}
+
+std::optional<std::string> ReadSmallFileInFolder(const std::filesystem::path& folder, const std::string& name,
+                                                 size_t limit) {
+  const HeldGameFolderReach reach = ReachInHeldGameFolder(folder);
+  if (!reach.inHeldFolder) return platform::ReadSmallRegularFile(folder / name, limit);
+  if (!reach.folder) return std::nullopt;
+  return platform::ReadSmallRegularFileIn(reach.folder->handle.fd(), name, limit);
 }

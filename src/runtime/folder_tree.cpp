@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/files/folder_handle.h"
@@ -24,7 +25,14 @@ std::string CreateDirectories(std::string_view path, std::string_view baseFolder
 
   // Step by step from the base folder, never through a link: each folder
   // is made in the one above it, so nothing outside the base is reached.
-  std::optional<platform::FolderHandle> folder = platform::FolderHandle::Open(base);
+  // The game folder held for the run is entered beneath its descriptor.
+  HeldGameFolderReach reach = ReachInHeldGameFolder(base);
+  std::optional<platform::FolderHandle> folder;
+  if (!reach.inHeldFolder) {
+    folder = platform::FolderHandle::Open(base);
+  } else if (reach.folder) {
+    folder = std::move(reach.folder->handle);
+  }
   for (size_t start = 0, slash = steps.find('/'); folder && slash != std::string::npos;
        start = slash + 1, slash = steps.find('/', start)) {
     const std::string step = steps.substr(start, slash - start);

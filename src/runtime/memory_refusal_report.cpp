@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "catalogue/message_catalog.h"
 #include "platform/files/folder_handle.h"
+#include "platform/files/held_game_folder.h"
 #include "runtime/error_log.h"
 #include "runtime/file_writing.h"
 #include "runtime/game_folders.h"
@@ -38,8 +40,17 @@ void PrepareMemoryRefusalReports() {
   words.errorOutput = "vizu: " + text + "\n";
   words.end = "vizu: " + GetCatalogText(kEndText) + "\n";
   words.logged = ToCrLfLineEnds(text) + "\r\n" + std::string(ERROR_LOG_SEPARATOR) + "\r\n";
+  // The game folder held for the run, under a descriptor of the words' own;
+  // where none is held, the folder opened by its path now.
   const std::string folder = GameFolder();
-  words.gameFolder = platform::FolderHandle::Open(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder));
+  const std::filesystem::path path = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+  if (const platform::FolderHandle* held = platform::HeldFolderAt(path)) {
+    platform::FolderHandle own(platform::OwnedDescriptor(platform::DuplicateFolder(*held)));
+    words.gameFolder.reset();
+    if (own.valid()) words.gameFolder = std::move(own);
+  } else {
+    words.gameFolder = platform::FolderHandle::Open(path);
+  }
   platform::HoldMemoryReserve();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/files/folder_confinement.h"
 #include "platform/files/game_path.h"
+#include "platform/files/held_game_folder.h"
 #include "runtime/game_folders.h"
 #include "runtime/replace_all.h"
 
@@ -91,14 +92,35 @@ GamePathWalk& TheGamePathWalk() {
   return walk;
 }
 
+// The game folder held for the run is walked from its descriptor, never
+// reached by its path again; any other folder is opened by its path.
 platform::FolderConfinement ConfinementOf(const std::filesystem::path& folder) {
-  platform::FolderConfinement confinement(folder);
+  const platform::FolderHandle* held = platform::HeldFolderAt(folder);
+  platform::FolderConfinement confinement =
+      held ? platform::FolderConfinement(folder, *held) : platform::FolderConfinement(folder);
   confinement.SetLinkWalk(TheGamePathWalk().walk);
   confinement.SetStepHook(TheGamePathWalk().stepHook);
   return confinement;
 }
 
 }  // namespace
+
+platform::FolderConfinement GameFolderConfinement() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(GameFolder(), error);
+  return ConfinementOf(error ? std::filesystem::path(GameFolder()) : folder);
+}
+
+HeldGameFolderReach ReachInHeldGameFolder(const std::filesystem::path& folder) {
+  const std::string game = GameFolder();
+  if (!platform::HeldFolderAt(game)) return {};
+  const auto placed = PlaceInFolder(game, folder.native());
+  if (!placed) return {};
+  const platform::FolderConfinement confinement = ConfinementOf(placed->folder);
+  const std::filesystem::path below =
+      placed->below.empty() ? placed->folder : placed->folder / platform::JoinParts(placed->below);
+  return {true, confinement.OpenFolder(below)};
+}
 
 void SetGamePathWalk(platform::LinkWalk walk, std::function<void()> stepHook) {
   TheGamePathWalk() = {walk, std::move(stepHook)};

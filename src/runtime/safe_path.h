@@ -71,6 +71,21 @@ std::optional<platform::ConfinedFile> OpenConfinedGameFileAsIs(std::string_view 
 // regular file.
 std::unique_ptr<platform::FileStream> OpenConfinedGameFile(std::string_view path);
 
+// The game folder alone trusted, walked from the folder held for the run
+// when that is the game folder (see platform/files/held_game_folder.h),
+// as every walk of a game path here is.
+platform::FolderConfinement GameFolderConfinement();
+
+// A folder the program names by a path built from the game folder, when the
+// game folder is held for the run: reached beneath the held folder, each
+// name as spelled (links followed only while they stay inside), never by
+// its path.
+struct HeldGameFolderReach {
+  bool inHeldFolder = false;                       // `folder` lies in the held game folder
+  std::optional<platform::ConfinedFolder> folder;  // reached there; nullopt when it cannot be
+};
+HeldGameFolderReach ReachInHeldGameFolder(const std::filesystem::path& folder);
+
 // How the walks of game paths follow links, and a call before each of
 // their steps, for tests that change the folders between two steps;
 // ResetGamePathWalk restores the defaults.

@@ -91,7 +91,7 @@ std::string ReadLine(std::string_view text, std::string_view key) {
 // reached through a link nor a pipe that would block the start.
 std::string ReadSettingsText() {
   std::optional<std::string> file =
-      platform::ReadSmallRegularFile(GetProgramFolder() + std::string(VIZU_INI_FILE_NAME), VIZU_INI_SIZE_LIMIT);
+      ReadSmallFileInFolder(GetProgramFolder(), std::string(VIZU_INI_FILE_NAME), VIZU_INI_SIZE_LIMIT);
   if (!file) return {};
   std::string text = std::move(*file);
   if (text.size() > VIZU_INI_READ_LIMIT) text.resize(VIZU_INI_READ_LIMIT);

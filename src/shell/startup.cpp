@@ -15,6 +15,7 @@
 #include "data/screen_geometry.h"
 #include "runtime/memory_refusal_report.h"
 #include "net/download.h"
+#include "platform/files/held_game_folder.h"
 #include "platform/kit.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
@@ -134,6 +135,10 @@ StartupResult StartUp(const RunOptions& options) {
   g_vizuFolder = WithSlash(options.gameFolder.generic_string());
   g_dataPath = DataPathOf(g_vizuFolder, g_dataFolder);
   SetProgramFolder(g_vizuFolder);
+  // The one time the game folder is reached by its path: from here on every
+  // file of the game is reached beneath the folder held, wherever it is
+  // moved meanwhile and whatever is put at its path.
+  platform::HoldGameFolder(options.gameFolder);
   kit.SetGameFolder(options.gameFolder);
   // A data folder the user names may lie outside the game folder: the game's
   // names below it are kept inside it as they are kept in the game folder.

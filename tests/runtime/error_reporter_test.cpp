@@ -5,11 +5,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "catalogue/message_catalog.h"
 #include "catalogue/system_language.h"
@@ -215,11 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, SplitInHalfCases,
 
 class ErrorLogTest : public runtime_testing::GameFolderTest {};
 
-TEST_F(ErrorLogTest, AFailedOpenKeepsTheEarlierLines) {
-  ASSERT_TRUE(AppendErrorLog("first"));
-
-  // With the descriptor limit at the lowest free descriptor, every open fails
-  // (EMFILE) while the file itself stays as it is.
+// Runs `work` with the descriptor limit at the lowest free descriptor: every
+// open fails (EMFILE) while the files themselves stay as they are.
+template <typename Work>
+void WithNoDescriptorToSpare(Work work) {
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   const int lowestFree = ::open("/dev/null", O_RDONLY);
@@ -228,13 +231,28 @@ TEST_F(ErrorLogTest, AFailedOpenKeepsTheEarlierLines) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowestFree);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  const bool appended = AppendErrorLog("lost");
+  work();
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+}
 
-  EXPECT_FALSE(appended);
-  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "first\r\n");
+// The log made is held open and written through: a line needs no open. A
+// folder put at its name takes no line and is left; once it is gone the
+// log is made anew.
+TEST_F(ErrorLogTest, TheLogHeldTakesLinesWhenNoFileCanBeOpened) {
+  ASSERT_TRUE(AppendErrorLog("first"));
+  bool appended = false;
+  WithNoDescriptorToSpare([&] { appended = AppendErrorLog("second"); });
+  EXPECT_TRUE(appended);
+  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "first\r\nsecond\r\n");
+
+  // A folder put at the name stays, and the line is lost.
+  std::filesystem::remove(game_.path() / ERROR_LOG_FILE_NAME);
+  std::filesystem::create_directory(game_.path() / ERROR_LOG_FILE_NAME);
+  EXPECT_FALSE(AppendErrorLog("lost"));
+  EXPECT_TRUE(std::filesystem::is_directory(game_.path() / ERROR_LOG_FILE_NAME));
+  std::filesystem::remove(game_.path() / ERROR_LOG_FILE_NAME);
   EXPECT_TRUE(AppendErrorLog("after"));
-  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "first\r\nafter\r\n");
+  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "after\r\n");
 }
 
 TEST_F(ErrorLogTest, RemovingStartsTheRunAfresh) {
@@ -284,6 +302,75 @@ TEST_F(ErrorLogTest, ANameThatIsNotTheFoldersOwnFileIsNeverWrittenThrough) {
     EXPECT_FALSE(std::filesystem::is_symlink(game_.path() / ERROR_LOG_FILE_NAME));
     EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "second\r\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A process beside the game that links a file of its own at the log's name
+// and takes the name off again, over and over, while the game logs: were the
+// log ever opened by its name, some lines would land in that file between
+// the open and any look at what was opened. The lines go on until the name
+// has been swapped many times, so the two overlap whatever the machine's
+// pace.
+TEST_F(ErrorLogTest, AFileLinkedInAndOutAtTheNameNeverReceivesALine) {
+  const testing_support::TempFolder elsewhere;
+  elsewhere.Write("victim.txt", "the user's own text");
+  const std::filesystem::path victim = elsewhere.path() / "victim.txt";
+  const std::filesystem::path name = game_.path() / ERROR_LOG_FILE_NAME;
+  constexpr int kSwaps = 2000;
+  constexpr int kLeastLines = 500;
+  std::atomic<int> swaps{0};
+  std::atomic<bool> logging{true};
+  std::thread swapper([&] {
+    while (logging.load()) {
+      ::unlink(name.c_str());
+      if (::link(victim.c_str(), name.c_str()) == 0) swaps.fetch_add(1);
+    }
+  });
+  int lines = 0;
+  while (lines < kLeastLines || swaps.load() < kSwaps) {
+    AppendErrorLog("line " + std::to_string(lines));
+    ++lines;
+  }
+  logging.store(false);
+  swapper.join();
+
+  EXPECT_EQ(elsewhere.Read("victim.txt"), "the user's own text");
+  EXPECT_EQ(std::filesystem::file_size(victim), std::string("the user's own text").size());
+}
+
+// A game folder moved away while the game runs, with a link to another
+// folder put at its path: the log goes on in the folder held, and nothing
+// of the other folder is created, written or removed.
+TEST_F(ErrorLogTest, AMovedGameFolderKeepsItsLogAndTheFolderAtItsPathIsLeftAlone) {
+  const testing_support::TempFolder around;
+  const std::filesystem::path other = around.path() / "other";
+  const std::filesystem::path moved = around.path() / "moved";
+  std::filesystem::create_directory(other);
+  std::ofstream(other / ERROR_LOG_FILE_NAME) << "another folder's file";
+  ASSERT_TRUE(AppendErrorLog("before the move"));
+
+  std::filesystem::rename(game_.path(), moved);
+  std::filesystem::create_directory_symlink(other, game_.path());
+  EXPECT_TRUE(AppendErrorLog("after the move"));
+  const std::string movedLog = FileText(moved / ERROR_LOG_FILE_NAME);
+  RemoveErrorLog();
+  EXPECT_TRUE(AppendErrorLog("a new run"));
+  const std::string newLog = FileText(moved / ERROR_LOG_FILE_NAME);
+  std::filesystem::remove(game_.path());
+  std::filesystem::rename(moved, game_.path());
+
+  EXPECT_EQ(movedLog, "before the move\r\nafter the move\r\n");
+  EXPECT_EQ(newLog, "a new run\r\n");
+  EXPECT_EQ(FileText(other / ERROR_LOG_FILE_NAME), "another folder's file");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "net/download_files.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/files/game_files.h"
+#include "platform/files/held_game_folder.h"
 #include "platform/files/whole_file_writer.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/image/jpeg_writer.h"
@@ -207,5 +208,55 @@ TEST_P(NoWriteOutsideTest, NothingOutsideTheGameFolderChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, NoWriteOutsideTest, ::testing::ValuesIn(AllCases()), CaseName);
+
+// Every writer of the game's files after the game folder, held since the
+// start, was moved away and a link to another folder put at its path: the
+// writer still builds its path from the folder's old name, and its file
+// lands in the folder held, nothing of the other folder changing. (The
+// kit's image writers are left out: their callers give them a path, and
+// the game never gives one of its folder.)
+class MovedGameFolderTest : public NoWriteOutsideTest {
+ protected:
+  // Holds the game folder as the start does, then moves it away and puts
+  // the link at its path.
+  void MoveAway() {
+    ASSERT_TRUE(platform::HoldGameFolder(game_));
+    fs::rename(game_, moved_);
+    fs::create_directory_symlink(outside_ / "folder", game_);
+  }
+  void TearDown() override {
+    LetGoErrorLog();
+    platform::LetGoGameFolder();
+    NoWriteOutsideTest::TearDown();
+  }
+
+  fs::path moved_ = root_.path() / "moved";
+};
+
+std::vector<Case> MovedFolderCases() {
+  std::vector<Case> cases;
+  for (size_t i = 0; i < Writers().size(); ++i) {
+    const std::string_view name = Writers()[i].name;
+    if (name != "Png" && name != "Jpeg") cases.push_back({i, Planted::AtFolder});
+  }
+  return cases;
+}
+
+std::string MovedCaseName(const ::testing::TestParamInfo<Case>& info) { return Writers()[info.param.writer].name; }
+
+TEST_P(MovedGameFolderTest, TheFileLandsInTheFolderHeldAndNothingElseChanges) {
+  const Writer& writer = Writers()[GetParam().writer];
+  // The target's folder is there (not every writer makes folders).
+  fs::create_directories((game_ / writer.target).parent_path());
+  MoveAway();
+  const std::string before = testing_support::FolderFingerprint(outside_);
+
+  writer.write(game_);
+
+  EXPECT_EQ(testing_support::FolderFingerprint(outside_), before);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(moved_ / writer.target))) << writer.target;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, MovedGameFolderTest, ::testing::ValuesIn(MovedFolderCases()), MovedCaseName);
 
 }  // namespace

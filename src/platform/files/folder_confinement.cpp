@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include <string>
 #include <system_error>
+
+#include "platform/files/held_game_folder.h"
 
 namespace platform {
 
@@ -25,6 +28,14 @@ fs::path RealPathOrNothing(const fs::path& folder) {
   std::error_code error;
   fs::path real = fs::canonical(folder, error);
   return error ? fs::path() : real;
+}
+
+// Where a folder held open lies now, as the system names it.
+fs::path RealOfHeld(const FolderHandle& held) {
+  if (!held.valid()) return {};
+  std::error_code error;
+  fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(held.fd()), error);
+  return error || !real.is_absolute() ? fs::path() : real;
 }
 
 PathParts PartsOfAbsolute(const fs::path& path) {
@@ -57,9 +68,16 @@ FolderConfinement::FolderConfinement(const fs::path& folder, FolderNameCache* na
   Trust(folder);
 }
 
-void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}, {}, {}, {}}); }
+FolderConfinement::FolderConfinement(const fs::path& folder, const FolderHandle& held, FolderNameCache* names)
+    : names_(names) {
+  Trust(folder);
+  folders_.back().heldOpen = true;
+  folders_.back().handle = FolderHandle(OwnedDescriptor(DuplicateFolder(held)));
+}
 
-void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back({file, {}, {}, {}, {}}); }
+void FolderConfinement::Trust(const fs::path& folder) { folders_.push_back({folder, {}, {}, {}, {}, false}); }
+
+void FolderConfinement::TrustFile(const fs::path& file) { files_.push_back({file, {}, {}, {}, {}, false}); }
 
 const PathParts& FolderConfinement::GivenPartsOf(const Trusted& trusted) {
   if (!trusted.givenParts) trusted.givenParts = PartsOfAbsolute(trusted.given);
@@ -70,7 +88,7 @@ const fs::path& FolderConfinement::RealOf(const Trusted& trusted) {
   // Found when a link is first met, so that paths with no link cost nothing
   // more; a path that cannot be resolved is looked at again.
   if (trusted.real.empty()) {
-    trusted.real = RealPathOrNothing(trusted.given);
+    trusted.real = trusted.heldOpen ? RealOfHeld(trusted.handle) : RealPathOrNothing(trusted.given);
     trusted.realParts = trusted.real.empty() ? PathParts{} : PartsOfFolder(trusted.real);
   }
   return trusted.real;
@@ -86,7 +104,7 @@ const FolderHandle* FolderConfinement::RootHandle(size_t root) const {
   const Trusted& folder = folders_[root];
   // Opened as it is given, links on its way followed, and held from then
   // on; a folder that is not there yet is asked for again.
-  if (!folder.handle.valid()) {
+  if (!folder.handle.valid() && !folder.heldOpen) {
     OwnedDescriptor opened(::open(folder.given.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (opened.valid()) folder.handle = FolderHandle(std::move(opened));
   }

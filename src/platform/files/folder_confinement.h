@@ -106,6 +106,11 @@ class FolderConfinement {
   // of it (it stays the caller's, and must outlive this object), else it is
   // listed for each search.
   explicit FolderConfinement(const std::filesystem::path& folder, FolderNameCache* names = nullptr);
+  // The same for a folder already open as `held` (the game folder held for
+  // the run), named `folder`: every walk of a path below that name starts
+  // from a descriptor of `held`'s own, and the folder is never opened by
+  // its path; where it lies is asked of the descriptor.
+  FolderConfinement(const std::filesystem::path& folder, const FolderHandle& held, FolderNameCache* names = nullptr);
 
   // Trusts one more folder in the same way.
   void Trust(const std::filesystem::path& folder);
@@ -192,6 +197,7 @@ class FolderConfinement {
     mutable std::filesystem::path real;
     mutable PathParts realParts;
     mutable FolderHandle handle;
+    bool heldOpen = false;  // `handle` given open: never reopened by the path
   };
   static const PathParts& GivenPartsOf(const Trusted& trusted);
   static const std::filesystem::path& RealOf(const Trusted& trusted);

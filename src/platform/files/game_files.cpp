@@ -9,6 +9,7 @@
 
 #include "platform/files/file_stream.h"
 #include "platform/files/folder_listing.h"
+#include "platform/files/held_game_folder.h"
 #include "platform/files/name_case.h"
 #include "platform/files/regular_file.h"
 
@@ -47,8 +48,14 @@ bool ResolvesOutside(const fs::path& folder, const fs::path& gameFolder) {
 GameFiles::GameFiles(fs::path gameFolder, HandleRegistry& handles)
     : gameFolder_(AbsoluteFolder(gameFolder)),
       gameFolderParts_(PartsOfFolder(gameFolder_)),
-      confinement_(gameFolder_, &names_),
+      heldFolder_(OwnedDescriptor(HeldFolderAt(gameFolder_) ? DuplicateFolder(*HeldFolderAt(gameFolder_)) : -1)),
+      confinement_(GameFolderConfinement()),
       handles_(handles) {}
+
+FolderConfinement GameFiles::GameFolderConfinement() {
+  return heldFolder_.valid() ? FolderConfinement(gameFolder_, heldFolder_, &names_)
+                             : FolderConfinement(gameFolder_, &names_);
+}
 
 GameFiles::~GameFiles() { CloseAll(); }
 
@@ -79,7 +86,7 @@ void GameFiles::SetStepHook(std::function<void()> hook) {
 }
 
 void GameFiles::TrustAgain() {
-  confinement_ = FolderConfinement(gameFolder_, &names_);
+  confinement_ = GameFolderConfinement();
   confinement_.SetLinkWalk(linkWalk_);
   confinement_.SetStepHook(stepHook_);
   for (const fs::path& folder : trustedFolders_) {

@@ -276,6 +276,9 @@ class GameFiles : public HandleOwner {
   // Refuses a file for its size, in English words, and keeps the refusal
   // for TooLargeFile.
   void RefuseForSize(FileSizeRefusal refusal);
+  // The confinement of the game folder alone, from the held folder when
+  // there is one.
+  FolderConfinement GameFolderConfinement();
 
   std::filesystem::path gameFolder_;
   PathParts gameFolderParts_;
@@ -283,6 +286,9 @@ class GameFiles : public HandleOwner {
   std::vector<PathParts> trustedOutside_;              // those outside the game folder
   std::string archiveExtension_;                       // with its dot; empty when unknown
   FolderNameCache names_;                              // the listings every lookup searches
+  // The game folder held for the run (see held_game_folder.h), when it is
+  // the one held: walks start from it, never from the folder's path.
+  FolderHandle heldFolder_;
   FolderConfinement confinement_;
   HandleRegistry& handles_;
   std::unordered_map<int, std::unique_ptr<FileStream>> open_;

@@ -1,20 +1,29 @@
 #include "platform/files/small_regular_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/files/path_lookup.h"
 #include "platform/files/regular_file.h"
 
 namespace platform {
 
-std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& file, size_t limit) {
+namespace {
+
+// The bytes of the open file `descriptor` (closed here); nullopt when it is
+// no regular file, larger than `limit`, or cannot be read.
+std::optional<std::string> ReadOpenSmallFile(int descriptor, size_t limit) {
+  if (descriptor < 0) return std::nullopt;
   int64_t size = 0;
   std::string error;
-  const int descriptor = OpenRegularFile(file, size, error, LinkAtName::Refuse);
-  if (descriptor < 0) return std::nullopt;
+  if (!IsOpenRegularFile(descriptor, size, error)) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
   if (static_cast<uint64_t>(size) > limit) {
     ::close(descriptor);
     return std::nullopt;
@@ -36,6 +45,17 @@ std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& fil
   if (failed || filled > limit) return std::nullopt;
   bytes.resize(filled);
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& file, size_t limit) {
+  return ReadOpenSmallFile(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW), limit);
+}
+
+std::optional<std::string> ReadSmallRegularFileIn(int folderFd, const std::string& name, size_t limit) {
+  if (!IsPlainName(name)) return std::nullopt;
+  return ReadOpenSmallFile(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW), limit);
 }
 
 }  // namespace platform

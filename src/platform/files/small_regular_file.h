@@ -14,5 +14,8 @@ namespace platform {
 // The bytes of `file`; nullopt when it is missing, a link, not a regular
 // file, larger than `limit` bytes, or cannot be read.
 std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& file, size_t limit);
+// The same for the file `name` (one name, no folder) of the open folder
+// `folderFd`.
+std::optional<std::string> ReadSmallRegularFileIn(int folderFd, const std::string& name, size_t limit);
 
 }  // namespace platform

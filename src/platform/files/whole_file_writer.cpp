@@ -292,29 +292,46 @@ WholeFileResult WriteWholeFile(const std::filesystem::path& target, const WholeF
 }
 
 WholeFileResult WriteWholeFileIn(int folderFd, std::string_view targetName, const WholeFileFiller& fill,
-                                 std::string& reason, ExistingTarget existing) {
-  WholeFileWriter writer;
+                                 std::string& reason, ExistingTarget existing, const FileSync& sync) {
+  WholeFileWriter writer(sync);
   if (!writer.OpenIn(folderFd, targetName, reason)) return WholeFileResult::Failed;
   return FillAndCommit(writer, fill, reason, existing);
 }
 
-bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason,
-                         const FileSync& sync) {
-  const auto fill = [bytes](int fd, std::string& why) {
+namespace {
+
+WholeFileFiller BytesFiller(std::string_view bytes) {
+  return [bytes](int fd, std::string& why) {
     if (WriteAllBytes(fd, bytes)) return true;
     why = ErrnoText();
     return false;
   };
-  return WriteWholeFile(target, fill, reason, ExistingTarget::Replace, sync) == WholeFileResult::Written;
+}
+
+}  // namespace
+
+bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason,
+                         const FileSync& sync) {
+  return WriteWholeFile(target, BytesFiller(bytes), reason, ExistingTarget::Replace, sync) == WholeFileResult::Written;
+}
+
+bool WriteWholeFileBytesIn(int folderFd, std::string_view targetName, std::string_view bytes, std::string& reason,
+                           const FileSync& sync) {
+  return WriteWholeFileIn(folderFd, targetName, BytesFiller(bytes), reason, ExistingTarget::Replace, sync) ==
+         WholeFileResult::Written;
 }
 
 void RemoveThisRunsTemporaries(const std::filesystem::path& folder) {
   const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return;
+  RemoveThisRunsTemporariesIn(folderFd);
+  ::close(folderFd);
+}
+
+void RemoveThisRunsTemporariesIn(int folderFd) {
   RemoveTemporariesIf(folderFd, [](long pid, std::string_view run) {
     return pid == static_cast<long>(::getpid()) && run == WholeFileRunMark();
   });
-  ::close(folderFd);
 }
 
 }  // namespace platform

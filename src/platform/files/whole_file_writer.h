@@ -83,16 +83,22 @@ WholeFileResult WriteWholeFile(const std::filesystem::path& target, const WholeF
 // The same for the target `targetName` in the open folder `folderFd` (a
 // folder held by the walk that judged its name).
 WholeFileResult WriteWholeFileIn(int folderFd, std::string_view targetName, const WholeFileFiller& fill,
-                                 std::string& reason, ExistingTarget existing = ExistingTarget::Replace);
+                                 std::string& reason, ExistingTarget existing = ExistingTarget::Replace,
+                                 const FileSync& sync = SyncFileToDisk);
 // Writes `bytes` whole to `target`, replacing what is there, flushed
 // through `sync`.
 bool WriteWholeFileBytes(const std::filesystem::path& target, std::string_view bytes, std::string& reason,
                          const FileSync& sync = SyncFileToDisk);
+// The same for the target `targetName` in the open folder `folderFd`.
+bool WriteWholeFileBytesIn(int folderFd, std::string_view targetName, std::string_view bytes, std::string& reason,
+                           const FileSync& sync = SyncFileToDisk);
 
 // Removes the temporaries this process made in this run in `folder`: for a
 // program about to end without finishing its writes (their writers held in
 // a call that does not return). The targets are left as they are.
 void RemoveThisRunsTemporaries(const std::filesystem::path& folder);
+// The same in the open folder `folderFd`.
+void RemoveThisRunsTemporariesIn(int folderFd);
 
 // Writes all of `bytes` to the open file `fd`, retried when interrupted;
 // false on any failure.

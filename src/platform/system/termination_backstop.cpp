@@ -20,6 +20,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/held_game_folder.h"
+#include "platform/files/owned_descriptor.h"
 #include "platform/system/memory_refusal.h"
 #include "platform/system/termination_signals.h"
 
@@ -33,6 +35,11 @@ struct HandedOver {
   std::filesystem::path path;
   std::string bytes;
   bool any = false;
+  // Where `path` lies in the game folder held for the run: that folder, under
+  // a descriptor of its own, and the file's name in it; the file is then
+  // written beneath it, never through the path.
+  OwnedDescriptor heldFolder;
+  std::string name;
 };
 
 HandedOver& Handed() {
@@ -97,7 +104,13 @@ void RunWriter(const FileSync& sync) {
     // The game's thread is held (that is why the end came): what it handed
     // over is written as it stands, with no copy.
     std::lock_guard handed(Handed().lock);
-    if (!RanWithinMemory([&] { written = WriteWholeFileBytes(Handed().path, Handed().bytes, reason, sync); })) {
+    const HandedOver& file = Handed();
+    const auto write = [&] {
+      written = file.heldFolder.valid()
+                    ? WriteWholeFileBytesIn(file.heldFolder.get(), file.name, file.bytes, reason, sync)
+                    : WriteWholeFileBytes(file.path, file.bytes, reason, sync);
+    };
+    if (!RanWithinMemory(write)) {
       written = false;
       reason.clear();
     }
@@ -177,9 +190,11 @@ std::string_view LastLine(char (&line)[400], int signalNumber, bool any, bool re
   EndBySignalAt(signalNumber, Later(graceEnded, kBackstopWriteWait + kBackstopLineWait));
   bool any = false;
   char folder[4096] = {};
+  int heldFolder = -1;
   {
     std::lock_guard lock(Handed().lock);
     any = Handed().any;
+    heldFolder = Handed().heldFolder.get();
     const std::string& path = Handed().path.native();
     const size_t cut = path.rfind('/');
     if (cut != std::string::npos && cut < sizeof folder) std::memcpy(folder, path.data(), cut == 0 ? 1 : cut);
@@ -198,7 +213,13 @@ std::string_view LastLine(char (&line)[400], int signalNumber, bool any, bool re
   WriteWithin(STDERR_FILENO, LastLine(line, signalNumber, any, returned, written, reason), kBackstopLineWait);
   // A write held in its folder leaves its temporary there, and so may an
   // orderly write held beside it: the process that could finish them ends.
-  if (any && !returned) (void)RanWithinMemory([&folder] { RemoveThisRunsTemporaries(folder); });
+  if (any && !returned) {
+    if (heldFolder >= 0) {
+      RemoveThisRunsTemporariesIn(heldFolder);
+    } else {
+      (void)RanWithinMemory([&folder] { RemoveThisRunsTemporaries(folder); });
+    }
+  }
   EndBySignalAtOnce(signalNumber);
 }
 
@@ -232,6 +253,9 @@ void StartTerminationBackstop(std::chrono::milliseconds grace, FileSync sync) {
 void HandOverFileForBackstop(const std::filesystem::path& path, std::string bytes) {
   std::lock_guard lock(Handed().lock);
   if (Handed().any && Handed().path == path && Handed().bytes == bytes) return;
+  const FolderHandle* held = HeldFolderAt(path.parent_path());
+  Handed().heldFolder = OwnedDescriptor(held ? DuplicateFolder(*held) : -1);
+  Handed().name = path.filename().native();
   Handed().path = path;
   Handed().bytes = std::move(bytes);
   Handed().any = true;

@@ -8,6 +8,7 @@
 #include "platform/files/whole_file_writer.h"
 #include "platform/image/png_writer.h"
 #include "platform/kit.h"
+#include "runtime/file_writing.h"
 #include "runtime/game_folders.h"
 #include "shell/game_screen.h"
 #include "shell/system_keys.h"
@@ -117,9 +118,9 @@ std::optional<std::filesystem::path> SaveScreenshot(const std::filesystem::path&
   const auto fill = [bytes](int fd, std::string&) { return platform::WriteAllBytes(fd, bytes); };
   // A file already under a name keeps it: the next number is tried.
   for (int number = 1; number <= kNameTries; ++number) {
-    const std::filesystem::path target = folder / NumberedName(name, number);
-    switch (platform::WriteWholeFile(target, fill, error, platform::ExistingTarget::Keep)) {
-      case platform::WholeFileResult::Written: return target;
+    const std::string numbered = NumberedName(name, number);
+    switch (WriteWholeFileInFolder(folder, numbered, fill, error, platform::ExistingTarget::Keep)) {
+      case platform::WholeFileResult::Written: return folder / numbered;
       case platform::WholeFileResult::NameTaken: continue;
       case platform::WholeFileResult::Failed: return std::nullopt;
     }
