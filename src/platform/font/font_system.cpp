@@ -93,14 +93,19 @@ int FontSystem::CreateFont(const FontSpec& wanted) {
   spec.size = std::clamp(spec.size, 1, kMaxFontSize);
   spec.thickness = std::clamp(spec.thickness, 0, kMaxFontThickness);
   spec.outlineWidth = IsOutlined(spec.type) ? std::clamp(spec.outlineWidth, 0, kMaxOutlineWidth) : 0;
+  (void)installed_.TakeFailedForMemory();
   const std::optional<ResolvedFace> resolved = resolver_.Resolve(spec.face, spec.script, defaultFace_);
+  lastFailedForMemory_ = installed_.TakeFailedForMemory();
   if (!resolved) {
-    Fail("no installed face can stand in for \"" + spec.face + "\"");
+    Fail(lastFailedForMemory_ ? "no face for \"" + spec.face + "\": fontconfig could not get the memory it needed"
+                              : "no installed face can stand in for \"" + spec.face + "\"");
     return -1;
   }
+  lastFailedForMemory_ = false;
   std::string error;
   const uint32_t faceId = faces_.Open(resolved->source, error);
   if (faceId == 0) {
+    lastFailedForMemory_ = error == kFontOutOfMemory;
     Fail("the face \"" + resolved->family + "\" (" + resolved->source.path.string() + ") cannot be opened: " + error);
     return -1;
   }
