@@ -3,8 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/encoding/unicode.h"
 #include "platform/files/file_stream.h"
@@ -88,6 +92,27 @@ int FontSystem::DefaultFont() {
   return defaultFont_;
 }
 
+namespace {
+
+// FreeType tells a face it could not open for want of memory as a file of
+// a format it does not know (each of its drivers failed): an installed face
+// that cannot be opened while there is not even room for its file's bytes
+// failed for want of memory.
+bool NoRoomForFaceFile(const FaceSource& source) {
+  if (source.path.empty()) return false;
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(source.path, error);
+  if (error || size == 0 || size > (uintmax_t{1} << 32)) return false;
+  // Asked of the system itself: an allocation no one uses may be left out
+  // by the compiler.
+  void* room = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return errno == ENOMEM;
+  munmap(room, static_cast<size_t>(size));
+  return false;
+}
+
+}  // namespace
+
 int FontSystem::CreateFont(const FontSpec& wanted) {
   FontSpec spec = wanted;
   spec.size = std::clamp(spec.size, 1, kMaxFontSize);
@@ -105,7 +130,7 @@ int FontSystem::CreateFont(const FontSpec& wanted) {
   std::string error;
   const uint32_t faceId = faces_.Open(resolved->source, error);
   if (faceId == 0) {
-    lastFailedForMemory_ = error == kFontOutOfMemory;
+    lastFailedForMemory_ = error == kFontOutOfMemory || NoRoomForFaceFile(resolved->source);
     Fail("the face \"" + resolved->family + "\" (" + resolved->source.path.string() + ") cannot be opened: " + error);
     return -1;
   }
