@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
   int exitCode = EXIT_CODE_NO_MEMORY;
   if (!platform::RanWithinMemory([&] { exitCode = PlayWithBackend(options); })) {
     PrintMemoryEnd();
+    // The settings file is kept at this end too, in the game folder given.
+    (void)platform::RanWithinMemory([&options] { WriteSettingsAtMemoryEnd(options.gameFolder.generic_string()); });
     return EXIT_CODE_NO_MEMORY;
   }
   return exitCode;

@@ -192,6 +192,16 @@ constexpr CatalogRow kRows[] = {
      "Loaded %s but could not convert to image data: %s"},
     // own wording: the kit's words for an image past its bound (its sides,
     // the most a side and the most in all)
+    // own wording: the kit's words for an image whose decode could not get
+    // its memory
+    {"画像の展開に必要なメモリを確保できませんでした",
+     "there was not enough memory to decode the image"},
+    // own wording
+    {"【メモリ不足】画像ファイルの展開に必要なメモリを確保できなかったため、読み込みを中止しました",
+     "[Out of memory] Decoding the image file could not get the memory it needed; it was not loaded"},
+    // own wording
+    {"【メモリ不足】フォントの作成に必要なメモリを確保できなかったため、既定のフォントで表示します",
+     "[Out of memory] Making the font could not get the memory it needed; the default font is used"},
     {"画像が大きすぎます（%s x %s ピクセル。画像は一辺 %s ピクセル、全体で %s ピクセルまでです）",
      "image is too large (%s x %s pixels, more than an image may have: %s a side and %s in all)"},
     {"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません",

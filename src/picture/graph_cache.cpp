@@ -7,6 +7,7 @@
 #include "data/data_host.h"
 #include "data/data_paths.h"
 #include "picture/picture_host.h"
+#include "platform/image/image_decoder.h"
 #include "runtime/error_reporter.h"
 #include "state/startup_globals.h"
 
@@ -42,8 +43,12 @@ void ReportOpenFailure(const std::string& name) {
               GetCatalogText("ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
 }
 
-void ReportNoImage(const std::string& name) {
-  if (EndsInMovieExtension(name)) {
+void ReportNoImage(const std::string& name, const std::string& reason) {
+  if (reason == platform::kImageOutOfMemory) {
+    // The file was there and read: only the memory to decode it was wanting.
+    ReportError(true, GetCatalogText("【メモリ不足】画像ファイルの展開に必要なメモリを確保できなかったため、読み込みを中止しました"),
+                name, "");
+  } else if (EndsInMovieExtension(name)) {
     ReportError(true, GetCatalogText("■LoadGraphic error:動画ファイルは読み込めません"), name, "");
   } else {
     ReportError(true, GetCatalogText("【アクセスエラー】ファイルにアクセスできませんでした。 "),
@@ -90,7 +95,7 @@ bool LoadGraphCached(int32_t across, int32_t down, int32_t pixelSizes, const std
   }
   const int32_t image = host.MakeImage(*bytes);
   if (image == -1) {
-    if (!host.ProgramEnding()) ReportNoImage(name);
+    if (!host.ProgramEnding()) ReportNoImage(name, host.LastImageError());
     return false;
   }
   if (pixelSizes == 1) {

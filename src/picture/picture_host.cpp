@@ -28,6 +28,7 @@ std::string UnreadFileText(PictureHost& host, std::string missingText) {
 }
 
 std::string ImageReasonText(const std::string& reason) {
+  if (reason == platform::kImageOutOfMemory) return GetCatalogText("画像の展開に必要なメモリを確保できませんでした");
   const std::optional<platform::TooLargeImage> tooLarge = platform::TooLargeImageIn(reason);
   if (!tooLarge) return reason;
   return FormatCatalogText(
@@ -52,6 +53,10 @@ bool PictureHost::ProgramEnding() { return platform::TerminationRequested(); }
 int32_t PictureHost::MakeImage(std::span<const uint8_t> bytes) {
   if (!platform::HasKit()) return -1;
   return platform::TheKit().renderer().LoadImage(bytes);
+}
+
+std::string PictureHost::LastImageError() {
+  return platform::HasKit() ? platform::TheKit().renderer().LastError() : std::string();
 }
 
 PictureHost::MediaLoad PictureHost::LoadMediaFile(const std::string& path, bool imagesOnly) {

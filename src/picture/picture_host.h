@@ -31,6 +31,9 @@ class PictureHost {
 
   // --- Images. Makers give a new handle or -1.
   virtual int32_t MakeImage(std::span<const uint8_t> bytes);
+  // Why the last MakeImage gave -1, in the kit's words
+  // (platform::kImageOutOfMemory for a decode that could not get its memory).
+  virtual std::string LastImageError();
   // The kit's own loader: an image or a movie, chosen by the file's first
   // bytes (an image only, with `imagesOnly`). An image is read whole, a
   // movie plays from its file. On -1, `read` tells whether the file was
@@ -95,8 +98,8 @@ PictureHost& ThePictureHost();
 // host's LastFileRefusal when the file is there but was refused.
 std::string UnreadFileText(PictureHost& host, std::string missingText);
 // The kit's reason for an image it did not make, in the player's language
-// where the reason is one the program words itself (an image too large),
-// else as the kit gave it.
+// where the reason is one the program words itself (an image too large, a
+// decode without the memory it needs), else as the kit gave it.
 std::string ImageReasonText(const std::string& reason);
 // Installs `host`; nullptr goes back to the default host.
 void InstallPictureHost(std::unique_ptr<PictureHost> host);

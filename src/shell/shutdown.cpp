@@ -11,6 +11,8 @@
 #include "platform/system/termination_backstop.h"
 #include "platform/system/termination_signals.h"
 #include "runtime/memory_refusal_report.h"
+#include "runtime/game_folders.h"
+#include "runtime/program_folder.h"
 #include "runtime/vizu_ini.h"
 #include "shell/startup_data.h"
 #include "shell/tools/debug_window.h"
@@ -24,6 +26,8 @@ namespace {
 struct ShutdownState {
   bool stepsDone = false;
   bool gameStarted = false;
+  bool settingsRead = false;
+  bool memoryEnd = false;
 };
 
 ShutdownState& State() {
@@ -31,7 +35,26 @@ ShutdownState& State() {
   return state;
 }
 
+// The FrameSkip to write at the end. A start that ended before it read
+// "Vizu.ini" reads it now, so that the player's settings are written back as
+// they were (every missing one at its default), not replaced by defaults.
+int32_t FrameSkipAtEnd() {
+  if (State().settingsRead) return g_system.frameSkip;
+  int32_t startMark = 0, frameSkip = 0;
+  ReadVizuIni(startMark, g_softModeFlag, g_windowModeFlag, g_seAndBgm, frameSkip);
+  return frameSkip;
+}
+
 }  // namespace
+
+void WriteSettingsAtMemoryEnd(const std::string& gameFolder) {
+  // With no game folder known yet the file would have no place.
+  if (gameFolder.empty()) return;
+  SetProgramFolder(gameFolder);
+  const int32_t frameSkip = FrameSkipAtEnd();
+  HandOverVizuIniAtEnd(frameSkip);
+  WriteVizuIni(0, frameSkip);
+}
 
 void ShutdownSteps() {
   if (State().stepsDone) return;
@@ -44,8 +67,13 @@ void ShutdownSteps() {
   UnloadMidiLibrary();
   if (State().gameStarted) {
     // The backstop, should this end hang after a signal, writes the same.
-    HandOverVizuIniAtEnd(g_system.frameSkip);
-    WriteVizuIni(0, g_system.frameSkip);
+    const int32_t frameSkip = FrameSkipAtEnd();
+    HandOverVizuIniAtEnd(frameSkip);
+    WriteVizuIni(0, frameSkip);
+  } else if (State().memoryEnd) {
+    // A start that ran out of memory before it could tell the folder holds
+    // a game still keeps its settings file, as every end for want of memory.
+    WriteSettingsAtMemoryEnd(g_vizuFolder);
   }
   if (platform::HasKit()) platform::TheKit().clock().SleepMillis(100);
   RemovePrivateFonts();
@@ -74,6 +102,8 @@ void PrepareShutdownForRun() {
 
 void NoteGameStarted() { State().gameStarted = true; }
 
+void NoteSettingsRead() { State().settingsRead = true; }
+
 void EndGameInterpreters() {
   g_map.parallelCommonEvents.clear();
   g_mapEvents.clear();
@@ -87,6 +117,7 @@ void RunToTheEnd(const std::function<int()>& run) {
 
 void EndForWantOfMemory() {
   PrintMemoryEnd();
+  State().memoryEnd = true;
   // Most of what the run held is let go before the settings are written;
   // a step that cannot get its memory even so leaves the rest undone.
   (void)platform::RanWithinMemory(ShutdownSteps);

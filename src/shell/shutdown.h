@@ -4,6 +4,7 @@
 // a save, a data file found missing or damaged inside a reader (the data
 // layer's EndProgram, through the hook of EndProgramThroughShutdown).
 #include <functional>
+#include <string>
 
 // Stops the download worker, releases the preloaded archives and the kit's
 // images, clears the MIDI library's list, writes "Vizu.ini" with the current
@@ -22,9 +23,17 @@
 
 // The end of a run that could not get memory where no work could be
 // refused (its start, a scene's set-up): says so on the error output, runs
-// Shutdown's steps as every end does (the settings written) and ends the
-// program with EXIT_CODE_NO_MEMORY.
+// Shutdown's steps as every end does (the settings written, even when the
+// start had not yet found the game's data) and ends the program with
+// EXIT_CODE_NO_MEMORY.
 [[noreturn]] void EndForWantOfMemory();
+
+// Writes "Vizu.ini" in `gameFolder` (nothing when it is empty: the start had
+// not got so far) at an end for want of memory: the settings as the run last
+// had them, or, when the start had not read them yet, the file read and
+// written back. For ends that came before the run (the kit could not be
+// made) as well.
+void WriteSettingsAtMemoryEnd(const std::string& gameFolder);
 
 // Shutdown's steps without the end of the program. They run once per run:
 // an end may pass through more than one of the doors above (the restart of
@@ -46,8 +55,13 @@ void EndProgramThroughShutdown(std::function<void(int)> end);
 void PrepareShutdownForRun();
 
 // The game data was found and the game starts: its end writes "Vizu.ini". A
-// folder that holds no game gets no settings file.
+// folder that holds no game gets no settings file, unless the start ran out
+// of memory before it could tell.
 void NoteGameStarted();
+
+// "Vizu.ini" was read into the settings: the end writes them. An end before
+// it reads the file first, so the player's settings are kept.
+void NoteSettingsRead();
 
 // Ends the game's interpreters (the main one, the map events', the parallel
 // common events') once the scene loop is left, while the message and choice

@@ -186,6 +186,7 @@ StartupResult StartUp(const RunOptions& options) {
   // Steps 24 to 31: "Vizu.ini", the window mode and the start mark.
   int32_t startMark = 0;
   ReadVizuIni(startMark, g_softModeFlag, g_windowModeFlag, g_seAndBgm, g_frameSkip);
+  NoteSettingsRead();
   if (StartStops()) return EndedBySignalAfterSettings();
   if (desktopDepth == 24 && g_windowModeFlag == 1) {
     g_windowModeFlag = 0;

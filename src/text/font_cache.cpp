@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue/message_catalog.h"
 #include "runtime/error_reporter.h"
 #include "text/font_cache_host.h"
 #include "text/language_faces.h"
@@ -116,7 +117,14 @@ int32_t Vizu_FontCache::GetHandle(int32_t slot, int32_t size, int32_t thickness,
     handle = Create(slot, size, thickness, type, edgeWidth);
   }
   if (handle <= 0) {
-    ReportError(true, FaceOfSlot(slot), "This font was not generable.", "");
+    // A face that could not be made for want of memory is told as such,
+    // not as a font that does not exist.
+    if (TheFontCacheHost().LastFontFailedForMemory()) {
+      ReportError(true, GetCatalogText("【メモリ不足】フォントの作成に必要なメモリを確保できなかったため、既定のフォントで表示します"),
+                  FaceOfSlot(slot), "");
+    } else {
+      ReportError(true, FaceOfSlot(slot), "This font was not generable.", "");
+    }
     FaceOfSlot(slot) = defaultFace;
     handle = Create(slot, size, thickness, type, edgeWidth);
   }

@@ -64,6 +64,8 @@ class FontCacheHost {
     (void)spec;
     return -1;
   }
+  // Whether the last CreateFont that failed did so for want of memory.
+  virtual bool LastFontFailedForMemory() { return false; }
   virtual void DeleteAllFonts() {}
 
  private:

@@ -14,6 +14,7 @@ class KitFontCacheHost : public FontCacheHost {
   void SetDefaultFontFace(const std::string& face) override { fonts_.SetDefaultFace(face); }
   bool IsFaceInstalled(const std::string& face) override { return fonts_.IsFaceInstalled(face); }
   int32_t CreateFont(const platform::FontSpec& spec) override { return fonts_.CreateFont(spec); }
+  bool LastFontFailedForMemory() override { return fonts_.LastFailedForMemory(); }
   void DeleteAllFonts() override { fonts_.DeleteAllFonts(); }
 
  private:

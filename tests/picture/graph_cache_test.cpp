@@ -3,7 +3,12 @@
 // loader, the two reloads and the release.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "address_space_limit.h"
+#include "catalogue/message_catalog.h"
 #include "picture_fixture.h"
+#include "signal_child.h"
 
 namespace {
 
@@ -108,6 +113,25 @@ TEST_F(GraphCacheTest, AnUndecodableFileGivesTheMovieOrTheAccessText) {
     EXPECT_EQ(movie, std::string(c.firstLine) == "LoadGraphic error") << c.name << ": " << reports_[0];
   }
   EXPECT_TRUE(g_graphCacheIndex.empty());
+}
+
+// An image file that is there and whole but whose decode cannot get its
+// memory is told as want of memory, not as a file that cannot be accessed.
+TEST_F(GraphCacheTest, AnImageWithoutTheMemoryToDecodeItIsToldAsWantOfMemory) {
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
+  WritePng("Panorama/Sky.png", 4000, 4000);  // 64 MB once decoded, a few KB as a file
+  EXPECT_EXIT(
+      {
+        RequireInChild(LimitAddressSpace(24u << 20), "the limit is set");
+        RequireInChild(!LoadGraphCached(1, 1, 0, "Panorama/Sky.png"), "the image is refused");
+        RequireInChild(reports_.size() == 1, "one report");
+        const std::string& report = reports_[0];
+        const std::string noMemory =
+            GetCatalogText("【メモリ不足】画像ファイルの展開に必要なメモリを確保できなかったため、読み込みを中止しました");
+        RequireInChild(report.starts_with(noMemory + "\nPanorama/Sky.png\n"), report.c_str());
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GraphCacheTest, MovieFileNames) {

@@ -195,6 +195,60 @@ TEST_F(PictureGraphicsTest, ACachedMovieIsNotRestartedByALoadButByEveryShow) {
   EXPECT_EQ(Kit().movies().PositionMillis(first.graph), 0);
 }
 
+// Pictures share a movie exactly where they share a row: the same name, as
+// given, and the same divisions. One file reached under another spelling or
+// shown in other divisions is a movie of its own, with its own position,
+// pause and restart.
+TEST_F(PictureGraphicsTest, OneMovieFileUnderTwoNamesAndTwoDivisionsIsThreeMovies) {
+  WriteMovie("Movie/a.ogv", 30);
+  const auto show = [](int32_t number, int32_t across, const char* name) {
+    PictureShowArgs args;
+    args.divX = across;
+    ShowPictures(number, number, name, args, false);
+  };
+  show(900, 1, "Movie/a.ogv");
+  show(901, 1, "movie/A.OGV");
+  show(902, 2, "Movie/a.ogv");
+  show(903, 1, "Movie/a.ogv");
+  ASSERT_EQ(g_pictureList.pictures.size(), 4u);
+  ASSERT_TRUE(reports_.empty()) << reports_[0];
+  const auto graph = [](size_t index) { return g_pictureList.pictures[index].graph; };
+  EXPECT_NE(graph(0), graph(1));
+  EXPECT_NE(graph(0), graph(2));
+  EXPECT_NE(graph(1), graph(2));
+  EXPECT_EQ(graph(3), graph(0)) << "the same name and divisions share the movie";
+  EXPECT_EQ(g_pictureFiles.size(), 3u);
+
+  platform::MoviePlayer& movies = Kit().movies();
+  Kit().clock().SleepMillis(1000);
+  movies.Update();
+  ASSERT_TRUE(movies.Pause(graph(1)));
+  Kit().clock().SleepMillis(500);
+  show(902, 2, "Movie/a.ogv");  // every show restarts its own movie
+  ASSERT_TRUE(movies.Seek(graph(0), 200));
+  movies.Update();
+  EXPECT_EQ(movies.PositionMillis(graph(0)), 200);
+  EXPECT_EQ(movies.PositionMillis(graph(3)), 200);
+  EXPECT_EQ(movies.PositionMillis(graph(1)), 1000);
+  EXPECT_FALSE(movies.IsPlaying(graph(1)));
+  EXPECT_EQ(movies.PositionMillis(graph(2)), 0);
+  EXPECT_TRUE(movies.IsPlaying(graph(2)));
+  // Each image shows its own frame: frame i is colour 0x102030 * (i + 1).
+  const auto near = [](uint32_t pixel, uint32_t rgb) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > 6)
+        return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(near(PixelOf(graph(0), 4, 4), 0x102030u * 3)) << std::hex << PixelOf(graph(0), 4, 4);
+  EXPECT_TRUE(near(PixelOf(graph(1), 4, 4), 0x102030u * 11)) << std::hex << PixelOf(graph(1), 4, 4);
+  EXPECT_TRUE(near(PixelOf(graph(2), 4, 4), 0x102030u * 1)) << std::hex << PixelOf(graph(2), 4, 4);
+  const std::vector<int32_t>& cells = g_pictureList.pictures[2].cells;
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_TRUE(near(PixelOf(cells[1], 4, 4), 0x102030u * 1)) << "a cell shows its movie's frame";
+}
+
 // A test play reads a picture as an image only, unless its name is a
 // movie's; a play tells a movie by its bytes, whatever its name.
 TEST_F(PictureGraphicsTest, InATestPlayOnlyAMoviesNamePlaysTheMovieItHolds) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/system/error_output_relay.h"
+#include "platform/system/error_output_drain.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -330,6 +331,51 @@ TEST_F(OpenWithDesktopTest, AnOpenerThatEndsInFailureIsTold) {
   EXPECT_EQ(told->reasons.size(), 1u) << "an opener that ended well was told as a failure";
 }
 
+// What the opener writes, to its output or its error output, reaches no
+// terminal of this program: the failure's first line is told, for the log.
+TEST_F(OpenWithDesktopTest, WhatTheOpenerWritesReachesNoTerminal) {
+  const fs::path opener = folder_.Write("noisy-opener",
+                                        "#!/bin/sh\n"
+                                        "echo 'opener output' \n"
+                                        "echo 'x-terminal-emulator: not found' >&2\n"
+                                        "echo 'a second line' >&2\n"
+                                        "exit 4\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  SetDesktopOpener(opener.string());
+  const auto told = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
+  // This program's output and error output go to files while the opener runs.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int keptOut = dup(STDOUT_FILENO), keptErr = dup(STDERR_FILENO);
+  const fs::path seenOut = folder_.Write("seen-out", ""), seenErr = folder_.Write("seen-err", "");
+  FILE* out = std::fopen(seenOut.c_str(), "w");
+  FILE* err = std::fopen(seenErr.c_str(), "w");
+  ASSERT_TRUE(out && err && keptOut != -1 && keptErr != -1);
+  dup2(fileno(out), STDOUT_FILENO);
+  dup2(fileno(err), STDERR_FILENO);
+  const bool started = OpenWithDesktop("/tmp/DebugLog.txt", nullptr, [told](const std::string& reason) {
+    const std::lock_guard lock(told->first);
+    told->second.push_back(reason);
+  });
+  const bool heard = WaitUntil([&] {
+    const std::lock_guard lock(told->first);
+    return !told->second.empty();
+  });
+  const bool reaped = WaitUntil([] { return ChildrenOfThisProcess().empty(); });
+  dup2(keptOut, STDOUT_FILENO);
+  dup2(keptErr, STDERR_FILENO);
+  close(keptOut);
+  close(keptErr);
+  std::fclose(out);
+  std::fclose(err);
+  ASSERT_TRUE(started && heard && reaped);
+  EXPECT_EQ(folder_.Read("seen-out"), "");
+  EXPECT_EQ(folder_.Read("seen-err"), "");
+  const std::lock_guard lock(told->first);
+  EXPECT_EQ(told->second, std::vector<std::string>{WithFolder(
+                              "@ tried to open the file and failed (status 4): x-terminal-emulator: not found", opener)});
+}
+
 // The opener as the desktop has it, found on PATH by its name: a failure
 // is told with the status and the opener's own first line of error output.
 TEST_F(OpenWithDesktopTest, AFailingOpenerOnThePathIsToldInItsOwnWords) {
@@ -379,7 +425,7 @@ TEST(OpenerErrorLine, IsTheFirstLineThatHoldsSomething) {
       {"control characters", "\x1b[31mred\x1b[0m\x07", "[31mred [0m"},
       {"long, cut before a character", longLine, std::string(299, 'a') + "..."},
   };
-  for (const auto& c : cases) EXPECT_EQ(ErrorOutputRelay::FirstLineOf(c.output), c.line) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(ErrorOutputDrain::FirstLineOf(c.output), c.line) << c.name;
 }
 
 // xdg-open's documented statuses, each said as what it means; another

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +23,9 @@
 #include "game_run_fixture.h"
 #include "runtime/error_log.h"
 #include "shell/frame_steps.h"
+#include "runtime/game_folders.h"
+#include "runtime/program_folder.h"
+#include "shell/shutdown.h"
 #include "signal_child.h"
 
 namespace {
@@ -229,5 +233,56 @@ TEST_F(MemoryRefusalRunTest, AStartThatCannotGetMemoryEndsInOrderWithItsStatus) 
       << told;
   EXPECT_TRUE(std::filesystem::exists(game() / "Vizu.ini")) << "the settings were not written";
 }
+
+// A start that runs out of memory before it has read the settings, before
+// or after it found the game's data, still ends with "Vizu.ini" written:
+// the player's file written back as it was (without the start mark), a
+// missing one made with the defaults.
+struct EarlyEnd {
+  const char* name;
+  bool gameFound;        // the start had found the game's data
+  const char* fileBefore;  // nullptr: no "Vizu.ini"
+  std::vector<std::string> linesAfter;
+};
+
+void PrintTo(const EarlyEnd& c, std::ostream* out) { *out << c.name; }
+
+class EarlyMemoryEnd : public MemoryRefusalRunTest, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(EarlyMemoryEnd, WritesTheSettingsBackOrMakesThem) {
+  std::filesystem::remove(game() / "Vizu.ini");
+  if (GetParam().fileBefore) folder().Write("Vizu.ini", GetParam().fileBefore);
+  const std::string gameFolder = game().string() + "/";
+  int code = -100;
+  ::testing::internal::CaptureStderr();
+  try {
+    RunToTheEnd([&gameFolder] {
+      PrepareShutdownForRun();
+      g_vizuFolder = gameFolder;
+      SetProgramFolder(gameFolder);  // as the start does with the folder
+      if (GetParam().gameFound) NoteGameStarted();
+      throw std::bad_alloc();
+      return 0;
+    });
+  } catch (const ProgramEnded& ended) {
+    code = ended.code;
+  }
+  (void)::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, EXIT_CODE_NO_MEMORY);
+  ASSERT_TRUE(std::filesystem::exists(game() / "Vizu.ini")) << "the settings were not written";
+  const std::string written = folder().Read("Vizu.ini");
+  for (const std::string& line : GetParam().linesAfter)
+    EXPECT_NE(written.find(line + "\r\n"), std::string::npos) << line << " in:\n" << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, EarlyMemoryEnd,
+    ::testing::Values(
+        EarlyEnd{"BeforeTheGameWasFound", false, nullptr, {"Start=0", "FrameSkip=0", "SoftModeFlag=0"}},
+        EarlyEnd{"BeforeTheGameWasFoundWithTheFile", false, "[DEFAULT]\r\nStart=1\r\nSoftModeFlag=1\r\nFrameSkip=2\r\n",
+                 {"Start=0", "SoftModeFlag=1", "FrameSkip=2"}},
+        EarlyEnd{"AfterTheGameWasFoundWithTheFile", true, "[DEFAULT]\r\nStart=1\r\nSoftModeFlag=1\r\nFrameSkip=2\r\n",
+                 {"Start=0", "SoftModeFlag=1", "FrameSkip=2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

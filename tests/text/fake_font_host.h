@@ -19,6 +19,7 @@ struct FakeFontKit {
   std::set<std::string> installed;
   std::set<std::string> failingFaces;  // CreateFont fails for these
   int failuresLeft = -1;               // > 0: fail only this many times, then succeed
+  bool failForMemory = false;          // the failures are for want of memory
   std::vector<platform::FontSpec> made;
   int nextHandle = 1;
   int deleteAlls = 0;
@@ -46,6 +47,7 @@ class FakeFontHost final : public FontCacheHost {
     kit_.made.push_back(spec);
     return kit_.nextHandle++;
   }
+  bool LastFontFailedForMemory() override { return kit_.failForMemory; }
   void DeleteAllFonts() override { ++kit_.deleteAlls; }
 
  private:

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "catalogue/message_catalog.h"
 #include "fake_font_host.h"
 #include "runtime/error_report_host.h"
 #include "runtime/game_folders.h"
@@ -257,6 +258,20 @@ TEST_F(HandleLookup, AFaceThatCannotBeMadeIsReportedAndFallsBackToTheDefaultForG
   EXPECT_EQ(kit_.made[0].outlineWidth, 1);
   g_fontCache.GetHandle(2, 21, 5, 1, 1);
   EXPECT_EQ(reports_.size(), 1u);
+}
+
+// A face the kit could not make for want of memory is told as such, with
+// the face, and falls back to the default as any face that cannot be made.
+TEST_F(HandleLookup, AFaceThatCannotGetItsMemoryIsToldAsWantOfMemory) {
+  kit_.failingFaces = {"Slot Two"};
+  kit_.failForMemory = true;
+  const int32_t handle = g_fontCache.GetHandle(2, 20, 5, 1, 1);
+  EXPECT_GT(handle, 0);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0],
+            GetCatalogText("【メモリ不足】フォントの作成に必要なメモリを確保できなかったため、既定のフォントで表示します") +
+                "\nSlot Two\n");
+  EXPECT_EQ(g_fontCache.slotFaces[2], "Meiryo");
 }
 
 // --- Slot faces from a save ---------------------------------------------------

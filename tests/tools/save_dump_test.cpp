@@ -2,6 +2,7 @@
 // section when the game's data lie beside it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -77,6 +78,57 @@ TEST_F(SaveDump, ShowsTheFrameAloneWithoutGameDataAndRefusesDamage) {
   EXPECT_FALSE(dump.ok);
   EXPECT_NE(dump.text.find("damaged: "), std::string::npos) << dump.text;
 }
+
+// Where no game data lies near it, a save that is cut or changed is said to
+// be so all the same, and the dump fails: a save in the current form by
+// the section it ends in, an older one by its end.
+struct NoGameCase {
+  const char* name;
+  int16_t version;
+  std::array<uint8_t, 3> seeds;
+  void (*change)(std::vector<uint8_t>& bytes);
+  bool ok;
+  std::string said;
+};
+
+void PrintTo(const NoGameCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveDumpWithoutGame : public SaveDump, public ::testing::WithParamInterface<NoGameCase> {};
+
+TEST_P(SaveDumpWithoutGame, SaysACutOrChangedSaveIsDamaged) {
+  SaveFileShape shape;
+  shape.title = "Meadow";
+  shape.version = GetParam().version;
+  shape.seeds = GetParam().seeds;
+  shape.tail = {9, 9};
+  std::vector<uint8_t> bytes = Save(shape);
+  GetParam().change(bytes);
+  const DumpResult dump = DumpDataFile(Put("Elsewhere/SaveData01.sav", bytes));
+  EXPECT_EQ(dump.ok, GetParam().ok) << dump.text;
+  EXPECT_NE(dump.text.find(GetParam().said), std::string::npos) << dump.text;
+}
+
+void Whole(std::vector<uint8_t>&) {}
+// The two bytes after the closing marker and the marker.
+void CutByThree(std::vector<uint8_t>& bytes) { bytes.resize(bytes.size() - 3); }
+void CutByTwelve(std::vector<uint8_t>& bytes) { bytes.resize(bytes.size() - 12); }
+void ByteChanged(std::vector<uint8_t>& bytes) { bytes[bytes.size() / 2] ^= 0x40; }
+
+constexpr const char* kOlderEnd = "damaged: cut short or changed: no closing marker whose check byte matches the body";
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveDumpWithoutGame,
+    ::testing::Values(
+        NoGameCase{"CurrentWhole", 142, {1, 2, 3}, Whole, true, "section variable database: "},
+        NoGameCase{"CurrentCutWithinASection", 142, {1, 2, 3}, CutByTwelve, false,
+                   "damaged: cut short: the file ends within the variable database section, from byte "},
+        NoGameCase{"CurrentChanged", 142, {1, 2, 3}, ByteChanged, false, "damaged: "},
+        NoGameCase{"OlderWhole", 120, {1, 2, 3}, Whole, true, "sections: not read (no game data near the file)"},
+        NoGameCase{"OlderCutByThree", 120, {1, 2, 3}, CutByThree, false, kOlderEnd},
+        NoGameCase{"OlderCutByTwelve", 120, {1, 2, 3}, CutByTwelve, false, kOlderEnd},
+        NoGameCase{"OlderChanged", 120, {1, 2, 3}, ByteChanged, false, kOlderEnd},
+        NoGameCase{"OlderWithoutSeedsCut", 120, {0, 0, 0}, CutByTwelve, false, kOlderEnd}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A save inside a game that cannot be read whole: the dump says what is
 // wrong with it and where.

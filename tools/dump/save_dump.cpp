@@ -2,7 +2,10 @@
 // the body and of each section, as the runtime's pure save reader finds
 // them. The sections are read against the variable database of the game
 // the save lies in (its "Data" folder is looked for beside the save's
-// folder and above it); without one only the frame is shown.
+// folder and above it). Without one, a save in the current form is read
+// all the same (its variable database carries its own counts and is
+// stepped over); of an older one only the frame is shown, and its end is
+// checked: a closing marker whose check byte matches the body.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "data/data_scramble.h"
+#include "data/database.h"
 #include "data/database_files.h"
 #include "data/save_cursor.h"
 #include "dump/data_dump.h"
@@ -96,6 +101,27 @@ std::string DamageText(const SaveReadResult& read, size_t fileSize) {
          std::to_string(start) + ": more than the " + std::to_string(SAVE_TAIL_ALLOWANCE) + " a save may hold there";
 }
 
+
+// A save's end as it can be told without the game's data: a closing marker
+// within the bytes a save may hold after its sections, whose check byte
+// matches the body up to it (any marker when the save was written without
+// seeds, which leave the check byte unchecked). `plain` is the file with
+// its body unscrambled.
+bool EndsWhole(const std::vector<uint8_t>& plain) {
+  const bool seeded =
+      plain[SAVE_SEED_A_OFFSET] != 0 || plain[SAVE_SEED_B_OFFSET] != 0 || plain[SAVE_SEED_C_OFFSET] != 0;
+  const size_t size = plain.size();
+  const size_t first = size > static_cast<size_t>(SAVE_TAIL_ALLOWANCE) + 1 + SAVE_HEADER_SIZE
+                           ? size - SAVE_TAIL_ALLOWANCE - 1
+                           : static_cast<size_t>(SAVE_HEADER_SIZE) + 1;
+  for (size_t marker = first; marker < size; ++marker) {
+    if (plain[marker] != SAVE_MARKER) continue;
+    if (!seeded || DataByteSum(plain, SAVE_HEADER_SIZE, static_cast<int64_t>(marker) + 1) == plain[SAVE_CHECK_OFFSET])
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DumpResult DumpSaveFile(const std::string& path) {
@@ -123,14 +149,24 @@ DumpResult DumpSaveFile(const std::string& path) {
   out << "version: " << frame.version << "\n";
 
   const std::string dataFolder = FindDataFolder(path);
-  if (dataFolder.empty()) return {true, out.str() + "sections: not read (no game data near the file)\n"};
+  // The form of the save the head just read (its texts and version).
+  const bool currentForm = Vizu_Database::CanSkipSaveSection();
+  if (dataFolder.empty() && !currentForm) {
+    if (!EndsWhole(head))
+      return {false, out.str() + "damaged: cut short or changed: no closing marker whose check byte matches the body "
+                                 "ends it (its sections were not read: no game data near the file)\n"};
+    return {true, out.str() + "sections: not read (no game data near the file)\n"};
+  }
   SaveDumpSurroundings surroundings(dataFolder);
   // The save's own title stands for the game's: a dump shows any game's save.
+  // Without the game's data, the sections that would be checked against it
+  // are stepped over (a save in the current form gives their counts).
   std::vector<uint8_t> body = file;
   Vizu_SaveSnapshot scratch;
   SaveReadResult read;
   try {
-    read = ReadSaveFile(body, frame.title, scratch);
+    read = ReadSaveFile(body, frame.title, scratch,
+                        dataFolder.empty() ? SaveReadDepth::KeepSectionsAsBytes : SaveReadDepth::Whole);
   } catch (const DumpStopped& stopped) {
     return {false, out.str() + "damaged: " + stopped.what() + "\n"};
   }

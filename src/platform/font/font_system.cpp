@@ -3,8 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/encoding/unicode.h"
 #include "platform/files/file_stream.h"
@@ -88,19 +92,45 @@ int FontSystem::DefaultFont() {
   return defaultFont_;
 }
 
+namespace {
+
+// FreeType tells a face it could not open for want of memory as a file of
+// a format it does not know (each of its drivers failed): an installed face
+// that cannot be opened while there is not even room for its file's bytes
+// failed for want of memory.
+bool NoRoomForFaceFile(const FaceSource& source) {
+  if (source.path.empty()) return false;
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(source.path, error);
+  if (error || size == 0 || size > (uintmax_t{1} << 32)) return false;
+  // Asked of the system itself: an allocation no one uses may be left out
+  // by the compiler.
+  void* room = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return errno == ENOMEM;
+  munmap(room, static_cast<size_t>(size));
+  return false;
+}
+
+}  // namespace
+
 int FontSystem::CreateFont(const FontSpec& wanted) {
   FontSpec spec = wanted;
   spec.size = std::clamp(spec.size, 1, kMaxFontSize);
   spec.thickness = std::clamp(spec.thickness, 0, kMaxFontThickness);
   spec.outlineWidth = IsOutlined(spec.type) ? std::clamp(spec.outlineWidth, 0, kMaxOutlineWidth) : 0;
+  (void)installed_.TakeFailedForMemory();
   const std::optional<ResolvedFace> resolved = resolver_.Resolve(spec.face, spec.script, defaultFace_);
+  lastFailedForMemory_ = installed_.TakeFailedForMemory();
   if (!resolved) {
-    Fail("no installed face can stand in for \"" + spec.face + "\"");
+    Fail(lastFailedForMemory_ ? "no face for \"" + spec.face + "\": fontconfig could not get the memory it needed"
+                              : "no installed face can stand in for \"" + spec.face + "\"");
     return -1;
   }
+  lastFailedForMemory_ = false;
   std::string error;
   const uint32_t faceId = faces_.Open(resolved->source, error);
   if (faceId == 0) {
+    lastFailedForMemory_ = error == kFontOutOfMemory || NoRoomForFaceFile(resolved->source);
     Fail("the face \"" + resolved->family + "\" (" + resolved->source.path.string() + ") cannot be opened: " + error);
     return -1;
   }

@@ -105,6 +105,9 @@ class FontSystem final : public HandleOwner {
   size_t CachedGlyphCount() const { return glyphs_.Count(); }
   const GlyphCache& Glyphs() const { return glyphs_; }
   const std::string& LastError() const { return lastError_; }
+  // Whether the last CreateFont that gave -1 failed for want of memory
+  // (FreeType's or fontconfig's own requests), not for a face missing.
+  bool LastFailedForMemory() const { return lastFailedForMemory_; }
 
   void ReleaseHandle(int font) override;
 
@@ -176,6 +179,7 @@ class FontSystem final : public HandleOwner {
   int scratchImage_ = -1;
   const uint32_t* scratchPixels_ = nullptr;
   std::string lastError_;
+  bool lastFailedForMemory_ = false;
 };
 
 }  // namespace platform

@@ -72,19 +72,24 @@ FcConfig* InstalledFaces::Config() const {
     loaded_ = true;
     config_ = FcInitLoadConfigAndFonts();
   }
+  if (!config_) failedForMemory_ = true;
   return config_;
 }
 
 bool InstalledFaces::HasFamily(std::string_view family) const {
   if (family.empty() || !Config()) return false;
   const FontSetPtr set = ListFamily(config_, family);
+  if (!set) failedForMemory_ = true;
   return set && set->nfont > 0;
 }
 
 std::optional<FaceSource> InstalledFaces::FindFamily(std::string_view family) const {
   if (family.empty() || !Config()) return std::nullopt;
   const FontSetPtr set = ListFamily(config_, family);
-  if (!set) return std::nullopt;
+  if (!set) {
+    failedForMemory_ = true;
+    return std::nullopt;
+  }
   FcPattern* best = nullptr;
   int bestDistance = 0;
   for (int i = 0; i < set->nfont; ++i) {
@@ -100,11 +105,15 @@ std::optional<FaceSource> InstalledFaces::MatchScript(FontScript script, FaceSty
   const std::string_view language = ScriptLanguage(script);
   if (!language.empty()) query += ":lang=" + std::string(language);
   PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str())));
-  if (!pattern) return std::nullopt;
+  if (!pattern) {
+    failedForMemory_ = true;
+    return std::nullopt;
+  }
   FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   PatternPtr match(FcFontMatch(config_, pattern.get(), &result));
+  if (!match && result == FcResultOutOfMemory) failedForMemory_ = true;
   if (!match || !HasCharacter(match.get(), ScriptSampleCharacter(script))) return std::nullopt;
   return SourceOf(match.get());
 }

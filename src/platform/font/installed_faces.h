@@ -10,6 +10,7 @@
 // making a kit, and a game whose first frames draw no text never asks.
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/font/font_types.h"
 #include "platform/font/loaded_face.h"
@@ -38,6 +39,11 @@ class InstalledFaces {
   // The face fontconfig chooses for a generic look and a script's language,
   // accepted only when it has the script's sample character.
   std::optional<FaceSource> MatchScript(FontScript script, FaceStyle style) const;
+  // Whether fontconfig failed a question for want of memory since the last
+  // call: its configuration could not be made (one it cannot read gives its
+  // fallback configuration), a list came back null (a name it lacks gives
+  // an empty one), or a match said so.
+  bool TakeFailedForMemory() const { return std::exchange(failedForMemory_, false); }
 
  private:
   // The configuration, loaded at the first call; null when it cannot be.
@@ -45,6 +51,7 @@ class InstalledFaces {
 
   mutable FcConfig* config_ = nullptr;
   mutable bool loaded_ = false;
+  mutable bool failedForMemory_ = false;
 };
 
 }  // namespace platform

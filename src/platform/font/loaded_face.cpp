@@ -92,6 +92,10 @@ std::unique_ptr<LoadedFace> LoadedFace::OpenAgain(const FreeTypeLibrary& library
 
 std::unique_ptr<LoadedFace> LoadedFace::Checked(FT_Face face, int result, const FaceSource& source,
                                                 std::unique_ptr<Stream> stream, std::string& error) {
+  if (result == FT_Err_Out_Of_Memory) {
+    error = kFontOutOfMemory;
+    return nullptr;
+  }
   if (result != 0 || !face) {
     error = "not a font file FreeType can read (error " + std::to_string(result) + ")";
     return nullptr;

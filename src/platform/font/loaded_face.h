@@ -14,6 +14,9 @@ namespace platform {
 
 class FileStream;
 
+// The reason given for a face FreeType could not open for want of memory.
+inline constexpr const char* kFontOutOfMemory = "not enough memory to open the face";
+
 // Opens a font file as a stream; null with a reason that names the file in
 // `error`. A private font of the game is opened this way, through the game's
 // file layer (the file may be inside an archive), on the thread that makes

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "platform/image/format_decoders.h"
 #include "platform/system/step_stops.h"
@@ -80,7 +81,11 @@ bool DecodeInto(JpegDecodeState& s, std::span<const uint8_t> bytes, std::string&
   s.trap.manager.error_exit = OnJpegError;
   s.trap.manager.emit_message = OnJpegMessage;
   if (setjmp(s.trap.jump)) {
-    error = s.trap.refusal.empty() ? std::string("damaged JPEG: ") + s.trap.message : s.trap.refusal;
+    // The library's own request for memory failed: the file is not damaged.
+    const bool noMemory = s.trap.refusal.empty() && s.trap.manager.msg_code == JERR_OUT_OF_MEMORY;
+    error = !s.trap.refusal.empty() ? s.trap.refusal
+            : noMemory              ? std::string(kImageOutOfMemory)
+                                    : std::string("damaged JPEG: ") + s.trap.message;
     return false;
   }
   jpeg_create_decompress(&s.info);

@@ -98,7 +98,11 @@ void OnPngRow(png_structp png, png_bytep newRow, png_uint_32 row, int pass) {
 
 bool DecodeInto(PngDecodeState& s, std::span<const uint8_t> bytes, std::string& error) {
   if (setjmp(png_jmpbuf(s.png))) {
-    error = s.ownReason ? s.errorText : "damaged PNG: " + s.errorText;
+    // libpng says "Out of memory" (or "Insufficient memory") where its own
+    // request for memory failed: the file is not damaged.
+    const bool noMemory = !s.ownReason && (s.errorText.starts_with("Out of memory") ||
+                                          s.errorText.starts_with("Insufficient memory"));
+    error = s.ownReason ? s.errorText : noMemory ? std::string(kImageOutOfMemory) : "damaged PNG: " + s.errorText;
     return false;
   }
   png_set_progressive_read_fn(s.png, &s, OnPngHeader, OnPngRow, nullptr);
@@ -145,7 +149,7 @@ std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, std::strin
   state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state.get(), OnPngError, OnPngWarning);
   if (state->png) state->info = png_create_info_struct(state->png);
   if (!state->png || !state->info) {
-    error = "out of memory for the PNG reader";
+    error = kImageOutOfMemory;
     return std::nullopt;
   }
   // A second guard: libpng refuses past our sides before it allocates.

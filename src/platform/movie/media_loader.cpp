@@ -35,9 +35,7 @@ MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, Game
     return load;
   }
   load.read = true;
-  // One file shown by pictures under several names is one movie.
-  const std::optional<FileIdentity> file = stream->Identity();
-  load.handle = movies.Open(MovieSourceOfStream(std::move(stream)), file);
+  load.handle = movies.Open(MovieSourceOfStream(std::move(stream)));
   if (load.handle == -1) load.error = movies.LastError();
   return load;
 }

@@ -26,8 +26,8 @@ struct MediaFileLoad {
 // whole within kLargestImageFile; any other is opened as a movie and read
 // as it plays, however long it is. A movie stored compressed in an archive
 // is decoded into memory within kLargestHeldMovie bytes, and past that as it
-// is read (see GameFiles::OpenStream). A movie file on disk that is open
-// already, whatever name opened it, gives a new handle on that movie.
+// is read (see GameFiles::OpenStream). Each load of a movie is a movie of its
+// own.
 inline constexpr uint64_t kLargestHeldMovie = uint64_t{256} << 20;
 MediaFileLoad LoadImageOrMovieFile(Renderer& renderer, MoviePlayer& movies, GameFiles& files, std::string_view path,
                                    bool imagesOnly);

@@ -26,10 +26,12 @@ struct MovieFrameSizes {
 // are refused.
 inline constexpr int64_t kMostMovieDecodeBytes = int64_t{256} << 20;
 
-// The most the decodes of all the movies open at once may hold: two
-// movies at the bound, or many smaller ones. A game that opens movie after
-// movie cannot multiply the bound above.
-inline constexpr int64_t kMostMoviesDecodeBytes = 2 * kMostMovieDecodeBytes;
+// The most the decodes of all the movies open at once may hold: five
+// movies at the bound above, so five movies of any size that plays play at
+// once (3840 x 2160: six in 4:4:4, nine in 4:2:0; 1920 x 1080: 23 to 37).
+// A game that opens movie after movie, each a few KB declaring large
+// frames, cannot multiply the bound above past 1.25 GiB.
+inline constexpr int64_t kMostMoviesDecodeBytes = 5 * kMostMovieDecodeBytes;
 
 // The bytes the decode of a movie of `sizes` holds, as estimated above.
 int64_t MovieDecodeBytes(const MovieFrameSizes& sizes);

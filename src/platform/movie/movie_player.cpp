@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/movie/movie_sound_track.h"
 #include "platform/movie/theora_stream.h"
@@ -23,8 +22,6 @@ struct MoviePlayer::Movie {
   int64_t basePositionMicros = 0;  // position when playing last started or changed
   int64_t baseClockMicros = 0;     // the clock then
   int shownFrame = -1;
-  std::optional<FileIdentity> file;  // the file on disk it reads, when known
-  uint64_t updatedIn = 0;            // the last Update that brought it to its frame
   int64_t framesLeft = 0;     // of the bound, in the frame below
   uint64_t boundOfUpdate = UINT64_MAX;  // the Update count framesLeft belongs to
 
@@ -57,23 +54,8 @@ int MoviePlayer::Open(std::span<const uint8_t> bytes) {
   return Open(MovieSourceOfBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())));
 }
 
-int MoviePlayer::ShareOpen(const FileIdentity& file) {
-  for (const auto& [handle, open] : movies_) {
-    if (!open->file || !(*open->file == file)) continue;
-    const int view = renderer_.DeriveImage(handle, 0, 0, open->pixels->frame.width, open->pixels->frame.height);
-    if (view < 0) return -1;
-    movies_.emplace(view, open);
-    return view;
-  }
-  return -1;
-}
-
-int MoviePlayer::Open(std::shared_ptr<MovieSource> source, const std::optional<FileIdentity>& file) {
-  // A movie of the same file open already is shown, not decoded again.
+int MoviePlayer::Open(std::shared_ptr<MovieSource> source) {
   DropReleased();
-  if (file) {
-    if (const int shared = ShareOpen(*file); shared != -1) return shared;
-  }
   uint8_t head[16] = {};
   const int64_t got = source ? source->ReadAt(0, head, sizeof head) : -1;
   const std::span<const uint8_t> start(head, static_cast<size_t>(std::max<int64_t>(got, 0)));
@@ -84,14 +66,8 @@ int MoviePlayer::Open(std::shared_ptr<MovieSource> source, const std::optional<F
   }
   // What the movies open now hold leaves the room this one may take.
   int64_t held = 0;
-  std::vector<const Movie*> counted;
-  for (const auto& [handle, open] : movies_) {
-    if (std::find(counted.begin(), counted.end(), open.get()) != counted.end()) continue;
-    counted.push_back(open.get());
-    held += open->stream->DecodeBytes();
-  }
-  auto movie = std::make_shared<Movie>();
-  movie->file = file;
+  for (const auto& [handle, open] : movies_) held += open->stream->DecodeBytes();
+  auto movie = std::make_unique<Movie>();
   std::shared_ptr<const VorbisTrack> soundTrack;
   const std::shared_ptr<MovieSource> soundSource = source;
   movie->stream = TheoraStream::Open(std::move(source), lastError_, mixer_ ? &soundTrack : nullptr,
@@ -284,8 +260,6 @@ void MoviePlayer::Update() {
   DropReleased();
   ++updates_;
   for (auto& [handle, movie] : movies_) {
-    if (movie->updatedIn == updates_) continue;  // shown under another handle too
-    movie->updatedIn = updates_;
     // Many movies each decoding their frame take long: a termination
     // signal is heard between them.
     if (StopBeforeStep(StoppableWork::MovieDecode)) return;

@@ -21,13 +21,11 @@
 // (Update comes once a frame). The mixer must outlive the player.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/files/file_stream.h"
 #include "platform/movie/movie_decode_bounds.h"
 #include "platform/movie/movie_source.h"
 #include "platform/render/renderer.h"
@@ -59,11 +57,10 @@ class MoviePlayer {
   // kMostMoviesDecodeBytes is refused, as one too large is.
   int Open(std::span<const uint8_t> bytes);
   // The same read from `source` as it plays (see TheoraStream): the player
-  // keeps the source, not its bytes. With `file` (the file on disk the
-  // source reads), a movie of that file already open is not opened again:
-  // the handle given is a view of its image, and playing, pausing or
-  // seeking either handle plays, pauses or seeks the one movie they show.
-  int Open(std::shared_ptr<MovieSource> source, const std::optional<FileIdentity>& file = std::nullopt);
+  // keeps the source, not its bytes. Every Open is a movie of its own, with
+  // its own position, play and pause, whatever file it reads: the pictures
+  // decide which of them show one movie.
+  int Open(std::shared_ptr<MovieSource> source);
 
   bool Play(int movie, bool loop);
   bool Pause(int movie);
@@ -86,9 +83,7 @@ class MoviePlayer {
   // is reached). Call once a frame. A termination signal ends it between
   // movies.
   void Update();
-  // Live movie handles (a movie shown under two handles counts twice); a
-  // handle whose image was released is dropped here, and a movie with it
-  // once none of its handles is left.
+  // Live movies; a movie whose image handle was released is dropped here.
   size_t Count();
   // The frame the movie's image shows, -1 for an unknown handle; frames
   // given to its decoder since it was opened.
@@ -104,8 +99,6 @@ class MoviePlayer {
   Movie* Find(int movie);
   const Movie* Find(int movie) const;
   void DropReleased();
-  // A new handle on the movie of `file` already open; -1 when none is.
-  int ShareOpen(const FileIdentity& file);
   int64_t PositionNow(Movie& m);
   // Decodes toward the frame at the movie's position, within what is left
   // of this frame's bound, and shows it once reached.
@@ -117,8 +110,8 @@ class MoviePlayer {
   Clock& clock_;
   SoundMixer* mixer_ = nullptr;
   int64_t decodedPixelsPerUpdate_;
-  // Image handle to its movie; the handles of one movie share it.
-  std::unordered_map<int, std::shared_ptr<Movie>> movies_;
+  // Image handle to its movie.
+  std::unordered_map<int, std::unique_ptr<Movie>> movies_;
   uint64_t updates_ = 0;  // Update calls so far: each starts a frame's bound anew
   int64_t mostDecodeBytesAtOnce_ = kMostMoviesDecodeBytes;
   std::string lastError_;

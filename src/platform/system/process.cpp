@@ -17,7 +17,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/system/error_output_relay.h"
+#include "platform/system/error_output_drain.h"
 #include "platform/system/memory_refusal.h"
 
 extern char** environ;
@@ -86,18 +86,18 @@ std::string FailureOfEndedChild(const std::string& program, int status, const st
 }
 
 // Waits for a started child in the background, so that it does not linger
-// as a zombie once it ends, passing on its error output meanwhile, and
+// as a zombie once it ends, reading its error output meanwhile, and
 // tells `whenFailed` of a failed end. The thread then passes on what
 // programs the child started still write, until they close the output.
-void ReapWhenDone(pid_t child, const std::string& program, OpenerFailed whenFailed, ErrorOutputRelay relay) {
-  auto reap = [child, program, whenFailed = std::move(whenFailed), relay = std::move(relay)]() mutable {
+void ReapWhenDone(pid_t child, const std::string& program, OpenerFailed whenFailed, ErrorOutputDrain errorOutput) {
+  auto reap = [child, program, whenFailed = std::move(whenFailed), errorOutput = std::move(errorOutput)]() mutable {
     int status = 0;
     pid_t ended = -1;
     // A request for memory that fails on this thread ends only the passing
     // on of the output, or the telling of a failure: the child is still
     // waited for.
     (void)RanWithinMemory([&] {
-      relay.PassOnUntil([&] {
+      errorOutput.DrainUntil([&] {
         ended = waitpid(child, &status, WNOHANG);
         return ended == child;
       });
@@ -108,11 +108,11 @@ void ReapWhenDone(pid_t child, const std::string& program, OpenerFailed whenFail
     }
     if (ended == child && whenFailed) {
       (void)RanWithinMemory([&] {
-        if (std::string failure = FailureOfEndedChild(program, status, relay.FirstLine()); !failure.empty())
+        if (std::string failure = FailureOfEndedChild(program, status, errorOutput.FirstLine()); !failure.empty())
           whenFailed(failure);
       });
     }
-    (void)RanWithinMemory([&] { relay.PassOnRest(); });
+    (void)RanWithinMemory([&] { errorOutput.DrainRest(); });
   };
   try {
     std::thread(std::move(reap)).detach();
@@ -151,15 +151,21 @@ class DetachedSpawnAttributes {
   posix_spawnattr_t attributes_;
 };
 
-// Descriptors for such a program: nothing to read on standard input, the
-// runtime's output stream, `errorOutput` as its error stream (the
-// runtime's own when it is -1), and none of the runtime's other descriptors.
+// Descriptors for such a program: nothing to read on standard input, its
+// output to /dev/null, `errorOutput` as its error stream (/dev/null too when
+// it is -1), and none of the runtime's other descriptors. Nothing it writes
+// reaches the runtime's terminal: the failure it tells goes to the log.
 class DetachedSpawnFiles {
  public:
   explicit DetachedSpawnFiles(int errorOutput) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (errorOutput != -1) posix_spawn_file_actions_adddup2(&actions_, errorOutput, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errorOutput != -1) {
+      posix_spawn_file_actions_adddup2(&actions_, errorOutput, STDERR_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
   }
   ~DetachedSpawnFiles() { posix_spawn_file_actions_destroy(&actions_); }
@@ -242,7 +248,7 @@ bool OpenWithDesktop(const std::string& path, std::string* whyNot, OpenerFailed 
                                      path.front() == '-' ? "./" + path : path};
   std::vector<char*> argv = ArgumentPointers(arguments);
 
-  ErrorOutputRelay errorOutput;
+  ErrorOutputDrain errorOutput;
   const DetachedSpawnAttributes attributes;
   const DetachedSpawnFiles files(errorOutput.ChildEnd());
   pid_t child = 0;

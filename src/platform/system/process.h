@@ -41,7 +41,8 @@ using OpenerFailed = std::function<void(const std::string& reason)>;
 // is involved, so spaces, quotes and shell syntax in the path reach the
 // opener unchanged. Does not wait for the opener; it is reaped when it ends,
 // and `whenFailed`, if given, hears of an opener that ended in failure. What
-// the opener writes to its error output is passed on to this program's.
+// the opener writes goes to no terminal: its output is dropped, and of its
+// error output only the first line is told, to `whenFailed`.
 // False, with the reason, when the opener could not be started.
 bool OpenWithDesktop(const std::string& path, std::string* whyNot = nullptr, OpenerFailed whenFailed = {});
 

@@ -119,6 +119,37 @@ TEST(MovieDecodeBounds, TheMoviesOpenAtOnceShareOneBound) {
   EXPECT_NE(player.Open(bytes), -1) << player.LastError();
 }
 
+// The bound of all movies together admits five movies of any size that
+// plays (a game showing several 4K movies at once), and still ends a game
+// that opens large movie after movie after a handful.
+TEST(MovieDecodeBounds, FiveOfTheLargestMoviesPlayAtOnceAndAFewMoreAreRefused) {
+  constexpr ChromaSampling kSamplings[] = {ChromaSampling::Half, ChromaSampling::HalfAcross, ChromaSampling::Full};
+  const MovieFrameSizes largest[] = {
+      {3840, 2160, 3840, 2160, ChromaSampling::Half},
+      {4096, 2160, 4096, 2160, ChromaSampling::Full},
+      {5120, 2880, 5120, 2880, ChromaSampling::Half},
+  };
+  for (ChromaSampling chroma : kSamplings) {
+    for (MovieFrameSizes sizes : largest) {
+      if (sizes.frameWidth != 5120) sizes.chroma = chroma;
+      std::string error;
+      ASSERT_TRUE(MovieDecodeAllowed(sizes, error)) << error;
+      int64_t held = 0;
+      int opened = 0;
+      while (MovieDecodeAllowed(sizes, error, kMostMoviesDecodeBytes - held)) {
+        held += MovieDecodeBytes(sizes);
+        ++opened;
+        ASSERT_LE(opened, 10) << "the bound no longer holds against many large movies";
+      }
+      const std::string label =
+          std::to_string(sizes.pictureWidth) + " x " + std::to_string(sizes.pictureHeight) + " in sampling " +
+          std::to_string(static_cast<int>(sizes.chroma));
+      EXPECT_GE(opened, 5) << label;
+      EXPECT_NE(error.find("too many movies are open at once"), std::string::npos) << label << ": " << error;
+    }
+  }
+}
+
 struct DecodeCase {
   MovieFrameSizes sizes;
   bool fits;

@@ -143,30 +143,24 @@ TEST_F(MovieTest, ReleasingTheImageEndsTheMovie) {
   player.Update();
 }
 
-// A movie of a file open already (the same file on disk, whatever name
-// opened it) is not decoded again: the new handle shows the one movie, which
-// either handle plays, and which lives while either does.
-TEST_F(MovieTest, OneFileOpenedTwiceIsOneMovie) {
-  const FileIdentity file{7, 42};
-  const int first = player.Open(MovieSourceOfBytes(TenFrameMovie()), file);
-  const int second = player.Open(MovieSourceOfBytes(TenFrameMovie()), file);
-  const int other = player.Open(MovieSourceOfBytes(TenFrameMovie()), FileIdentity{7, 43});
+// Every Open is a movie of its own, even of the same bytes: which pictures
+// share a movie is the pictures' to decide (they share the image handle).
+TEST_F(MovieTest, EachOpenOfOneFileIsAMovieOfItsOwn) {
+  const int first = player.Open(MovieSourceOfBytes(TenFrameMovie()));
+  const int second = player.Open(MovieSourceOfBytes(TenFrameMovie()));
   ASSERT_GT(first, 0) << player.LastError();
   ASSERT_GT(second, 0) << player.LastError();
-  ASSERT_GT(other, 0) << player.LastError();
   EXPECT_NE(second, first);
   ASSERT_TRUE(player.Play(second, false));
-  EXPECT_TRUE(player.IsPlaying(first));
-  EXPECT_FALSE(player.IsPlaying(other));
+  EXPECT_FALSE(player.IsPlaying(first));
   clock.Advance(250000);
   player.Update();
-  EXPECT_TRUE(ShowsColour(Pixel(first), kColours[2]));
+  EXPECT_TRUE(ShowsColour(Pixel(first), kColours[0]));
   EXPECT_TRUE(ShowsColour(Pixel(second), kColours[2]));
   EXPECT_TRUE(handles.Release(first));
   clock.Advance(100000);
   player.Update();
-  EXPECT_TRUE(ShowsColour(Pixel(second), kColours[3])) << "the movie lives on under the other handle";
-  EXPECT_TRUE(handles.Release(second));
+  EXPECT_TRUE(ShowsColour(Pixel(second), kColours[3])) << "the other movie plays on";
   EXPECT_EQ(player.Count(), 1u);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/system/error_output_relay.h"
+#include "platform/system/error_output_drain.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,22 +14,12 @@ namespace {
 // the longest line told.
 constexpr size_t kKeptHead = 4096;
 constexpr size_t kLongestLine = 300;
-// How often PassOnUntil asks whether the program has ended.
+// How often DrainUntil asks whether the program has ended.
 constexpr int kEndCheckMilliseconds = 20;
-
-void WriteAll(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-}
 
 }  // namespace
 
-ErrorOutputRelay::ErrorOutputRelay() {
+ErrorOutputDrain::ErrorOutputDrain() {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return;
   ownEnd_ = ends[0];
@@ -37,26 +27,25 @@ ErrorOutputRelay::ErrorOutputRelay() {
   fcntl(ownEnd_, F_SETFL, fcntl(ownEnd_, F_GETFL) | O_NONBLOCK);
 }
 
-ErrorOutputRelay::~ErrorOutputRelay() {
+ErrorOutputDrain::~ErrorOutputDrain() {
   CloseChildEnd();
   if (ownEnd_ != -1) close(ownEnd_);
 }
 
-ErrorOutputRelay::ErrorOutputRelay(ErrorOutputRelay&& other) noexcept
+ErrorOutputDrain::ErrorOutputDrain(ErrorOutputDrain&& other) noexcept
     : ownEnd_(std::exchange(other.ownEnd_, -1)),
       childEnd_(std::exchange(other.childEnd_, -1)),
       head_(std::move(other.head_)) {}
 
-void ErrorOutputRelay::CloseChildEnd() {
+void ErrorOutputDrain::CloseChildEnd() {
   if (childEnd_ != -1) close(std::exchange(childEnd_, -1));
 }
 
-void ErrorOutputRelay::Take(std::string_view bytes) {
+void ErrorOutputDrain::Take(std::string_view bytes) {
   if (head_.size() < kKeptHead) head_.append(bytes.substr(0, kKeptHead - head_.size()));
-  WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
-bool ErrorOutputRelay::PassOnAvailable() {
+bool ErrorOutputDrain::DrainAvailable() {
   char buffer[4096];
   for (;;) {
     const ssize_t got = read(ownEnd_, buffer, sizeof buffer);
@@ -69,32 +58,32 @@ bool ErrorOutputRelay::PassOnAvailable() {
   }
 }
 
-void ErrorOutputRelay::PassOnUntil(const std::function<bool()>& ended) {
+void ErrorOutputDrain::DrainUntil(const std::function<bool()>& ended) {
   if (ownEnd_ == -1) return;
   for (;;) {
     pollfd waiting{ownEnd_, POLLIN, 0};
     const int ready = poll(&waiting, 1, kEndCheckMilliseconds);
     if (ready < 0 && errno != EINTR) return;
-    if (ready > 0 && !PassOnAvailable()) return;
+    if (ready > 0 && !DrainAvailable()) return;
     if (ended()) {
       // What the program wrote is in the pipe by now.
-      PassOnAvailable();
+      DrainAvailable();
       return;
     }
   }
 }
 
-void ErrorOutputRelay::PassOnRest() {
+void ErrorOutputDrain::DrainRest() {
   if (ownEnd_ == -1) return;
   for (;;) {
     pollfd waiting{ownEnd_, POLLIN, 0};
     const int ready = poll(&waiting, 1, -1);
     if (ready < 0 && errno != EINTR) return;
-    if (ready > 0 && !PassOnAvailable()) return;
+    if (ready > 0 && !DrainAvailable()) return;
   }
 }
 
-std::string ErrorOutputRelay::FirstLineOf(std::string_view text) {
+std::string ErrorOutputDrain::FirstLineOf(std::string_view text) {
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string line(text.substr(0, end));
