@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -62,10 +64,10 @@ Bytes OggStream(int packets, int length, int serial = 7) {
 // A false page header: "OggS", version 0, a table of 255 segments of 255
 // bytes (a page of 65,307 bytes claimed), a checksum that fails.
 Bytes FalseCapture() {
-  Bytes header = {'O', 'g', 'g', 'S', 0, 0};
-  header.resize(26, 0x11);
-  header.push_back(255);
-  header.resize(27 + 255, 255);
+  Bytes header(27 + 255, 255);
+  const uint8_t start[] = {'O', 'g', 'g', 'S', 0, 0};
+  std::copy(std::begin(start), std::end(start), header.begin());
+  std::fill(header.begin() + 6, header.begin() + 26, 0x11);
   return header;
 }
 
