@@ -19,11 +19,10 @@
 #include <vector>
 
 #include "platform/ogg/ogg_packet_assembler.h"
-#include "platform/sound/decoder.h"
+#include "platform/sound/memory_bounded_decoder.h"
 #include "platform/sound/ogg_sound_reading.h"
 #include "platform/sound/opus_sound_scan.h"
 #include "platform/sound/opus_stereo.h"
-#include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
@@ -33,9 +32,11 @@ constexpr int kOpusRate = 48000;
 constexpr int kPreRoll = kOpusRate * 80 / 1000;
 constexpr int kLongestPacket = kOpusRate * 120 / 1000;
 
-class OpusDecoder final : public Decoder {
+class OpusDecoder final : public MemoryBoundedDecoder {
  public:
-  explicit OpusDecoder(SoundFile file) : reading_(std::move(file)) {}
+  explicit OpusDecoder(SoundFile file) : reading_(std::move(file)) {
+    ended_ = true;  // until a seek starts the decoding
+  }
   ~OpusDecoder() override { EndLinkDecoder(); }
 
   bool Open(std::string& error) {
@@ -57,20 +58,8 @@ class OpusDecoder final : public Decoder {
     return true;
   }
 
-  int Read(float* stereo, int frames) override {
-    int written = 0;
-    if (!RanWithinMemory([&] { written = ReadWithinMemory(stereo, frames); })) ended_ = true;
-    return written;
-  }
-
-  bool Seek(int64_t frame) override {
-    bool done = false;
-    if (!RanWithinMemory([&] { done = SeekWithinMemory(frame); })) ended_ = true;
-    return done;
-  }
-
  private:
-  bool SeekWithinMemory(int64_t frame) {
+  bool SeekWithinMemory(int64_t frame) override {
     if (frame < 0 || frame > frames_) return false;
     // A seek that fails leaves nothing to play.
     ended_ = true;
@@ -97,7 +86,7 @@ class OpusDecoder final : public Decoder {
     return true;
   }
 
-  int ReadWithinMemory(float* stereo, int frames) {
+  int ReadWithinMemory(float* stereo, int frames) override {
     int written = 0;
     while (written < frames) {
       if (readyAt_ == ready_.size() / 2) {
@@ -203,7 +192,6 @@ class OpusDecoder final : public Decoder {
   std::vector<float> decodedPcm_;  // the last packet's frames, all channels
   std::vector<float> ready_;       // its frames kept, as stereo
   size_t readyAt_ = 0;             // frames of ready_ given
-  bool ended_ = true;  // until a seek starts the decoding
   int headersToPass_ = 0;
   int64_t decoded_ = 0;   // the link's frames decoded before the next packet, pre-skip included
   int64_t keepFrom_ = 0;  // the link's first frame to keep: its pre-skip's end, or a seek's frame

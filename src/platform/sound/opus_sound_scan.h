@@ -21,12 +21,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/ogg/ogg_packet_assembler.h"
 #include "platform/ogg/restart_index.h"
+#include "platform/sound/ogg_link_scan.h"
 #include "platform/sound/opus_headers.h"
 #include "platform/sound/sound_data.h"
 
@@ -53,50 +52,25 @@ struct OpusSoundLink {
 // a packet that is not one.
 int OpusPacketFrames(const std::vector<uint8_t>& packet);
 
-class OpusSoundScan {
+// The Opus side of the pass (see ogg_link_scan.h): a stream begins with an
+// identification header and a comment header, and an audio packet's length
+// is told by its table of contents.
+class OpusSoundScan : public OggLinkScan<OpusSoundScan, OpusSoundLink> {
  public:
-  static constexpr int64_t kMostHeaderBytes = int64_t{64} << 20;
   static constexpr int64_t kLargestAudioPacket = int64_t{1} << 20;
 
-  // Takes the page of the file at `offset`; pages before Frontier() were
-  // taken already and are passed by.
-  void AddPage(const ogg_page& page, int64_t offset);
-  // The file has no more pages: the last link's length is final.
-  void Finish();
-
-  int64_t Frontier() const { return frontier_; }
-  bool Finished() const { return finished_; }
-  // Why the file is refused (a header damaged); empty while it is not.
-  const std::string& Fault() const { return fault_; }
-  const std::vector<OpusSoundLink>& Links() const { return links_; }
-  // The first link's headers are read and its first granule position is
-  // known: its start and the loop tags are final.
-  bool FirstLinkKnown() const { return links_.size() > 1 || finished_ || (headersRead_ == 2 && firstGranuleSeen_); }
-  // The sound's frame the restart points reach.
-  int64_t IndexedFrames() const;
-  // The first link's loop tags.
-  const LoopTags& Tags() const { return tags_; }
-
  private:
-  void StartLink(int64_t offset);
-  void EndLink();
-  bool HeadersWhole();
+  friend class OggLinkScan<OpusSoundScan, OpusSoundLink>;
+  static constexpr const char* kCodecName = "Opus";
+  static constexpr int kHeaderPackets = 2;
+
+  static bool BeginsStream(const ogg_page& page);
+  void ClearLink() {}
+  void ClearCodec() {}
   void TakeHeader(const OggPacket& packet);
   void TakeAudio(const OggPacket& packet);
-  void TakeGranule(const ogg_page& page, int64_t offset);
-
-  std::vector<OpusSoundLink> links_;
-  std::unique_ptr<OggPacketAssembler> packets_;
-  bool serialChosen_ = false;
-  bool inFirstPages_ = false;  // the link's first pages (its streams' first pages) are being read
-  int headersRead_ = 0;
-  int64_t headersPage_ = -1;  // the page the headers ended on
-  int64_t decoded_ = 0;       // frames of the link's audio packets read
-  bool firstGranuleSeen_ = false;
-  int64_t frontier_ = 0;
-  bool finished_ = false;
-  std::string fault_;
-  LoopTags tags_;
+  void TakeFirstGranule(int64_t granule, const ogg_page& page);
+  int64_t DroppedAtStart() const { return links_.back().head.preSkip; }
 };
 
 }  // namespace platform

@@ -14,10 +14,9 @@
 #include "platform/ogg/ogg_packet_assembler.h"
 #include "platform/ogg/ogg_packet_cursor.h"
 #include "platform/ogg/ogg_page_reader.h"
-#include "platform/sound/decoder.h"
+#include "platform/sound/memory_bounded_decoder.h"
 #include "platform/sound/ogg_sound_reading.h"
 #include "platform/sound/vorbis_sound_scan.h"
-#include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
@@ -26,7 +25,7 @@ namespace {
 // An audio packet longer than this is damage (real ones hold a few KiB).
 constexpr int64_t kLargestAudioPacket = 1024 * 1024;
 
-class VorbisDecoder final : public Decoder {
+class VorbisDecoder final : public MemoryBoundedDecoder {
  public:
   explicit VorbisDecoder(SoundFile file) : reading_(std::move(file)) {}
   ~VorbisDecoder() override { EndLinkDecoder(); }
@@ -54,20 +53,8 @@ class VorbisDecoder final : public Decoder {
     return true;
   }
 
-  int Read(float* stereo, int frames) override {
-    int written = 0;
-    if (!RanWithinMemory([&] { written = ReadWithinMemory(stereo, frames); })) ended_ = true;
-    return written;
-  }
-
-  bool Seek(int64_t frame) override {
-    bool done = false;
-    if (!RanWithinMemory([&] { done = SeekWithinMemory(frame); })) ended_ = true;
-    return done;
-  }
-
  private:
-  bool SeekWithinMemory(int64_t frame) {
+  bool SeekWithinMemory(int64_t frame) override {
     if (frame < 0 || frame > frames_) return false;
     if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
     const std::vector<VorbisSoundLink>& links = scan_.Links();
@@ -94,7 +81,7 @@ class VorbisDecoder final : public Decoder {
     return true;
   }
 
-  int ReadWithinMemory(float* stereo, int frames) {
+  int ReadWithinMemory(float* stereo, int frames) override {
     int written = 0;
     while (written < frames && dspReady_) {
       float** pcm = nullptr;
@@ -204,7 +191,6 @@ class VorbisDecoder final : public Decoder {
   vorbis_block block_{};
   bool infoReady_ = false;
   bool dspReady_ = false;
-  bool ended_ = false;
   int headersToPass_ = 0;
   int64_t position_ = 0;  // the sound's frame the decoder gives next
   int64_t skip_ = 0;      // frames still to drop on the way to a seek's frame

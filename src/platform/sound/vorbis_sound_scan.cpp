@@ -10,97 +10,32 @@
 #include "platform/sound/vorbis_setup_bounds.h"
 
 namespace platform {
-namespace {
-
-// Whether the page begins a stream of Vorbis: its first packet is an
-// identification header.
-bool BeginsVorbis(const ogg_page& page) {
-  return page.body_len >= 7 && page.body[0] == 1 && std::memcmp(page.body + 1, "vorbis", 6) == 0;
-}
-
-}  // namespace
 
 VorbisSoundScan::VorbisSoundScan() = default;
 
-VorbisSoundScan::~VorbisSoundScan() {
+VorbisSoundScan::~VorbisSoundScan() { ClearCodec(); }
+
+// Whether the page begins a stream of Vorbis: its first packet is an
+// identification header.
+bool VorbisSoundScan::BeginsStream(const ogg_page& page) {
+  return page.body_len >= 7 && page.body[0] == 1 && std::memcmp(page.body + 1, "vorbis", 6) == 0;
+}
+
+void VorbisSoundScan::ClearCodec() {
   if (!infoReady_) return;
   vorbis_comment_clear(&comment_);
   vorbis_info_clear(&info_);
+  infoReady_ = false;
 }
 
-int64_t VorbisSoundScan::IndexedFrames() const {
-  if (links_.empty()) return 0;
-  const VorbisSoundLink& link = links_.back();
-  if (finished_) return link.start + link.Length();
-  return link.start + std::max<int64_t>(0, accumulated_ - trim_);
-}
-
-void VorbisSoundScan::EndLink() {
-  if (infoReady_) {
-    vorbis_comment_clear(&comment_);
-    vorbis_info_clear(&info_);
-    infoReady_ = false;
-  }
-  packets_.reset();
-  if (!links_.empty()) links_.back().ended = true;
-}
-
-void VorbisSoundScan::StartLink(int64_t offset) {
-  int64_t start = 0;
-  if (!links_.empty()) {
-    if (!HeadersWhole()) return;
-    // A link with no Vorbis stream is no link of the sound: the next takes its place.
-    if (!serialChosen_) links_.pop_back();
-    if (!links_.empty()) start = links_.back().start + links_.back().Length();
-  }
-  EndLink();
-  VorbisSoundLink link;
-  link.firstPage = offset;
-  link.start = start;
-  links_.push_back(std::move(link));
+void VorbisSoundScan::ClearLink() {
   vorbis_info_init(&info_);
   vorbis_comment_init(&comment_);
   infoReady_ = true;
-  serialChosen_ = false;
-  headersRead_ = 0;
-  headersPage_ = -1;
   previousBlock_ = 0;
   lastSamples_ = 0;
-  accumulated_ = 0;
   trim_ = 0;
-  firstGranuleSeen_ = false;
   lastRestartPage_ = -1;
-}
-
-void VorbisSoundScan::AddPage(const ogg_page& page, int64_t offset) {
-  if (offset < frontier_ || finished_ || !fault_.empty()) return;
-  frontier_ = offset + page.header_len + page.body_len;
-  // A chained file's next link begins with the first pages of its streams.
-  const bool first = ogg_page_bos(&page) != 0;
-  if (first && !inFirstPages_) StartLink(offset);
-  inFirstPages_ = first;
-  if (links_.empty()) return;  // pages before any stream began
-  VorbisSoundLink& link = links_.back();
-  const int serial = ogg_page_serialno(&page);
-  if (first && !serialChosen_ && BeginsVorbis(page)) {
-    serialChosen_ = true;
-    link.serial = serial;
-    packets_ = std::make_unique<OggPacketAssembler>(serial, kMostHeaderBytes);
-  }
-  if (!serialChosen_ || serial != link.serial || link.ended) return;
-  packets_->AddPage(page, offset);
-  OggPacket packet;
-  while (fault_.empty() && packets_->Take(packet)) {
-    if (headersRead_ < 3) {
-      TakeHeader(packet);
-      if (headersRead_ == 3) headersPage_ = offset;
-    } else {
-      TakeAudio(packet);
-    }
-  }
-  if (!fault_.empty()) return;
-  TakeGranule(page, offset);
-  if (ogg_page_eos(&page)) link.ended = true;
 }
 
 void VorbisSoundScan::TakeHeader(OggPacket& packet) {
@@ -153,42 +88,21 @@ void VorbisSoundScan::TakeAudio(const OggPacket& packet) {
   const long block = vorbis_packet_blocksize(&info_, &p);
   if (block < 0) return;
   lastSamples_ = previousBlock_ > 0 ? (previousBlock_ + block) >> 2 : 0;
-  accumulated_ += lastSamples_;
+  decoded_ += lastSamples_;
   previousBlock_ = block;
   // One restart point a page is enough: a seek decodes a page's packets at most.
   if (packet.beginPage == lastRestartPage_) return;
   lastRestartPage_ = packet.beginPage;
   VorbisSoundLink& link = links_.back();
-  link.restarts.Add({link.start + std::max<int64_t>(0, accumulated_ - trim_), packet.beginPage, packet.ordinal});
+  link.restarts.Add({link.start + std::max<int64_t>(0, decoded_ - trim_), packet.beginPage, packet.ordinal});
 }
 
-void VorbisSoundScan::TakeGranule(const ogg_page& page, int64_t offset) {
-  const int64_t granule = ogg_page_granulepos(&page);
-  if (granule < 0) return;
-  VorbisSoundLink& link = links_.back();
-  link.endGranule = granule;
-  // The first page after the headers with a granule position: what its
-  // packets gave against where it says they end.
-  if (firstGranuleSeen_ || headersRead_ < 3 || offset == headersPage_) return;
-  firstGranuleSeen_ = true;
-  link.pcmOffset = std::max<int64_t>(0, granule - accumulated_);
+void VorbisSoundScan::TakeFirstGranule(int64_t granule, const ogg_page& page) {
+  links_.back().pcmOffset = std::max<int64_t>(0, granule - decoded_);
   // The library drops the frames the position says are too many from the
   // last packet's (a stream trimmed at its start), unless the page is also
   // the last one, where it trims the end instead.
-  if (granule < accumulated_ && !ogg_page_eos(&page)) trim_ = std::min(accumulated_ - granule, lastSamples_);
-}
-
-bool VorbisSoundScan::HeadersWhole() {
-  // A stream cut within its headers is damage, wherever it lies in the file.
-  if (serialChosen_ && headersRead_ < 3 && fault_.empty()) fault_ = "damaged Ogg Vorbis file";
-  return fault_.empty();
-}
-
-void VorbisSoundScan::Finish() {
-  if (finished_ || !HeadersWhole()) return;
-  if (!links_.empty() && !serialChosen_) links_.pop_back();
-  EndLink();
-  finished_ = true;
+  if (granule < decoded_ && !ogg_page_eos(&page)) trim_ = std::min(decoded_ - granule, lastSamples_);
 }
 
 }  // namespace platform

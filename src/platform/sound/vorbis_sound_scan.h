@@ -19,12 +19,11 @@
 #include <vorbis/codec.h>
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/ogg/ogg_packet_assembler.h"
 #include "platform/ogg/restart_index.h"
+#include "platform/sound/ogg_link_scan.h"
 #include "platform/sound/sound_data.h"
 
 namespace platform {
@@ -46,64 +45,37 @@ struct VorbisSoundLink {
   int64_t FramesTo(int64_t granule) const { return granule > pcmOffset ? granule - pcmOffset : 0; }
 };
 
-class VorbisSoundScan {
+// The Vorbis side of the pass (see ogg_link_scan.h): a stream begins with
+// three headers read by the library, which then tells an audio packet's
+// block size and so its frames.
+class VorbisSoundScan : public OggLinkScan<VorbisSoundScan, VorbisSoundLink> {
  public:
   static constexpr int64_t kMostSetupBytes = int64_t{2} << 20;
-  static constexpr int64_t kMostHeaderBytes = int64_t{64} << 20;
 
   VorbisSoundScan();
   ~VorbisSoundScan();
-  VorbisSoundScan(const VorbisSoundScan&) = delete;
-  VorbisSoundScan& operator=(const VorbisSoundScan&) = delete;
-
-  // Takes the page of the file at `offset`; pages before Frontier() were
-  // taken already and are passed by.
-  void AddPage(const ogg_page& page, int64_t offset);
-  // The file has no more pages: the last link's length is final.
-  void Finish();
-
-  int64_t Frontier() const { return frontier_; }
-  bool Finished() const { return finished_; }
-  // Why the file is refused (a header damaged or past a bound); empty while it is not.
-  const std::string& Fault() const { return fault_; }
-  const std::vector<VorbisSoundLink>& Links() const { return links_; }
-  // The first link's headers are read and its first granule position is
-  // known: its start and the loop tags are final.
-  bool FirstLinkKnown() const { return links_.size() > 1 || finished_ || (headersRead_ == 3 && firstGranuleSeen_); }
-  // The sound's frame the restart points reach.
-  int64_t IndexedFrames() const;
-  // The first link's loop tags.
-  const LoopTags& Tags() const { return tags_; }
 
  private:
-  void StartLink(int64_t offset);
-  void EndLink();
-  // False, with the fault, when the link being read ends before its headers do.
-  bool HeadersWhole();
+  friend class OggLinkScan<VorbisSoundScan, VorbisSoundLink>;
+  static constexpr const char* kCodecName = "Vorbis";
+  static constexpr int kHeaderPackets = 3;
+
+  static bool BeginsStream(const ogg_page& page);
+  void ClearLink();
+  void ClearCodec();
   void TakeHeader(OggPacket& packet);
   void TakeAudio(const OggPacket& packet);
-  void TakeGranule(const ogg_page& page, int64_t offset);
+  void TakeFirstGranule(int64_t granule, const ogg_page& page);
+  int64_t DroppedAtStart() const { return trim_; }
 
-  std::vector<VorbisSoundLink> links_;
-  std::unique_ptr<OggPacketAssembler> packets_;
   vorbis_info info_{};
   vorbis_comment comment_{};
   bool infoReady_ = false;
-  bool serialChosen_ = false;
-  bool inFirstPages_ = false;  // the link's first pages (its streams' first pages) are being read
-  int headersRead_ = 0;
-  int64_t headersPage_ = -1;  // the page the headers ended on
   long previousBlock_ = 0;
-  int64_t lastSamples_ = 0;   // frames of the last audio packet
-  int64_t accumulated_ = 0;   // frames of the link's audio packets read
-  int64_t trim_ = 0;          // frames the library drops at the link's start
-  bool firstGranuleSeen_ = false;
+  int64_t lastSamples_ = 0;  // frames of the last audio packet
+  int64_t trim_ = 0;         // frames the library drops at the link's start
   int64_t lastRestartPage_ = -1;
-  int64_t heldHeaderBytes_ = 0;
-  int64_t frontier_ = 0;
-  bool finished_ = false;
-  std::string fault_;
-  LoopTags tags_;
+  int64_t heldHeaderBytes_ = 0;  // of all links' headers kept
 };
 
 }  // namespace platform
