@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ogg/ogg_packet_cursor.h"
+#include "platform/sound/vorbis_pcm_drain.h"
 #include "platform/sound/vorbis_setup_bounds.h"
 #include "platform/system/step_stops.h"
 
@@ -60,33 +61,9 @@ class MovieVorbisDecoder final : public Decoder {
   }
 
   int Read(float* stereo, int frames) override {
-    int written = 0;
-    while (written < frames && position_ < track_->frames) {
-      float** pcm = nullptr;
-      const int ready = vorbis_synthesis_pcmout(&dsp_, &pcm);
-      if (ready <= 0) {
-        if (!FeedNextPacket()) break;
-        continue;
-      }
-      if (skip_ > 0) {
-        const int dropped = static_cast<int>(std::min<int64_t>(ready, skip_));
-        vorbis_synthesis_read(&dsp_, dropped);
-        skip_ -= dropped;
-        position_ += dropped;
-        continue;
-      }
-      const int taken = static_cast<int>(
-          std::min<int64_t>({int64_t{ready}, int64_t{frames - written}, track_->frames - position_}));
-      const int right = vorbisInfo_.channels > 1 ? 1 : 0;
-      for (int i = 0; i < taken; ++i) {
-        stereo[2 * (written + i)] = pcm[0][i];
-        stereo[2 * (written + i) + 1] = pcm[right][i];
-      }
-      vorbis_synthesis_read(&dsp_, taken);
-      written += taken;
-      position_ += taken;
-    }
-    return written;
+    return DrainVorbisPcm(
+        dsp_, vorbisInfo_, stereo, frames, position_, skip_, [this] { return track_->frames - position_; },
+        [this] { return FeedNextPacket(); });
   }
 
   bool Seek(int64_t frame) override {

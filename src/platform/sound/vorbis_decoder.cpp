@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "platform/ogg/ogg_packet_assembler.h"
@@ -16,6 +17,7 @@
 #include "platform/ogg/ogg_page_reader.h"
 #include "platform/sound/memory_bounded_decoder.h"
 #include "platform/sound/ogg_sound_reading.h"
+#include "platform/sound/vorbis_pcm_drain.h"
 #include "platform/sound/vorbis_sound_scan.h"
 #include "platform/system/step_stops.h"
 
@@ -82,32 +84,9 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
   }
 
   int ReadWithinMemory(float* stereo, int frames) override {
-    int written = 0;
-    while (written < frames && dspReady_) {
-      float** pcm = nullptr;
-      const int ready = vorbis_synthesis_pcmout(&dsp_, &pcm);
-      if (ready <= 0) {
-        if (!FeedNext()) break;
-        continue;
-      }
-      if (skip_ > 0) {
-        const int dropped = static_cast<int>(std::min<int64_t>(ready, skip_));
-        vorbis_synthesis_read(&dsp_, dropped);
-        skip_ -= dropped;
-        position_ += dropped;
-        continue;
-      }
-      const int taken = std::min(ready, frames - written);
-      const int right = vorbisInfo_.channels > 1 ? 1 : 0;
-      for (int i = 0; i < taken; ++i) {
-        stereo[2 * (written + i)] = pcm[0][i];
-        stereo[2 * (written + i) + 1] = pcm[right][i];
-      }
-      vorbis_synthesis_read(&dsp_, taken);
-      written += taken;
-      position_ += taken;
-    }
-    return written;
+    return DrainVorbisPcm(
+        dsp_, vorbisInfo_, stereo, frames, position_, skip_,
+        [this] { return dspReady_ ? std::numeric_limits<int64_t>::max() : int64_t{0}; }, [this] { return FeedNext(); });
   }
 
   // Sets the library up for link `link` (from its headers), or starts the
