@@ -7,6 +7,8 @@
 // the checksum once, so the open and a first seek near the end cost at most
 // about one read of the file (plus decoding), and a loop's seek back to its
 // start costs a page or two, whatever the bytes around the sound hold.
+// A packed music decoded as it is read opens to be played without a look at
+// its end (BM_PackedMusicOpen).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,7 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "builder/lz_encoder.h"
 #include "builder/sound_writer.h"
+#include "data/archive/decoded_entry_source.h"
+#include "data/archive/stored_contents.h"
 #include "opus_file_writer.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
@@ -121,5 +126,48 @@ BENCHMARK(BM_OggMusicOpenAndLoop)
     ->ArgsProduct({{kNothing, kFalseCaptures, kPageAfterZeros}, {kVorbis, kOpus}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A music packed compressed and too long to hold, with 64 MiB of zeros
+// after its last page, decoded as it is read: a fresh decode for each open.
+// Reports the open to play it ("as_played": its first pages) and the open
+// that finds its length ("at_open": a look at its end, which decodes it
+// whole) against one decode of the whole file in the same run.
+void BM_PackedMusicOpen(benchmark::State& state) {
+  const testing_support::TempFolder folder;
+  std::vector<uint8_t> contents = Music(static_cast<Codec>(state.range(0)));
+  contents.resize(contents.size() + (size_t{64} << 20), 0);
+  const std::vector<uint8_t> run = builder::EncodeArchiveLz(contents);
+  archive::StoredLayout layout;
+  layout.lz = true;
+  layout.storedLength = run.size();
+  const uint64_t size = contents.size();
+  auto packed = [&] {
+    const archive::StoredRunReader read = [&run](uint64_t offset, std::span<uint8_t> out) {
+      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+      return true;
+    };
+    auto source = std::make_shared<archive::DecodedEntrySource>(
+        [read, layout, size](bool&) { return archive::PullStoredRun(read, layout, size); }, size, folder.path());
+    if (!source->Start()) throw std::runtime_error("the packed music does not decode");
+    return platform::SoundFile(
+        platform::FileStream::FromSource(archive::DecodedEntrySource::Reader(source), static_cast<int64_t>(size)));
+  };
+  double asPlayed = 0, atOpen = 0, oneDecode = 0;
+  for (auto _ : state) {
+    oneDecode += OneReadSeconds(packed());
+    for (const auto when : {platform::SoundLength::AsPlayed, platform::SoundLength::AtOpen}) {
+      const platform::SoundFile file = packed();
+      const auto start = Clock::now();
+      std::string error;
+      const auto decoder = platform::OpenDecoder(file, error, when);
+      if (!decoder) throw std::runtime_error(error);
+      (when == platform::SoundLength::AsPlayed ? asPlayed : atOpen) += Seconds(start);
+    }
+  }
+  state.counters["as_played_x_one_decode"] = asPlayed / oneDecode;
+  state.counters["at_open_x_one_decode"] = atOpen / oneDecode;
+  state.counters["MiB"] = static_cast<double>(size) / (1 << 20);
+}
+BENCHMARK(BM_PackedMusicOpen)->ArgName("codec")->Arg(kVorbis)->Arg(kOpus)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

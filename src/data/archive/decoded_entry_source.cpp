@@ -42,6 +42,7 @@ class SharedReader : public platform::ByteSource {
   int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
     return source_->ReadAt(offset, buffer, bytes);
   }
+  bool DecodesToReadAhead() const override { return !source_->KeptWhole(); }
 
  private:
   std::shared_ptr<const DecodedEntrySource> source_;

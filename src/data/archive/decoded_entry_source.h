@@ -76,6 +76,8 @@ class DecodedEntrySource : public platform::ByteSource {
   bool Spooled() const { return spool_.valid(); }
   // Bytes kept on disk now.
   uint64_t KeptBytes() const { return spooled_.load(); }
+  // Every byte of the file is kept on disk: a read anywhere decodes nothing.
+  bool KeptWhole() const { return spooled_.load() >= end_.load(); }
   // Of every source alive in the process: the files kept on disk (one open
   // descriptor each) and the bytes they hold.
   static int KeptFiles();

@@ -29,6 +29,11 @@ class KeptReader : public platform::ByteSource {
     const auto source = Source();
     return source && !source->Spooled();
   }
+  // A decode given back may come back as a new one, from the start.
+  bool DecodesToReadAhead() const override {
+    const auto source = Source();
+    return !source || !source->KeptWhole();
+  }
 
   const KeptDecodes::Key& Which() const { return key_; }
   const KeptDecodes::Make& Maker() const { return make_; }

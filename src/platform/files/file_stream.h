@@ -28,6 +28,9 @@ class ByteSource {
   // The bytes are decoded as they are read with nowhere on disk to keep
   // them, so that a read behind the last ones decodes again from the start.
   virtual bool DecodesAgainBehind() const { return false; }
+  // The bytes are decoded as they are read and not all of them are yet, so
+  // a read far ahead decodes every byte up to it first.
+  virtual bool DecodesToReadAhead() const { return false; }
 };
 
 // Which file of the game a stream reads: the same for every stream open on
@@ -73,6 +76,9 @@ class FileStream {
   // Its source decodes again from the start for a read behind (see
   // ByteSource::DecodesAgainBehind).
   bool DecodesAgainBehind() const { return source_ && source_->DecodesAgainBehind(); }
+  // Its source decodes every byte up to a read ahead (see
+  // ByteSource::DecodesToReadAhead).
+  bool DecodesToReadAhead() const { return source_ && source_->DecodesToReadAhead(); }
   bool Seek(int64_t offset);
   // Bytes read (0 at the end), or -1 when the system fails before any byte.
   int64_t Read(void* buffer, int64_t bytes);

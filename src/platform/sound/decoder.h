@@ -23,10 +23,25 @@ std::string ReadFailureReason(const FileStream& file);
 
 enum class SoundFormat { Unknown, Wav, Vorbis, Opus, Mp3 };
 
+// When an open learns the sound's length. Finding it can mean reading the
+// file to its end; for a packed file decoded as it is read (see
+// FileStream::DecodesToReadAhead) that is decoding all of it, seconds for a
+// long music, so a sound that is played from its file may leave it to the
+// play: its frames run out where it ends.
+enum class SoundLength {
+  AtOpen,    // the open finds the length, whatever it costs
+  AsPlayed,  // an Ogg sound packed and decoded as it is read leaves it unknown
+};
+
+// The length a sound whose end is not yet known stands at: where it ends is
+// where its frames run out, at most this far (about eight months at 48 kHz).
+inline constexpr int64_t kLengthNotYetKnown = int64_t{1} << 40;
+
 struct DecoderInfo {
   int rate = 0;
   int channels = 0;
-  int64_t frames = 0;
+  int64_t frames = 0;  // kLengthNotYetKnown while lengthKnown is false
+  bool lengthKnown = true;
   LoopTags tags;
 };
 
@@ -43,12 +58,13 @@ const char* SoundFormatName(SoundFormat format);
 
 // Opens a decoder over `file`, which it keeps open. nullptr and a reason in
 // `error` when the file is not a sound the kit can play.
-std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error);
+std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error,
+                                     SoundLength length = SoundLength::AtOpen);
 
 // The format decoders, for OpenDecoder.
 std::unique_ptr<Decoder> OpenWavDecoder(const SoundFile& file, std::string& error);
-std::unique_ptr<Decoder> OpenVorbisDecoder(const SoundFile& file, std::string& error);
-std::unique_ptr<Decoder> OpenOpusDecoder(const SoundFile& file, std::string& error);
+std::unique_ptr<Decoder> OpenVorbisDecoder(const SoundFile& file, std::string& error, SoundLength length);
+std::unique_ptr<Decoder> OpenOpusDecoder(const SoundFile& file, std::string& error, SoundLength length);
 std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error);
 
 }  // namespace platform

@@ -64,7 +64,7 @@ const char* SoundFormatName(SoundFormat format) {
   }
 }
 
-std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error) {
+std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error, SoundLength length) {
   uint8_t head[kHeadBytes];
   const int64_t got = file ? file->ReadAt(0, head, kHeadBytes) : 0;
   if (got <= 0) {
@@ -75,8 +75,8 @@ std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error) 
   std::unique_ptr<Decoder> decoder;
   switch (DetectSoundFormat(head, size)) {
     case SoundFormat::Wav: decoder = OpenWavDecoder(file, error); break;
-    case SoundFormat::Vorbis: decoder = OpenVorbisDecoder(file, error); break;
-    case SoundFormat::Opus: decoder = OpenOpusDecoder(file, error); break;
+    case SoundFormat::Vorbis: decoder = OpenVorbisDecoder(file, error, length); break;
+    case SoundFormat::Opus: decoder = OpenOpusDecoder(file, error, length); break;
     case SoundFormat::Mp3: decoder = OpenMp3Decoder(file, error); break;
     default:
       error = HasBytes(head, size, 0, "MThd") ? "a MIDI file is not played by the mixer"

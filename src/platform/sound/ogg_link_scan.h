@@ -91,6 +91,11 @@ class OggLinkScan {
   bool FirstLinkKnown() const {
     return links_.size() > 1 || finished_ || (headersRead_ == Pass::kHeaderPackets && firstGranuleSeen_);
   }
+  // Link `link`'s header packets are all read (a link ended before they
+  // were is refused as damage).
+  bool HeadersRead(size_t link) const {
+    return link + 1 < links_.size() || (link + 1 == links_.size() && (finished_ || headersRead_ == Pass::kHeaderPackets));
+  }
   // The sound's frame the restart points reach.
   int64_t IndexedFrames() const {
     if (links_.empty()) return 0;

@@ -68,8 +68,17 @@ class OggSoundReading {
   // The sound's length, once the first link is known: of a file of one
   // link, from where its first page starts its sound to the last granule
   // position at its end; else the pass reads the file through and adds its
-  // links' lengths. False, with the reason, when it cannot be read.
-  bool FindLength(int64_t& frames, std::string& error) {
+  // links' lengths. False, with the reason, when it cannot be read. Asked
+  // AsPlayed, a packed file decoded as it is read, whose end is not decoded
+  // yet, is left at kLengthNotYetKnown with `known` false: its end is where
+  // the play finds its packets run out.
+  bool FindLength(SoundLength when, int64_t& frames, bool& known, std::string& error) {
+    known = true;
+    if (!scan_.Finished() && when == SoundLength::AsPlayed && file_->DecodesToReadAhead()) {
+      frames = kLengthNotYetKnown;
+      known = false;
+      return true;
+    }
     if (!scan_.Finished()) {
       const auto& first = scan_.Links()[0];
       const OggTail tail = LookAtOggTail(*file_, first.serial);
@@ -134,6 +143,10 @@ class OggSoundReading {
       const auto& links = scan_.Links();
       if (ogg_page_bos(&page) && link_ + 1 < links.size() && links[link_ + 1].serial == ogg_page_serialno(&page) &&
           at >= links[link_ + 1].firstPage) {
+        // A link the pass meets as it is played: its headers are read on
+        // ahead, for the codec to be set up from them.
+        std::string unread;
+        if (!ReadUntil([&] { return scan_.HeadersRead(link_ + 1); }, unread)) return false;
         if (!nextLink || !nextLink(link_ + 1)) return false;
         ++link_;
         packets_ = std::make_unique<OggPacketAssembler>(links[link_].serial, largest_);

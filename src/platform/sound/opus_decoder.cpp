@@ -4,7 +4,9 @@
 // where decoding can start again from the pages the decoder reads, and reads
 // on by itself only for a seek past them. The length comes from the first
 // link's start and a bounded look at the file's end, or, for a chained
-// file, from the pass read through at the open.
+// file, from the pass read through at the open; a packed file decoded as
+// it is read and opened to be played (SoundLength::AsPlayed) ends where its
+// packets run out.
 //
 // Opus always decodes at 48 kHz, and its loop tags count frames at that
 // rate. A seek starts decoding at the packet that holds the frame 80 ms
@@ -39,13 +41,13 @@ class OpusDecoder final : public MemoryBoundedDecoder {
   }
   ~OpusDecoder() override { EndLinkDecoder(); }
 
-  bool Open(std::string& error) {
+  bool Open(SoundLength length, std::string& error) {
     if (!reading_.ReadUntil([&] { return scan_.FirstLinkKnown(); }, error)) return false;
     if (scan_.Links().empty()) {
       error = "damaged Ogg Opus file";
       return false;
     }
-    if (!reading_.FindLength(frames_, error)) return false;
+    if (!reading_.FindLength(length, frames_, info_.lengthKnown, error)) return false;
     // The first link's channels stand for the sound's, as they always have.
     info_.rate = kOpusRate;
     info_.channels = scan_.Links()[0].head.channels;
@@ -200,9 +202,9 @@ class OpusDecoder final : public MemoryBoundedDecoder {
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenOpusDecoder(const SoundFile& file, std::string& error) {
+std::unique_ptr<Decoder> OpenOpusDecoder(const SoundFile& file, std::string& error, SoundLength length) {
   auto decoder = std::make_unique<OpusDecoder>(file);
-  if (!decoder->Open(error)) return nullptr;
+  if (!decoder->Open(length, error)) return nullptr;
   return decoder;
 }
 

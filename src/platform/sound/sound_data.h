@@ -25,6 +25,10 @@ struct LoopTags {
 struct SoundData {
   int rate = 0;          // frames per second of the source
   int64_t frames = 0;    // length in frames; may shrink if a stream turns out damaged
+  // False for a sound played from a file whose end is not read yet (see
+  // SoundLength::AsPlayed): `frames` is kLengthNotYetKnown, and each voice
+  // ends, or loops, where the frames run out.
+  bool lengthKnown = true;
   LoopTags tags;
   std::vector<float> samples;  // interleaved stereo, when decoded whole
   SoundFile file;              // the sound file, when streamed

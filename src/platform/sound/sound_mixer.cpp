@@ -24,6 +24,12 @@ constexpr int kDecodeChunkFrames = 4096;
 int64_t FramesToMs(int64_t frames, int rate) { return rate > 0 ? frames * 1000 / rate : 0; }
 int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
 
+// Sounds decoded whole know their length at once; those played from their
+// file may learn it as they play.
+SoundLength LengthWhenPlayed(SoundStorage storage) {
+  return storage == SoundStorage::Streamed ? SoundLength::AsPlayed : SoundLength::AtOpen;
+}
+
 }  // namespace
 
 // The game thread's record of one handle.
@@ -38,6 +44,8 @@ struct SoundMixer::Sound {
   uint32_t playSerial = 0;
   uint64_t positionCommand = 0;  // the last command that moved the position...
   int64_t positionFrame = 0;     // ...and where it moved it
+  // The length of a sound loaded without it, once the game asked for it; -1 until then.
+  int64_t measuredFrames = -1;
 };
 
 SoundMixer::SoundMixer(HandleRegistry& handles, int outputRate)
@@ -68,12 +76,15 @@ int SoundMixer::Load(SoundFile file) {
 
 int SoundMixer::LoadWithinMemory(SoundFile file) {
   DropRetired();
-  std::unique_ptr<Decoder> decoder = OpenDecoder(file, lastError_);
+  // A sound played from its file needs no length to start: one whose end
+  // would cost a decode of the whole file learns it as it plays.
+  std::unique_ptr<Decoder> decoder = OpenDecoder(file, lastError_, LengthWhenPlayed(storage_));
   if (!decoder) return -1;
 
   auto data = std::make_shared<SoundData>();
   data->rate = decoder->Info().rate;
   data->frames = decoder->Info().frames;
+  data->lengthKnown = decoder->Info().lengthKnown;
   if (!ignoreLoopTags_) data->tags = decoder->Info().tags;
   if (storage_ == SoundStorage::Decoded && data->frames <= longestDecodedFrames_) {
     switch (DecodeWhole(*decoder, *data)) {
@@ -182,7 +193,7 @@ int SoundMixer::Duplicate(int handle) {
   std::unique_ptr<SampleReader> reader;
   if (original->data->Streamed()) {
     std::string error;
-    reader = OpenDecoder(original->data->file, error);
+    reader = OpenDecoder(original->data->file, error, LengthWhenPlayed(SoundStorage::Streamed));
     if (!reader) {
       lastError_ = error;
       return -1;
@@ -288,8 +299,10 @@ int SoundMixer::IsPlaying(int handle) const {
 bool SoundMixer::SetPositionMs(int handle, int64_t ms) {
   Sound* sound = Find(handle);
   if (sound == nullptr) return false;
+  // Past the end of a sound whose end is not known yet, the voice finds
+  // that end as it seeks there.
   const int64_t frame = std::clamp<int64_t>(MsToFrames(std::max<int64_t>(0, ms), sound->data->rate), 0,
-                                            sound->data->frames);
+                                            sound->measuredFrames >= 0 ? sound->measuredFrames : sound->data->frames);
   MixerCommand command(MixerCommand::Op::SetPosition);
   command.handle = handle;
   command.first = frame;
@@ -306,14 +319,32 @@ int64_t SoundMixer::CurrentTimeMs(int handle) const {
   return FramesToMs(frame, sound->data->rate);
 }
 
-int64_t SoundMixer::TotalTimeMs(int handle) const {
-  const Sound* sound = Find(handle);
-  return sound ? FramesToMs(sound->data->frames, sound->data->rate) : -1;
+int64_t SoundMixer::TotalTimeMs(int handle) {
+  Sound* sound = Find(handle);
+  return sound ? FramesToMs(LengthOf(*sound), sound->data->rate) : -1;
 }
 
-int64_t SoundMixer::TotalFrames(int handle) const {
-  const Sound* sound = Find(handle);
-  return sound ? sound->data->frames : -1;
+int64_t SoundMixer::TotalFrames(int handle) {
+  Sound* sound = Find(handle);
+  return sound ? LengthOf(*sound) : -1;
+}
+
+int64_t SoundMixer::LengthOf(Sound& sound) {
+  if (sound.data->lengthKnown) return sound.data->frames;
+  if (sound.measuredFrames >= 0) return sound.measuredFrames;
+  // Asked for, the length of a sound loaded without it is found once, by a
+  // decoder of its own (what the file decodes to is kept for every reader
+  // of it, so the voices do not decode it again); 0 when it cannot be.
+  std::unique_ptr<Decoder> measure;
+  std::string error;
+  if (RanWithinMemory([&] { measure = OpenDecoder(sound.data->file, error, SoundLength::AtOpen); }) && measure) {
+    sound.measuredFrames = measure->Info().frames;
+    return sound.measuredFrames;
+  }
+  lastError_ = error.empty() ? "not enough memory to measure the sound" : error;
+  // A stop leaves it to be asked again; what the file lacks stays lacking.
+  if (error != kSoundOpenStopped) sound.measuredFrames = 0;
+  return 0;
 }
 
 int64_t SoundMixer::HeldBytes(int handle) const {

@@ -111,8 +111,11 @@ class SoundMixer final : public HandleOwner {
 
   bool SetPositionMs(int handle, int64_t ms);
   int64_t CurrentTimeMs(int handle) const;  // -1 for a bad handle
-  int64_t TotalTimeMs(int handle) const;    // -1 for a bad handle
-  int64_t TotalFrames(int handle) const;    // -1 for a bad handle
+  // The sound's length; -1 for a bad handle. A sound played from a file
+  // whose end it has not read (SoundData::lengthKnown) is measured the first
+  // time: that can decode the whole file.
+  int64_t TotalTimeMs(int handle);
+  int64_t TotalFrames(int handle);
   // The bytes a sound keeps in memory: its decoded samples, or its file
   // where that is held in memory (0 for a file read where it lies), and the
   // buffer its frames are read ahead into; -1 for a bad handle.
@@ -175,6 +178,7 @@ class SoundMixer final : public HandleOwner {
   // than a sound decoded whole may be, or a termination signal stops it
   // between blocks.
   Decoding DecodeWhole(class Decoder& decoder, SoundData& data);
+  int64_t LengthOf(Sound& sound);
   Sound* Find(int handle);
   const Sound* Find(int handle) const;
   uint64_t Send(MixerCommand command);

@@ -4,7 +4,9 @@
 // start again from the pages the decoder reads, and reads on by itself only
 // for a seek past them. The length comes from the first link's start and a
 // bounded look at the file's end, or, for a chained file, from the pass
-// read through at the open.
+// read through at the open; a packed file decoded as it is read and
+// opened to be played (SoundLength::AsPlayed) ends where its packets run
+// out.
 #include <vorbis/codec.h>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
   explicit VorbisDecoder(SoundFile file) : reading_(std::move(file)) {}
   ~VorbisDecoder() override { EndLinkDecoder(); }
 
-  bool Open(std::string& error) {
+  bool Open(SoundLength length, std::string& error) {
     if (!reading_.ReadUntil([&] { return scan_.FirstLinkKnown(); }, error)) return false;
     if (scan_.Links().empty() || scan_.Links()[0].headers[2].empty()) {
       error = "damaged Ogg Vorbis file";
@@ -42,7 +44,7 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
       error = "damaged Ogg Vorbis header";
       return false;
     }
-    if (!reading_.FindLength(frames_, error)) return false;
+    if (!reading_.FindLength(length, frames_, info_.lengthKnown, error)) return false;
     // The first link's rate and channels stand for the sound's, as they always have.
     info_.rate = scan_.Links()[0].rate;
     info_.channels = scan_.Links()[0].channels;
@@ -177,9 +179,9 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenVorbisDecoder(const SoundFile& file, std::string& error) {
+std::unique_ptr<Decoder> OpenVorbisDecoder(const SoundFile& file, std::string& error, SoundLength length) {
   auto decoder = std::make_unique<VorbisDecoder>(file);
-  if (!decoder->Open(error)) return nullptr;
+  if (!decoder->Open(length, error)) return nullptr;
   return decoder;
 }
 

@@ -315,6 +315,32 @@ TEST(DecodedEntrySource, AReadPastTheRealEndEndsAtOnce) {
   EXPECT_EQ(counted.restarts, 1);
 }
 
+// A reader is told that a read ahead costs a decode up to it until every
+// byte is kept on disk; with nowhere to keep them, it always is.
+TEST(DecodedEntrySource, AReadAheadDecodesUpToItUntilAllIsKept) {
+  testing_support::TempFolder spool;
+  const size_t real = size_t{1} << 20 | 333;
+  struct Case {
+    const char* name;
+    uint64_t claimed;
+    bool kept;
+  } cases[] = {{"kept on disk", real, true},
+               {"codes that end before the size claimed", uint64_t{real} + (size_t{3} << 20), true},
+               {"nowhere to keep it", real, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CodedEntry entry(real, c.claimed);
+    CountedSource counted(entry, c.kept ? spool.path() : fs::path());
+    const auto reader = DecodedEntrySource::Reader(counted.source);
+    EXPECT_TRUE(reader->DecodesToReadAhead());
+    ExpectRead(*reader, entry.contents, 0, static_cast<int64_t>(real) / 2);
+    EXPECT_TRUE(reader->DecodesToReadAhead()) << "half of it decoded";
+    std::vector<uint8_t> rest(static_cast<size_t>(c.claimed));
+    reader->ReadAt(static_cast<int64_t>(real) / 2, rest.data(), static_cast<int64_t>(c.claimed - real / 2));
+    EXPECT_EQ(reader->DecodesToReadAhead(), !c.kept);
+  }
+}
+
 // A long decode asks the program's stop between its steps; the read that a
 // stop ends fails, and the next one goes on from where the decode stopped.
 TEST(DecodedEntrySource, AStopEndsTheReadAndTheDecodeGoesOnFromThere) {
