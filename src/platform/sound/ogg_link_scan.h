@@ -94,7 +94,8 @@ class OggLinkScan {
   // Link `link`'s header packets are all read (a link ended before they
   // were is refused as damage).
   bool HeadersRead(size_t link) const {
-    return link + 1 < links_.size() || (link + 1 == links_.size() && (finished_ || headersRead_ == Pass::kHeaderPackets));
+    if (link + 1 != links_.size()) return link + 1 < links_.size();
+    return finished_ || headersRead_ == Pass::kHeaderPackets;
   }
   // The sound's frame the restart points reach.
   int64_t IndexedFrames() const {
