@@ -1,6 +1,9 @@
 // Fuzz target: a whole Ogg file as a sound. The bytes are opened as a sound
 // file (Ogg Vorbis or Opus by their first page), played a while, sought
-// near their end and to their loop's start; a refusal must say why. Small
+// near their end and to their loop's start; a refusal must say why. Opened
+// as a packed file decoded as it is read is (its end not looked at), a file
+// that opens must open too, and where every stream is well formed, play the
+// same frames. Small
 // inputs are also read page by page by the project's page reader and by
 // libogg's, which must find the same pages (libogg takes pages of any
 // version and flags, the reader only those of version 0 and the format's
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +39,20 @@ class Bytes final : public platform::OggByteSource {
   int64_t size_;
 };
 
+// The bytes as a packed file decoded as it is read gives them.
+class DecodedAsRead final : public platform::ByteSource {
+ public:
+  DecodedAsRead(const uint8_t* data, size_t size) : data_(data, data + size) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+    std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(bytes));
+    return bytes;
+  }
+  bool DecodesToReadAhead() const override { return true; }
+
+ private:
+  std::vector<uint8_t> data_;
+};
+
 using Pages = std::vector<std::pair<int64_t, std::vector<uint8_t>>>;
 
 Pages ReaderPages(const uint8_t* data, size_t size) {
@@ -49,6 +67,37 @@ Pages ReaderPages(const uint8_t* data, size_t size) {
     pages.emplace_back(at, std::move(whole));
   }
   return pages;
+}
+
+// Every stream's pages are as the format has them: the first says it is,
+// and only it; their numbers count up by one and their granule positions
+// never go back; the last says it is the last. A link's end is then known
+// from its last page, not from what follows it.
+bool EveryStreamIsWellFormed(const Pages& pages) {
+  struct Stream {
+    uint32_t next = 0;
+    int64_t granule = 0;
+    bool ended = false;
+  };
+  std::map<uint32_t, Stream> streams;
+  for (const auto& page : pages) {
+    const uint8_t* header = page.second.data();
+    uint32_t serial = 0, sequence = 0;
+    int64_t granule = 0;
+    std::memcpy(&granule, header + 6, sizeof granule);
+    std::memcpy(&serial, header + 14, sizeof serial);
+    std::memcpy(&sequence, header + 18, sizeof sequence);
+    const bool first = (header[5] & 2) != 0;
+    const auto found = streams.find(serial);
+    if (first != (found == streams.end() || found->second.ended)) return false;
+    Stream& stream = streams[serial];
+    if (first) stream = Stream{};
+    if (sequence != stream.next || (granule != -1 && granule < stream.granule)) return false;
+    stream.next = sequence + 1;
+    if (granule != -1) stream.granule = granule;
+    stream.ended = (header[5] & 4) != 0;
+  }
+  return std::all_of(streams.begin(), streams.end(), [](const auto& stream) { return stream.second.ended; });
 }
 
 // libogg's pages; false when one of them is of a version other than 0, has
@@ -86,6 +135,17 @@ bool LibraryPages(const uint8_t* data, size_t size, Pages& pages) {
   return asTheFormatSays;
 }
 
+std::vector<float> FirstFrames(platform::Decoder& decoder) {
+  std::vector<float> frames;
+  std::vector<float> stereo(2 * 4096);
+  for (int i = 0; i < 16; ++i) {
+    const int got = decoder.Read(stereo.data(), 4096);
+    if (got <= 0) break;
+    frames.insert(frames.end(), stereo.begin(), stereo.begin() + 2 * got);
+  }
+  return frames;
+}
+
 void Play(platform::Decoder& decoder) {
   std::vector<float> stereo(2 * 4096);
   for (int i = 0; i < 16; ++i)
@@ -110,6 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (decoder->Info().rate <= 0 || decoder->Info().frames <= 0 || decoder->Info().channels <= 0) std::abort();
+  std::unique_ptr<platform::Decoder> asPlayed = platform::OpenDecoder(
+      platform::FileStream::FromSource(std::make_unique<DecodedAsRead>(data, size), static_cast<int64_t>(size)), error,
+      platform::SoundLength::AsPlayed);
+  if (!asPlayed) std::abort();
+  const std::vector<float> played = FirstFrames(*asPlayed);
+  if (EveryStreamIsWellFormed(ReaderPages(data, size)) && played != FirstFrames(*decoder)) std::abort();
   Play(*decoder);
+  Play(*asPlayed);
   return 0;
 }
