@@ -1,12 +1,13 @@
-// A packed Ogg sound decoded as it is read costs a decode of all of it for
-// every look at its end, so a music or ambience opened to be played does not
-// look: its open reads its first pages only, and its end is where its
-// packets run out. It must still play, seek and loop as the same file whose
+// A packed Ogg or MP3 sound decoded as it is read costs a decode of all of it
+// for every look at its end, so a music or ambience opened to be played does
+// not look: its open reads its first pages or frames only, and its end is
+// where its packets or frames run out. It must still play, seek and loop as the same file whose
 // length was found at its open, and its length is found when it is asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +66,12 @@ constexpr size_t kTail = size_t{4} << 20;
 struct SoundCase {
   const char* name;
   std::vector<uint8_t> (*bytes)();
+  // How far apart two plays of the file in the mixer may come out. An MP3
+  // decoder's frames after a seek can differ in their last bit from those
+  // of a decoder that went on, and the mixer's read ahead restarts its
+  // decoder where it stands or not depending on when its thread ran: two
+  // plays of one file whose length is known differ so much too.
+  float mixedRounding = 0.0f;
   friend void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -73,11 +80,28 @@ std::vector<uint8_t> WithTail(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
+// Far below a frame heard one place off in the sweeps (about 0.05).
+constexpr float kMp3Rounding = 1e-6f;
+
+// An ID3v2 tag of `padding` zero bytes before the bytes.
+std::vector<uint8_t> AfterId3v2Tag(const std::vector<uint8_t>& bytes, size_t padding) {
+  std::vector<uint8_t> tagged = {'I', 'D', '3', 3, 0, 0};
+  for (const int shift : {21, 14, 7, 0}) tagged.push_back(static_cast<uint8_t>((padding >> shift) & 0x7F));
+  tagged.resize(tagged.size() + padding, 0);
+  tagged.insert(tagged.end(), bytes.begin(), bytes.end());
+  return tagged;
+}
+
 const SoundCase kCases[] = {
     {"Vorbis", [] { return WithTail(Fixture("vorbis").bytes); }},
     {"Opus", [] { return WithTail(Fixture("opus").bytes); }},
     {"ChainedVorbis",
      [] { return WithTail(testing::ChainedVorbisTones({{440.0, 30000}, {660.0, 20000}, {880.0, 25000}}, 2, 44100)); }},
+    // MP3, trimmed by its info frame's delay and padding, and without one.
+    {"Mp3", [] { return WithTail(Fixture("mp3").bytes); }, kMp3Rounding},
+    {"Mp3Mpeg2Stereo", [] { return WithTail(Fixture("mp3Stereo22050").bytes); }, kMp3Rounding},
+    {"Mp3WithoutInfoFrame", [] { return WithTail(Fixture("mp3WithoutInfoFrame").bytes); }, kMp3Rounding},
+    {"Mp3AfterId3v2Tag", [] { return WithTail(AfterId3v2Tag(Fixture("mp3").bytes, 3000)); }, kMp3Rounding},
 };
 
 class LengthAsPlayed : public ::testing::TestWithParam<SoundCase> {};
@@ -123,12 +147,23 @@ TEST_P(LengthAsPlayed, PlaysAndSeeksAsTheFileWhoseLengthWasFound) {
   ASSERT_EQ(static_cast<int64_t>(all.size() / 2), length);
   EXPECT_EQ(ReadFrames(*played), all) << "every frame, and the end where the packets run out";
 
-  // Seeks, back from the end and to a loop's start, land on the same frames.
-  for (const int64_t frame : {length - 1500, int64_t{0}, known->Info().tags.start, length / 2}) {
-    SCOPED_TRACE(frame);
-    ASSERT_TRUE(known->Seek(frame));
-    ASSERT_TRUE(played->Seek(frame));
-    EXPECT_EQ(ReadFrames(*played, 1000), ReadFrames(*known, 1000));
+  // Seeks, back from the end, to a loop's start and back into the middle,
+  // land on the same frames; so do they from a fresh open, the first of
+  // them forward past all that was read. (An MP3 decoder's rounding after a
+  // seek depends on what it decoded before: each is compared with a decoder
+  // that went the same way.)
+  std::atomic<int64_t> freshFurthest{0};
+  auto fresh = OpenDecoder(DecodedAsReadFile(bytes, freshFurthest), error, SoundLength::AsPlayed);
+  auto freshKnown = OpenDecoder(FileStream::FromMemory(bytes), error);
+  ASSERT_TRUE(fresh && freshKnown) << error;
+  for (const auto& [seeking, reference] : {std::pair{played.get(), known.get()}, std::pair{fresh.get(), freshKnown.get()}}) {
+    SCOPED_TRACE(seeking == fresh.get() ? "from a fresh open" : "after the play to the end");
+    for (const int64_t frame : {length - 1500, int64_t{0}, known->Info().tags.start, length / 2, length / 3}) {
+      SCOPED_TRACE(frame);
+      ASSERT_TRUE(reference->Seek(frame));
+      ASSERT_TRUE(seeking->Seek(frame));
+      EXPECT_EQ(ReadFrames(*seeking, 1000), ReadFrames(*reference, 1000));
+    }
   }
   // Past the end, where a length found at the open refuses the seek, nothing is left to play.
   played->Seek(length + 5000);
@@ -170,7 +205,15 @@ TEST_P(LengthAsPlayed, LoopsInTheMixerAsTheFileWhoseLengthWasFound) {
     SCOPED_TRACE(loopTags ? "looping by its tags" : "looping at its end");
     std::atomic<int64_t> furthest{0};
     const std::vector<float> reference = render(FileStream::FromMemory(bytes), loopTags, nullptr);
-    EXPECT_EQ(render(DecodedAsReadFile(bytes, furthest), loopTags, &furthest), reference);
+    const std::vector<float> played = render(DecodedAsReadFile(bytes, furthest), loopTags, &furthest);
+    if (GetParam().mixedRounding == 0.0f) {
+      EXPECT_EQ(played, reference);
+      continue;
+    }
+    ASSERT_EQ(played.size(), reference.size());
+    float furthestApart = 0.0f;
+    for (size_t i = 0; i < played.size(); ++i) furthestApart = std::max(furthestApart, std::abs(played[i] - reference[i]));
+    EXPECT_LE(furthestApart, GetParam().mixedRounding);
   }
 }
 
