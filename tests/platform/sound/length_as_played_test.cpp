@@ -220,6 +220,29 @@ TEST_P(LengthAsPlayed, LoopsInTheMixerAsTheFileWhoseLengthWasFound) {
 INSTANTIATE_TEST_SUITE_P(PackedAndDecodedAsRead, LengthAsPlayed, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
+// An MP3 whose info frame counts more than the file holds (a file cut
+// short) is played untrimmed by the decoder that scanned it, which finds
+// its frames fewer than counted: opened to be played, it is scanned too,
+// and plays the same frames. A file followed by more than it counts (the
+// zeros of the other tests) is not.
+TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsIsScannedAtItsOpen) {
+  const std::vector<uint8_t>& whole = Fixture("mp3").bytes;
+  for (const size_t cut : {whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    std::string error;
+    auto known = OpenDecoder(FileStream::FromMemory(bytes), error);
+    ASSERT_TRUE(known) << error;
+    std::atomic<int64_t> furthest{0};
+    auto played = OpenDecoder(DecodedAsReadFile(bytes, furthest), error, SoundLength::AsPlayed);
+    ASSERT_TRUE(played) << error;
+    EXPECT_TRUE(played->Info().lengthKnown);
+    EXPECT_EQ(played->Info().frames, known->Info().frames);
+    EXPECT_EQ(furthest.load(), static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(ReadFrames(*played), ReadFrames(*known));
+  }
+}
+
 // A sound effect is decoded whole at its load: it needs its length, and
 // reads the file through whatever it costs.
 TEST(LengthAsPlayed, SoundsDecodedWholeFindItAtTheirLoad) {
