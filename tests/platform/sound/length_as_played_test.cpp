@@ -156,7 +156,8 @@ TEST_P(LengthAsPlayed, PlaysAndSeeksAsTheFileWhoseLengthWasFound) {
   auto fresh = OpenDecoder(DecodedAsReadFile(bytes, freshFurthest), error, SoundLength::AsPlayed);
   auto freshKnown = OpenDecoder(FileStream::FromMemory(bytes), error);
   ASSERT_TRUE(fresh && freshKnown) << error;
-  for (const auto& [seeking, reference] : {std::pair{played.get(), known.get()}, std::pair{fresh.get(), freshKnown.get()}}) {
+  const std::pair<Decoder*, Decoder*> pairs[] = {{played.get(), known.get()}, {fresh.get(), freshKnown.get()}};
+  for (const auto& [seeking, reference] : pairs) {
     SCOPED_TRACE(seeking == fresh.get() ? "from a fresh open" : "after the play to the end");
     for (const int64_t frame : {length - 1500, int64_t{0}, known->Info().tags.start, length / 2, length / 3}) {
       SCOPED_TRACE(frame);
@@ -212,7 +213,8 @@ TEST_P(LengthAsPlayed, LoopsInTheMixerAsTheFileWhoseLengthWasFound) {
     }
     ASSERT_EQ(played.size(), reference.size());
     float furthestApart = 0.0f;
-    for (size_t i = 0; i < played.size(); ++i) furthestApart = std::max(furthestApart, std::abs(played[i] - reference[i]));
+    for (size_t i = 0; i < played.size(); ++i)
+      furthestApart = std::max(furthestApart, std::abs(played[i] - reference[i]));
     EXPECT_LE(furthestApart, GetParam().mixedRounding);
   }
 }
