@@ -93,6 +93,16 @@ std::vector<uint8_t> AfterId3v2Tag(const std::vector<uint8_t>& bytes, size_t pad
   return tagged;
 }
 
+// An ID3v1 tag after the bytes: "TAG" and 125 bytes of its fields, which
+// hold what looks like the start of an MPEG frame here.
+std::vector<uint8_t> WithId3v1Tag(std::vector<uint8_t> bytes) {
+  const size_t at = bytes.size();
+  bytes.resize(at + 128, 0);
+  std::memcpy(bytes.data() + at, "TAG", 3);
+  for (size_t i = at + 3; i + 4 <= bytes.size(); i += 4) std::memcpy(bytes.data() + i, "\xFF\xFB\x90\xC4", 4);
+  return bytes;
+}
+
 const SoundCase kCases[] = {
     {"Vorbis", [] { return WithTail(Fixture("vorbis").bytes); }},
     {"Opus", [] { return WithTail(Fixture("opus").bytes); }},
@@ -103,6 +113,17 @@ const SoundCase kCases[] = {
     {"Mp3Mpeg2Stereo", [] { return WithTail(Fixture("mp3Stereo22050").bytes); }, kMp3Rounding},
     {"Mp3WithoutInfoFrame", [] { return WithTail(Fixture("mp3WithoutInfoFrame").bytes); }, kMp3Rounding},
     {"Mp3AfterId3v2Tag", [] { return WithTail(AfterId3v2Tag(Fixture("mp3").bytes, 3000)); }, kMp3Rounding},
+    // An ID3v1 tag ends the file: the scanned decoder leaves its 128 bytes
+    // out, the other never gets there.
+    {"Mp3WithId3v1Tag", [] { return WithId3v1Tag(WithTail(Fixture("mp3").bytes)); }, kMp3Rounding},
+    // Two files joined: the first info frame counts half of the frames.
+    {"Mp3TwoFilesJoined",
+     [] {
+       std::vector<uint8_t> twice = Fixture("mp3").bytes;
+       twice.insert(twice.end(), twice.begin(), twice.end());
+       return WithTail(twice);
+     },
+     kMp3Rounding},
 };
 
 class LengthAsPlayed : public ::testing::TestWithParam<SoundCase> {};
