@@ -90,9 +90,10 @@ class Mp3Decoder final : public Decoder {
       info_.frames = length > 0 ? length : 0;
       return Opened::Yes;
     }
-    // A length the stream gives at its start is its info frame's count (or
-    // an ID3v2 tag's time): trust it only where the file holds every byte
-    // the info frame counts.
+    // A length known before any scan comes of a count at the stream's
+    // start, its info frame's: the trimming by it holds only where the file
+    // has every byte that frame counts (where it can be read, else the scan
+    // decides).
     if (mpg123_length(handle_) > 0) {
       const int64_t end = Mp3InfoFrameStreamEnd(cursor_.File());
       if (end < 0 || end > cursor_.Size()) return Opened::OnlyScanned;
