@@ -8,7 +8,7 @@
 // about one read of the file (plus decoding), and a loop's seek back to its
 // start costs a page or two, whatever the bytes around the sound hold.
 // A packed music decoded as it is read opens to be played without a look at
-// its end (BM_PackedMusicOpen).
+// its end, or a scan of its frames for an MP3 (BM_PackedMusicOpen).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "builder/sound_writer.h"
 #include "data/archive/decoded_entry_source.h"
 #include "data/archive/stored_contents.h"
+#include "mp3_file_writer.h"
 #include "opus_file_writer.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
@@ -33,9 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum Codec { kVorbis, kOpus };
+enum Codec { kVorbis, kOpus, kMp3 };
 
-// Ten minutes, looped from its first second on.
+// Ten minutes, looped from its first second on (an MP3 has no loop tags).
 const std::vector<uint8_t>& Music(Codec codec) {
   static const std::vector<uint8_t> vorbis = [] {
     ToneSpec tone;
@@ -50,7 +51,17 @@ const std::vector<uint8_t>& Music(Codec codec) {
     plan.comments = {"LOOPSTART=48000", "LOOPLENGTH=" + std::to_string(48000 * 500)};
     return testing_support::MakeOpusFile(plan);
   }();
-  return codec == kOpus ? opus : vorbis;
+  if (codec == kOpus) return opus;
+  if (codec == kMp3) {
+    static const std::vector<uint8_t> mp3 = [] {
+      ToneSpec tone;
+      tone.seconds = 600;
+      tone.amplitude = 0.3;
+      return testing_support::EncodeMp3(SynthTone(tone, 44100), 44100, 1);
+    }();
+    return mp3;
+  }
+  return vorbis;
 }
 
 enum Tail { kNothing, kFalseCaptures, kPageAfterZeros };
@@ -129,9 +140,10 @@ BENCHMARK(BM_OggMusicOpenAndLoop)
 
 // A music packed compressed and too long to hold, with 64 MiB of zeros
 // after its last page, decoded as it is read: a fresh decode for each open.
-// Reports the open to play it ("as_played": its first pages) and the open
-// that finds its length ("at_open": a look at its end, which decodes it
-// whole) against one decode of the whole file in the same run.
+// Reports the open to play it ("as_played": its first pages or frames) and
+// the open that finds its length ("at_open": a look at its end, or the
+// scan of an MP3's frames, which decodes it whole) against one decode of
+// the whole file in the same run.
 void BM_PackedMusicOpen(benchmark::State& state) {
   const testing_support::TempFolder folder;
   std::vector<uint8_t> contents = Music(static_cast<Codec>(state.range(0)));
@@ -168,6 +180,12 @@ void BM_PackedMusicOpen(benchmark::State& state) {
   state.counters["at_open_x_one_decode"] = atOpen / oneDecode;
   state.counters["MiB"] = static_cast<double>(size) / (1 << 20);
 }
-BENCHMARK(BM_PackedMusicOpen)->ArgName("codec")->Arg(kVorbis)->Arg(kOpus)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PackedMusicOpen)
+    ->ArgName("codec")
+    ->Arg(kVorbis)
+    ->Arg(kOpus)
+    ->Arg(kMp3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

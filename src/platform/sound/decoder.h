@@ -30,7 +30,7 @@ enum class SoundFormat { Unknown, Wav, Vorbis, Opus, Mp3 };
 // play: its frames run out where it ends.
 enum class SoundLength {
   AtOpen,    // the open finds the length, whatever it costs
-  AsPlayed,  // an Ogg sound packed and decoded as it is read leaves it unknown
+  AsPlayed,  // a sound packed and decoded as it is read leaves it unknown
 };
 
 // The length a sound whose end is not yet known stands at: where it ends is
@@ -65,6 +65,6 @@ std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error,
 std::unique_ptr<Decoder> OpenWavDecoder(const SoundFile& file, std::string& error);
 std::unique_ptr<Decoder> OpenVorbisDecoder(const SoundFile& file, std::string& error, SoundLength length);
 std::unique_ptr<Decoder> OpenOpusDecoder(const SoundFile& file, std::string& error, SoundLength length);
-std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error);
+std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error, SoundLength length);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
+#include "platform/sound/mp3_info_frame.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
@@ -24,17 +25,6 @@ SoundFormat OggCodec(const uint8_t* bytes, size_t size) {
   if (HasBytes(bytes, size, packet, "\x01vorbis")) return SoundFormat::Vorbis;
   if (HasBytes(bytes, size, packet, "OpusHead")) return SoundFormat::Opus;
   return SoundFormat::Unknown;
-}
-
-// An MPEG audio frame header: 11 sync bits, a valid version, layer, bit rate
-// and sample rate.
-bool IsMpegFrameHeader(const uint8_t* bytes, size_t size) {
-  if (size < 4 || bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0) return false;
-  const int version = (bytes[1] >> 3) & 3;
-  const int layer = (bytes[1] >> 1) & 3;
-  const int bitrate = bytes[2] >> 4;
-  const int rate = (bytes[2] >> 2) & 3;
-  return version != 1 && layer != 0 && bitrate != 15 && rate != 3;
 }
 
 }  // namespace
@@ -77,7 +67,7 @@ std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error, 
     case SoundFormat::Wav: decoder = OpenWavDecoder(file, error); break;
     case SoundFormat::Vorbis: decoder = OpenVorbisDecoder(file, error, length); break;
     case SoundFormat::Opus: decoder = OpenOpusDecoder(file, error, length); break;
-    case SoundFormat::Mp3: decoder = OpenMp3Decoder(file, error); break;
+    case SoundFormat::Mp3: decoder = OpenMp3Decoder(file, error, length); break;
     default:
       error = HasBytes(head, size, 0, "MThd") ? "a MIDI file is not played by the mixer"
                                               : "not a sound file the kit can play";

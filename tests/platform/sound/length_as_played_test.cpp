@@ -1,14 +1,16 @@
-// A packed Ogg sound decoded as it is read costs a decode of all of it for
-// every look at its end, so a music or ambience opened to be played does not
-// look: its open reads its first pages only, and its end is where its
-// packets run out. It must still play, seek and loop as the same file whose
+// A packed Ogg or MP3 sound decoded as it is read costs a decode of all of it
+// for every look at its end, so a music or ambience opened to be played does
+// not look: its open reads its first pages or frames only, and its end is
+// where its packets or frames run out. It must still play, seek and loop as the same file whose
 // length was found at its open, and its length is found when it is asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mixer_test_support.h"
@@ -65,6 +67,12 @@ constexpr size_t kTail = size_t{4} << 20;
 struct SoundCase {
   const char* name;
   std::vector<uint8_t> (*bytes)();
+  // How far apart two plays of the file in the mixer may come out. An MP3
+  // decoder's frames after a seek can differ in their last bit from those
+  // of a decoder that went on, and the mixer's read ahead restarts its
+  // decoder where it stands or not depending on when its thread ran: two
+  // plays of one file whose length is known differ so much too.
+  float mixedRounding = 0.0f;
   friend void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -73,11 +81,49 @@ std::vector<uint8_t> WithTail(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
+// Far below a frame heard one place off in the sweeps (about 0.05).
+constexpr float kMp3Rounding = 1e-6f;
+
+// An ID3v2 tag of `padding` zero bytes before the bytes.
+std::vector<uint8_t> AfterId3v2Tag(const std::vector<uint8_t>& bytes, size_t padding) {
+  std::vector<uint8_t> tagged = {'I', 'D', '3', 3, 0, 0};
+  for (const int shift : {21, 14, 7, 0}) tagged.push_back(static_cast<uint8_t>((padding >> shift) & 0x7F));
+  tagged.resize(tagged.size() + padding, 0);
+  tagged.insert(tagged.end(), bytes.begin(), bytes.end());
+  return tagged;
+}
+
+// An ID3v1 tag after the bytes: "TAG" and 125 bytes of its fields, which
+// hold what looks like the start of an MPEG frame here.
+std::vector<uint8_t> WithId3v1Tag(std::vector<uint8_t> bytes) {
+  const size_t at = bytes.size();
+  bytes.resize(at + 128, 0);
+  std::memcpy(bytes.data() + at, "TAG", 3);
+  for (size_t i = at + 3; i + 4 <= bytes.size(); i += 4) std::memcpy(bytes.data() + i, "\xFF\xFB\x90\xC4", 4);
+  return bytes;
+}
+
 const SoundCase kCases[] = {
     {"Vorbis", [] { return WithTail(Fixture("vorbis").bytes); }},
     {"Opus", [] { return WithTail(Fixture("opus").bytes); }},
     {"ChainedVorbis",
      [] { return WithTail(testing::ChainedVorbisTones({{440.0, 30000}, {660.0, 20000}, {880.0, 25000}}, 2, 44100)); }},
+    // MP3, trimmed by its info frame's delay and padding, and without one.
+    {"Mp3", [] { return WithTail(Fixture("mp3").bytes); }, kMp3Rounding},
+    {"Mp3Mpeg2Stereo", [] { return WithTail(Fixture("mp3Stereo22050").bytes); }, kMp3Rounding},
+    {"Mp3WithoutInfoFrame", [] { return WithTail(Fixture("mp3WithoutInfoFrame").bytes); }, kMp3Rounding},
+    {"Mp3AfterId3v2Tag", [] { return WithTail(AfterId3v2Tag(Fixture("mp3").bytes, 3000)); }, kMp3Rounding},
+    // An ID3v1 tag ends the file: the scanned decoder leaves its 128 bytes
+    // out, the other never gets there.
+    {"Mp3WithId3v1Tag", [] { return WithId3v1Tag(WithTail(Fixture("mp3").bytes)); }, kMp3Rounding},
+    // Two files joined: the first info frame counts half of the frames.
+    {"Mp3TwoFilesJoined",
+     [] {
+       std::vector<uint8_t> twice = Fixture("mp3").bytes;
+       twice.insert(twice.end(), twice.begin(), twice.end());
+       return WithTail(twice);
+     },
+     kMp3Rounding},
 };
 
 class LengthAsPlayed : public ::testing::TestWithParam<SoundCase> {};
@@ -123,12 +169,24 @@ TEST_P(LengthAsPlayed, PlaysAndSeeksAsTheFileWhoseLengthWasFound) {
   ASSERT_EQ(static_cast<int64_t>(all.size() / 2), length);
   EXPECT_EQ(ReadFrames(*played), all) << "every frame, and the end where the packets run out";
 
-  // Seeks, back from the end and to a loop's start, land on the same frames.
-  for (const int64_t frame : {length - 1500, int64_t{0}, known->Info().tags.start, length / 2}) {
-    SCOPED_TRACE(frame);
-    ASSERT_TRUE(known->Seek(frame));
-    ASSERT_TRUE(played->Seek(frame));
-    EXPECT_EQ(ReadFrames(*played, 1000), ReadFrames(*known, 1000));
+  // Seeks, back from the end, to a loop's start and back into the middle,
+  // land on the same frames; so do they from a fresh open, the first of
+  // them forward past all that was read. (An MP3 decoder's rounding after a
+  // seek depends on what it decoded before: each is compared with a decoder
+  // that went the same way.)
+  std::atomic<int64_t> freshFurthest{0};
+  auto fresh = OpenDecoder(DecodedAsReadFile(bytes, freshFurthest), error, SoundLength::AsPlayed);
+  auto freshKnown = OpenDecoder(FileStream::FromMemory(bytes), error);
+  ASSERT_TRUE(fresh && freshKnown) << error;
+  const std::pair<Decoder*, Decoder*> pairs[] = {{played.get(), known.get()}, {fresh.get(), freshKnown.get()}};
+  for (const auto& [seeking, reference] : pairs) {
+    SCOPED_TRACE(seeking == fresh.get() ? "from a fresh open" : "after the play to the end");
+    for (const int64_t frame : {length - 1500, int64_t{0}, known->Info().tags.start, length / 2, length / 3}) {
+      SCOPED_TRACE(frame);
+      ASSERT_TRUE(reference->Seek(frame));
+      ASSERT_TRUE(seeking->Seek(frame));
+      EXPECT_EQ(ReadFrames(*seeking, 1000), ReadFrames(*reference, 1000));
+    }
   }
   // Past the end, where a length found at the open refuses the seek, nothing is left to play.
   played->Seek(length + 5000);
@@ -170,12 +228,44 @@ TEST_P(LengthAsPlayed, LoopsInTheMixerAsTheFileWhoseLengthWasFound) {
     SCOPED_TRACE(loopTags ? "looping by its tags" : "looping at its end");
     std::atomic<int64_t> furthest{0};
     const std::vector<float> reference = render(FileStream::FromMemory(bytes), loopTags, nullptr);
-    EXPECT_EQ(render(DecodedAsReadFile(bytes, furthest), loopTags, &furthest), reference);
+    const std::vector<float> played = render(DecodedAsReadFile(bytes, furthest), loopTags, &furthest);
+    if (GetParam().mixedRounding == 0.0f) {
+      EXPECT_EQ(played, reference);
+      continue;
+    }
+    ASSERT_EQ(played.size(), reference.size());
+    float furthestApart = 0.0f;
+    for (size_t i = 0; i < played.size(); ++i)
+      furthestApart = std::max(furthestApart, std::abs(played[i] - reference[i]));
+    EXPECT_LE(furthestApart, GetParam().mixedRounding);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(PackedAndDecodedAsRead, LengthAsPlayed, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+
+// An MP3 whose info frame counts more than the file holds (a file cut
+// short) is played untrimmed by the decoder that scanned it, which finds
+// its frames fewer than counted: opened to be played, it is scanned too,
+// and plays the same frames. A file followed by more than it counts (the
+// zeros of the other tests) is not.
+TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsIsScannedAtItsOpen) {
+  const std::vector<uint8_t>& whole = Fixture("mp3").bytes;
+  for (const size_t cut : {whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    std::string error;
+    auto known = OpenDecoder(FileStream::FromMemory(bytes), error);
+    ASSERT_TRUE(known) << error;
+    std::atomic<int64_t> furthest{0};
+    auto played = OpenDecoder(DecodedAsReadFile(bytes, furthest), error, SoundLength::AsPlayed);
+    ASSERT_TRUE(played) << error;
+    EXPECT_TRUE(played->Info().lengthKnown);
+    EXPECT_EQ(played->Info().frames, known->Info().frames);
+    EXPECT_EQ(furthest.load(), static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(ReadFrames(*played), ReadFrames(*known));
+  }
+}
 
 // A sound effect is decoded whole at its load: it needs its length, and
 // reads the file through whatever it costs.

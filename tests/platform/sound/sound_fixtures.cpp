@@ -1,7 +1,6 @@
 #include "sound_fixtures.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-
+#include "mp3_file_writer.h"
 #include "temp_folder.h"
 
 namespace platform::testing {
@@ -39,17 +38,20 @@ std::vector<float> Sweep(int rate) {
   return samples;
 }
 
-bool WriteMp3(const std::filesystem::path& path, int rate) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 1;
-  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr) return false;
-  const std::vector<float> samples = Sweep(rate);
-  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(file);
-  return true;
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The sweep on the left, and the sweep played backwards on the right.
+std::vector<float> StereoSweep(int rate) {
+  const std::vector<float> sweep = Sweep(rate);
+  std::vector<float> stereo(2 * sweep.size());
+  for (size_t i = 0; i < sweep.size(); ++i) {
+    stereo[2 * i] = sweep[i];
+    stereo[2 * i + 1] = sweep[sweep.size() - 1 - i];
+  }
+  return stereo;
 }
 
 struct FixtureFile {
@@ -64,6 +66,7 @@ constexpr FixtureFile kFixtureFiles[] = {
     {"wavImaAdpcm", "ima.wav", 44100, 0, 0, 0},          {"wavMsAdpcm", "ms.wav", 44100, 0, 0, 0},
     {"vorbis", "sweep.ogg", 44100, 44100, 11025, 22050}, {"opus", "sweep.opus", 48000, 48000, 12000, 24000},
     {"mp3", "sweep.mp3", 44100, 0, 0, 0},
+    {"mp3Stereo22050", "stereo22050.mp3", 22050, 0, 0, 0},  {"mp3WithoutInfoFrame", "bare.mp3", 44100, 0, 0, 0},
     {"opusEight", "eight.opus", 48000, 0, 0, 0},         {"opusNine", "nine.opus", 48000, 0, 0, 0},
 };
 
@@ -77,7 +80,10 @@ void MakeFiles(const std::string& dir) {
   Run("sox -n -r 48000 -b 16 -c 1 " + dir + "sweep48.wav" + sweep);
   Run("opusenc --quiet --comment LOOPSTART=12000 --comment LOOPLENGTH=24000 " + dir + "sweep48.wav " + dir +
       "sweep.opus");
-  WriteMp3(dir + "sweep.mp3", 44100);
+  const std::vector<uint8_t> mp3 = testing_support::EncodeMp3(Sweep(44100), 44100, 1);
+  WriteBytes(dir + "sweep.mp3", mp3);
+  WriteBytes(dir + "bare.mp3", testing_support::WithoutInfoFrame(mp3));
+  WriteBytes(dir + "stereo22050.mp3", testing_support::EncodeMp3(StereoSweep(22050), 22050, 2));
   for (const auto& [channels, name] : {std::pair{8, "eight"}, std::pair{9, "nine"}}) {
     const std::string wav = dir + name + ".wav";
     Run("sox -n -r 48000 -b 16 -c " + std::to_string(channels) + " " + wav + " synth 0.2 sine 440 vol 0.3");

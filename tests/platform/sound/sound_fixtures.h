@@ -19,8 +19,10 @@ struct SoundFixture {
 
 // Every fixture by name: "wav16", "wavStereo", "wavImaAdpcm", "wavMsAdpcm",
 // "vorbis", "opus", "mp3"; and, not among FixtureNames, "opusEight" and
-// "opusNine" (0.2 s of 8 and 9 channels). If a tool failed, the test fails and gets 4096
-// zero bytes in its place.
+// "opusNine" (0.2 s of 8 and 9 channels), "mp3Stereo22050" (an MPEG-2
+// stream) and "mp3WithoutInfoFrame" ("mp3" less its first frame, where the
+// encoder's info frame counts the stream and says how to trim it). If a
+// tool failed, the test fails and gets 4096 zero bytes in its place.
 const SoundFixture& Fixture(const std::string& name);
 std::vector<std::string> FixtureNames();
 
