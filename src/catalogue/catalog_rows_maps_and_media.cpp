@@ -145,6 +145,9 @@ constexpr CatalogRow kRows[] = {
      "Please reduce the [vertical divisions]. The game may crash on some systems."},
     {"次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d",
      "The next character could not be cached => Character [% s] font size %d"},
+    // own wording
+    {"【メモリ不足】次の文字を描くフォントの作成に必要なメモリを確保できなかったため、描きませんでした =>　文字「%s」 フォントサイズ %d",
+     "[Out of memory] The font to draw the next character could not get the memory it needed; it was not drawn => Character [%s] font size %d"},
     {"【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！",
      "[Error] The file specified by \\i,\\iS,\\img,\\imgS is not found!"},
     {"%s が見つかりません",

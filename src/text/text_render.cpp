@@ -12,6 +12,7 @@
 #include "state/run_state.h"
 #include "state/startup_globals.h"
 #include "text/font_cache.h"
+#include "text/font_cache_host.h"
 #include "text/text_host.h"
 #include "text/token_numbers.h"
 
@@ -29,6 +30,8 @@ constexpr int32_t TEXT_COLOR_TYPE = 12;
 constexpr size_t CHARACTERS_PER_STOP_QUESTION = 1024;
 constexpr const char* CACHE_FAILURE_KEY =
     "次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d";
+constexpr const char* NO_MEMORY_FOR_FONT_KEY =
+    "【メモリ不足】次の文字を描くフォントの作成に必要なメモリを確保できなかったため、描きませんでした =>　文字「%s」 フォントサイズ %d";
 
 int32_t BasicByte(int32_t index, int32_t fallback) {
   return index < static_cast<int32_t>(g_vizuSettings.byteSettings.size()) ? g_vizuSettings.Byte(index) : fallback;
@@ -403,7 +406,10 @@ void TextRenderPass::DrawCharacter(std::string_view bytes, int32_t units) {
     }
     if (visible) {
       if (g_softModeFlag == 0 && !surface_.FontUsable(font)) {
-        ReportError(false, FormatCatalogText(CACHE_FAILURE_KEY, {std::string(bytes), b.fontSize}), "", "");
+        // No font at all (not even the default face) for want of memory is
+        // told as such, not as a size too large to cache.
+        const char* key = TheFontCacheHost().LastFontFailedForMemory() ? NO_MEMORY_FOR_FONT_KEY : CACHE_FAILURE_KEY;
+        ReportError(false, FormatCatalogText(key, {std::string(bytes), b.fontSize}), "", "");
         return;
       }
       if (!DrawStyled(bytes, font, x, y, dy))

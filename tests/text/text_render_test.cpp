@@ -439,6 +439,23 @@ TEST_F(TextRenderTest, UnusableFontsAreReportedPerCharacterAndSkipped) {
   EXPECT_EQ(log_.draws.size(), 2u);
 }
 
+// Where no font could be made for want of memory, each character is told
+// as not drawn for that, not as a size too large to cache.
+TEST_F(TextRenderTest, UnusableFontsForWantOfMemoryAreToldAsSuch) {
+  log_.fontsUsable = false;
+  for (const bool forMemory : {false, true}) {
+    SCOPED_TRACE(forMemory ? "for want of memory" : "for another reason");
+    fonts_.failForMemory = forMemory;
+    reports_.clear();
+    Vizu_TextBlock block = Block("ab");
+    DrawAt(block, 100);
+    ASSERT_EQ(reports_.size(), 2u);
+    EXPECT_EQ(reports_[0].starts_with("[Out of memory] The font to draw the next character"), forMemory)
+        << reports_[0];
+    EXPECT_NE(reports_[1].find("Character [b]"), std::string::npos) << reports_[1];
+  }
+}
+
 TEST_F(TextRenderTest, FontSizeTokensSetTheLineHeight) {
   Vizu_TextBlock block = Block("a" + Number(TOKEN_FONT_SIZE, 30) + "b\n" + Number(TOKEN_FONT_SIZE_DELTA, 5000 - 10) + "c");
   int32_t w = 0, h = 0;
