@@ -1,7 +1,7 @@
 // The file operations of the string command: reading a text file (from the
 // game's archives too), writing one, listing a folder and reading a file as
 // Base64. Every name is confined to the game folder where it resolves
-// (IsSafeRelativePath, LocateGamePath), reads as well as writes: a game may
+// (IsSafeRelativePath, PlaceGamePath), reads as well as writes: a game may
 // read its own files, never the user's.
 #include <algorithm>
 #include <cctype>
