@@ -90,7 +90,8 @@ void ReportRealTime(benchmark::State& state) {
 // with the benchmark skipped, when it cannot be made.
 std::shared_ptr<platform::MidiSynth> SynthPlayingInto(platform::SoundMixer& mixer, benchmark::State& state) {
   std::string error;
-  auto synth = platform::MidiSynth::Create(platform::SoundFontCandidates(platform::SoundFontSearch{}), kOutputRate, error);
+  auto synth =
+      platform::MidiSynth::Create(platform::FindSoundFonts(platform::SoundFontSearch{}).paths, kOutputRate, error);
   if (!synth) {
     state.SkipWithError(error.c_str());
     return nullptr;

@@ -1,26 +1,31 @@
 #include "data/broken_file.h"
 
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "catalogue/catalog_format.h"
 #include "data/program_exit.h"
 #include "platform/kit.h"
 #include "runtime/error_reporter.h"
 #include "runtime/rename_no_replace.h"
+#include "runtime/safe_path.h"
 
 namespace {
 
 // Renames the file on disk that `fileName` names, found the way it was
-// opened: in the game's files, in the folder held by the walk that judged
-// its name.
+// opened: in the game's files, or, without them, in the game folder (held
+// for the run where it is); in the folder held by the walk that judged its
+// name, and only where a regular file stands at that name.
 void RenameBrokenFile(const std::string& fileName) {
-  if (platform::HasKit() && platform::TheKit().HasGameFiles()) {
-    const auto place = platform::TheKit().files().PlaceForWriting(fileName);
-    if (place && place->Ready()) RenameWithFreeSuffixIn(place->fd(), place->name, ".broken");
-    return;
+  const bool kitFiles = platform::HasKit() && platform::TheKit().HasGameFiles();
+  const auto place = kitFiles ? platform::TheKit().files().PlaceForWriting(fileName) : PlaceConfinedGamePath(fileName);
+  if (!place || !place->Ready()) return;
+  if (!kitFiles) {
+    struct stat status {};
+    if (::fstatat(place->fd(), place->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+      return;
   }
-  std::error_code error;
-  if (std::filesystem::is_regular_file(fileName, error)) RenameToBroken(fileName);
+  RenameWithFreeSuffixIn(place->fd(), place->name, ".broken");
 }
 
 std::function<void(const std::string&)>& BrokenFileHandler() {
@@ -29,10 +34,6 @@ std::function<void(const std::string&)>& BrokenFileHandler() {
 }
 
 }  // namespace
-
-std::optional<std::filesystem::path> RenameToBroken(const std::filesystem::path& diskPath) {
-  return RenameWithFreeSuffix(diskPath, diskPath, ".broken");
-}
 
 void HandleBrokenFile(const std::string& fileName) {
   // The player hears of it first, whatever the stage of the run: a file

@@ -10,15 +10,11 @@
 // How often a taken ".broken" name is lengthened by "x" before giving up.
 inline constexpr int BROKEN_RENAME_TRIES = RENAME_SUFFIX_TRIES;
 
-// Renames the file at `diskPath` to its name + ".broken", with one more "x"
-// for each such name that is already taken, trying at most
-// BROKEN_RENAME_TRIES names; a name taken in between is never replaced.
-// Returns the new path, or nullopt when no free
-// name was found or the rename failed.
-std::optional<std::filesystem::path> RenameToBroken(const std::filesystem::path& diskPath);
-
 // The file `fileName` (the path it was opened by) failed its check: renames
-// it when it lies on disk (a file inside an archive cannot be renamed),
+// it when it lies on disk (a file inside an archive cannot be renamed) to
+// its name + ".broken", with one more "x" for each such name that is
+// already taken, trying at most BROKEN_RENAME_TRIES names (a name taken in
+// between is never replaced),
 // reports the damage through the error reporter and ends the program with
 // exit code 1. Does not return.
 [[noreturn]] void HandleBrokenFile(const std::string& fileName);

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 
 #include "data/file_refusal.h"
+#include "platform/files/file_stream.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
+#include "runtime/safe_path.h"
 #include "runtime/text_conversion.h"
 
 FileCursor g_fileCursor;
@@ -104,17 +106,21 @@ void FileCursor::AppendConverted(std::span<const uint8_t> stored, std::string& o
 
 namespace {
 
-// Without a kit (the command-line tools) the path is read from disk as it is.
+// Without a kit the file is opened once, beneath the game folder where that
+// is held for the run and the path lies in it, else (the command-line tools)
+// by its path as it is, and judged (a regular file of at most
+// kLargestDataFile bytes) and read through that descriptor, never looked at
+// again by path.
 bool ReadFromDiskInto(std::string_view path, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  const std::filesystem::path file{std::string(path)};
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return false;
-  const auto size = std::filesystem::file_size(file, error);
-  if (error || size > kLargestDataFile) return false;
-  std::ifstream in(file, std::ios::binary);
-  bytes.resize(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+  HeldGameFileOpen held = OpenInHeldGameFolder(path);
+  std::string error;
+  const std::unique_ptr<platform::FileStream> file =
+      held.inHeldFolder ? std::move(held.file)
+                        : platform::FileStream::OpenOnDisk(std::filesystem::path{std::string(path)}, error);
+  if (!file || file->Size() > static_cast<int64_t>(kLargestDataFile)) return false;
+  bytes.resize(static_cast<size_t>(file->Size()));
+  if (file->ReadAt(0, bytes.data(), file->Size()) != file->Size()) {
     bytes.clear();
     return false;
   }

@@ -1,7 +1,7 @@
 // The file operations of the string command: reading a text file (from the
 // game's archives too), writing one, listing a folder and reading a file as
 // Base64. Every name is confined to the game folder where it resolves
-// (IsSafeRelativePath, LocateGamePath), reads as well as writes: a game may
+// (IsSafeRelativePath, PlaceGamePath), reads as well as writes: a game may
 // read its own files, never the user's.
 #include <algorithm>
 #include <cctype>
@@ -157,28 +157,42 @@ void WriteTextFile(const std::string& source, const std::string& text, std::opti
 }
 
 std::string ListFolder(const std::string& source) {
-  std::string name = TokensToEscapeText(source);
+  const std::string name = TokensToEscapeText(source);
   // An empty name lists the game folder itself.
-  GamePathOnDisk located = LocateGamePath(name, 1);
-  if (located.verdict != GamePathVerdict::Accepted) {
-    if (g_testPlay) ReportError(true, GetCatalogText(PARENT_OR_ABSOLUTE), name, BuildErrorLocation());
-    name = ERROR_TEXT;
+  GamePathPlace placed = PlaceGamePath(name, 1);
+  const bool accepted = placed.verdict == GamePathVerdict::Accepted;
+  if (!accepted && g_testPlay) ReportError(true, GetCatalogText(PARENT_OR_ABSOLUTE), name, BuildErrorLocation());
+  // A refused name is told as the error text.
+  const std::string shown = accepted ? name : std::string(ERROR_TEXT);
+  // What stands at the name is looked at, and the folder entered, from the
+  // folder the walk that judged the name holds open, never by its path: a
+  // folder swapped for a link meanwhile is followed only where the link
+  // stays inside, and the game folder's old path is never looked at. A link
+  // in the folder that leads out of the game folder (or nowhere) is left
+  // out of the listing unlooked at, so it tells nothing of what lies outside.
+  const platform::FolderConfinement confinement = GameFolderConfinement();
+  bool there = false;
+  std::optional<platform::ConfinedFolder> folder;
+  if (placed.place && placed.place->Ready()) {
+    platform::WritePlace& place = *placed.place;
+    if (place.name.empty()) {
+      there = true;
+      folder = std::move(place.folder);
+    } else {
+      const platform::ConfinedEntry entry = confinement.Reach(place.folder, place.name, platform::Hold::Nothing);
+      there = entry.outcome == platform::ConfinedStep::Outcome::Found;
+      if (there && entry.kind == platform::OwnKind::Folder) folder = confinement.EnterFolder(place.folder, place.name);
+    }
   }
-  std::optional<std::filesystem::path> folder;
-  std::error_code error;
-  if (name != ERROR_TEXT && std::filesystem::exists(located.disk, error)) folder = std::move(located.disk);
-  if (!folder && !name.empty()) {
+  if (!there && !shown.empty()) {
     if (g_testPlay)
       ReportError(true,
                   GetCatalogText("[文字列操作]ﾃｽﾄ専用ｴﾗｰ:指定されたフォルダが存在しないか、暗号化データ内のファイルリストは読み込めません。"),
-                  name, BuildErrorLocation());
+                  shown, BuildErrorLocation());
     return ERROR_TEXT;
   }
-  if (!folder || !std::filesystem::is_directory(*folder, error)) return ERROR_TEXT;
-  // A link in the folder that leads out of the game folder (or nowhere) is
-  // left out unlooked at, so the listing tells nothing of what lies outside.
-  const platform::FolderConfinement confinement = GameFolderConfinement();
-  const std::optional<std::vector<platform::FolderEntry>> entries = platform::ListFolderOnDisk(*folder, &confinement);
+  if (!folder) return ERROR_TEXT;
+  const std::optional<std::vector<platform::FolderEntry>> entries = platform::ListFolderOnDisk(*folder, confinement);
   if (!entries) return ERROR_TEXT;
   std::string names;
   for (const platform::FolderEntry& entry : *entries) {

@@ -1,6 +1,6 @@
 #pragma once
-// Creating the folders of a path and moving a folder tree, with absolute
-// paths only (the current folder is never changed).
+// Creating the folders of a path, with absolute paths only (the current
+// folder is never changed).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,10 +12,3 @@
 // cannot be created is passed over.
 std::string CreateDirectories(std::string_view path, std::string_view baseFolder);
 
-// Moves the files and folders of `source` into `destination` (created when
-// missing), replacing files of the same name, and removes the emptied
-// subfolders; `source` itself stays. Entries whose names begin with "." and
-// symbolic links are left in place. Relative names are taken from the game
-// folder. False when a name is empty, the source is missing, the destination
-// is the source (ignoring case) or lies inside it, or a file cannot be moved.
-bool MoveDirectoryTree(std::string_view source, std::string_view destination);

@@ -43,17 +43,6 @@ bool PassesStepRules(std::string_view path) {
 
 }  // namespace
 
-bool StaysInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& target) {
-  std::error_code error;
-  const std::filesystem::path realFolder = std::filesystem::weakly_canonical(folder, error);
-  if (error) return false;
-  const std::filesystem::path realTarget = std::filesystem::weakly_canonical(target, error);
-  if (error) return false;
-  const std::filesystem::path relative = realTarget.lexically_relative(realFolder);
-  if (relative.empty()) return false;
-  return *relative.begin() != "..";
-}
-
 bool IsPathTooLong(const std::filesystem::path& path) {
   if (path.native().size() >= PATH_MAX) return true;
   for (const std::filesystem::path& step : path)
@@ -120,6 +109,12 @@ HeldGameFolderReach ReachInHeldGameFolder(const std::filesystem::path& folder) {
   const std::filesystem::path below =
       placed->below.empty() ? placed->folder : placed->folder / platform::JoinParts(placed->below);
   return {true, confinement.OpenFolder(below)};
+}
+
+HeldGameFileOpen OpenInHeldGameFolder(std::string_view path) {
+  const std::string game = GameFolder();
+  if (!platform::HeldFolderAt(game) || !PlaceInFolder(game, path)) return {};
+  return {true, OpenConfinedGameFile(path)};
 }
 
 void SetGamePathWalk(platform::LinkWalk walk, std::function<void()> stepHook) {

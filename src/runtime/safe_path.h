@@ -86,6 +86,15 @@ struct HeldGameFolderReach {
 };
 HeldGameFolderReach ReachInHeldGameFolder(const std::filesystem::path& folder);
 
+// A file the program names by a path built from the game folder, when the
+// game folder is held for the run: opened beneath the held folder as
+// OpenConfinedGameFile opens it, never by its path.
+struct HeldGameFileOpen {
+  bool inHeldFolder = false;                  // `path` lies in the held game folder
+  std::unique_ptr<platform::FileStream> file;  // opened there; nullptr when it cannot be
+};
+HeldGameFileOpen OpenInHeldGameFolder(std::string_view path);
+
 // How the walks of game paths follow links, and a call before each of
 // their steps, for tests that change the folders between two steps;
 // ResetGamePathWalk restores the defaults.
@@ -95,7 +104,3 @@ void ResetGamePathWalk();
 // True when a step of `path` is longer than a file name may be, or the whole
 // path longer than the system takes.
 bool IsPathTooLong(const std::filesystem::path& path);
-
-// True when `target`, with symbolic links followed as far as it exists, is
-// `folder` or lies inside it.
-bool StaysInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& target);

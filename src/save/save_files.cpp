@@ -65,9 +65,9 @@ std::unique_ptr<platform::FileStream> OpenSaveFile(const std::string& path) {
   return OpenConfinedGameFile(WithSlashes(path));
 }
 
-std::optional<uint64_t> FreeSpaceOf(const std::filesystem::path& folder) {
+std::optional<uint64_t> FreeSpaceOf(int folder) {
   struct statvfs info{};
-  if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+  if (::fstatvfs(folder, &info) != 0) return std::nullopt;
   return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
 }
 
@@ -111,7 +111,8 @@ SaveFileWrite WriteSaveFileBytes(const std::string& path, const std::vector<uint
   const std::optional<platform::WritePlace> place = SavePlaceForWriting(path);
   if (!place) return SaveFileWrite::CannotCreate;
   const int64_t needed = static_cast<int64_t>(bytes.size()) - SAVE_TAIL_ALLOWANCE;
-  const auto free = access.freeSpace(place->folder.path);
+  // Asked of the folder the save goes in, held open, never of its path.
+  const auto free = access.freeSpace(place->fd());
   if (free && needed > 0 && *free < static_cast<uint64_t>(needed)) return SaveFileWrite::NoSpace;
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const auto fill = [&](int fd, std::string&) { return access.writeAll(fd, view); };

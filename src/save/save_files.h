@@ -23,9 +23,10 @@
 struct SaveFileAccess {
   // The whole file of a save path; nullopt when it cannot be opened.
   std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> read;
-  // The bytes free for the user on the file system of `folder`; nullopt
-  // when that cannot be asked (the write then goes on).
-  std::function<std::optional<uint64_t>(const std::filesystem::path& folder)> freeSpace;
+  // The bytes free for the user on the file system of the open folder
+  // `folder` (a descriptor); nullopt when that cannot be asked (the write
+  // then goes on).
+  std::function<std::optional<uint64_t>(int folder)> freeSpace;
   FileChunkWriter writeAll;
 };
 

@@ -232,8 +232,7 @@ bool HoldsGameData(const std::filesystem::path& folder, std::string_view dataFol
   files.SetArchiveExtension(extension);
   const std::string archive = folders.MainArchive(extension).string();
   const std::string data = folders.DataPath().string() + "/";
-  const auto archiveOnDisk = files.FindOnDisk(archive);
-  if (archiveOnDisk && platform::IsEntryOfKind(*archiveOnDisk, platform::EntryKind::File)) return true;
+  if (files.OpenLooseFile(archive)) return true;
   // Data behind a link that is not followed is the game all the same: its
   // start then says why it does not play.
   if (files.IsRefusedLink(archive) || files.IsRefusedLink(data)) return true;

@@ -247,8 +247,8 @@ void RemovePrivateFonts() {
 }
 
 void ReleaseGameArchives() {
-  if (g_archiveReading) {
-    for (const std::string& path : g_preloadedArchives) g_archiveReading->ReleaseArchive(path);
-  }
+  // Every archive held in memory is one of the game's: they all go, none
+  // looked for by its path again.
+  if (g_archiveReading) g_archiveReading->ReleaseAll();
   g_preloadedArchives.clear();
 }

@@ -45,8 +45,10 @@ int LoadMidiLibrary() {
   if (g_midiModule) return 0;
   if (Host().mixer == nullptr) return 1;
   std::string error;
-  std::shared_ptr<platform::MidiSynth> synth = platform::MidiSynth::Create(
-      platform::SoundFontCandidates(Host().soundFonts), Host().mixer->OutputRate(), error);
+  // The game's SoundFonts stay open until the synthesizer has read them.
+  const platform::SoundFontCandidates soundFonts = platform::FindSoundFonts(Host().soundFonts);
+  std::shared_ptr<platform::MidiSynth> synth =
+      platform::MidiSynth::Create(soundFonts.paths, Host().mixer->OutputRate(), error);
   if (!synth) return 1;
   g_midiModule = std::move(synth);
   g_midiApi.openDevice = OpenDevice;

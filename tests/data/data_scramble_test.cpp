@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "data/broken_file.h"
+#include "platform/files/held_game_folder.h"
+#include "platform/kit.h"
 #include "runtime/error_log.h"
 #include "runtime/error_report_host.h"
 #include "data/data_scramble.h"
@@ -312,9 +314,8 @@ TEST_F(BrokenFileTest, TakenNamesGetOneMoreXEach) {
   const std::string path = Put("a.dat", body);
   Put("a.dat.broken", body);
   Put("a.dat.brokenx", body);
-  const auto renamed = RenameToBroken(path);
-  ASSERT_TRUE(renamed.has_value());
-  EXPECT_EQ(renamed->filename().string(), "a.dat.brokenxx");
+  EXPECT_THROW(HandleBrokenFile(path), ProgramExited);
+  EXPECT_TRUE(std::filesystem::exists(path + ".brokenxx"));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -323,8 +324,41 @@ TEST_F(BrokenFileTest, GivesUpWhenEveryNameIsTaken) {
   const std::string path = Put("a.dat", body);
   std::string taken = "a.dat.broken";
   for (int i = 0; i < BROKEN_RENAME_TRIES; ++i, taken += "x") Put(taken, body);
-  EXPECT_FALSE(RenameToBroken(path).has_value());
+  EXPECT_THROW(HandleBrokenFile(path), ProgramExited);
   EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".broken" + std::string(BROKEN_RENAME_TRIES, 'x')));
+}
+
+// Without the game's files open, the file is renamed where the game folder
+// is held, never at the folder's path: with the folder moved away and
+// another put at its old path, holding a file of that name, only the game's
+// own file is renamed.
+TEST_F(BrokenFileTest, WithoutTheGamesFilesTheHeldFolderIsTheOneRenamedIn) {
+  namespace fs = std::filesystem;
+  const std::vector<uint8_t> body = {1};
+  const std::string path = Put("Data/a.dat", body);
+  const fs::path game = game_.path();
+  const fs::path moved = game.string() + "_moved";
+  ASSERT_TRUE(platform::HoldGameFolder(game));
+  fs::rename(game, moved);
+  struct PutBack {
+    fs::path game, moved;
+    std::unique_ptr<platform::Kit> kit = platform::RemoveKit();
+    ~PutBack() {
+      platform::InstallKit(std::move(kit));
+      platform::LetGoGameFolder();
+      fs::remove_all(game);
+      fs::rename(moved, game);
+    }
+  } putBack{game, moved};
+  testing_support::TempFolder other;
+  other.Write("Data/a.dat", "another folder's");
+  fs::create_directory_symlink(other.path(), game);
+
+  EXPECT_THROW(HandleBrokenFile(path), ProgramExited);
+  EXPECT_TRUE(fs::is_regular_file(moved / "Data/a.dat.broken"));
+  EXPECT_EQ(other.Read("Data/a.dat"), "another folder's");
+  EXPECT_FALSE(fs::exists(other.path() / "Data/a.dat.broken"));
 }
 
 TEST_F(BrokenFileTest, FileNotOnDiskStillEndsTheProgram) {

@@ -1,7 +1,11 @@
 // Calls: arguments, nesting limits, page calls, ".common" files, return
 // targets, and copies of interpreters.
+#include <filesystem>
+#include <fstream>
+
 #include "builder/common_events_writer.h"
 #include "interpreter_fixture.h"
+#include "platform/files/held_game_folder.h"
 #include "prepared_fixture.h"
 #include "state/common_event_names.h"
 
@@ -143,6 +147,43 @@ TEST_F(CallsTest, ACommonFileCalledTwiceIsLoadedOnce) {
   EXPECT_EQ(LogCount("imported runs"), 2);
   EXPECT_EQ(g_commonFileCache.at("extra.common"), 2);
   EXPECT_EQ(g_commonEventIdsByName.at("Imported"), 2);
+}
+
+// The file is read from the game folder held for the run, never at the
+// folder's path: with the game folder moved away and another put at its old
+// path, holding a file of the same name, the game's own file is imported.
+TEST_F(CallsTest, ACommonFileIsReadFromTheHeldGameFolderNotAtItsPath) {
+  namespace fs = std::filesystem;
+  const auto importFile = [](const char* name) {
+    CommonEvent imported;
+    imported.name = name;
+    imported.commands = EventScript().Build();
+    const std::vector<uint8_t> bytes = WriteCommonImportFile({imported}, true);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const fs::path game = folder_.path();
+  const fs::path moved = game.parent_path() / (game.filename().native() + "_moved");
+  folder_.Write("extra.common", importFile("Own"));
+  ASSERT_TRUE(platform::HoldGameFolder(game));
+  fs::rename(game, moved);
+  struct PutBack {
+    fs::path game, moved;
+    ~PutBack() {
+      platform::LetGoGameFolder();
+      fs::remove_all(game);
+      fs::rename(moved, game);
+    }
+  } putBack{game, moved};
+  fs::create_directories(game);
+  { std::ofstream(game / "extra.common", std::ios::binary) << importFile("Other"); }
+  SetCommon(1, EventScript().Build());
+  Vizu_Interpreter& main = Main();
+  main.ownCommands = EventScript().CallByName("extra.common").Build();
+  main.UseOwnCommands();
+  main.line = 0;
+  Step(main);
+  EXPECT_EQ(g_commonEventIdsByName.count("Own"), 1u);
+  EXPECT_EQ(g_commonEventIdsByName.count("Other"), 0u);
 }
 
 TEST_F(CallsTest, ACommonFileOutsideTheGameFolderIsRefused) {

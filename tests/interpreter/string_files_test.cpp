@@ -17,6 +17,7 @@
 #include "data/basic_settings.h"
 #include "interpreter_fixture.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/files/held_game_folder.h"
 #include "platform/kit.h"
 #include "recording_string_services.h"
 #include "runtime/text_encoders.h"
@@ -212,6 +213,74 @@ TEST_F(StringFilesTest, AListingLeavesOutLinksThatLeadOut) {
   RunFile(LIST, "Box");
   EXPECT_EQ(Target(), "InRoom\na.txt\ninside.txt");
   fs::remove_all(outside);
+}
+
+// What a listing names is looked at from the game folder, following links
+// only where they stay inside; a name that leads nowhere is reported in a
+// test play, one that is there but no folder is not.
+TEST_F(StringFilesTest, AListingOfWhatIsNoFolderIsAnError) {
+  const std::string missing =
+      "[文字列操作]ﾃｽﾄ専用ｴﾗｰ:指定されたフォルダが存在しないか、暗号化データ内のファイルリストは読み込めません。";
+  const std::string refused = "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
+  const fs::path outside = folder_.path().parent_path() / (folder_.path().filename().native() + "_out");
+  fs::create_directories(outside);
+  folder_.Write("Box/a.txt", "x");
+  folder_.Write("Room/r.txt", "x");
+  fs::create_directory_symlink(folder_.path() / "Room", folder_.path() / "Box/InRoom");
+  fs::create_directory_symlink(outside, folder_.path() / "Box/Out");
+  fs::create_symlink(folder_.path() / "Gone", folder_.path() / "Box/Dangling");
+  g_testPlay = 1;
+  const struct {
+    std::string name;
+    std::string listed;
+    std::vector<std::pair<std::string, std::string>> reports;  // message, name shown
+  } cases[] = {
+      {"", "Box\nRoom", {}},  // first: the reports below write the error log into the game folder
+      {"box/inroom", "r.txt", {}},
+      {"Box/a.txt", "<<ERROR>>", {}},
+      {"Nowhere", "<<ERROR>>", {{missing, "Nowhere"}}},
+      {"Box/Gone/Deeper", "<<ERROR>>", {{missing, "Box/Gone/Deeper"}}},
+      {"Box/Out", "<<ERROR>>", {{refused, "Box/Out"}, {missing, "<<ERROR>>"}}},
+      {"Box/Dangling", "<<ERROR>>", {{refused, "Box/Dangling"}, {missing, "<<ERROR>>"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports_.clear();
+    RunFile(LIST, c.name);
+    EXPECT_EQ(Target(), c.listed);
+    ASSERT_EQ(reports_.size(), c.reports.size());
+    for (size_t i = 0; i < c.reports.size(); ++i) {
+      EXPECT_EQ(reports_[i][0], c.reports[i].first);
+      EXPECT_EQ(reports_[i][1], c.reports[i].second);
+    }
+  }
+  fs::remove_all(outside);
+}
+
+// The listed folder is found in the game folder held for the run, never at
+// the folder's path: with the game folder moved away, and then another
+// folder (with a file where the game has its folder) put at its old path,
+// the game's own folder is listed.
+TEST_F(StringFilesTest, AListingLooksInTheHeldGameFolderNotAtItsPath) {
+  folder_.Write("Box/a.txt", "x");
+  const fs::path game = folder_.path();
+  const fs::path moved = game.parent_path() / (game.filename().native() + "_moved");
+  ASSERT_TRUE(platform::HoldGameFolder(game));
+  fs::rename(game, moved);
+  struct PutBack {
+    fs::path game, moved;
+    ~PutBack() {
+      platform::LetGoGameFolder();
+      fs::remove_all(game);
+      fs::rename(moved, game);
+    }
+  } putBack{game, moved};
+  RunFile(LIST, "Box");
+  EXPECT_EQ(Target(), "a.txt") << "nothing at the old path";
+  fs::create_directories(game);
+  { std::ofstream(game / "Box") << "another folder's file"; }
+  RunFile(LIST, "Box");
+  EXPECT_EQ(Target(), "a.txt") << "another folder at the old path";
 }
 
 TEST_F(StringFilesTest, Base64MatchesTheStandardEncodingAndRefusesDataFiles) {

@@ -101,13 +101,4 @@ TEST_F(GamePathVerdicts, AnAcceptedPathLiesWhereTheLookupFindsIt) {
   }
 }
 
-TEST(StaysInsideFolder, ComparesWholeStepsNotTextPrefixes) {
-  testing_support::TempFolder folder;
-  const std::filesystem::path base = folder.path() / "game";
-  EXPECT_TRUE(StaysInsideFolder(base, base / "a" / "b"));
-  EXPECT_TRUE(StaysInsideFolder(base, base));
-  EXPECT_FALSE(StaysInsideFolder(base, folder.path() / "game2" / "a"));
-  EXPECT_FALSE(StaysInsideFolder(base, folder.path()));
-}
-
 }  // namespace

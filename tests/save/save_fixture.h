@@ -158,7 +158,7 @@ class SaveTest : public interpreter_testing::VariablesTest {
       if (!in) return std::nullopt;
       return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    access.freeSpace = [this](const std::filesystem::path&) -> std::optional<uint64_t> { return freeSpace_; };
+    access.freeSpace = [this](int) -> std::optional<uint64_t> { return freeSpace_; };
     access.writeAll = [this](int fd, std::string_view bytes) {
       ++writes_;
       char link[4096];

@@ -3,6 +3,7 @@
 #include "platform/time/wall_clock.h"
 #include "save_fixture.h"
 
+#include "platform/files/held_game_folder.h"
 #include "platform/files/whole_file_writer.h"
 #include "temp_folder.h"
 
@@ -124,6 +125,33 @@ TEST_F(SaveManagerTest, FreeSpaceThatCannotBeAskedLetsTheWriteGoOn) {
   InstrumentFiles();
   freeSpace_.reset();
   EXPECT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));
+}
+
+// The free space is asked of the save folder the walk holds open, never of
+// its path: with the game folder moved away and another put at its old
+// path, whose save folder leads to a file system with no room at all, the
+// save is still written in the game folder held.
+TEST_F(SaveManagerTest, FreeSpaceIsAskedOfTheHeldSaveFolderNotOfItsPath) {
+  namespace fs = std::filesystem;
+  const fs::path game = folder_.path();
+  const fs::path moved = game.parent_path() / (game.filename().native() + "_moved");
+  fs::create_directories(game / "Save");
+  ASSERT_TRUE(platform::HoldGameFolder(game));
+  fs::rename(game, moved);
+  struct PutBack {
+    fs::path game, moved;
+    ~PutBack() {
+      platform::LetGoGameFolder();
+      fs::remove_all(game);
+      fs::rename(moved, game);
+    }
+  } putBack{game, moved};
+  fs::create_directories(game);
+  fs::create_directory_symlink("/proc", game / "Save");  // no block free there
+
+  EXPECT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));
+  EXPECT_TRUE(fs::is_regular_file(moved / "Save/SaveData01.sav"));
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(SaveManagerTest, TemporariesLeftByKilledSavesAreNeverReadAndAreRemoved) {

@@ -69,7 +69,9 @@ class MidiLibraryTest : public ::testing::Test {
     if (!withSoundFont) host.soundFonts.systemFonts.clear();
     SetMidiLibraryHost(host);
   }
-  bool SystemSoundFontInstalled() { return !platform::SoundFontCandidates(platform::SoundFontSearch{}).empty(); }
+  bool SystemSoundFontInstalled() {
+    return !platform::FindSoundFonts(platform::SoundFontSearch{}).paths.empty();
+  }
 
   testing_support::TempFolder folder;
   platform::HandleRegistry handles;
@@ -108,7 +110,7 @@ TEST_F(MidiLibraryTest, LoadedLibraryFillsEveryEntryPointAndPlaysIntoTheMixer) {
 
 TEST_F(MidiLibraryTest, ASoundFontInTheGameFolderIsUsedFirst) {
   if (!SystemSoundFontInstalled()) GTEST_SKIP() << "no General MIDI SoundFont installed";
-  const auto system = platform::SoundFontCandidates(platform::SoundFontSearch{}).front();
+  const auto system = platform::FindSoundFonts(platform::SoundFontSearch{}).paths.front();
   std::filesystem::copy_file(system, folder.path() / "Game.sf2");
   Host(false);
   ASSERT_EQ(LoadMidiLibrary(), 0);

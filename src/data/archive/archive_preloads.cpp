@@ -1,10 +1,13 @@
 #include "data/archive/archive_preloads.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "data/archive/archive_handle.h"
 #include "platform/files/file_stream.h"
@@ -20,15 +23,19 @@ namespace {
 // The piece of an archive read at once while it is preloaded.
 constexpr uint64_t kPreloadPiece = 8 << 20;
 
-// Preloaded archives are known by their canonical path, so that the opener
-// finds them whatever spelling of the path start-up used.
-std::string PathKey(const fs::path& file) {
-  std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(file, error);
-  return (error ? fs::absolute(file).lexically_normal() : canonical).native();
+// Preloaded archives are known by the file they were read from (its device
+// and inode), whatever name reaches it: the opener tells the file by the
+// descriptor it was handed, never by a path, and a file put in an archive's
+// place since is another file.
+using FileKey = std::pair<uint64_t, uint64_t>;
+
+std::optional<FileKey> KeyOf(const std::optional<platform::FileIdentity>& identity) {
+  if (!identity) return std::nullopt;
+  return FileKey{identity->device, identity->inode};
 }
 
-// The archive file as it is spelled on disk: game data name files without
+// The archive file as it is spelled on disk, for the callers that name an
+// archive by its path (the tools, the tests): game data name files without
 // regard to case, so the last name is matched that way when it is not found
 // as given.
 fs::path OnDisk(const fs::path& file) {
@@ -37,6 +44,14 @@ fs::path OnDisk(const fs::path& file) {
   const auto name =
       platform::FindEntryIgnoringCase(file.parent_path(), file.filename().string(), platform::EntryKind::File);
   return name ? file.parent_path() / *name : file;
+}
+
+// The key of the archive file a caller names by its path, from the file
+// opened there.
+std::optional<FileKey> KeyOfPath(const fs::path& file) {
+  std::string error;
+  const auto opened = platform::FileStream::OpenOnDisk(OnDisk(file), error);
+  return opened ? KeyOf(opened->Identity()) : std::nullopt;
 }
 
 struct Image {
@@ -73,7 +88,7 @@ struct ArchivePreloads::Shared {
   std::string keyText;
   std::string paddingText;
   mutable std::mutex lock;
-  std::map<std::string, Image> images;
+  std::map<FileKey, Image> images;
 };
 
 ArchivePreloads::ArchivePreloads(std::string keyText, std::string paddingText) : shared_(std::make_shared<Shared>()) {
@@ -89,10 +104,14 @@ bool ArchivePreloads::PreloadArchive(const fs::path& given, std::string& error) 
 }
 
 bool ArchivePreloads::PreloadArchive(const fs::path& given, const platform::FileStream& opened, std::string& error) {
-  const std::string key = PathKey(OnDisk(given));
+  const std::optional<FileKey> key = KeyOf(opened.Identity());
+  if (!key) {
+    error = "cannot tell which file the archive " + given.string() + " is";
+    return false;
+  }
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
-    if (shared_->images.contains(key)) return true;
+    if (shared_->images.contains(*key)) return true;
   }
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   try {
@@ -119,13 +138,14 @@ bool ArchivePreloads::PreloadArchive(const fs::path& given, const platform::File
   if (!archive) return false;
   archive->UnkeyContentsInPlace(*bytes);
   const std::lock_guard<std::mutex> hold(shared_->lock);
-  shared_->images[key] = Image{std::move(archive), bytes->size()};
+  shared_->images[*key] = Image{std::move(archive), bytes->size()};
   return true;
 }
 
 void ArchivePreloads::ReleaseArchive(const fs::path& file) {
+  const std::optional<FileKey> key = KeyOfPath(file);
   const std::lock_guard<std::mutex> hold(shared_->lock);
-  shared_->images.erase(PathKey(OnDisk(file)));
+  if (key) shared_->images.erase(*key);
 }
 
 void ArchivePreloads::ReleaseAll() {
@@ -134,8 +154,9 @@ void ArchivePreloads::ReleaseAll() {
 }
 
 bool ArchivePreloads::IsPreloaded(const fs::path& file) const {
+  const std::optional<FileKey> key = KeyOfPath(file);
   const std::lock_guard<std::mutex> hold(shared_->lock);
-  return shared_->images.contains(PathKey(OnDisk(file)));
+  return key && shared_->images.contains(*key);
 }
 
 uint64_t ArchivePreloads::PreloadedBytes() const {
@@ -147,12 +168,13 @@ uint64_t ArchivePreloads::PreloadedBytes() const {
 
 platform::ArchiveOpener ArchivePreloads::Opener() const {
   const std::weak_ptr<Shared> weak = shared_;
-  return [weak, padding = shared_->paddingText](const fs::path& file, platform::OwnedDescriptor opened,
+  return [weak, padding = shared_->paddingText](const fs::path& /*file*/, platform::OwnedDescriptor opened,
                                                 const std::string& keyText,
                                                 std::string& error) -> std::unique_ptr<platform::ArchiveSource> {
-    if (const auto shared = weak.lock()) {
+    const std::optional<FileKey> key = KeyOf(platform::IdentityOfOpenFile(opened.get()));
+    if (const auto shared = weak.lock(); shared && key) {
       const std::lock_guard<std::mutex> hold(shared->lock);
-      const auto it = shared->images.find(PathKey(file));
+      const auto it = shared->images.find(*key);
       if (it != shared->images.end() && keyText == shared->keyText) {
         return std::make_unique<SharedArchive>(it->second.archive);
       }

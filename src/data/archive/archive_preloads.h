@@ -36,8 +36,11 @@ class ArchivePreloads {
   uint64_t PreloadedBytes() const;
 
   // Opens archives for the game file system. Files preloaded with the same
-  // key text are served from memory; the others are read from disk. The
-  // opener may outlive this object; it then reads from disk only.
+  // key text are served from memory; the others are read from disk. A
+  // preloaded file is known by the file itself (its device and inode), as
+  // the descriptor the opener is handed tells it, whatever name reached it;
+  // the paths the calls above name are opened to tell theirs. The opener
+  // may outlive this object; it then reads from disk only.
   platform::ArchiveOpener Opener() const;
 
   // After preloading, archives the game file system opened from disk before

@@ -59,9 +59,10 @@ std::optional<ListFile> ReadListFile(platform::GameFiles& files, const std::stri
   return DecodeListFile(bytes);
 }
 
+// A regular file, opened in the walk that finds it: nothing is looked at by
+// its path afterwards.
 bool MainArchiveExists(platform::GameFiles& files, const GameFolders& folders, const std::string& extension) {
-  const auto archive = files.FindOnDisk(folders.MainArchive(extension).string());
-  return archive && platform::IsEntryOfKind(*archive, platform::EntryKind::File);
+  return files.OpenLooseFile(folders.MainArchive(extension).string()) != nullptr;
 }
 
 }  // namespace

@@ -85,8 +85,9 @@ GameDataForm ProbeGameDataForm(platform::GameFiles& files, const GameFolders& fo
       return {DataFormOutcome::UnknownVariant, result, mainArchive.string(), {}};
     case kProbeFolder: {
       // Something of the data folder's name is there; a file is no folder.
+      // Both looks are walks from the game folder, never looks at a path.
       const auto data = files.FindOnDisk(folders.DataPath().string());
-      if (data && !platform::IsEntryOfKind(*data, platform::EntryKind::Folder))
+      if (data && !files.OpenFolderOnDisk(folders.DataPath().string()))
         return {DataFormOutcome::DataFolderNotFolder, kProbeMissing, data->string(), {}};
       return ScanDataFolder(files, folders, archiveExtension);
     }

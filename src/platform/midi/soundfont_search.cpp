@@ -1,30 +1,56 @@
 #include "platform/midi/soundfont_search.h"
 
 #include <algorithm>
-#include <cctype>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "platform/files/folder_confinement.h"
+#include "platform/files/folder_listing.h"
+#include "platform/files/held_game_folder.h"
 
 namespace platform {
 namespace {
 
-bool IsSoundFontName(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".sf2" || extension == ".sf3";
+namespace fs = std::filesystem;
+
+bool IsFile(const fs::path& path) {
+  std::error_code error;
+  return !path.empty() && fs::is_regular_file(path, error);
 }
 
-bool IsFile(const std::filesystem::path& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
+void Add(SoundFontCandidates& found, const fs::path& path) {
+  if (IsFile(path) && std::find(found.paths.begin(), found.paths.end(), path) == found.paths.end())
+    found.paths.push_back(path);
+}
+
+// The SoundFonts the game ships: the game's files, so one that links out of
+// the game folder (or nowhere) is none. Listed in byte order of their names.
+void AddGameSoundFonts(const fs::path& gameFolder, SoundFontCandidates& found) {
+  const FolderHandle* held = HeldFolderAt(gameFolder);
+  const FolderConfinement confinement = held ? FolderConfinement(gameFolder, *held) : FolderConfinement(gameFolder);
+  const std::optional<ConfinedFolder> folder = confinement.OpenFolder(gameFolder);
+  if (!folder) return;
+  const NameEndings soundFonts{".sf2", ".sf3"};
+  const auto entries = ListFolderOnDisk(*folder, confinement, &soundFonts);
+  if (!entries) return;
+  for (const FolderEntry& entry : *entries) {
+    if (entry.isFolder) continue;
+    if (!held) {
+      Add(found, gameFolder / entry.name);
+      continue;
+    }
+    ConfinedEntry file = confinement.Reach(*folder, entry.name, Hold::File);
+    if (file.outcome != ConfinedStep::Outcome::Found || file.kind != OwnKind::File || !file.descriptor.valid())
+      continue;
+    found.paths.push_back("/proc/self/fd/" + std::to_string(file.descriptor.get()));
+    found.held.push_back(std::move(file.descriptor));
+  }
 }
 
 }  // namespace
 
-std::vector<std::filesystem::path> SoundFontSearch::DefaultSystemSoundFonts() {
+std::vector<fs::path> SoundFontSearch::DefaultSystemSoundFonts() {
   // The small GM font first: it loads fast and needs little memory. Debian's
   // packages install these; default-GM is the alternatives link to whichever
   // is preferred.
@@ -33,25 +59,11 @@ std::vector<std::filesystem::path> SoundFontSearch::DefaultSystemSoundFonts() {
           "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3"};
 }
 
-std::vector<std::filesystem::path> SoundFontCandidates(const SoundFontSearch& search) {
-  std::vector<std::filesystem::path> found;
-  auto add = [&found](const std::filesystem::path& path) {
-    if (IsFile(path) && std::find(found.begin(), found.end(), path) == found.end()) found.push_back(path);
-  };
-  add(search.configured);
-  if (!search.gameFolder.empty()) {
-    // A SoundFont the game ships is the game's file: one that links out of
-    // the game folder is none.
-    const FolderConfinement gameFolder(search.gameFolder);
-    std::error_code error;
-    std::vector<std::filesystem::path> inGame;
-    for (std::filesystem::directory_iterator it(search.gameFolder, error), end; !error && it != end;
-         it.increment(error))
-      if (IsSoundFontName(it->path()) && !gameFolder.IsLinkLeaving(it->path())) inGame.push_back(it->path());
-    std::sort(inGame.begin(), inGame.end());
-    for (const auto& path : inGame) add(path);
-  }
-  for (const auto& path : search.systemFonts) add(path);
+SoundFontCandidates FindSoundFonts(const SoundFontSearch& search) {
+  SoundFontCandidates found;
+  Add(found, search.configured);
+  if (!search.gameFolder.empty()) AddGameSoundFonts(search.gameFolder, found);
+  for (const auto& path : search.systemFonts) Add(found, path);
   return found;
 }
 

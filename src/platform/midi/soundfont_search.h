@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/owned_descriptor.h"
+
 namespace platform {
 
 struct SoundFontSearch {
@@ -16,7 +18,16 @@ struct SoundFontSearch {
   static std::vector<std::filesystem::path> DefaultSystemSoundFonts();
 };
 
-// Existing candidates in the order they should be tried.
-std::vector<std::filesystem::path> SoundFontCandidates(const SoundFontSearch& search);
+// Existing candidates in the order they should be tried, as paths the
+// synthesizer opens. Where the game folder is the one held for the run (see
+// held_game_folder.h), its SoundFonts are listed and opened beneath it,
+// never by its path, and each is named by its open descriptor
+// ("/proc/self/fd/N"), held as long as this object: the synthesizer reads
+// the file the walk judged, wherever the folder has moved meanwhile.
+struct SoundFontCandidates {
+  std::vector<std::filesystem::path> paths;
+  std::vector<OwnedDescriptor> held;
+};
+SoundFontCandidates FindSoundFonts(const SoundFontSearch& search);
 
 }  // namespace platform

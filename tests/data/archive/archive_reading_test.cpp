@@ -145,6 +145,22 @@ TEST_F(ArchiveReading, APreloadedArchiveIsReadFromMemory) {
   EXPECT_EQ(Read("Data/Map/Field.mps"), std::string(100, 'f'));
 }
 
+// The image answers for the file it was read from, not for its name: an
+// archive renamed into the preloaded one's place is read from disk.
+TEST_F(ArchiveReading, AnArchivePutInAPreloadedOnesPlaceIsReadFromDisk) {
+  WriteArchive("Data.tesk", SmallGame());
+  ArchivePreloads preloads("Key Text", kTestPadding);
+  std::string error;
+  ASSERT_TRUE(preloads.PreloadArchive(game() / "Data.tesk", error)) << error;
+  builder::ArchiveWriter other;
+  other.AddFile("Picture/Title.png", Bytes("another archive's"));
+  WriteArchive("Other.tesk", other);
+  fs::rename(game() / "Other.tesk", game() / "Data.tesk");
+  UseArchives(preloads);
+  EXPECT_EQ(Read("Data/Picture/Title.png"), "another archive's");
+  EXPECT_FALSE(preloads.IsPreloaded(game() / "Data.tesk"));
+}
+
 TEST_F(ArchiveReading, AReleasedArchiveIsReadFromDiskAgain) {
   WriteArchive("Data.tesk", SmallGame());
   ArchivePreloads preloads("Key Text", kTestPadding);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "builder/smf_writer.h"
+#include "platform/files/held_game_folder.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -48,7 +49,7 @@ std::vector<float> RenderOnOwnSynth(const std::vector<uint8_t>& file, int keyShi
   std::string error;
   HandleRegistry ownHandles;
   SoundMixer ownMixer{ownHandles, kRate};
-  auto own = MidiSynth::Create(SoundFontCandidates(SoundFontSearch{}), kRate, error);
+  auto own = MidiSynth::Create(FindSoundFonts(SoundFontSearch{}).paths, kRate, error);
   EXPECT_TRUE(own) << error;
   if (!own) return std::vector<float>();
   own->OpenOutput(ownMixer, -1);
@@ -62,7 +63,7 @@ std::vector<float> RenderOnOwnSynth(const std::vector<uint8_t>& file, int keyShi
 class MidiSynthTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto fonts = SoundFontCandidates(SoundFontSearch{});
+    const auto fonts = FindSoundFonts(SoundFontSearch{}).paths;
     if (fonts.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
     std::string error;
     synth = MidiSynth::Create(fonts, kRate, error);
@@ -76,6 +77,26 @@ class MidiSynthTest : public ::testing::Test {
   SoundMixer mixer{handles, kRate};
   std::shared_ptr<MidiSynth> synth;
 };
+
+// A SoundFont of the held game folder is read by the synthesizer through
+// the descriptor the search opened beneath the folder.
+TEST(MidiSynthSoundFont, OneOfTheHeldGameFolderLoadsThroughItsOpenDescriptor) {
+  const auto system = FindSoundFonts(SoundFontSearch{}).paths;
+  if (system.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  testing_support::TempFolder game;
+  std::filesystem::copy_file(system.front(), game.path() / "Game.sf2");
+  ASSERT_TRUE(HoldGameFolder(game.path()));
+  SoundFontSearch search;
+  search.gameFolder = game.path();
+  search.systemFonts = {};
+  const SoundFontCandidates found = FindSoundFonts(search);
+  ASSERT_EQ(found.paths.size(), 1u);
+  std::string error;
+  const auto synth = MidiSynth::Create(found.paths, kRate, error);
+  LetGoGameFolder();
+  ASSERT_TRUE(synth) << error;
+  EXPECT_EQ(synth->SoundFont(), found.paths.front());
+}
 
 TEST_F(MidiSynthTest, APieceRendersSoundIntoTheMixer) {
   ASSERT_TRUE(Add(HeldNote(60, 0, 2), 1));

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "outside_names.h"
+#include "platform/files/held_game_folder.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -19,7 +24,7 @@ TEST(SoundFontSearch, TriesTheSettingThenTheGameFolderThenTheSystem) {
   search.configured = configured;
   search.gameFolder = folder.path() / "game";
   search.systemFonts = {folder.path() / "system/missing.sf2", system};
-  EXPECT_EQ(SoundFontCandidates(search), (std::vector<std::filesystem::path>{configured, inGameA, inGameB, system}));
+  EXPECT_EQ(FindSoundFonts(search).paths, (std::vector<std::filesystem::path>{configured, inGameA, inGameB, system}));
 }
 
 // A SoundFont the game folder holds through a link (of any case) that leads
@@ -37,8 +42,41 @@ TEST(SoundFontSearch, TheGameFoldersLinksOutAreNoCandidates) {
     SoundFontSearch search;
     search.gameFolder = game.path();
     search.systemFonts = {};
-    EXPECT_EQ(SoundFontCandidates(search), (std::vector<std::filesystem::path>{own, game.path() / "alias.sf3"}));
+    EXPECT_EQ(FindSoundFonts(search).paths, (std::vector<std::filesystem::path>{own, game.path() / "alias.sf3"}));
   }
+}
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The game folder held for the run is listed and its SoundFonts opened
+// beneath it, never at its path: with the folder moved away and another put
+// at its old path, the candidates are the game's own files (a link that
+// stays inside among them, none that leads out), and each reads as the
+// game's file while the candidates are held.
+TEST(SoundFontSearch, TheHeldGameFoldersSoundFontsAreOpenedBeneathIt) {
+  namespace fs = std::filesystem;
+  testing_support::TempFolder root;
+  testing_support::OutsideFolder outside;
+  const fs::path game = root.path() / "game";
+  root.Write("game/Own.sf2", "own");
+  fs::create_symlink("Own.sf2", game / "alias.sf3");
+  outside.Plant(testing_support::OutsideForm::LinkOfTheSameCase, game, "", "bank.sf2", "outside");
+  root.Write("other/Other.sf2", "another folder's");
+  ASSERT_TRUE(HoldGameFolder(game));
+  fs::rename(game, root.path() / "moved");
+  fs::create_directory_symlink(root.path() / "other", game);
+
+  SoundFontSearch search;
+  search.gameFolder = game;
+  search.systemFonts = {};
+  const SoundFontCandidates found = FindSoundFonts(search);
+  std::vector<std::string> contents;
+  for (const fs::path& path : found.paths) contents.push_back(Contents(path));
+  EXPECT_EQ(contents, (std::vector<std::string>{"own", "own"}));
+  LetGoGameFolder();
 }
 
 TEST(SoundFontSearch, NothingFoundGivesNoCandidates) {
@@ -47,7 +85,7 @@ TEST(SoundFontSearch, NothingFoundGivesNoCandidates) {
   search.configured = folder.path() / "nope.sf2";
   search.gameFolder = folder.path() / "no-such-folder";
   search.systemFonts = {folder.path() / "missing.sf2"};
-  EXPECT_TRUE(SoundFontCandidates(search).empty());
+  EXPECT_TRUE(FindSoundFonts(search).paths.empty());
 }
 
 TEST(SoundFontSearch, TheSystemListNamesTheDebianGeneralMidiFonts) {
