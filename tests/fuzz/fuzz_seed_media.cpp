@@ -20,6 +20,7 @@
 #include "runtime/vizu_ini.h"
 #include "save/save_sections.h"
 #include "save/save_snapshot.h"
+#include "mp3_file_writer.h"
 #include "opus_file_writer.h"
 #include "test_images.h"
 #include "test_tiffs.h"
@@ -105,6 +106,25 @@ void PutWavSeeds(const fs::path& folder) {
     sf_close(file);
     Put(folder, "wav_reader_fuzz", ++index, ReadAndRemove(path));
   }
+}
+
+// MP3 files of the tests' encoder: mono and stereo, with the info frame
+// that counts the stream and without it, and cut short of that count; and
+// a tag that claims far more than the file holds.
+void PutMp3Seeds(const fs::path& folder) {
+  int index = 0;
+  for (const int channels : {1, 2}) {
+    const int rate = channels == 1 ? 22050 : 44100;
+    std::vector<float> samples;
+    for (const float sample : SynthTone(ToneSpec{440.0, 0.3, 0.5}, rate))
+      samples.insert(samples.end(), static_cast<size_t>(channels), sample);
+    const std::vector<uint8_t> mp3 = testing_support::EncodeMp3(samples, rate, channels);
+    Put(folder, "mp3_sound_fuzz", ++index, mp3);
+    Put(folder, "mp3_sound_fuzz", ++index, testing_support::WithoutInfoFrame(mp3));
+    Put(folder, "mp3_sound_fuzz", ++index, std::vector<uint8_t>(mp3.begin(), mp3.begin() + mp3.size() / 2));
+  }
+  // An ID3v2 tag header alone that claims some 92 MB.
+  Put(folder, "mp3_sound_fuzz", ++index, {'I', 'D', '3', 3, 0x7f, 0, 0x2c, 0, 0, 0});
 }
 
 // Loop tags as comments, and a music file whose first bytes hold them.
@@ -326,6 +346,7 @@ void PutOutsideFileSeeds(const fs::path& folder) {
   PutPngSeeds(folder);
   PutTiffSeeds(folder);
   PutWavSeeds(folder);
+  PutMp3Seeds(folder);
   PutLoopTagSeeds(folder);
   PutVorbisSetupSeeds(folder);
   PutMidiSeeds(folder);

@@ -58,7 +58,12 @@ class Mp3Decoder final : public Decoder {
       error = "the MP3 decoder could not start";
       return Opened::No;
     }
-    long flags = MPG123_QUIET | MPG123_GAPLESS;
+    // One stream of one format: decoding ends where the info frame says the
+    // stream does and where its MPEG header changes (other files joined on).
+    // The library overruns its buffers on hostile streams whose format
+    // changes while they are decoded. ID3v2 tags are passed over unread:
+    // read, each would cost the memory its header claims (up to 256 MiB).
+    long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_FRANKENSTEIN | MPG123_SKIP_ID3V2;
     // Unscanned, the stream is still seekable: a seek back finds its frame
     // in the index of those read so far.
     if (!scan) flags |= MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE;

@@ -474,6 +474,29 @@ TEST(DamagedInput, GarbageBehindEachMagicIsRefused) {
   }
 }
 
+// An MP3 stream is one stream of one format: it ends where its info frame
+// says it does, and where its MPEG header changes (files of other formats
+// joined on), whichever comes first. The decoder's library overran its
+// buffers on hostile streams whose format changed as they were decoded.
+TEST(DamagedInput, AnMp3EndsWhereItsInfoFrameSaysOrItsFormatChanges) {
+  const std::vector<uint8_t>& first = Fixture("mp3").bytes;
+  std::string error;
+  auto alone = OpenDecoder(FileOf(first), error);
+  ASSERT_TRUE(alone) << error;
+  const std::vector<float> frames = ReadAll(*alone);
+  ASSERT_FALSE(frames.empty());
+  for (const char* joined : {"mp3", "mp3Stereo22050", "mp3WithoutInfoFrame"}) {
+    SCOPED_TRACE(joined);
+    std::vector<uint8_t> bytes = first;
+    bytes.insert(bytes.end(), Fixture(joined).bytes.begin(), Fixture(joined).bytes.end());
+    for (const SoundLength length : {SoundLength::AtOpen, SoundLength::AsPlayed}) {
+      auto decoder = OpenDecoder(FileOf(bytes), error, length);
+      ASSERT_TRUE(decoder) << error;
+      EXPECT_EQ(ReadAll(*decoder), frames);
+    }
+  }
+}
+
 TEST(DamagedInput, AMidiFileIsRefusedWithAReason) {
   const std::string midi("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0\x04\0\xFF\x2F\0", 26);
   std::string error;

@@ -116,7 +116,8 @@ const SoundCase kCases[] = {
     // An ID3v1 tag ends the file: the scanned decoder leaves its 128 bytes
     // out, the other never gets there.
     {"Mp3WithId3v1Tag", [] { return WithId3v1Tag(WithTail(Fixture("mp3").bytes)); }, kMp3Rounding},
-    // Two files joined: the first info frame counts half of the frames.
+    // Two files joined: the first info frame counts half of the frames, and
+    // both opens end there.
     {"Mp3TwoFilesJoined",
      [] {
        std::vector<uint8_t> twice = Fixture("mp3").bytes;
