@@ -46,6 +46,14 @@ class WavDecoder final : public Decoder {
       error = std::string("damaged WAV file: ") + sf_strerror(nullptr);
       return false;
     }
+    // MPEG audio in a RIFF WAVE would be decoded by the MP3 library under
+    // the WAV library's settings, which let a hostile stream change its
+    // format as it plays (see mp3_decoder.cpp): such a file is refused.
+    const int coding = info.format & SF_FORMAT_SUBMASK;
+    if (coding == SF_FORMAT_MPEG_LAYER_I || coding == SF_FORMAT_MPEG_LAYER_II || coding == SF_FORMAT_MPEG_LAYER_III) {
+      error = "a WAV file of MPEG audio is not played";
+      return false;
+    }
     if (info.channels > kMaxChannels) {
       error = "WAV sound of " + std::to_string(info.channels) + " channels, more than are played (at most " +
               std::to_string(kMaxChannels) + ")";

@@ -504,5 +504,40 @@ TEST(DamagedInput, AMidiFileIsRefusedWithAReason) {
   EXPECT_NE(error.find("MIDI"), std::string::npos);
 }
 
+// A RIFF WAVE of MPEG audio (the WAV library would decode it with the MP3
+// library under its own settings) is refused with its reason.
+TEST(DamagedInput, AWavFileOfMpegAudioIsRefused) {
+  const std::vector<uint8_t>& mp3 = Fixture("mp3").bytes;
+  std::vector<uint8_t> bytes;
+  auto text = [&bytes](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+  auto number = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  text("RIFF");
+  number(static_cast<uint32_t>(4 + 8 + 30 + 8 + mp3.size()), 4);
+  text("WAVE");
+  text("fmt ");
+  number(30, 4);
+  number(0x55, 2);  // MPEG layer III
+  number(1, 2);
+  number(44100, 4);
+  number(8000, 4);
+  number(1, 2);
+  number(0, 2);
+  number(12, 2);  // and the layer's own fields
+  number(1, 2);
+  number(2, 4);
+  number(417, 2);
+  number(1, 2);
+  number(1393, 2);
+  text("data");
+  number(static_cast<uint32_t>(mp3.size()), 4);
+  bytes.insert(bytes.end(), mp3.begin(), mp3.end());
+  ASSERT_EQ(DetectSoundFormat(bytes.data(), bytes.size()), SoundFormat::Wav);
+  std::string error;
+  EXPECT_FALSE(OpenDecoder(FileOf(bytes), error));
+  EXPECT_EQ(error, "a WAV file of MPEG audio is not played");
+}
+
 }  // namespace
 }  // namespace platform
