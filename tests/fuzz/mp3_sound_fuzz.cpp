@@ -8,8 +8,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "decoded_as_read_bytes.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 
@@ -17,20 +19,6 @@ namespace {
 
 constexpr int64_t kMostFramesRead = 1 << 16;
 constexpr int kChunkFrames = 1024;
-
-// The bytes as a packed file decoded as it is read gives them.
-class DecodedAsRead final : public platform::ByteSource {
- public:
-  DecodedAsRead(const uint8_t* data, size_t size) : data_(data, data + size) {}
-  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
-    std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(bytes));
-    return bytes;
-  }
-  bool DecodesToReadAhead() const override { return true; }
-
- private:
-  std::vector<uint8_t> data_;
-};
 
 void ReadAWhile(platform::Decoder& decoder) {
   std::vector<float> stereo(2 * kChunkFrames);
@@ -67,7 +55,8 @@ void Play(const platform::SoundFile& file, platform::SoundLength length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Play(platform::FileStream::FromMemory(std::vector<uint8_t>(data, data + size)), platform::SoundLength::AtOpen);
-  Play(platform::FileStream::FromSource(std::make_unique<DecodedAsRead>(data, size), static_cast<int64_t>(size)),
+  auto packed = std::make_unique<fuzzing::DecodedAsReadBytes>(data, size);
+  Play(platform::FileStream::FromSource(std::move(packed), static_cast<int64_t>(size)),
        platform::SoundLength::AsPlayed);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "decoded_as_read_bytes.h"
 #include "platform/files/file_stream.h"
 #include "platform/ogg/ogg_page_reader.h"
 #include "platform/sound/decoder.h"
@@ -37,20 +38,6 @@ class Bytes final : public platform::OggByteSource {
  private:
   const uint8_t* data_;
   int64_t size_;
-};
-
-// The bytes as a packed file decoded as it is read gives them.
-class DecodedAsRead final : public platform::ByteSource {
- public:
-  DecodedAsRead(const uint8_t* data, size_t size) : data_(data, data + size) {}
-  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
-    std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(bytes));
-    return bytes;
-  }
-  bool DecodesToReadAhead() const override { return true; }
-
- private:
-  std::vector<uint8_t> data_;
 };
 
 using Pages = std::vector<std::pair<int64_t, std::vector<uint8_t>>>;
@@ -170,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (decoder->Info().rate <= 0 || decoder->Info().frames <= 0 || decoder->Info().channels <= 0) std::abort();
+  auto packed = std::make_unique<fuzzing::DecodedAsReadBytes>(data, size);
   std::unique_ptr<platform::Decoder> asPlayed = platform::OpenDecoder(
-      platform::FileStream::FromSource(std::make_unique<DecodedAsRead>(data, size), static_cast<int64_t>(size)), error,
+      platform::FileStream::FromSource(std::move(packed), static_cast<int64_t>(size)), error,
       platform::SoundLength::AsPlayed);
   if (!asPlayed) std::abort();
   const std::vector<float> played = FirstFrames(*asPlayed);

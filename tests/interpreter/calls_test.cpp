@@ -5,9 +5,9 @@
 
 #include "builder/common_events_writer.h"
 #include "interpreter_fixture.h"
-#include "platform/files/held_game_folder.h"
 #include "prepared_fixture.h"
 #include "state/common_event_names.h"
+#include "moved_game_folder.h"
 
 namespace interpreter_testing {
 namespace {
@@ -162,18 +162,9 @@ TEST_F(CallsTest, ACommonFileIsReadFromTheHeldGameFolderNotAtItsPath) {
     return std::string(bytes.begin(), bytes.end());
   };
   const fs::path game = folder_.path();
-  const fs::path moved = game.parent_path() / (game.filename().native() + "_moved");
   folder_.Write("extra.common", importFile("Own"));
-  ASSERT_TRUE(platform::HoldGameFolder(game));
-  fs::rename(game, moved);
-  struct PutBack {
-    fs::path game, moved;
-    ~PutBack() {
-      platform::LetGoGameFolder();
-      fs::remove_all(game);
-      fs::rename(moved, game);
-    }
-  } putBack{game, moved};
+  const testing_support::MovedHeldGameFolder held(game);
+  ASSERT_TRUE(held.Held());
   fs::create_directories(game);
   { std::ofstream(game / "extra.common", std::ios::binary) << importFile("Other"); }
   SetCommon(1, EventScript().Build());

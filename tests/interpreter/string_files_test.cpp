@@ -17,10 +17,10 @@
 #include "data/basic_settings.h"
 #include "interpreter_fixture.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/files/held_game_folder.h"
 #include "platform/kit.h"
 #include "recording_string_services.h"
 #include "runtime/text_encoders.h"
+#include "moved_game_folder.h"
 
 namespace interpreter_testing {
 namespace {
@@ -264,17 +264,8 @@ TEST_F(StringFilesTest, AListingOfWhatIsNoFolderIsAnError) {
 TEST_F(StringFilesTest, AListingLooksInTheHeldGameFolderNotAtItsPath) {
   folder_.Write("Box/a.txt", "x");
   const fs::path game = folder_.path();
-  const fs::path moved = game.parent_path() / (game.filename().native() + "_moved");
-  ASSERT_TRUE(platform::HoldGameFolder(game));
-  fs::rename(game, moved);
-  struct PutBack {
-    fs::path game, moved;
-    ~PutBack() {
-      platform::LetGoGameFolder();
-      fs::remove_all(game);
-      fs::rename(moved, game);
-    }
-  } putBack{game, moved};
+  const testing_support::MovedHeldGameFolder held(game);
+  ASSERT_TRUE(held.Held());
   RunFile(LIST, "Box");
   EXPECT_EQ(Target(), "a.txt") << "nothing at the old path";
   fs::create_directories(game);

@@ -3,9 +3,9 @@
 #include "platform/time/wall_clock.h"
 #include "save_fixture.h"
 
-#include "platform/files/held_game_folder.h"
 #include "platform/files/whole_file_writer.h"
 #include "temp_folder.h"
+#include "moved_game_folder.h"
 
 
 namespace {
@@ -134,23 +134,14 @@ TEST_F(SaveManagerTest, FreeSpaceThatCannotBeAskedLetsTheWriteGoOn) {
 TEST_F(SaveManagerTest, FreeSpaceIsAskedOfTheHeldSaveFolderNotOfItsPath) {
   namespace fs = std::filesystem;
   const fs::path game = folder_.path();
-  const fs::path moved = game.parent_path() / (game.filename().native() + "_moved");
   fs::create_directories(game / "Save");
-  ASSERT_TRUE(platform::HoldGameFolder(game));
-  fs::rename(game, moved);
-  struct PutBack {
-    fs::path game, moved;
-    ~PutBack() {
-      platform::LetGoGameFolder();
-      fs::remove_all(game);
-      fs::rename(moved, game);
-    }
-  } putBack{game, moved};
+  const testing_support::MovedHeldGameFolder held(game);
+  ASSERT_TRUE(held.Held());
   fs::create_directories(game);
   fs::create_directory_symlink("/proc", game / "Save");  // no block free there
 
   EXPECT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));
-  EXPECT_TRUE(fs::is_regular_file(moved / "Save/SaveData01.sav"));
+  EXPECT_TRUE(fs::is_regular_file(held.Moved() / "Save/SaveData01.sav"));
   EXPECT_TRUE(reports_.empty());
 }
 
