@@ -15,15 +15,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "builder/lz_encoder.h"
 #include "builder/sound_writer.h"
-#include "data/archive/decoded_entry_source.h"
-#include "data/archive/stored_contents.h"
+#include "music_files.h"
 #include "mp3_file_writer.h"
 #include "opus_file_writer.h"
 #include "platform/files/file_stream.h"
@@ -83,16 +80,6 @@ std::vector<uint8_t> MusicWith(Codec codec, Tail tail) {
   return bytes;
 }
 
-platform::SoundFile Loose(const std::vector<uint8_t>& bytes, const std::filesystem::path& folder) {
-  const std::filesystem::path path = folder / "music.ogg";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  std::string error;
-  platform::SoundFile file = platform::FileStream::OpenOnDisk(path, error);
-  if (!file) throw std::runtime_error(error);
-  return file;
-}
-
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double OneReadSeconds(const platform::SoundFile& file) {
@@ -108,7 +95,7 @@ double OneReadSeconds(const platform::SoundFile& file) {
 void BM_OggMusicOpenAndLoop(benchmark::State& state) {
   const testing_support::TempFolder folder;
   const platform::SoundFile file =
-      Loose(MusicWith(static_cast<Codec>(state.range(1)), static_cast<Tail>(state.range(0))), folder.path());
+      bench_support::LooseMusicFile(MusicWith(static_cast<Codec>(state.range(1)), static_cast<Tail>(state.range(0))), folder.path());
   double open = 0, nearEnd = 0, loop = 0, oneRead = 0;
   for (auto _ : state) {
     oneRead += OneReadSeconds(file);
@@ -148,27 +135,12 @@ void BM_PackedMusicOpen(benchmark::State& state) {
   const testing_support::TempFolder folder;
   std::vector<uint8_t> contents = Music(static_cast<Codec>(state.range(0)));
   contents.resize(contents.size() + (size_t{64} << 20), 0);
-  const std::vector<uint8_t> run = builder::EncodeArchiveLz(contents);
-  archive::StoredLayout layout;
-  layout.lz = true;
-  layout.storedLength = run.size();
-  const uint64_t size = contents.size();
-  auto packed = [&] {
-    const archive::StoredRunReader read = [&run](uint64_t offset, std::span<uint8_t> out) {
-      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-      return true;
-    };
-    auto source = std::make_shared<archive::DecodedEntrySource>(
-        [read, layout, size](bool&) { return archive::PullStoredRun(read, layout, size); }, size, folder.path());
-    if (!source->Start()) throw std::runtime_error("the packed music does not decode");
-    return platform::SoundFile(
-        platform::FileStream::FromSource(archive::DecodedEntrySource::Reader(source), static_cast<int64_t>(size)));
-  };
+  const bench_support::PackedMusic packed(contents, folder.path());
   double asPlayed = 0, atOpen = 0, oneDecode = 0;
   for (auto _ : state) {
-    oneDecode += OneReadSeconds(packed());
+    oneDecode += OneReadSeconds(packed.Open());
     for (const auto when : {platform::SoundLength::AsPlayed, platform::SoundLength::AtOpen}) {
-      const platform::SoundFile file = packed();
+      const platform::SoundFile file = packed.Open();
       const auto start = Clock::now();
       std::string error;
       const auto decoder = platform::OpenDecoder(file, error, when);
@@ -178,7 +150,7 @@ void BM_PackedMusicOpen(benchmark::State& state) {
   }
   state.counters["as_played_x_one_decode"] = asPlayed / oneDecode;
   state.counters["at_open_x_one_decode"] = atOpen / oneDecode;
-  state.counters["MiB"] = static_cast<double>(size) / (1 << 20);
+  state.counters["MiB"] = static_cast<double>(contents.size()) / (1 << 20);
 }
 BENCHMARK(BM_PackedMusicOpen)
     ->ArgName("codec")

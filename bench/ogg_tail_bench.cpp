@@ -14,16 +14,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "builder/lz_encoder.h"
 #include "builder/sound_writer.h"
-#include "data/archive/decoded_entry_source.h"
-#include "data/archive/stored_contents.h"
+#include "music_files.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "temp_folder.h"
@@ -51,28 +48,7 @@ std::vector<uint8_t> MusicWithZeros(int64_t mib) {
 // `bytes` as the kit opens a music: loose, a file on disk; packed, its LZ
 // run decoded as it is read.
 platform::SoundFile MusicFile(const std::vector<uint8_t>& bytes, bool packed, const std::filesystem::path& folder) {
-  if (packed) {
-    auto run = std::make_shared<std::vector<uint8_t>>(builder::EncodeArchiveLz(bytes));
-    archive::StoredLayout layout;
-    layout.lz = true;
-    layout.storedLength = run->size();
-    const archive::StoredRunReader read = [run](uint64_t offset, std::span<uint8_t> out) {
-      std::copy_n(run->begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-      return true;
-    };
-    const uint64_t size = bytes.size();
-    auto source = std::make_shared<archive::DecodedEntrySource>(
-        [read, layout, size](bool&) { return archive::PullStoredRun(read, layout, size); }, size, folder);
-    if (!source->Start()) throw std::runtime_error("the decode did not start");
-    return platform::FileStream::FromSource(archive::DecodedEntrySource::Reader(source), static_cast<int64_t>(size));
-  }
-  const std::filesystem::path path = folder / "music.ogg";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  std::string error;
-  platform::SoundFile file = platform::FileStream::OpenOnDisk(path, error);
-  if (!file) throw std::runtime_error(error);
-  return file;
+  return packed ? bench_support::PackedMusic(bytes, folder).Open() : bench_support::LooseMusicFile(bytes, folder);
 }
 
 // The open of a decoder, or (`oneRead`) one read of the whole file in

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/ogg/ogg_packet_cursor.h"
+#include "platform/sound/vorbis_block_size.h"
 #include "platform/sound/vorbis_setup_bounds.h"
 
 namespace platform {
@@ -51,13 +52,8 @@ void VorbisTrackScan::TakeHeader(OggPacket& packet) {
 }
 
 void VorbisTrackScan::TakeAudio(const OggPacket& packet) {
-  // The packet type and mode, which give the block size, fit in the first
-  // byte (at most 64 modes); a packet the decoder refuses gives no sound.
-  unsigned char first = packet.firstByte;
-  ogg_packet p{};
-  p.packet = &first;
-  p.bytes = packet.length > 0 ? 1 : 0;
-  const long block = vorbis_packet_blocksize(&info_, &p);
+  // A packet the decoder refuses gives no sound.
+  const long block = VorbisBlockSize(info_, packet);
   if (block <= 0) return;
   if (previousBlock_ > 0) position_ += previousBlock_ / 4 + block / 4;
   previousBlock_ = block;

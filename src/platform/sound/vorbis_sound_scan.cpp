@@ -7,6 +7,7 @@
 
 #include "platform/ogg/ogg_packet_cursor.h"
 #include "platform/sound/loop_tags.h"
+#include "platform/sound/vorbis_block_size.h"
 #include "platform/sound/vorbis_setup_bounds.h"
 
 namespace platform {
@@ -79,13 +80,8 @@ void VorbisSoundScan::TakeHeader(OggPacket& packet) {
 }
 
 void VorbisSoundScan::TakeAudio(const OggPacket& packet) {
-  // The packet type and mode, which give the block size, fit in the first
-  // byte (at most 64 modes); a packet the decoder refuses gives no sound.
-  unsigned char firstByte = packet.firstByte;
-  ogg_packet p{};
-  p.packet = &firstByte;
-  p.bytes = packet.length > 0 ? 1 : 0;
-  const long block = vorbis_packet_blocksize(&info_, &p);
+  // A packet the decoder refuses gives no sound.
+  const long block = VorbisBlockSize(info_, packet);
   if (block < 0) return;
   lastSamples_ = previousBlock_ > 0 ? (previousBlock_ + block) >> 2 : 0;
   decoded_ += lastSamples_;

@@ -45,6 +45,18 @@ struct CodedEntry {
     claimed = claimedSize == 0 ? size : claimedSize;
     StoreLittleEndian(run.data(), claimed, 4);
   }
+
+  // The contents pulled from their start, as an archive's decode pulls them.
+  std::optional<ContentsPull> Pull() const {
+    StoredLayout layout;
+    layout.lz = true;
+    layout.storedLength = run.size();
+    const StoredRunReader read = [this](uint64_t offset, std::span<uint8_t> out) {
+      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+      return true;
+    };
+    return PullStoredRun(read, layout, claimed);
+  }
 };
 
 // A source over `entry` that counts its decodes: how many started and how
@@ -55,17 +67,10 @@ struct CountedSource {
   std::shared_ptr<DecodedEntrySource> source;
 
   CountedSource(const CodedEntry& entry, const fs::path& spoolFolder) {
-    StoredLayout layout;
-    layout.lz = true;
-    layout.storedLength = entry.run.size();
-    const StoredRunReader read = [&entry](uint64_t offset, std::span<uint8_t> out) {
-      std::copy_n(entry.run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-      return true;
-    };
     source = std::make_shared<DecodedEntrySource>(
-        [this, read, layout, size = entry.claimed](bool&) -> std::optional<ContentsPull> {
+        [this, &entry](bool&) -> std::optional<ContentsPull> {
           ++restarts;
-          auto pull = PullStoredRun(read, layout, size);
+          auto pull = entry.Pull();
           if (!pull) return std::nullopt;
           return ContentsPull([this, pull = std::move(*pull)](std::span<uint8_t> out) mutable {
             const int64_t got = pull(out);
@@ -208,17 +213,10 @@ TEST(DecodedEntrySource, KeptInTheFirstFolderThatHasRoomAboveTheFloor) {
     SCOPED_TRACE(c.what);
     platform::ForgetNoRoomNotes();
     int restarts = 0;
-    StoredLayout layout;
-    layout.lz = true;
-    layout.storedLength = entry.run.size();
-    const StoredRunReader read = [&entry](uint64_t offset, std::span<uint8_t> out) {
-      std::copy_n(entry.run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-      return true;
-    };
     const auto source = std::make_shared<DecodedEntrySource>(
         [&](bool&) {
           ++restarts;
-          return PullStoredRun(read, layout, entry.claimed);
+          return entry.Pull();
         },
         entry.claimed, c.folders, c.floor);
     ASSERT_TRUE(source->Start());
@@ -247,16 +245,7 @@ TEST(DecodedEntrySource, TheFolderWithNoRoomIsNoticedOnceARun) {
   const CodedEntry entry(size_t{1} << 20);
   const auto decodeWithNoRoom = [&] {
     const auto source = std::make_shared<DecodedEntrySource>(
-        [&](bool&) {
-          StoredLayout layout;
-          layout.lz = true;
-          layout.storedLength = entry.run.size();
-          const StoredRunReader read = [&entry](uint64_t offset, std::span<uint8_t> out) {
-            std::copy_n(entry.run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-            return true;
-          };
-          return PullStoredRun(read, layout, entry.claimed);
-        },
+        [&](bool&) { return entry.Pull(); },
         entry.claimed, std::vector<fs::path>{spool.path()}, uint64_t{1} << 62);
     EXPECT_TRUE(source->Start());
     EXPECT_FALSE(source->Spooled());
