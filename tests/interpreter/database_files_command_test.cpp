@@ -1,7 +1,7 @@
 // The database CSV command (251) and the entries command (252) on the
 // variable database: exports parsed back with python3's csv module, an
-// import growing its type, refused names, inserts and removes moving the
-// data-name map, copies growing the type.
+// import growing its type up to its bound, refused names, inserts and
+// removes moving the data-name map, copies growing the type.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,6 +81,19 @@ TEST_F(DatabaseFilesTest, AnImportGrowsTheTypeToHoldItsLines) {
   EXPECT_EQ(g_variableDb.GetInt(PROGRESS, 16, 0), 106);
   EXPECT_EQ(g_variableDb.GetString(PROGRESS, 16, 2), "t6");
   EXPECT_TRUE(reports_.empty());
+}
+
+// A type holds at most 10,000 entries: an import reaching past the last of
+// them grows the type to 10,000 and fills it; the lines beyond are not read in.
+TEST_F(DatabaseFilesTest, AnImportStopsAtTenThousandEntries) {
+  g_variableDb.SetDataCount(PROGRESS, 9'995);
+  std::string text = "\"Step\",\"Score\",\"Note\",\r\n";
+  for (int i = 0; i < 8; ++i) text += std::to_string(100 + i) + ",1,\"t" + std::to_string(i) + "\",\r\n";
+  folder_.Write("in.csv", text);
+  Csv(9'995, CSV_IMPORT, 100, "in.csv");
+  EXPECT_EQ(g_variableDb.GetDataCount(PROGRESS), 10'000);
+  EXPECT_EQ(g_variableDb.GetInt(PROGRESS, 9'999, 0), 104);
+  EXPECT_EQ(g_variableDb.GetString(PROGRESS, 9'999, 2), "t4");
 }
 
 TEST_F(DatabaseFilesTest, ARefusedNameTouchesNoFile) {

@@ -94,18 +94,40 @@ TEST_F(MapCommandsTest, PlaceTargetsAsATable) {
   }
 }
 
+// Bit 0 of argument 5 gives X and Y both in half tiles, to the player's
+// transfer and to a character's move alike; bits 4 to 7 are the transition.
 TEST_F(MapCommandsTest, HalfTilesAndTransitionsFromArgument5) {
-  Place({-1, 7, 3, -1, 1});
-  EXPECT_EQ(g_runState.transferX, 7) << "bit 0: half tiles";
-  EXPECT_EQ(g_runState.transferMap, 3);
-  g_runState.transferPending = 0;
-  Place({-1, 7, 3, -1, 0});
-  EXPECT_EQ(g_runState.transferX, 14);
-  EXPECT_EQ(g_runState.transferBusy, 0) << "transition kind 0: none";
-  g_runState.transferPending = 0;
-  Place({-1, 7, 3, -1});
-  EXPECT_EQ(g_runState.transferX, 14);
-  EXPECT_EQ(g_runState.transferBusy, 0);
+  struct Case {
+    const char* name;
+    std::vector<int32_t> arguments;
+    std::vector<int32_t> placed;  // the transfer's X and Y, or the move's X, Y and unit
+    int32_t busy;                 // a transition started
+  };
+  const Case cases[] = {
+      {"the player, bit 0: half tiles", {-1, 7, 3, -1, 1}, {7, 3}, 0},
+      {"the player, bit 0 beside transition kind 1", {-1, 7, 3, -1, 0x11}, {7, 3}, 1},
+      {"the player, bit 0 clear: tiles", {-1, 7, 3, -1, 0}, {14, 6}, 0},
+      {"the player, no argument 5: tiles", {-1, 7, 3, -1}, {14, 6}, 0},
+      {"this event, bit 0: half tiles", {-2, 7, 3, -1, 1}, {7, 3, 1}, 0},
+      {"this event, bit 0 beside transition kind 1", {-2, 7, 3, -1, 0x11}, {7, 3, 1}, 1},
+      {"this event, bit 0 clear: tiles", {-2, 7, 3, -1, 0}, {7, 3, 0}, 0},
+      {"this event, no argument 5: tiles", {-2, 7, 3, -1}, {7, 3, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_runState.transferPending = 0;
+    g_runState.transferBusy = 0;
+    services_.mapCalls.clear();
+    Place(c.arguments);
+    if (c.arguments[0] == -1) {
+      EXPECT_EQ((std::vector<int32_t>{g_runState.transferX, g_runState.transferY}), c.placed);
+      EXPECT_EQ(g_runState.transferMap, 3);
+    } else {
+      ASSERT_EQ(services_.Calls("MoveTo").size(), 1u);
+      EXPECT_EQ(services_.Calls("MoveTo")[0].values, c.placed);
+    }
+    EXPECT_EQ(g_runState.transferBusy, c.busy) << "transition kind 0 or none: none";
+  }
 }
 
 TEST_F(MapCommandsTest, TransfersWaitForTheEarlierOneAndMovesDoNot) {

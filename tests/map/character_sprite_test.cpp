@@ -75,6 +75,13 @@ TEST_F(CharacterSpriteTest, InTallGrassTheLowerHalfTileIsDrawnAtAThird) {
   // A jumping character is not faded.
   g_player.jumpCount = 3;
   EXPECT_EQ(FirstBlend(DrawOnce()), (std::vector<double>{MAP_KIT_BLEND_NONE, 255}));
+  // Nor is one with a single foot in the grass: x 3 has its left foot on
+  // tile (1, 2), x 5 its right foot on tile (3, 2).
+  g_player.jumpCount = 0;
+  for (const int32_t x : {3, 5}) {
+    Put(x, 4);
+    EXPECT_EQ(FirstBlend(DrawOnce()), (std::vector<double>{MAP_KIT_BLEND_NONE, 255})) << "x " << x;
+  }
 }
 
 TEST_F(CharacterSpriteTest, FlashAtItsStartAdds254ToRed) {

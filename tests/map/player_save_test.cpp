@@ -1,6 +1,6 @@
-// The player's save section: our writer's round trip, a section of version
-// 137 written byte by byte, follower counts other than five, cuts at every
-// item and counts that ask for more than the file holds.
+// The player's save section: our writer's round trip, sections of versions
+// 137 and 138 written byte by byte, follower counts other than five, cuts at
+// every item and counts that ask for more than the file holds.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -68,17 +68,25 @@ TEST_F(PlayerSaveTest, OurWriterRoundTripsByteForByte) {
   EXPECT_EQ(g_saveCursor.buffer, first);
 }
 
-TEST_F(PlayerSaveTest, Version137RestoresTheStepHistoryButLeavesTheSlideHistory) {
-  const std::vector<uint8_t> bytes = PlayerSection(137).bytes;
-  StartReading(bytes, 137);
-  Vizu_Player player;
-  player.slideHistoryA = {9};
-  player.slideHistoryB = {8};
-  ASSERT_TRUE(player.ReadSave());
-  EXPECT_EQ(g_saveCursor.position, g_saveCursor.Size());
-  EXPECT_EQ(player.stepHistory, (std::vector<int32_t>{6, 6, 2}));
-  EXPECT_EQ(player.slideHistoryA, std::vector<int32_t>{9});
-  EXPECT_EQ(player.slideHistoryB, std::vector<int32_t>{8});
+// The slide history came with version 138: a section of 137 ends at the
+// step history and leaves the slide history as it was; one of 138 holds it.
+TEST_F(PlayerSaveTest, TheSlideHistoryIsReadFromVersion138On) {
+  const struct {
+    int16_t version;
+    std::vector<int32_t> slideA, slideB;
+  } cases[] = {{137, {9}, {8}}, {138, {5, 0}, {-1, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    StartReading(PlayerSection(c.version).bytes, c.version);
+    Vizu_Player player;
+    player.slideHistoryA = {9};
+    player.slideHistoryB = {8};
+    ASSERT_TRUE(player.ReadSave());
+    EXPECT_EQ(g_saveCursor.position, g_saveCursor.Size());
+    EXPECT_EQ(player.stepHistory, (std::vector<int32_t>{6, 6, 2}));
+    EXPECT_EQ(player.slideHistoryA, c.slideA);
+    EXPECT_EQ(player.slideHistoryB, c.slideB);
+  }
 }
 
 TEST_F(PlayerSaveTest, FollowerCountsOtherThanFiveAreDamaged) {

@@ -183,6 +183,30 @@ TEST_F(RendererTest, CaptureIntoAnImageAndIntoASoftImageAndBack) {
   EXPECT_EQ(renderer.ImageFromSoftImage(soft), -1);
 }
 
+// The two corners of a capture may come in any order, on either axis: each
+// takes the same area, into an image and into a soft image.
+TEST_F(RendererTest, CaptureCornersInAnyOrderTakeTheSameArea) {
+  auto screen = renderer.PixelsOf(Renderer::kScreen);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) screen.At(x, y) = 0xFF000000u | (x << 8) | y;
+  const int corners[][4] = {{30, 20, 40, 30}, {40, 30, 30, 20}, {40, 20, 30, 30}, {30, 30, 40, 20}};
+  for (const auto& c : corners) {
+    SCOPED_TRACE(::testing::Message() << c[0] << "," << c[1] << " " << c[2] << "," << c[3]);
+    const int image = renderer.MakeImage(12, 12, false);
+    const int soft = renderer.MakeSoftImage(12, 12);
+    ASSERT_GT(soft, 0);
+    ASSERT_TRUE(renderer.CaptureToImage(c[0], c[1], c[2], c[3], image));
+    ASSERT_TRUE(renderer.CaptureToSoftImage(c[0], c[1], c[2], c[3], soft));
+    for (const FrameView captured : {renderer.PixelsOf(image).View(), renderer.SoftImagePixels(soft)}) {
+      EXPECT_EQ(Hex(captured.At(0, 0)), Hex(0xFF000000u | 30 << 8 | 20));
+      EXPECT_EQ(Hex(captured.At(9, 9)), Hex(0xFF000000u | 39 << 8 | 29));
+      EXPECT_EQ(Hex(captured.At(10, 10) & 0xFFFFFFu), "00000000") << "ten by ten pixels, no more";
+    }
+    EXPECT_TRUE(handles.Release(image));
+    EXPECT_TRUE(handles.Release(soft));
+  }
+}
+
 TEST_F(RendererTest, CaptureAreaIsClippedToTheTarget) {
   const int image = renderer.MakeImage(8, 8, false);
   renderer.PixelsOf(Renderer::kScreen).At(0, 0) = 0xFFABCDEF;
