@@ -157,7 +157,7 @@ TEST_F(SoundNamedTest, AnEffectStillPlayingFromAReusedSlotStopsWithTheOthers) {
   g_soundManager.Play(SOUND_SE, slot, 0, 0, 0);
   g_soundManager.Update();
   const int32_t first = g_soundManager.handleById[SOUND_SE][slot];
-  ASSERT_EQ(Playing(first), 1);
+  ASSERT_EQ(Playing(first), 1) << "the named effect plays";
   for (int i = 0; i < 10; ++i) {
     PutSound("n" + std::to_string(i) + ".wav", ToneWav(500.0, 0.1));
     g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "n" + std::to_string(i) + ".wav");

@@ -196,6 +196,27 @@ TEST_F(SoundPlaybackTest, TheGateRecordsTheIdBeforeItsConversionAndVolumesFollow
   EXPECT_EQ(g_soundManager.bgsVolume, 1) << "a BGS is at least 1";
 }
 
+// Sound effects sound under settings 1 and 3 of "SEandBGM", 3 being the
+// setting a game starts with; under 0 and 2 none is queued.
+TEST_F(SoundPlaybackTest, TheGateLetsSoundEffectsSoundUnderSettings1And3) {
+  ResetVizuIniSettings();
+  const struct {
+    int32_t setting;
+    bool sounds;
+  } cases[] = {{g_seAndBgm, true}, {0, false}, {1, true}, {2, false}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "SEandBGM=" << c.setting);
+    g_seAndBgm = c.setting;
+    g_soundManager.Play(SOUND_SE, 1, 0, 0, 0);
+    g_soundManager.Update();
+    ASSERT_EQ(g_soundManager.seHandles.size(), c.sounds ? 1u : 0u) << "sound effects queued";
+    if (c.sounds) {
+      EXPECT_EQ(Playing(g_soundManager.seHandles[0]), 1) << "the effect plays";
+    }
+    g_soundManager.StopSe(-1);
+  }
+}
+
 // A sound effect's volume item is a percentage of the master sound-effect
 // volume, a product below 1 still sounding; an item of 0 plays at the
 // master volume itself.
@@ -339,6 +360,7 @@ TEST_F(SoundPlaybackTest, StoppingByTagLeavesOtherTagsAndStoppingAllStopsLoadedE
   g_soundManager.Play(SOUND_SE, 1, 0, 0, 6);
   g_soundManager.Play(SOUND_SE, 1, 0, 0, 0);
   g_soundManager.Update();
+  ASSERT_EQ(g_soundManager.seHandles.size(), 3u) << "each effect is queued";
   const int32_t tag5 = g_soundManager.seHandles[0], tag6 = g_soundManager.seHandles[1];
   const int32_t loaded = g_soundManager.seHandles[2];
   g_soundManager.StopSe(5);
@@ -382,6 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Ids, StopIdTest, ::testing::Values(-1, 65535));
 
 TEST_F(SoundPlaybackTest, DelaysAndStopRequestsWaitTheirFrames) {
   g_soundManager.Play(SOUND_SE, 1, 10, 0, 3);
+  ASSERT_EQ(g_soundManager.seHandles.size(), 1u) << "the effect is queued";
   const int32_t copy = g_soundManager.seHandles[0];
   Updates(10);
   EXPECT_EQ(Playing(copy), 0);
@@ -410,6 +433,7 @@ TEST_F(SoundPlaybackTest, NegativeFadesCountAs0AndANegativeDelayNeverStarts) {
   EXPECT_EQ(g_soundManager.bgsFadeFrames, 1);
   g_soundManager.Play(SOUND_SE, 1, -3, 0, 9);
   EXPECT_EQ(g_soundManager.seDelays, (std::vector<int32_t>{-3}));
+  ASSERT_EQ(g_soundManager.seHandles.size(), 1u) << "the effect is queued";
   const int32_t copy = g_soundManager.seHandles[0];
   Updates(2);
   EXPECT_TRUE(g_soundManager.seHandles.empty());
