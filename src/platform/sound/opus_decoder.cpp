@@ -174,9 +174,9 @@ class OpusDecoder final : public MemoryBoundedDecoder {
     decoded_ += duration;
     if (got <= 0) return;  // a packet the decoder refuses gives no sound
     int64_t end = begin + std::min(got, duration);
-    // The link's last page has been read (the pass takes each page before
-    // its packets are decoded): its granule position cuts what is past it.
-    if (link.ended) end = std::min(end, link.DecodedEnd());
+    // On the page that ends the stream (the pass takes each page before its
+    // packets are decoded) the granule position cuts what is past it.
+    if (link.endOfStream) end = std::min(end, link.DecodedEnd());
     const int64_t from = std::max(begin, keepFrom_);
     if (end <= from) return;
     const int channels = link.head.channels;

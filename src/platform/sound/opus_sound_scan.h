@@ -12,11 +12,20 @@
 // and its granule position is that plus the link's first granule. The first
 // page after the headers with a granule position tells that first granule
 // (where the stream was trimmed at its start); the pre-skip is dropped from
-// the link's sound, and its last page's granule position tells where it ends.
+// the link's sound, and its last page's granule position tells where it
+// ends. The frames past that position are cut only on a page that ends the
+// stream: a link whose last page does not (a file cut short, or a link
+// whose end was lost) plays all its packets hold, though its length, and
+// where the next link starts, are counted by the positions.
 //
 // What is kept is bounded by what the file holds: the packet being read
 // (a comment header within kMostHeaderBytes, an audio packet within
-// kLargestAudioPacket) and a restart point per page within RestartIndex's bound.
+// kLargestAudioPacket) and a restart point per page within RestartIndex's
+// bound. A chained file's links are bounded in what setting up their
+// decoders costs, in all (kMostDecoderBytes, the sum of their decoders'
+// sizes): each is set up afresh as the play passes into it, and a link of
+// many streams costs milliseconds. Real files stay far below it (over two
+// thousand stereo links, or hundreds of 7.1); a file past it is refused.
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -39,6 +48,7 @@ struct OpusSoundLink {
   int64_t pcmStart = 0;     // the granule position of its first decoded frame
   int64_t endGranule = -1;  // of its last page read, -1 before any
   bool ended = false;       // its last page has been read: its length is final
+  bool endOfStream = false;  // its last page says it ends the stream: its granule position trims the end
   RestartIndex restarts;    // in frames decoded from the link's first audio packet, pre-skip included
 
   // Frames decoded from its first audio packet up to its end (pre-skip included).
@@ -58,6 +68,7 @@ int OpusPacketFrames(const std::vector<uint8_t>& packet);
 class OpusSoundScan : public OggLinkScan<OpusSoundScan, OpusSoundLink> {
  public:
   static constexpr int64_t kLargestAudioPacket = int64_t{1} << 20;
+  static constexpr int64_t kMostDecoderBytes = int64_t{64} << 20;
 
  private:
   friend class OggLinkScan<OpusSoundScan, OpusSoundLink>;
@@ -71,6 +82,8 @@ class OpusSoundScan : public OggLinkScan<OpusSoundScan, OpusSoundLink> {
   void TakeAudio(const OggPacket& packet);
   void TakeFirstGranule(int64_t granule, const ogg_page& page);
   int64_t DroppedAtStart() const { return links_.back().head.preSkip; }
+
+  int64_t decoderBytes_ = 0;  // the sizes of the links' decoders so far
 };
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "decoded_as_read.h"
 #include "mp3_reference.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
@@ -26,6 +27,7 @@
 namespace platform {
 namespace {
 
+using testing::DecodedAsReadFile;
 using testing::Mp3Reference;
 using testing::Mp3Trimming;
 
@@ -86,20 +88,6 @@ std::vector<uint8_t> CountChanged(std::vector<uint8_t> bytes, int change) {
   return bytes;
 }
 
-// A packed file decoded as it is read.
-class DecodedAsRead final : public ByteSource {
- public:
-  explicit DecodedAsRead(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
-    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
-    return bytes;
-  }
-  bool DecodesToReadAhead() const override { return true; }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
-
 std::vector<float> ReadAll(Decoder& decoder) {
   std::vector<float> all;
   std::vector<float> chunk(2 * 1000);
@@ -142,8 +130,7 @@ void ExpectPlays(const std::vector<uint8_t>& bytes, const std::vector<float>& ex
   float furthestApart = 0.0f;
   for (size_t i = 0; i < all.size(); ++i) furthestApart = std::max(furthestApart, std::abs(all[i] - expected[i]));
   EXPECT_LE(furthestApart, kLibraryRounding);
-  auto packed = OpenDecoder(FileStream::FromSource(std::make_unique<DecodedAsRead>(bytes), static_cast<int64_t>(bytes.size())),
-                            error, SoundLength::AsPlayed);
+  auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
   ASSERT_TRUE(packed) << error;
   EXPECT_FALSE(packed->Info().lengthKnown);
   EXPECT_TRUE(ReadAll(*packed) == all) << "packed";
@@ -204,8 +191,7 @@ TEST(Mp3Stream, SeeksIntoFramesPastTheCountLandWhereThePlayReaches) {
   const int64_t length = reference->Info().frames;
   ASSERT_EQ(static_cast<int64_t>(all.size() / 2), length);
   auto loose = OpenDecoder(FileStream::FromMemory(bytes), error);
-  auto packed = OpenDecoder(FileStream::FromSource(std::make_unique<DecodedAsRead>(bytes), static_cast<int64_t>(bytes.size())),
-                            error, SoundLength::AsPlayed);
+  auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
   ASSERT_TRUE(loose && packed) << error;
   for (Decoder* decoder : {loose.get(), packed.get()}) {
     SCOPED_TRACE(decoder == loose.get() ? "loose" : "packed");
