@@ -48,6 +48,9 @@ class OpusDecoder final : public MemoryBoundedDecoder {
       return false;
     }
     if (!reading_.FindLength(length, frames_, info_.lengthKnown, error)) return false;
+    // Links of absurd lengths (each within OpusSoundLink::kMostFrames) are
+    // counted no further than a length that stands for one.
+    if (info_.lengthKnown) frames_ = std::min(frames_, kLengthNotYetKnown - 1);
     // The first link's channels stand for the sound's, as they always have.
     info_.rate = kOpusRate;
     info_.channels = scan_.Links()[0].head.channels;

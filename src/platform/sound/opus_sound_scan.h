@@ -51,11 +51,24 @@ struct OpusSoundLink {
   bool endOfStream = false;  // its last page says it ends the stream: its granule position trims the end
   RestartIndex restarts;    // in frames decoded from the link's first audio packet, pre-skip included
 
+  // The most frames a link is counted to hold: far past any real sound (over
+  // four months), however far apart its granule positions say its start
+  // and end are, and so far within int64_t that the lengths of all the
+  // links a file may have (see kMostDecoderBytes), and their times in
+  // milliseconds, add up without overflow.
+  static constexpr int64_t kMostFrames = int64_t{1} << 39;
+
   // Frames decoded from its first audio packet up to its end (pre-skip included).
-  int64_t DecodedEnd() const { return endGranule > pcmStart ? endGranule - pcmStart : 0; }
+  int64_t DecodedEnd() const {
+    return endGranule > pcmStart ? std::min(endGranule - pcmStart, kMostFrames + head.preSkip) : 0;
+  }
   int64_t Length() const { return FramesTo(endGranule); }
-  // Its length were its last granule position `granule`.
-  int64_t FramesTo(int64_t granule) const { return std::max<int64_t>(0, granule - pcmStart - head.preSkip); }
+  // Its length were its last granule position `granule` (pcmStart is never
+  // negative: the difference cannot overflow).
+  int64_t FramesTo(int64_t granule) const {
+    if (granule <= pcmStart) return 0;
+    return std::clamp<int64_t>(granule - pcmStart - head.preSkip, 0, kMostFrames);
+  }
 };
 
 // The duration of an Opus packet at 48 kHz by its table of contents; 0 for

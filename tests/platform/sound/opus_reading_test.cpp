@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -166,6 +167,33 @@ TEST(OpusStereo, EveryLayoutIsMirroredAndWeighsAsItShould) {
   }
 }
 
+// The bytes with the header of their last page changed by `change`, and checksummed again.
+template <typename Change>
+std::vector<uint8_t> WithLastPage(std::vector<uint8_t> bytes, Change change) {
+  size_t last = 0;
+  for (size_t at = 0; at + 27 <= bytes.size();) {
+    last = at;
+    const uint8_t* lacing = bytes.data() + at + 27;
+    at += 27 + bytes[at + 26] + std::accumulate(lacing, lacing + bytes[at + 26], size_t{0});
+  }
+  change(bytes.data() + last);
+  ogg_page page{bytes.data() + last, 27 + bytes[last + 26], nullptr, 0};
+  page.body = page.header + page.header_len;
+  page.body_len = static_cast<long>(bytes.size() - last) - page.header_len;
+  ogg_page_checksum_set(&page);
+  return bytes;
+}
+
+std::vector<uint8_t> WithoutEndOfStream(std::vector<uint8_t> bytes) {
+  return WithLastPage(std::move(bytes), [](uint8_t* header) { header[5] &= ~0x04; });
+}
+
+std::vector<uint8_t> EndingAtGranule(std::vector<uint8_t> bytes, int64_t granule) {
+  return WithLastPage(std::move(bytes), [&](uint8_t* header) {
+    for (int i = 0; i < 8; ++i) header[6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
+  });
+}
+
 // --- Trimming and lengths ----------------------------------------------------
 
 // A stream's first granule position says where its sound starts: one that
@@ -218,6 +246,50 @@ TEST(OpusTrimming, AFirstPositionBeforeTheStartIsRefusedUnlessTheStreamEndsThere
   ASSERT_TRUE(decoder) << error;
   EXPECT_EQ(decoder->Info().frames, 2 * kPacketFrames - 1500 - 312);
   EXPECT_EQ(ReadAll(*decoder).size(), size_t{2} * (2 * kPacketFrames - 1500 - 312));
+}
+
+// Granule positions far past any real sound (up to 2^63-1) are counted no
+// further than a length that stands for one: the sound's length stays
+// within the decoder's range, whatever the links add up to, and the play
+// gives the frames its packets hold.
+TEST(OpusTrimming, AbsurdGranulePositionsAreClampedNeverWrapped) {
+  constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+  OpusPlan plan;
+  plan.packets = 10;
+  const int64_t played = 10 * kPacketFrames - 312;
+  OpusPlan far = plan;
+  far.granuleShift = kLargest - 10 * kPacketFrames - 1;
+  const std::vector<uint8_t> plain = MakeOpusFile(plan);
+  std::vector<uint8_t> twoLinks = EndingAtGranule(MakeOpusFile(plan), kLargest);
+  plan.serial = 7;
+  const std::vector<uint8_t> second = EndingAtGranule(MakeOpusFile(plan), kLargest);
+  twoLinks.insert(twoLinks.end(), second.begin(), second.end());
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int64_t frames;  // -1: any length past what is played, short of kLengthNotYetKnown
+    int64_t read;
+  } cases[] = {
+      {"a last granule position of 2^63-1", EndingAtGranule(plain, kLargest), -1, played},
+      {"two links, each ending at 2^63-1", twoLinks, -1, 2 * played},
+      {"positions that start just short of 2^63-1", MakeOpusFile(far), played, played},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const SoundLength length : {SoundLength::AtOpen, SoundLength::AsPlayed}) {
+      std::string error;
+      auto decoder = OpenDecoder(length == SoundLength::AtOpen ? FileStream::FromMemory(c.bytes) : DecodedAsReadFile(c.bytes),
+                                 error, length);
+      ASSERT_TRUE(decoder) << error;
+      if (length == SoundLength::AtOpen && c.frames >= 0) {
+        EXPECT_EQ(decoder->Info().frames, c.frames);
+      } else if (length == SoundLength::AtOpen) {
+        EXPECT_GT(decoder->Info().frames, c.read);
+        EXPECT_LT(decoder->Info().frames, kLengthNotYetKnown);
+      }
+      EXPECT_EQ(static_cast<int64_t>(ReadAll(*decoder).size() / 2), c.read);
+    }
+  }
 }
 
 // --- Layouts ---------------------------------------------------------------
@@ -311,19 +383,6 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
       EXPECT_TRUE(std::equal(out.begin(), out.end(), nextAlone.begin() + 2 * past));
     }
   }
-}
-
-// The bytes with the end-of-stream flag of their last page cleared.
-std::vector<uint8_t> WithoutEndOfStream(std::vector<uint8_t> bytes) {
-  size_t last = 0;
-  for (size_t at = 0; at + 27 <= bytes.size(); at += 27 + bytes[at + 26] + std::accumulate(bytes.begin() + at + 27, bytes.begin() + at + 27 + bytes[at + 26], size_t{0}))
-    last = at;
-  bytes[last + 5] &= ~0x04;
-  ogg_page page{bytes.data() + last, 27 + bytes[last + 26], nullptr, 0};
-  page.body = page.header + page.header_len;
-  page.body_len = static_cast<long>(bytes.size() - last) - page.header_len;
-  ogg_page_checksum_set(&page);
-  return bytes;
 }
 
 // A last page's granule position cuts its packets only on a page that ends
