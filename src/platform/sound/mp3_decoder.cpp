@@ -66,7 +66,9 @@ struct Trimming {
 Trimming TrimmingOf(StreamCursor& cursor) {
   Trimming trimming;
   Mp3InfoFrame info;
-  if (!ReadMp3InfoFrame(cursor, info) || (info.delay == 0 && info.padding == 0)) return trimming;
+  // An info frame without the encoder's extension still has the decoder's
+  // delay trimmed, as the library's own trimming does.
+  if (!ReadMp3InfoFrame(cursor, info)) return trimming;
   trimming.start = info.delay + kDecoderDelay;
   if (info.frames < 0) return trimming;
   trimming.countedSamples = info.frames * info.samplesPerFrame;

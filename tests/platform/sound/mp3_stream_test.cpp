@@ -88,6 +88,16 @@ std::vector<uint8_t> CountChanged(std::vector<uint8_t> bytes, int change) {
   return bytes;
 }
 
+// The bytes with the encoder's extension of lame's info frame (after the
+// header's counts, seek table and quality) blanked: an info frame of
+// another encoder.
+std::vector<uint8_t> WithoutEncoderExtension(std::vector<uint8_t> bytes) {
+  const size_t at = 4 + 32 + 8 + 4 + 4 + 100 + 4;
+  EXPECT_EQ(std::memcmp(bytes.data() + at, "LAME", 4), 0);
+  std::fill(bytes.begin() + at, bytes.begin() + at + 36, 0);
+  return bytes;
+}
+
 std::vector<float> ReadAll(Decoder& decoder) {
   std::vector<float> all;
   std::vector<float> chunk(2 * 1000);
@@ -145,6 +155,9 @@ TEST(Mp3Stream, AFileAlonePlaysAsTheLibrarysOwnTrimmingGivesIt) {
     ASSERT_FALSE(bytes.empty()) << "sox or lame could not make it";
     ExpectPlays(bytes, Mp3Reference(bytes, Mp3Trimming::ByTheLibrary));
   }
+  SCOPED_TRACE("an info frame without the encoder's extension");
+  const std::vector<uint8_t> bytes = WithoutEncoderExtension(Made("stereo"));
+  ExpectPlays(bytes, Mp3Reference(bytes, Mp3Trimming::ByTheLibrary));
 }
 
 // --- Streams of files joined, and counts that do not fit ---------------------
