@@ -176,7 +176,7 @@ class Mp3Decoder final : public Decoder {
   // or two, while the bit reservoir of the frames before is missing. So seek
   // a few frames early and decode up to the target.
   bool Seek(int64_t frame) override {
-    if (frame < 0 || (info_.lengthKnown && frame > info_.frames)) return false;
+    if (frame < 0 || frame > info_.frames) return false;
     const int64_t target = trimming_.start + frame;
     const int64_t early = std::max<int64_t>(0, target - kSeekPrerollFrames);
     held_.clear();
