@@ -159,9 +159,9 @@ TEST(Mp3InfoFrame, TheEncodersCountsGiveTheLengthTheLibraryTrimsTo) {
     StreamCursor cursor(FileStream::FromMemory(bytes));
     Mp3InfoFrame info;
     ASSERT_TRUE(ReadMp3InfoFrame(cursor, info));
-    const auto trimmed = static_cast<int64_t>(testing::Mp3Reference(bytes, testing::Mp3Trimming::ByTheLibrary).size() / 2);
+    const std::vector<float> trimmed = testing::Mp3Reference(bytes, testing::Mp3Trimming::ByTheLibrary);
     EXPECT_GT(info.delay, 0);
-    EXPECT_EQ(info.frames * info.samplesPerFrame - info.delay - info.padding, trimmed);
+    EXPECT_EQ(info.frames * info.samplesPerFrame - info.delay - info.padding, static_cast<int64_t>(trimmed.size() / 2));
   }
   EXPECT_EQ(CountedFrames(testing::Fixture("mp3WithoutInfoFrame").bytes), -2);
 }

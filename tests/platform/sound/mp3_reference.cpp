@@ -53,7 +53,8 @@ std::vector<float> Mp3Reference(const std::vector<uint8_t>& bytes, Mp3Trimming t
     std::vector<float> chunk(4096);
     for (;;) {
       size_t got = 0;
-      const int status = mpg123_read(handle, reinterpret_cast<unsigned char*>(chunk.data()), chunk.size() * sizeof(float), &got);
+      const int status =
+          mpg123_read(handle, reinterpret_cast<unsigned char*>(chunk.data()), chunk.size() * sizeof(float), &got);
       for (size_t i = 0; i < got / sizeof(float); ++i) {
         stereo.push_back(chunk[i]);
         if (channels == 1) stereo.push_back(chunk[i]);

@@ -278,8 +278,8 @@ TEST(OpusTrimming, AbsurdGranulePositionsAreClampedNeverWrapped) {
     SCOPED_TRACE(c.what);
     for (const SoundLength length : {SoundLength::AtOpen, SoundLength::AsPlayed}) {
       std::string error;
-      auto decoder = OpenDecoder(length == SoundLength::AtOpen ? FileStream::FromMemory(c.bytes) : DecodedAsReadFile(c.bytes),
-                                 error, length);
+      SoundFile file = length == SoundLength::AtOpen ? FileStream::FromMemory(c.bytes) : DecodedAsReadFile(c.bytes);
+      auto decoder = OpenDecoder(file, error, length);
       ASSERT_TRUE(decoder) << error;
       if (length == SoundLength::AtOpen && c.frames >= 0) {
         EXPECT_EQ(decoder->Info().frames, c.frames);
