@@ -54,7 +54,7 @@ std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan) {
   if (encoder == nullptr || status != OPUS_OK) return {};
   opus_multistream_encoder_ctl(encoder, OPUS_SET_BITRATE(plan.bitrate));
   ogg_stream_state stream;
-  ogg_stream_init(&stream, 4242);
+  ogg_stream_init(&stream, plan.serial);
   std::vector<uint8_t> out;
   ogg_page page;
   auto put = [&](std::vector<uint8_t> bytes, int64_t granule, bool first, bool last, int64_t number, bool flush) {

@@ -23,6 +23,7 @@ struct OpusPlan {
   int64_t endTrim = 0;       // frames the last page's granule position cuts off
   int bitrate = 64000;
   std::vector<std::string> comments;
+  int serial = 4242;  // of its pages: links of a chained file each have their own
 };
 
 // The identification header and the comment header the plan's file begins with.

@@ -1,18 +1,31 @@
-// MP3 through libmpg123, read from the sound file through callbacks. The whole
-// stream is scanned at open, so the length is exact and seeks are
-// sample-accurate (gapless decoding drops the encoder's delay and padding).
+// MP3 through libmpg123, read from the sound file through callbacks. A
+// stream plays to its end while its format stays the same: files of one
+// format joined one after another play whole, and the stream ends where its
+// MPEG header changes (the library overran its buffers on hostile streams
+// whose format changed while they were decoded, so it is held to the first
+// frame's format and ends there).
 //
-// A packed file decoded as it is read and opened to be played
-// (SoundLength::AsPlayed) is not scanned, nor asked for its last bytes (an
-// ID3v1 tag): that would decode all of it. It ends where its frames run out,
-// and its seeks read its frame headers forward as far as they go, indexing
-// them as the scan does, so it plays and seeks to the same samples. One
-// thing of the scan's it cannot have: a stream found to hold fewer frames
-// than its info frame counts is played untrimmed. So a file shorter than
-// the bytes its info frame counts is scanned all the same.
+// The info frame an encoder writes first trims what the encoder added: its
+// delay at the start (and the library's own decoder delay of 529 samples,
+// which the encoder's padding allows for) and its padding at the end. The
+// end is trimmed only where the stream ends with the frames the info frame
+// counts: frames that follow them (another file joined on, or a count too
+// small) play, untrimmed, and a stream with fewer frames than counted plays
+// them all. The library's own trimming is off: it stops at the counted
+// frames whatever follows.
+//
+// The whole stream is scanned at open, so the length is exact and seeks are
+// sample-accurate. A packed file decoded as it is read and opened to be
+// played (SoundLength::AsPlayed) is not scanned, nor asked for its last
+// bytes (an ID3v1 tag): that would decode all of it. It ends where its
+// frames run out, decoding one frame ahead at the counted end to learn
+// whether the stream ends there, and its seeks read its frame headers
+// forward as far as they go, indexing them as the scan does, so it plays
+// and seeks to the same samples.
 #include <mpg123.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/sound/decoder.h"
@@ -25,6 +38,12 @@ namespace {
 
 // Six MPEG frames of the largest size: enough decoded ahead of a seek target.
 constexpr int64_t kSeekPrerollFrames = 6 * 1152;
+// The samples the library's synthesis lags its input by, which an encoder's
+// delay and padding allow for.
+constexpr int64_t kDecoderDelay = 529;
+// Frames decoded at a time.
+constexpr int kDecodeChunk = 4096;
+constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 
 ssize_t ReadCallback(void* source, void* buffer, size_t bytes) {
   return static_cast<ssize_t>(static_cast<StreamCursor*>(source)->Read(buffer, bytes));
@@ -34,6 +53,29 @@ off_t SeekCallback(void* source, off_t offset, int whence) {
   auto* cursor = static_cast<StreamCursor*>(source);
   if (!cursor->Seek(offset, whence)) return -1;
   return static_cast<off_t>(cursor->Tell());
+}
+
+// What the info frame trims, in the stream's samples as the library decodes
+// them (from its first frame after the info frame).
+struct Trimming {
+  int64_t start = 0;           // the sound's first sample
+  int64_t countedSamples = -1;  // the samples of the counted frames, -1 when none are counted
+  int64_t countedEnd = -1;     // where the sound ends if the stream ends with the counted frames
+};
+
+Trimming TrimmingOf(StreamCursor& cursor) {
+  Trimming trimming;
+  Mp3InfoFrame info;
+  // An info frame without the encoder's extension still has the decoder's
+  // delay trimmed, as the library's own trimming does.
+  if (!ReadMp3InfoFrame(cursor, info)) return trimming;
+  trimming.start = info.delay + kDecoderDelay;
+  if (info.frames < 0) return trimming;
+  trimming.countedSamples = info.frames * info.samplesPerFrame;
+  // A padding shorter than the decoder's delay leaves nothing to trim.
+  trimming.countedEnd = std::min(trimming.countedSamples, trimming.countedSamples - info.padding + kDecoderDelay);
+  if (trimming.countedEnd < trimming.start) trimming = Trimming{};  // a count too small to hold the delay
+  return trimming;
 }
 
 class Mp3Decoder final : public Decoder {
@@ -46,24 +88,20 @@ class Mp3Decoder final : public Decoder {
     }
   }
 
-  enum class Opened { Yes, No, OnlyScanned };
-
   // Opens the stream, scanned for its length or, with `scan` false, left to
-  // learn it as it plays; OnlyScanned when a stream left unscanned might
-  // not play as the scanned one does.
-  Opened Open(bool scan, std::string& error) {
+  // learn it as it plays.
+  bool Open(bool scan, std::string& error) {
     int status = MPG123_OK;
     handle_ = mpg123_new(nullptr, &status);
     if (handle_ == nullptr) {
       error = "the MP3 decoder could not start";
-      return Opened::No;
+      return false;
     }
-    // One stream of one format: decoding ends where the info frame says the
-    // stream does and where its MPEG header changes (other files joined on).
-    // The library overruns its buffers on hostile streams whose format
-    // changes while they are decoded. ID3v2 tags are passed over unread:
-    // read, each would cost the memory its header claims (up to 256 MiB).
-    long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_FRANKENSTEIN | MPG123_SKIP_ID3V2;
+    // One format: decoding ends where the MPEG header changes. The info
+    // frame is passed over but its count not heeded (the trimming is done
+    // here). ID3v2 tags are passed over unread: read, each would cost the
+    // memory its header claims (up to 256 MiB).
+    long flags = MPG123_QUIET | MPG123_NO_FRANKENSTEIN | MPG123_IGNORE_STREAMLENGTH | MPG123_SKIP_ID3V2;
     // Unscanned, the stream is still seekable: a seek back finds its frame
     // in the index of those read so far.
     if (!scan) flags |= MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE;
@@ -74,61 +112,62 @@ class Mp3Decoder final : public Decoder {
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
       mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    trimming_ = TrimmingOf(cursor_);
     if (mpg123_replace_reader_handle(handle_, ReadCallback, SeekCallback, nullptr) != MPG123_OK ||
         mpg123_open_handle(handle_, &cursor_) != MPG123_OK || (scan && mpg123_scan(handle_) != MPG123_OK)) {
       error = "damaged MP3 file";
-      return Opened::No;
+      return false;
     }
     long rate = 0;
     int channels = 0, encoding = 0;
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0 ||
         encoding != MPG123_ENC_FLOAT_32) {
       error = "damaged MP3 file";
-      return Opened::No;
+      return false;
     }
     mpg123_format_none(handle_);
     mpg123_format(handle_, rate, channels, MPG123_ENC_FLOAT_32);
     info_.rate = static_cast<int>(rate);
     info_.channels = channels;
     if (scan) {
-      const off_t length = mpg123_length(handle_);
-      info_.frames = length > 0 ? length : 0;
-      return Opened::Yes;
+      const int64_t total = std::max<int64_t>(0, mpg123_length(handle_));
+      DecideEnd(total);
+      info_.frames = std::max<int64_t>(0, std::min(end_, total) - trimming_.start);
+    } else {
+      info_.frames = kLengthNotYetKnown;
+      info_.lengthKnown = false;
     }
-    // A length known before any scan comes of a count at the stream's
-    // start, its info frame's: the trimming by it holds only where the file
-    // has every byte that frame counts (where it can be read, else the scan
-    // decides).
-    if (mpg123_length(handle_) > 0) {
-      const int64_t end = Mp3InfoFrameStreamEnd(cursor_.File());
-      if (end < 0 || end > cursor_.Size()) return Opened::OnlyScanned;
-    }
-    // The scan ends with a seek back to the start, which sets the synthesis
-    // up afresh: without it, an MPEG-2 or 2.5 stream trimmed by its info
-    // frame would come out a rounding apart from the scanned one's.
-    if (mpg123_seek(handle_, 0, SEEK_SET) != 0) {
+    // Decoding starts with a seek, which also sets the synthesis up afresh
+    // after the scan: a stream decoded on from the scan's end and one from
+    // a fresh open would come out a rounding apart.
+    if (!Seek(0)) {
       error = "damaged MP3 file";
-      return Opened::No;
+      return false;
     }
-    info_.frames = kLengthNotYetKnown;
-    info_.lengthKnown = false;
-    return Opened::Yes;
+    return true;
   }
 
   int Read(float* stereo, int frames) override {
     int written = 0;
-    int errors = 0;
     while (written < frames) {
-      buffer_.resize(static_cast<size_t>(frames - written) * info_.channels);
-      size_t bytes = 0;
-      const int status =
-          mpg123_read(handle_, reinterpret_cast<unsigned char*>(buffer_.data()), buffer_.size() * sizeof(float), &bytes);
-      const int got = static_cast<int>(bytes / (sizeof(float) * info_.channels));
-      ChannelsToStereo(buffer_.data(), info_.channels, got, stereo + 2 * written);
-      written += got;
-      if (status == MPG123_OK) continue;
-      if (status == MPG123_NEW_FORMAT && ++errors < 8) continue;  // the format is pinned; this is a formality
-      break;
+      const int64_t held = HeldFrames();
+      if (held == 0) {
+        if (!DecodeMore()) break;
+        continue;
+      }
+      // At the counted end, one frame more tells whether the stream ends there.
+      if (!endDecided_ && trimming_.countedEnd >= 0 && position_ + held > trimming_.countedEnd) {
+        while (!streamEnded_ && position_ + HeldFrames() <= trimming_.countedSamples) DecodeMore();
+        DecideEnd(streamEnded_ ? position_ + HeldFrames() : kNoEnd);
+        continue;
+      }
+      const int64_t taken = std::min({held, int64_t{frames - written}, end_ - position_});
+      if (taken <= 0) break;
+      ChannelsToStereo(held_.data() + heldAt_ * info_.channels, info_.channels, static_cast<int>(taken),
+                       stereo + 2 * written);
+      heldAt_ += static_cast<size_t>(taken);
+      position_ += taken;
+      written += static_cast<int>(taken);
     }
     return written;
   }
@@ -137,36 +176,71 @@ class Mp3Decoder final : public Decoder {
   // or two, while the bit reservoir of the frames before is missing. So seek
   // a few frames early and decode up to the target.
   bool Seek(int64_t frame) override {
-    const int64_t early = std::max<int64_t>(0, frame - kSeekPrerollFrames);
+    if (frame < 0 || frame > info_.frames) return false;
+    const int64_t target = trimming_.start + frame;
+    const int64_t early = std::max<int64_t>(0, target - kSeekPrerollFrames);
+    held_.clear();
+    heldAt_ = 0;
+    streamEnded_ = false;
+    position_ = early;
     if (mpg123_seek(handle_, static_cast<off_t>(early), SEEK_SET) != early) return false;
-    std::vector<float> discard(2 * 1024);
-    for (int64_t left = frame - early; left > 0;) {
-      const int got = Read(discard.data(), static_cast<int>(std::min<int64_t>(left, 1024)));
-      if (got <= 0) return false;
-      left -= got;
+    while (position_ < target) {
+      if (HeldFrames() == 0 && !DecodeMore()) return false;
+      const int64_t passed = std::min(HeldFrames(), target - position_);
+      heldAt_ += static_cast<size_t>(passed);
+      position_ += passed;
     }
     return true;
   }
 
  private:
+  int64_t HeldFrames() const { return static_cast<int64_t>(held_.size() / info_.channels - heldAt_); }
+
+  // Decodes the next frames after those held; false at the stream's end.
+  bool DecodeMore() {
+    if (streamEnded_) return false;
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(heldAt_ * info_.channels));
+    heldAt_ = 0;
+    const size_t before = held_.size();
+    // The format is pinned: its news is a formality, as is a read that
+    // gives nothing yet; a few of them in a row end the stream.
+    for (int tries = 0; tries < 8; ++tries) {
+      held_.resize(before + static_cast<size_t>(kDecodeChunk) * info_.channels);
+      size_t bytes = 0;
+      const int status = mpg123_read(handle_, reinterpret_cast<unsigned char*>(held_.data() + before),
+                                     (held_.size() - before) * sizeof(float), &bytes);
+      const size_t frames = bytes / (sizeof(float) * info_.channels);
+      held_.resize(before + frames * info_.channels);
+      if (frames > 0) return true;
+      if (status != MPG123_OK && status != MPG123_NEW_FORMAT) break;
+    }
+    streamEnded_ = true;
+    return false;
+  }
+
+  // The stream's decoded samples are `total` (kNoEnd while more follow the
+  // counted frames): its end is trimmed if it ends with the counted frames.
+  void DecideEnd(int64_t total) {
+    endDecided_ = true;
+    end_ = total == trimming_.countedSamples ? trimming_.countedEnd : kNoEnd;
+  }
+
   StreamCursor cursor_;
   mpg123_handle* handle_ = nullptr;
-  std::vector<float> buffer_;
+  Trimming trimming_;
+  std::vector<float> held_;  // frames decoded and not yet given, in the stream's channels
+  size_t heldAt_ = 0;        // frames of held_ given or passed
+  int64_t position_ = 0;     // the stream's sample at held_'s frame heldAt_
+  bool streamEnded_ = false;
+  bool endDecided_ = false;
+  int64_t end_ = kNoEnd;     // where the sound ends, in the stream's samples, once decided
 };
 
 }  // namespace
 
 std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error, SoundLength length) {
-  if (length == SoundLength::AsPlayed && file->DecodesToReadAhead()) {
-    auto decoder = std::make_unique<Mp3Decoder>(file);
-    switch (decoder->Open(false, error)) {
-      case Mp3Decoder::Opened::Yes: return decoder;
-      case Mp3Decoder::Opened::No: return nullptr;
-      case Mp3Decoder::Opened::OnlyScanned: break;
-    }
-  }
   auto decoder = std::make_unique<Mp3Decoder>(file);
-  if (decoder->Open(true, error) != Mp3Decoder::Opened::Yes) return nullptr;
+  if (!decoder->Open(!(length == SoundLength::AsPlayed && file->DecodesToReadAhead()), error)) return nullptr;
   return decoder;
 }
 

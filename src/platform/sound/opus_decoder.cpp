@@ -34,6 +34,12 @@ constexpr int kOpusRate = 48000;
 constexpr int kPreRoll = kOpusRate * 80 / 1000;
 constexpr int kLongestPacket = kOpusRate * 120 / 1000;
 
+// Whether a decoder set up for one header decodes the streams of the other.
+bool SameStreams(const OpusHead& a, const OpusHead& b) {
+  return a.channels == b.channels && a.streams == b.streams && a.coupled == b.coupled &&
+         std::equal(a.mapping, a.mapping + a.channels, b.mapping);
+}
+
 class OpusDecoder final : public MemoryBoundedDecoder {
  public:
   explicit OpusDecoder(SoundFile file) : reading_(std::move(file)) {
@@ -48,6 +54,9 @@ class OpusDecoder final : public MemoryBoundedDecoder {
       return false;
     }
     if (!reading_.FindLength(length, frames_, info_.lengthKnown, error)) return false;
+    // Links of absurd lengths (each within OpusSoundLink::kMostFrames) are
+    // counted no further than a length that stands for one.
+    if (info_.lengthKnown) frames_ = std::min(frames_, kLengthNotYetKnown - 1);
     // The first link's channels stand for the sound's, as they always have.
     info_.rate = kOpusRate;
     info_.channels = scan_.Links()[0].head.channels;
@@ -104,14 +113,19 @@ class OpusDecoder final : public MemoryBoundedDecoder {
   }
 
   // Sets the library's decoder up for link `link`, or starts the one set up
-  // afresh; `playedInto` when the link's header packets are read next and go by.
+  // afresh where its streams are laid out as that link's (the same link, or
+  // the next one of a chained file encoded alike): a reset costs a fraction
+  // of a new decoder. `playedInto` when the link's header packets are read
+  // next and go by.
   bool StartLinkDecoder(size_t link, bool playedInto) {
     headersToPass_ = playedInto ? 2 : 0;
     ready_.clear();
     readyAt_ = 0;
     const OpusHead& head = scan_.Links()[link].head;
-    if (decoder_ != nullptr && link == link_) {
+    if (decoder_ != nullptr && (link == link_ || SameStreams(scan_.Links()[link_].head, head))) {
       opus_multistream_decoder_ctl(decoder_, OPUS_RESET_STATE);
+      opus_multistream_decoder_ctl(decoder_, OPUS_SET_GAIN(head.outputGain));
+      link_ = link;
       return true;
     }
     EndLinkDecoder();
@@ -174,9 +188,9 @@ class OpusDecoder final : public MemoryBoundedDecoder {
     decoded_ += duration;
     if (got <= 0) return;  // a packet the decoder refuses gives no sound
     int64_t end = begin + std::min(got, duration);
-    // The link's last page has been read (the pass takes each page before
-    // its packets are decoded): its granule position cuts what is past it.
-    if (link.ended) end = std::min(end, link.DecodedEnd());
+    // On the page that ends the stream (the pass takes each page before its
+    // packets are decoded) the granule position cuts what is past it.
+    if (link.endOfStream) end = std::min(end, link.DecodedEnd());
     const int64_t from = std::max(begin, keepFrom_);
     if (end <= from) return;
     const int channels = link.head.channels;

@@ -1,6 +1,7 @@
 #include "platform/sound/opus_sound_scan.h"
 
 #include <opus.h>
+#include <opus_multistream.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,13 @@ void OpusSoundScan::TakeHeader(const OggPacket& packet) {
       if (fault_.empty()) fault_ = "damaged Ogg Opus header";
       return;
     }
+    // Each link's decoder is set up as it is played, at a cost its size tells.
+    const OpusHead& head = links_.back().head;
+    decoderBytes_ += opus_multistream_decoder_get_size(head.streams, head.coupled);
+    if (decoderBytes_ > kMostDecoderBytes) {
+      fault_ = "Ogg Opus file refused: its links' decoders take more than 64 MiB to set up";
+      return;
+    }
   } else {
     // Only the first link's loop tags are kept; a comment header too long to keep gives none.
     LoopTags tags;
@@ -48,6 +56,7 @@ void OpusSoundScan::TakeAudio(const OggPacket& packet) {
   // where the last granule position before it stands.
   if (packet.ordinal == 0 || link.restarts.size() == 0) link.restarts.Add({decoded_, packet.beginPage, packet.ordinal});
   if (packet.complete) decoded_ += OpusPacketFrames(packet.bytes);
+  if (packet.endOfStream) link.endOfStream = true;
 }
 
 void OpusSoundScan::TakeFirstGranule(int64_t granule, const ogg_page& page) {

@@ -12,11 +12,20 @@
 // and its granule position is that plus the link's first granule. The first
 // page after the headers with a granule position tells that first granule
 // (where the stream was trimmed at its start); the pre-skip is dropped from
-// the link's sound, and its last page's granule position tells where it ends.
+// the link's sound, and its last page's granule position tells where it
+// ends. The frames past that position are cut only on a page that ends the
+// stream: a link whose last page does not (a file cut short, or a link
+// whose end was lost) plays all its packets hold, though its length, and
+// where the next link starts, are counted by the positions.
 //
 // What is kept is bounded by what the file holds: the packet being read
 // (a comment header within kMostHeaderBytes, an audio packet within
-// kLargestAudioPacket) and a restart point per page within RestartIndex's bound.
+// kLargestAudioPacket) and a restart point per page within RestartIndex's
+// bound. A chained file's links are bounded in what setting up their
+// decoders costs, in all (kMostDecoderBytes, the sum of their decoders'
+// sizes): each is set up afresh as the play passes into it, and a link of
+// many streams costs milliseconds. Real files stay far below it (over two
+// thousand stereo links, or hundreds of 7.1); a file past it is refused.
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -39,13 +48,27 @@ struct OpusSoundLink {
   int64_t pcmStart = 0;     // the granule position of its first decoded frame
   int64_t endGranule = -1;  // of its last page read, -1 before any
   bool ended = false;       // its last page has been read: its length is final
+  bool endOfStream = false;  // its last page says it ends the stream: its granule position trims the end
   RestartIndex restarts;    // in frames decoded from the link's first audio packet, pre-skip included
 
+  // The most frames a link is counted to hold: far past any real sound (over
+  // four months), however far apart its granule positions say its start
+  // and end are, and so far within int64_t that the lengths of all the
+  // links a file may have (see kMostDecoderBytes), and their times in
+  // milliseconds, add up without overflow.
+  static constexpr int64_t kMostFrames = int64_t{1} << 39;
+
   // Frames decoded from its first audio packet up to its end (pre-skip included).
-  int64_t DecodedEnd() const { return endGranule > pcmStart ? endGranule - pcmStart : 0; }
+  int64_t DecodedEnd() const {
+    return endGranule > pcmStart ? std::min(endGranule - pcmStart, kMostFrames + head.preSkip) : 0;
+  }
   int64_t Length() const { return FramesTo(endGranule); }
-  // Its length were its last granule position `granule`.
-  int64_t FramesTo(int64_t granule) const { return std::max<int64_t>(0, granule - pcmStart - head.preSkip); }
+  // Its length were its last granule position `granule` (pcmStart is never
+  // negative: the difference cannot overflow).
+  int64_t FramesTo(int64_t granule) const {
+    if (granule <= pcmStart) return 0;
+    return std::clamp<int64_t>(granule - pcmStart - head.preSkip, 0, kMostFrames);
+  }
 };
 
 // The duration of an Opus packet at 48 kHz by its table of contents; 0 for
@@ -58,6 +81,7 @@ int OpusPacketFrames(const std::vector<uint8_t>& packet);
 class OpusSoundScan : public OggLinkScan<OpusSoundScan, OpusSoundLink> {
  public:
   static constexpr int64_t kLargestAudioPacket = int64_t{1} << 20;
+  static constexpr int64_t kMostDecoderBytes = int64_t{64} << 20;
 
  private:
   friend class OggLinkScan<OpusSoundScan, OpusSoundLink>;
@@ -71,6 +95,8 @@ class OpusSoundScan : public OggLinkScan<OpusSoundScan, OpusSoundLink> {
   void TakeAudio(const OggPacket& packet);
   void TakeFirstGranule(int64_t granule, const ogg_page& page);
   int64_t DroppedAtStart() const { return links_.back().head.preSkip; }
+
+  int64_t decoderBytes_ = 0;  // the sizes of the links' decoders so far
 };
 
 }  // namespace platform

@@ -474,26 +474,23 @@ TEST(DamagedInput, GarbageBehindEachMagicIsRefused) {
   }
 }
 
-// An MP3 stream is one stream of one format: it ends where its info frame
-// says it does, and where its MPEG header changes (files of other formats
-// joined on), whichever comes first. The decoder's library overran its
-// buffers on hostile streams whose format changed as they were decoded.
-TEST(DamagedInput, AnMp3EndsWhereItsInfoFrameSaysOrItsFormatChanges) {
+// An MP3 stream ends where its MPEG header changes (files of other formats
+// joined on): the decoder's library overran its buffers on hostile streams
+// whose format changed as they were decoded. (Joins of one format play on:
+// mp3_stream_test.cpp.)
+TEST(DamagedInput, AnMp3EndsWhereItsFormatChanges) {
   const std::vector<uint8_t>& first = Fixture("mp3").bytes;
   std::string error;
   auto alone = OpenDecoder(FileOf(first), error);
   ASSERT_TRUE(alone) << error;
   const std::vector<float> frames = ReadAll(*alone);
   ASSERT_FALSE(frames.empty());
-  for (const char* joined : {"mp3", "mp3Stereo22050", "mp3WithoutInfoFrame"}) {
-    SCOPED_TRACE(joined);
-    std::vector<uint8_t> bytes = first;
-    bytes.insert(bytes.end(), Fixture(joined).bytes.begin(), Fixture(joined).bytes.end());
-    for (const SoundLength length : {SoundLength::AtOpen, SoundLength::AsPlayed}) {
-      auto decoder = OpenDecoder(FileOf(bytes), error, length);
-      ASSERT_TRUE(decoder) << error;
-      EXPECT_EQ(ReadAll(*decoder), frames);
-    }
+  std::vector<uint8_t> bytes = first;
+  bytes.insert(bytes.end(), Fixture("mp3Stereo22050").bytes.begin(), Fixture("mp3Stereo22050").bytes.end());
+  for (const SoundLength length : {SoundLength::AtOpen, SoundLength::AsPlayed}) {
+    auto decoder = OpenDecoder(FileOf(bytes), error, length);
+    ASSERT_TRUE(decoder) << error;
+    EXPECT_EQ(ReadAll(*decoder), frames);
   }
 }
 

@@ -117,7 +117,7 @@ const SoundCase kCases[] = {
     // out, the other never gets there.
     {"Mp3WithId3v1Tag", [] { return WithId3v1Tag(WithTail(Fixture("mp3").bytes)); }, kMp3Rounding},
     // Two files joined: the first info frame counts half of the frames, and
-    // both opens end there.
+    // both opens play on past them.
     {"Mp3TwoFilesJoined",
      [] {
        std::vector<uint8_t> twice = Fixture("mp3").bytes;
@@ -246,11 +246,9 @@ INSTANTIATE_TEST_SUITE_P(PackedAndDecodedAsRead, LengthAsPlayed, ::testing::Valu
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
 // An MP3 whose info frame counts more than the file holds (a file cut
-// short) is played untrimmed by the decoder that scanned it, which finds
-// its frames fewer than counted: opened to be played, it is scanned too,
-// and plays the same frames. A file followed by more than it counts (the
-// zeros of the other tests) is not.
-TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsIsScannedAtItsOpen) {
+// short) plays all its frames, trimmed at its start only: opened to be
+// played, it reads no further than its start, and plays the same frames.
+TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsPlaysTheSameUnscanned) {
   const std::vector<uint8_t>& whole = Fixture("mp3").bytes;
   for (const size_t cut : {whole.size() / 2, whole.size() - 1}) {
     SCOPED_TRACE(cut);
@@ -261,9 +259,8 @@ TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsIsScannedAtItsOpen) {
     std::atomic<int64_t> furthest{0};
     auto played = OpenDecoder(DecodedAsReadFile(bytes, furthest), error, SoundLength::AsPlayed);
     ASSERT_TRUE(played) << error;
-    EXPECT_TRUE(played->Info().lengthKnown);
-    EXPECT_EQ(played->Info().frames, known->Info().frames);
-    EXPECT_EQ(furthest.load(), static_cast<int64_t>(bytes.size()));
+    EXPECT_FALSE(played->Info().lengthKnown);
+    EXPECT_LE(furthest.load(), int64_t{256} << 10);
     EXPECT_EQ(ReadFrames(*played), ReadFrames(*known));
   }
 }

@@ -5,11 +5,14 @@
 // opus_file_writer.h), so that each header field and granule position can be
 // set as a test needs.
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
+#include <opus_multistream.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "platform/sound/decoder.h"
 #include "platform/sound/opus_headers.h"
 #include "platform/sound/opus_stereo.h"
+#include "decoded_as_read.h"
 #include "opus_file_writer.h"
 
 namespace platform {
@@ -28,6 +32,7 @@ using testing_support::kPacketFrames;
 using testing_support::MakeOpusFile;
 using testing_support::OpusPlan;
 using testing_support::TagsOf;
+using testing::DecodedAsReadFile;
 
 std::vector<float> ReadAll(Decoder& decoder) {
   std::vector<float> all;
@@ -162,6 +167,33 @@ TEST(OpusStereo, EveryLayoutIsMirroredAndWeighsAsItShould) {
   }
 }
 
+// The bytes with the header of their last page changed by `change`, and checksummed again.
+template <typename Change>
+std::vector<uint8_t> WithLastPage(std::vector<uint8_t> bytes, Change change) {
+  size_t last = 0;
+  for (size_t at = 0; at + 27 <= bytes.size();) {
+    last = at;
+    const uint8_t* lacing = bytes.data() + at + 27;
+    at += 27 + bytes[at + 26] + std::accumulate(lacing, lacing + bytes[at + 26], size_t{0});
+  }
+  change(bytes.data() + last);
+  ogg_page page{bytes.data() + last, 27 + bytes[last + 26], nullptr, 0};
+  page.body = page.header + page.header_len;
+  page.body_len = static_cast<long>(bytes.size() - last) - page.header_len;
+  ogg_page_checksum_set(&page);
+  return bytes;
+}
+
+std::vector<uint8_t> WithoutEndOfStream(std::vector<uint8_t> bytes) {
+  return WithLastPage(std::move(bytes), [](uint8_t* header) { header[5] &= ~0x04; });
+}
+
+std::vector<uint8_t> EndingAtGranule(std::vector<uint8_t> bytes, int64_t granule) {
+  return WithLastPage(std::move(bytes), [&](uint8_t* header) {
+    for (int i = 0; i < 8; ++i) header[6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
+  });
+}
+
 // --- Trimming and lengths ----------------------------------------------------
 
 // A stream's first granule position says where its sound starts: one that
@@ -216,6 +248,50 @@ TEST(OpusTrimming, AFirstPositionBeforeTheStartIsRefusedUnlessTheStreamEndsThere
   EXPECT_EQ(ReadAll(*decoder).size(), size_t{2} * (2 * kPacketFrames - 1500 - 312));
 }
 
+// Granule positions far past any real sound (up to 2^63-1) are counted no
+// further than a length that stands for one: the sound's length stays
+// within the decoder's range, whatever the links add up to, and the play
+// gives the frames its packets hold.
+TEST(OpusTrimming, AbsurdGranulePositionsAreClampedNeverWrapped) {
+  constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+  OpusPlan plan;
+  plan.packets = 10;
+  const int64_t played = 10 * kPacketFrames - 312;
+  OpusPlan far = plan;
+  far.granuleShift = kLargest - 10 * kPacketFrames - 1;
+  const std::vector<uint8_t> plain = MakeOpusFile(plan);
+  std::vector<uint8_t> twoLinks = EndingAtGranule(MakeOpusFile(plan), kLargest);
+  plan.serial = 7;
+  const std::vector<uint8_t> second = EndingAtGranule(MakeOpusFile(plan), kLargest);
+  twoLinks.insert(twoLinks.end(), second.begin(), second.end());
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int64_t frames;  // -1: any length past what is played, short of kLengthNotYetKnown
+    int64_t read;
+  } cases[] = {
+      {"a last granule position of 2^63-1", EndingAtGranule(plain, kLargest), -1, played},
+      {"two links, each ending at 2^63-1", twoLinks, -1, 2 * played},
+      {"positions that start just short of 2^63-1", MakeOpusFile(far), played, played},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const SoundLength length : {SoundLength::AtOpen, SoundLength::AsPlayed}) {
+      std::string error;
+      SoundFile file = length == SoundLength::AtOpen ? FileStream::FromMemory(c.bytes) : DecodedAsReadFile(c.bytes);
+      auto decoder = OpenDecoder(file, error, length);
+      ASSERT_TRUE(decoder) << error;
+      if (length == SoundLength::AtOpen && c.frames >= 0) {
+        EXPECT_EQ(decoder->Info().frames, c.frames);
+      } else if (length == SoundLength::AtOpen) {
+        EXPECT_GT(decoder->Info().frames, c.read);
+        EXPECT_LT(decoder->Info().frames, kLengthNotYetKnown);
+      }
+      EXPECT_EQ(static_cast<int64_t>(ReadAll(*decoder).size() / 2), c.read);
+    }
+  }
+}
+
 // --- Layouts ---------------------------------------------------------------
 
 // Family 255 names no layout; up to 8 channels it plays through the same
@@ -233,6 +309,142 @@ TEST(OpusLayouts, AnUnnamedMappingOfThreeChannelsPlays) {
   const std::vector<float> samples = ReadAll(*decoder);
   ASSERT_EQ(samples.size(), size_t{2} * (50 * kPacketFrames - 312));
   EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.1f);
+}
+
+// --- Chained links ---------------------------------------------------------
+
+// The links one after another, each of its own serial from `serial` on.
+std::vector<uint8_t> Chained(const std::vector<OpusPlan>& links, int serial = 100) {
+  std::vector<uint8_t> bytes;
+  for (OpusPlan link : links) {
+    link.serial = serial++;
+    const std::vector<uint8_t> made = MakeOpusFile(link);
+    bytes.insert(bytes.end(), made.begin(), made.end());
+  }
+  return bytes;
+}
+
+// Playing from one link into the next sets its decoder up afresh and drops
+// its pre-skip: the frames at the join are those of the link decoded alone,
+// whatever its header says, loose and packed (decoded as it is read); a
+// seek onto the join or just past it lands on them too.
+TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
+  OpusPlan first;
+  first.packets = 20;
+  OpusPlan stereo;
+  stereo.channels = 2;
+  stereo.coupled = 1;
+  stereo.mapping = {0, 1};
+  stereo.granuleShift = 48000;
+  stereo.endTrim = 500;
+  const struct {
+    const char* what;
+    OpusPlan next;
+  } cases[] = {
+      {"the same header", OpusPlan{}},
+      {"a pre-skip of several packets", [] {
+         OpusPlan plan;
+         plan.preSkip = 3000;
+         return plan;
+       }()},
+      {"no pre-skip", [] {
+         OpusPlan plan;
+         plan.preSkip = 0;
+         return plan;
+       }()},
+      {"stereo, its first granule past 0 and its end cut", stereo},
+  };
+  std::string error;
+  auto alone = [&](const OpusPlan& plan) {
+    auto decoder = Open(Chained({plan}), error);
+    EXPECT_TRUE(decoder) << error;
+    return decoder ? ReadAll(*decoder) : std::vector<float>();
+  };
+  const std::vector<float> firstAlone = alone(first);
+  const auto join = static_cast<int64_t>(firstAlone.size() / 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<float> nextAlone = alone(c.next);
+    ASSERT_GT(nextAlone.size(), size_t{2 * 1000});
+    std::vector<float> expected = firstAlone;
+    expected.insert(expected.end(), nextAlone.begin(), nextAlone.end());
+    const std::vector<uint8_t> bytes = Chained({first, c.next});
+    auto loose = Open(bytes, error);
+    auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+    ASSERT_TRUE(loose && packed) << error;
+    EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(expected.size() / 2));
+    EXPECT_TRUE(ReadAll(*loose) == expected) << "loose";
+    EXPECT_TRUE(ReadAll(*packed) == expected) << "packed";
+    for (const int64_t past : {int64_t{0}, int64_t{500}}) {
+      SCOPED_TRACE(past);
+      ASSERT_TRUE(loose->Seek(join + past));
+      std::vector<float> out(2 * 500);
+      ASSERT_EQ(loose->Read(out.data(), 500), 500);
+      EXPECT_TRUE(std::equal(out.begin(), out.end(), nextAlone.begin() + 2 * past));
+    }
+  }
+}
+
+// A last page's granule position cuts its packets only on a page that ends
+// the stream: a link whose last page does not plays all its packets hold,
+// loose and packed alike, before the next link (its length still told by
+// the positions).
+TEST(OpusChains, OnlyAPageThatEndsTheStreamCutsItsPackets) {
+  OpusPlan cut;
+  cut.packets = 20;
+  cut.endTrim = 700;
+  OpusPlan whole = cut;
+  whole.endTrim = 0;
+  std::string error;
+  auto wholeAlone = Open(Chained({whole}), error);
+  auto nextAlone = Open(Chained({OpusPlan{}}), error);
+  ASSERT_TRUE(wholeAlone && nextAlone) << error;
+  std::vector<float> expected = ReadAll(*wholeAlone);
+  const std::vector<float> next = ReadAll(*nextAlone);
+  expected.insert(expected.end(), next.begin(), next.end());
+  std::vector<uint8_t> bytes = WithoutEndOfStream(Chained({cut}));
+  const std::vector<uint8_t> second = Chained({OpusPlan{}}, 101);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  auto loose = Open(bytes, error);
+  auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+  ASSERT_TRUE(loose && packed) << error;
+  EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(expected.size() / 2) - 700);
+  EXPECT_TRUE(ReadAll(*loose) == expected) << "loose";
+  EXPECT_TRUE(ReadAll(*packed) == expected) << "packed";
+}
+
+// What setting up the links' decoders costs is bounded in all: links of
+// eight streams each play up to the bound, and one more refuses the file.
+// (A link of 255 streams costs about thirty times as much, milliseconds each.)
+TEST(OpusChains, TheLinksDecodersAreBoundedInWhatTheyCostToSetUp) {
+  OpusPlan link;
+  link.channels = 8;
+  link.family = 255;
+  link.streams = 8;
+  link.mapping = {0, 1, 2, 3, 4, 5, 6, 7};
+  link.packets = 1;
+  link.packetsPerPage = 1;
+  const auto fit = static_cast<size_t>((int64_t{64} << 20) / opus_multistream_decoder_get_size(8, 0));
+  ASSERT_GT(fit, 300u) << "hundreds of short links of 7.1 play";
+  for (const size_t links : {fit, fit + 1}) {
+    SCOPED_TRACE(links);
+    const std::vector<uint8_t> bytes = Chained(std::vector<OpusPlan>(links, link));
+    std::string error;
+    auto loose = Open(bytes, error);
+    auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+    ASSERT_TRUE(packed) << error;
+    const int64_t each = kPacketFrames - link.preSkip;
+    if (links == fit) {
+      ASSERT_TRUE(loose) << error;
+      EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(links) * each);
+      EXPECT_EQ(ReadAll(*packed).size(), 2 * links * each);
+      continue;
+    }
+    EXPECT_FALSE(loose);
+    EXPECT_NE(error.find("64 MiB"), std::string::npos) << error;
+    // Decoded as it is read, the play ends where the pass meets the link past the bound.
+    EXPECT_EQ(ReadAll(*packed).size(), 2 * fit * each);
+  }
 }
 
 // --- Reading ---------------------------------------------------------------

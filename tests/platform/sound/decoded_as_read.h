@@ -1,0 +1,33 @@
+#pragma once
+// The bytes of a packed sound file decoded as it is read (see
+// FileStream::DecodesToReadAhead): a sound opened to be played
+// (SoundLength::AsPlayed) leaves its end unread and ends where its packets
+// or frames run out.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/files/file_stream.h"
+#include "platform/sound/sound_data.h"
+
+namespace platform::testing {
+
+class DecodedAsRead final : public ByteSource {
+ public:
+  explicit DecodedAsRead(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+    return bytes;
+  }
+  bool DecodesToReadAhead() const override { return true; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+inline SoundFile DecodedAsReadFile(const std::vector<uint8_t>& bytes) {
+  return FileStream::FromSource(std::make_unique<DecodedAsRead>(bytes), static_cast<int64_t>(bytes.size()));
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,16 @@
+#pragma once
+// MP3 bytes decoded by libmpg123 itself, as the tests' reference: the
+// library's own trimming by the info frame (its gapless mode, which stops at
+// the frames the info frame counts), or every frame it decodes, untrimmed,
+// while the format stays the first frame's.
+#include <cstdint>
+#include <vector>
+
+namespace platform::testing {
+
+enum class Mp3Trimming { ByTheLibrary, None };
+
+// Stereo frames (mono doubled); empty when the library refuses the bytes.
+std::vector<float> Mp3Reference(const std::vector<uint8_t>& bytes, Mp3Trimming trimming);
+
+}  // namespace platform::testing
