@@ -201,17 +201,16 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
   }
 
   // The position a packet's granule position tells, as the file layer
-  // reckons it while it reads (on the way to a seek's frame, the frames up
-  // to it go by): that of the first frame not yet given. The file layer
-  // counts the first link's positions from 0, not from the position its
-  // first frame has.
+  // reckons it while it reads: that of the first frame not yet given. On
+  // the way to a seek's frame, the frames up to it by that count go by. The
+  // file layer counts the first link's positions from 0, not from the
+  // position its first frame has.
   void CountFromGranule(int64_t granule) {
     const VorbisSoundLink& l = scan_.Links()[link_];
     const int64_t framesIn = link_ > 0 ? l.FramesTo(granule) : std::max<int64_t>(0, granule);
     const int64_t at = SaturatingAdd(l.start, framesIn) - vorbis_synthesis_pcmout(&dsp_, nullptr);
-    const int64_t target = SaturatingAdd(position_, skip_);
+    if (skip_ > 0) skip_ = std::max<int64_t>(0, SaturatingAdd(position_, skip_) - at);
     position_ = at;
-    skip_ = std::max<int64_t>(0, target - at);
   }
 
   OggSoundReading<VorbisSoundScan> reading_;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -153,27 +154,32 @@ const std::vector<CorpusFile> kCorpus = {
 };
 // clang-format on
 
+// Makes piece `i` of `file` in `dir`; empty bytes when a tool failed.
+std::vector<uint8_t> MakePiece(const CorpusFile& file, size_t i, const std::string& dir) {
+  const Piece& piece = file.pieces[i];
+  const std::string wav = dir + file.name + std::to_string(i) + ".wav";
+  const std::string out = dir + file.name + std::to_string(i) + ".ogg";
+  char synth[160];
+  std::snprintf(synth, sizeof synth, " synth %.3f sine %d-%d square %d vol 0.4", piece.seconds, 200 + 37 * piece.channels,
+                4000 + 100 * static_cast<int>(i), 330 + 11 * static_cast<int>(i));
+  if (!Run("sox -R -n -r " + std::to_string(piece.rate) + " -b 16 -c " + std::to_string(piece.channels) + " " + wav +
+           synth))
+    return {};
+  const bool vorbis = std::strncmp(piece.encoder, "oggenc", 6) == 0;
+  const std::string serialOption = (vorbis ? " -s " : " --serial ") + std::to_string(1000 + i);
+  const std::string command = vorbis ? std::string(piece.encoder) + serialOption + " -o " + out + " " + wav
+                                     : std::string(piece.encoder) + serialOption + " " + wav + " " + out;
+  if (!Run(command)) return {};
+  std::vector<uint8_t> encoded = ReadBytes(out);
+  if (piece.repaged && !encoded.empty()) encoded = testing_support::Repage(encoded, piece.paging);
+  return encoded;
+}
+
 // Makes the file under test in `dir`; empty bytes when a tool failed.
 std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& dir) {
   std::vector<uint8_t> bytes;
-  int serial = 1000;
   for (size_t i = 0; i < file.pieces.size(); ++i) {
-    const Piece& piece = file.pieces[i];
-    const std::string wav = dir + file.name + std::to_string(i) + ".wav";
-    const std::string out = dir + file.name + std::to_string(i) + ".ogg";
-    char synth[160];
-    std::snprintf(synth, sizeof synth, " synth %.3f sine %d-%d square %d vol 0.4", piece.seconds, 200 + 37 * piece.channels,
-                  4000 + 100 * static_cast<int>(i), 330 + 11 * static_cast<int>(i));
-    if (!Run("sox -R -n -r " + std::to_string(piece.rate) + " -b 16 -c " + std::to_string(piece.channels) + " " +
-             wav + synth))
-      return {};
-    const bool vorbis = std::strncmp(piece.encoder, "oggenc", 6) == 0;
-    const std::string serialOption = (vorbis ? " -s " : " --serial ") + std::to_string(serial++);
-    const std::string command = vorbis ? std::string(piece.encoder) + serialOption + " -o " + out + " " + wav
-                                       : std::string(piece.encoder) + serialOption + " " + wav + " " + out;
-    if (!Run(command)) return {};
-    std::vector<uint8_t> encoded = ReadBytes(out);
-    if (piece.repaged) encoded = testing_support::Repage(encoded, piece.paging);
+    const std::vector<uint8_t> encoded = MakePiece(file, i, dir);
     if (encoded.empty()) return {};
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   }
@@ -305,6 +311,47 @@ TEST_P(OggCorpus, PlaysAsTheReferenceLibraryPlaysIt) {
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, OggCorpus, ::testing::ValuesIn(kCorpus),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged file's granule positions at the largest a file can hold: the
+// sound's length is clamped at the largest, never wraps (the links' lengths
+// added up), and the file still plays every sample of its links (each as the
+// reference plays it alone: the reference's own sums wrap), and seeks within
+// them.
+class OggGranuleBounds : public ::testing::TestWithParam<CorpusFile> {};
+
+TEST_P(OggGranuleBounds, ClampsTheLengthAndPlays) {
+  static const testing_support::TempFolder folder;
+  const CorpusFile& file = GetParam();
+  const std::string dir = folder.path().string() + "/";
+  const std::vector<uint8_t> bytes = MakeCorpusFile(file, dir);
+  ASSERT_FALSE(bytes.empty()) << "the encoders could not make " << file.name << " (sox, oggenc)";
+  std::vector<float> links;
+  for (size_t i = 0; i < file.pieces.size(); ++i) {
+    const OggPlay link = testing_support::PlayReference(OggCodec::Vorbis, MakePiece(file, i, dir), {});
+    links.insert(links.end(), link.whole.begin(), link.whole.end());
+  }
+  std::string error;
+  std::unique_ptr<Decoder> decoder = OpenDecoder(FileStream::FromMemory(bytes), error);
+  ASSERT_NE(decoder, nullptr) << error;
+  EXPECT_EQ(decoder->Info().frames, INT64_MAX);
+  const OggPlay play = testing_support::PlayDecoder(decoder.get(), {});
+  EXPECT_EQ(SamplesDiffer(links, play.whole, 0.0f), "");
+  ASSERT_TRUE(decoder->Seek(1000));
+  std::vector<float> after(2 * 500);
+  ASSERT_EQ(decoder->Read(after.data(), 500), 500);
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), play.whole.begin() + 2 * 1000));
+}
+
+constexpr int64_t kLargestGranule = INT64_MAX;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(DamagedFiles, OggGranuleBounds, ::testing::Values(
+    CorpusFile{"last_granule_largest", {Repaged(kStereo44, {.lastGranule = kLargestGranule})}},
+    CorpusFile{"chained_each_last_granule_largest", {Repaged(kStereo44, {.lastGranule = kLargestGranule}),
+                                                     Repaged(kMono22, {.lastGranule = kLargestGranule})}},
+    CorpusFile{"chained_second_past_the_largest", {Repaged(kStereo44, {.lastGranule = kLargestGranule}), kMono22}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace platform

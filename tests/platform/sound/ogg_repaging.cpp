@@ -164,7 +164,7 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
     for (int i = 0; i < paging.packetsPerPage && next < audio; ++i, ++next) {
       const bool endOfStream = next + 1 == audio;
       int64_t granule = ends[next] + paging.granuleShift;
-      if (endOfStream) granule = s.endGranule + paging.granuleShift;
+      if (endOfStream) granule = paging.lastGranule >= 0 ? paging.lastGranule : s.endGranule + paging.granuleShift;
       ogg_packet p = AsPacket(s.packets[headers + next], number++, granule);
       p.e_o_s = endOfStream;
       ogg_stream_packetin(&state, &p);

@@ -27,6 +27,9 @@ struct OggRepaging {
   // Added to every granule position after the headers: a stream cut from a
   // longer one when positive, a start trimmed when negative.
   int64_t granuleShift = 0;
+  // The last page's granule position, as a damaged file may say it; -1
+  // keeps the encoder's.
+  int64_t lastGranule = -1;
   int packetsPerPage = 10;
   // Another stream (not of the codec) in the link: its first page before
   // the codec's, or after it.
