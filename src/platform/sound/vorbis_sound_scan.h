@@ -30,8 +30,8 @@
 
 #include "platform/ogg/ogg_packet_assembler.h"
 #include "platform/ogg/restart_index.h"
-#include "platform/sound/ogg_link_scan.h"
 #include "platform/sound/frame_count.h"
+#include "platform/sound/ogg_link_scan.h"
 #include "platform/sound/sound_data.h"
 
 namespace platform {
@@ -52,7 +52,8 @@ struct VorbisSoundLink {
   // `firstPageFrames` frames into it.
   RestartIndex::Entry firstAudio{};
   bool hasFirstAudio = false;
-  int64_t firstPageFrames = std::numeric_limits<int64_t>::max();  // its first granule position after the headers, in its frames
+  // Its first granule position after the headers, in its frames.
+  int64_t firstPageFrames = std::numeric_limits<int64_t>::max();
   // From its first granule position after the headers on, the packet each
   // page's granule position is on, where a seek past that position starts:
   // the frame decoding stands at once it is fed is the position's.

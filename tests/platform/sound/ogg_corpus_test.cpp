@@ -160,8 +160,8 @@ std::vector<uint8_t> MakePiece(const CorpusFile& file, size_t i, const std::stri
   const std::string wav = dir + file.name + std::to_string(i) + ".wav";
   const std::string out = dir + file.name + std::to_string(i) + ".ogg";
   char synth[160];
-  std::snprintf(synth, sizeof synth, " synth %.3f sine %d-%d square %d vol 0.4", piece.seconds, 200 + 37 * piece.channels,
-                4000 + 100 * static_cast<int>(i), 330 + 11 * static_cast<int>(i));
+  std::snprintf(synth, sizeof synth, " synth %.3f sine %d-%d square %d vol 0.4", piece.seconds,
+                200 + 37 * piece.channels, 4000 + 100 * static_cast<int>(i), 330 + 11 * static_cast<int>(i));
   if (!Run("sox -R -n -r " + std::to_string(piece.rate) + " -b 16 -c " + std::to_string(piece.channels) + " " + wav +
            synth))
     return {};
@@ -184,9 +184,14 @@ std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& d
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   }
   switch (file.shape) {
-    case Shape::Whole: break;
-    case Shape::Cut: bytes.resize(bytes.size() * 3 / 5); break;
-    case Shape::ZeroTail: bytes.resize(bytes.size() + 300 * 1024, 0); break;
+    case Shape::Whole:
+      break;
+    case Shape::Cut:
+      bytes.resize(bytes.size() * 3 / 5);
+      break;
+    case Shape::ZeroTail:
+      bytes.resize(bytes.size() + 300 * 1024, 0);
+      break;
     case Shape::FalsePageTail:
       // "OggS" every 16 bytes, every other byte 255: page captures that fail.
       for (int i = 0; i < 40 * 1024; ++i) {
@@ -216,8 +221,8 @@ class DecodedAsRead final : public ByteSource {
 // page, the loop's start, the middle, near the end and the end.
 std::vector<int64_t> SeeksInto(const OggPlay& reference) {
   const int64_t frames = reference.frames;
-  std::vector<int64_t> seeks = {0, 1, 300, 2000, reference.loopStart, frames / 3, frames / 2 + 777, frames - 1500,
-                                frames - 10, frames};
+  std::vector<int64_t> seeks = {
+      0, 1, 300, 2000, reference.loopStart, frames / 3, frames / 2 + 777, frames - 1500, frames - 10, frames};
   for (int64_t& seek : seeks) seek = std::clamp<int64_t>(seek, 0, std::max<int64_t>(0, frames));
   std::sort(seeks.begin(), seeks.end());
   seeks.erase(std::unique(seeks.begin(), seeks.end()), seeks.end());
@@ -291,14 +296,17 @@ TEST_P(OggCorpus, PlaysAsTheReferenceLibraryPlaysIt) {
   const std::vector<int64_t> seeks = SeeksInto(probe);
   const OggPlay reference = testing_support::PlayReference(codec, bytes, seeks);
 
-  const std::filesystem::path loose = folder.Write(std::string(file.name) + ".test", std::string(bytes.begin(), bytes.end()));
+  const std::filesystem::path loose =
+      folder.Write(std::string(file.name) + ".test", std::string(bytes.begin(), bytes.end()));
   std::string error;
   std::unique_ptr<FileStream> onDisk = FileStream::OpenOnDisk(loose, error);
   ASSERT_NE(onDisk, nullptr) << error;
   std::unique_ptr<Decoder> decoder = OpenDecoder(std::move(onDisk), error);
-  ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true, "loose, on disk: " + error);
+  ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true,
+                "loose, on disk: " + error);
   decoder = OpenDecoder(FileStream::FromMemory(bytes), error);
-  ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true, "loose, in memory: " + error);
+  ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true,
+                "loose, in memory: " + error);
   SoundFile packed = FileStream::FromSource(std::make_unique<DecodedAsRead>(bytes), static_cast<int64_t>(bytes.size()));
   decoder = OpenDecoder(packed, error, SoundLength::AsPlayed);
   // Opened to be played, a packed file is read no further than its first

@@ -1,12 +1,12 @@
 #include "ogg_reference.h"
 
 #include <opusfile.h>
+#include <strings.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <strings.h>
 
 namespace testing_support {
 namespace {

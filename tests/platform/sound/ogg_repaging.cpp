@@ -69,7 +69,8 @@ bool Positions(Stream& s, std::vector<int64_t>& ends, std::vector<long>& blocks)
   int64_t at = 0;
   if (s.opus) {
     for (size_t i = headers; i < s.packets.size(); ++i) {
-      const int n = opus_packet_get_nb_samples(s.packets[i].data(), static_cast<opus_int32>(s.packets[i].size()), 48000);
+      const int n =
+          opus_packet_get_nb_samples(s.packets[i].data(), static_cast<opus_int32>(s.packets[i].size()), 48000);
       at += n > 0 ? n : 0;
       ends.push_back(at);
       blocks.push_back(0);
@@ -155,7 +156,9 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
   for (int i = 0; i < onHeaderPage && next < audio; ++i, ++next) {
     const bool last = i + 1 == onHeaderPage;
     ogg_packet p = AsPacket(s.packets[headers + next], number++,
-                            !last ? -1 : paging.headerPageCounts ? ends[next] + paging.granuleShift : 0);
+                            !last                     ? -1
+                            : paging.headerPageCounts ? ends[next] + paging.granuleShift
+                                                      : 0);
     ogg_stream_packetin(&state, &p);
   }
   Flush(state, out);
