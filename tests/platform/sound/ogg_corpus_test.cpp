@@ -218,11 +218,16 @@ class DecodedAsRead final : public ByteSource {
 };
 
 // Where the samples are compared after a seek: the start, within the first
-// page, the loop's start, the middle, near the end and the end.
+// page, the loop's start, the middle, near the end, the end, and about the
+// start of each link of a chained file.
 std::vector<int64_t> SeeksInto(const OggPlay& reference) {
   const int64_t frames = reference.frames;
   std::vector<int64_t> seeks = {
       0, 1, 300, 2000, reference.loopStart, frames / 3, frames / 2 + 777, frames - 1500, frames - 10, frames};
+  // Across the start of a chained file's link, and within its first page.
+  for (size_t link = 1; link < reference.linkStarts.size(); ++link) {
+    for (int64_t from : {-700, -5, 0, 5, 300}) seeks.push_back(reference.linkStarts[link] + from);
+  }
   for (int64_t& seek : seeks) seek = std::clamp<int64_t>(seek, 0, std::max<int64_t>(0, frames));
   std::sort(seeks.begin(), seeks.end());
   seeks.erase(std::unique(seeks.begin(), seeks.end()), seeks.end());

@@ -67,6 +67,8 @@ OggPlay PlayVorbis(const std::vector<uint8_t>& bytes, const std::vector<int64_t>
   play.opened = true;
   play.channels = ov_info(&vf, -1)->channels;
   play.frames = ov_pcm_total(&vf, -1);
+  for (int64_t link = 0, at = 0; link < ov_streams(&vf); at += ov_pcm_total(&vf, static_cast<int>(link++)))
+    play.linkStarts.push_back(at);
   if (const vorbis_comment* comments = ov_comment(&vf, -1)) {
     for (int i = 0; i < comments->comments; ++i)
       ReadLoopComment(std::string_view(comments->user_comments[i], comments->comment_lengths[i]), play);
@@ -106,6 +108,8 @@ OggPlay PlayOpus(const std::vector<uint8_t>& bytes, const std::vector<int64_t>& 
   play.opened = true;
   play.channels = op_channel_count(of, -1);
   play.frames = op_pcm_total(of, -1);
+  for (int link = 0, at = 0; link < op_link_count(of); at += static_cast<int>(op_pcm_total(of, link++)))
+    play.linkStarts.push_back(at);
   if (const OpusTags* tags = op_tags(of, -1)) {
     for (int i = 0; i < tags->comments; ++i)
       ReadLoopComment(std::string_view(tags->user_comments[i], tags->comment_lengths[i]), play);

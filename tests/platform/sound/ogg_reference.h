@@ -24,6 +24,7 @@ struct OggPlay {
   bool opened = false;
   int channels = 0;
   int64_t frames = 0;  // the reported length
+  std::vector<int64_t> linkStarts;  // the reference's: where each link of a chained file starts
   int64_t loopStart = 0;
   int64_t loopLength = 0;
   std::vector<float> whole;  // stereo, read from the open to the end
