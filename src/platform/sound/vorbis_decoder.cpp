@@ -51,7 +51,9 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
     info_.channels = scan_.Links()[0].channels;
     info_.frames = frames_;
     info_.tags = scan_.Tags();
-    if (scan_.Links()[0].hasFirstAudio && !Seek(0)) {
+    // A sound whose audio packets all lie on the page its headers end on
+    // cannot be played from its start, as the file layer never could.
+    if (frames_ > 0 && (!scan_.Links()[0].hasFirstAudio || !Seek(0))) {
       error = failure_.empty() ? "damaged Ogg Vorbis file: its start cannot be read" : failure_;
       return false;
     }

@@ -131,6 +131,7 @@ const std::vector<CorpusFile> kCorpus = {
     {"vorbis_chained_header_page_audio_both", {Repaged(kStereo44, AudioPacketsCounted(3)), Repaged(kMono22, OneAudioPacketAtZero())}},
     {"vorbis_header_page_audio_cut", {Repaged(kStereo44, AudioPacketsCounted(2))}, Shape::Cut},
     {"vorbis_header_page_audio_zero_tail", {Repaged(kStereo44, OneAudioPacketAtZero())}, Shape::ZeroTail},
+    {"vorbis_all_audio_on_header_page", {Repaged({1, 8000, 0.01, "oggenc -Q -q 2"}, {.audioOnHeaderPage = 1000})}},
     {"vorbis_multiplexed_other_after", {Repaged(kTagged, {.other = OggRepaging::Other::After})}},
     {"vorbis_multiplexed_other_before", {Repaged(kTagged, {.other = OggRepaging::Other::Before})}},
     {"vorbis_chained_multiplexed", {Repaged(kMono22, {.other = OggRepaging::Other::Before}), kStereo44}},

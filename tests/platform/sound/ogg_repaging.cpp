@@ -136,7 +136,7 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
     for (long b : blocks) shortest = std::min(shortest, b);
     while (first < blocks.size() && (blocks[first] > shortest) != (paging.firstBlockLong == 1)) ++first;
   }
-  if (first + 2 >= ends.size()) return false;
+  if (first >= ends.size()) return false;
   const int otherSerial = s.serial ^ 0x5a5a;
   if (paging.other == OggRepaging::Other::Before) OtherStreamPage(otherSerial, 0, out);
   ogg_stream_state state;
@@ -153,12 +153,15 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
   const size_t audio = ends.size();
   size_t next = first;
   const int onHeaderPage = s.opus ? 0 : paging.audioOnHeaderPage;
+  const int64_t endGranule = paging.lastGranule >= 0 ? paging.lastGranule : s.endGranule + paging.granuleShift;
   for (int i = 0; i < onHeaderPage && next < audio; ++i, ++next) {
-    const bool last = i + 1 == onHeaderPage;
-    ogg_packet p = AsPacket(s.packets[headers + next], number++,
-                            !last                     ? -1
-                            : paging.headerPageCounts ? ends[next] + paging.granuleShift
-                                                      : 0);
+    // The stream may end on the page: all its audio is there.
+    const bool endOfStream = next + 1 == audio;
+    const bool last = i + 1 == onHeaderPage || endOfStream;
+    int64_t granule = !last ? -1 : paging.headerPageCounts ? ends[next] + paging.granuleShift : 0;
+    if (endOfStream) granule = endGranule;
+    ogg_packet p = AsPacket(s.packets[headers + next], number++, granule);
+    p.e_o_s = endOfStream;
     ogg_stream_packetin(&state, &p);
   }
   Flush(state, out);
@@ -167,7 +170,7 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
     for (int i = 0; i < paging.packetsPerPage && next < audio; ++i, ++next) {
       const bool endOfStream = next + 1 == audio;
       int64_t granule = ends[next] + paging.granuleShift;
-      if (endOfStream) granule = paging.lastGranule >= 0 ? paging.lastGranule : s.endGranule + paging.granuleShift;
+      if (endOfStream) granule = endGranule;
       ogg_packet p = AsPacket(s.packets[headers + next], number++, granule);
       p.e_o_s = endOfStream;
       ogg_stream_packetin(&state, &p);
