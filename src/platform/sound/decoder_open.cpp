@@ -8,22 +8,31 @@
 namespace platform {
 namespace {
 
-// Enough of a file's start to tell its format: an Ogg stream's first packet
-// starts within its first page's header and table of up to 255 segments.
-constexpr int64_t kHeadBytes = 27 + 255 + 8;
+// Enough of a file's start to tell its format: an Ogg link's first pages
+// (the first page of each of its streams, one after another) are small.
+constexpr int64_t kHeadBytes = 4096;
 
 bool HasBytes(const uint8_t* bytes, size_t size, size_t at, const char* text) {
   const size_t length = std::strlen(text);
   return size >= at + length && std::memcmp(bytes + at, text, length) == 0;
 }
 
-// The first packet of an Ogg stream starts after the first page's header
-// (27 bytes) and its table of segment sizes.
+// The codec of an Ogg file's first link: of the first of its streams' first
+// pages (another stream can be multiplexed with the sound's) whose first
+// packet, after the page's header (27 bytes) and its table of segment sizes,
+// begins a stream of a codec the kit plays.
 SoundFormat OggCodec(const uint8_t* bytes, size_t size) {
-  if (size < 27) return SoundFormat::Unknown;
-  const size_t packet = 27 + bytes[26];
-  if (HasBytes(bytes, size, packet, "\x01vorbis")) return SoundFormat::Vorbis;
-  if (HasBytes(bytes, size, packet, "OpusHead")) return SoundFormat::Opus;
+  size_t page = 0;
+  while (HasBytes(bytes, size, page, "OggS") && size >= page + 27 && (page == 0 || (bytes[page + 5] & 2) != 0)) {
+    const size_t segments = bytes[page + 26];
+    const size_t packet = page + 27 + segments;
+    if (HasBytes(bytes, size, packet, "\x01vorbis")) return SoundFormat::Vorbis;
+    if (HasBytes(bytes, size, packet, "OpusHead")) return SoundFormat::Opus;
+    if (size < packet) break;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += bytes[page + 27 + i];
+    page = packet + body;
+  }
   return SoundFormat::Unknown;
 }
 

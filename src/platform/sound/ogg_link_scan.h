@@ -18,6 +18,8 @@
 //                               and adds the link's restart points
 //   TakeFirstGranule(granule, page)  learns the link's start from its first
 //                               granule position after the headers
+//   TakePageGranule(granule)    (optional) learns the granule position of each
+//                               page from the first one after the headers on
 //   DroppedAtStart()            frames of decoded_ that are not the link's sound
 // Link has serial, firstPage, start, endGranule, ended, restarts and Length().
 #include <ogg/ogg.h>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "platform/ogg/ogg_packet_assembler.h"
+#include "platform/sound/frame_count.h"
 #include "platform/sound/sound_data.h"
 
 namespace platform {
@@ -97,12 +100,17 @@ class OggLinkScan {
     if (link + 1 != links_.size()) return link + 1 < links_.size();
     return finished_ || headersRead_ == Pass::kHeaderPackets;
   }
+  // The last link's first granule position after its headers has been read,
+  // or the link has ended without one.
+  bool LastLinkStartKnown() const {
+    return finished_ || links_.empty() || links_.back().ended || firstGranuleSeen_;
+  }
   // The sound's frame the restart points reach.
   int64_t IndexedFrames() const {
     if (links_.empty()) return 0;
     const Link& link = links_.back();
-    if (finished_) return link.start + link.Length();
-    return link.start + std::max<int64_t>(0, decoded_ - Self().DroppedAtStart());
+    if (finished_) return SaturatingAdd(link.start, link.Length());
+    return SaturatingAdd(link.start, std::max<int64_t>(0, decoded_ - Self().DroppedAtStart()));
   }
   // The first link's loop tags.
   const LoopTags& Tags() const { return tags_; }
@@ -120,12 +128,17 @@ class OggLinkScan {
     if (!links_.empty()) links_.back().ended = true;
   }
 
+  // A codec that has no use for each page's granule position leaves it.
+  void TakePageGranule(int64_t /*granule*/) {}
+
   std::vector<Link> links_;
   std::unique_ptr<OggPacketAssembler> packets_;
   int headersRead_ = 0;    // the codec's TakeHeader counts the headers it takes
   int64_t decoded_ = 0;    // frames of the link's audio packets read, counted by the codec's TakeAudio
   std::string fault_;
   LoopTags tags_;
+  int64_t headersPage_ = -1;       // the page the link's headers ended on
+  bool firstGranuleSeen_ = false;  // TakeFirstGranule was called for the link
 
  private:
   Pass& Self() { return static_cast<Pass&>(*this); }
@@ -137,7 +150,7 @@ class OggLinkScan {
       if (!HeadersWhole()) return;
       // A link with no stream of the codec is no link of the sound: the next takes its place.
       if (!serialChosen_) links_.pop_back();
-      if (!links_.empty()) start = links_.back().start + links_.back().Length();
+      if (!links_.empty()) start = SaturatingAdd(links_.back().start, links_.back().Length());
     }
     EndLink();
     Link link;
@@ -158,9 +171,12 @@ class OggLinkScan {
     links_.back().endGranule = granule;
     // The first page after the headers with a granule position: what its
     // packets gave against where it says they end.
-    if (firstGranuleSeen_ || headersRead_ < Pass::kHeaderPackets || offset == headersPage_) return;
-    firstGranuleSeen_ = true;
-    Self().TakeFirstGranule(granule, page);
+    if (headersRead_ < Pass::kHeaderPackets || offset == headersPage_) return;
+    if (!firstGranuleSeen_) {
+      firstGranuleSeen_ = true;
+      Self().TakeFirstGranule(granule, page);
+    }
+    Self().TakePageGranule(granule);
   }
 
   // False, with the fault, when the link being read ends before its headers do.
@@ -173,8 +189,6 @@ class OggLinkScan {
 
   bool serialChosen_ = false;
   bool inFirstPages_ = false;  // the link's first pages (its streams' first pages) are being read
-  int64_t headersPage_ = -1;   // the page the headers ended on
-  bool firstGranuleSeen_ = false;
   int64_t frontier_ = 0;
   bool finished_ = false;
 };

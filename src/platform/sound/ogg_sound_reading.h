@@ -20,6 +20,7 @@
 #include "platform/ogg/ogg_page_reader.h"
 #include "platform/ogg/restart_index.h"
 #include "platform/sound/decoder.h"
+#include "platform/sound/frame_count.h"
 #include "platform/sound/ogg_file_bytes.h"
 #include "platform/sound/ogg_tail.h"
 #include "platform/system/step_stops.h"
@@ -97,7 +98,7 @@ class OggSoundReading {
       if (!ReadUntil([] { return false; }, error)) return false;
     }
     const auto& last = scan_.Links().back();
-    frames = last.start + last.Length();
+    frames = SaturatingAdd(last.start, last.Length());
     return true;
   }
 

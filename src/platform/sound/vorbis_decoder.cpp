@@ -17,6 +17,7 @@
 #include "platform/ogg/ogg_packet_assembler.h"
 #include "platform/ogg/ogg_packet_cursor.h"
 #include "platform/ogg/ogg_page_reader.h"
+#include "platform/sound/frame_count.h"
 #include "platform/sound/memory_bounded_decoder.h"
 #include "platform/sound/ogg_sound_reading.h"
 #include "platform/sound/vorbis_pcm_drain.h"
@@ -50,7 +51,9 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
     info_.channels = scan_.Links()[0].channels;
     info_.frames = frames_;
     info_.tags = scan_.Tags();
-    if (frames_ > 0 && !Seek(0)) {
+    // A sound whose audio packets all lie on the page its headers end on
+    // cannot be played from its start, as the file layer never could.
+    if (frames_ > 0 && (!scan_.Links()[0].hasFirstAudio || !Seek(0))) {
       error = failure_.empty() ? "damaged Ogg Vorbis file: its start cannot be read" : failure_;
       return false;
     }
@@ -58,31 +61,67 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
   }
 
  private:
+  // Seeks as the file layer does, so that a seek gives the frames it always
+  // has: at or before a link's first granule position, from the link's first
+  // packet counted from its start; past it, from the packet of the last page
+  // whose granule position is before the frame, counted from that position.
+  // The packets the frame's do not lap with only keep the library's count;
+  // then the frames before it go by.
   bool SeekWithinMemory(int64_t frame) override {
     if (frame < 0 || frame > frames_) return false;
-    if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
+    if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame && scan_.LastLinkStartKnown(); }, failure_))
+      return false;
     const std::vector<VorbisSoundLink>& links = scan_.Links();
     size_t link = 0;
     if (!reading_.LinkAt(frame, link)) return false;
-    const RestartIndex& restarts = links[link].restarts;
-    const RestartIndex::Entry* entry = restarts.AtOrBefore(frame);
-    // A page further back, so that the library has read a granule position
-    // before the packets it decodes (it trims the end of the last page by it).
-    if (entry != nullptr && entry->frame > links[link].start) {
-      if (const RestartIndex::Entry* before = restarts.AtOrBefore(entry->frame - 1)) entry = before;
+    const VorbisSoundLink& l = links[link];
+    const RestartIndex::Entry* entry = nullptr;
+    if (frame - l.start <= l.firstPageFrames) {
+      if (l.hasFirstAudio) entry = &l.firstAudio;
+    } else {
+      // The last page whose granule position is before the frame.
+      entry = l.restarts.AtOrBefore(frame - 1);
     }
-    if (entry == nullptr) return false;
-    if (!StartLinkDecoder(link, false)) return false;
-    ended_ = false;
+    ended_ = true;
+    if (entry == nullptr || !StartLinkDecoder(link, false)) return false;
     OggPacket packet;
-    if (!reading_.StartAt(link, *entry, kLargestAudioPacket, packet)) {
-      ended_ = true;
-      return false;
-    }
+    int64_t at = entry->frame;
+    if (!reading_.StartAt(link, *entry, kLargestAudioPacket, packet) || !PassBefore(frame, packet, at)) return false;
+    ended_ = false;
+    position_ = at;
+    skip_ = std::max<int64_t>(0, frame - at);
     Feed(packet);
-    position_ = entry->frame;
-    skip_ = frame - entry->frame;
     return true;
+  }
+
+  // Passes by the packets from `packet` on (the first one's frames starting
+  // at `at`) until the one whose frames lap with `frame`'s, which is left in
+  // `packet`; those passed by only keep the library's count of positions.
+  // False when the packets end first.
+  bool PassBefore(int64_t frame, OggPacket& packet, int64_t& at) {
+    // The file layer reckons the lap by the first link's long block.
+    const int64_t longBlock = scan_.Links()[0].longBlock;
+    long previous = 0;
+    for (;;) {
+      if (headersToPass_ > 0) {
+        // The headers of a link the packets went on into.
+        --headersToPass_;
+        previous = 0;
+      } else if (packet.complete) {
+        ogg_packet p = AsOggPacket(packet.bytes, packet.sequence);
+        p.granulepos = packet.granule;
+        p.e_o_s = packet.endOfStream ? 1 : 0;
+        const long block = vorbis_packet_blocksize(&vorbisInfo_, &p);
+        if (block >= 0) {
+          if (previous > 0) at = SaturatingAdd(at, (previous + block) >> 2);
+          if (SaturatingAdd(at, (block + longBlock) >> 2) >= frame) return true;
+          if (vorbis_synthesis_trackonly(&block_, &p) == 0) vorbis_synthesis_blockin(&dsp_, &block_);
+          if (packet.granule != -1) at = scan_.Links()[link_].FrameOf(packet.granule);
+          previous = block;
+        }
+      }
+      if (!reading_.NextPacket(packet, [this](size_t next) { return StartLinkDecoder(next, true); })) return false;
+    }
   }
 
   int ReadWithinMemory(float* stereo, int frames) override {
@@ -158,7 +197,22 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
     p.granulepos = packet.granule;
     p.e_o_s = packet.endOfStream ? 1 : 0;
     // A packet the decoder refuses gives no sound.
-    if (vorbis_synthesis(&block_, &p) == 0) vorbis_synthesis_blockin(&dsp_, &block_);
+    if (vorbis_synthesis(&block_, &p) != 0) return;
+    vorbis_synthesis_blockin(&dsp_, &block_);
+    if (packet.granule != -1 && !packet.endOfStream) CountFromGranule(packet.granule);
+  }
+
+  // The position a packet's granule position tells, as the file layer
+  // reckons it while it reads: that of the first frame not yet given. On
+  // the way to a seek's frame, the frames up to it by that count go by. The
+  // file layer counts the first link's positions from 0, not from the
+  // position its first frame has.
+  void CountFromGranule(int64_t granule) {
+    const VorbisSoundLink& l = scan_.Links()[link_];
+    const int64_t framesIn = link_ > 0 ? l.FramesTo(granule) : std::max<int64_t>(0, granule);
+    const int64_t at = SaturatingAdd(l.start, framesIn) - vorbis_synthesis_pcmout(&dsp_, nullptr);
+    if (skip_ > 0) skip_ = std::max<int64_t>(0, SaturatingAdd(position_, skip_) - at);
+    position_ = at;
   }
 
   OggSoundReading<VorbisSoundScan> reading_;

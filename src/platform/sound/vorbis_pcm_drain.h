@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/sound/frame_count.h"
+
 namespace platform {
 
 // Writes up to `frames` stereo frames and returns how many. `dsp` and
@@ -33,7 +35,7 @@ int DrainVorbisPcm(vorbis_dsp_state& dsp, const vorbis_info& info, float* stereo
       const int dropped = static_cast<int>(std::min<int64_t>(ready, skip));
       vorbis_synthesis_read(&dsp, dropped);
       skip -= dropped;
-      position += dropped;
+      position = SaturatingAdd(position, dropped);
       continue;
     }
     const int taken = static_cast<int>(std::min<int64_t>({int64_t{ready}, int64_t{frames - written}, left}));
@@ -44,7 +46,7 @@ int DrainVorbisPcm(vorbis_dsp_state& dsp, const vorbis_info& info, float* stereo
     }
     vorbis_synthesis_read(&dsp, taken);
     written += taken;
-    position += taken;
+    position = SaturatingAdd(position, taken);
   }
   return written;
 }

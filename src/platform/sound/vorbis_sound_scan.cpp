@@ -34,9 +34,9 @@ void VorbisSoundScan::ClearLink() {
   vorbis_comment_init(&comment_);
   infoReady_ = true;
   previousBlock_ = 0;
-  lastSamples_ = 0;
-  trim_ = 0;
-  lastRestartPage_ = -1;
+  lastPacket_ = {0, -1, 0};
+  frameShift_ = 0;
+  packetOnPage_ = false;
 }
 
 void VorbisSoundScan::TakeHeader(OggPacket& packet) {
@@ -75,6 +75,7 @@ void VorbisSoundScan::TakeHeader(OggPacket& packet) {
   if (headersRead_ < 3) return;
   link.channels = info_.channels;
   link.rate = static_cast<int>(std::clamp<long>(info_.rate, 0, INT_MAX));
+  link.longBlock = vorbis_info_blocksize(&info_, 1);
   // From here on only the first byte of a packet is needed: it tells the block size.
   packets_->KeepUpTo(0);
 }
@@ -83,22 +84,36 @@ void VorbisSoundScan::TakeAudio(const OggPacket& packet) {
   // A packet the decoder refuses gives no sound.
   const long block = VorbisBlockSize(info_, packet);
   if (block < 0) return;
-  lastSamples_ = previousBlock_ > 0 ? (previousBlock_ + block) >> 2 : 0;
-  decoded_ += lastSamples_;
+  if (previousBlock_ > 0) decoded_ += (previousBlock_ + block) >> 2;
   previousBlock_ = block;
-  // One restart point a page is enough: a seek decodes a page's packets at most.
-  if (packet.beginPage == lastRestartPage_) return;
-  lastRestartPage_ = packet.beginPage;
+  // The packets begun on the page the headers end on are counted, never played.
+  if (packet.beginPage == headersPage_) return;
+  lastPacket_ = {0, packet.beginPage, packet.ordinal};
+  packetOnPage_ = true;
   VorbisSoundLink& link = links_.back();
-  link.restarts.Add({link.start + std::max<int64_t>(0, decoded_ - trim_), packet.beginPage, packet.ordinal});
+  if (!link.hasFirstAudio) {
+    link.firstAudio = {link.start, packet.beginPage, packet.ordinal};
+    link.hasFirstAudio = true;
+  }
 }
 
-void VorbisSoundScan::TakeFirstGranule(int64_t granule, const ogg_page& page) {
-  links_.back().pcmOffset = std::max<int64_t>(0, granule - decoded_);
-  // The library drops the frames the position says are too many from the
-  // last packet's (a stream trimmed at its start), unless the page is also
-  // the last one, where it trims the end instead.
-  if (granule < decoded_ && !ogg_page_eos(&page)) trim_ = std::min(decoded_ - granule, lastSamples_);
+void VorbisSoundScan::TakeFirstGranule(int64_t granule, const ogg_page& /*page*/) {
+  // What the packets from the first one give against where the granule
+  // position says they end: the frames before the first one (a stream cut
+  // from a longer one), or those trimmed from its start.
+  VorbisSoundLink& link = links_.back();
+  link.pcmOffset = std::max<int64_t>(0, granule - decoded_);
+  link.firstPageFrames = granule - link.pcmOffset;
+  frameShift_ = granule - link.pcmOffset - decoded_;
+}
+
+void VorbisSoundScan::TakePageGranule(int64_t granule) {
+  // A seek starts at the packet a page's granule position is on, as the
+  // file layer's does (where it starts decides what it gives).
+  if (!packetOnPage_) return;
+  packetOnPage_ = false;
+  VorbisSoundLink& link = links_.back();
+  link.restarts.Add({link.FrameOf(granule), lastPacket_.beginPage, lastPacket_.ordinal});
 }
 
 }  // namespace platform

@@ -1,21 +1,25 @@
-// Real Ogg Vorbis and Opus files, made at test time by sox, oggenc and
-// opusenc, must decode to the samples, length, loop points and seeks they
-// have always given: each file's digest is compared with the one recorded
-// when the files were first played. The files cover 1 to 8 channels, many
-// rates and qualities, chained files (several streams one after another),
-// files cut short, files with a tail of zeros or of false pages, tiny files
-// and loop tags.
+// Real Ogg Vorbis and Opus files play as the reference libraries play them
+// on the machine the test runs on: libvorbisfile and libopusfile decode each
+// file of a corpus made at test time (sox, oggenc and opusenc, some of it
+// paged anew in the shapes other encoders write), and the kit's decoders must
+// give the same length, loop tags, every sample of a whole read and the
+// samples after some seeks, opened loose (on disk and in memory) and packed
+// (decoded as it is read, opened to be played). Vorbis samples are compared
+// exactly: the kit hands libvorbis the very packets libvorbisfile does;
+// Opus samples within kOpusTolerance, see there.
 //
-// The encoders are run with fixed serial numbers, so the files they make
-// are the same on every run of the same encoder versions (vorbis-tools 1.4.2
-// and opus-tools 0.2 with libopus 1.3.1 when the digests were recorded); a
-// different encoder version can make different bytes and so different
-// digests. VIZU_OGG_CORPUS_PRINT=1 prints the digests of this build instead
-// of comparing them.
+// The corpus covers 1 to 8 channels, many rates and qualities, chained files
+// (several streams one after another), files cut short, files with a tail of
+// zeros or of false pages, tiny files, loop tags, audio packets on the page
+// the headers end on (its granule position 0 or counting them), streams cut
+// from longer ones, starts trimmed by the granule positions, streams that
+// begin on a short or a long block, and a stream multiplexed with another in
+// its link (their first pages one after the other, either first).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cinttypes>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,12 +29,26 @@
 #include <string>
 #include <vector>
 
+#include "ogg_reference.h"
+#include "ogg_repaging.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "temp_folder.h"
 
 namespace platform {
 namespace {
+
+using testing_support::OggCodec;
+using testing_support::OggPlay;
+using testing_support::OggRepaging;
+
+// How far an Opus sample may differ from the reference's: not at all. Both
+// decode with the same libopus on the same machine (its SIMD paths, which
+// round differently on different processors, are the same for both), and
+// the kit mixes the channels to stereo and applies the gain in the float
+// operations libopusfile does, in its order; a tolerance would be needed
+// only for a mix summed in another order (a few units of the 24th bit).
+constexpr float kOpusTolerance = 0.0f;
 
 bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -39,12 +57,15 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// What a file is made of: a signal sox makes, and how it is encoded.
+// What a file is made of: a signal sox makes, how it is encoded, and how it
+// is paged anew (not at all by default).
 struct Piece {
   int channels;
   int rate;
   double seconds;
   const char* encoder;  // "oggenc ..." or "opusenc ..." options (input and output added)
+  bool repaged = false;
+  OggRepaging paging = {};
 };
 
 // How the encoded pieces are put together into the file under test.
@@ -54,73 +75,124 @@ struct CorpusFile {
   const char* name;
   std::vector<Piece> pieces;  // several make a chained file
   Shape shape = Shape::Whole;
-  uint64_t digest = 0;
+  friend void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.name; }
 };
 
 const char* kLoopTagsVorbis = "oggenc -Q -q 3 -c LOOPSTART=4410 -c LOOPLENGTH=22050";
 const char* kLoopTagsOpus = "opusenc --quiet --comment LOOPSTART=9600 --comment LOOPLENGTH=24000";
 
+Piece Repaged(Piece piece, OggRepaging paging) {
+  piece.repaged = true;
+  piece.paging = paging;
+  return piece;
+}
+
+// Audio on the page the headers end on: one packet under granule position 0,
+// or several counted by it.
+OggRepaging OneAudioPacketAtZero() { return {.audioOnHeaderPage = 1}; }
+OggRepaging AudioPacketsCounted(int packets) { return {.audioOnHeaderPage = packets, .headerPageCounts = true}; }
+
+const Piece kStereo44{2, 44100, 1.6, "oggenc -Q -q 4"};
+const Piece kMono22{1, 22050, 1.2, "oggenc -Q -q 2"};
+const Piece kTagged{2, 44100, 1.0, kLoopTagsVorbis};
+const Piece kOpusStereo{2, 48000, 1.2, "opusenc --quiet"};
+
 // clang-format off
 const std::vector<CorpusFile> kCorpus = {
-    {"vorbis_mono_44k_q4", {{1, 44100, 1.3, "oggenc -Q -q 4"}}, Shape::Whole, 0xabd534b0e48e946full},
-    {"vorbis_stereo_22k_q0", {{2, 22050, 2.0, "oggenc -Q -q 0"}}, Shape::Whole, 0x880bc862558c9864ull},
-    {"vorbis_stereo_48k_q9", {{2, 48000, 1.1, "oggenc -Q -q 9"}}, Shape::Whole, 0x3f9ecc91e79a8fb9ull},
-    {"vorbis_3ch_11k_qlow", {{3, 11025, 1.5, "oggenc -Q -q -1"}}, Shape::Whole, 0xf905be8e88b0e464ull},
-    {"vorbis_6ch_48k_q3", {{6, 48000, 0.7, "oggenc -Q -q 3"}}, Shape::Whole, 0x779349b09e033624ull},
-    {"vorbis_8ch_32k_q5", {{8, 32000, 0.6, "oggenc -Q -q 5"}}, Shape::Whole, 0xf7b81271ab6d1b99ull},
-    {"vorbis_8k_tiny", {{1, 8000, 0.01, "oggenc -Q -q 2"}}, Shape::Whole, 0xa09335bc4d9ebcc1ull},
-    {"vorbis_loop_tags", {{2, 44100, 1.0, kLoopTagsVorbis}}, Shape::Whole, 0xf16112a76cca5d4full},
-    {"vorbis_chained", {{2, 44100, 0.8, kLoopTagsVorbis}, {1, 22050, 0.5, "oggenc -Q -q 1"},
-                        {2, 44100, 0.3, "oggenc -Q -q 6"}}, Shape::Whole, 0xff4a75b6c0b5f82aull},
-    {"vorbis_chained_tiny_first", {{1, 44100, 0.005, "oggenc -Q -q 4"}, {2, 44100, 0.6, "oggenc -Q -q 4"}},
-     Shape::Whole, 0x27e056e99717360dull},
-    {"vorbis_cut", {{2, 44100, 2.0, "oggenc -Q -q 5"}}, Shape::Cut, 0xebedf2b0d94f1048ull},
-    {"vorbis_zero_tail", {{2, 44100, 1.0, "oggenc -Q -q 5"}}, Shape::ZeroTail, 0x70c66c8e76e6e3e0ull},
-    {"vorbis_false_page_tail", {{1, 44100, 1.0, kLoopTagsVorbis}}, Shape::FalsePageTail, 0xb6361471bb4cb4f2ull},
-    {"vorbis_chained_cut", {{2, 44100, 0.8, "oggenc -Q -q 2"}, {2, 32000, 0.9, "oggenc -Q -q 2"}}, Shape::Cut, 0x4b50dd05929852d0ull},
-    {"opus_mono_48k", {{1, 48000, 1.3, "opusenc --quiet"}}, Shape::Whole, 0xf2694fca074dbd4aull},
-    {"opus_stereo_44k_32k", {{2, 44100, 1.2, "opusenc --quiet --bitrate 32"}}, Shape::Whole, 0x675f27c956714f0dull},
-    {"opus_stereo_16k_low", {{2, 16000, 1.0, "opusenc --quiet --bitrate 8"}}, Shape::Whole, 0xd6bf0bde4e1ee5edull},
-    {"opus_3ch_24k", {{3, 24000, 0.8, "opusenc --quiet"}}, Shape::Whole, 0x8ca300b63446b3e8ull},
-    {"opus_6ch_48k", {{6, 48000, 0.7, "opusenc --quiet --bitrate 192"}}, Shape::Whole, 0xfe2af7012c0deb27ull},
-    {"opus_8ch_48k", {{8, 48000, 0.5, "opusenc --quiet"}}, Shape::Whole, 0x60e7e3c01dfecbf0ull},
-    {"opus_tiny", {{1, 48000, 0.004, "opusenc --quiet"}}, Shape::Whole, 0xd03d8d51c5b479e9ull},
-    {"opus_loop_tags", {{2, 48000, 1.0, kLoopTagsOpus}}, Shape::Whole, 0x328b24fb6853048cull},
+    {"vorbis_mono_44k_q4", {{1, 44100, 1.3, "oggenc -Q -q 4"}}},
+    {"vorbis_stereo_22k_q0", {{2, 22050, 2.0, "oggenc -Q -q 0"}}},
+    {"vorbis_stereo_48k_q9", {{2, 48000, 1.1, "oggenc -Q -q 9"}}},
+    {"vorbis_3ch_11k_qlow", {{3, 11025, 1.5, "oggenc -Q -q -1"}}},
+    {"vorbis_6ch_48k_q3", {{6, 48000, 0.7, "oggenc -Q -q 3"}}},
+    {"vorbis_8ch_32k_q5", {{8, 32000, 0.6, "oggenc -Q -q 5"}}},
+    {"vorbis_8k_tiny", {{1, 8000, 0.01, "oggenc -Q -q 2"}}},
+    {"vorbis_loop_tags", {kTagged}},
+    {"vorbis_chained", {kTagged, {1, 22050, 0.5, "oggenc -Q -q 1"}, {2, 44100, 0.3, "oggenc -Q -q 6"}}},
+    {"vorbis_chained_tiny_first", {{1, 44100, 0.005, "oggenc -Q -q 4"}, {2, 44100, 0.6, "oggenc -Q -q 4"}}},
+    {"vorbis_cut", {{2, 44100, 2.0, "oggenc -Q -q 5"}}, Shape::Cut},
+    {"vorbis_zero_tail", {{2, 44100, 1.0, "oggenc -Q -q 5"}}, Shape::ZeroTail},
+    {"vorbis_false_page_tail", {{1, 44100, 1.0, kLoopTagsVorbis}}, Shape::FalsePageTail},
+    {"vorbis_chained_cut", {{2, 44100, 0.8, "oggenc -Q -q 2"}, {2, 32000, 0.9, "oggenc -Q -q 2"}}, Shape::Cut},
+    // The shapes other encoders write, paged anew from oggenc's packets.
+    {"vorbis_header_page_audio_at_zero", {Repaged(kTagged, OneAudioPacketAtZero())}},
+    {"vorbis_header_page_audio_counted", {Repaged(kTagged, AudioPacketsCounted(2))}},
+    {"vorbis_header_page_audio_counted_many", {Repaged(kMono22, AudioPacketsCounted(5))}},
+    {"vorbis_header_page_audio_small_pages", {Repaged(kStereo44, {.audioOnHeaderPage = 3, .headerPageCounts = true, .packetsPerPage = 2})}},
+    {"vorbis_first_granule_past_zero", {Repaged(kTagged, {.granuleShift = 1000000})}},
+    {"vorbis_cut_from_longer", {Repaged(kStereo44, {.dropFirstAudio = 7})}},
+    {"vorbis_header_page_audio_past_zero", {Repaged(kTagged, {.audioOnHeaderPage = 2, .headerPageCounts = true, .granuleShift = 44100})}},
+    {"vorbis_start_trimmed", {Repaged(kStereo44, {.granuleShift = -700})}},
+    {"vorbis_header_page_audio_start_trimmed", {Repaged(kStereo44, {.audioOnHeaderPage = 2, .headerPageCounts = true, .granuleShift = -300})}},
+    {"vorbis_short_block_first", {Repaged(kStereo44, {.firstBlockLong = 0})}},
+    {"vorbis_long_block_first", {Repaged(kStereo44, {.firstBlockLong = 1})}},
+    {"vorbis_long_block_first_header_page_audio", {Repaged(kStereo44, {.audioOnHeaderPage = 1, .firstBlockLong = 1})}},
+    {"vorbis_chained_header_page_audio_second", {kTagged, Repaged(kMono22, AudioPacketsCounted(2))}},
+    {"vorbis_chained_header_page_audio_first", {Repaged(kTagged, OneAudioPacketAtZero()), kMono22}},
+    {"vorbis_chained_header_page_audio_both", {Repaged(kStereo44, AudioPacketsCounted(3)), Repaged(kMono22, OneAudioPacketAtZero())}},
+    {"vorbis_header_page_audio_cut", {Repaged(kStereo44, AudioPacketsCounted(2))}, Shape::Cut},
+    {"vorbis_header_page_audio_zero_tail", {Repaged(kStereo44, OneAudioPacketAtZero())}, Shape::ZeroTail},
+    {"vorbis_all_audio_on_header_page", {Repaged({1, 8000, 0.01, "oggenc -Q -q 2"}, {.audioOnHeaderPage = 1000})}},
+    {"vorbis_multiplexed_other_after", {Repaged(kTagged, {.other = OggRepaging::Other::After})}},
+    {"vorbis_multiplexed_other_before", {Repaged(kTagged, {.other = OggRepaging::Other::Before})}},
+    {"vorbis_chained_multiplexed", {Repaged(kMono22, {.other = OggRepaging::Other::Before}), kStereo44}},
+    {"opus_mono_48k", {{1, 48000, 1.3, "opusenc --quiet"}}},
+    {"opus_stereo_44k_32k", {{2, 44100, 1.2, "opusenc --quiet --bitrate 32"}}},
+    {"opus_stereo_16k_low", {{2, 16000, 1.0, "opusenc --quiet --bitrate 8"}}},
+    {"opus_3ch_24k", {{3, 24000, 0.8, "opusenc --quiet"}}},
+    {"opus_6ch_48k", {{6, 48000, 0.7, "opusenc --quiet --bitrate 192"}}},
+    {"opus_8ch_48k", {{8, 48000, 0.5, "opusenc --quiet"}}},
+    {"opus_tiny", {{1, 48000, 0.004, "opusenc --quiet"}}},
+    {"opus_loop_tags", {{2, 48000, 1.0, kLoopTagsOpus}}},
     {"opus_chained", {{2, 48000, 0.7, kLoopTagsOpus}, {1, 22050, 0.4, "opusenc --quiet"},
-                      {6, 48000, 0.3, "opusenc --quiet"}}, Shape::Whole, 0xb7c70c60c165a061ull},
-    {"opus_cut", {{2, 48000, 2.0, "opusenc --quiet"}}, Shape::Cut, 0x852e55deafa97b1cull},
-    {"opus_zero_tail", {{2, 48000, 1.0, "opusenc --quiet"}}, Shape::ZeroTail, 0x933a3e359523fc07ull},
-    {"opus_false_page_tail", {{1, 48000, 1.0, kLoopTagsOpus}}, Shape::FalsePageTail, 0x7c6cb6c69bf67f92ull},
+                      {6, 48000, 0.3, "opusenc --quiet"}}},
+    {"opus_cut", {{2, 48000, 2.0, "opusenc --quiet"}}, Shape::Cut},
+    {"opus_zero_tail", {{2, 48000, 1.0, "opusenc --quiet"}}, Shape::ZeroTail},
+    {"opus_false_page_tail", {{1, 48000, 1.0, kLoopTagsOpus}}, Shape::FalsePageTail},
+    {"opus_first_granule_past_zero", {Repaged(kOpusStereo, {.granuleShift = 96000})}},
+    {"opus_cut_from_longer", {Repaged(kOpusStereo, {.dropFirstAudio = 5})}},
+    {"opus_chained_second_past_zero", {kOpusStereo, Repaged(kOpusStereo, {.granuleShift = 4800})}},
+    {"opus_multiplexed_other_before", {Repaged(kOpusStereo, {.other = OggRepaging::Other::Before})}},
 };
 // clang-format on
+
+// Makes piece `i` of `file` in `dir`; empty bytes when a tool failed.
+std::vector<uint8_t> MakePiece(const CorpusFile& file, size_t i, const std::string& dir) {
+  const Piece& piece = file.pieces[i];
+  const std::string wav = dir + file.name + std::to_string(i) + ".wav";
+  const std::string out = dir + file.name + std::to_string(i) + ".ogg";
+  char synth[160];
+  std::snprintf(synth, sizeof synth, " synth %.3f sine %d-%d square %d vol 0.4", piece.seconds,
+                200 + 37 * piece.channels, 4000 + 100 * static_cast<int>(i), 330 + 11 * static_cast<int>(i));
+  if (!Run("sox -R -n -r " + std::to_string(piece.rate) + " -b 16 -c " + std::to_string(piece.channels) + " " + wav +
+           synth))
+    return {};
+  const bool vorbis = std::strncmp(piece.encoder, "oggenc", 6) == 0;
+  const std::string serialOption = (vorbis ? " -s " : " --serial ") + std::to_string(1000 + i);
+  const std::string command = vorbis ? std::string(piece.encoder) + serialOption + " -o " + out + " " + wav
+                                     : std::string(piece.encoder) + serialOption + " " + wav + " " + out;
+  if (!Run(command)) return {};
+  std::vector<uint8_t> encoded = ReadBytes(out);
+  if (piece.repaged && !encoded.empty()) encoded = testing_support::Repage(encoded, piece.paging);
+  return encoded;
+}
 
 // Makes the file under test in `dir`; empty bytes when a tool failed.
 std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& dir) {
   std::vector<uint8_t> bytes;
-  int serial = 1000;
   for (size_t i = 0; i < file.pieces.size(); ++i) {
-    const Piece& piece = file.pieces[i];
-    const std::string wav = dir + file.name + std::to_string(i) + ".wav";
-    const std::string out = dir + file.name + std::to_string(i) + ".ogg";
-    char synth[160];
-    std::snprintf(synth, sizeof synth, " synth %.3f sine %d-%d square %d vol 0.4", piece.seconds, 200 + 37 * piece.channels,
-                  4000 + 100 * static_cast<int>(i), 330 + 11 * static_cast<int>(i));
-    if (!Run("sox -R -n -r " + std::to_string(piece.rate) + " -b 16 -c " + std::to_string(piece.channels) + " " +
-             wav + synth))
-      return {};
-    const bool vorbis = std::strncmp(piece.encoder, "oggenc", 6) == 0;
-    const std::string serialOption = (vorbis ? " -s " : " --serial ") + std::to_string(serial++);
-    const std::string command = vorbis ? std::string(piece.encoder) + serialOption + " -o " + out + " " + wav
-                                       : std::string(piece.encoder) + serialOption + " " + wav + " " + out;
-    if (!Run(command)) return {};
-    const std::vector<uint8_t> encoded = ReadBytes(out);
+    const std::vector<uint8_t> encoded = MakePiece(file, i, dir);
     if (encoded.empty()) return {};
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   }
   switch (file.shape) {
-    case Shape::Whole: break;
-    case Shape::Cut: bytes.resize(bytes.size() * 3 / 5); break;
-    case Shape::ZeroTail: bytes.resize(bytes.size() + 300 * 1024, 0); break;
+    case Shape::Whole:
+      break;
+    case Shape::Cut:
+      bytes.resize(bytes.size() * 3 / 5);
+      break;
+    case Shape::ZeroTail:
+      bytes.resize(bytes.size() + 300 * 1024, 0);
+      break;
     case Shape::FalsePageTail:
       // "OggS" every 16 bytes, every other byte 255: page captures that fail.
       for (int i = 0; i < 40 * 1024; ++i) {
@@ -132,75 +204,168 @@ std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& d
   return bytes;
 }
 
-struct Digest {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  void Add(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
+// A packed file's bytes, decoded as they are read.
+class DecodedAsRead final : public ByteSource {
+ public:
+  explicit DecodedAsRead(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+    return bytes;
   }
-  void Add(int64_t value) { Add(&value, sizeof value); }
+  bool DecodesToReadAhead() const override { return true; }
+
+ private:
+  std::vector<uint8_t> bytes_;
 };
 
-// Reads up to `frames` frames into the digest; the frames read.
-int64_t AddFrames(Decoder& decoder, Digest& digest, int64_t frames) {
-  std::vector<float> stereo(2 * 4096);
-  int64_t total = 0;
-  while (total < frames) {
-    const int got = decoder.Read(stereo.data(), static_cast<int>(std::min<int64_t>(4096, frames - total)));
-    if (got <= 0) break;
-    digest.Add(stereo.data(), sizeof(float) * 2 * static_cast<size_t>(got));
-    total += got;
+// Where the samples are compared after a seek: the start, within the first
+// page, the loop's start, the middle, near the end, the end, and about the
+// start of each link of a chained file.
+std::vector<int64_t> SeeksInto(const OggPlay& reference) {
+  const int64_t frames = reference.frames;
+  std::vector<int64_t> seeks = {
+      0, 1, 300, 2000, reference.loopStart, frames / 3, frames / 2 + 777, frames - 1500, frames - 10, frames};
+  // Across the start of a chained file's link, and within its first page.
+  for (size_t link = 1; link < reference.linkStarts.size(); ++link) {
+    for (int64_t from : {-700, -5, 0, 5, 300}) seeks.push_back(reference.linkStarts[link] + from);
   }
-  return total;
+  for (int64_t& seek : seeks) seek = std::clamp<int64_t>(seek, 0, std::max<int64_t>(0, frames));
+  std::sort(seeks.begin(), seeks.end());
+  seeks.erase(std::unique(seeks.begin(), seeks.end()), seeks.end());
+  // Seeks back and forth, as a loop and a jump ask.
+  std::reverse(seeks.begin() + static_cast<std::ptrdiff_t>(seeks.size() / 2), seeks.end());
+  return seeks;
 }
 
-// What a player hears of the file: its format, length and loop points, all
-// its samples, the samples after a seek near its end and after a seek to its
-// loop's start.
-uint64_t DigestOf(SoundFile file) {
-  Digest digest;
-  std::string error;
-  std::unique_ptr<Decoder> decoder = OpenDecoder(file, error);
-  if (!decoder) {
-    if (std::getenv("VIZU_OGG_CORPUS_PRINT") != nullptr) std::printf("refused: %s\n", error.c_str());
-    digest.Add(error.data(), error.size());
-    return digest.hash;
+// Samples `got` against `want`, within `tolerance`: the first that differs
+// and how many do, or empty.
+std::string SamplesDiffer(const std::vector<float>& want, const std::vector<float>& got, float tolerance) {
+  if (want.size() != got.size())
+    return "frames " + std::to_string(got.size() / 2) + ", the reference's " + std::to_string(want.size() / 2);
+  size_t first = want.size();
+  size_t differing = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (std::fabs(want[i] - got[i]) <= tolerance) continue;
+    if (first == want.size()) first = i;
+    ++differing;
   }
-  const DecoderInfo& info = decoder->Info();
-  for (int64_t value : {int64_t{info.rate}, int64_t{info.channels}, info.frames, info.tags.start, info.tags.length})
-    digest.Add(value);
-  digest.Add(AddFrames(*decoder, digest, INT64_MAX));
-  const int64_t nearEnd = std::max<int64_t>(0, info.frames - 1500);
-  digest.Add(decoder->Seek(nearEnd) ? 1 : 0);
-  digest.Add(AddFrames(*decoder, digest, 1000));
-  digest.Add(decoder->Seek(info.tags.start) ? 1 : 0);
-  digest.Add(AddFrames(*decoder, digest, 700));
-  return digest.hash;
+  if (differing == 0) return {};
+  return std::to_string(differing) + " samples differ, the first at frame " + std::to_string(first / 2) + ": " +
+         std::to_string(got[first]) + " against " + std::to_string(want[first]);
+}
+
+// Where in a whole read `stereo` begins (its first frames found there), -1 where not.
+int64_t FrameInWholeRead(const std::vector<float>& whole, const std::vector<float>& stereo) {
+  const size_t compared = std::min<size_t>(stereo.size(), 2 * 16);
+  if (compared == 0) return -1;
+  for (size_t i = 0; i + compared <= whole.size(); i += 2) {
+    if (std::equal(stereo.begin(), stereo.begin() + static_cast<std::ptrdiff_t>(compared),
+                   whole.begin() + static_cast<std::ptrdiff_t>(i)))
+      return static_cast<int64_t>(i / 2);
+  }
+  return -1;
+}
+
+void ExpectPlaysAs(const OggPlay& reference, const OggPlay& play, float tolerance, bool lengthKnown,
+                   const std::string& how) {
+  SCOPED_TRACE(how);
+  ASSERT_EQ(play.opened, reference.opened);
+  if (!play.opened) return;
+  EXPECT_EQ(play.channels, reference.channels);
+  if (lengthKnown) {
+    EXPECT_EQ(play.frames, reference.frames) << "the length";
+  }
+  EXPECT_EQ(play.loopStart, reference.loopStart);
+  EXPECT_EQ(play.loopLength, reference.loopLength);
+  EXPECT_EQ(SamplesDiffer(reference.whole, play.whole, tolerance), "") << "a read from the open to the end";
+  ASSERT_EQ(play.seeks.size(), reference.seeks.size());
+  for (size_t i = 0; i < play.seeks.size(); ++i) {
+    EXPECT_EQ(play.seeks[i].done, reference.seeks[i].done) << "a seek to " << reference.seeks[i].frame;
+    EXPECT_EQ(SamplesDiffer(reference.seeks[i].stereo, play.seeks[i].stereo, tolerance), "")
+        << "after a seek to " << reference.seeks[i].frame << ", which starts at frame "
+        << FrameInWholeRead(play.whole, play.seeks[i].stereo) << " of a whole read, the reference's at frame "
+        << FrameInWholeRead(reference.whole, reference.seeks[i].stereo);
+  }
 }
 
 class OggCorpus : public ::testing::TestWithParam<CorpusFile> {};
 
-TEST_P(OggCorpus, PlaysAsItAlwaysHas) {
+TEST_P(OggCorpus, PlaysAsTheReferenceLibraryPlaysIt) {
   static const testing_support::TempFolder folder;
   const CorpusFile& file = GetParam();
   const std::vector<uint8_t> bytes = MakeCorpusFile(file, folder.path().string() + "/");
   ASSERT_FALSE(bytes.empty()) << "the encoders could not make " << file.name << " (sox, oggenc, opusenc)";
-  const std::filesystem::path loose = folder.Write(std::string(file.name) + ".test", std::string(bytes.begin(), bytes.end()));
+  const bool vorbis = std::strncmp(file.name, "vorbis", 6) == 0;
+  const OggCodec codec = vorbis ? OggCodec::Vorbis : OggCodec::Opus;
+  const float tolerance = vorbis ? 0.0f : kOpusTolerance;
+  const OggPlay probe = testing_support::PlayReference(codec, bytes, {});
+  const std::vector<int64_t> seeks = SeeksInto(probe);
+  const OggPlay reference = testing_support::PlayReference(codec, bytes, seeks);
+
+  const std::filesystem::path loose =
+      folder.Write(std::string(file.name) + ".test", std::string(bytes.begin(), bytes.end()));
   std::string error;
   std::unique_ptr<FileStream> onDisk = FileStream::OpenOnDisk(loose, error);
   ASSERT_NE(onDisk, nullptr) << error;
-  const uint64_t fromDisk = DigestOf(std::move(onDisk));
-  const uint64_t inMemory = DigestOf(FileStream::FromMemory(bytes));
-  if (std::getenv("VIZU_OGG_CORPUS_PRINT") != nullptr) {
-    std::printf("%s 0x%016" PRIx64 "ull\n", file.name, fromDisk);
-    return;
-  }
-  EXPECT_EQ(fromDisk, file.digest) << file.name << ": 0x" << std::hex << fromDisk;
-  EXPECT_EQ(inMemory, fromDisk) << file.name << ": a file in memory plays as the same file on disk";
+  std::unique_ptr<Decoder> decoder = OpenDecoder(std::move(onDisk), error);
+  ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true,
+                "loose, on disk: " + error);
+  decoder = OpenDecoder(FileStream::FromMemory(bytes), error);
+  ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true,
+                "loose, in memory: " + error);
+  SoundFile packed = FileStream::FromSource(std::make_unique<DecodedAsRead>(bytes), static_cast<int64_t>(bytes.size()));
+  decoder = OpenDecoder(packed, error, SoundLength::AsPlayed);
+  // Opened to be played, a packed file is read no further than its first
+  // pages: a file refused for a later link's damage is found out in the play.
+  if (!reference.opened) return;
+  const bool lengthKnown = decoder != nullptr && decoder->Info().lengthKnown;
+  ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, lengthKnown,
+                "packed, decoded as read, opened to be played: " + error);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, OggCorpus, ::testing::ValuesIn(kCorpus),
-                         [](const ::testing::TestParamInfo<CorpusFile>& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged file's granule positions at the largest a file can hold: the
+// sound's length is clamped at the largest, never wraps (the links' lengths
+// added up), and the file still plays every sample of its links (each as the
+// reference plays it alone: the reference's own sums wrap), and seeks within
+// them.
+class OggGranuleBounds : public ::testing::TestWithParam<CorpusFile> {};
+
+TEST_P(OggGranuleBounds, ClampsTheLengthAndPlays) {
+  static const testing_support::TempFolder folder;
+  const CorpusFile& file = GetParam();
+  const std::string dir = folder.path().string() + "/";
+  const std::vector<uint8_t> bytes = MakeCorpusFile(file, dir);
+  ASSERT_FALSE(bytes.empty()) << "the encoders could not make " << file.name << " (sox, oggenc)";
+  std::vector<float> links;
+  for (size_t i = 0; i < file.pieces.size(); ++i) {
+    const OggPlay link = testing_support::PlayReference(OggCodec::Vorbis, MakePiece(file, i, dir), {});
+    links.insert(links.end(), link.whole.begin(), link.whole.end());
+  }
+  std::string error;
+  std::unique_ptr<Decoder> decoder = OpenDecoder(FileStream::FromMemory(bytes), error);
+  ASSERT_NE(decoder, nullptr) << error;
+  EXPECT_EQ(decoder->Info().frames, INT64_MAX);
+  const OggPlay play = testing_support::PlayDecoder(decoder.get(), {});
+  EXPECT_EQ(SamplesDiffer(links, play.whole, 0.0f), "");
+  ASSERT_TRUE(decoder->Seek(1000));
+  std::vector<float> after(2 * 500);
+  ASSERT_EQ(decoder->Read(after.data(), 500), 500);
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), play.whole.begin() + 2 * 1000));
+}
+
+constexpr int64_t kLargestGranule = INT64_MAX;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(DamagedFiles, OggGranuleBounds, ::testing::Values(
+    CorpusFile{"last_granule_largest", {Repaged(kStereo44, {.lastGranule = kLargestGranule})}},
+    CorpusFile{"chained_each_last_granule_largest", {Repaged(kStereo44, {.lastGranule = kLargestGranule}),
+                                                     Repaged(kMono22, {.lastGranule = kLargestGranule})}},
+    CorpusFile{"chained_second_past_the_largest", {Repaged(kStereo44, {.lastGranule = kLargestGranule}), kMono22}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace platform
