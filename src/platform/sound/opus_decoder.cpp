@@ -71,10 +71,14 @@ class OpusDecoder final : public MemoryBoundedDecoder {
 
  private:
   bool SeekWithinMemory(int64_t frame) override {
-    if (frame < 0 || frame > frames_) return false;
+    // The sound's end is no frame to seek to: there is nothing after it.
+    if (frame < 0 || frame >= frames_) return false;
     // A seek that fails leaves nothing to play.
     ended_ = true;
+    ready_.clear();
+    readyAt_ = 0;
     if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
+    if (scan_.Finished() && frame >= scan_.IndexedFrames()) return false;
     const std::vector<OpusSoundLink>& links = scan_.Links();
     size_t link = 0;
     if (!reading_.LinkAt(frame, link)) return false;
