@@ -11,6 +11,12 @@ LoopFeed::LoopFeed(std::unique_ptr<SampleReader> reader, int64_t totalFrames)
 void LoopFeed::Seek(int64_t frame) { JumpTo(std::clamp<int64_t>(frame, 0, total_)); }
 
 bool LoopFeed::JumpTo(int64_t frame) {
+  // Nothing is read at the end, so the reader is not moved there (an Opus
+  // file's refuses its end as a frame to seek to).
+  if (frame >= total_) {
+    position_ = frame;
+    return true;
+  }
   if (!reader_->Seek(frame)) {
     // A damaged stream that cannot seek there ends here.
     total_ = std::min(total_, position_);

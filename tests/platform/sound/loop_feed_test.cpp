@@ -134,6 +134,40 @@ TEST(LoopFeed, SeekIsClampedToTheSound) {
   EXPECT_TRUE(PullNumbers(feed, 10, 10).empty());
 }
 
+// A reader of numbered frames that refuses its end as a frame to seek to,
+// as an Opus file's does.
+class EndRefusingReader final : public SampleReader {
+ public:
+  explicit EndRefusingReader(int frames) : frames_(frames) {}
+  int Read(float* stereo, int frames) override {
+    const int count = std::max(0, std::min(frames, frames_ - position_));
+    for (int i = 0; i < count; ++i) stereo[2 * i] = stereo[2 * i + 1] = float(position_ + i);
+    position_ += count;
+    return count;
+  }
+  bool Seek(int64_t frame) override {
+    if (frame >= frames_) return false;
+    position_ = static_cast<int>(frame);
+    return true;
+  }
+
+ private:
+  int frames_;
+  int position_ = 0;
+};
+
+TEST(LoopFeed, ASeekToTheEndLeavesTheSoundWholeWhereTheReaderRefusesIt) {
+  LoopFeed feed(std::make_unique<EndRefusingReader>(50), 50);
+  EXPECT_EQ(PullNumbers(feed, 20, 20).size(), 20u);
+  feed.Seek(50);
+  EXPECT_EQ(feed.Position(), 50);
+  EXPECT_TRUE(PullNumbers(feed, 10, 10).empty());
+  EXPECT_EQ(feed.TotalFrames(), 50) << "the end reached by a seek is no shortfall";
+  feed.Seek(45);
+  const std::vector<int> heard = PullNumbers(feed, 10, 10);
+  EXPECT_EQ(heard, (std::vector<int>{45, 46, 47, 48, 49}));
+}
+
 // A reader that claims more frames than it has, as a truncated stream does.
 class ShortReader final : public SampleReader {
  public:
