@@ -8,6 +8,7 @@
 #include "builder/event_script.h"
 #include "builder/event_script_map.h"
 #include "builder/event_script_pictures.h"
+#include "builder/event_script_variables.h"
 #include "data/event_command_codes.h"
 #include "demo_game.h"
 #include "demo_map_paint.h"
@@ -26,6 +27,8 @@ constexpr size_t MAPS_TYPE = 0;
 const std::vector<int32_t> ORCHARD_MAP_NUMBERS = {-2, -2, 0, -1};
 // The prompt's panel: a window of the title's skin near the bottom.
 constexpr DemoBox PANEL = {200, 380, 240, 56};
+// Number conditions' operators.
+constexpr int32_t OP_EQUAL = 2, OP_NOT_EQUAL = 5;
 
 MoveRouteCommand Step(int32_t code, std::vector<int32_t> operands = {}) {
   return {static_cast<uint8_t>(code), std::move(operands), ""};
@@ -71,6 +74,55 @@ MoveRoute GardenerRound() {
   return route;
 }
 
+// What the player holds now, into the prompt's variable: first a key of
+// the keyboard's own (letters, digits, function keys...), then, where none
+// is, a button or a direction of the game's (the arrow keys, Enter, Space,
+// Escape, X, a pad), which the keyboard's any-key leaves out. A keyboard key
+// held leaves the loop around (`keyLeaves`) or goes on with its next pass.
+void HeldKeyOrButton(EventScript& script, bool keyLeaves) {
+  KeyInputLayout keyboard;
+  keyboard.target = DemoNormal(DEMO_PROMPT_KEY_VARIABLE);
+  keyboard.device = 1;
+  KeyInput(script, keyboard);
+  BranchNumber(script, {NumberCondition{.left = keyboard.target, .right = 0, .op = OP_NOT_EQUAL}});
+  CaseOf(script, 1);
+  if (keyLeaves) {
+    script.BreakLoop();
+  } else {
+    script.ContinueLoop();
+  }
+  script.BranchEnd();
+  KeyInputLayout buttons;
+  buttons.target = keyboard.target;
+  buttons.device = 0;
+  buttons.buttonBits = 0x70;  // buttons 1, 2 and 3
+  buttons.subKind = 2;        // the eight directions
+  KeyInput(script, buttons);
+}
+
+// Waits for any key the player presses: every key is let go first (one held
+// from before the prompt does not answer it), then the first one pressed
+// ends the wait, a frame at a time.
+void WaitForAnyKeyOrButton(EventScript& script) {
+  const NumberCondition nothing{.left = DemoNormal(DEMO_PROMPT_KEY_VARIABLE), .right = 0, .op = OP_EQUAL};
+  script.Loop();
+  script.Wait(1);
+  HeldKeyOrButton(script, false);
+  BranchNumber(script, {nothing});
+  CaseOf(script, 1);
+  script.BreakLoop();
+  script.BranchEnd();
+  script.LoopEnd();
+  script.Loop();
+  script.Wait(1);
+  HeldKeyOrButton(script, true);
+  BranchNumber(script, {NumberCondition{.left = DemoNormal(DEMO_PROMPT_KEY_VARIABLE), .right = 0, .op = OP_NOT_EQUAL}});
+  CaseOf(script, 1);
+  script.BreakLoop();
+  script.BranchEnd();
+  script.LoopEnd();
+}
+
 void ShowPrompt(EventScript& script) {
   AddPictureCommand(script, DemoPanel(DEMO_PROMPT_PANEL_PICTURE, DEMO_PICTURE_FILES[2], PANEL, true));
   PictureCommand text;
@@ -99,7 +151,7 @@ std::vector<EventCommand> ArrivalScene() {
   script.Wait(DEMO_ORCHARD_SCROLL_HOLD);
   ScrollToPlayer(script, DEMO_ORCHARD_SCROLL_SPEED, true);
   ShowPrompt(script);
-  WaitForAnyKey(script, DemoNormal(DEMO_PROMPT_KEY_VARIABLE));
+  WaitForAnyKeyOrButton(script);
   PictureCommand erase = PictureErase(DEMO_PROMPT_PANEL_PICTURE, 0);
   erase.rangeEnd = DEMO_PROMPT_TEXT_PICTURE;
   AddPictureCommand(script, erase);

@@ -4,7 +4,8 @@
 // while. Arriving there starts a short scene: once the fade has uncovered
 // the orchard, the view scrolls slowly east to the pond, rests there and
 // comes back to the player, and a "Press any key" prompt holds the scene
-// (key input with wait) until a key sends the party back to the town.
+// until any key the player presses (a letter, an arrow key, Enter ...)
+// sends the party back to the town.
 #include <cstdint>
 
 #include "builder/game_writer.h"
@@ -36,7 +37,8 @@ inline constexpr int32_t DEMO_ORCHARD_SCROLL_SPEED = 2;
 inline constexpr int32_t DEMO_ORCHARD_SCROLL_HOLD = 120;
 // The prompt: a window picture with a text picture on it
 // (DEMO_PROMPT_PANEL_PICTURE, DEMO_PROMPT_TEXT_PICTURE); the key it waited
-// for goes into DEMO_PROMPT_KEY_VARIABLE.
+// for goes into DEMO_PROMPT_KEY_VARIABLE (a keyboard key code, or a
+// button or direction of the game's).
 inline constexpr const char* DEMO_PROMPT_TEXT = "Press any key";
 // Where the party comes back to in the town (tiles): on the stream's north
 // bank, by the new bridge.

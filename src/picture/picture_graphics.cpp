@@ -12,6 +12,7 @@
 #include "picture/picture_host.h"
 #include "picture/picture_record.h"
 #include "runtime/error_reporter.h"
+#include "runtime/game_folders.h"
 #include "state/startup_globals.h"
 #include "state/system_state.h"
 
@@ -36,17 +37,19 @@ int32_t MakeGraphic(const std::string& path) {
   const PictureHost::MediaLoad load = host.LoadMediaFile(path, g_testPlay == 1 && !HasMovieExtension(path));
   if (load.handle != -1) return load.handle;
   if (host.ProgramEnding()) return -1;
+  // Named from the game folder in every language, as the game names it.
+  const std::string shown = PathAsShown(path);
   if (!load.read) {
     ReportError(true, GetCatalogText(kLoadErrorTitle),
-                UnreadFileText(host, FormatCatalogText("%s が見つかりません", {path})),
+                UnreadFileText(host, FormatCatalogText("%s が見つかりません", {shown})),
                 TheDataHost().BuildErrorLocation());
     return -1;
   }
   // Want of memory is only guessed at when the kit gave no reason.
   const std::string detail =
       load.reason.empty()
-          ? FormatCatalogText("%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", {path})
-          : FormatCatalogText("%s を読み込みましたが画像データにできませんでした：%s", {path, ImageReasonText(load.reason)});
+          ? FormatCatalogText("%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", {shown})
+          : FormatCatalogText("%s を読み込みましたが画像データにできませんでした：%s", {shown, ImageReasonText(load.reason)});
   ReportError(true, GetCatalogText(kLoadErrorTitle), detail, TheDataHost().BuildErrorLocation());
   return -1;
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@ struct OwnLog {
   std::mutex lock;
   int fd = -1;
   platform::FolderId folder;  // the folder it was made in
+  bool lossSaid = false;      // the log's loss said on the error output
 };
 
 OwnLog& TheLog() {
@@ -59,20 +62,75 @@ void CloseHeldLog(OwnLog& log) {
   log.fd = -1;
 }
 
+// Copies what `from` holds, from its start, to the end of `to`, through a
+// buffer of its own (no memory asked for); false when a read or write fails.
+bool CopyWhole(int from, int to) {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!WriteAllToFile(to, std::string_view(buffer, static_cast<size_t>(got)))) return false;
+  }
+}
+
+// What stands at the log's name before this run's log is made: a regular
+// file of one name (the game's own text, written there during the run) is
+// opened to be read, so that its text opens the new log; anything else (a
+// link, a second name of a file elsewhere, a folder) is not read.
+int OpenFoldersOwnFile(int folderFd) {
+  const int fd = ::openat(folderFd, ERROR_LOG_FILE_NAME.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// Says once on the error output, asking for no memory, that the log's
+// lines are lost: a folder stands at its name, or it cannot be made.
+void SayLogLost(OwnLog& log, int folderFd) {
+  if (log.lossSaid) return;
+  log.lossSaid = true;
+  const char* reason = ::strerror(errno);
+  struct stat atName {};
+  const bool folder = ::fstatat(folderFd, ERROR_LOG_FILE_NAME.data(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISDIR(atName.st_mode);
+  (void)WriteAllToFile(STDERR_FILENO, "vizu: the error log Vizu_ErrorLog.txt cannot be written in the game folder (");
+  (void)WriteAllToFile(STDERR_FILENO, folder ? "a folder stands at its name" : reason);
+  (void)WriteAllToFile(STDERR_FILENO, "): its reports of this run are lost\n");
+}
+
 // A log that cannot have been linked: created by this call, exclusively,
-// beneath the folder's descriptor; whatever stood at the name is taken off
-// it first (a folder stays: unlinkat without AT_REMOVEDIR removes none).
+// beneath the folder's descriptor. Whatever stood at the name is taken off
+// it first (a folder stays: unlinkat without AT_REMOVEDIR removes none);
+// the folder's own file there (the game may write one during the run) has
+// its text copied into the new log first, so that the report follows it,
+// and no link's target or second name is ever written through.
 ErrorLogAppend MakeLogAnew(OwnLog& log, int folderFd, platform::FolderId folder) {
   const char* name = ERROR_LOG_FILE_NAME.data();
   struct stat atName {};
   const bool taken = ::fstatat(folderFd, name, &atName, AT_SYMLINK_NOFOLLOW) == 0;
+  const int kept = taken ? OpenFoldersOwnFile(folderFd) : -1;
   if (taken) ::unlinkat(folderFd, name, 0);
   const int fd =
       ::openat(folderFd, name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return ErrorLogAppend::Failed;
+  if (fd < 0) {
+    const int error = errno;
+    if (kept >= 0) ::close(kept);
+    errno = error;
+    SayLogLost(log, folderFd);
+    return ErrorLogAppend::Failed;
+  }
   log.fd = fd;
   log.folder = folder;
-  return taken ? ErrorLogAppend::MadeAnew : ErrorLogAppend::Appended;
+  if (kept < 0) return taken ? ErrorLogAppend::MadeAnew : ErrorLogAppend::Appended;
+  const bool copied = CopyWhole(kept, fd);
+  ::close(kept);
+  return copied ? ErrorLogAppend::Appended : ErrorLogAppend::Failed;
 }
 
 // The game folder held for the run; else (a program that holds none) the
@@ -118,6 +176,7 @@ void RemoveErrorLog() {
   OwnLog& log = TheLog();
   const std::lock_guard guard(log.lock);
   CloseHeldLog(log);
+  log.lossSaid = false;
   // A folder at the name stays: unlinkat without AT_REMOVEDIR removes none.
   const LogFolder folder = FolderOfLog();
   if (folder.fd() >= 0) ::unlinkat(folder.fd(), ERROR_LOG_FILE_NAME.data(), 0);

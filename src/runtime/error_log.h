@@ -22,11 +22,15 @@ extern int g_debugWindowDirty;
 // open, every line written through that descriptor. Before each line the
 // name is looked at (no link followed): where it no longer names the file
 // held (removed, or something put in its place) the file is let go and a
-// new one made the same way. True when the line went to the log held, or
-// to a new one where nothing stood at the name; false when something else
-// stood there (a link, a second name of a file elsewhere, an earlier run's
-// log), which is taken off the name, never written through, or when the
-// line could not be written.
+// new one made the same way. The folder's own file found at the name (a
+// regular file of one name: the game's own text written there during the
+// run) is kept: its text opens the new log, and the line follows it. True
+// when the line went to the log held, to a new one where nothing stood at
+// the name, or after the folder's own file's text; false when something
+// else stood there (a link, a second name of a file elsewhere), which is
+// taken off the name, never read or written through, or when the line
+// could not be written. A log that cannot be made (a folder at its name)
+// is said once on the error output, until the run's log is removed.
 bool AppendErrorLog(std::string_view line);
 
 enum class ErrorLogAppend { Appended, MadeAnew, Failed };
@@ -34,8 +38,8 @@ enum class ErrorLogAppend { Appended, MadeAnew, Failed };
 // it asks for no memory, so that a report made for want of it can be logged.
 ErrorLogAppend AppendToOwnErrorLog(int folderFd, std::string_view bytes);
 
-// Removes the error log, so that it holds the errors of one run only; the
-// next line makes it anew.
+// Removes the error log, so that it holds the errors of one run only (once,
+// at the start); the next line makes it anew.
 void RemoveErrorLog();
 // Closes the log held, leaving the file (for tests that end a run's log).
 void LetGoErrorLog();

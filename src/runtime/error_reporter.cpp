@@ -20,9 +20,7 @@ void CutGameFolder(ErrorBoxText& text) {
   if (folder.empty()) return;
   const size_t found = text.message.find(folder);
   if (found != std::string::npos) text.message.erase(0, found + folder.size());
-  for (std::string* line : {&text.line2, &text.line3}) {
-    if (line->starts_with(folder)) line->erase(0, folder.size());
-  }
+  for (std::string* line : {&text.line2, &text.line3}) *line = PathAsShown(*line);
 }
 
 bool WindowClosing() { return platform::HasKit() && platform::TheKit().WindowClosing(); }

@@ -13,6 +13,11 @@ std::string DataPathOf(const std::string& gameFolder, const std::string& dataFol
 
 std::string GameFolder() { return g_vizuFolder.empty() ? GetProgramFolder() : g_vizuFolder; }
 
+std::string PathAsShown(const std::string& path) {
+  const std::string folder = GameFolder();
+  return !folder.empty() && path.starts_with(folder) ? path.substr(folder.size()) : path;
+}
+
 std::filesystem::path ResolveGamePath(std::string_view name) {
   const std::filesystem::path path(ReplaceAll(std::string(name), "\\", "/"));
   if (path.is_absolute()) return path;

@@ -25,6 +25,10 @@ std::string DataPathOf(const std::string& gameFolder, const std::string& dataFol
 // g_vizuFolder, or the program's folder while start-up has not set it.
 std::string GameFolder();
 
+// `path` as the game's messages name it: relative to the game folder where
+// it lies in it ("Data/Picture/a.png"), else as it is.
+std::string PathAsShown(const std::string& path);
+
 // The absolute path of a name the game gives: "\" separates like "/", and a
 // relative name is taken from the game folder. An absolute name stays as it
 // is; whether a file command may use it is IsSafeRelativePath's business.

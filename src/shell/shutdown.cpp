@@ -56,25 +56,40 @@ void WriteSettingsAtMemoryEnd(const std::string& gameFolder) {
   WriteVizuIni(0, frameSkip);
 }
 
+namespace {
+
+void WriteSettingsAtEnd() {
+  if (State().gameStarted) {
+    // The backstop, should this end hang after a signal, writes the same;
+    // its write begun at the signal ends before this end goes on.
+    const int32_t frameSkip = FrameSkipAtEnd();
+    HandOverVizuIniAtEnd(frameSkip);
+    WriteVizuIni(0, frameSkip);
+    platform::AwaitBackstopWrite();
+  } else if (State().memoryEnd) {
+    // A start that ran out of memory before it could tell the folder holds
+    // a game still keeps its settings file, as every end for want of memory.
+    WriteSettingsAtMemoryEnd(g_vizuFolder);
+  }
+}
+
+}  // namespace
+
 void ShutdownSteps() {
   if (State().stepsDone) return;
   State().stepsDone = true;
+  // The settings come first, before any step that may hang (a download, a
+  // library let go) and the backstop cuts; an end for want of memory lets
+  // go of what it can first, so that the write finds its memory.
+  const bool settingsFirst = !State().memoryEnd;
+  if (settingsFirst) WriteSettingsAtEnd();
   CloseDebugWindow();
   g_download.Stop();
   ReleaseGameArchives();
   if (platform::HasKit()) platform::TheKit().renderer().ReleaseAllImages();
   ShutdownMidiLibrary();
   UnloadMidiLibrary();
-  if (State().gameStarted) {
-    // The backstop, should this end hang after a signal, writes the same.
-    const int32_t frameSkip = FrameSkipAtEnd();
-    HandOverVizuIniAtEnd(frameSkip);
-    WriteVizuIni(0, frameSkip);
-  } else if (State().memoryEnd) {
-    // A start that ran out of memory before it could tell the folder holds
-    // a game still keeps its settings file, as every end for want of memory.
-    WriteSettingsAtMemoryEnd(g_vizuFolder);
-  }
+  if (!settingsFirst) WriteSettingsAtEnd();
   if (platform::HasKit()) platform::TheKit().clock().SleepMillis(100);
   RemovePrivateFonts();
   if (platform::HasKit()) platform::TheKit().window().Close();

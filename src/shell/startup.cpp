@@ -78,11 +78,8 @@ bool StartStops() { return platform::StopBeforeStep(platform::StoppableWork::Sta
 
 // A start ended by a termination signal once "Vizu.ini" was read: the end
 // writes the file again (without the start mark), with the FrameSkip it was
-// read with.
-StartupResult EndedBySignalAfterSettings() {
-  ApplyFrameSkip(g_frameSkip);
-  return StartupResult::EndedBySignal;
-}
+// read with (applied as it was read).
+StartupResult EndedBySignalAfterSettings() { return StartupResult::EndedBySignal; }
 
 }  // namespace
 
@@ -186,6 +183,9 @@ StartupResult StartUp(const RunOptions& options) {
   // Steps 24 to 31: "Vizu.ini", the window mode and the start mark.
   int32_t startMark = 0;
   ReadVizuIni(startMark, g_softModeFlag, g_windowModeFlag, g_seAndBgm, g_frameSkip);
+  // The system state took its FrameSkip before the file was read: any end
+  // from here on (a signal, a want of memory) writes back the one read.
+  ApplyFrameSkip(g_frameSkip);
   NoteSettingsRead();
   if (StartStops()) return EndedBySignalAfterSettings();
   if (desktopDepth == 24 && g_windowModeFlag == 1) {

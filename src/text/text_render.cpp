@@ -404,7 +404,9 @@ void TextRenderPass::DrawCharacter(std::string_view bytes, int32_t units) {
       const double reach = std::hypot(reachX, reachY);
       visible = at.x > -reach && at.y > -reach && at.x < right + reach && at.y < bottom + reach;
     }
-    if (visible) {
+    // An upright character culled is not looked at further; a turned one
+    // has its font checked wherever it falls, only its drawing culled.
+    if (visible || angle_ != 0.0) {
       if (g_softModeFlag == 0 && !surface_.FontUsable(font)) {
         // No font at all (not even the default face) for want of memory is
         // told as such, not as a size too large to cache.
@@ -412,7 +414,7 @@ void TextRenderPass::DrawCharacter(std::string_view bytes, int32_t units) {
         ReportError(false, FormatCatalogText(key, {std::string(bytes), b.fontSize}), "", "");
         return;
       }
-      if (!DrawStyled(bytes, font, x, y, dy))
+      if (visible && !DrawStyled(bytes, font, x, y, dy))
         ReportError(false, "Can't Draw Message.", b.sourceText, std::string(bytes));
     }
   }

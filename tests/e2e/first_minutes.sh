@@ -124,6 +124,12 @@ for tool in "$vizu" "$dump" "$pack"; do
   run_case "${base}_unknown_option" 2 "--no-such-option" "$tool" --no-such-option
 done
 
+grep -q "^3 when it could not get the memory it needs" "$tmp/vizu_help.out" || fail "vizu --help leaves out exit status 3"
+# A data folder of one file: its count in the singular.
+mkdir -p "$tmp/one_file/Data/BasicData"
+cp "$VIZU_DEMO_GAME/Data/BasicData/Vizu.dat" "$tmp/one_file/Data/BasicData/"
+run_case pack_one_file 0 "out:^1 file packed$" "$pack" "$tmp/one_file"
+
 # ---- what the cases leave behind ----------------------------------------------
 [ -f "$tmp/scrambled/Data/BasicData/CommonEvent.dat.broken" ] || fail "the damaged common events were not renamed"
 grep -q "CommonEvent.dat" "$tmp/scrambled/Vizu_ErrorLog.txt" 2>/dev/null || fail "the damage is not in the error log"

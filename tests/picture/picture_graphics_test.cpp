@@ -293,7 +293,8 @@ TEST_F(PictureGraphicsTest, AnotherMovieFormatIsRefusedWithTheKitsReason) {
 }
 
 // A picture past the largest image's size is refused with its reason in the
-// player's language, and no guess of want of memory when the reason is known.
+// player's language, the file named from the game folder in both, and no
+// guess of want of memory when the reason is known.
 struct TooLargeRow {
   const char* name;
   int32_t language;
@@ -313,6 +314,7 @@ class TooLargePictureBox : public PictureGraphicsTest, public ::testing::WithPar
 
 TEST_P(TooLargePictureBox, GivesTheReasonInThePlayersLanguage) {
   SetSystemLanguage(GetParam().language);
+  g_dataPath = g_vizuFolder + "Data/";  // as the start makes it: the box names the file from the game folder
   WritePng("wide.png", 20000, 8);
   ShowPictures(1, 1, "wide.png", PictureShowArgs{}, false);
   ASSERT_EQ(reports_.size(), 1u);

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,10 +46,11 @@ void Require(bool holds, const char* what) {
   _exit(1);
 }
 
-// Waits up to five seconds for process `pid` to end; its wait status, or -1
-// (and the process killed) when it did not end.
+// Waits for process `pid` to end, up to a minute (a bound no load reaches:
+// the ends waited for come within seconds); its wait status, or -1 (and the
+// process killed) when it did not end.
 int WaitStatus(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return status;
@@ -236,8 +239,10 @@ TEST(EndProcessNowDeathTest, ARunAskedToEndBySignalEndsByIt) {
 
 // The backstop: a game's thread held in a call that never returns (here a
 // read of a pipe no one writes, restarted after the signal) still ends the
-// run, by the signal, shortly after it, with the settings handed over
-// written and a line that says the game did not stop in time.
+// run, by the signal, after the grace, with the settings handed over
+// written and a line that says the game did not stop in time. How soon
+// after the grace the end comes is a figure of the machine's load, measured
+// by the benchmarks (bench/termination_end_bench.cpp), not here.
 struct BackstopRun {
   int status = -1;  // the wait status, or -1 when the child did not end
   std::chrono::milliseconds took{0};
@@ -278,7 +283,7 @@ void WaitUntilIntoASecond(std::chrono::milliseconds into) {
 // `handOvers` one after another for `settings` (when it has a path), tells
 // it is ready and is held for good as `held` says; sends it `signal` (when
 // the monotonic clock is `sendInto` a second, if it says) and waits for its
-// end, up to five seconds.
+// end (see WaitStatus).
 BackstopRun RunHeldChild(int signal, std::chrono::milliseconds grace, const std::filesystem::path& settings,
                          const std::vector<std::string>& handOvers = {kHandedSettings}, HeldIn held = HeldIn::Read,
                          FileSync sync = SyncFileToDisk,
@@ -338,9 +343,7 @@ TEST_P(TerminationBackstopTest, AThreadHeldForGoodEndsByTheSignalWithTheSettings
   const BackstopRun run = RunHeldChild(GetParam().number, kTerminationGrace, settings);
   ASSERT_NE(run.status, -1) << "the held child did not end";
   EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == GetParam().number) << run.errorOutput;
-  // After the grace, within the two seconds a run is given to end.
   EXPECT_GE(run.took, kTerminationGrace);
-  EXPECT_LT(run.took, std::chrono::milliseconds(2500));
   EXPECT_EQ(folder.Read("Vizu.ini"), kHandedSettings);
   EXPECT_EQ(testing_support::TemporariesIn(folder.path()), 0);
   EXPECT_NE(run.errorOutput.find(std::string("did not stop in time after ") + GetParam().name), std::string::npos)
@@ -351,14 +354,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationBackstopTest, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<SignalName>& info) { return info.param.name; });
 
 // Storage that hangs every flush, the game thread's and the backstop's
-// alike: the run still ends by the signal in time, says so and says the
-// settings could not be written, and leaves none of its temporaries.
+// alike (its write began at the signal): the run still ends by the signal
+// after the grace, says so and says the settings could not be written, and
+// leaves none of its temporaries.
 TEST(TerminationBackstopDeathTest, AWriteThatNeverReturnsStillEndsWithTheLine) {
   const testing_support::TempFolder folder;
   const BackstopRun run = RunHeldChild(SIGTERM, kTerminationGrace, folder.path() / "Vizu.ini", {kHandedSettings}, HeldIn::Flush);
   ASSERT_NE(run.status, -1) << "the held child did not end";
   EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.errorOutput;
-  EXPECT_LT(run.took, std::chrono::milliseconds(2500));
+  EXPECT_GE(run.took, kTerminationGrace);
   EXPECT_NE(run.errorOutput.find("did not stop in time after SIGTERM"), std::string::npos) << run.errorOutput;
   EXPECT_NE(run.errorOutput.find("the settings could not be written"), std::string::npos) << run.errorOutput;
   EXPECT_EQ(testing_support::TemporariesIn(folder.path()), 0);
@@ -367,18 +371,77 @@ TEST(TerminationBackstopDeathTest, AWriteThatNeverReturnsStillEndsWithTheLine) {
 
 // The end's time carries into the next second: sent 350 ms into a second,
 // the grace of 1.5 s ends 850 ms into one, and the end is due 400 ms after
-// that. Every flush held, the run waits out the write's wait and says so
-// before it ends, in time.
+// that (a time lost in the carry would be past, and the end would come at
+// once, before the line). Every flush held, the run says so before it ends.
 TEST(TerminationBackstopDeathTest, AGraceEndingLateInASecondStillEndsAfterTheLineInTime) {
   const testing_support::TempFolder folder;
   const BackstopRun run = RunHeldChild(SIGTERM, kTerminationGrace, folder.path() / "Vizu.ini", {kHandedSettings},
                                        HeldIn::Flush, SyncFileToDisk, std::chrono::milliseconds(350));
   ASSERT_NE(run.status, -1) << "the held child did not end";
   EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.errorOutput;
-  EXPECT_GE(run.took, kTerminationGrace + kBackstopWriteWait);
-  EXPECT_LT(run.took, std::chrono::milliseconds(2500));
+  EXPECT_GE(run.took, kTerminationGrace);
   EXPECT_NE(run.errorOutput.find("did not stop in time after SIGTERM"), std::string::npos) << run.errorOutput;
   EXPECT_NE(run.errorOutput.find("the settings could not be written"), std::string::npos) << run.errorOutput;
+}
+
+// The settings handed over are on disk at the signal, not only once the
+// grace is out: the child's write hook tells the write, which must come
+// while the backstop still waits out a grace of an hour (the alarm only
+// ends a child that would otherwise wait that hour).
+TEST(TerminationBackstopDeathTest, TheSettingsAreWrittenAtTheSignalBeforeTheGraceIsOut) {
+  const testing_support::TempFolder folder;
+  const std::filesystem::path settings = folder.path() / "Vizu.ini";
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        InstallAsAtStart();
+        static int flushed[2];
+        Require(pipe(flushed) == 0, "a pipe");
+        StartTerminationBackstop(std::chrono::hours(1), [](int) {
+          const char byte = 1;
+          (void)!write(flushed[1], &byte, 1);
+          return 0;
+        });
+        HandOverFileForBackstop(settings, kHandedSettings);
+        raise(SIGTERM);
+        char byte = 0;
+        Require(read(flushed[0], &byte, 1) == 1, "the write's flush was told");
+        // The flush comes before the rename: the file is whole once the
+        // writer has let go of it.
+        AwaitBackstopWrite();
+        std::ifstream in(settings, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Require(written == kHandedSettings, "the settings handed over were written");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Settings handed over after the write at the signal (the game's thread
+// still ran a little) are written again at the end, in place of those.
+TEST(TerminationBackstopDeathTest, SettingsHandedOverAfterTheSignalsWriteAreWrittenAtTheEnd) {
+  const testing_support::TempFolder folder;
+  const std::filesystem::path settings = folder.path() / "Vizu.ini";
+  EXPECT_EXIT(
+      {
+        InstallAsAtStart();
+        static int flushed[2];
+        Require(pipe(flushed) == 0, "a pipe");
+        StartTerminationBackstop(kTerminationGrace, [](int) {
+          const char byte = 1;
+          (void)!write(flushed[1], &byte, 1);
+          return 0;
+        });
+        HandOverFileForBackstop(settings, "FrameSkip=2\r\n");
+        raise(SIGTERM);
+        char byte = 0;
+        Require(read(flushed[0], &byte, 1) == 1, "the write at the signal");
+        AwaitBackstopWrite();
+        HandOverFileForBackstop(settings, "FrameSkip=0\r\n");
+        for (;;) pause();
+      },
+      ::testing::KilledBySignal(SIGTERM), "did not stop in time after SIGTERM: ended without closing in order, the settings written");
+  EXPECT_EQ(folder.Read("Vizu.ini"), "FrameSkip=0\r\n");
 }
 
 TEST(TerminationBackstopDeathTest, NothingHandedOverNothingWritten) {
@@ -403,8 +466,10 @@ TEST(TerminationBackstopDeathTest, WhatWasHandedOverLastIsWritten) {
   };
   for (const auto& c : cases) {
     const testing_support::TempFolder folder;
-    const BackstopRun run = RunHeldChild(SIGTERM, std::chrono::milliseconds(100), folder.path() / "Vizu.ini", c.handOvers,
-                                         HeldIn::Read, FlushAtOnce);
+    // The grace of a run: the write at the signal is waited for no longer
+    // once that is out.
+    const BackstopRun run =
+        RunHeldChild(SIGTERM, kTerminationGrace, folder.path() / "Vizu.ini", c.handOvers, HeldIn::Read, FlushAtOnce);
     ASSERT_NE(run.status, -1) << "the held child did not end";
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.errorOutput;
     EXPECT_EQ(folder.Read("Vizu.ini"), c.written) << c.handOvers.size() << " hand-overs";

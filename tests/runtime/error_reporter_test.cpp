@@ -24,6 +24,7 @@
 #include "runtime/error_log.h"
 #include "runtime/memory_refusal_report.h"
 #include "runtime/error_reporter.h"
+#include "runtime/file_writing.h"
 #include "runtime/utf8_text.h"
 
 namespace {
@@ -245,14 +246,41 @@ TEST_F(ErrorLogTest, TheLogHeldTakesLinesWhenNoFileCanBeOpened) {
   EXPECT_TRUE(appended);
   EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "first\r\nsecond\r\n");
 
-  // A folder put at the name stays, and the line is lost.
-  std::filesystem::remove(game_.path() / ERROR_LOG_FILE_NAME);
+  // A folder put at the name stays, and the lines are lost, which the
+  // error output says once in the run.
+  RemoveErrorLog();
   std::filesystem::create_directory(game_.path() / ERROR_LOG_FILE_NAME);
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(AppendErrorLog("lost"));
+  EXPECT_FALSE(AppendErrorLog("lost too"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vizu: the error log Vizu_ErrorLog.txt cannot be written in the game folder (a folder stands at its "
+            "name): its reports of this run are lost\n");
   EXPECT_TRUE(std::filesystem::is_directory(game_.path() / ERROR_LOG_FILE_NAME));
   std::filesystem::remove(game_.path() / ERROR_LOG_FILE_NAME);
   EXPECT_TRUE(AppendErrorLog("after"));
   EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "after\r\n");
+}
+
+// The log is deleted once, at the start: a text the game writes at its name
+// during the run (a string file command) is kept, and the reports follow it,
+// whether it came before the first report or replaced the log after one.
+TEST_F(ErrorLogTest, TheGamesOwnTextAtTheNameIsKeptAndTheReportsFollowIt) {
+  struct Case {
+    const char* name;
+    bool reportedBefore;
+  };
+  for (const Case& c : {Case{"before the first report", false}, Case{"over the log after a report", true}}) {
+    SCOPED_TRACE(c.name);
+    RemoveErrorLog();
+    if (c.reportedBefore) {
+      ASSERT_TRUE(AppendErrorLog("earlier"));
+    }
+    ASSERT_TRUE(WriteFileReplacing(game_.path() / ERROR_LOG_FILE_NAME, "the game's own text\r\n"));
+    EXPECT_TRUE(AppendErrorLog("report"));
+    EXPECT_TRUE(AppendErrorLog("next"));
+    EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "the game's own text\r\nreport\r\nnext\r\n");
+  }
 }
 
 TEST_F(ErrorLogTest, RemovingStartsTheRunAfresh) {

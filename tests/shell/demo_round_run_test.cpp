@@ -59,6 +59,7 @@ constexpr const char* ROUND_KEYS = R"(
 1052 key press A          # any key at the orchard's prompt: home
 1102 key press Left       # the hero walks at home
 )";
+constexpr int PROMPT_KEY_FRAME = 1052;
 constexpr int HOME_FRAME = 1100;  // the party is home (play frames)
 constexpr int F12_FRAME = 1250;
 // After F12 the title's menu takes keys as it does at the start.
@@ -67,7 +68,8 @@ constexpr int END_FRAME = NEW_GAME_AFTER_F12 + 100;
 
 // The round's keys with their frames counted from the start of the run, then
 // F12 and "New game" on the title it brings.
-std::string RoundScript() {
+// `promptKey` answers the orchard's "Press any key".
+std::string RoundScript(const std::string& promptKey = "A") {
   std::istringstream lines(ROUND_KEYS);
   std::string script, line;
   while (std::getline(lines, line)) {
@@ -76,6 +78,7 @@ std::string RoundScript() {
     std::string rest;
     if (!(words >> frame)) continue;
     std::getline(words, rest);
+    if (frame == PROMPT_KEY_FRAME) rest = " key press " + promptKey;
     script += std::to_string(DemoAt(frame)) + rest + "\n";
   }
   script += std::to_string(DemoAt(F12_FRAME)) + " key down F12\n";
@@ -186,5 +189,22 @@ TEST_F(DemoRoundRunTest, ASaveAtTheCrystalBeforeCrossingStillBringsThePartyHomeT
   EXPECT_TRUE(std::filesystem::exists(game() / "Save" / "SaveData01.sav")) << "the save stays";
   EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << folder().Read("Vizu_ErrorLog.txt");
 }
+
+// "Press any key" means any key a player presses: a letter, which the
+// keyboard's any-key takes, and Enter or an arrow key, which it leaves out
+// as the game's buttons and directions.
+class OrchardPromptRunTest : public DemoRoundRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OrchardPromptRunTest, TakesAnyKeyAPlayerPresses) {
+  std::map<int, int> maps;
+  InstallFrameSteps(std::make_unique<WatchedFrames>([&maps](int frame) { maps[frame] = g_map.mapId; }));
+  StartNewGame(RoundScript(GetParam()));
+  EXPECT_EQ(Run(DemoAt(HOME_FRAME + 1)), 0);
+  EXPECT_EQ(maps.at(PROMPT_KEY_FRAME - 1), DEMO_ORCHARD_MAP) << "the prompt waits in the orchard";
+  EXPECT_EQ(maps.at(HOME_FRAME), DEMO_TOWN_MAP) << "the key brought the party home";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OrchardPromptRunTest, ::testing::Values("A", "Return", "Up"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_P(HeldGameSignalTest, TheBackstopWritesTheSettingsOfTheLastFrameAsAStartedG
       {
         for (int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
         platform::InstallTerminationHandlers();
-        platform::StartTerminationBackstop(std::chrono::milliseconds(100));
+        // The grace of a run: the write at the signal has that long.
+        platform::StartTerminationBackstop();
         InstallFrameSteps(std::make_unique<HeldFrameSteps>(40));
         Run(100);
         _exit(0);  // the run ended: the frame that holds was never reached

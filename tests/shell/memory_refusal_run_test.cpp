@@ -27,6 +27,7 @@
 #include "runtime/program_folder.h"
 #include "shell/shutdown.h"
 #include "signal_child.h"
+#include "state/system_state.h"
 
 namespace {
 
@@ -213,7 +214,10 @@ class DatabasesPastTheMemory : public DatabaseSeam {
 
 TEST_F(MemoryRefusalRunTest, AStartThatCannotGetMemoryEndsInOrderWithItsStatus) {
   InstallDatabaseSeam(std::make_unique<DatabasesPastTheMemory>());
-  std::filesystem::remove(game() / "Vizu.ini");
+  // The player's FrameSkip, read before the databases, is written back as
+  // read, whatever the system state held before the read.
+  folder().Write("Vizu.ini", "[DEFAULT]\r\nFrameSkip=2\r\n");
+  ApplyFrameSkip(0);
   RunOptions options;
   options.gameFolder = game();
   options.programVersion = "3.25.0";
@@ -231,7 +235,8 @@ TEST_F(MemoryRefusalRunTest, AStartThatCannotGetMemoryEndsInOrderWithItsStatus) 
                 "【メモリ不足】ゲームの実行に必要なメモリを確保できなかったため、ゲームを終了しました。他のプログラムを終了するか、使えるメモリの上限を上げてから起動し直してください")),
             std::string::npos)
       << told;
-  EXPECT_TRUE(std::filesystem::exists(game() / "Vizu.ini")) << "the settings were not written";
+  const std::string written = folder().Read("Vizu.ini");
+  EXPECT_NE(written.find("FrameSkip=2\r\n"), std::string::npos) << written;
 }
 
 // A start that runs out of memory before it has read the settings, before

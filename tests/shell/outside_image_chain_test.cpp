@@ -21,6 +21,7 @@
 #include "net/download.h"
 #include "outside_names.h"
 #include "platform/image/image_decoder.h"
+#include "runtime/game_folders.h"
 #include "runtime/error_box_host.h"
 #include "scene_game_fixture.h"
 #include "shell/frame_steps.h"
@@ -121,7 +122,7 @@ TEST_P(OutsideImageChainTest, NothingOfAnOutsideImageReachesTheServer) {
   ASSERT_EQ(Value(1), 1) << "the scene did not get to its end";
   EXPECT_EQ(outside_.Touches(), std::vector<std::string>{}) << "the user's folder was opened";
   const std::string missing = outside_.PlantedLink().empty()
-                                  ? FormatCatalogText("%s が見つかりません", {g_dataPath + name})
+                                  ? FormatCatalogText("%s が見つかりません", {PathAsShown(g_dataPath + name)})
                                   : RefusedLinkText(g_dataPath + name, outside_.PlantedLink());
   bool reported = false;
   for (const auto& box : boxes()) reported = reported || testing_support::HoldsUnbroken(box.text, missing);

@@ -439,6 +439,39 @@ TEST_F(TextRenderTest, UnusableFontsAreReportedPerCharacterAndSkipped) {
   EXPECT_EQ(log_.draws.size(), 2u);
 }
 
+// An upright character culled off the screen is not checked, while a turned
+// one has its font checked, reported and skipped (no advance) wherever it
+// falls: only its drawing is culled.
+TEST_F(TextRenderTest, EveryTurnedCharacterHasItsFontCheckedOnScreenOrOff) {
+  g_editorVersion = 230;
+  log_.fontsUsable = false;
+  const struct {
+    const char* name;
+    double angle;
+    float x;
+    size_t reports;
+  } cases[] = {
+      {"upright, on the screen", 0.0, 100, 2},
+      {"upright, culled", 0.0, -200, 0},
+      {"turned, on the screen", std::numbers::pi / 2, 100, 2},
+      {"turned, culled", std::numbers::pi / 2, -200, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports_.clear();
+    log_.draws.clear();
+    Vizu_TextBlock block = Block("ab");
+    block.originX = c.x;
+    block.originY = 100;
+    block.BeginText();
+    block.revealPos = 100;
+    block.Render(1.0, 1.0, true, c.angle);
+    EXPECT_EQ(reports_.size(), c.reports);
+    EXPECT_TRUE(log_.draws.empty());
+    EXPECT_EQ(block.cursorX, c.reports == 0 ? 20 : 0) << "a checked character skipped does not advance";
+  }
+}
+
 // Where no font could be made for want of memory, each character is told
 // as not drawn for that, not as a size too large to cache.
 TEST_F(TextRenderTest, UnusableFontsForWantOfMemoryAreToldAsSuch) {

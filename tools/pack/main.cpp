@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   if (!report) return Fail(error);
   for (const auto& archive : report->archives) std::printf("wrote %s\n", archive.string().c_str());
   if (report->listFile) std::printf("wrote %s\n", report->listFile->string().c_str());
-  std::printf("%zu files packed", report->packedFiles);
+  std::printf("%zu %s packed", report->packedFiles, report->packedFiles == 1 ? "file" : "files");
   if (report->looseFiles > 0) std::printf(", %zu left loose in the data folder", report->looseFiles);
   std::printf("\n");
   if (report->basicSettingsMissing)

@@ -52,10 +52,17 @@ class SharedReader : public platform::ByteSource {
 
 DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size,
                                        const std::vector<std::filesystem::path>& spoolFolders, uint64_t freeSpaceFloor)
-    : restart_(std::move(restart)), size_(size), freeSpaceFloor_(freeSpaceFloor), end_(size) {
+    : DecodedEntrySource(std::move(restart), size, spoolFolders, freeSpaceFloor, RoomFor) {}
+
+DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size,
+                                       const std::vector<std::filesystem::path>& spoolFolders, uint64_t freeSpaceFloor,
+                                       RoomProbe roomFor)
+    : restart_(std::move(restart)), size_(size), freeSpaceFloor_(freeSpaceFloor), roomFor_(std::move(roomFor)),
+      end_(size) {
   // A folder without room is told only when no later one has it.
   std::optional<std::filesystem::path> noRoom;
-  for (const std::filesystem::path& folder : spoolFolders) {
+  for (size_t at = 0; at < spoolFolders.size(); ++at) {
+    const std::filesystem::path& folder = spoolFolders[at];
     std::string error;
     auto file = platform::CreateUnnamedFile(folder, error);
     const int why = errno;
@@ -63,12 +70,14 @@ DecodedEntrySource::DecodedEntrySource(Restart restart, uint64_t size,
       if ((why == ENOSPC || why == EDQUOT) && !noRoom) noRoom = folder;
       continue;  // missing, not writable: the next folder
     }
-    if (!RoomFor(file->get(), 0, freeSpaceFloor_)) {
+    if (!roomFor_(file->get(), 0, freeSpaceFloor_)) {
       if (!noRoom) noRoom = folder;
       continue;
     }
     spool_ = std::move(*file);
+    spoolFd_.store(spool_.get(), std::memory_order_release);
     spoolFolder_ = folder;
+    laterFolders_.assign(spoolFolders.begin() + static_cast<std::ptrdiff_t>(at) + 1, spoolFolders.end());
     spoolWritable_ = true;
     ++g_keptFiles;
     return;
@@ -130,17 +139,51 @@ bool DecodedEntrySource::Spool(std::span<const uint8_t> fresh) const {
   const uint64_t spooled = spooled_.load(std::memory_order_relaxed);
   size_t wrote = 0;
   int why = ENOSPC;
-  if (RoomFor(spool_.get(), fresh.size(), freeSpaceFloor_)) {
+  if (roomFor_(spool_.get(), fresh.size(), freeSpaceFloor_)) {
     wrote = platform::WriteAt(spool_.get(), fresh, spooled);
     why = errno;
   }
   spooled_.store(spooled + wrote, std::memory_order_release);
   g_keptBytes += wrote;
   if (wrote == fresh.size()) return true;
+  const bool noRoom = why == ENOSPC || why == EDQUOT;
+  // The folder filled while the game plays: the next one with room (/tmp
+  // after TMPDIR) takes the file over, and the decode goes on there.
+  if (noRoom && MoveToNextFolder(spooled + wrote)) return Spool(fresh.subspan(wrote));
   // The disk is full, or would leave too little: what is on it is still
   // read from there, and the rest is decoded as where there is no file.
-  if (why == ENOSPC || why == EDQUOT) platform::NoteNoRoomForTemporaryFile(spoolFolder_);
+  if (noRoom) platform::NoteNoRoomForTemporaryFile(spoolFolder_);
   spoolWritable_ = false;
+  return false;
+}
+
+bool DecodedEntrySource::MoveToNextFolder(uint64_t bytes) const {
+  constexpr size_t kCopyStep = size_t{1} << 20;
+  std::vector<uint8_t> buffer;
+  while (!laterFolders_.empty()) {
+    const std::filesystem::path folder = laterFolders_.front();
+    laterFolders_.erase(laterFolders_.begin());
+    std::string error;
+    auto file = platform::CreateUnnamedFile(folder, error);
+    if (!file || !roomFor_(file->get(), bytes, freeSpaceFloor_)) continue;
+    buffer.resize(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyStep)));
+    bool copied = true;
+    for (uint64_t at = 0; copied && at < bytes;) {
+      if (platform::TerminationRequested()) return false;
+      const auto step = static_cast<size_t>(std::min<uint64_t>(bytes - at, kCopyStep));
+      const ssize_t got = ::pread(spool_.get(), buffer.data(), step, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      copied = got > 0 && platform::WriteAt(file->get(), std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)),
+                                            at) == static_cast<size_t>(got);
+      at += copied ? static_cast<uint64_t>(got) : 0;
+    }
+    if (!copied) continue;
+    leftFiles_.push_back(std::move(spool_));
+    spool_ = std::move(*file);
+    spoolFd_.store(spool_.get(), std::memory_order_release);
+    spoolFolder_ = folder;
+    return true;
+  }
   return false;
 }
 
@@ -194,12 +237,13 @@ DecodedEntrySource::Pulled DecodedEntrySource::SkipTo(uint64_t offset) const {
 
 int64_t DecodedEntrySource::ReadSpooled(uint64_t offset, uint8_t* out, uint64_t bytes) const {
   const uint64_t spooled = spooled_.load(std::memory_order_acquire);
-  if (!spool_.valid() || offset >= spooled) return 0;
+  const int spool = spoolFd_.load(std::memory_order_acquire);
+  if (spool < 0 || offset >= spooled) return 0;
   const uint64_t count = std::min(bytes, spooled - offset);
   uint64_t done = 0;
   while (done < count) {
     const ssize_t got =
-        ::pread(spool_.get(), out + done, static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
+        ::pread(spool, out + done, static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return -1;
     done += static_cast<uint64_t>(got);

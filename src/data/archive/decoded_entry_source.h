@@ -43,10 +43,18 @@ class DecodedEntrySource : public platform::ByteSource {
   // made in the first of `spoolFolders` that can hold one (none: in memory,
   // as where no file can be made there), while the free space of its file
   // system stays above `freeSpaceFloor` bytes.
+  // Where the folder in use fills while the decode writes there, the next
+  // of `spoolFolders` with room takes the file over (what it held copied
+  // there first).
   using Restart = std::function<std::optional<ContentsPull>(bool& readFailed)>;
   static constexpr uint64_t kFreeSpaceFloor = uint64_t{512} << 20;
   DecodedEntrySource(Restart restart, uint64_t size, const std::vector<std::filesystem::path>& spoolFolders,
                      uint64_t freeSpaceFloor = kFreeSpaceFloor);
+  // Whether the file system of the open file `fd` has room for `bytes` more
+  // with `floor` free after them; tests give their own.
+  using RoomProbe = std::function<bool(int fd, uint64_t bytes, uint64_t floor)>;
+  DecodedEntrySource(Restart restart, uint64_t size, const std::vector<std::filesystem::path>& spoolFolders,
+                     uint64_t freeSpaceFloor, RoomProbe roomFor);
   // The same with one folder (empty: none).
   DecodedEntrySource(Restart restart, uint64_t size, const std::filesystem::path& spoolFolder,
                      uint64_t freeSpaceFloor = kFreeSpaceFloor);
@@ -73,7 +81,7 @@ class DecodedEntrySource : public platform::ByteSource {
   bool DecodeHeld() const;
 
   // The decoded bytes are kept on disk.
-  bool Spooled() const { return spool_.valid(); }
+  bool Spooled() const { return spoolFd_.load(std::memory_order_acquire) >= 0; }
   // Bytes kept on disk now.
   uint64_t KeptBytes() const { return spooled_.load(); }
   // Every byte of the file is kept on disk: a read anywhere decodes nothing.
@@ -102,6 +110,9 @@ class DecodedEntrySource : public platform::ByteSource {
   // Writes `fresh` at the end of the file on disk: false, writing nothing
   // more from then on, once the disk has no room for them above the floor.
   bool Spool(std::span<const uint8_t> fresh) const;
+  // Makes the file anew in the next folder that has room for the `bytes`
+  // kept so far, copied there; false when none has (or a stop came).
+  bool MoveToNextFolder(uint64_t bytes) const;
   // Copies bytes kept on disk from `offset`: how many (up to what is kept
   // there), or -1 when the file cannot be read.
   int64_t ReadSpooled(uint64_t offset, uint8_t* out, uint64_t bytes) const;
@@ -110,8 +121,16 @@ class DecodedEntrySource : public platform::ByteSource {
   Restart restart_;
   uint64_t size_;
   uint64_t freeSpaceFloor_;
-  platform::OwnedDescriptor spool_;
-  std::filesystem::path spoolFolder_;
+  RoomProbe roomFor_;
+  // The file on disk, and its descriptor as readers take it without the
+  // lock (-1: none). A file left for another folder stays open, unread by
+  // new reads, until the source goes: a read that took its descriptor
+  // before the move still finds its bytes there.
+  mutable platform::OwnedDescriptor spool_;
+  mutable std::atomic<int> spoolFd_ = -1;
+  mutable std::vector<platform::OwnedDescriptor> leftFiles_;
+  mutable std::filesystem::path spoolFolder_;
+  mutable std::vector<std::filesystem::path> laterFolders_;  // the folders after spoolFolder_
   // Bytes kept on disk, from the start; read without the lock.
   mutable std::atomic<uint64_t> spooled_ = 0;
   mutable std::atomic<uint64_t> end_;  // the size, or where the codes ended

@@ -31,7 +31,7 @@ namespace {
 // What the game's thread handed over last. Never destroyed: the backstop
 // may read it while the program's static objects go.
 struct HandedOver {
-  std::mutex lock;
+  std::mutex lock;  // held by the writer through its write
   std::filesystem::path path;
   std::string bytes;
   bool any = false;
@@ -40,6 +40,14 @@ struct HandedOver {
   // written beneath it, never through the path.
   OwnedDescriptor heldFolder;
   std::string name;
+  // What the end needs to know of it, under a lock of its own, which no
+  // write holds: whether there is a file, which hand-over it is (counted),
+  // its held folder's descriptor and, without one, its folder's path.
+  std::mutex summaryLock;
+  bool anySummary = false;
+  unsigned long long generation = 0;
+  int heldFolderFd = -1;
+  char folder[4096] = {};
 };
 
 HandedOver& Handed() {
@@ -50,12 +58,16 @@ HandedOver& Handed() {
 // The writer of the file handed over: a thread of its own, started with
 // the backstop (so that its end asks for no new thread, nor memory for one)
 // because the write may hang on storage; the end waits for it a while only.
+// It writes at the signal, so that the settings are on disk before anything
+// the backstop may cut, and again at the end should the game's thread have
+// handed over other settings meanwhile.
 struct Writer {
   sem_t go;
   std::mutex lock;
   std::condition_variable finished;
   bool started = false;
-  bool done = false;
+  bool busy = false;                      // asked to write, not yet done
+  unsigned long long writtenGeneration = 0;  // the hand-over of the last write done (0: none)
   bool written = false;
   char reason[200] = {};
 };
@@ -96,30 +108,54 @@ bool StartSmallThread(std::function<void()> body) {
 void RunWriter(const FileSync& sync) {
   pthread_setname_np(pthread_self(), "vizu-backstop-w");
   Writer& writer = TheWriter();
-  while (sem_wait(&writer.go) != 0) {
-  }
-  bool written = false;
-  std::string reason;
-  {
-    // The game's thread is held (that is why the end came): what it handed
-    // over is written as it stands, with no copy.
-    std::lock_guard handed(Handed().lock);
-    const HandedOver& file = Handed();
-    const auto write = [&] {
-      written = file.heldFolder.valid()
-                    ? WriteWholeFileBytesIn(file.heldFolder.get(), file.name, file.bytes, reason, sync)
-                    : WriteWholeFileBytes(file.path, file.bytes, reason, sync);
-    };
-    if (!RanWithinMemory(write)) {
-      written = false;
-      reason.clear();
+  for (;;) {
+    while (sem_wait(&writer.go) != 0) {
     }
+    bool written = false;
+    unsigned long long generation = 0;
+    std::string reason;
+    {
+      // The game's thread may be held (that is why the end came): what it
+      // handed over is written as it stands, with no copy.
+      std::lock_guard handed(Handed().lock);
+      const HandedOver& file = Handed();
+      {
+        std::lock_guard summary(Handed().summaryLock);
+        generation = Handed().generation;
+      }
+      const auto write = [&] {
+        if (!file.any) return;
+        written = file.heldFolder.valid()
+                      ? WriteWholeFileBytesIn(file.heldFolder.get(), file.name, file.bytes, reason, sync)
+                      : WriteWholeFileBytes(file.path, file.bytes, reason, sync);
+      };
+      if (!RanWithinMemory(write)) {
+        written = false;
+        reason.clear();
+      }
+    }
+    std::lock_guard lock(writer.lock);
+    writer.written = written;
+    std::snprintf(writer.reason, sizeof writer.reason, "%s", reason.empty() ? "no memory to write it" : reason.c_str());
+    writer.writtenGeneration = generation;
+    writer.busy = false;
+    writer.finished.notify_all();
   }
+}
+
+// Asks the writer for a write of what is handed over now, unless it is at
+// one already.
+void AskForWrite() {
+  Writer& writer = TheWriter();
+  {
+    std::lock_guard summary(Handed().summaryLock);
+    if (!Handed().anySummary) return;
+  }
+  if (!writer.started) return;
   std::lock_guard lock(writer.lock);
-  writer.written = written;
-  std::snprintf(writer.reason, sizeof writer.reason, "%s", reason.empty() ? "no memory to write it" : reason.c_str());
-  writer.done = true;
-  writer.finished.notify_all();
+  if (writer.busy) return;
+  writer.busy = true;
+  sem_post(&writer.go);
 }
 
 // Ends the process by `signalNumber` at `when` (on the monotonic clock)
@@ -140,6 +176,13 @@ void EndBySignalAt(int signalNumber, const timespec& when) {
   itimerspec setting{};
   setting.it_value = when;
   timer_settime(timer, TIMER_ABSTIME, &setting, nullptr);
+}
+
+// A time of the monotonic clock as the steady clock's (the same clock).
+std::chrono::steady_clock::time_point OnSteadyClock(const timespec& when) {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(when.tv_sec) +
+                                                                     std::chrono::nanoseconds(when.tv_nsec)));
 }
 
 timespec Later(const timespec& from, std::chrono::milliseconds by) {
@@ -189,23 +232,34 @@ std::string_view LastLine(char (&line)[400], int signalNumber, bool any, bool re
 [[noreturn]] void EndLate(int signalNumber, const timespec& graceEnded) {
   EndBySignalAt(signalNumber, Later(graceEnded, kBackstopWriteWait + kBackstopLineWait));
   bool any = false;
-  char folder[4096] = {};
+  unsigned long long generation = 0;
+  char folder[sizeof Handed().folder] = {};
   int heldFolder = -1;
   {
-    std::lock_guard lock(Handed().lock);
-    any = Handed().any;
-    heldFolder = Handed().heldFolder.get();
-    const std::string& path = Handed().path.native();
-    const size_t cut = path.rfind('/');
-    if (cut != std::string::npos && cut < sizeof folder) std::memcpy(folder, path.data(), cut == 0 ? 1 : cut);
+    std::lock_guard lock(Handed().summaryLock);
+    any = Handed().anySummary;
+    generation = Handed().generation;
+    heldFolder = Handed().heldFolderFd;
+    std::memcpy(folder, Handed().folder, sizeof folder);
   }
   Writer& writer = TheWriter();
   bool returned = false, written = false;
   char reason[sizeof writer.reason] = {};
   if (any && writer.started) {
-    sem_post(&writer.go);
     std::unique_lock lock(writer.lock);
-    returned = writer.finished.wait_for(lock, kBackstopWriteWait, [&writer] { return writer.done; });
+    const auto current = [&writer, generation] { return !writer.busy && writer.writtenGeneration == generation; };
+    if (current()) {
+      returned = true;
+    } else if (!writer.busy) {
+      // Settings handed over since the write at the signal are written
+      // again, waited for until a time fixed from the grace's end (not
+      // from when this thread runs again, which a loaded machine delays).
+      writer.busy = true;
+      sem_post(&writer.go);
+      returned = writer.finished.wait_until(lock, OnSteadyClock(graceEnded) + kBackstopWriteWait, current);
+    }
+    // A write still under way has had the whole grace since the signal:
+    // it is waited for no longer, so that the line comes well before the end.
     written = writer.written;
     std::memcpy(reason, writer.reason, sizeof reason);
   }
@@ -229,9 +283,13 @@ void RunBackstop(std::chrono::milliseconds grace) {
     if (WaitForTerminationSignal() == 0) continue;
     timespec woke{};
     clock_gettime(CLOCK_MONOTONIC, &woke);
-    std::this_thread::sleep_for(grace);
+    // The settings first: written now, they are on disk whatever the end
+    // then waits on, however late a loaded machine runs this thread again.
+    AskForWrite();
+    const timespec graceEnds = Later(woke, grace);
+    std::this_thread::sleep_until(OnSteadyClock(graceEnds));
     // A request forgotten meanwhile (a test's) waits for the next.
-    if (const int signalNumber = TerminationSignal(); signalNumber != 0) EndLate(signalNumber, Later(woke, grace));
+    if (const int signalNumber = TerminationSignal(); signalNumber != 0) EndLate(signalNumber, graceEnds);
   }
 }
 
@@ -259,12 +317,29 @@ void HandOverFileForBackstop(const std::filesystem::path& path, std::string byte
   Handed().path = path;
   Handed().bytes = std::move(bytes);
   Handed().any = true;
+  std::lock_guard summary(Handed().summaryLock);
+  Handed().anySummary = true;
+  ++Handed().generation;
+  Handed().heldFolderFd = Handed().heldFolder.get();
+  const std::string& whole = path.native();
+  const size_t cut = whole.rfind('/');
+  std::memset(Handed().folder, 0, sizeof Handed().folder);
+  if (cut != std::string::npos && cut < sizeof Handed().folder)
+    std::memcpy(Handed().folder, whole.data(), cut == 0 ? 1 : cut);
 }
 
 void ForgetFileForBackstop() {
   std::lock_guard lock(Handed().lock);
   Handed().any = false;
   Handed().bytes.clear();
+  std::lock_guard summary(Handed().summaryLock);
+  Handed().anySummary = false;
+}
+
+void AwaitBackstopWrite() {
+  Writer& writer = TheWriter();
+  std::unique_lock lock(writer.lock);
+  writer.finished.wait(lock, [&writer] { return !writer.busy; });
 }
 
 }  // namespace platform

@@ -191,6 +191,47 @@ TEST(DecodedEntrySource, ADiskThatFillsKeepsWhatItHoldsAndTheRestReadsRight) {
   ExpectRead(*reader, entry.contents, size - kPiece, kPiece);
 }
 
+// A folder that fills while the decode writes there (TMPDIR filled by
+// something else while the game plays; here a look at the free space that
+// says so): the next folder with room (/tmp) takes the file over, what the
+// first held copied there, so that every byte is kept and a read behind
+// decodes nothing again, and nothing is noted. With no later folder the
+// file stops growing where the first filled, and the folder is noted.
+TEST(DecodedEntrySource, AFolderThatFillsHandsTheFileToTheNextWithRoom) {
+  const CodedEntry entry(size_t{2} << 20);
+  const auto size = static_cast<int64_t>(entry.contents.size());
+  for (const bool nextFolder : {true, false}) {
+    SCOPED_TRACE(nextFolder ? "a folder after it" : "no folder after it");
+    platform::ForgetNoRoomNotes();
+    testing_support::TempFolder first, second;
+    bool firstFull = false;
+    const auto inFirst = [&first](int fd) {
+      std::error_code error;
+      const fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+      return file.string().starts_with(first.path().string() + "/");
+    };
+    int restarts = 0;
+    std::vector<fs::path> folders{first.path()};
+    if (nextFolder) folders.push_back(second.path());
+    const auto source = std::make_shared<DecodedEntrySource>(
+        [&](bool&) {
+          ++restarts;
+          return entry.Pull();
+        },
+        entry.claimed, folders, 0, [&](int fd, uint64_t, uint64_t) { return !(firstFull && inFirst(fd)); });
+    ASSERT_TRUE(source->Start());
+    const auto reader = DecodedEntrySource::Reader(source);
+    for (int64_t at = 0; at < size / 2; at += kPiece) ExpectRead(*reader, entry.contents, at, kPiece);
+    firstFull = true;
+    for (int64_t at = size / 2; at < size; at += kPiece) ExpectRead(*reader, entry.contents, at, std::min(kPiece, size - at));
+    EXPECT_EQ(source->KeptBytes(), nextFolder ? entry.contents.size() : entry.contents.size() / 2);
+    ExpectRead(*reader, entry.contents, size / 2 + kPiece, kPiece);  // behind the decode
+    EXPECT_EQ(restarts, nextFolder ? 1 : 2);
+    EXPECT_EQ(platform::TakeNoRoomForTemporaryFile().has_value(), !nextFolder);
+  }
+  platform::ForgetNoRoomNotes();
+}
+
 // The decoded bytes are kept in the first folder of those given that can
 // hold a file (a TMPDIR that is missing leaves them to /tmp), and never
 // where the disk would keep less free space than the floor: there they
