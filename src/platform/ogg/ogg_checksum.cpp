@@ -19,12 +19,23 @@ constexpr std::array<uint32_t, 256> MakeByteTable() {
 }
 constexpr std::array<uint32_t, 256> kByteTable = MakeByteTable();
 
+// kSliceTables[k][b]: the checksum of byte b followed by k zero bytes, so
+// that eight bytes are taken in one step of eight lookups.
+constexpr std::array<std::array<uint32_t, 256>, 8> MakeSliceTables() {
+  std::array<std::array<uint32_t, 256>, 8> tables{};
+  tables[0] = kByteTable;
+  for (size_t k = 1; k < tables.size(); ++k)
+    for (size_t b = 0; b < 256; ++b) tables[k][b] = (tables[k - 1][b] << 8) ^ kByteTable[tables[k - 1][b] >> 24];
+  return tables;
+}
+constexpr std::array<std::array<uint32_t, 256>, 8> kSliceTables = MakeSliceTables();
+
 // a times b, as polynomials modulo the checksum's polynomial.
 constexpr uint32_t MultiplyMod(uint32_t a, uint32_t b) {
   uint32_t r = 0;
   for (int bit = 31; bit >= 0; --bit) {
-    r = (r & 0x80000000u) ? (r << 1) ^ kPolynomial : r << 1;
-    if ((b >> bit) & 1u) r ^= a;
+    r = (r << 1) ^ (kPolynomial & (0u - (r >> 31)));
+    r ^= a & (0u - ((b >> bit) & 1u));
   }
   return r;
 }
@@ -65,6 +76,13 @@ constexpr int64_t kFieldAt = 22;
 }  // namespace
 
 uint32_t OggChecksumOn(uint32_t prefix, const uint8_t* bytes, size_t size) {
+  const auto& t = kSliceTables;
+  for (; size >= 8; size -= 8, bytes += 8) {
+    const uint32_t high = prefix ^ (uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 |
+                                    uint32_t{bytes[3]});
+    prefix = t[7][high >> 24] ^ t[6][(high >> 16) & 0xff] ^ t[5][(high >> 8) & 0xff] ^ t[4][high & 0xff] ^
+             t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+  }
   for (size_t i = 0; i < size; ++i) prefix = (prefix << 8) ^ kByteTable[(prefix >> 24) ^ bytes[i]];
   return prefix;
 }

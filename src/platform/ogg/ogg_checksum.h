@@ -1,11 +1,10 @@
 #pragma once
 // The checksum of Ogg pages (a CRC-32 of polynomial 0x04c11db7, from 0, with
-// the page's own checksum field read as zeros), worked out so that a byte is
-// taken once however many pages it might belong to: the checksum of every
-// prefix of the bytes read is kept, and that of any stretch of them follows
-// from the two prefixes around it in a few steps. A capture that fails (a
-// false "OggS" whose header claims 64 KiB) then costs those few steps, not a
-// pass over what it claims.
+// the page's own checksum field read as zeros), taken eight bytes a step.
+// The checksum of any stretch follows from the checksums of the two
+// prefixes around it in a few steps, so a reader that keeps prefixes over
+// the bytes where pages were claimed takes each of those bytes once, however
+// many false pages ("OggS" whose header claims 64 KiB) overlap there.
 #include <cstddef>
 #include <cstdint>
 

@@ -80,6 +80,10 @@ std::vector<int64_t> PageOffsets(OggByteSource& source, int64_t from = 0) {
   return offsets;
 }
 
+uint32_t LittleEndian(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
 // The checksum of a stretch, as a page's checksum is worked out: straight
 // through its bytes.
 uint32_t Straight(const Bytes& bytes, size_t from, size_t length) {
@@ -117,6 +121,32 @@ TEST(OggChecksum, OfAPageIsLibOggsWithItsFieldReadAsZeros) {
   const uint32_t before = OggChecksumOn(0, after.data(), 4);
   EXPECT_EQ(OggPageChecksumBetween(before, OggChecksumOn(0, after.data(), after.size()), after.data() + 4 + 22, length),
             stored);
+}
+
+TEST(OggChecksum, IsLibOggsOnRandomPagesOfEveryLengthAndAlignment) {
+  // Pages of random bytes under a header of random segments, each checksummed
+  // by libogg and by ours from an offset that moves through the eight bytes
+  // a step takes.
+  uint32_t seed = 11;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 200; ++round) {
+    const int segments = round < 8 ? round : static_cast<int>(next() % 256);
+    Bytes page(27 + static_cast<size_t>(segments));
+    for (uint8_t& b : page) b = static_cast<uint8_t>(next());
+    page[26] = static_cast<uint8_t>(segments);
+    size_t body = 0;
+    for (int i = 0; i < segments; ++i) body += page[27 + static_cast<size_t>(i)];
+    const size_t headerLength = page.size();
+    for (size_t i = 0; i < body; ++i) page.push_back(static_cast<uint8_t>(next()));
+    ogg_page theirs{page.data(), static_cast<long>(headerLength), page.data() + headerLength, static_cast<long>(body)};
+    ogg_page_checksum_set(&theirs);
+    const uint32_t stored = LittleEndian(page.data() + 22);
+    const size_t pad = static_cast<size_t>(round % 8);
+    Bytes shifted(pad, 0x5a);
+    shifted.insert(shifted.end(), page.begin(), page.end());
+    for (size_t i = 0; i < 4; ++i) shifted.at(pad + 22 + i) = 0;
+    EXPECT_EQ(OggChecksumOn(0, shifted.data() + pad, page.size()), stored) << "round " << round;
+  }
 }
 
 TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
@@ -186,6 +216,22 @@ TEST(OggPageReader, RefusesAPageWhoseChecksumVersionOrFlagsAreWrong) {
   Bytes again = stream;
   RedoChecksum(again, firstPage);
   EXPECT_EQ(again, stream);
+}
+
+TEST(OggPageReader, FindsAPageWhoseCaptureStraddlesTheEndOfAReadChunk) {
+  // Junk (no "O" in it) up to the page, which begins in each of the last
+  // three bytes of the reader's first 64 KiB chunk, and just before them.
+  const Bytes stream = OggStream(2, 200);
+  constexpr int64_t kChunk = 64 * 1024;
+  for (const int64_t pageAt : {kChunk - 4, kChunk - 3, kChunk - 2, kChunk - 1}) {
+    SCOPED_TRACE(pageAt);
+    Bytes file(static_cast<size_t>(pageAt), 0x20);
+    file.insert(file.end(), stream.begin(), stream.end());
+    TestBytes bytes(file);
+    const std::vector<int64_t> offsets = PageOffsets(bytes);
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(offsets[0], pageAt);
+  }
 }
 
 TEST(OggPageReader, TellsTheEndOfTheSourceFromAFailedRead) {
