@@ -62,9 +62,35 @@ const std::vector<uint32_t>& TabledShifts() {
   return shifts;
 }
 
+// What the four bits shifted out of the top of a product stand for: h x^32,
+// reduced.
+constexpr std::array<uint32_t, 16> MakeNibbleCarries() {
+  std::array<uint32_t, 16> carries{};
+  for (uint32_t h = 0; h < 16; ++h) carries[h] = MultiplyMod(h << 28, 0x10);
+  return carries;
+}
+constexpr std::array<uint32_t, 16> kNibbleCarries = MakeNibbleCarries();
+
+// MultiplyMod four bits of `a` a step: the work of a check of a capture.
+uint32_t MultiplyModByNibbles(uint32_t a, uint32_t b) {
+  const auto timesX = [](uint32_t v) { return (v << 1) ^ (kPolynomial & (0u - (v >> 31))); };
+  uint32_t multiples[16];
+  multiples[0] = 0;
+  multiples[1] = b;
+  multiples[2] = timesX(b);
+  multiples[4] = timesX(multiples[2]);
+  multiples[8] = timesX(multiples[4]);
+  for (int high : {2, 4, 8})
+    for (int low = 1; low < high; ++low) multiples[high + low] = multiples[high] ^ multiples[low];
+  uint32_t r = 0;
+  for (int shift = 28; shift >= 0; shift -= 4) r = (r << 4) ^ kNibbleCarries[r >> 28] ^ multiples[(a >> shift) & 15];
+  return r;
+}
+
 // `checksum` as it stands after `bytes` more zero bytes.
 uint32_t ShiftOn(uint32_t checksum, int64_t bytes) {
-  if (bytes >= 0 && bytes < kTabledShifts) return MultiplyMod(checksum, TabledShifts()[static_cast<size_t>(bytes)]);
+  if (bytes >= 0 && bytes < kTabledShifts)
+    return MultiplyModByNibbles(checksum, TabledShifts()[static_cast<size_t>(bytes)]);
   for (size_t k = 0; bytes > 0 && k < kByteShifts.size(); ++k, bytes >>= 1)
     if (bytes & 1) checksum = MultiplyMod(checksum, kByteShifts[k]);
   return checksum;

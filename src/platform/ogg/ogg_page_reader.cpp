@@ -85,7 +85,9 @@ int64_t OggPageReader::LacingTotal(int64_t from, int count) {
   const int64_t end = from + count;
   for (int64_t at = sumFrom_ + static_cast<int64_t>(sums_.size()) - 1; at < end; ++at)
     sums_.push_back(sums_.back() + *At(at));
-  return int64_t{sums_[static_cast<size_t>(end - sumFrom_)]} - int64_t{sums_[static_cast<size_t>(from - sumFrom_)]};
+  // The sums run on past 2^32 over a long stretch of claims; the difference
+  // of two, at most 255 x 255, is right modulo 2^32.
+  return sums_[static_cast<size_t>(end - sumFrom_)] - sums_[static_cast<size_t>(from - sumFrom_)];
 }
 
 uint32_t OggPageReader::PrefixChecksum(int64_t offset) {

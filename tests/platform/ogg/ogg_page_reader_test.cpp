@@ -181,6 +181,27 @@ TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
   EXPECT_EQ(bytes.read, static_cast<int64_t>(file.size())) << "a byte was read more than once";
 }
 
+TEST(OggPageReader, FindsThePageAfterFalseCapturesWhoseLacingAddsUpPastFourGiB) {
+  // A capture every 128 bytes, each claiming 255 lacing values, mostly 255,
+  // that run on into the next capture's: over 20 MiB the lacing values read
+  // add up past 2^32.
+  Bytes file;
+  file.reserve(size_t{21} << 20);
+  while (file.size() < (size_t{20} << 20)) {
+    Bytes line(128, 255);
+    const uint8_t start[] = {'O', 'g', 'g', 'S', 0, 0};
+    std::copy(std::begin(start), std::end(start), line.begin());
+    file.insert(file.end(), line.begin(), line.end());
+  }
+  const auto streamAt = static_cast<int64_t>(file.size());
+  const Bytes stream = OggStream(2, 300);
+  file.insert(file.end(), stream.begin(), stream.end());
+  TestBytes bytes(file);
+  const std::vector<int64_t> offsets = PageOffsets(bytes);
+  ASSERT_EQ(offsets.size(), 2u);
+  EXPECT_EQ(offsets[0], streamAt);
+}
+
 // Writes the checksum the first page of `file` has with its bytes as they are.
 void RedoChecksum(Bytes& file, size_t pageLength) {
   std::memset(file.data() + 22, 0, 4);
