@@ -1,5 +1,7 @@
 #include "platform/ogg/ogg_checksum.h"
 
+#include <immintrin.h>
+
 #include <array>
 #include <vector>
 
@@ -87,10 +89,39 @@ uint32_t MultiplyModByNibbles(uint32_t a, uint32_t b) {
   return r;
 }
 
+// kHighReductions[k][v]: v x^(32 + 8k), reduced: the high half of a product
+// of two checksums, folded back a byte at a time.
+constexpr std::array<std::array<uint32_t, 256>, 4> MakeHighReductions() {
+  std::array<std::array<uint32_t, 256>, 4> tables{};
+  uint32_t x32 = MultiplyMod(0x80000000u, 2);  // x^31 times x
+  for (size_t k = 0; k < tables.size(); ++k) {
+    for (uint32_t v = 0; v < 256; ++v) tables[k][v] = MultiplyMod(v, x32);
+    x32 = MultiplyMod(x32, 0x100);
+  }
+  return tables;
+}
+constexpr std::array<std::array<uint32_t, 256>, 4> kHighReductions = MakeHighReductions();
+
+// The same with the processor's carry-less multiply, where it has one.
+__attribute__((target("pclmul"))) uint32_t MultiplyModCarryLess(uint32_t a, uint32_t b) {
+  const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                               _mm_cvtsi32_si128(static_cast<int>(b)), 0);
+  const auto whole = static_cast<uint64_t>(_mm_cvtsi128_si64(product));
+  const auto high = static_cast<uint32_t>(whole >> 32);
+  return static_cast<uint32_t>(whole) ^ kHighReductions[0][high & 0xff] ^ kHighReductions[1][(high >> 8) & 0xff] ^
+         kHighReductions[2][(high >> 16) & 0xff] ^ kHighReductions[3][high >> 24];
+}
+
+const bool kHasCarryLessMultiply = __builtin_cpu_supports("pclmul");
+
+uint32_t MultiplyModFast(uint32_t a, uint32_t b) {
+  return kHasCarryLessMultiply ? MultiplyModCarryLess(a, b) : MultiplyModByNibbles(a, b);
+}
+
 // `checksum` as it stands after `bytes` more zero bytes.
 uint32_t ShiftOn(uint32_t checksum, int64_t bytes) {
   if (bytes >= 0 && bytes < kTabledShifts)
-    return MultiplyModByNibbles(checksum, TabledShifts()[static_cast<size_t>(bytes)]);
+    return MultiplyModFast(checksum, TabledShifts()[static_cast<size_t>(bytes)]);
   for (size_t k = 0; bytes > 0 && k < kByteShifts.size(); ++k, bytes >>= 1)
     if (bytes & 1) checksum = MultiplyMod(checksum, kByteShifts[k]);
   return checksum;
@@ -100,6 +131,10 @@ uint32_t ShiftOn(uint32_t checksum, int64_t bytes) {
 constexpr int64_t kFieldAt = 22;
 
 }  // namespace
+
+uint32_t OggChecksumProduct(uint32_t a, uint32_t b, bool carryLess) {
+  return carryLess && kHasCarryLessMultiply ? MultiplyModCarryLess(a, b) : MultiplyModByNibbles(a, b);
+}
 
 uint32_t OggChecksumOn(uint32_t prefix, const uint8_t* bytes, size_t size) {
   const auto& t = kSliceTables;

@@ -28,4 +28,9 @@ uint32_t OggPageChecksum(uint32_t asRead, const uint8_t field[4], int64_t length
 // OggChecksumBetween): the work of one check of a capture.
 uint32_t OggPageChecksumBetween(uint32_t before, uint32_t through, const uint8_t field[4], int64_t length);
 
+// a times b as polynomials modulo the checksum's polynomial, as the shift
+// of a checksum works it out: with the processor's carry-less multiply
+// (where it has one) or four bits a step.
+uint32_t OggChecksumProduct(uint32_t a, uint32_t b, bool carryLess);
+
 }  // namespace platform

@@ -105,6 +105,27 @@ TEST(OggChecksum, OfAStretchFollowsFromThePrefixesAroundIt) {
   }
 }
 
+TEST(OggChecksum, AProductIsTheSameWithTheCarryLessMultiplyAndWithout) {
+  // Bit by bit: shift a on, adding b's bits in from the top.
+  const auto product = [](uint32_t a, uint32_t b) {
+    uint32_t r = 0;
+    for (int bit = 31; bit >= 0; --bit) {
+      r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+      if ((b >> bit) & 1u) r ^= a;
+    }
+    return r;
+  };
+  uint32_t seed = 3;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const uint32_t edges[] = {0, 1, 2, 0x80000000u, 0xffffffffu, 0x04c11db7u};
+  for (int round = 0; round < 2000; ++round) {
+    const uint32_t a = round < 36 ? edges[round % 6] : next();
+    const uint32_t b = round < 36 ? edges[round / 6] : next();
+    EXPECT_EQ(OggChecksumProduct(a, b, true), product(a, b)) << a << " x " << b;
+    EXPECT_EQ(OggChecksumProduct(a, b, false), product(a, b)) << a << " x " << b;
+  }
+}
+
 TEST(OggChecksum, OfAPageIsLibOggsWithItsFieldReadAsZeros) {
   Bytes file = OggStream(1, 3000);
   const int64_t length = static_cast<int64_t>(file.size());
