@@ -2,10 +2,15 @@
 // the same bytes (zlib's crc32) in the same run: bytes with no page (zeros),
 // false captures ("OggS" 0 0 255 255 255 repeated, a capture every 9 bytes
 // whose header passes and claims some 40 KB), and real pages. Reports
-// "x_crc32", the reader's time over zlib's. A capture is looked for as
-// memchr looks for a byte and only the bytes a header claims go through the
-// checksum, each once: over zeros the reader is faster than a CRC-32 of
-// them, over real pages near one, over false captures a few times it.
+// "x_crc32", the reader's time over zlib's, and each one's speed. A capture
+// is looked for as memchr looks for a byte and only the bytes a header
+// claims go through the checksum, each once: over zeros the reader is
+// faster than a CRC-32 of them, over real pages a small multiple of it (a
+// checksum of its own, eight bytes a step, against zlib's wider one), over
+// false captures (a check of each, about 9 bytes apart) some tens of times
+// it. md5sum, for scale, runs at roughly a tenth of zlib's CRC-32: the goal
+// is the reader within md5sum's time over zeros and real pages, and within
+// four times it over false captures.
 #include <benchmark/benchmark.h>
 #include <ogg/ogg.h>
 #include <zlib.h>
