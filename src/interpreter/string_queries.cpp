@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "interpreter/services/picture_services.h"
+#include "interpreter/services/sound_services.h"
 #include "interpreter/string_command_parts.h"
 #include "interpreter/string_edit.h"
 #include "interpreter/vizu_interpreter.h"
 #include "map/characters.h"
 #include "map/vizu_map.h"
 #include "platform/kit.h"
-#include "platform/sound/sound_file_open.h"
 #include "runtime/leading_number.h"
 #include "runtime/replace_all.h"
 #include "runtime/text_tokens.h"
@@ -31,19 +31,7 @@ std::string Decimal(int64_t number) { return std::to_string(number); }
 bool HasFiles() { return platform::HasKit() && platform::TheKit().HasGameFiles(); }
 
 std::string SoundTime(std::string_view name) {
-  if (!HasFiles()) return "-1";
-  platform::Kit& kit = platform::TheKit();
-  // Opened as music is, so that its length is known however long it is.
-  platform::SoundFile file = platform::OpenSoundFile(kit.files(), name, platform::SoundStorage::Streamed);
-  if (!file) return "-1";
-  platform::SoundMixer& mixer = kit.mixer();
-  mixer.SetLoadOptions(platform::SoundStorage::Streamed, false);
-  const int handle = mixer.Load(std::move(file));
-  if (handle < 0) return "-1";
-  const int64_t length = mixer.TotalTimeMs(handle);
-  // The sound was opened only to be measured.
-  kit.ReleaseHandle(handle);
-  return Decimal(length);
+  return HasFiles() ? Decimal(TheSoundServices().FileLengthMs(std::string(name))) : "-1";
 }
 
 std::string FileExists(std::string_view name) { return HasFiles() && platform::TheKit().files().FileExists(name) ? "1" : "0"; }

@@ -8,6 +8,7 @@
 #include "platform/kit.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/sound_file_open.h"
+#include "platform/sound/sound_time.h"
 #include "sound/midi_library.h"
 
 namespace sound_kit {
@@ -122,6 +123,27 @@ int32_t PositionMs(int32_t handle) {
 int32_t LengthMs(int32_t handle) {
   platform::SoundMixer* mixer = Mixer();
   return mixer ? ClampedMs(mixer->TotalTimeMs(handle)) : -1;
+}
+
+namespace {
+int32_t LearnedMs(const platform::LearnedLength& length) {
+  return length.Known() ? ClampedMs(platform::FramesToMs(length.frames, length.rate)) : -1;
+}
+}  // namespace
+
+int32_t FileLengthMs(const SoundFile& file) {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer && file ? LearnedMs(mixer->LengthOfFile(file)) : -1;
+}
+
+std::optional<int32_t> KnownFileLengthMs(const platform::FileIdentity& file) {
+  platform::SoundMixer* mixer = Mixer();
+  const std::optional<platform::LearnedLength> known = mixer ? mixer->KnownLengthOf(file) : std::nullopt;
+  return known ? std::optional<int32_t>(LearnedMs(*known)) : std::nullopt;
+}
+
+void KeepFileLengthRefused(const platform::FileIdentity& file, const std::string& why) {
+  if (platform::SoundMixer* mixer = Mixer()) mixer->KeepLengthRefused(file, why);
 }
 
 void SetLoopStartMs(int32_t handle, int32_t ms) {

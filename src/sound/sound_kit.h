@@ -56,6 +56,16 @@ void SetPositionMs(int32_t handle, int32_t ms);
 // handle (also without a kit).
 int32_t PositionMs(int32_t handle);
 int32_t LengthMs(int32_t handle);
+// The length in milliseconds of the sound file `file`, loaded or not,
+// learned once a run for the file it is (see SoundMixer::LengthOfFile); -1
+// when it cannot be learned (also without a kit).
+int32_t FileLengthMs(const SoundFile& file);
+// What was learned of the length of `file` so far, without a read: the
+// length in milliseconds, or -1 for a failure kept; nothing when nothing is
+// kept of it (also without a kit).
+std::optional<int32_t> KnownFileLengthMs(const platform::FileIdentity& file);
+// Keeps `file` as a file whose length is not learned, for `why`.
+void KeepFileLengthRefused(const platform::FileIdentity& file, const std::string& why);
 void SetLoopStartMs(int32_t handle, int32_t ms);
 void SetLoopStartFrames(int32_t handle, int32_t frame);
 void SetLoopEndFrames(int32_t handle, int32_t frame);

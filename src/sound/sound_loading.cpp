@@ -292,6 +292,22 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
   }
 }
 
+int32_t Vizu_SoundManager::FileLengthMs(const std::string& path) {
+  // Known already: nothing of the file is read.
+  if (const std::optional<platform::FileIdentity> reached = sound_kit::FileReached(path)) {
+    if (const std::optional<int32_t> known = sound_kit::KnownFileLengthMs(*reached)) return *known;
+  }
+  // Opened as music is, so that its length is known however long it is.
+  std::optional<platform::FileIdentity> opened;
+  const sound_kit::SoundFile file = sound_kit::OpenFile(path, SOUND_BGM, &opened);
+  if (!file) return -1;
+  if (RefusedWithoutRoom(SOUND_BGM, file, path)) {
+    if (opened) sound_kit::KeepFileLengthRefused(*opened, "no room for the decode of a packed music");
+    return -1;
+  }
+  return sound_kit::FileLengthMs(file);
+}
+
 bool Vizu_SoundManager::CachedAndUnchanged(int32_t kind, const std::string& name) {
   const auto index = static_cast<size_t>(kind / 2);
   auto& cache = g_soundCaches[index];

@@ -149,6 +149,14 @@ class Vizu_SoundManager : public SoundManagerFields {
   // and for other kinds (sound_queries.cpp).
   int32_t PositionMs(int32_t kind) const;
   int32_t LengthMs(int32_t kind) const;
+  // The length in milliseconds of the sound file `path` (a game path, as
+  // the string command names it), loaded or not: learned once a run for the
+  // file it reaches, and a failure the same way (see sound_kit::FileLengthMs),
+  // so that a game asking it every frame measures it once and keeps nothing
+  // open between asks. -1 when missing or not measurable; a music packed and
+  // too long to hold with no room for its decode is refused as its play is,
+  // with the same line (sound_loading.cpp).
+  int32_t FileLengthMs(const std::string& path);
 
  private:
   // Whether the cache of `kind` holds `name` with its file unchanged on

@@ -310,10 +310,48 @@ TEST_F(SoundLoadingTest, ALongPackedMusicWithNoRoomForItsDecodeIsRefusedBeforeAn
   EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 2) << g_errorLogText;
   EXPECT_EQ(CountOf(g_errorLogText, "Data/long.wav"), 2);
 
+  // Its length is refused as its play is, with the same line, once: the
+  // refusal is kept for the file.
+  EXPECT_EQ(g_soundManager.FileLengthMs("Data/long.wav"), -1);
+  EXPECT_EQ(g_soundManager.FileLengthMs("Data/long.wav"), -1);
+  EXPECT_EQ(steps, 0) << "decoded on the game's thread";
+  EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 3) << g_errorLogText;
+
   others.clear();
   g_soundManager.LoadFile(SOUND_BGS, 22, "long.wav");
   platform::WatchSteps({});
-  EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 2) << "refused for room with room";
+  EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 3) << "refused for room with room";
+}
+
+// A game that asks a music's length every frame: each file is opened and
+// measured once, failure or not, whatever name reaches it and whether its
+// sound is loaded or not, and nothing stays loaded between the asks.
+TEST_F(SoundLoadingTest, AFilesLengthIsMeasuredOnceARunAndAskingItEveryFrameKeepsNothing) {
+  PutSound("tone.wav", ToneWav(440.0, 1.5));
+  PutSound("tone.ogg", WriteOggVorbis(std::vector<float>(kToneRate * 2, 0.0f), kToneRate));
+  PutSound("junk.ogg", std::vector<uint8_t>(3000, 'O'));
+  const int64_t opened = sound_kit::FilesRead();
+  const size_t sounds = Mixer().SoundCount();
+  for (int frame = 0; frame < 2000; ++frame) {
+    ASSERT_EQ(g_soundManager.FileLengthMs("Data/tone.wav"), 1500);
+    ASSERT_EQ(g_soundManager.FileLengthMs("data/TONE.OGG"), 2000);
+    ASSERT_EQ(g_soundManager.FileLengthMs("Data/junk.ogg"), -1);
+    ASSERT_EQ(g_soundManager.FileLengthMs("Data/none.ogg"), -1);
+  }
+  EXPECT_EQ(Mixer().SoundCount(), sounds);
+  EXPECT_EQ(Mixer().ReadAheadReaderCount(), 0u);
+  EXPECT_EQ(Mixer().Lengths().Count(), 3u);
+  EXPECT_EQ(Mixer().Lengths().Learned(), 3);
+  // The missing file is looked for at each ask; the others are opened once.
+  EXPECT_EQ(sound_kit::FilesRead() - opened, 3 + 2000);
+  // The music loaded, played and let go of: its length is still known.
+  Entry(SOUND_BGM, 1, "tone.ogg");
+  ASSERT_TRUE(g_soundManager.LoadById(SOUND_BGM, 1));
+  g_soundManager.StopAndRelease(SOUND_BGM, 1);
+  const int64_t afterLoad = sound_kit::FilesRead();
+  EXPECT_EQ(g_soundManager.FileLengthMs("Data/tone.ogg"), 2000);
+  EXPECT_EQ(sound_kit::FilesRead(), afterLoad);
+  EXPECT_EQ(Mixer().Lengths().Learned(), 3);
 }
 
 TEST_F(SoundLoadingTest, LoadingByNameWarnsOfImagesAndReportsMissingFiles) {

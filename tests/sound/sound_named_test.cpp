@@ -15,6 +15,7 @@
 #include "data/database.h"
 #include "platform/files/game_files.h"
 #include "platform/kit.h"
+#include "platform/sound/sound_mixer.h"
 #include "sound/sound_kit.h"
 #include "sound_manager_fixture.h"
 #include "state/run_state.h"
@@ -331,6 +332,46 @@ TEST_F(SoundNamedTest, EverySpellingOfAPackedFileSharesWhatItsFirstNameLoaded) {
     EXPECT_EQ(Reports(), 0);
     g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "INITIALIZE");
   }
+}
+
+// The first file of an archive (number 0 there) is known by the archive and
+// its number as any other is, never as the archive itself; a compressed
+// one opened through the game files carries that identity, so two names of
+// it share one sound and its length is learned once.
+TEST_F(SoundNamedTest, EveryPackedFileIsKnownByItsArchiveAndNumberTheFirstAndACompressedOneToo) {
+  builder::ArchiveWriter writer;
+  writer.AddFile("first.wav", ToneWav(1000.0, 1.0));
+  writer.AddFile("second.wav", ToneWav(500.0, 0.5));
+  builder::ArchiveWriteOptions options = archive::test::TestOptions();
+  options.lz = true;
+  const std::vector<uint8_t> packed = writer.Build(options);
+  std::ofstream(folder_ + "Data.tesk", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  const auto first = sound_kit::FileReached("Data/first.wav");
+  const auto second = sound_kit::FileReached("Data/SECOND.wav");
+  const auto archive = sound_kit::FileReached("Data.tesk");
+  ASSERT_TRUE(first && second && archive);
+  EXPECT_EQ(first->entry, 1u);
+  EXPECT_EQ(second->entry, 2u);
+  EXPECT_NE(*first, *archive);
+  EXPECT_EQ(first->inode, archive->inode);
+  for (const int32_t kind : {SOUND_BGM, SOUND_SE}) {
+    SCOPED_TRACE(kind);
+    std::optional<platform::FileIdentity> opened;
+    const sound_kit::SoundFile file = sound_kit::OpenFile("Data/./First.wav", kind, &opened);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(opened, first);
+    EXPECT_EQ(file->Identity(), first) << "the stream of a compressed file";
+  }
+  const int32_t loaded = g_soundManager.handleById[SOUND_BGM][g_soundManager.PlayNamed(SOUND_BGM, 0, 0, 100, 100, 0, "first.wav")];
+  ASSERT_GT(loaded, 0);
+  EXPECT_EQ(g_soundCacheFiles[0]["Data/first.wav"], *first);
+  const int64_t learned = Mixer().Lengths().Learned();
+  EXPECT_EQ(g_soundManager.FileLengthMs("Data/FIRST.WAV"), 1000);
+  EXPECT_EQ(Mixer().Lengths().Learned(), learned) << "the length of the sound loaded was measured again";
+  EXPECT_EQ(Reports(), 0);
 }
 
 }  // namespace

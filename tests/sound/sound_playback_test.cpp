@@ -423,6 +423,26 @@ TEST_F(SoundPlaybackTest, DelaysAndStopRequestsWaitTheirFrames) {
   EXPECT_TRUE(g_soundManager.seTags.empty()) << "without a delay at once";
 }
 
+// An update stands for g_frameMultiplier game frames: a delay of 10 frames
+// ends after the updates that cover them, and the copy starts in the next.
+TEST_F(SoundPlaybackTest, ADelayCountsGameFramesUnderAFrameMultiplier) {
+  const struct {
+    int32_t multiplier, startsInUpdate;
+  } cases[] = {{1, 11}, {2, 6}, {3, 5}, {10, 2}, {11, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.multiplier);
+    g_frameMultiplier = c.multiplier;
+    g_soundManager.Play(SOUND_SE, 1, 10, 0, 3);
+    const int32_t copy = g_soundManager.seHandles.back();
+    Updates(c.startsInUpdate - 1);
+    EXPECT_EQ(Playing(copy), 0);
+    g_soundManager.Update();
+    EXPECT_EQ(Playing(copy), 1);
+    g_soundManager.Play(SOUND_SE, -1, 0, 0, 3);
+    ASSERT_TRUE(g_soundManager.seHandles.empty());
+  }
+}
+
 TEST_F(SoundPlaybackTest, NegativeFadesCountAs0AndANegativeDelayNeverStarts) {
   StartBgm(1);
   g_soundManager.Play(SOUND_BGM, 2, -7, 0, -1);

@@ -162,6 +162,36 @@ TEST_F(KeptTextPassTest, AKeptPassCountsInTheTextPicturesBound) {
   EXPECT_TRUE(block.keptPass) << "within it";
 }
 
+// Two text pictures whose passes each fit the room the texts leave, but not
+// together: the second is kept only once the first gives its room back.
+TEST_F(KeptTextPassTest, TheKeptPassesAreBoundedTogether) {
+  struct RoomBack {
+    ~RoomBack() { SetTextPictureTextBytes(0); }
+  } roomBack;
+  SetTextPictureTextBytes(0);
+  g_editorVersion = 230;
+  const View turned{1, 1, 0.17};
+  const size_t before = KeptTextPassBytes();
+  Vizu_TextBlock first = Shown(1000);
+  Draw(first, turned);
+  Draw(first, turned);
+  ASSERT_TRUE(first.keptPass);
+  const size_t bytes = first.keptPass->Bytes();
+  first.keptPass.reset();
+  // Room for one pass and all but a byte of another.
+  SetTextPictureTextBytes(kMostTextPictureBytes - before - 2 * bytes + 1);
+  Draw(first, turned);
+  ASSERT_TRUE(first.keptPass);
+  Vizu_TextBlock second = Shown(1000);
+  const std::string drawn = Draw(second, turned);
+  EXPECT_EQ(Draw(second, turned), drawn);
+  EXPECT_FALSE(second.keptPass) << "kept past the room, beside the first";
+  EXPECT_EQ(KeptTextPassBytes() - before, bytes);
+  first.keptPass.reset();
+  Draw(second, turned);
+  EXPECT_TRUE(second.keptPass) << "the room given back";
+}
+
 // The instant part reveals "bcd" and one more unit at once: a reveal held
 // back to where the part starts is raised past it by every pass, the kept
 // one as the layout.

@@ -22,6 +22,8 @@ int32_t SoundServices::PositionMs(int32_t kind) { return g_soundManager.Position
 
 int32_t SoundServices::LengthMs(int32_t kind) { return g_soundManager.LengthMs(kind); }
 
+int32_t SoundServices::FileLengthMs(const std::string& path) { return g_soundManager.FileLengthMs(path); }
+
 SoundServices& TheSoundServices() { return ServiceSlot<SoundServices>::Get(); }
 
 void InstallSoundServices(std::unique_ptr<SoundServices> services) {

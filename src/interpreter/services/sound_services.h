@@ -26,6 +26,9 @@ class SoundServices {
   // (kind 0) or BGS (kind 1); 0 when none sounds.
   virtual int32_t PositionMs(int32_t kind);
   virtual int32_t LengthMs(int32_t kind);
+  // The length in milliseconds of the sound file `path`, loaded or not; -1
+  // when it cannot be told.
+  virtual int32_t FileLengthMs(const std::string& path);
 };
 
 SoundServices& TheSoundServices();

@@ -1,11 +1,10 @@
 #pragma once
 // The checksum of Ogg pages (a CRC-32 of polynomial 0x04c11db7, from 0, with
-// the page's own checksum field read as zeros), worked out so that a byte is
-// taken once however many pages it might belong to: the checksum of every
-// prefix of the bytes read is kept, and that of any stretch of them follows
-// from the two prefixes around it in a few steps. A capture that fails (a
-// false "OggS" whose header claims 64 KiB) then costs those few steps, not a
-// pass over what it claims.
+// the page's own checksum field read as zeros), taken eight bytes a step.
+// The checksum of any stretch follows from the checksums of the two
+// prefixes around it in a few steps, so a reader that keeps prefixes over
+// the bytes where pages were claimed takes each of those bytes once, however
+// many false pages ("OggS" whose header claims 64 KiB) overlap there.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,5 +27,10 @@ uint32_t OggPageChecksum(uint32_t asRead, const uint8_t field[4], int64_t length
 // The same at once from the two prefixes around the page (as
 // OggChecksumBetween): the work of one check of a capture.
 uint32_t OggPageChecksumBetween(uint32_t before, uint32_t through, const uint8_t field[4], int64_t length);
+
+// a times b as polynomials modulo the checksum's polynomial, as the shift
+// of a checksum works it out: with the processor's carry-less multiply
+// (where it has one) or four bits a step.
+uint32_t OggChecksumProduct(uint32_t a, uint32_t b, bool carryLess);
 
 }  // namespace platform

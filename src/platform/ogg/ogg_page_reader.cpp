@@ -10,6 +10,9 @@ namespace {
 
 constexpr int64_t kChunk = 64 * 1024;
 constexpr int64_t kHeaderBytes = 27;
+// The checksums of the prefixes are kept at every this many bytes; one
+// between is worked out from the one before it.
+constexpr int64_t kChecksumStep = 8;
 
 uint32_t LittleEndian32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
@@ -18,7 +21,7 @@ uint32_t LittleEndian32(const uint8_t* bytes) {
 }  // namespace
 
 OggPageReader::OggPageReader(OggByteSource& source, int64_t offset, std::optional<StoppableWork> stopWork)
-    : source_(source), stopWork_(stopWork), checksums_{0}, start_(offset), scan_(offset) {}
+    : source_(source), stopWork_(stopWork), start_(offset), scan_(offset) {}
 
 bool OggPageReader::ReadMore() {
   if (sourceEnded_ || ended_ != Ending::NotYet) return false;
@@ -38,8 +41,6 @@ bool OggPageReader::ReadMore() {
     sourceEnded_ = true;
     return false;
   }
-  checksums_.resize(bytes_.size() + 1);
-  for (size_t i = held; i < bytes_.size(); ++i) checksums_[i + 1] = OggChecksumOn(checksums_[i], &bytes_[i], 1);
   return true;
 }
 
@@ -50,10 +51,66 @@ bool OggPageReader::Hold(int64_t end) {
 }
 
 void OggPageReader::DropBefore(int64_t offset) {
+  // The bytes a kept checksum starts from stay, with those after them.
+  if (!checksums_.empty() && checksumFrom_ < offset) {
+    const auto steps = static_cast<size_t>((offset - checksumFrom_) / kChecksumStep);
+    if (steps + 1 >= checksums_.size()) {
+      checksums_.clear();
+    } else {
+      checksums_.erase(checksums_.begin(), checksums_.begin() + static_cast<ptrdiff_t>(steps));
+      checksumFrom_ += static_cast<int64_t>(steps) * kChecksumStep;
+      offset = checksumFrom_;
+    }
+  }
+  if (!sums_.empty() && sumFrom_ < offset) {
+    const auto drop = static_cast<size_t>(offset - sumFrom_);
+    if (drop >= sums_.size()) {
+      sums_.clear();
+    } else {
+      sums_.erase(sums_.begin(), sums_.begin() + static_cast<ptrdiff_t>(drop));
+      sumFrom_ = offset;
+    }
+  }
   const auto drop = static_cast<size_t>(offset - start_);
   bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<ptrdiff_t>(drop));
-  checksums_.erase(checksums_.begin(), checksums_.begin() + static_cast<ptrdiff_t>(drop));
   start_ = offset;
+}
+
+int64_t OggPageReader::LacingTotal(int64_t from, int count) {
+  // Sums are kept from where the last claim began; a claim past them starts anew.
+  if (sums_.empty() || from < sumFrom_ || from > sumFrom_ + static_cast<int64_t>(sums_.size()) - 1) {
+    sumFrom_ = from;
+    sums_.assign(1, 0);
+  }
+  const int64_t end = from + count;
+  for (int64_t at = sumFrom_ + static_cast<int64_t>(sums_.size()) - 1; at < end; ++at)
+    sums_.push_back(sums_.back() + *At(at));
+  // The sums run on past 2^32 over a long stretch of claims; the difference
+  // of two, at most 255 x 255, is right modulo 2^32.
+  return sums_[static_cast<size_t>(end - sumFrom_)] - sums_[static_cast<size_t>(from - sumFrom_)];
+}
+
+uint32_t OggPageReader::PrefixChecksum(int64_t offset) {
+  const auto step = static_cast<size_t>((offset - checksumFrom_) / kChecksumStep);
+  while (checksums_.size() <= step) {
+    const int64_t from = checksumFrom_ + static_cast<int64_t>(checksums_.size() - 1) * kChecksumStep;
+    checksums_.push_back(OggChecksumOn(checksums_.back(), At(from), kChecksumStep));
+  }
+  const int64_t stepAt = checksumFrom_ + static_cast<int64_t>(step) * kChecksumStep;
+  return OggChecksumOn(checksums_[step], At(stepAt), static_cast<size_t>(offset - stepAt));
+}
+
+bool OggPageReader::ChecksumHolds(int64_t at, int64_t length) {
+  // Kept from where the last claim began; a page past them starts anew, so
+  // the bytes between claims are never put through the checksum.
+  const int64_t kept = checksumFrom_ + (static_cast<int64_t>(checksums_.size()) - 1) * kChecksumStep;
+  if (checksums_.empty() || at < checksumFrom_ || at > kept) {
+    checksumFrom_ = at;
+    checksums_.assign(1, 0);
+  }
+  const uint32_t before = PrefixChecksum(at);
+  const uint32_t through = PrefixChecksum(at + length);
+  return OggPageChecksumBetween(before, through, At(at) + 22, length) == LittleEndian32(At(at) + 22);
 }
 
 bool OggPageReader::Next(ogg_page& page, int64_t& pageOffset) {
@@ -92,14 +149,8 @@ bool OggPageReader::Next(ogg_page& page, int64_t& pageOffset) {
     if (Hold(at + kHeaderBytes) && At(at)[4] == 0 && At(at)[5] <= 7) {
       const int segments = At(at)[26];
       if (Hold(at + kHeaderBytes + segments)) {
-        int64_t body = 0;
-        for (int i = 0; i < segments; ++i) body += At(at + kHeaderBytes)[i];
-        total = kHeaderBytes + segments + body;
-        if (Hold(at + total)) {
-          const size_t from = static_cast<size_t>(at - start_);
-          pageFound = OggPageChecksumBetween(checksums_[from], checksums_[from + static_cast<size_t>(total)],
-                                             At(at) + 22, total) == LittleEndian32(At(at) + 22);
-        }
+        total = kHeaderBytes + segments + LacingTotal(at + kHeaderBytes, segments);
+        pageFound = Hold(at + total) && ChecksumHolds(at, total);
       }
     }
     if (ended_ != Ending::NotYet) return false;  // a stop or a failed read while the page was read

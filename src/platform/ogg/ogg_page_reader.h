@@ -2,10 +2,13 @@
 // The Ogg pages of a file, read forward once from a given offset. Bytes that
 // are not a page (damage, padding, a false "OggS" whose checksum fails, a
 // header of another version or with flags the format does not have) are
-// skipped; each byte is read and put through the checksum once, whatever
-// the headers of false pages around it claim (see ogg_checksum.h). The
-// reader holds the page being put together and one chunk of the file
-// beyond it, never more: a page is at most 65,307 bytes.
+// skipped. A capture is looked for as memchr looks for a byte; only the
+// bytes a header found claims as its page are put through the checksum and
+// only its lacing values are added up, each byte once however many false
+// pages claim it (the checksums and sums of the prefixes are kept over the
+// stretch claimed; see ogg_checksum.h). The reader holds the page being put
+// together and one chunk of the file beyond it, never more: a page is at
+// most 65,307 bytes.
 //
 // A reader given a work asks the program's stop before each page and each
 // chunk it reads, and ends there.
@@ -48,13 +51,25 @@ class OggPageReader {
   bool Hold(int64_t end);
   void DropBefore(int64_t offset);
   const uint8_t* At(int64_t offset) const { return bytes_.data() + (offset - start_); }
+  // The sum of the `count` lacing values held from `from` on.
+  int64_t LacingTotal(int64_t from, int count);
+  // Whether the `length` bytes held from `at` are a page whose checksum holds.
+  bool ChecksumHolds(int64_t at, int64_t length);
+  // The checksum of the bytes held from checksumFrom_ to `offset`.
+  uint32_t PrefixChecksum(int64_t offset);
 
   OggByteSource& source_;
   std::optional<StoppableWork> stopWork_;
-  std::vector<uint8_t> bytes_;       // the source's bytes from start_ on
-  std::vector<uint32_t> checksums_;  // checksums_[i]: of the bytes read before start_ + i
+  std::vector<uint8_t> bytes_;  // the source's bytes from start_ on
   int64_t start_;
   int64_t scan_;  // where the search for the next page begins
+  // Over the stretch claimed by the headers found so far: the checksum of
+  // the bytes from checksumFrom_ to each eighth byte after it...
+  int64_t checksumFrom_ = 0;
+  std::vector<uint32_t> checksums_;
+  // ...and the sum of the bytes from sumFrom_ to each byte after it.
+  int64_t sumFrom_ = 0;
+  std::vector<uint32_t> sums_;
   bool sourceEnded_ = false;
   bool skipped_ = false;
   Ending ended_ = Ending::NotYet;

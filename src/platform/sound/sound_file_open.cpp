@@ -20,7 +20,10 @@ SoundFile OpenSoundFile(GameFiles& files, std::string_view gamePath, SoundStorag
   const int64_t got = stream->ReadAt(0, bytes.data(), stream->Size());
   if (got < 0) return stream;  // read where it lies, as a long file is
   bytes.resize(static_cast<size_t>(got));  // the file may have got shorter since it was opened
-  return FileStream::FromMemory(std::move(bytes));
+  // Still the file it was read from, as its sounds and their lengths know it.
+  std::unique_ptr<FileStream> held = FileStream::FromMemory(std::move(bytes));
+  if (stream->Identity()) held->SetIdentity(*stream->Identity());
+  return held;
 }
 
 }  // namespace platform

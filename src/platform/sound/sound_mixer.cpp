@@ -12,6 +12,7 @@
 #include "platform/sound/read_ahead_feed.h"
 #include "platform/sound/read_ahead_readers.h"
 #include "platform/sound/resampler.h"
+#include "platform/sound/sound_time.h"
 #include "platform/sound/voice_status.h"
 #include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kDecodeChunkFrames = 4096;
 
-int64_t FramesToMs(int64_t frames, int rate) { return rate > 0 ? frames * 1000 / rate : 0; }
-int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
 
 // Sounds decoded whole know their length at once; those played from their
 // file may learn it as they play.
@@ -109,7 +108,15 @@ int SoundMixer::LoadWithinMemory(SoundFile file) {
     }
   }
   data->file = std::move(file);
+  NoteLength(*data);
   return AddSound(std::move(data), std::move(decoder));
+}
+
+void SoundMixer::NoteLength(const SoundData& data) {
+  // A length the load learned anyway is the file's: no ask measures it again.
+  const std::optional<FileIdentity> identity = data.file ? data.file->Identity() : std::nullopt;
+  if (!identity || !data.lengthKnown || lengths_.Find(*identity)) return;
+  lengths_.Keep(*identity, LearnedLength{data.frames, data.rate, {}});
 }
 
 SoundMixer::Decoding SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data) {
@@ -332,19 +339,37 @@ int64_t SoundMixer::TotalFrames(int handle) {
 int64_t SoundMixer::LengthOf(Sound& sound) {
   if (sound.data->lengthKnown) return sound.data->frames;
   if (sound.measuredFrames >= 0) return sound.measuredFrames;
-  // Asked for, the length of a sound loaded without it is found once, by a
-  // decoder of its own (what the file decodes to is kept for every reader
-  // of it, so the voices do not decode it again); 0 when it cannot be.
-  std::unique_ptr<Decoder> measure;
-  std::string error;
-  if (RanWithinMemory([&] { measure = OpenDecoder(sound.data->file, error, SoundLength::AtOpen); }) && measure) {
-    sound.measuredFrames = measure->Info().frames;
-    return sound.measuredFrames;
-  }
-  lastError_ = error.empty() ? "not enough memory to measure the sound" : error;
+  // Asked for, the length of a sound loaded without it is its file's,
+  // learned once (what the file decodes to is kept for every reader of it,
+  // so the voices do not decode it again); 0 when it cannot be.
+  const LearnedLength length = LengthOfFile(sound.data->file);
+  if (!length.Known()) lastError_ = length.error;
   // A stop leaves it to be asked again; what the file lacks stays lacking.
-  if (error != kSoundOpenStopped) sound.measuredFrames = 0;
-  return 0;
+  if (length.error != kSoundOpenStopped) sound.measuredFrames = length.frames;
+  return length.frames;
+}
+
+LearnedLength SoundMixer::LengthOfFile(const SoundFile& file) {
+  const std::optional<FileIdentity> identity = file ? file->Identity() : std::nullopt;
+  if (identity) {
+    if (std::optional<LearnedLength> known = lengths_.Find(*identity)) return *known;
+  }
+  // Measured by a decoder of its own, let go of before the answer.
+  LearnedLength length;
+  std::unique_ptr<Decoder> measure;
+  if (!RanWithinMemory([&] { measure = OpenDecoder(file, length.error, SoundLength::AtOpen); })) {
+    measure.reset();
+    length.error = "not enough memory to measure the sound";
+  } else if (measure) {
+    length.frames = measure->Info().frames;
+    length.rate = measure->Info().rate;
+    measure.reset();
+  }
+  if (!length.Known() && length.error.empty()) length.error = "the sound file holds no sound";
+  // With no memory to keep it by, it is measured again at the next ask.
+  if (identity && length.error != kSoundOpenStopped)
+    static_cast<void>(RanWithinMemory([&] { lengths_.Keep(*identity, length); }));
+  return length;
 }
 
 int64_t SoundMixer::HeldBytes(int handle) const {

@@ -26,6 +26,7 @@
 #include "platform/sound/mixer_stream.h"
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_data.h"
+#include "platform/sound/sound_lengths.h"
 #include "platform/sound/voice_feed.h"
 #include "platform/sound/volume_curve.h"
 
@@ -116,6 +117,21 @@ class SoundMixer final : public HandleOwner {
   // time: that can decode the whole file.
   int64_t TotalTimeMs(int handle);
   int64_t TotalFrames(int handle);
+  // The length of the sound file `file`, loaded or not, learned once a run
+  // for the file it is (see SoundLengths): kept from the first ask, or from
+  // a load that learned it, whatever became of the sound; else measured by a
+  // decoder opened for it alone and let go before the answer (that can
+  // decode the whole file). A failure is kept the same way, but for a stop.
+  LearnedLength LengthOfFile(const SoundFile& file);
+  // What was learned of `file` so far, without a read.
+  std::optional<LearnedLength> KnownLengthOf(const FileIdentity& file) const { return lengths_.Find(file); }
+  const SoundLengths& Lengths() const { return lengths_; }
+  // Keeps `file` as a file whose length is not to be learned, for `why`.
+  void KeepLengthRefused(const FileIdentity& file, std::string why) {
+    lengths_.Keep(file, LearnedLength{0, 0, std::move(why)});
+  }
+  // Forgets every length learned (for tests).
+  void ForgetLengths() { lengths_.Clear(); }
   // The bytes a sound keeps in memory: its decoded samples, or its file
   // where that is held in memory (0 for a file read where it lies), and the
   // buffer its frames are read ahead into; -1 for a bad handle.
@@ -179,6 +195,8 @@ class SoundMixer final : public HandleOwner {
   // between blocks.
   Decoding DecodeWhole(class Decoder& decoder, SoundData& data);
   int64_t LengthOf(Sound& sound);
+  // Keeps the length of a sound just loaded from its file, when the load learned it.
+  void NoteLength(const SoundData& data);
   Sound* Find(int handle);
   const Sound* Find(int handle) const;
   uint64_t Send(MixerCommand command);
@@ -198,6 +216,7 @@ class SoundMixer final : public HandleOwner {
   int64_t longestDecodedFrames_ = kLongestDecodedFrames;
   std::string lastError_;
   ReaderWrap wrapReader_;
+  SoundLengths lengths_;
   uint64_t nextCommand_ = 1;
   uint32_t nextPlay_ = 1;
 

@@ -80,6 +80,10 @@ std::vector<int64_t> PageOffsets(OggByteSource& source, int64_t from = 0) {
   return offsets;
 }
 
+uint32_t LittleEndian(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
 // The checksum of a stretch, as a page's checksum is worked out: straight
 // through its bytes.
 uint32_t Straight(const Bytes& bytes, size_t from, size_t length) {
@@ -101,6 +105,27 @@ TEST(OggChecksum, OfAStretchFollowsFromThePrefixesAroundIt) {
   }
 }
 
+TEST(OggChecksum, AProductIsTheSameWithTheCarryLessMultiplyAndWithout) {
+  // Bit by bit: shift a on, adding b's bits in from the top.
+  const auto product = [](uint32_t a, uint32_t b) {
+    uint32_t r = 0;
+    for (int bit = 31; bit >= 0; --bit) {
+      r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+      if ((b >> bit) & 1u) r ^= a;
+    }
+    return r;
+  };
+  uint32_t seed = 3;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const uint32_t edges[] = {0, 1, 2, 0x80000000u, 0xffffffffu, 0x04c11db7u};
+  for (int round = 0; round < 2000; ++round) {
+    const uint32_t a = round < 36 ? edges[round % 6] : next();
+    const uint32_t b = round < 36 ? edges[round / 6] : next();
+    EXPECT_EQ(OggChecksumProduct(a, b, true), product(a, b)) << a << " x " << b;
+    EXPECT_EQ(OggChecksumProduct(a, b, false), product(a, b)) << a << " x " << b;
+  }
+}
+
 TEST(OggChecksum, OfAPageIsLibOggsWithItsFieldReadAsZeros) {
   Bytes file = OggStream(1, 3000);
   const int64_t length = static_cast<int64_t>(file.size());
@@ -117,6 +142,32 @@ TEST(OggChecksum, OfAPageIsLibOggsWithItsFieldReadAsZeros) {
   const uint32_t before = OggChecksumOn(0, after.data(), 4);
   EXPECT_EQ(OggPageChecksumBetween(before, OggChecksumOn(0, after.data(), after.size()), after.data() + 4 + 22, length),
             stored);
+}
+
+TEST(OggChecksum, IsLibOggsOnRandomPagesOfEveryLengthAndAlignment) {
+  // Pages of random bytes under a header of random segments, each checksummed
+  // by libogg and by ours from an offset that moves through the eight bytes
+  // a step takes.
+  uint32_t seed = 11;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 200; ++round) {
+    const int segments = round < 8 ? round : static_cast<int>(next() % 256);
+    Bytes page(27 + static_cast<size_t>(segments));
+    for (uint8_t& b : page) b = static_cast<uint8_t>(next());
+    page[26] = static_cast<uint8_t>(segments);
+    size_t body = 0;
+    for (int i = 0; i < segments; ++i) body += page[27 + static_cast<size_t>(i)];
+    const size_t headerLength = page.size();
+    for (size_t i = 0; i < body; ++i) page.push_back(static_cast<uint8_t>(next()));
+    ogg_page theirs{page.data(), static_cast<long>(headerLength), page.data() + headerLength, static_cast<long>(body)};
+    ogg_page_checksum_set(&theirs);
+    const uint32_t stored = LittleEndian(page.data() + 22);
+    const size_t pad = static_cast<size_t>(round % 8);
+    Bytes shifted(pad, 0x5a);
+    shifted.insert(shifted.end(), page.begin(), page.end());
+    for (size_t i = 0; i < 4; ++i) shifted.at(pad + 22 + i) = 0;
+    EXPECT_EQ(OggChecksumOn(0, shifted.data() + pad, page.size()), stored) << "round " << round;
+  }
 }
 
 TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
@@ -149,6 +200,27 @@ TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
   ASSERT_EQ(found.size(), alone.size());
   for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], streamAt + alone[i]);
   EXPECT_EQ(bytes.read, static_cast<int64_t>(file.size())) << "a byte was read more than once";
+}
+
+TEST(OggPageReader, FindsThePageAfterFalseCapturesWhoseLacingAddsUpPastFourGiB) {
+  // A capture every 128 bytes, each claiming 255 lacing values, mostly 255,
+  // that run on into the next capture's: over 20 MiB the lacing values read
+  // add up past 2^32.
+  Bytes file;
+  file.reserve(size_t{21} << 20);
+  while (file.size() < (size_t{20} << 20)) {
+    Bytes line(128, 255);
+    const uint8_t start[] = {'O', 'g', 'g', 'S', 0, 0};
+    std::copy(std::begin(start), std::end(start), line.begin());
+    file.insert(file.end(), line.begin(), line.end());
+  }
+  const auto streamAt = static_cast<int64_t>(file.size());
+  const Bytes stream = OggStream(2, 300);
+  file.insert(file.end(), stream.begin(), stream.end());
+  TestBytes bytes(file);
+  const std::vector<int64_t> offsets = PageOffsets(bytes);
+  ASSERT_EQ(offsets.size(), 2u);
+  EXPECT_EQ(offsets[0], streamAt);
 }
 
 // Writes the checksum the first page of `file` has with its bytes as they are.
@@ -186,6 +258,22 @@ TEST(OggPageReader, RefusesAPageWhoseChecksumVersionOrFlagsAreWrong) {
   Bytes again = stream;
   RedoChecksum(again, firstPage);
   EXPECT_EQ(again, stream);
+}
+
+TEST(OggPageReader, FindsAPageWhoseCaptureStraddlesTheEndOfAReadChunk) {
+  // Junk (no "O" in it) up to the page, which begins in each of the last
+  // three bytes of the reader's first 64 KiB chunk, and just before them.
+  const Bytes stream = OggStream(2, 200);
+  constexpr int64_t kChunk = 64 * 1024;
+  for (const int64_t pageAt : {kChunk - 4, kChunk - 3, kChunk - 2, kChunk - 1}) {
+    SCOPED_TRACE(pageAt);
+    Bytes file(static_cast<size_t>(pageAt), 0x20);
+    file.insert(file.end(), stream.begin(), stream.end());
+    TestBytes bytes(file);
+    const std::vector<int64_t> offsets = PageOffsets(bytes);
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(offsets[0], pageAt);
+  }
 }
 
 TEST(OggPageReader, TellsTheEndOfTheSourceFromAFailedRead) {

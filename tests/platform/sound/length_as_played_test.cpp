@@ -49,6 +49,13 @@ SoundFile DecodedAsReadFile(const std::vector<uint8_t>& bytes, std::atomic<int64
   return FileStream::FromSource(std::make_unique<DecodedAsRead>(bytes, furthest), static_cast<int64_t>(bytes.size()));
 }
 
+// A voice's reader that reads nothing.
+class NothingRead final : public SampleReader {
+ public:
+  int Read(float*, int) override { return 0; }
+  bool Seek(int64_t) override { return true; }
+};
+
 std::vector<float> ReadFrames(Decoder& decoder, int64_t most = INT64_MAX) {
   std::vector<float> all;
   std::vector<float> chunk(2 * 1000);
@@ -138,6 +145,20 @@ TEST_P(LengthAsPlayed, TheOpenReadsOnlyTheFirstPages) {
   EXPECT_FALSE(played->Info().lengthKnown);
   EXPECT_EQ(played->Info().frames, kLengthNotYetKnown);
   EXPECT_LE(furthest.load(), int64_t{256} << 10) << "the open read towards the end of " << bytes.size() << " bytes";
+
+  // Loaded by the mixer as music is, its open reads as little (the voice's
+  // own reads go to a reader that reads nothing here).
+  {
+    HandleRegistry handles;
+    SoundMixer mixer(handles, 44100);
+    mixer.WrapStreamReaders([](std::unique_ptr<SampleReader>) -> std::unique_ptr<SampleReader> {
+      return std::make_unique<NothingRead>();
+    });
+    mixer.SetLoadOptions(SoundStorage::Streamed, true);
+    std::atomic<int64_t> loaded{0};
+    ASSERT_GT(mixer.Load(DecodedAsReadFile(bytes, loaded)), 0) << mixer.LastError();
+    EXPECT_LE(loaded.load(), int64_t{256} << 10) << "the mixer's load read towards the end";
+  }
 
   // Opened to be measured, the same file is read to its end; a file that
   // is not decoded as it is read keeps its cheap look at the end.

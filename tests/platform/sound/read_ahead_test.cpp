@@ -211,6 +211,53 @@ TEST(ReadAheadSource, AReadThatCannotGetMemoryEndsTheVoiceWhereItsReadingStopped
   EXPECT_TRUE(taken.ended);
 }
 
+// A reader whose every read and seek is refused memory, counting them.
+class RefusedReader final : public SampleReader {
+ public:
+  explicit RefusedReader(std::atomic<int>& asked) : asked_(asked) {}
+  int Read(float*, int) override {
+    asked_.fetch_add(1);
+    throw std::bad_alloc();
+  }
+  bool Seek(int64_t) override {
+    asked_.fetch_add(1);
+    throw std::bad_alloc();
+  }
+
+ private:
+  std::atomic<int>& asked_;
+};
+
+// Through the mixer, a music looping: the voice ends with the refusal,
+// noted once, and its reader is not asked again at every mix (a loop back
+// to its start would ask it again, and note it again, for ever).
+TEST_F(ReadAheadTest, AStreamedSoundWhoseReadIsRefusedMemoryEndsAndIsNotAskedAgain) {
+  (void)TakeRefusedOffThread();
+  std::atomic<int> asked{0};
+  mixer.WrapStreamReaders([&asked](std::unique_ptr<SampleReader>) -> std::unique_ptr<SampleReader> {
+    return std::make_unique<RefusedReader>(asked);
+  });
+  // As a device mixes: never waiting for the reader, a block at a time.
+  mixer.SetRenderWaitsForFiles(false);
+  const int music = LoadStreamed(CountingWav(30000, kRate));
+  ASSERT_GT(music, 0);
+  mixer.Play(music, PlayMode::Loop, true);
+  std::vector<float> stereo(2 * kBlock);
+  const auto mixBlock = [&] {
+    mixer.Render(stereo.data(), kBlock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (mixer.IsPlaying(music) != 0 && std::chrono::steady_clock::now() < deadline) mixBlock();
+  ASSERT_EQ(mixer.IsPlaying(music), 0);
+  EXPECT_EQ(TakeRefusedOffThread(), static_cast<unsigned>(RefusedWork::SoundReadAhead));
+  const int askedAtTheEnd = asked.load();
+  EXPECT_GT(askedAtTheEnd, 0);
+  for (int i = 0; i < 100; ++i) mixBlock();
+  EXPECT_EQ(asked.load(), askedAtTheEnd);
+  EXPECT_EQ(TakeRefusedOffThread(), 0u) << "reported again";
+}
+
 // ---- A real device ----
 
 // The music's frames heard so far, each the next after the one before.

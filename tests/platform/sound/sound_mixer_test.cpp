@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/files/file_stream.h"
+#include "platform/sound/sound_lengths.h"
+#include "platform/sound/sound_time.h"
 
 #include "mixer_test_support.h"
 
@@ -118,6 +125,113 @@ TEST_F(SoundMixerTest, TimesOfABadHandleAreMinusOne) {
   EXPECT_EQ(mixer.CurrentTimeMs(77), -1);
   EXPECT_EQ(mixer.TotalTimeMs(77), -1);
   EXPECT_EQ(mixer.SourceRate(77), -1);
+}
+
+TEST(SoundTime, FramesAndMillisecondsNeverWrap) {
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  const struct {
+    int64_t frames;
+    int rate;
+    int64_t ms;
+  } toMs[] = {
+      {44100, 44100, 1000},        {44099, 44100, 999},  {1, 48000, 0},  {-5, 44100, 0},
+      {100, 0, 0},                 {100, -1, 0},         {kMost, 1000, kMost},
+      {kMost, 44100, kMost / 44100 * 1000 + kMost % 44100 * 1000 / 44100},
+      {kMost, 1, kMost},           {kMost / 1000, 1, kMost / 1000 * 1000},  {kMost / 1000 + 1, 1, kMost},
+  };
+  for (const auto& c : toMs) EXPECT_EQ(FramesToMs(c.frames, c.rate), c.ms) << c.frames << " at " << c.rate;
+  const struct {
+    int64_t ms;
+    int rate;
+    int64_t frames;
+  } toFrames[] = {
+      {1000, 44100, 44100}, {999, 44100, 44055}, {-1, 44100, 0}, {5, 0, 0}, {kMost, 48000, kMost},
+      {kMost / 47, 48000, kMost},  {kMost / 48000 * 1000, 48000, kMost / 48000 * 48000},
+  };
+  for (const auto& c : toFrames) EXPECT_EQ(MsToFrames(c.ms, c.rate), c.frames) << c.ms << " at " << c.rate;
+}
+
+// ---- The lengths of sound files ----
+
+// A WAV file of `frames` frames read from a source that counts the bytes
+// read of it, known as `identity`.
+class CountedBytes final : public ByteSource {
+ public:
+  CountedBytes(std::vector<uint8_t> bytes, int64_t& read) : bytes_(std::move(bytes)), read_(read) {}
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+    bytes = std::clamp<int64_t>(static_cast<int64_t>(bytes_.size()) - offset, 0, bytes);
+    if (bytes > 0) std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+    read_ += bytes;
+    return bytes;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  int64_t& read_;
+};
+
+SoundFile CountedFile(std::vector<uint8_t> bytes, const FileIdentity& identity, int64_t& read) {
+  const auto size = static_cast<int64_t>(bytes.size());
+  std::unique_ptr<FileStream> file = FileStream::FromSource(std::make_unique<CountedBytes>(std::move(bytes), read), size);
+  file->SetIdentity(identity);
+  return file;
+}
+
+std::vector<uint8_t> SilentWav(uint32_t frames) {
+  std::vector<uint8_t> bytes = testing::MonoWavHeader(frames, kRate);
+  bytes.resize(bytes.size() + 2 * size_t{frames});
+  return bytes;
+}
+
+TEST_F(SoundMixerTest, AFilesLengthIsLearnedOnceForTheFileItIsAndSoIsAFailure) {
+  int64_t read = 0;
+  const FileIdentity tone{1, 2, 0}, junk{1, 3, 5};
+  EXPECT_EQ(mixer.LengthOfFile(CountedFile(SilentWav(2 * kRate), tone, read)).frames, 2 * kRate);
+  EXPECT_GT(read, 0);
+  EXPECT_EQ(mixer.LengthOfFile(CountedFile(std::vector<uint8_t>(100, 'x'), junk, read)).Known(), false);
+  // Asked again, through streams of their own (another name reaching the
+  // same file), neither is read.
+  read = 0;
+  const LearnedLength again = mixer.LengthOfFile(CountedFile(SilentWav(2 * kRate), tone, read));
+  EXPECT_EQ(again.frames, 2 * kRate);
+  EXPECT_EQ(again.rate, kRate);
+  const LearnedLength failed = mixer.LengthOfFile(CountedFile(std::vector<uint8_t>(100, 'x'), junk, read));
+  EXPECT_FALSE(failed.Known());
+  EXPECT_FALSE(failed.error.empty());
+  EXPECT_EQ(read, 0) << "a length kept was measured again";
+  EXPECT_EQ(mixer.Lengths().Learned(), 2);
+  // A sound loaded from a file of its own keeps its length for the file
+  // after it is let go of.
+  mixer.SetLoadOptions(SoundStorage::Streamed, true);
+  const FileIdentity loaded{1, 4, 0};
+  const int sound = mixer.Load(CountedFile(SilentWav(kRate), loaded, read));
+  ASSERT_GE(sound, 0);
+  EXPECT_EQ(mixer.TotalTimeMs(sound), 1000);
+  mixer.ReleaseHandle(sound);
+  read = 0;
+  EXPECT_EQ(mixer.LengthOfFile(CountedFile(SilentWav(kRate), loaded, read)).frames, kRate);
+  EXPECT_EQ(read, 0);
+  mixer.ForgetLengths();
+  EXPECT_EQ(mixer.Lengths().Count(), 0u);
+  EXPECT_EQ(mixer.LengthOfFile(CountedFile(SilentWav(kRate), loaded, read)).frames, kRate);
+  EXPECT_GT(read, 0);
+}
+
+TEST(SoundLengths, KeepsAtMostItsBoundForgettingTheOldestFirst) {
+  SoundLengths lengths;
+  const auto file = [](size_t i) { return FileIdentity{7, i, i % 3}; };
+  for (size_t i = 0; i <= SoundLengths::kMostKept; ++i) lengths.Keep(file(i), LearnedLength{int64_t(i) + 1, 100, {}});
+  EXPECT_EQ(lengths.Count(), SoundLengths::kMostKept);
+  EXPECT_FALSE(lengths.Find(file(0)));
+  ASSERT_TRUE(lengths.Find(file(1)));
+  EXPECT_EQ(lengths.Find(file(SoundLengths::kMostKept))->frames, int64_t(SoundLengths::kMostKept) + 1);
+  // Kept again, a file replaces what it had and takes no second place.
+  lengths.Keep(file(1), LearnedLength{0, 0, "gone"});
+  EXPECT_EQ(lengths.Count(), SoundLengths::kMostKept);
+  EXPECT_EQ(lengths.Find(file(1))->error, "gone");
+  lengths.Clear();
+  EXPECT_EQ(lengths.Count(), 0u);
+  EXPECT_FALSE(lengths.Find(file(5)));
 }
 
 // ---- Loop points ----
