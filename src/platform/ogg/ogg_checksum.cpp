@@ -112,10 +112,17 @@ __attribute__((target("pclmul"))) uint32_t MultiplyModCarryLess(uint32_t a, uint
          kHighReductions[2][(high >> 16) & 0xff] ^ kHighReductions[3][high >> 24];
 }
 
-const bool kHasCarryLessMultiply = __builtin_cpu_supports("pclmul");
+// Asked once, at the first use, when the processor's features are surely read.
+bool HasCarryLessMultiply() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("pclmul") != 0;
+  }();
+  return has;
+}
 
 uint32_t MultiplyModFast(uint32_t a, uint32_t b) {
-  return kHasCarryLessMultiply ? MultiplyModCarryLess(a, b) : MultiplyModByNibbles(a, b);
+  return HasCarryLessMultiply() ? MultiplyModCarryLess(a, b) : MultiplyModByNibbles(a, b);
 }
 
 // `checksum` as it stands after `bytes` more zero bytes.
@@ -133,7 +140,7 @@ constexpr int64_t kFieldAt = 22;
 }  // namespace
 
 uint32_t OggChecksumProduct(uint32_t a, uint32_t b, bool carryLess) {
-  return carryLess && kHasCarryLessMultiply ? MultiplyModCarryLess(a, b) : MultiplyModByNibbles(a, b);
+  return carryLess && HasCarryLessMultiply() ? MultiplyModCarryLess(a, b) : MultiplyModByNibbles(a, b);
 }
 
 uint32_t OggChecksumOn(uint32_t prefix, const uint8_t* bytes, size_t size) {
