@@ -104,33 +104,59 @@ void SayLogLost(OwnLog& log, int folderFd) {
   (void)WriteAllToFile(STDERR_FILENO, "): its reports of this run are lost\n");
 }
 
+// The folder's own file at the log's name (the game may write one during
+// the run) becomes the start of this run's log: its text is copied into a
+// new file, made exclusively beneath the folder's descriptor under a name of
+// its own, which then takes the log's name; the game's text has a name all
+// along, and no link's target or second name is ever written through.
+// -1 when it cannot be done (the game's file then stays as it was).
+int LogFollowingFoldersFile(int folderFd, int kept) {
+  static constexpr const char* kNewName = "Vizu_ErrorLog.txt.new";
+  ::unlinkat(folderFd, kNewName, 0);  // a copy an ended run left
+  const int fd =
+      ::openat(folderFd, kNewName, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (!CopyWhole(kept, fd) || ::renameat(folderFd, kNewName, folderFd, ERROR_LOG_FILE_NAME.data()) != 0) {
+    ::close(fd);
+    ::unlinkat(folderFd, kNewName, 0);
+    return -1;
+  }
+  return fd;
+}
+
 // A log that cannot have been linked: created by this call, exclusively,
-// beneath the folder's descriptor. Whatever stood at the name is taken off
-// it first (a folder stays: unlinkat without AT_REMOVEDIR removes none);
-// the folder's own file there (the game may write one during the run) has
-// its text copied into the new log first, so that the report follows it,
-// and no link's target or second name is ever written through.
+// beneath the folder's descriptor, or the folder's own file's text carried
+// into such a log (above). Whatever else stood at the name is taken off it
+// first (a folder stays: unlinkat without AT_REMOVEDIR removes none).
 ErrorLogAppend MakeLogAnew(OwnLog& log, int folderFd, platform::FolderId folder) {
   const char* name = ERROR_LOG_FILE_NAME.data();
   struct stat atName {};
   const bool taken = ::fstatat(folderFd, name, &atName, AT_SYMLINK_NOFOLLOW) == 0;
-  const int kept = taken ? OpenFoldersOwnFile(folderFd) : -1;
+  if (const int kept = taken ? OpenFoldersOwnFile(folderFd) : -1; kept >= 0) {
+    // Where its text cannot be carried on (a full disk), the game's file
+    // stays as it is and this run's lines are lost, not its text.
+    const int fd = LogFollowingFoldersFile(folderFd, kept);
+    const int error = errno;
+    ::close(kept);
+    if (fd < 0) {
+      errno = error;
+      SayLogLost(log, folderFd);
+      return ErrorLogAppend::Failed;
+    }
+    log.fd = fd;
+    log.folder = folder;
+    return ErrorLogAppend::Appended;
+  }
   if (taken) ::unlinkat(folderFd, name, 0);
   const int fd =
       ::openat(folderFd, name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    const int error = errno;
-    if (kept >= 0) ::close(kept);
-    errno = error;
     SayLogLost(log, folderFd);
     return ErrorLogAppend::Failed;
   }
   log.fd = fd;
   log.folder = folder;
-  if (kept < 0) return taken ? ErrorLogAppend::MadeAnew : ErrorLogAppend::Appended;
-  const bool copied = CopyWhole(kept, fd);
-  ::close(kept);
-  return copied ? ErrorLogAppend::Appended : ErrorLogAppend::Failed;
+  return taken ? ErrorLogAppend::MadeAnew : ErrorLogAppend::Appended;
 }
 
 // The game folder held for the run; else (a program that holds none) the
