@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "decoded_as_read.h"
 #include "ogg_reference.h"
 #include "ogg_repaging.h"
 #include "platform/files/file_stream.h"
@@ -204,20 +205,6 @@ std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& d
   return bytes;
 }
 
-// A packed file's bytes, decoded as they are read.
-class DecodedAsRead final : public ByteSource {
- public:
-  explicit DecodedAsRead(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
-    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
-    return bytes;
-  }
-  bool DecodesToReadAhead() const override { return true; }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
-
 // Where the samples are compared after a seek: the start, within the first
 // page, the loop's start, the middle, near the end, the end, and about the
 // start of each link of a chained file.
@@ -313,7 +300,7 @@ TEST_P(OggCorpus, PlaysAsTheReferenceLibraryPlaysIt) {
   decoder = OpenDecoder(FileStream::FromMemory(bytes), error);
   ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true,
                 "loose, in memory: " + error);
-  SoundFile packed = FileStream::FromSource(std::make_unique<DecodedAsRead>(bytes), static_cast<int64_t>(bytes.size()));
+  SoundFile packed = testing::DecodedAsReadFile(bytes);
   decoder = OpenDecoder(packed, error, SoundLength::AsPlayed);
   // Opened to be played, a packed file is read no further than its first
   // pages: a file refused for a later link's damage is found out in the play.
