@@ -130,15 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ScreenNarrowed", 1000, [](KeptTextPassTest&, Vizu_TextBlock&, View&) { g_screenWidth = 20; }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+// The text pictures' texts taking no room, from here to the end of the test
+// (whatever room the test gives them meanwhile).
+struct NoTextPictureTexts {
+  NoTextPictureTexts() { SetTextPictureTextBytes(0); }
+  ~NoTextPictureTexts() { SetTextPictureTextBytes(0); }
+};
+
 // What a kept pass holds (every string it drew, with its place) counts in
 // the bound on the text pictures' texts: a turned text's pass is kept only
 // within the room the texts leave, is drawn the same without being kept,
 // and gives its bytes back when it goes.
 TEST_F(KeptTextPassTest, AKeptPassCountsInTheTextPicturesBound) {
-  struct RoomBack {
-    ~RoomBack() { SetTextPictureTextBytes(0); }
-  } roomBack;
-  SetTextPictureTextBytes(0);
+  const NoTextPictureTexts noTexts;
   g_editorVersion = 230;
   const View turned{1, 1, 0.17};
   const size_t before = KeptTextPassBytes();
@@ -165,10 +169,7 @@ TEST_F(KeptTextPassTest, AKeptPassCountsInTheTextPicturesBound) {
 // Two text pictures whose passes each fit the room the texts leave, but not
 // together: the second is kept only once the first gives its room back.
 TEST_F(KeptTextPassTest, TheKeptPassesAreBoundedTogether) {
-  struct RoomBack {
-    ~RoomBack() { SetTextPictureTextBytes(0); }
-  } roomBack;
-  SetTextPictureTextBytes(0);
+  const NoTextPictureTexts noTexts;
   g_editorVersion = 230;
   const View turned{1, 1, 0.17};
   const size_t before = KeptTextPassBytes();

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kDecodeChunkFrames = 4096;
 
-
 // Sounds decoded whole know their length at once; those played from their
 // file may learn it as they play.
 SoundLength LengthWhenPlayed(SoundStorage storage) {

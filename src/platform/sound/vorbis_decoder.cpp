@@ -30,6 +30,16 @@ namespace {
 // An audio packet longer than this is damage (real ones hold a few KiB).
 constexpr int64_t kLargestAudioPacket = 1024 * 1024;
 
+// An audio packet as libvorbis takes it: placed in its stream, with the
+// granule position and end of stream its page gives it.
+ogg_packet AsAudioPacket(OggPacket& packet) {
+  ogg_packet p = AsOggPacket(packet.bytes, packet.sequence);
+  p.b_o_s = 0;
+  p.granulepos = packet.granule;
+  p.e_o_s = packet.endOfStream ? 1 : 0;
+  return p;
+}
+
 class VorbisDecoder final : public MemoryBoundedDecoder {
  public:
   explicit VorbisDecoder(SoundFile file) : reading_(std::move(file)) {}
@@ -108,9 +118,7 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
         --headersToPass_;
         previous = 0;
       } else if (packet.complete) {
-        ogg_packet p = AsOggPacket(packet.bytes, packet.sequence);
-        p.granulepos = packet.granule;
-        p.e_o_s = packet.endOfStream ? 1 : 0;
+        ogg_packet p = AsAudioPacket(packet);
         const long block = vorbis_packet_blocksize(&vorbisInfo_, &p);
         if (block >= 0) {
           if (previous > 0) at = SaturatingAdd(at, (previous + block) >> 2);
@@ -192,10 +200,7 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
       return;
     }
     if (!packet.complete) return;  // too long to be sound: it gives none
-    ogg_packet p = AsOggPacket(packet.bytes, packet.sequence);
-    p.b_o_s = 0;
-    p.granulepos = packet.granule;
-    p.e_o_s = packet.endOfStream ? 1 : 0;
+    ogg_packet p = AsAudioPacket(packet);
     // A packet the decoder refuses gives no sound.
     if (vorbis_synthesis(&block_, &p) != 0) return;
     vorbis_synthesis_blockin(&dsp_, &block_);

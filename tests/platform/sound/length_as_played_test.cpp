@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "decoded_as_read.h"
 #include "mixer_test_support.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
@@ -23,31 +24,8 @@
 namespace platform {
 namespace {
 
+using testing::DecodedAsReadFile;
 using testing::Fixture;
-
-// The bytes of a packed file decoded as it is read, noting the furthest
-// byte any read reached.
-class DecodedAsRead final : public ByteSource {
- public:
-  DecodedAsRead(std::vector<uint8_t> bytes, std::atomic<int64_t>& furthest)
-      : bytes_(std::move(bytes)), furthest_(furthest) {}
-  int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
-    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
-    int64_t seen = furthest_.load();
-    while (offset + bytes > seen && !furthest_.compare_exchange_weak(seen, offset + bytes)) {
-    }
-    return bytes;
-  }
-  bool DecodesToReadAhead() const override { return true; }
-
- private:
-  std::vector<uint8_t> bytes_;
-  std::atomic<int64_t>& furthest_;
-};
-
-SoundFile DecodedAsReadFile(const std::vector<uint8_t>& bytes, std::atomic<int64_t>& furthest) {
-  return FileStream::FromSource(std::make_unique<DecodedAsRead>(bytes, furthest), static_cast<int64_t>(bytes.size()));
-}
 
 // A voice's reader that reads nothing.
 class NothingRead final : public SampleReader {
