@@ -17,20 +17,23 @@ extern int g_debugWindowDirty;
 // Appends `line` and CR LF (a line feed inside it becomes CR LF too) to
 // "Vizu_ErrorLog.txt" in the game folder: the folder held for the run (see
 // platform/files/held_game_folder.h), or, where none is held, the folder
-// opened by its path for the line. The log is a file this run made: created
-// exclusively beneath the folder's descriptor at the first line and held
-// open, every line written through that descriptor. Before each line the
-// name is looked at (no link followed): where it no longer names the file
-// held (removed, or something put in its place) the file is let go and a
-// new one made the same way. The folder's own file found at the name (a
-// regular file of one name: the game's own text written there during the
-// run) is kept: its text opens the new log, and the line follows it. True
-// when the line went to the log held, to a new one where nothing stood at
-// the name, or after the folder's own file's text; false when something
-// else stood there (a link, a second name of a file elsewhere), which is
-// taken off the name, never read or written through, or when the line
-// could not be written. A log that cannot be made (a folder at its name)
-// is said once on the error output, until the run's log is removed.
+// opened by its path for the line. The log is held open and every line is
+// written through that descriptor, appended at the file's end, so a line
+// costs its own bytes whatever the file holds. Before each line the name is
+// looked at (no link followed); where it no longer names the file held, the
+// file is let go and what stands at the name is taken instead: the folder's
+// own file (a regular file of one name, such as the game's own text written
+// there during the run) is opened for appending, checked through its
+// descriptor, and the line follows its text, which is never copied, moved
+// or cut; nothing there gives a log created exclusively beneath the folder's
+// descriptor. True when the line went to the log held, to the folder's own
+// file, or to a new log where nothing stood at the name; false when
+// something else stood there (a link, a second name of a file elsewhere, a
+// FIFO, a socket, a device), which is taken off the name, never opened,
+// read or written through, and the log made anew, or when the line could
+// not be written. A log that cannot be had (a folder at its name, a file of
+// the game's that cannot be written, a full disk) is said once on the error
+// output, and the same thing at the name is not tried again.
 bool AppendErrorLog(std::string_view line);
 
 enum class ErrorLogAppend { Appended, MadeAnew, Failed };

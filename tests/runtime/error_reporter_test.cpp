@@ -264,29 +264,27 @@ TEST_F(ErrorLogTest, TheLogHeldTakesLinesWhenNoFileCanBeOpened) {
 
 // The log is deleted once, at the start: a text the game writes at its name
 // during the run (a string file command) is kept, and the reports follow it,
-// whether it came before the first report or replaced the log after one.
+// whether it came before the first report or replaced the log after one. A
+// file of the game's beside it, at a name such as the log's with ".new",
+// is the game's and stays as it is.
 TEST_F(ErrorLogTest, TheGamesOwnTextAtTheNameIsKeptAndTheReportsFollowIt) {
   struct Case {
     const char* name;
     bool reportedBefore;
-    bool copyLeftByAnEndedRun;  // the new log's own name already taken
   };
-  const std::filesystem::path copy = game_.path() / (std::string(ERROR_LOG_FILE_NAME) + ".new");
-  for (const Case& c : {Case{"before the first report", false, false}, Case{"over the log after a report", true, false},
-                        Case{"with a copy an ended run left", false, true}}) {
+  const std::filesystem::path beside = game_.path() / (std::string(ERROR_LOG_FILE_NAME) + ".new");
+  ASSERT_TRUE(WriteFileReplacing(beside, "the game's file beside it"));
+  for (const Case& c : {Case{"before the first report", false}, Case{"over the log after a report", true}}) {
     SCOPED_TRACE(c.name);
     RemoveErrorLog();
     if (c.reportedBefore) {
       ASSERT_TRUE(AppendErrorLog("earlier"));
     }
     ASSERT_TRUE(WriteFileReplacing(game_.path() / ERROR_LOG_FILE_NAME, "the game's own text\r\n"));
-    if (c.copyLeftByAnEndedRun) {
-      ASSERT_TRUE(WriteFileReplacing(copy, "half a copy"));
-    }
     EXPECT_TRUE(AppendErrorLog("report"));
     EXPECT_TRUE(AppendErrorLog("next"));
     EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "the game's own text\r\nreport\r\nnext\r\n");
-    EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy took the log's name";
+    EXPECT_EQ(game_.Read(std::string(ERROR_LOG_FILE_NAME) + ".new"), "the game's file beside it");
   }
 }
 
