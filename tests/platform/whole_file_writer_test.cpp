@@ -168,14 +168,39 @@ TEST_F(WholeFileWriterTest, StaleTemporariesAreRemovedAndLiveOnesKept) {
   const std::string liveProcess = platform::WholeFileTemporaryName("d.sav", ::getppid(), otherRun, 0);
   for (const std::string& name : {endedProcess, earlierRunOfThisNumber, thisRun, liveProcess})
     folder_.Write(name, "half a save");
-  folder_.Write("file.txt.writing", "left by an earlier version");
-  folder_.Write("notes.writing", "a file of the game");
+  // Files of the game's, one at the target's name with ".writing".
+  folder_.Write("file.txt.writing", "a file of the game");
+  folder_.Write("notes.writing", "another file of the game");
 
   std::string reason;
   ASSERT_TRUE(platform::WriteWholeFileBytes(Target(), "whole", reason)) << reason;
 
-  EXPECT_EQ(Names(folder_.path()), (std::set<std::string>{"file.txt", thisRun, liveProcess, "notes.writing"}));
+  EXPECT_EQ(Names(folder_.path()),
+            (std::set<std::string>{"file.txt", thisRun, liveProcess, "file.txt.writing", "notes.writing"}));
   EXPECT_EQ(folder_.Read("file.txt"), "whole");
+  EXPECT_EQ(folder_.Read("file.txt.writing"), "a file of the game");
+}
+
+// A write given up removes its temporary only while the temporary's name
+// still names the file it made: a file put in its place is left as it is.
+TEST_F(WholeFileWriterTest, AbandoningRemovesOnlyTheTemporaryTheWriterMade) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "another file at the temporary's name" : "the temporary as made");
+    platform::WholeFileWriter writer;
+    std::string reason;
+    ASSERT_TRUE(writer.Open(Target(), reason)) << reason;
+    const std::string temporary = writer.temporaryName();
+    if (replaced) {
+      folder_.Write("elsewhere", "a file of the game");
+      fs::rename(folder_.path() / "elsewhere", folder_.path() / temporary);
+    }
+    writer.Abandon();
+    EXPECT_EQ(fs::exists(folder_.path() / temporary), replaced);
+    if (replaced) {
+      EXPECT_EQ(folder_.Read(temporary), "a file of the game");
+      fs::remove(folder_.path() / temporary);
+    }
+  }
 }
 
 TEST_F(WholeFileWriterTest, ALongNameKeepsItsTemporaryWithinTheNameLimit) {

@@ -171,6 +171,15 @@ TEST_P(ErrorLogAtTheName, TheGamesTextStaysFirstEachReportFollowsOnceAndCostsIts
   const std::string otherName = std::string(ERROR_LOG_FILE_NAME) + ".new";
   game_.Write(otherName, "a file of the game's own");
 
+  if (c.put == PutHugeSparseFile) {
+    // A log that read the file at its name would copy the huge one onto the
+    // disk: it is not made unless a report beside a small file reads nothing.
+    RemoveErrorLog();
+    PutGamesText(log, outsideFile);
+    const IoCount probe = CostOf([] { AppendErrorLog("probe"); });
+    ASSERT_EQ(probe.read, 0u) << "the log reads the file at its name";
+    ASSERT_EQ(probe.written, 7u);
+  }
   RemoveErrorLog();
   c.put(log, outsideFile);
   struct stat before {};

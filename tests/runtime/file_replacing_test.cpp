@@ -29,11 +29,11 @@ TEST_F(FileReplacingTest, WriteFailingHalfwayKeepsTheOldFileAndRemovesTheTempora
   EXPECT_EQ(entries, 1u);  // no temporary is left
 }
 
-TEST_F(FileReplacingTest, TheLeftoverOfAnEarlierVersionIsRemoved) {
-  game_.Write("save.sav.writing", "a longer leftover of a killed write");
+TEST_F(FileReplacingTest, AFileOfTheGamesBesideTheTargetIsKept) {
+  game_.Write("save.sav.writing", "a file of the game's own");
   EXPECT_TRUE(WriteFileReplacing(game_.path() / "save.sav", "whole"));
   EXPECT_EQ(game_.Read("save.sav"), "whole");
-  EXPECT_FALSE(std::filesystem::exists(game_.path() / "save.sav.writing"));
+  EXPECT_EQ(game_.Read("save.sav.writing"), "a file of the game's own");
 }
 
 TEST_F(FileReplacingTest, RenameNeverReplacesATakenName) {

@@ -152,12 +152,12 @@ TEST_F(SaveManagerTest, TemporariesLeftByKilledSavesAreNeverReadAndAreRemoved) {
   constexpr long NO_SUCH_PROCESS = 1L << 30;  // above every process number the system gives
   const std::string killed = platform::WholeFileTemporaryName("SaveData01.sav", NO_SUCH_PROCESS, "0123abcd", 0);
   PutBytes((folder / killed).string(), Bytes(Path(2)));
-  PutBytes(Path(1) + ".writing", std::vector<uint8_t>(5000, 0x19));  // the name earlier versions used
+  PutBytes(Path(1) + ".writing", std::vector<uint8_t>(5000, 0x19));  // a file of the game's
   ResetSaveManager();
   EXPECT_FALSE(g_saveManager.LoadSaveFile(1, false, false, "Save/SaveData"));
   EXPECT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));
   EXPECT_FALSE(Exists((folder / killed).string()));
-  EXPECT_FALSE(Exists(Path(1) + ".writing"));
+  EXPECT_TRUE(Exists(Path(1) + ".writing"));
   ResetSaveManager();
   EXPECT_TRUE(g_saveManager.LoadSaveFile(1, false, false, "Save/SaveData"));
 }

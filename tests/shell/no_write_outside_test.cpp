@@ -158,7 +158,7 @@ class NoWriteOutsideTest : public ::testing::TestWithParam<Case> {
   }
 
   // Links at the names the next writes may give their temporaries, and at
-  // the name earlier versions used.
+  // the target's name with ".writing".
   void PlantAtTemporaries(const fs::path& target) {
     const std::string name = target.filename().string();
     fs::create_directories(target.parent_path());
@@ -199,11 +199,8 @@ TEST_P(NoWriteOutsideTest, NothingOutsideTheGameFolderChanges) {
   if (GetParam().planted == Planted::AtTemporaries) {
     // The write went through under a name of its own, into the game folder.
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << target;
-    // A whole-file write also clears the name earlier versions used; a
-    // download streams into a temporary of its own and leaves it alone.
-    if (std::string_view(writer.name) != "Download") {
-      EXPECT_FALSE(fs::exists(fs::symlink_status(target.string() + ".writing")));
-    }
+    // A link beside the target, not a name any write uses, is left alone.
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target.string() + ".writing")));
   }
 }
 

@@ -87,13 +87,8 @@ void RemoveTemporariesIf(int folderFd, bool (*remove)(long pid, std::string_view
   for (const std::string& name : stale) ::unlinkat(folderFd, name.c_str(), 0);
 }
 
-// Removes, in the open folder, the stale temporaries and the one name
-// earlier versions used for `targetName`.
-void RemoveStaleTemporaries(int folderFd, const std::string& targetName) {
-  const std::string oldName = targetName + std::string(TEMPORARY_ENDING);
-  ::unlinkat(folderFd, oldName.c_str(), 0);
-  RemoveTemporariesIf(folderFd, IsStale);
-}
+// Removes, in the open folder, the stale temporaries.
+void RemoveStaleTemporaries(int folderFd) { RemoveTemporariesIf(folderFd, IsStale); }
 
 // The start of `name` of at most `limit` bytes, not cut inside a UTF-8 character.
 std::string_view NamePart(std::string_view name, size_t limit) {
@@ -203,13 +198,25 @@ bool WholeFileWriter::OpenIn(int folderFd, std::string_view targetName, std::str
     reason = ErrnoText();
     return false;
   }
-  RemoveStaleTemporaries(folderFd_, targetName_);
+  RemoveStaleTemporaries(folderFd_);
   for (unsigned tries = 0; tries < CREATE_TRIES; ++tries) {
     temporaryName_ = WholeFileTemporaryName(targetName_, static_cast<long>(::getpid()), WholeFileRunMark(), NextTemporaryNumber()++);
     // O_EXCL with O_NOFOLLOW: a name that exists, a link included, is never
     // opened; the next number is tried.
     fd_ = ::openat(folderFd_, temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
+    struct stat made {};
+    if (fd_ >= 0 && ::fstat(fd_, &made) == 0) {
+      temporaryDevice_ = made.st_dev;
+      temporaryInode_ = made.st_ino;
+      return true;
+    }
+    if (fd_ >= 0) {
+      // A file made but not known by its identity could not be removed
+      // safely later: it goes now, while the name is surely its own.
+      ::close(std::exchange(fd_, -1));
+      ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
+      break;
+    }
     if (errno != EEXIST) break;
   }
   reason = ErrnoText();
@@ -268,10 +275,16 @@ WholeFileResult WholeFileWriter::Commit(ExistingTarget existing, std::string& re
 void WholeFileWriter::Abandon() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (folderFd_ >= 0) {
-    if (!temporaryName_.empty()) ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
+    if (!temporaryName_.empty() && NamesTemporary()) ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
     ::close(std::exchange(folderFd_, -1));
   }
   temporaryName_.clear();
+}
+
+bool WholeFileWriter::NamesTemporary() const {
+  struct stat atName {};
+  return ::fstatat(folderFd_, temporaryName_.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+         atName.st_dev == temporaryDevice_ && atName.st_ino == temporaryInode_;
 }
 
 namespace {

@@ -10,8 +10,11 @@
 // Temporaries are named ".<target name>.<pid>-<run>-<n>.writing": the
 // process and this run of it that made them. Before writing into a folder,
 // the temporaries there of processes that no longer run (or of an earlier
-// run under the same process number) are removed, as is "<target>.writing",
-// the name earlier versions used for every write.
+// run under the same process number) are removed. No other name beside the
+// target is ever removed: a file there (say "<target>.writing") is the
+// game's own.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -63,15 +66,20 @@ class WholeFileWriter {
   // folders (EINVAL, EOPNOTSUPP). On anything but Written the temporary is
   // removed.
   WholeFileResult Commit(ExistingTarget existing, std::string& reason);
-  // Closes and removes the temporary; the target stays as it was.
+  // Closes and removes the temporary, where its name still names the file
+  // this writer made; the target stays as it was.
   void Abandon();
 
  private:
+  bool NamesTemporary() const;
+
   FileSync sync_;
   int folderFd_ = -1;
   int fd_ = -1;
   std::string targetName_;
   std::string temporaryName_;
+  dev_t temporaryDevice_ = 0;  // the identity of the file the writer made
+  ino_t temporaryInode_ = 0;
 };
 
 // Fills the open temporary; false, with a reason, on failure.
