@@ -60,9 +60,9 @@ class AccessWatch {
 };
 
 // A game that holds the scene's file (and Data/Other/y.png), beside a folder
-// "outside" whose Pic holds the file's secret, y.png and z.png, and what a
-// writer's clean-up there would remove (a stale temporary of the file and
-// its old "<name>.writing"); the swap is made when the hook is called for
+// "outside" whose Pic holds the file's secret, y.png and z.png, what a
+// writer's clean-up there would remove (a stale temporary of the file) and
+// a file at its name with ".writing"; the swap is made when the hook is called for
 // the `swapAt`-th time (from 0).
 class SwapScene {
  public:
