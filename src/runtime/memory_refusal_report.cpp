@@ -9,6 +9,7 @@
 #include "catalogue/message_catalog.h"
 #include "platform/files/folder_handle.h"
 #include "platform/files/held_game_folder.h"
+#include "platform/system/program_lines.h"
 #include "runtime/error_log.h"
 #include "runtime/file_writing.h"
 #include "runtime/game_folders.h"
@@ -37,8 +38,8 @@ void PrepareMemoryRefusalReports() {
   PreparedWords& words = Prepared();
   const std::string text = GetCatalogText(
       "【メモリ不足】処理に必要なメモリを確保できなかったため、その処理を中止しました（詳しく報告するためのメモリも確保できませんでした）");
-  words.errorOutput = "vizu: " + text + "\n";
-  words.end = "vizu: " + GetCatalogText(kEndText) + "\n";
+  words.errorOutput = platform::ProgramLines(text);
+  words.end = platform::ProgramLines(GetCatalogText(kEndText));
   words.logged = ToCrLfLineEnds(text) + "\r\n" + std::string(ERROR_LOG_SEPARATOR) + "\r\n";
   // The game folder held for the run, under a descriptor of the words' own;
   // where none is held, the folder opened by its path now.

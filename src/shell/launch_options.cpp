@@ -62,6 +62,9 @@ std::string UnknownWordWarning(std::string_view token) {
   return Quoted(token) + " is neither a folder nor an option vizu knows; it is handed to the game as it is";
 }
 
+// A word the command line reads as an option of its own.
+bool IsOption(std::string_view token) { return token.starts_with("--") || token == "-f" || token == "-h"; }
+
 class ArgumentParser {
  public:
   ArgumentParser(const std::vector<std::string>& arguments, const LaunchEnvironment& environment,
@@ -80,6 +83,10 @@ class ArgumentParser {
         if (next_ >= arguments_.size()) return "-f needs the name of the game's data folder";
         // An empty name would make the data folder the file system's root.
         if (arguments_[next_].empty()) return "-f needs the name of the game's data folder, found \"\"";
+        // An option there is a name forgotten, not a folder (one whose name
+        // starts as an option is given as "./NAME").
+        if (IsOption(arguments_[next_]))
+          return "-f needs the name of the game's data folder, found the option " + Quoted(arguments_[next_]);
         options_.gameTokens.push_back(token);
         dataFolder = arguments_[next_];
         dataFolderNamed = true;

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"CharacterJapanese", "%c", {0x3042}, "あ"},
         FormatCase{"CharacterOfText", "%c", {"あいう"}, "あ"},
         FormatCase{"CharacterWidth", "%3c", {'x'}, "  x"},
-        FormatCase{"CharacterOfZero", "[%c]", {0}, "[]"}),
+        FormatCase{"CharacterOfZero", "[%c]", {0}, "[]"},
+        FormatCase{"CharacterOfTheSurrogateRangesEnds", "[%c%c]", {0xD800, 0xDFFF}, "[]"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"HugeTextHeldToLimit", "%I64d", {"99999999999999999999"}, "9223372036854775807"},
                       FormatCase{"DoubleForIntegerTruncates", "%d %d", {2.9, -2.9}, "2 -2"},
                       FormatCase{"HugeDoubleHeldToLimit", "%I64d", {1e300}, "9223372036854775807"},
+                      FormatCase{"TwoToThe63HeldToLimit", "%I64d", {9223372036854775808.0}, "9223372036854775807"},
                       FormatCase{"TextForDouble", "%.2f", {"2.5"}, "2.50"},
                       FormatCase{"TextWithPlusSignForDouble", "%.2f", {" +2.5"}, "2.50"},
                       FormatCase{"IntegerForDouble", "%.1f", {2}, "2.0"},

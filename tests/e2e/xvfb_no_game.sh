@@ -31,7 +31,7 @@ wait_for "the refusal's box" box
 running || fail "vizu ended while its box was up"
 refusal="could not be found, abort startup"
 grep -q "^vizu: .*$refusal" "$work/vizu.err" || fail "the box waits, and stderr does not hold the refusal"
-grep -q "^ $work/no_game/Data/\$" "$work/vizu.err" || fail "the refusal on stderr does not name the missing folder"
+grep -q "^vizu:  $work/no_game/Data/\$" "$work/vizu.err" || fail "the refusal on stderr does not name the missing folder"
 echo "the box waits; stderr: $(tr '\n' ' ' <"$work/vizu.err")"
 
 # OK (the box's return key) ends the run as a refused start. The key is

@@ -30,16 +30,34 @@ TEST_F(CallsTest, NumbersAndAnExpandedTextFillSlotsZeroOneAndFive) {
 }
 
 TEST_F(CallsTest, FiveHundredAndOneNestedCallsRunAndTheNextIsRefused) {
-  // Common event 1 calls itself; slot 10 counts the levels.
-  SetCommon(1, EventScript().DebugText("level").Call(600'100).DebugText("back").Build());
-  Vizu_Interpreter& run = Run(EventScript().Call(500'001).DebugText("caller goes on").Build(), 1);
-  Step(run);
-  EXPECT_EQ(LogCount("level"), 501);
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0][0], "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。");
-  EXPECT_EQ(reports_[0][1], "コモンイベント 1 []");
-  EXPECT_EQ(LogCount("back"), 501);
-  EXPECT_EQ(LogCount("caller goes on"), 1);
+  // A common event and a map event's page that call themselves.
+  struct Case {
+    const char* name;
+    int32_t number;  // the refused call's common event, -1 for a map event
+  };
+  for (const Case& c : {Case{"common event", 1}, Case{"map event page", -1}}) {
+    SCOPED_TRACE(c.name);
+    g_errorLogText.clear();
+    reports_.clear();
+    EventScript caller;
+    if (c.number >= 0) {
+      SetCommon(1, EventScript().DebugText("level").Call(600'100).DebugText("back").Build());
+      caller.Call(500'001);
+    } else {
+      Vizu_Event& event = AddMapEvent(4);
+      event.eventData.pages.assign(1, MapEventPage{});
+      event.eventData.pages[0].commands = EventScript().DebugText("level").CallPage(4, 0).DebugText("back").Build();
+      caller.CallPage(4, 0);
+    }
+    Vizu_Interpreter& run = Run(caller.DebugText("caller goes on").Build(), 1);
+    Step(run);
+    EXPECT_EQ(LogCount("level"), 501);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0][0], "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。");
+    EXPECT_EQ(reports_[0][1], c.number >= 0 ? "コモンイベント 1 []" : "コモンイベント -1 []");
+    EXPECT_EQ(LogCount("back"), 501);
+    EXPECT_EQ(LogCount("caller goes on"), 1);
+  }
 }
 
 TEST_F(CallsTest, APageCallOfMinusOneRunsTheCurrentPage) {

@@ -111,6 +111,24 @@ TEST_F(FastDatabaseTest, NamesAreResolvedAndATextItemOrANameLeftToResolveStaysGe
   g_dbItemNameMaps[MAP_USER].clear();
 }
 
+// The variable database's data names move while the game runs (entries
+// inserted or removed, data renamed): a command that names such data finds
+// it by its name each time it runs, not by the number it had when prepared.
+TEST_F(FastDatabaseTest, AVariableDatabaseDataNameIsLookedUpAtEachRun) {
+  g_dbDataNameMaps[MAP_VARIABLE].resize(2);
+  g_dbDataNameMaps[MAP_VARIABLE][TYPE]["second"] = 1;
+  for (int32_t data : {1, 2}) g_variableDb.types[TYPE].entries[static_cast<size_t>(data)].intValues = {11 * data};
+  EventScript script;
+  script.Command(CMD_DATABASE, {TYPE, 0, 1, (MAP_VARIABLE << 8) | (READ << 12) | (1 << 17), V(1)}, {"", "", "second", ""});
+  Prepare(script.Build());
+  RunCommon();
+  EXPECT_EQ(g_variables.GetNumber(V(1)), 11);
+  g_dbDataNameMaps[MAP_VARIABLE][TYPE]["second"] = 2;
+  RunCommon();
+  EXPECT_EQ(g_variables.GetNumber(V(1)), 22) << "the name's data as it runs";
+  g_dbDataNameMaps[MAP_VARIABLE].clear();
+}
+
 }  // namespace
 }  // namespace interpreter_testing
 

@@ -110,8 +110,16 @@ TEST_F(PreparationTest, OnlyAConstantNonZeroDivisorMakesTheFastDivision) {
 TEST_F(PreparationTest, OperandsAreBoundByName) {
   EventScript script;
   SetVariable(script, V(5), 1'600'002, 7, VariableFlags(ASSIGN_ADD, CALC_MUL));
-  Prepare(script.Build());
-  EXPECT_EQ(Line(0), "code 210012 FAST_CALC jumps [1, 1, 2, 0, 0, 0, 0, 0] cells [variable 2000005, common 1 slot 2, literal 7]");
+  // "This common event's" self variable is the preparing event's own, event
+  // 0 as any other.
+  for (const int32_t common : {PREPARED_COMMON, 0}) {
+    SetCommon(common, script.Build());
+    std::vector<EventCommand>& commands = g_commonEvents[static_cast<size_t>(common)].commands;
+    PrepareCommandList(commands, common, false);
+    EXPECT_EQ(DescribePreparedCommand(commands[0]),
+              "code 210012 FAST_CALC jumps [1, 1, 2, 0, 0, 0, 0, 0] cells [variable 2000005, common " +
+                  std::to_string(common) + " slot 2, literal 7]");
+  }
 }
 
 TEST_F(PreparationTest, BranchesWithFiveConditionsOrAMapSelfVariableAreNotPrepared) {

@@ -1,8 +1,9 @@
 // Prepared operands after their storage changed: a replaced store, grown
-// common self lists, a grown or replaced database type, a set that shrank.
-// Each run must give the right numbers and (under ASan) touch no freed
-// storage; a cell that no longer exists is read and written as the general
-// path would.
+// common self lists, a grown, cut or replaced database type, a set that
+// shrank. Each run must give the right numbers and (under ASan) touch no
+// freed storage; a cell that no longer exists is read and written as the
+// general path would.
+#include "builder/event_script_strings.h"
 #include "data/database.h"
 #include "data/save_cursor.h"
 #include "interpreter/database_fast_layout.h"
@@ -84,6 +85,13 @@ TEST_F(StaleCellsTest, EveryKindOfReplacedStorageIsFoundAgain) {
   g_variableDb.SetDataCount(VARIABLE_DB_TYPE, 500);
   g_userDb.SetDataCount(VARIABLE_DB_TYPE, 500);
   ExpectRun(11, 0, 9, "a grown type");
+  // An entry removed in front of the bound cell moves the ones behind it:
+  // the binding names the entry now at its number.
+  EventScript remove;
+  DatabaseEntries(remove, VARIABLE_DB_TYPE, 0, {.database = 0, .operation = 1}, 1);
+  RunGeneral(remove.Build());
+  ASSERT_EQ(g_variableDb.GetDataCount(VARIABLE_DB_TYPE), 499);
+  ExpectRun(2, 8, 4, "entries removed");
   // A save load replaces the whole variable database.
   Vizu_Database copy = g_variableDb;
   g_variableDb = Vizu_Database();

@@ -10,6 +10,9 @@
 #include <iterator>
 
 #include "data/save_cursor.h"
+#include "interpreter/variable_ids.h"
+#include "interpreter/variable_store_saves.h"
+#include "save/saved_variable_store.h"
 #include "runtime/char_code_types.h"
 #include "variables_fixture.h"
 
@@ -150,6 +153,28 @@ TEST_F(RecordTest, AStoreMadeFreshByTheRecordIsAResetStoreReadOver) {
     EXPECT_EQ(store->commonSelfStrings, expected.commonSelfStrings);
     EXPECT_EQ(store->selfMapOverride, -1);
   }
+}
+
+// A peek's store keeps its record as bytes and reads a normal or reserve
+// variable straight from them: each set's saved values, and 0 past them
+// (the bytes there are the next set's), as the built store would give.
+TEST_F(RecordTest, AStoreKeptAsTheRecordsBytesReadsEachSetUpToItsSavedValues) {
+  SizeSets(24, {3, 2});
+  g_variables.variableSets[0] = {1, 2, 3};
+  g_variables.variableSets[1] = {4, 5};
+  const auto file = std::make_shared<const std::vector<uint8_t>>(Write(g_variables));
+  SaveSectionCalls calls;
+  AddVariableStoreSaveCalls(calls);
+  const std::unique_ptr<SavedVariableStore> store = calls.makeVariableStore(nullptr, true);
+  g_saveCursor.StartReading(*file);
+  ASSERT_TRUE(store->StepOverSave());
+  store->KeepSection({file, 0, static_cast<int32_t>(file->size()), g_saveVersion, false});
+  const VariableDbOf noDatabase = [] { return nullptr; };
+  constexpr int32_t NORMAL = VAR_ID_NORMAL_BASE, RESERVE1 = VAR_ID_NORMAL_BASE + 100'000;
+  const std::vector<std::pair<int32_t, int32_t>> reads = {
+      {NORMAL + 0, 1}, {NORMAL + 2, 3}, {NORMAL + 3, 0}, {RESERVE1 + 0, 4}, {RESERVE1 + 1, 5}, {RESERVE1 + 2, 0}};
+  for (const auto& [id, value] : reads) EXPECT_EQ(store->GetNumber(id, noDatabase), value) << id;
+  EXPECT_TRUE(store->KeepsSectionAsBytes()) << "read without building the store";
 }
 
 TEST_F(RecordTest, FewerStringsInTheSaveLeaveTheRestEmpty) {

@@ -28,32 +28,45 @@ class PlayerMotionTest : public PlayerTest {
 };
 
 TEST_F(PlayerMotionTest, TheCameraFollowsPastTheThreshold) {
+  // `start` and the origins are on the axis of the step; the player stands
+  // at row or column 10 of the other axis, whose origin is 0.
   struct Case {
     const char* name;
-    int32_t startX, originX, offsetX;
+    int32_t start, origin, offsetX, offsetY;
     int32_t d;
     int32_t expectedOrigin;
   };
   const int32_t rightEdge = (40 * 32 - 640) * 4;
   const std::vector<Case> cases = {
-      {"left of the centre", 10, 0, 0, 6, 0},
-      {"a step left of the centre, stepping onto it", 18, 0, 0, 6, 0},
-      {"at the centre, stepping right", 19, 0, 0, 6, 64},
-      {"a step right of the centre, stepping left onto it", 21, 64, 0, 4, 64},
-      {"a camera offset moves the centre right", 19, 0, 32, 6, 0},
-      {"stepping left right of the centre", 19, 0, 0, 4, 0},
-      {"stepping left, the origin follows", 19, 100, 0, 4, 36},
-      {"the right edge holds the origin", 60, rightEdge, 0, 6, rightEdge},
-      {"the left edge holds the origin", 2, 40, 0, 4, 0},
+      {"left of the centre", 10, 0, 0, 0, 6, 0},
+      {"a step left of the centre, stepping onto it", 18, 0, 0, 0, 6, 0},
+      {"at the centre, stepping right", 19, 0, 0, 0, 6, 64},
+      {"a step right of the centre, stepping left onto it", 21, 64, 0, 0, 4, 64},
+      {"a camera offset moves the centre right", 19, 0, 32, 0, 6, 0},
+      {"a vertical offset leaves the horizontal centre", 19, 0, 0, 32, 6, 64},
+      {"stepping left right of the centre", 19, 0, 0, 0, 4, 0},
+      {"stepping left, the origin follows", 19, 100, 0, 0, 4, 36},
+      {"the right edge holds the origin", 60, rightEdge, 0, 0, 6, rightEdge},
+      {"the left edge holds the origin", 2, 40, 0, 0, 4, 0},
+      // (480 - 32) / 2 = 224 pixels: half-tile row 14.
+      {"at the centre, stepping down", 14, 0, 0, 0, 2, 64},
+      {"a camera offset moves the centre down", 14, 0, 0, 32, 2, 0},
+      {"a horizontal offset leaves the vertical centre", 14, 0, 32, 0, 2, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetPlayer();
+    const bool vertical = c.d == 2 || c.d == 8;
     g_system.cameraOffsetX = c.offsetX;
-    g_map.displayX = c.originX;
-    Place(g_player, c.startX, 10);
+    g_system.cameraOffsetY = c.offsetY;
+    g_map.displayX = vertical ? 0 : c.origin;
+    g_map.displayY = vertical ? c.origin : 0;
+    if (vertical)
+      Place(g_player, 10, c.start);
+    else
+      Place(g_player, c.start, 10);
     StepAndArrive(c.d);
-    EXPECT_EQ(g_map.displayX, c.expectedOrigin);
+    EXPECT_EQ(vertical ? g_map.displayY : g_map.displayX, c.expectedOrigin);
   }
 }
 

@@ -53,6 +53,12 @@ TEST_F(FileReplacingTest, FreeSuffixAddsAnXPerTakenNameAndStopsOnOtherFailures) 
   ASSERT_TRUE(renamed);
   EXPECT_EQ(renamed->filename(), "s.sav.anotherVizux");
   EXPECT_EQ(game_.Read("s.sav.anotherVizu"), "1");
+  // Past two taken names, the third.
+  game_.Write("s.sav", "s again");
+  const auto third = RenameWithFreeSuffix(game_.path() / "s.sav", game_.path() / "s.sav", ".anotherVizu");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->filename(), "s.sav.anotherVizuxx");
+  EXPECT_EQ(game_.Read("s.sav.anotherVizux"), "s");
   EXPECT_FALSE(RenameWithFreeSuffix(game_.path() / "gone.sav", game_.path() / "gone.sav", ".broken"));
 }
 

@@ -24,6 +24,7 @@ TEST(FindInEncodedText, ShortNeedlesSkipTokensLongOnesDoNot) {
   const std::string text = "x" + Token(7, "abcd") + "ab";
   EXPECT_EQ(FindInEncodedText(text, "a", 0), 8);
   EXPECT_EQ(FindInEncodedText(text, "ab", 0), 8);
+  EXPECT_EQ(FindInEncodedText(text, "abc", 0), -1);  // the longest short needle
   EXPECT_EQ(FindInEncodedText(text, "abcd", 0), 4);
   EXPECT_EQ(FindInEncodedText(text, "x", 1), -1);
   EXPECT_EQ(FindInEncodedText(text, "", 0), -1);

@@ -290,4 +290,52 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Start=0", "SoftModeFlag=1", "FrameSkip=2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A game whose images took most of what the address space had left, and
+// whose other work took the rest (with no reserve held back), ends for want
+// of memory: its images are let go before "Vizu.ini" is written, so the
+// write finds the memory it needs and the player's settings are kept.
+TEST_F(MemoryRefusalRunTest, AnEndPastTheMemoryLimitLetsTheImagesGoBeforeItWritesTheSettings) {
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
+  std::filesystem::remove(game() / "Vizu.ini");
+  const std::string gameFolder = game().string() + "/";
+  EXPECT_EXIT(
+      {
+        // Held past the end's steps, as the rest of a game's memory is.
+        std::vector<std::unique_ptr<char[]>> rest;
+        rest.reserve(1u << 16);
+        int code = -100;
+        try {
+          RunToTheEnd([&gameFolder, &rest] {
+            PrepareShutdownForRun();
+            g_vizuFolder = gameFolder;
+            SetProgramFolder(gameFolder);
+            NoteGameStarted();
+            platform::Renderer& renderer = platform::TheKit().renderer();
+            RequireInChild(LimitAddressSpace(32u << 20), "the limit is set");
+            try {
+              while (renderer.MakeImage(1024, 1024, true) >= 0) {
+              }
+            } catch (const std::bad_alloc&) {
+            }
+            for (size_t block : {size_t{1} << 20, size_t{4} << 10, size_t{64}}) {
+              try {
+                for (;;) rest.push_back(std::make_unique<char[]>(block));
+              } catch (const std::bad_alloc&) {
+              }
+            }
+            throw std::bad_alloc();
+            return 0;
+          });
+        } catch (const ProgramEnded& ended) {
+          code = ended.code;
+        }
+        rest.clear();
+        platform::TheKit().renderer().ReleaseAllImages();
+        RequireInChild(code == EXIT_CODE_NO_MEMORY, "the run ended for want of memory");
+        RequireInChild(std::filesystem::exists(game() / "Vizu.ini"), "the settings were written");
+        EndLimitedChild();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

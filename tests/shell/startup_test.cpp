@@ -135,7 +135,7 @@ TEST(StartupGaugeTest, FillsACellAStepAndIsFullAtItsLastStep) {
 
 // The refusal is printed on the terminal too, whatever shows the box (this
 // backend's box prints nothing), with the catalogue's CR LF line ends as
-// plain line breaks.
+// plain line breaks and each line with the program's prefix.
 TEST_F(GameRunTest, MissingDataFolderIsRefusedNamingIt) {
   std::filesystem::remove_all(game() / "Data");
   testing::internal::CaptureStderr();
@@ -148,7 +148,7 @@ TEST_F(GameRunTest, MissingDataFolderIsRefusedNamingIt) {
   EXPECT_EQ(window().PresentedFrames(), 0);
   EXPECT_FALSE(std::filesystem::exists(game() / "Vizu_ErrorLog.txt")) << "a folder without game data gets no log";
   std::string box = boxes()[0].text;
-  for (size_t at; (at = box.find("\r\n")) != std::string::npos;) box.erase(at, 1);
+  for (size_t at; (at = box.find("\r\n")) != std::string::npos;) box.replace(at, 2, "\nvizu: ");
   EXPECT_NE(printed.find("vizu: " + box + "\n"), std::string::npos) << printed;
 }
 

@@ -177,7 +177,7 @@ TEST(HeadlessDialogs, ABoxTheGameDrawsIsPrintedOnceAndKeptApart) {
   EXPECT_TRUE(backend.dialogs().MessageBoxes().empty());
   EXPECT_EQ(backend.dialogs().ModalTexts(),
             (std::vector<RecordedMessageBox>{{"line one\nline two", "Error", MessageBoxButtons::Ok}}));
-  EXPECT_EQ(echo.str(), "vizu: waiting box [Error] line one\nline two\n");
+  EXPECT_EQ(echo.str(), "vizu: waiting box [Error] line one\nvizu: line two\n") << "each line is the program's";
 }
 
 TEST(HeadlessDialogs, ClipboardKeepsItsText) {

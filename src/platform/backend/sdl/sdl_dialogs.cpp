@@ -4,6 +4,7 @@
 
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/dialogs/message_text_wrap.h"
+#include "platform/system/program_lines.h"
 #include "platform/system/termination_signals.h"
 
 namespace platform::sdl {
@@ -37,7 +38,7 @@ MessageBoxAnswer SdlDialogs::ShowMessageBox(const std::string& text, const std::
   const bool answered = SDL_ShowMessageBox(&box, &chosen) == 0;
   if (TerminationRequested()) return escapeAnswer;
   if (!answered) {
-    std::fprintf(stderr, "vizu: %s: %s\n", caption.c_str(), text.c_str());
+    std::fputs(ProgramLines(caption + ": " + text).c_str(), stderr);
     return escapeAnswer;
   }
   return withCancel && chosen == kOkId ? MessageBoxAnswer::Ok : escapeAnswer;
