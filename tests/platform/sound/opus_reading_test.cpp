@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -326,8 +327,9 @@ std::vector<uint8_t> Chained(const std::vector<OpusPlan>& links, int serial = 10
 
 // Playing from one link into the next sets its decoder up afresh and drops
 // its pre-skip: the frames at the join are those of the link decoded alone,
-// whatever its header says, loose and packed (decoded as it is read); a
-// seek onto the join or just past it lands on them too.
+// whatever its header says (its own output gain, its own channel mapping
+// where the streams are counted alike), loose and packed (decoded as it is
+// read); a seek onto the join or just past it lands on them too.
 TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
   OpusPlan first;
   first.packets = 20;
@@ -337,9 +339,19 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
   stereo.mapping = {0, 1};
   stereo.granuleShift = 48000;
   stereo.endTrim = 500;
+  // Two channels in two streams of their own, and the same streams mapped the other way round.
+  OpusPlan twoStreams;
+  twoStreams.channels = 2;
+  twoStreams.family = 1;
+  twoStreams.streams = 2;
+  twoStreams.mapping = {0, 1};
+  OpusPlan twoStreamsSwapped = twoStreams;
+  twoStreamsSwapped.mapping = {1, 0};
+  twoStreams.packets = 20;
   const struct {
     const char* what;
     OpusPlan next;
+    std::optional<OpusPlan> before = std::nullopt;  // the link played into it, when not `first`
   } cases[] = {
       {"the same header", OpusPlan{}},
       {"a pre-skip of several packets", [] {
@@ -353,6 +365,12 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
          return plan;
        }()},
       {"stereo, its first granule past 0 and its end cut", stereo},
+      {"an output gain of -6 dB", [] {
+         OpusPlan plan;
+         plan.outputGain = -6 * 256;
+         return plan;
+       }()},
+      {"the same streams, their channels mapped the other way round", twoStreamsSwapped, twoStreams},
   };
   std::string error;
   auto alone = [&](const OpusPlan& plan) {
@@ -360,15 +378,16 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
     EXPECT_TRUE(decoder) << error;
     return decoder ? ReadAll(*decoder) : std::vector<float>();
   };
-  const std::vector<float> firstAlone = alone(first);
-  const auto join = static_cast<int64_t>(firstAlone.size() / 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const OpusPlan& before = c.before ? *c.before : first;
+    const std::vector<float> firstAlone = alone(before);
+    const auto join = static_cast<int64_t>(firstAlone.size() / 2);
     const std::vector<float> nextAlone = alone(c.next);
     ASSERT_GT(nextAlone.size(), size_t{2 * 1000});
     std::vector<float> expected = firstAlone;
     expected.insert(expected.end(), nextAlone.begin(), nextAlone.end());
-    const std::vector<uint8_t> bytes = Chained({first, c.next});
+    const std::vector<uint8_t> bytes = Chained({before, c.next});
     auto loose = Open(bytes, error);
     auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
     ASSERT_TRUE(loose && packed) << error;
