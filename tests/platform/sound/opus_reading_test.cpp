@@ -329,7 +329,10 @@ std::vector<uint8_t> Chained(const std::vector<OpusPlan>& links, int serial = 10
 // its pre-skip: the frames at the join are those of the link decoded alone,
 // whatever its header says (its own output gain, its own channel mapping
 // where the streams are counted alike), loose and packed (decoded as it is
-// read); a seek onto the join or just past it lands on them too.
+// read); a seek onto the join or just past it lands on them too, also right
+// after a packed file's open, before the pass has read as far as the join
+// (the pass counts its links' frames without their pre-skip, and no further
+// than the end a link's last page gives).
 TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
   OpusPlan first;
   first.packets = 20;
@@ -348,6 +351,9 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
   OpusPlan twoStreamsSwapped = twoStreams;
   twoStreamsSwapped.mapping = {1, 0};
   twoStreams.packets = 20;
+  // A link whose last page cuts the end its packets hold.
+  OpusPlan firstCut = first;
+  firstCut.endTrim = 700;
   const struct {
     const char* what;
     OpusPlan next;
@@ -371,6 +377,7 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
          return plan;
        }()},
       {"the same streams, their channels mapped the other way round", twoStreamsSwapped, twoStreams},
+      {"after a link whose last page cuts its end", OpusPlan{}, firstCut},
   };
   std::string error;
   auto alone = [&](const OpusPlan& plan) {
@@ -396,10 +403,16 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
     EXPECT_TRUE(ReadAll(*packed) == expected) << "packed";
     for (const int64_t past : {int64_t{0}, int64_t{500}}) {
       SCOPED_TRACE(past);
-      ASSERT_TRUE(loose->Seek(join + past));
-      std::vector<float> out(2 * 500);
-      ASSERT_EQ(loose->Read(out.data(), 500), 500);
-      EXPECT_TRUE(std::equal(out.begin(), out.end(), nextAlone.begin() + 2 * past));
+      // Packed, the pass has not yet reached the next link when the seek comes.
+      auto fresh = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+      ASSERT_TRUE(fresh) << error;
+      for (Decoder* decoder : {loose.get(), fresh.get()}) {
+        ASSERT_TRUE(decoder->Seek(join + past));
+        std::vector<float> out(2 * 500);
+        ASSERT_EQ(decoder->Read(out.data(), 500), 500);
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), nextAlone.begin() + 2 * past))
+            << (decoder == loose.get() ? "loose" : "packed, a seek after the open");
+      }
     }
   }
 }
