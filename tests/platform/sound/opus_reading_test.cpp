@@ -200,7 +200,8 @@ std::vector<uint8_t> EndingAtGranule(std::vector<uint8_t> bytes, int64_t granule
 // A stream's first granule position says where its sound starts: one that
 // begins far into its positions (cut from a longer stream) plays the same
 // frames as one that begins at 0. The last page's granule position cuts the
-// last packet's end; the pre-skip is dropped at the start.
+// last packet's end, where a seek finds the sound's end too; the pre-skip is
+// dropped at the start.
 TEST(OpusTrimming, FollowsTheGranulePositionsAndThePreSkip) {
   const std::vector<uint8_t> plain = MakeOpusFile(OpusPlan{});
   std::string error;
@@ -228,6 +229,14 @@ TEST(OpusTrimming, FollowsTheGranulePositionsAndThePreSkip) {
     EXPECT_EQ(decoder->Info().frames, frames);
     const std::vector<float> samples = ReadAll(*decoder);
     EXPECT_EQ(samples, std::vector<float>(all.begin(), all.begin() + 2 * frames));
+    // Packed, its length not yet known, right after the open: its end is no
+    // frame to seek to, its last frame is (its samples converge on the
+    // straight decode's, see OpusReading).
+    auto packed = OpenDecoder(DecodedAsReadFile(MakeOpusFile(plan)), error, SoundLength::AsPlayed);
+    ASSERT_TRUE(packed) << error;
+    EXPECT_FALSE(packed->Seek(frames)) << "the end";
+    ASSERT_TRUE(packed->Seek(frames - 1));
+    EXPECT_EQ(ReadAll(*packed).size(), 2u) << "one frame after the last one sought";
   }
 }
 
