@@ -315,10 +315,11 @@ INSTANTIATE_TEST_SUITE_P(RealFiles, OggCorpus, ::testing::ValuesIn(kCorpus),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A seek to any frame of a file's first pages, its packets on blocks of both
-// sizes, lands where the reference's does, frame by frame: among them are
-// the seeks whose decoding, from the packet it would start at, reaches
-// exactly the frame asked for, and those of the first page, decoded from the
-// link's first packet. Seeks one after another, as a game's loop makes them.
+// sizes, lands where the reference's does, frame by frame (for some frames
+// not where a straight play has them): among them are the seeks whose
+// decoding, from the packet it would start at, reaches exactly the frame
+// asked for, and those of the first page, decoded from the link's first
+// packet. Seeks one after another, as a game's loop makes them.
 TEST(OggVorbisSeeks, ToEveryFrameOfTheFirstPagesLandWhereTheReferenceLands) {
   static const testing_support::TempFolder folder;
   const CorpusFile files[] = {
