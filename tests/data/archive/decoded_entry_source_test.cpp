@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -281,7 +282,7 @@ TEST(DecodedEntrySource, AFolderThatFillsWithinAWriteHandsTheRestOfItToTheNext) 
   // Not a whole number of the reads' pieces: the disk fills within one.
   constexpr int64_t kSmallDisk = 1000 * 1024;
   static_assert(kSmallDisk % kPiece != 0);
-  enum Outcome { Right, ReadWrong, NotAllKept, KeptWrong, NoDecode };
+  enum Outcome { Right, ReadWrong, NotAllKept, KeptWrong, NoDecode, SmallDiskNotFilled };
   const auto run = [&]() -> int {
     const auto source = std::make_shared<DecodedEntrySource>(
         [&](bool&) { return entry.Pull(); }, entry.claimed, std::vector<fs::path>{first.path(), second.path()}, 0,
@@ -291,11 +292,14 @@ TEST(DecodedEntrySource, AFolderThatFillsWithinAWriteHandsTheRestOfItToTheNext) 
     std::string read(static_cast<size_t>(kPiece), '\0');
     for (int64_t at = 0; at < size; at += kPiece) {
       const int64_t length = std::min(kPiece, size - at);
+      const auto bytes = static_cast<size_t>(length);
       if (reader->ReadAt(at, read.data(), length) != length ||
-          read.compare(0, static_cast<size_t>(length), entry.contents, static_cast<size_t>(at), static_cast<size_t>(length)) != 0)
+          read.compare(0, bytes, entry.contents, static_cast<size_t>(at), bytes) != 0)
         return ReadWrong;
     }
     if (!source->KeptWhole() || source->KeptBytes() != entry.contents.size()) return NotAllKept;
+    struct statvfs disk {};
+    if (::statvfs(first.path().c_str(), &disk) != 0 || disk.f_bavail != 0) return SmallDiskNotFilled;
     // Read behind the decode: from the file the second folder holds.
     std::string again(entry.contents.size(), '\0');
     if (reader->ReadAt(0, again.data(), size) != size || again != entry.contents) return KeptWrong;
@@ -303,7 +307,8 @@ TEST(DecodedEntrySource, AFolderThatFillsWithinAWriteHandsTheRestOfItToTheNext) 
   };
   const std::optional<int> outcome = ExitOfRunOnASmallDisk(first.path(), std::to_string(kSmallDisk), run);
   if (!outcome) GTEST_SKIP() << "this system lets no process mount a small disk of its own";
-  EXPECT_EQ(*outcome, Right) << "0 right, 1 a read wrong, 2 not all kept, 3 what was kept wrong, 4 no decode";
+  EXPECT_EQ(*outcome, Right) << "0 right, 1 a read wrong, 2 not all kept, 3 what was kept wrong, 4 no decode, "
+                                "5 the small disk not filled";
 }
 
 // The decoded bytes are kept in the first folder of those given that can

@@ -34,7 +34,8 @@ class ToneSynthesis {
       open = true;
       ogg_stream_pagein(&state, &page);
       ogg_packet packet;
-      while (ogg_stream_packetout(&state, &packet) == 1) packets_.emplace_back(packet.packet, packet.packet + packet.bytes);
+      while (ogg_stream_packetout(&state, &packet) == 1)
+        packets_.emplace_back(packet.packet, packet.packet + packet.bytes);
     }
     if (open) ogg_stream_clear(&state);
     ogg_sync_clear(&sync);
