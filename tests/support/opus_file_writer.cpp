@@ -24,7 +24,7 @@ std::vector<uint8_t> HeadOf(const OpusPlan& plan) {
   std::vector<uint8_t> head = {'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, static_cast<uint8_t>(plan.channels)};
   PutLittle(head, static_cast<uint32_t>(plan.preSkip), 2);
   PutLittle(head, 48000, 4);
-  PutLittle(head, 0, 2);
+  PutLittle(head, static_cast<uint16_t>(plan.outputGain), 2);
   head.push_back(static_cast<uint8_t>(plan.family));
   if (plan.family != 0) {
     head.push_back(static_cast<uint8_t>(plan.streams));

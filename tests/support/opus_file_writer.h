@@ -17,6 +17,7 @@ struct OpusPlan {
   int coupled = 0;
   std::vector<uint8_t> mapping = {0};
   int preSkip = 312;
+  int16_t outputGain = 0;  // in 1/256 dB
   int packets = 50;
   int packetsPerPage = 5;
   int64_t granuleShift = 0;  // added to every granule position: a stream trimmed at its start

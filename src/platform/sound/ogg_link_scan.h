@@ -105,11 +105,13 @@ class OggLinkScan {
   bool LastLinkStartKnown() const {
     return finished_ || links_.empty() || links_.back().ended || firstGranuleSeen_;
   }
-  // The sound's frame the restart points reach.
+  // The sound's frame the restart points reach: once the last link's last
+  // page is read, its end (its packets may hold frames past the end its
+  // granule position gives, which are the next link's).
   int64_t IndexedFrames() const {
     if (links_.empty()) return 0;
     const Link& link = links_.back();
-    if (finished_) return SaturatingAdd(link.start, link.Length());
+    if (finished_ || link.ended) return SaturatingAdd(link.start, link.Length());
     return SaturatingAdd(link.start, std::max<int64_t>(0, decoded_ - Self().DroppedAtStart()));
   }
   // The first link's loop tags.

@@ -3,12 +3,19 @@
 // The decodes are counted where they start (the restart) and by the bytes
 // they give.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -230,6 +237,78 @@ TEST(DecodedEntrySource, AFolderThatFillsHandsTheFileToTheNextWithRoom) {
     EXPECT_EQ(platform::TakeNoRoomForTemporaryFile().has_value(), !nextFolder);
   }
   platform::ForgetNoRoomNotes();
+}
+
+// Runs `work` in a child process that sees at `folder` a file system of
+// `size` bytes of its own (a tmpfs, mounted in user and mount namespaces of
+// the child's, gone with it): the child's exit status, or nullopt where the
+// system lets no process make those namespaces.
+std::optional<int> ExitOfRunOnASmallDisk(const fs::path& folder, const std::string& size,
+                                         const std::function<int()>& work) {
+  const uid_t user = ::getuid();
+  const gid_t group = ::getgid();
+  constexpr int kNoNamespaces = 125;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const auto write = [](const char* file, const std::string& text) {
+      const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+      const bool wrote = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      if (fd >= 0) ::close(fd);
+      return wrote;
+    };
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !write("/proc/self/setgroups", "deny") ||
+        !write("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+        !write("/proc/self/gid_map", "0 " + std::to_string(group) + " 1") ||
+        ::mount("none", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
+      ::_exit(kNoNamespaces);
+    ::_exit(work());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return std::nullopt;
+  if (!WIFEXITED(status)) return 128 + WTERMSIG(status);
+  if (WEXITSTATUS(status) == kNoNamespaces) return std::nullopt;
+  return WEXITSTATUS(status);
+}
+
+// A folder that fills in the middle of a write (its free space looked at
+// just before, by a program that took it meanwhile; here a small disk and a
+// look that always finds room): the part of the bytes it took stays, the
+// next folder takes the file over, and the rest of those bytes go after
+// them, once. Read back from the file, every byte is the decode's.
+TEST(DecodedEntrySource, AFolderThatFillsWithinAWriteHandsTheRestOfItToTheNext) {
+  const CodedEntry entry(size_t{2} << 20);
+  const auto size = static_cast<int64_t>(entry.contents.size());
+  testing_support::TempFolder first, second;
+  // Not a whole number of the reads' pieces: the disk fills within one.
+  constexpr int64_t kSmallDisk = 1000 * 1024;
+  static_assert(kSmallDisk % kPiece != 0);
+  enum Outcome { Right, ReadWrong, NotAllKept, KeptWrong, NoDecode, SmallDiskNotFilled };
+  const auto run = [&]() -> int {
+    const auto source = std::make_shared<DecodedEntrySource>(
+        [&](bool&) { return entry.Pull(); }, entry.claimed, std::vector<fs::path>{first.path(), second.path()}, 0,
+        [](int, uint64_t, uint64_t) { return true; });
+    if (!source->Start()) return NoDecode;
+    const auto reader = DecodedEntrySource::Reader(source);
+    std::string read(static_cast<size_t>(kPiece), '\0');
+    for (int64_t at = 0; at < size; at += kPiece) {
+      const int64_t length = std::min(kPiece, size - at);
+      const auto bytes = static_cast<size_t>(length);
+      if (reader->ReadAt(at, read.data(), length) != length ||
+          read.compare(0, bytes, entry.contents, static_cast<size_t>(at), bytes) != 0)
+        return ReadWrong;
+    }
+    if (!source->KeptWhole() || source->KeptBytes() != entry.contents.size()) return NotAllKept;
+    struct statvfs disk {};
+    if (::statvfs(first.path().c_str(), &disk) != 0 || disk.f_bavail != 0) return SmallDiskNotFilled;
+    // Read behind the decode: from the file the second folder holds.
+    std::string again(entry.contents.size(), '\0');
+    if (reader->ReadAt(0, again.data(), size) != size || again != entry.contents) return KeptWrong;
+    return Right;
+  };
+  const std::optional<int> outcome = ExitOfRunOnASmallDisk(first.path(), std::to_string(kSmallDisk), run);
+  if (!outcome) GTEST_SKIP() << "this system lets no process mount a small disk of its own";
+  EXPECT_EQ(*outcome, Right) << "0 right, 1 a read wrong, 2 not all kept, 3 what was kept wrong, 4 no decode, "
+                                "5 the small disk not filled";
 }
 
 // The decoded bytes are kept in the first folder of those given that can

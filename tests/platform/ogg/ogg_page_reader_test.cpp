@@ -276,6 +276,26 @@ TEST(OggPageReader, FindsAPageWhoseCaptureStraddlesTheEndOfAReadChunk) {
   }
 }
 
+// A source too short to hold a page still holds bytes that are not one
+// (what a movie of two bytes is told as damaged by); only an empty one
+// passes over nothing.
+TEST(OggPageReader, CountsTheBytesOfASourceTooShortForAPageAsPassedOver) {
+  const struct {
+    Bytes bytes;
+    bool skipped;
+  } sources[] = {{{}, false}, {{'O'}, true}, {{7, 7}, true}, {{'O', 'g', 'g'}, true}, {{1, 'O', 'g', 'g'}, true}};
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.bytes.size());
+    TestBytes bytes(source.bytes);
+    OggPageReader reader(bytes, 0);
+    ogg_page page;
+    int64_t at = 0;
+    EXPECT_FALSE(reader.Next(page, at));
+    EXPECT_EQ(reader.Ended(), OggPageReader::Ending::EndOfSource);
+    EXPECT_EQ(reader.SkippedAny(), source.skipped);
+  }
+}
+
 TEST(OggPageReader, TellsTheEndOfTheSourceFromAFailedRead) {
   const Bytes stream = OggStream(40, 3000);
   TestBytes failing(stream, 64 * 1024);

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,34 @@ TEST_P(OggCorpus, PlaysAsTheReferenceLibraryPlaysIt) {
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, OggCorpus, ::testing::ValuesIn(kCorpus),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A seek to any frame of a file's first pages, its packets on blocks of both
+// sizes, lands where the reference's does, frame by frame (for some frames
+// not where a straight play has them): among them are the seeks whose
+// decoding, from the packet it would start at, reaches exactly the frame
+// asked for, and those of the first page, decoded from the link's first
+// packet. Seeks one after another, as a game's loop makes them.
+TEST(OggVorbisSeeks, ToEveryFrameOfTheFirstPagesLandWhereTheReferenceLands) {
+  static const testing_support::TempFolder folder;
+  const CorpusFile files[] = {
+      {"vorbis_long_block_first_small_pages", {Repaged(kStereo44, {.firstBlockLong = 1, .packetsPerPage = 3})}},
+      {"vorbis_cut_from_longer_small_pages", {Repaged(kStereo44, {.dropFirstAudio = 7, .packetsPerPage = 3})}},
+  };
+  constexpr int64_t kFramesAfterSeek = 64;
+  for (const CorpusFile& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::vector<uint8_t> bytes = MakeCorpusFile(file, folder.path().string() + "/");
+    ASSERT_FALSE(bytes.empty()) << "the encoders could not make " << file.name << " (sox, oggenc)";
+    std::vector<int64_t> seeks(8000);
+    std::iota(seeks.begin(), seeks.end(), 0);
+    const OggPlay reference = testing_support::PlayReference(OggCodec::Vorbis, bytes, seeks, kFramesAfterSeek);
+    ASSERT_GT(reference.frames, seeks.back());
+    std::string error;
+    std::unique_ptr<Decoder> decoder = OpenDecoder(FileStream::FromMemory(bytes), error);
+    ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks, kFramesAfterSeek), 0.0f, true,
+                  "loose, in memory: " + error);
+  }
+}
 
 // A damaged file's granule positions at the largest a file can hold: the
 // sound's length is clamped at the largest, never wraps (the links' lengths

@@ -69,7 +69,7 @@ std::vector<float> ReadAll(Read&& read, int64_t most) {
   return out;
 }
 
-OggPlay PlayVorbis(const std::vector<uint8_t>& bytes, const std::vector<int64_t>& seeks) {
+OggPlay PlayVorbis(const std::vector<uint8_t>& bytes, const std::vector<int64_t>& seeks, int64_t framesAfterSeek) {
   OggPlay play;
   MemoryFile file{bytes};
   OggVorbis_File vf;
@@ -113,14 +113,14 @@ OggPlay PlayVorbis(const std::vector<uint8_t>& bytes, const std::vector<int64_t>
   play.whole = ReadAll(read, INT64_MAX);
   for (int64_t frame : seeks) {
     SeekPlay seek{frame, ov_pcm_seek(&vf, frame) == 0, {}};
-    if (seek.done) seek.stereo = ReadAll(read, kSeekFrames);
+    if (seek.done) seek.stereo = ReadAll(read, framesAfterSeek);
     play.seeks.push_back(std::move(seek));
   }
   ov_clear(&vf);
   return play;
 }
 
-OggPlay PlayOpus(const std::vector<uint8_t>& bytes, const std::vector<int64_t>& seeks) {
+OggPlay PlayOpus(const std::vector<uint8_t>& bytes, const std::vector<int64_t>& seeks, int64_t framesAfterSeek) {
   OggPlay play;
   int status = 0;
   OggOpusFile* of = op_open_memory(bytes.data(), bytes.size(), &status);
@@ -144,7 +144,7 @@ OggPlay PlayOpus(const std::vector<uint8_t>& bytes, const std::vector<int64_t>& 
   play.whole = ReadAll(read, INT64_MAX);
   for (int64_t frame : seeks) {
     SeekPlay seek{frame, op_pcm_seek(of, frame) == 0, {}};
-    if (seek.done) seek.stereo = ReadAll(read, kSeekFrames);
+    if (seek.done) seek.stereo = ReadAll(read, framesAfterSeek);
     play.seeks.push_back(std::move(seek));
   }
   op_free(of);
@@ -173,12 +173,14 @@ std::vector<uint8_t> UpToLastPage(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-OggPlay PlayReference(OggCodec codec, const std::vector<uint8_t>& bytes, const std::vector<int64_t>& seeks) {
+OggPlay PlayReference(OggCodec codec, const std::vector<uint8_t>& bytes, const std::vector<int64_t>& seeks,
+                      int64_t framesAfterSeek) {
   const std::vector<uint8_t> pages = UpToLastPage(bytes);
-  return codec == OggCodec::Vorbis ? PlayVorbis(pages, seeks) : PlayOpus(pages, seeks);
+  return codec == OggCodec::Vorbis ? PlayVorbis(pages, seeks, framesAfterSeek)
+                                   : PlayOpus(pages, seeks, framesAfterSeek);
 }
 
-OggPlay PlayDecoder(platform::Decoder* decoder, const std::vector<int64_t>& seeks) {
+OggPlay PlayDecoder(platform::Decoder* decoder, const std::vector<int64_t>& seeks, int64_t framesAfterSeek) {
   OggPlay play;
   if (decoder == nullptr) return play;
   play.opened = true;
@@ -191,7 +193,7 @@ OggPlay PlayDecoder(platform::Decoder* decoder, const std::vector<int64_t>& seek
   play.whole = ReadAll(read, INT64_MAX);
   for (int64_t frame : seeks) {
     SeekPlay seek{frame, decoder->Seek(frame), {}};
-    if (seek.done) seek.stereo = ReadAll(read, kSeekFrames);
+    if (seek.done) seek.stereo = ReadAll(read, framesAfterSeek);
     play.seeks.push_back(std::move(seek));
   }
   return play;

@@ -17,7 +17,7 @@ namespace testing_support {
 struct SeekPlay {
   int64_t frame = 0;
   bool done = false;
-  std::vector<float> stereo;  // what a read after the seek gives, up to kSeekFrames
+  std::vector<float> stereo;  // what a read after the seek gives, up to kSeekFrames unless asked otherwise
 };
 
 struct OggPlay {
@@ -35,8 +35,11 @@ inline constexpr int kSeekFrames = 3000;
 
 enum class OggCodec { Vorbis, Opus };
 
-OggPlay PlayReference(OggCodec codec, const std::vector<uint8_t>& bytes, const std::vector<int64_t>& seeks);
+// After each seek, up to `framesAfterSeek` frames are read.
+OggPlay PlayReference(OggCodec codec, const std::vector<uint8_t>& bytes, const std::vector<int64_t>& seeks,
+                      int64_t framesAfterSeek = kSeekFrames);
 // `decoder` as opened (nullptr for a refusal), played the same way.
-OggPlay PlayDecoder(platform::Decoder* decoder, const std::vector<int64_t>& seeks);
+OggPlay PlayDecoder(platform::Decoder* decoder, const std::vector<int64_t>& seeks,
+                    int64_t framesAfterSeek = kSeekFrames);
 
 }  // namespace testing_support

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,7 +200,8 @@ std::vector<uint8_t> EndingAtGranule(std::vector<uint8_t> bytes, int64_t granule
 // A stream's first granule position says where its sound starts: one that
 // begins far into its positions (cut from a longer stream) plays the same
 // frames as one that begins at 0. The last page's granule position cuts the
-// last packet's end; the pre-skip is dropped at the start.
+// last packet's end, where a seek finds the sound's end too; the pre-skip is
+// dropped at the start.
 TEST(OpusTrimming, FollowsTheGranulePositionsAndThePreSkip) {
   const std::vector<uint8_t> plain = MakeOpusFile(OpusPlan{});
   std::string error;
@@ -227,6 +229,14 @@ TEST(OpusTrimming, FollowsTheGranulePositionsAndThePreSkip) {
     EXPECT_EQ(decoder->Info().frames, frames);
     const std::vector<float> samples = ReadAll(*decoder);
     EXPECT_EQ(samples, std::vector<float>(all.begin(), all.begin() + 2 * frames));
+    // Packed, its length not yet known, right after the open: its end is no
+    // frame to seek to, its last frame is (its samples converge on the
+    // straight decode's, see OpusReading).
+    auto packed = OpenDecoder(DecodedAsReadFile(MakeOpusFile(plan)), error, SoundLength::AsPlayed);
+    ASSERT_TRUE(packed) << error;
+    EXPECT_FALSE(packed->Seek(frames)) << "the end";
+    ASSERT_TRUE(packed->Seek(frames - 1));
+    EXPECT_EQ(ReadAll(*packed).size(), 2u) << "one frame after the last one sought";
   }
 }
 
@@ -326,8 +336,12 @@ std::vector<uint8_t> Chained(const std::vector<OpusPlan>& links, int serial = 10
 
 // Playing from one link into the next sets its decoder up afresh and drops
 // its pre-skip: the frames at the join are those of the link decoded alone,
-// whatever its header says, loose and packed (decoded as it is read); a
-// seek onto the join or just past it lands on them too.
+// whatever its header says (its own output gain, its own channel mapping
+// where the streams are counted alike), loose and packed (decoded as it is
+// read); a seek onto the join or just past it lands on them too, also right
+// after a packed file's open, before the pass has read as far as the join
+// (the pass counts its links' frames without their pre-skip, and no further
+// than the end a link's last page gives).
 TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
   OpusPlan first;
   first.packets = 20;
@@ -337,9 +351,22 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
   stereo.mapping = {0, 1};
   stereo.granuleShift = 48000;
   stereo.endTrim = 500;
+  // Two channels in two streams of their own, and the same streams mapped the other way round.
+  OpusPlan twoStreams;
+  twoStreams.channels = 2;
+  twoStreams.family = 1;
+  twoStreams.streams = 2;
+  twoStreams.mapping = {0, 1};
+  OpusPlan twoStreamsSwapped = twoStreams;
+  twoStreamsSwapped.mapping = {1, 0};
+  twoStreams.packets = 20;
+  // A link whose last page cuts the end its packets hold.
+  OpusPlan firstCut = first;
+  firstCut.endTrim = 700;
   const struct {
     const char* what;
     OpusPlan next;
+    std::optional<OpusPlan> before = std::nullopt;  // the link played into it, when not `first`
   } cases[] = {
       {"the same header", OpusPlan{}},
       {"a pre-skip of several packets", [] {
@@ -353,6 +380,13 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
          return plan;
        }()},
       {"stereo, its first granule past 0 and its end cut", stereo},
+      {"an output gain of -6 dB", [] {
+         OpusPlan plan;
+         plan.outputGain = -6 * 256;
+         return plan;
+       }()},
+      {"the same streams, their channels mapped the other way round", twoStreamsSwapped, twoStreams},
+      {"after a link whose last page cuts its end", OpusPlan{}, firstCut},
   };
   std::string error;
   auto alone = [&](const OpusPlan& plan) {
@@ -360,15 +394,16 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
     EXPECT_TRUE(decoder) << error;
     return decoder ? ReadAll(*decoder) : std::vector<float>();
   };
-  const std::vector<float> firstAlone = alone(first);
-  const auto join = static_cast<int64_t>(firstAlone.size() / 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const OpusPlan& before = c.before ? *c.before : first;
+    const std::vector<float> firstAlone = alone(before);
+    const auto join = static_cast<int64_t>(firstAlone.size() / 2);
     const std::vector<float> nextAlone = alone(c.next);
     ASSERT_GT(nextAlone.size(), size_t{2 * 1000});
     std::vector<float> expected = firstAlone;
     expected.insert(expected.end(), nextAlone.begin(), nextAlone.end());
-    const std::vector<uint8_t> bytes = Chained({first, c.next});
+    const std::vector<uint8_t> bytes = Chained({before, c.next});
     auto loose = Open(bytes, error);
     auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
     ASSERT_TRUE(loose && packed) << error;
@@ -377,10 +412,16 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
     EXPECT_TRUE(ReadAll(*packed) == expected) << "packed";
     for (const int64_t past : {int64_t{0}, int64_t{500}}) {
       SCOPED_TRACE(past);
-      ASSERT_TRUE(loose->Seek(join + past));
-      std::vector<float> out(2 * 500);
-      ASSERT_EQ(loose->Read(out.data(), 500), 500);
-      EXPECT_TRUE(std::equal(out.begin(), out.end(), nextAlone.begin() + 2 * past));
+      // Packed, the pass has not yet reached the next link when the seek comes.
+      auto fresh = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+      ASSERT_TRUE(fresh) << error;
+      for (Decoder* decoder : {loose.get(), fresh.get()}) {
+        ASSERT_TRUE(decoder->Seek(join + past));
+        std::vector<float> out(2 * 500);
+        ASSERT_EQ(decoder->Read(out.data(), 500), 500);
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), nextAlone.begin() + 2 * past))
+            << (decoder == loose.get() ? "loose" : "packed, a seek after the open");
+      }
     }
   }
 }
