@@ -141,6 +141,7 @@ class OggSoundReading {
       }
       if (at >= scan_.Frontier()) scan_.AddPage(page, at);
       if (!scan_.Fault().empty()) return false;  // a later link the file is refused at
+      if (at >= scan_.SoundEnd()) return false;  // a link that ends the sound
       const auto& links = scan_.Links();
       if (ogg_page_bos(&page) && link_ + 1 < links.size() && links[link_ + 1].serial == ogg_page_serialno(&page) &&
           at >= links[link_ + 1].firstPage) {

@@ -30,9 +30,12 @@ void OpusSoundScan::TakeHeader(const OggPacket& packet) {
       if (fault_.empty()) fault_ = "damaged Ogg Opus header";
       return;
     }
-    // Each link's decoder is set up as it is played, at a cost its size tells.
+    // A link's decoder is set up as it is played, at a cost its size tells,
+    // where its streams are not laid out as the link's before it (whose
+    // decoder is then reset, at a fraction of the cost).
     const OpusHead& head = links_.back().head;
-    decoderBytes_ += opus_multistream_decoder_get_size(head.streams, head.coupled);
+    if (links_.size() == 1 || !SameOpusStreams(links_[links_.size() - 2].head, head))
+      decoderBytes_ += opus_multistream_decoder_get_size(head.streams, head.coupled);
     if (decoderBytes_ > kMostDecoderBytes) {
       fault_ = "Ogg Opus file refused: its links' decoders take more than 64 MiB to set up";
       return;

@@ -22,10 +22,14 @@
 // (a comment header within kMostHeaderBytes, an audio packet within
 // kLargestAudioPacket) and a restart point per page within RestartIndex's
 // bound. A chained file's links are bounded in what setting up their
-// decoders costs, in all (kMostDecoderBytes, the sum of their decoders'
-// sizes): each is set up afresh as the play passes into it, and a link of
-// many streams costs milliseconds. Real files stay far below it (over two
-// thousand stereo links, or hundreds of 7.1); a file past it is refused.
+// decoders costs, in all (kMostDecoderBytes, the sum of the sizes of the
+// decoders set up): a link is set up afresh as the play passes into it
+// where its streams are laid out otherwise than the link's before it (else
+// that decoder is reset), and a link of many streams costs milliseconds.
+// Real files stay far below it (over two thousand changes between stereo
+// and mono, or hundreds of 7.1); a file past it is refused. A link whose
+// stream takes up an earlier link's serial (a file joined on to itself)
+// ends the sound before it, as the reference library reads it.
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -86,6 +90,7 @@ class OpusSoundScan : public OggLinkScan<OpusSoundScan, OpusSoundLink> {
  private:
   friend class OggLinkScan<OpusSoundScan, OpusSoundLink>;
   static constexpr const char* kCodecName = "Opus";
+  static constexpr RepeatedSerial kRepeatedSerial = RepeatedSerial::EndsTheSound;
   static constexpr int kHeaderPackets = 2;
 
   static bool BeginsStream(const ogg_page& page);

@@ -113,7 +113,10 @@ void VorbisSoundScan::TakePageGranule(int64_t granule) {
   if (!packetOnPage_) return;
   packetOnPage_ = false;
   VorbisSoundLink& link = links_.back();
-  link.restarts.Add({link.FrameOf(granule), lastPacket_.beginPage, lastPacket_.ordinal});
+  const int64_t frame = link.FrameOf(granule);
+  if (frame < link.lastRestartFrame) return;
+  link.lastRestartFrame = frame;
+  link.restarts.Add({frame, lastPacket_.beginPage, lastPacket_.ordinal});
 }
 
 }  // namespace platform

@@ -56,8 +56,11 @@ struct VorbisSoundLink {
   int64_t firstPageFrames = std::numeric_limits<int64_t>::max();
   // From its first granule position after the headers on, the packet each
   // page's granule position is on, where a seek past that position starts:
-  // the frame decoding stands at once it is fed is the position's.
+  // the frame decoding stands at once it is fed is the position's. Where the
+  // stream begins again (joined on to itself) its positions begin again
+  // too: those before the last one kept are no place to seek by.
   RestartIndex restarts;
+  int64_t lastRestartFrame = -1;
 
   int64_t Length() const { return FramesTo(endGranule); }
   // Its length were its last granule position `granule`.
@@ -80,6 +83,7 @@ class VorbisSoundScan : public OggLinkScan<VorbisSoundScan, VorbisSoundLink> {
  private:
   friend class OggLinkScan<VorbisSoundScan, VorbisSoundLink>;
   static constexpr const char* kCodecName = "Vorbis";
+  static constexpr RepeatedSerial kRepeatedSerial = RepeatedSerial::ContinuesTheLink;
   static constexpr int kHeaderPackets = 3;
 
   static bool BeginsStream(const ogg_page& page);

@@ -13,8 +13,9 @@
 // zeros or of false pages, tiny files, loop tags, audio packets on the page
 // the headers end on (its granule position 0 or counting them), streams cut
 // from longer ones, starts trimmed by the granule positions, streams that
-// begin on a short or a long block, and a stream multiplexed with another in
-// its link (their first pages one after the other, either first).
+// begin on a short or a long block, a stream multiplexed with another in
+// its link (their first pages one after the other, either first), and files
+// joined to themselves, twice and thousands of times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ struct CorpusFile {
   const char* name;
   std::vector<Piece> pieces;  // several make a chained file
   Shape shape = Shape::Whole;
+  int copies = 1;  // the file joined to itself this many times, each copy's streams keeping their serials
   friend void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.name; }
 };
 
@@ -153,6 +155,14 @@ const std::vector<CorpusFile> kCorpus = {
     {"opus_cut_from_longer", {Repaged(kOpusStereo, {.dropFirstAudio = 5})}},
     {"opus_chained_second_past_zero", {kOpusStereo, Repaged(kOpusStereo, {.granuleShift = 4800})}},
     {"opus_multiplexed_other_before", {Repaged(kOpusStereo, {.other = OggRepaging::Other::Before})}},
+    // Files joined to themselves, as tools that append files make them: a
+    // Vorbis stream goes on through its headers again, lapping across the
+    // join; an Opus one ends where a stream takes up an earlier one's serial.
+    {"vorbis_joined_to_itself", {kStereo44}, Shape::Whole, 2},
+    {"vorbis_tiny_joined_to_itself_many_times", {{1, 8000, 0.1, "oggenc -Q -q 2"}}, Shape::Whole, 3000},
+    {"opus_joined_to_itself", {{2, 48000, 0.3, "opusenc --quiet"}}, Shape::Whole, 2},
+    {"opus_chained_joined_to_itself", {kOpusStereo, {1, 22050, 0.4, "opusenc --quiet"}}, Shape::Whole, 2},
+    {"opus_joined_to_itself_many_times", {{1, 48000, 0.5, "opusenc --quiet"}}, Shape::Whole, 3000},
 };
 // clang-format on
 
@@ -185,6 +195,8 @@ std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& d
     if (encoded.empty()) return {};
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   }
+  const std::vector<uint8_t> once = bytes;
+  for (int copy = 1; copy < file.copies; ++copy) bytes.insert(bytes.end(), once.begin(), once.end());
   switch (file.shape) {
     case Shape::Whole:
       break;
