@@ -73,4 +73,13 @@ void OpusSoundScan::TakeFirstGranule(int64_t granule, const ogg_page& page) {
   }
 }
 
+void OpusSoundScan::TakePageGranule(int64_t granule) {
+  OpusSoundLink& link = links_.back();
+  // The page that ends the stream starts where the page before it ends.
+  if (link.endOfStream && previousGranule_ >= 0)
+    link.endCut = SaturatingAdd(decodedAtPreviousGranule_, std::max<int64_t>(0, granule - previousGranule_));
+  previousGranule_ = granule;
+  decodedAtPreviousGranule_ = decoded_;
+}
+
 }  // namespace platform
