@@ -19,15 +19,9 @@ struct Stream {
 
 std::vector<Stream> ReadStreams(const std::vector<uint8_t>& bytes) {
   std::vector<Stream> streams;
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
   ogg_stream_state state;
   bool open = false;
-  ogg_page page;
-  while (ogg_sync_pageout(&sync, &page) == 1) {
+  ForEachOggPage(bytes, [&](ogg_page& page) {
     if (ogg_page_bos(&page)) {
       if (open) ogg_stream_clear(&state);
       ogg_stream_init(&state, ogg_page_serialno(&page));
@@ -37,15 +31,14 @@ std::vector<Stream> ReadStreams(const std::vector<uint8_t>& bytes) {
       s.opus = page.body_len >= 8 && std::memcmp(page.body, "OpusHead", 8) == 0;
       streams.push_back(s);
     }
-    if (!open || ogg_page_serialno(&page) != streams.back().serial) continue;
+    if (!open || ogg_page_serialno(&page) != streams.back().serial) return;
     ogg_stream_pagein(&state, &page);
     ogg_packet packet;
     while (ogg_stream_packetout(&state, &packet) == 1)
       streams.back().packets.emplace_back(packet.packet, packet.packet + packet.bytes);
     if (ogg_page_granulepos(&page) >= 0) streams.back().endGranule = ogg_page_granulepos(&page);
-  }
+  });
   if (open) ogg_stream_clear(&state);
-  ogg_sync_clear(&sync);
   return streams;
 }
 
@@ -183,6 +176,17 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
 }
 
 }  // namespace
+
+void ForEachOggPage(const std::vector<uint8_t>& bytes, const std::function<void(ogg_page&)>& take) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) == 1) take(page);
+  ogg_sync_clear(&sync);
+}
 
 std::vector<uint8_t> Repage(const std::vector<uint8_t>& bytes, const OggRepaging& paging) {
   std::vector<Stream> streams = ReadStreams(bytes);

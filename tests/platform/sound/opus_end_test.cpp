@@ -14,13 +14,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "decoded_as_read.h"
+#include "ogg_repaging.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "temp_folder.h"
@@ -48,18 +48,11 @@ std::vector<uint8_t> Encoded(int milliseconds) {
 // (libogg sets their checksums again).
 std::vector<uint8_t> GranulesMoved(const std::vector<uint8_t>& bytes, int fromEnd, int toEnd, int64_t change) {
   std::vector<std::vector<uint8_t>> pages;
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
-  ogg_page page;
-  while (ogg_sync_pageout(&sync, &page) == 1) {
+  testing_support::ForEachOggPage(bytes, [&](ogg_page& page) {
     std::vector<uint8_t> whole(page.header, page.header + page.header_len);
     whole.insert(whole.end(), page.body, page.body + page.body_len);
     pages.push_back(std::move(whole));
-  }
-  ogg_sync_clear(&sync);
+  });
   std::vector<uint8_t> out;
   for (size_t i = 0; i < pages.size(); ++i) {
     std::vector<uint8_t>& p = pages[i];
