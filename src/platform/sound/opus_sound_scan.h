@@ -17,9 +17,10 @@
 // stream, which keeps of its packets what its granule position counts past
 // the page before it's, as the reference library reads it (where a page's
 // position strays from its packets, the read ends where they say, and a
-// seek's read ends on the same frame): a link whose last page does not (a file cut short, or a link
-// whose end was lost) plays all its packets hold, though its length, and
-// where the next link starts, are counted by the positions.
+// seek's read ends on the same frame). A link whose last page does not end
+// the stream (a file cut short, or a link whose end was lost) plays all its
+// packets hold, though its length, and where the next link starts, are
+// counted by the positions.
 //
 // What is kept is bounded by what the file holds: the packet being read
 // (a comment header within kMostHeaderBytes, an audio packet within
