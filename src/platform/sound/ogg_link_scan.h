@@ -17,6 +17,8 @@
 // differs between codecs:
 //   kCodecName                  names the codec in a fault ("damaged Ogg <name> file")
 //   kRepeatedSerial             what a stream whose serial was met before does
+//   BegunAgain(page, link)      (where it continues the link) whether a first
+//                               page begins the link's stream again, the same
 //   kHeaderPackets              the header packets that begin its stream
 //   BeginsStream(page)          whether a first page begins a stream of the codec
 //   ClearLink()                 resets its state for a new link
@@ -66,7 +68,7 @@ class OggLinkScan {
     // A chained file's next link begins with the first pages of its streams.
     const bool first = ogg_page_bos(&page) != 0;
     const int serial = ogg_page_serialno(&page);
-    if (first && !inFirstPages_ && !GoesOnInLink(serial)) StartLink(offset);
+    if (first && !inFirstPages_ && !GoesOnInLink(page)) StartLink(offset);
     inFirstPages_ = first;
     if (links_.empty() || !fault_.empty()) return;  // pages before any stream began, or a link cut in its headers
     Link& link = links_.back();
@@ -187,14 +189,19 @@ class OggLinkScan {
     Self().ClearLink();
   }
 
-  // Whether a first page of stream `serial`, met after the link's first
-  // pages, is the link's own stream begun again and goes on in the link.
-  bool GoesOnInLink(int serial) {
-    if (Pass::kRepeatedSerial != RepeatedSerial::ContinuesTheLink || links_.empty() || !serialChosen_ ||
-        !fault_.empty() || serial != links_.back().serial || headersRead_ < Pass::kHeaderPackets)
+  // Whether a first page, met after the link's first pages, is the link's
+  // own stream begun again (its serial, and the codec's BegunAgain) and
+  // goes on in the link.
+  bool GoesOnInLink(const ogg_page& page) {
+    if constexpr (Pass::kRepeatedSerial != RepeatedSerial::ContinuesTheLink) {
       return false;
-    links_.back().ended = false;
-    return true;
+    } else {
+      if (links_.empty() || !serialChosen_ || !fault_.empty() || ogg_page_serialno(&page) != links_.back().serial ||
+          headersRead_ < Pass::kHeaderPackets || !Pass::BegunAgain(page, links_.back()))
+        return false;
+      links_.back().ended = false;
+      return true;
+    }
   }
 
   bool SerialOfAnEarlierLink(int serial) const {

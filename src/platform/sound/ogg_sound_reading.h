@@ -82,7 +82,7 @@ class OggSoundReading {
     }
     if (!scan_.Finished()) {
       const auto& first = scan_.Links()[0];
-      const OggTail tail = LookAtOggTail(*file_, first.serial);
+      const OggTail tail = LookAtOggTail(*file_, first.serial, first.firstPage);
       if (tail.found == OggTail::Found::Stopped) {
         error = std::string(kSoundOpenStopped);
         return false;
@@ -91,7 +91,7 @@ class OggSoundReading {
         error = ReadFailureReason(*file_);
         return false;
       }
-      if (tail.found == OggTail::Found::Pages && tail.lastSerial == first.serial && !tail.otherStreamBegins) {
+      if (tail.found == OggTail::Found::Pages && tail.lastSerial == first.serial && !tail.anotherStreamBegins) {
         frames = first.FramesTo(tail.lastGranule);
         return true;
       }

@@ -87,6 +87,7 @@ class VorbisSoundScan : public OggLinkScan<VorbisSoundScan, VorbisSoundLink> {
   static constexpr int kHeaderPackets = 3;
 
   static bool BeginsStream(const ogg_page& page);
+  static bool BegunAgain(const ogg_page& page, const VorbisSoundLink& link);
   void ClearLink();
   void ClearCodec();
   void TakeHeader(OggPacket& packet);

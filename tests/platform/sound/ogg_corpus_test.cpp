@@ -366,5 +366,30 @@ INSTANTIATE_TEST_SUITE_P(DamagedFiles, OggGranuleBounds, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// A Vorbis stream begun again under its serial with another identification
+// header (another file's, of another rate and channels) is a new link, as
+// it would be under a serial of its own: the reference library would go on
+// decoding it with the first file's setup, which it cannot be heard through.
+TEST(OggSerialRepeated, AVorbisStreamWithAnotherHeaderIsANewLink) {
+  static const testing_support::TempFolder folder;
+  const CorpusFile file{"vorbis_one_serial_two_headers", {kTagged, kMono22}};
+  const std::string dir = folder.path().string() + "/";
+  std::vector<uint8_t> bytes = MakePiece(file, 0, dir);
+  const std::vector<uint8_t> second = MakePiece(file, 1, dir);
+  ASSERT_FALSE(bytes.empty() || second.empty()) << "the encoders could not make it (sox, oggenc)";
+  std::vector<float> expected = testing_support::PlayReference(OggCodec::Vorbis, bytes, {}).whole;
+  const std::vector<float> secondAlone = testing_support::PlayReference(OggCodec::Vorbis, second, {}).whole;
+  expected.insert(expected.end(), secondAlone.begin(), secondAlone.end());
+  const std::vector<uint8_t> underFirstSerial = testing_support::WithSerial(second, 1000);
+  bytes.insert(bytes.end(), underFirstSerial.begin(), underFirstSerial.end());
+  std::string error;
+  auto loose = OpenDecoder(FileStream::FromMemory(bytes), error);
+  auto packed = OpenDecoder(testing::DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+  ASSERT_TRUE(loose && packed) << error;
+  EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(expected.size() / 2));
+  EXPECT_EQ(SamplesDiffer(expected, testing_support::PlayDecoder(loose.get(), {}).whole, 0.0f), "") << "loose";
+  EXPECT_EQ(SamplesDiffer(expected, testing_support::PlayDecoder(packed.get(), {}).whole, 0.0f), "") << "packed";
+}
+
 }  // namespace
 }  // namespace platform

@@ -188,6 +188,17 @@ void ForEachOggPage(const std::vector<uint8_t>& bytes, const std::function<void(
   ogg_sync_clear(&sync);
 }
 
+std::vector<uint8_t> WithSerial(const std::vector<uint8_t>& bytes, int serial) {
+  std::vector<uint8_t> out;
+  ForEachOggPage(bytes, [&](ogg_page& page) {
+    for (int b = 0; b < 4; ++b) page.header[14 + b] = static_cast<unsigned char>(static_cast<uint32_t>(serial) >> (8 * b));
+    ogg_page_checksum_set(&page);
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  });
+  return out;
+}
+
 std::vector<uint8_t> Repage(const std::vector<uint8_t>& bytes, const OggRepaging& paging) {
   std::vector<Stream> streams = ReadStreams(bytes);
   std::vector<uint8_t> out;

@@ -43,6 +43,9 @@ struct OggRepaging {
 // Gives each whole page of `bytes` in turn, as libogg finds them.
 void ForEachOggPage(const std::vector<uint8_t>& bytes, const std::function<void(ogg_page&)>& take);
 
+// The pages of `bytes` with each put under stream `serial`, their checksums set again.
+std::vector<uint8_t> WithSerial(const std::vector<uint8_t>& bytes, int serial);
+
 // The streams of `bytes` (links one after another) each paged anew as
 // `paging` says; empty when `bytes` holds no Vorbis or Opus stream or the
 // shape cannot be made of it.
