@@ -31,7 +31,8 @@
 //   TakePageGranule(granule)    (optional) learns the granule position of each
 //                               page from the first one after the headers on
 //   DroppedAtStart()            frames of decoded_ that are not the link's sound
-// Link has serial, firstPage, start, endGranule, ended, restarts and Length().
+// Link has serial, firstPage, start, endGranule, ended, restarts and Length(),
+// and where the codec's stream may go on in its link, begunAgain.
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -200,6 +201,7 @@ class OggLinkScan {
           headersRead_ < Pass::kHeaderPackets || !Pass::BegunAgain(page, links_.back()))
         return false;
       links_.back().ended = false;
+      links_.back().begunAgain = true;
       return true;
     }
   }

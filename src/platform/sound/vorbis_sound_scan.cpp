@@ -100,7 +100,7 @@ void VorbisSoundScan::TakeAudio(const OggPacket& packet) {
   lastPacket_ = {0, packet.beginPage, packet.ordinal};
   packetOnPage_ = true;
   VorbisSoundLink& link = links_.back();
-  if (!link.hasFirstAudio) {
+  if (!link.hasFirstAudio && !link.begunAgain) {
     link.firstAudio = {link.start, packet.beginPage, packet.ordinal};
     link.hasFirstAudio = true;
   }

@@ -51,7 +51,8 @@ struct VorbisSoundLink {
   // the link from its start begins (frame `start`), and a seek at or before
   // `firstPageFrames` frames into it.
   RestartIndex::Entry firstAudio{};
-  bool hasFirstAudio = false;
+  bool hasFirstAudio = false;  // never where the stream is begun again before one (that is no start of it)
+  bool begunAgain = false;     // its stream has begun again in it (joined on to itself)
   // Its first granule position after the headers, in its frames.
   int64_t firstPageFrames = std::numeric_limits<int64_t>::max();
   // From its first granule position after the headers on, the packet each

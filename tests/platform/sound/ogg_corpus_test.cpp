@@ -391,5 +391,20 @@ TEST(OggSerialRepeated, AVorbisStreamWithAnotherHeaderIsANewLink) {
   EXPECT_EQ(SamplesDiffer(expected, testing_support::PlayDecoder(packed.get(), {}).whole, 0.0f), "") << "packed";
 }
 
+// A Vorbis file whose audio all lies on the page its headers end on cannot
+// be played from its start: joined to itself, it is refused all the same,
+// loose and packed alike (its copy's audio is no start of it).
+TEST(OggSerialRepeated, AFileWhoseStartCannotBeReadJoinedToItselfIsRefusedAlike) {
+  static const testing_support::TempFolder folder;
+  const CorpusFile file{"vorbis_all_audio_on_header_page_twice",
+                        {Repaged({1, 8000, 0.01, "oggenc -Q -q 2"}, {.audioOnHeaderPage = 1000})}, Shape::Whole, 2};
+  const std::vector<uint8_t> bytes = MakeCorpusFile(file, folder.path().string() + "/");
+  ASSERT_FALSE(bytes.empty()) << "the encoders could not make it (sox, oggenc)";
+  std::string error;
+  EXPECT_FALSE(OpenDecoder(FileStream::FromMemory(bytes), error)) << "loose";
+  EXPECT_NE(error.find("start cannot be read"), std::string::npos) << error;
+  EXPECT_FALSE(OpenDecoder(testing::DecodedAsReadFile(bytes), error, SoundLength::AsPlayed)) << "packed";
+}
+
 }  // namespace
 }  // namespace platform
