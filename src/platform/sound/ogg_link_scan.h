@@ -8,17 +8,18 @@
 //
 // A stream joined on to itself (a file appended to itself, its pages again
 // under the same serial) is read as each codec's library reads it:
-// Vorbis's goes on as the same link, its headers again among its audio
-// packets (the decoder goes on through them, lapping the last block with
-// the next), and Opus's ends the sound where a link's stream takes up the
+// Vorbis's goes on as the same link where it begins as the link's did, its
+// headers again among its audio packets (the decoder goes on through them,
+// lapping the last block with the next; one that begins otherwise is a new
+// link), and Opus's ends the sound where a link's stream takes up the
 // serial of an earlier link's.
 //
 // A codec's pass derives from it as OggLinkScan<Pass, Link> and gives what
 // differs between codecs:
 //   kCodecName                  names the codec in a fault ("damaged Ogg <name> file")
 //   kRepeatedSerial             what a stream whose serial was met before does
-//   BegunAgain(page, link)      (where it continues the link) whether a first
-//                               page begins the link's stream again, the same
+//   BegunAgain(page, link)      (where that goes on in the link) whether a first
+//                               page under the link's serial begins its stream as before
 //   kHeaderPackets              the header packets that begin its stream
 //   BeginsStream(page)          whether a first page begins a stream of the codec
 //   ClearLink()                 resets its state for a new link
