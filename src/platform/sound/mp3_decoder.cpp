@@ -5,21 +5,24 @@
 // whose format changed while they were decoded, so it is held to the first
 // frame's format and ends there).
 //
-// The info frame an encoder writes first trims what the encoder added: its
-// delay at the start (and the library's own decoder delay of 529 samples,
-// which the encoder's padding allows for) and its padding at the end. The
-// end is trimmed only where the stream ends with the frames the info frame
-// counts: frames that follow them (another file joined on, or a count too
-// small) play, untrimmed, and a stream with fewer frames than counted plays
-// them all. The library's own trimming is off: it stops at the counted
-// frames whatever follows.
+// The info frame an encoder writes first trims what the encoder added, as
+// the library's own trimming does on a scanned stream: where the stream
+// holds at least the frames it counts, the encoder's delay at the start
+// (and the library's own decoder delay of 529 samples, which the encoder's
+// padding allows for) and its padding in the last counted frame, wherever
+// that frame falls; frames past the counted ones (another file joined on,
+// or a count too small) play untrimmed after it. A stream holding fewer
+// frames than counted (a file cut short), or an info frame counting none,
+// trims nothing. The library's own trimming is off, so that a stream left
+// unscanned trims the same.
 //
 // The whole stream is scanned at open, so the length is exact and seeks are
 // sample-accurate. A packed file decoded as it is read and opened to be
 // played (SoundLength::AsPlayed) is not scanned, nor asked for its last
-// bytes (an ID3v1 tag): that would decode all of it. It ends where its
-// frames run out, decoding one frame ahead at the counted end to learn
-// whether the stream ends there, and its seeks read its frame headers
+// bytes (an ID3v1 tag): that would decode all of it. Where its info frame
+// counts frames, it is trusted to hold them where the file holds every
+// byte the info frame counts, and scanned all the same where it does not.
+// It ends where its frames run out, and its seeks read its frame headers
 // forward as far as they go, indexing them as the scan does, so it plays
 // and seeks to the same samples.
 #include <mpg123.h>
@@ -56,26 +59,35 @@ off_t SeekCallback(void* source, off_t offset, int whence) {
 }
 
 // What the info frame trims, in the stream's samples as the library decodes
-// them (from its first frame after the info frame).
+// them (from its first frame after the info frame): those before `start`,
+// and those from `cutFrom` to `cutTo`.
 struct Trimming {
-  int64_t start = 0;           // the sound's first sample
+  int64_t start = 0;
+  int64_t cutFrom = kNoEnd;
+  int64_t cutTo = kNoEnd;
   int64_t countedSamples = -1;  // the samples of the counted frames, -1 when none are counted
-  int64_t countedEnd = -1;     // where the sound ends if the stream ends with the counted frames
+  int64_t streamEnd = -1;       // the file's byte where the counted bytes end, -1 when none are counted
 };
 
 Trimming TrimmingOf(StreamCursor& cursor) {
   Trimming trimming;
   Mp3InfoFrame info;
-  // An info frame without the encoder's extension still has the decoder's
-  // delay trimmed, as the library's own trimming does.
-  if (!ReadMp3InfoFrame(cursor, info)) return trimming;
-  trimming.start = info.delay + kDecoderDelay;
-  if (info.frames < 0) return trimming;
+  if (!ReadMp3InfoFrame(cursor, info) || info.frames <= 0) return trimming;
   trimming.countedSamples = info.frames * info.samplesPerFrame;
-  // A padding shorter than the decoder's delay leaves nothing to trim.
-  trimming.countedEnd = std::min(trimming.countedSamples, trimming.countedSamples - info.padding + kDecoderDelay);
-  if (trimming.countedEnd < trimming.start) trimming = Trimming{};  // a count too small to hold the delay
+  trimming.streamEnd = info.streamEnd;
+  // An info frame without the encoder's extension still has the decoder's
+  // delay trimmed. A padding shorter than the decoder's delay leaves
+  // nothing to cut; a count too small to hold the delay cuts up to its end.
+  trimming.start = info.delay + kDecoderDelay;
+  trimming.cutFrom = std::max(trimming.start, trimming.countedSamples - info.padding + kDecoderDelay);
+  trimming.cutTo = std::max(trimming.cutFrom, trimming.countedSamples);
   return trimming;
+}
+
+// The samples a stream of `total` holds past those its info frame trims.
+int64_t TrimmedLength(const Trimming& trimming, int64_t total) {
+  const int64_t beforeCut = std::max<int64_t>(0, std::min(total, trimming.cutFrom) - trimming.start);
+  return beforeCut + std::max<int64_t>(0, total - trimming.cutTo);
 }
 
 class Mp3Decoder final : public Decoder {
@@ -89,8 +101,12 @@ class Mp3Decoder final : public Decoder {
   }
 
   // Opens the stream, scanned for its length or, with `scan` false, left to
-  // learn it as it plays.
+  // learn it as it plays where its info frame can be trusted unscanned.
   bool Open(bool scan, std::string& error) {
+    trimming_ = TrimmingOf(cursor_);
+    // Left unscanned, the stream is trusted to hold the frames its info
+    // frame counts only where the file holds the bytes it counts.
+    if (trimming_.countedSamples > 0 && (trimming_.streamEnd < 0 || trimming_.streamEnd > cursor_.Size())) scan = true;
     int status = MPG123_OK;
     handle_ = mpg123_new(nullptr, &status);
     if (handle_ == nullptr) {
@@ -112,7 +128,6 @@ class Mp3Decoder final : public Decoder {
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
       mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    trimming_ = TrimmingOf(cursor_);
     if (mpg123_replace_reader_handle(handle_, ReadCallback, SeekCallback, nullptr) != MPG123_OK ||
         mpg123_open_handle(handle_, &cursor_) != MPG123_OK || (scan && mpg123_scan(handle_) != MPG123_OK)) {
       error = "damaged MP3 file";
@@ -131,8 +146,8 @@ class Mp3Decoder final : public Decoder {
     info_.channels = channels;
     if (scan) {
       const int64_t total = std::max<int64_t>(0, mpg123_length(handle_));
-      DecideEnd(total);
-      info_.frames = std::max<int64_t>(0, std::min(end_, total) - trimming_.start);
+      if (total < trimming_.countedSamples) trimming_ = Trimming{};
+      info_.frames = TrimmedLength(trimming_, total);
     } else {
       info_.frames = kLengthNotYetKnown;
       info_.lengthKnown = false;
@@ -155,18 +170,15 @@ class Mp3Decoder final : public Decoder {
         if (!DecodeMore()) break;
         continue;
       }
-      // At the counted end, one frame more tells whether the stream ends there.
-      if (!endDecided_ && trimming_.countedEnd >= 0 && position_ + held > trimming_.countedEnd) {
-        while (!streamEnded_ && position_ + HeldFrames() <= trimming_.countedSamples) DecodeMore();
-        DecideEnd(streamEnded_ ? position_ + HeldFrames() : kNoEnd);
+      if (position_ >= trimming_.cutFrom && position_ < trimming_.cutTo) {
+        Pass(std::min(held, trimming_.cutTo - position_));
         continue;
       }
-      const int64_t taken = std::min({held, int64_t{frames - written}, end_ - position_});
-      if (taken <= 0) break;
+      const int64_t beforeCut = position_ < trimming_.cutFrom ? trimming_.cutFrom - position_ : kNoEnd;
+      const int64_t taken = std::min({held, int64_t{frames - written}, beforeCut});
       ChannelsToStereo(held_.data() + heldAt_ * info_.channels, info_.channels, static_cast<int>(taken),
                        stereo + 2 * written);
-      heldAt_ += static_cast<size_t>(taken);
-      position_ += taken;
+      Pass(taken);
       written += static_cast<int>(taken);
     }
     return written;
@@ -177,7 +189,8 @@ class Mp3Decoder final : public Decoder {
   // a few frames early and decode up to the target.
   bool Seek(int64_t frame) override {
     if (frame < 0 || frame > info_.frames) return false;
-    const int64_t target = trimming_.start + frame;
+    int64_t target = trimming_.start + frame;
+    if (target >= trimming_.cutFrom) target += trimming_.cutTo - trimming_.cutFrom;
     const int64_t early = std::max<int64_t>(0, target - kSeekPrerollFrames);
     held_.clear();
     heldAt_ = 0;
@@ -186,15 +199,19 @@ class Mp3Decoder final : public Decoder {
     if (mpg123_seek(handle_, static_cast<off_t>(early), SEEK_SET) != early) return false;
     while (position_ < target) {
       if (HeldFrames() == 0 && !DecodeMore()) return false;
-      const int64_t passed = std::min(HeldFrames(), target - position_);
-      heldAt_ += static_cast<size_t>(passed);
-      position_ += passed;
+      Pass(std::min(HeldFrames(), target - position_));
     }
     return true;
   }
 
  private:
   int64_t HeldFrames() const { return static_cast<int64_t>(held_.size() / info_.channels - heldAt_); }
+
+  // Moves on past `frames` of those held.
+  void Pass(int64_t frames) {
+    heldAt_ += static_cast<size_t>(frames);
+    position_ += frames;
+  }
 
   // Decodes the next frames after those held; false at the stream's end.
   bool DecodeMore() {
@@ -218,13 +235,6 @@ class Mp3Decoder final : public Decoder {
     return false;
   }
 
-  // The stream's decoded samples are `total` (kNoEnd while more follow the
-  // counted frames): its end is trimmed if it ends with the counted frames.
-  void DecideEnd(int64_t total) {
-    endDecided_ = true;
-    end_ = total == trimming_.countedSamples ? trimming_.countedEnd : kNoEnd;
-  }
-
   StreamCursor cursor_;
   mpg123_handle* handle_ = nullptr;
   Trimming trimming_;
@@ -232,8 +242,6 @@ class Mp3Decoder final : public Decoder {
   size_t heldAt_ = 0;        // frames of held_ given or passed
   int64_t position_ = 0;     // the stream's sample at held_'s frame heldAt_
   bool streamEnded_ = false;
-  bool endDecided_ = false;
-  int64_t end_ = kNoEnd;     // where the sound ends, in the stream's samples, once decided
 };
 
 }  // namespace

@@ -6,9 +6,20 @@
 // page's granule position (the link's end, and the first one after the
 // headers, which tells how the link was trimmed at its start).
 //
+// A stream joined on to itself (a file appended to itself, its pages again
+// under the same serial) is read as each codec's library reads it:
+// Vorbis's goes on as the same link where it begins as the link's did, its
+// headers again among its audio packets (the decoder goes on through them,
+// lapping the last block with the next; one that begins otherwise is a new
+// link), and Opus's ends the sound where a link's stream takes up the
+// serial of an earlier link's.
+//
 // A codec's pass derives from it as OggLinkScan<Pass, Link> and gives what
 // differs between codecs:
 //   kCodecName                  names the codec in a fault ("damaged Ogg <name> file")
+//   kRepeatedSerial             what a stream whose serial was met before does
+//   BegunAgain(page, link)      (where that goes on in the link) whether a first
+//                               page under the link's serial begins its stream as before
 //   kHeaderPackets              the header packets that begin its stream
 //   BeginsStream(page)          whether a first page begins a stream of the codec
 //   ClearLink()                 resets its state for a new link
@@ -21,11 +32,13 @@
 //   TakePageGranule(granule)    (optional) learns the granule position of each
 //                               page from the first one after the headers on
 //   DroppedAtStart()            frames of decoded_ that are not the link's sound
-// Link has serial, firstPage, start, endGranule, ended, restarts and Length().
+// Link has serial, firstPage, start, endGranule, ended, restarts and Length(),
+// and where the codec's stream may go on in its link, begunAgain.
 #include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +49,12 @@
 #include "platform/sound/sound_data.h"
 
 namespace platform {
+
+// What a stream beginning under a serial an earlier link's stream had does.
+enum class RepeatedSerial {
+  ContinuesTheLink,  // the link's own stream begun again goes on in the link
+  EndsTheSound,      // the sound ends before its link
+};
 
 template <typename Pass, typename Link>
 class OggLinkScan {
@@ -50,12 +69,16 @@ class OggLinkScan {
     frontier_ = offset + page.header_len + page.body_len;
     // A chained file's next link begins with the first pages of its streams.
     const bool first = ogg_page_bos(&page) != 0;
-    if (first && !inFirstPages_) StartLink(offset);
+    const int serial = ogg_page_serialno(&page);
+    if (first && !inFirstPages_ && !GoesOnInLink(page)) StartLink(offset);
     inFirstPages_ = first;
     if (links_.empty() || !fault_.empty()) return;  // pages before any stream began, or a link cut in its headers
     Link& link = links_.back();
-    const int serial = ogg_page_serialno(&page);
     if (first && !serialChosen_ && Pass::BeginsStream(page)) {
+      if (Pass::kRepeatedSerial == RepeatedSerial::EndsTheSound && SerialOfAnEarlierLink(serial)) {
+        EndSoundBefore(link.firstPage);
+        return;
+      }
       serialChosen_ = true;
       link.serial = serial;
       packets_ = std::make_unique<OggPacketAssembler>(serial, kMostHeaderBytes);
@@ -86,6 +109,9 @@ class OggLinkScan {
 
   int64_t Frontier() const { return frontier_; }
   bool Finished() const { return finished_; }
+  // Where the sound ends in the file: before the first page of a link that
+  // ended it, or (the largest offset) where the file's pages end.
+  int64_t SoundEnd() const { return soundEnd_; }
   // Why the file is refused (a header damaged or past a bound); empty while it is not.
   const std::string& Fault() const { return fault_; }
   const std::vector<Link>& Links() const { return links_; }
@@ -167,6 +193,33 @@ class OggLinkScan {
     Self().ClearLink();
   }
 
+  // Whether a first page, met after the link's first pages, is the link's
+  // own stream begun again (its serial, and the codec's BegunAgain) and
+  // goes on in the link.
+  bool GoesOnInLink(const ogg_page& page) {
+    if constexpr (Pass::kRepeatedSerial != RepeatedSerial::ContinuesTheLink) {
+      return false;
+    } else {
+      if (links_.empty() || !serialChosen_ || !fault_.empty() || ogg_page_serialno(&page) != links_.back().serial ||
+          headersRead_ < Pass::kHeaderPackets || !Pass::BegunAgain(page, links_.back()))
+        return false;
+      links_.back().ended = false;
+      links_.back().begunAgain = true;
+      return true;
+    }
+  }
+
+  bool SerialOfAnEarlierLink(int serial) const {
+    return std::any_of(links_.begin(), links_.end() - 1, [&](const Link& l) { return l.serial == serial; });
+  }
+
+  // The sound ends before the link being begun at `offset`: the file is read as ending there.
+  void EndSoundBefore(int64_t offset) {
+    links_.pop_back();
+    finished_ = true;
+    soundEnd_ = offset;
+  }
+
   void TakeGranule(const ogg_page& page, int64_t offset) {
     const int64_t granule = ogg_page_granulepos(&page);
     if (granule < 0) return;
@@ -193,6 +246,7 @@ class OggLinkScan {
   bool inFirstPages_ = false;  // the link's first pages (its streams' first pages) are being read
   int64_t frontier_ = 0;
   bool finished_ = false;
+  int64_t soundEnd_ = std::numeric_limits<int64_t>::max();
 };
 
 }  // namespace platform

@@ -82,7 +82,7 @@ class OggSoundReading {
     }
     if (!scan_.Finished()) {
       const auto& first = scan_.Links()[0];
-      const OggTail tail = LookAtOggTail(*file_, first.serial);
+      const OggTail tail = LookAtOggTail(*file_, first.serial, first.firstPage);
       if (tail.found == OggTail::Found::Stopped) {
         error = std::string(kSoundOpenStopped);
         return false;
@@ -91,7 +91,7 @@ class OggSoundReading {
         error = ReadFailureReason(*file_);
         return false;
       }
-      if (tail.found == OggTail::Found::Pages && tail.lastSerial == first.serial && !tail.otherStreamBegins) {
+      if (tail.found == OggTail::Found::Pages && tail.lastSerial == first.serial && !tail.anotherStreamBegins) {
         frames = first.FramesTo(tail.lastGranule);
         return true;
       }
@@ -141,6 +141,7 @@ class OggSoundReading {
       }
       if (at >= scan_.Frontier()) scan_.AddPage(page, at);
       if (!scan_.Fault().empty()) return false;  // a later link the file is refused at
+      if (at >= scan_.SoundEnd()) return false;  // a link that ends the sound
       const auto& links = scan_.Links();
       if (ogg_page_bos(&page) && link_ + 1 < links.size() && links[link_ + 1].serial == ogg_page_serialno(&page) &&
           at >= links[link_ + 1].firstPage) {

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-OggTail LookAtOggTail(const FileStream& file, int serial) {
+OggTail LookAtOggTail(const FileStream& file, int serial, int64_t firstPage) {
   OggFileBytes bytes(file);
   OggPageReader reader(bytes, std::max<int64_t>(0, file.Size() - kOggTailBytes), StoppableWork::SoundDecode);
   OggTail tail;
@@ -18,11 +18,8 @@ OggTail LookAtOggTail(const FileStream& file, int serial) {
   while (reader.Next(page, at)) {
     any = true;
     tail.lastSerial = ogg_page_serialno(&page);
-    if (tail.lastSerial == serial) {
-      if (ogg_page_granulepos(&page) >= 0) tail.lastGranule = ogg_page_granulepos(&page);
-    } else if (ogg_page_bos(&page)) {
-      tail.otherStreamBegins = true;
-    }
+    if (ogg_page_bos(&page) && (tail.lastSerial != serial || at != firstPage)) tail.anotherStreamBegins = true;
+    if (tail.lastSerial == serial && ogg_page_granulepos(&page) >= 0) tail.lastGranule = ogg_page_granulepos(&page);
   }
   switch (reader.Ended()) {
     case OggPageReader::Ending::Stopped: tail.found = OggTail::Found::Stopped; break;

@@ -14,12 +14,14 @@ struct OggTail {
   Found found = Found::NoPage;
   int lastSerial = 0;          // of the last page
   int64_t lastGranule = -1;    // the last granule position of stream `serial` among the pages
-  bool otherStreamBegins = false;  // a stream other than `serial` begins among them (a chained file)
+  // A stream begins among them other than the one `serial` began with at
+  // `firstPage` (a chained file, or one joined to itself).
+  bool anotherStreamBegins = false;
 };
 
 // The bytes looked at: more than the longest page.
 inline constexpr int64_t kOggTailBytes = 256 * 1024;
 
-OggTail LookAtOggTail(const FileStream& file, int serial);
+OggTail LookAtOggTail(const FileStream& file, int serial, int64_t firstPage);
 
 }  // namespace platform

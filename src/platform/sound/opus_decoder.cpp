@@ -34,12 +34,6 @@ constexpr int kOpusRate = 48000;
 constexpr int kPreRoll = kOpusRate * 80 / 1000;
 constexpr int kLongestPacket = kOpusRate * 120 / 1000;
 
-// Whether a decoder set up for one header decodes the streams of the other.
-bool SameStreams(const OpusHead& a, const OpusHead& b) {
-  return a.channels == b.channels && a.streams == b.streams && a.coupled == b.coupled &&
-         std::equal(a.mapping, a.mapping + a.channels, b.mapping);
-}
-
 class OpusDecoder final : public MemoryBoundedDecoder {
  public:
   explicit OpusDecoder(SoundFile file) : reading_(std::move(file)) {
@@ -126,7 +120,7 @@ class OpusDecoder final : public MemoryBoundedDecoder {
     ready_.clear();
     readyAt_ = 0;
     const OpusHead& head = scan_.Links()[link].head;
-    if (decoder_ != nullptr && (link == link_ || SameStreams(scan_.Links()[link_].head, head))) {
+    if (decoder_ != nullptr && (link == link_ || SameOpusStreams(scan_.Links()[link_].head, head))) {
       opus_multistream_decoder_ctl(decoder_, OPUS_RESET_STATE);
       opus_multistream_decoder_ctl(decoder_, OPUS_SET_GAIN(head.outputGain));
       link_ = link;

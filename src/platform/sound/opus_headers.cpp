@@ -1,5 +1,6 @@
 #include "platform/sound/opus_headers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -7,6 +8,11 @@
 #include "platform/sound/sound_channels.h"
 
 namespace platform {
+
+bool SameOpusStreams(const OpusHead& a, const OpusHead& b) {
+  return a.channels == b.channels && a.streams == b.streams && a.coupled == b.coupled &&
+         std::equal(a.mapping, a.mapping + a.channels, b.mapping);
+}
 namespace {
 
 uint32_t Little32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }

@@ -23,6 +23,8 @@ struct OpusHead {
 // Reads an identification header; false, with the reason, when it is damaged
 // or names more channels than are played.
 bool ReadOpusHead(const std::vector<uint8_t>& packet, OpusHead& head, std::string& error);
+// Whether a decoder set up for one header decodes the streams of the other.
+bool SameOpusStreams(const OpusHead& a, const OpusHead& b);
 // Whether the packet is a comment header; when it is, its loop tags go into `tags`.
 bool ReadOpusTags(const std::vector<uint8_t>& packet, LoopTags& tags);
 

@@ -30,9 +30,12 @@ void OpusSoundScan::TakeHeader(const OggPacket& packet) {
       if (fault_.empty()) fault_ = "damaged Ogg Opus header";
       return;
     }
-    // Each link's decoder is set up as it is played, at a cost its size tells.
+    // A link's decoder is set up as it is played, at a cost its size tells,
+    // where its streams are not laid out as the link's before it (whose
+    // decoder is then reset, at a fraction of the cost).
     const OpusHead& head = links_.back().head;
-    decoderBytes_ += opus_multistream_decoder_get_size(head.streams, head.coupled);
+    if (links_.size() == 1 || !SameOpusStreams(links_[links_.size() - 2].head, head))
+      decoderBytes_ += opus_multistream_decoder_get_size(head.streams, head.coupled);
     if (decoderBytes_ > kMostDecoderBytes) {
       fault_ = "Ogg Opus file refused: its links' decoders take more than 64 MiB to set up";
       return;
@@ -68,6 +71,15 @@ void OpusSoundScan::TakeFirstGranule(int64_t granule, const ogg_page& page) {
   } else if (!ogg_page_eos(&page)) {
     fault_ = "damaged Ogg Opus file: its first granule position is before its start";
   }
+}
+
+void OpusSoundScan::TakePageGranule(int64_t granule) {
+  OpusSoundLink& link = links_.back();
+  // The page that ends the stream starts where the page before it ends.
+  if (link.endOfStream && previousGranule_ >= 0)
+    link.endCut = SaturatingAdd(decodedAtPreviousGranule_, std::max<int64_t>(0, granule - previousGranule_));
+  previousGranule_ = granule;
+  decodedAtPreviousGranule_ = decoded_;
 }
 
 }  // namespace platform

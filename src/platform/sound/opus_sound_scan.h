@@ -14,18 +14,26 @@
 // (where the stream was trimmed at its start); the pre-skip is dropped from
 // the link's sound, and its last page's granule position tells where it
 // ends. The frames past that position are cut only on a page that ends the
-// stream: a link whose last page does not (a file cut short, or a link
-// whose end was lost) plays all its packets hold, though its length, and
-// where the next link starts, are counted by the positions.
+// stream, which keeps of its packets what its granule position counts past
+// the page before it's, as the reference library reads it (where a page's
+// position strays from its packets, the read ends where they say, and a
+// seek's read ends on the same frame). A link whose last page does not end
+// the stream (a file cut short, or a link whose end was lost) plays all its
+// packets hold, though its length, and where the next link starts, are
+// counted by the positions.
 //
 // What is kept is bounded by what the file holds: the packet being read
 // (a comment header within kMostHeaderBytes, an audio packet within
 // kLargestAudioPacket) and a restart point per page within RestartIndex's
 // bound. A chained file's links are bounded in what setting up their
-// decoders costs, in all (kMostDecoderBytes, the sum of their decoders'
-// sizes): each is set up afresh as the play passes into it, and a link of
-// many streams costs milliseconds. Real files stay far below it (over two
-// thousand stereo links, or hundreds of 7.1); a file past it is refused.
+// decoders costs, in all (kMostDecoderBytes, the sum of the sizes of the
+// decoders set up): a link is set up afresh as the play passes into it
+// where its streams are laid out otherwise than the link's before it (else
+// that decoder is reset), and a link of many streams costs milliseconds.
+// Real files stay far below it (over two thousand changes between stereo
+// and mono, or hundreds of 7.1); a file past it is refused. A link whose
+// stream takes up an earlier link's serial (a file joined on to itself)
+// ends the sound before it, as the reference library reads it.
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -49,6 +57,7 @@ struct OpusSoundLink {
   int64_t endGranule = -1;  // of its last page read, -1 before any
   bool ended = false;       // its last page has been read: its length is final
   bool endOfStream = false;  // its last page says it ends the stream: its granule position trims the end
+  int64_t endCut = -1;      // where that page cuts, in frames decoded, -1 where no page before it had a position
   RestartIndex restarts;    // in frames decoded from the link's first audio packet, pre-skip included
 
   // The most frames a link is counted to hold: far past any real sound (over
@@ -60,6 +69,7 @@ struct OpusSoundLink {
 
   // Frames decoded from its first audio packet up to its end (pre-skip included).
   int64_t DecodedEnd() const {
+    if (endCut >= 0) return std::min(endCut, kMostFrames + head.preSkip);
     return endGranule > pcmStart ? std::min(endGranule - pcmStart, kMostFrames + head.preSkip) : 0;
   }
   int64_t Length() const { return FramesTo(endGranule); }
@@ -86,17 +96,21 @@ class OpusSoundScan : public OggLinkScan<OpusSoundScan, OpusSoundLink> {
  private:
   friend class OggLinkScan<OpusSoundScan, OpusSoundLink>;
   static constexpr const char* kCodecName = "Opus";
+  static constexpr RepeatedSerial kRepeatedSerial = RepeatedSerial::EndsTheSound;
   static constexpr int kHeaderPackets = 2;
 
   static bool BeginsStream(const ogg_page& page);
-  void ClearLink() {}
+  void ClearLink() { previousGranule_ = -1; }
   void ClearCodec() {}
   void TakeHeader(const OggPacket& packet);
   void TakeAudio(const OggPacket& packet);
   void TakeFirstGranule(int64_t granule, const ogg_page& page);
+  void TakePageGranule(int64_t granule);
   int64_t DroppedAtStart() const { return links_.back().head.preSkip; }
 
   int64_t decoderBytes_ = 0;  // the sizes of the links' decoders so far
+  int64_t previousGranule_ = -1;          // the link's last granule position after its headers, -1 before one
+  int64_t decodedAtPreviousGranule_ = 0;  // the frames decoded up to it
 };
 
 }  // namespace platform

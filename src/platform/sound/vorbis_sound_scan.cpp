@@ -22,6 +22,15 @@ bool VorbisSoundScan::BeginsStream(const ogg_page& page) {
   return page.body_len >= 7 && page.body[0] == 1 && std::memcmp(page.body + 1, "vorbis", 6) == 0;
 }
 
+// Whether the page begins the link's stream again: it starts with the same
+// identification header (the library goes on decoding with the link's
+// setup, which one of another rate or channels could not be heard through).
+bool VorbisSoundScan::BegunAgain(const ogg_page& page, const VorbisSoundLink& link) {
+  const std::vector<uint8_t>& header = link.headers[0];
+  return page.header[26] > 0 && page.header[27] == header.size() && page.body_len >= static_cast<long>(header.size()) &&
+         std::equal(header.begin(), header.end(), page.body);
+}
+
 void VorbisSoundScan::ClearCodec() {
   if (!infoReady_) return;
   vorbis_comment_clear(&comment_);
@@ -91,7 +100,7 @@ void VorbisSoundScan::TakeAudio(const OggPacket& packet) {
   lastPacket_ = {0, packet.beginPage, packet.ordinal};
   packetOnPage_ = true;
   VorbisSoundLink& link = links_.back();
-  if (!link.hasFirstAudio) {
+  if (!link.hasFirstAudio && !link.begunAgain) {
     link.firstAudio = {link.start, packet.beginPage, packet.ordinal};
     link.hasFirstAudio = true;
   }
@@ -113,7 +122,10 @@ void VorbisSoundScan::TakePageGranule(int64_t granule) {
   if (!packetOnPage_) return;
   packetOnPage_ = false;
   VorbisSoundLink& link = links_.back();
-  link.restarts.Add({link.FrameOf(granule), lastPacket_.beginPage, lastPacket_.ordinal});
+  const int64_t frame = link.FrameOf(granule);
+  if (frame < link.lastRestartFrame) return;
+  link.lastRestartFrame = frame;
+  link.restarts.Add({frame, lastPacket_.beginPage, lastPacket_.ordinal});
 }
 
 }  // namespace platform

@@ -51,13 +51,17 @@ struct VorbisSoundLink {
   // the link from its start begins (frame `start`), and a seek at or before
   // `firstPageFrames` frames into it.
   RestartIndex::Entry firstAudio{};
-  bool hasFirstAudio = false;
+  bool hasFirstAudio = false;  // never where the stream is begun again before one (that is no start of it)
+  bool begunAgain = false;     // its stream has begun again in it (joined on to itself)
   // Its first granule position after the headers, in its frames.
   int64_t firstPageFrames = std::numeric_limits<int64_t>::max();
   // From its first granule position after the headers on, the packet each
   // page's granule position is on, where a seek past that position starts:
-  // the frame decoding stands at once it is fed is the position's.
+  // the frame decoding stands at once it is fed is the position's. Where the
+  // stream begins again (joined on to itself) its positions begin again
+  // too: those before the last one kept are no place to seek by.
   RestartIndex restarts;
+  int64_t lastRestartFrame = -1;
 
   int64_t Length() const { return FramesTo(endGranule); }
   // Its length were its last granule position `granule`.
@@ -80,9 +84,11 @@ class VorbisSoundScan : public OggLinkScan<VorbisSoundScan, VorbisSoundLink> {
  private:
   friend class OggLinkScan<VorbisSoundScan, VorbisSoundLink>;
   static constexpr const char* kCodecName = "Vorbis";
+  static constexpr RepeatedSerial kRepeatedSerial = RepeatedSerial::ContinuesTheLink;
   static constexpr int kHeaderPackets = 3;
 
   static bool BeginsStream(const ogg_page& page);
+  static bool BegunAgain(const ogg_page& page, const VorbisSoundLink& link);
   void ClearLink();
   void ClearCodec();
   void TakeHeader(OggPacket& packet);

@@ -244,10 +244,10 @@ TEST_P(LengthAsPlayed, LoopsInTheMixerAsTheFileWhoseLengthWasFound) {
 INSTANTIATE_TEST_SUITE_P(PackedAndDecodedAsRead, LengthAsPlayed, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
-// An MP3 whose info frame counts more than the file holds (a file cut
-// short) plays all its frames, trimmed at its start only: opened to be
-// played, it reads no further than its start, and plays the same frames.
-TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsPlaysTheSameUnscanned) {
+// An MP3 whose info frame counts more bytes than the file holds (a file cut
+// short) cannot be trusted unscanned to hold the frames it counts: opened
+// to be played, it is scanned all the same, and plays the same frames.
+TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsIsScannedAndPlaysTheSame) {
   const std::vector<uint8_t>& whole = Fixture("mp3").bytes;
   for (const size_t cut : {whole.size() / 2, whole.size() - 1}) {
     SCOPED_TRACE(cut);
@@ -255,11 +255,10 @@ TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsPlaysTheSameUnscanned) {
     std::string error;
     auto known = OpenDecoder(FileStream::FromMemory(bytes), error);
     ASSERT_TRUE(known) << error;
-    std::atomic<int64_t> furthest{0};
-    auto played = OpenDecoder(DecodedAsReadFile(bytes, furthest), error, SoundLength::AsPlayed);
+    auto played = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
     ASSERT_TRUE(played) << error;
-    EXPECT_FALSE(played->Info().lengthKnown);
-    EXPECT_LE(furthest.load(), int64_t{256} << 10);
+    EXPECT_TRUE(played->Info().lengthKnown);
+    EXPECT_EQ(played->Info().frames, known->Info().frames);
     EXPECT_EQ(ReadFrames(*played), ReadFrames(*known));
   }
 }

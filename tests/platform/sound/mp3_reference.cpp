@@ -37,8 +37,10 @@ off_t SeekBytes(void* handle, off_t offset, int whence) {
 std::vector<float> Mp3Reference(const std::vector<uint8_t>& bytes, Mp3Trimming trimming) {
   Source source{&bytes};
   mpg123_handle* handle = mpg123_new(nullptr, nullptr);
-  const long trim = trimming == Mp3Trimming::ByTheLibrary ? MPG123_GAPLESS : MPG123_IGNORE_STREAMLENGTH;
-  mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET | MPG123_NO_FRANKENSTEIN | trim, 0.0);
+  const long flags = trimming == Mp3Trimming::ByTheLibrary
+                         ? MPG123_GAPLESS
+                         : MPG123_NO_FRANKENSTEIN | MPG123_IGNORE_STREAMLENGTH;
+  mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET | flags, 0.0);
   mpg123_format_none(handle);
   const long* rates = nullptr;
   size_t count = 0;

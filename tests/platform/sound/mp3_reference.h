@@ -1,8 +1,8 @@
 #pragma once
-// MP3 bytes decoded by libmpg123 itself, as the tests' reference: the
-// library's own trimming by the info frame (its gapless mode, which stops at
-// the frames the info frame counts), or every frame it decodes, untrimmed,
-// while the format stays the first frame's.
+// MP3 bytes decoded by libmpg123 itself, as the tests' reference: as the
+// library plays a scanned stream by default (its own trimming by the info
+// frame, files joined one after another played on), or every frame it
+// decodes, untrimmed, while the format stays the first frame's.
 #include <cstdint>
 #include <vector>
 

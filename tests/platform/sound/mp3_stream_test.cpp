@@ -1,10 +1,9 @@
-// MP3 files made at test time by sox and lame, alone and joined one after
-// another, decoded by the sound decoder, loose (its length found at the
-// open) and packed (decoded as it is read, opened to be played), against
-// libmpg123 run here: a file alone plays as the library's own trimming
-// gives it; a stream plays to its end while its format stays the same, its
-// first info frame trimming the encoder's delay at its start, and the
-// padding at its end only where the stream ends with the frames it counts.
+// MP3 files made at test time by sox, lame and ffmpeg, alone, joined one
+// after another, cut short and with info frames that miscount, decoded by
+// the sound decoder, loose (its length found at the open) and packed
+// (decoded as it is read, opened to be played), against libmpg123 run
+// here: each plays as the library plays the scanned stream, while its
+// format stays the same, and ends where its format changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,13 +30,13 @@ using testing::DecodedAsReadFile;
 using testing::Mp3Reference;
 using testing::Mp3Trimming;
 
-// A sound of sox's, encoded by lame.
+// A sound of sox's, encoded by lame or ffmpeg.
 struct Encoded {
   int rate;
   int channels;
   double seconds;
   int hz;
-  const char* lame;  // lame's options
+  const char* options;  // lame's, or ffmpeg's where they name its encoder
 };
 
 const std::map<std::string, Encoded> kFiles = {
@@ -48,6 +47,9 @@ const std::map<std::string, Encoded> kFiles = {
     {"mpeg2Mono", {22050, 1, 1.0, 300, "--quiet -b 64"}},
     {"id3v1", {44100, 2, 0.7, 770, "--quiet --id3v1-only --tt title"}},
     {"id3v2", {44100, 2, 0.7, 880, "--quiet --id3v2-only --tt title --pad-id3v2-size 3000"}},
+    // ffmpeg puts an ID3v2 tag before its info frame.
+    {"ffmpegStereo", {44100, 2, 1.3, 500, "-c:a libmp3lame -b:a 160k"}},
+    {"ffmpegOtherStereo", {44100, 2, 0.8, 700, "-c:a libmp3lame -q:a 4"}},
 };
 
 // The file's bytes, made once per program; empty when a tool failed.
@@ -61,9 +63,11 @@ const std::vector<uint8_t>& Made(const std::string& name) {
   const std::string sox = "sox -R -n -r " + std::to_string(file.rate) + " -c " + std::to_string(file.channels) +
                           " -b 16 " + stem + ".wav synth " + std::to_string(file.seconds) + " sine " +
                           std::to_string(file.hz) + "-" + std::to_string(file.hz * 4) + " vol 0.5";
-  const std::string lame = std::string("lame ") + file.lame + " " + stem + ".wav " + stem + ".mp3";
+  const bool byFfmpeg = std::strstr(file.options, "libmp3lame") != nullptr;
+  const std::string encode = byFfmpeg ? "ffmpeg -v error -nostdin -y -i " + stem + ".wav " + file.options + " " + stem + ".mp3"
+                                      : std::string("lame ") + file.options + " " + stem + ".wav " + stem + ".mp3";
   std::vector<uint8_t> bytes;
-  if (std::system((sox + " >/dev/null 2>&1 && " + lame + " >/dev/null 2>&1").c_str()) == 0) {
+  if (std::system((sox + " >/dev/null 2>&1 && " + encode + " >/dev/null 2>&1").c_str()) == 0) {
     std::ifstream in(stem + ".mp3", std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
@@ -73,18 +77,6 @@ const std::vector<uint8_t>& Made(const std::string& name) {
 std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& parts) {
   std::vector<uint8_t> bytes;
   for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
-  return bytes;
-}
-
-// The bytes with the info frame's count of frames (lame's: after the header
-// and 32 bytes of MPEG-1 stereo side information) changed by `change`.
-std::vector<uint8_t> CountChanged(std::vector<uint8_t> bytes, int change) {
-  const size_t at = 4 + 32 + 8;
-  EXPECT_EQ(std::memcmp(bytes.data() + 4 + 32, "Info", 4), 0);
-  uint32_t count = 0;
-  for (size_t i = 0; i < 4; ++i) count = count << 8 | bytes[at + i];
-  count += change;
-  for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(count >> (24 - 8 * i));
   return bytes;
 }
 
@@ -105,31 +97,20 @@ std::vector<float> ReadAll(Decoder& decoder) {
   return all;
 }
 
-// Where the library's own trimming of `bytes` starts in its untrimmed frames.
-size_t LibraryStartTrim(const std::vector<uint8_t>& bytes) {
-  const std::vector<float> trimmed = Mp3Reference(bytes, Mp3Trimming::ByTheLibrary);
-  const std::vector<float> untrimmed = Mp3Reference(bytes, Mp3Trimming::None);
-  for (size_t at = 0; at + trimmed.size() <= untrimmed.size(); at += 2)
-    if (std::equal(trimmed.begin(), trimmed.end(), untrimmed.begin() + static_cast<std::ptrdiff_t>(at))) return at / 2;
-  ADD_FAILURE() << "the trimmed frames are not among the untrimmed";
-  return 0;
-}
-
-// The frames from `start` on of the bytes decoded untrimmed.
-std::vector<float> UntrimmedFrom(const std::vector<uint8_t>& bytes, size_t start) {
-  const std::vector<float> all = Mp3Reference(bytes, Mp3Trimming::None);
-  return std::vector<float>(all.begin() + static_cast<std::ptrdiff_t>(std::min(2 * start, all.size())), all.end());
-}
-
 // The library's own trimming rounds an MPEG-2 or 2.5 stream's frames apart
 // from its untrimmed decoding in their last bit; a frame heard one place
 // off differs by far more.
 constexpr float kLibraryRounding = 1e-6f;
 
+// How a packed file decoded as it is read opens to be played: unscanned,
+// or scanned where its info frame counts bytes the file does not hold.
+enum class PackedOpen { Unscanned, Scanned };
+
 // Plays the bytes loose and packed: the loose open's length is that of
 // `expected`, its frames those of `expected` up to the library's rounding,
 // and the packed one's exactly the loose one's.
-void ExpectPlays(const std::vector<uint8_t>& bytes, const std::vector<float>& expected) {
+void ExpectPlays(const std::vector<uint8_t>& bytes, const std::vector<float>& expected,
+                 PackedOpen packedOpen = PackedOpen::Unscanned) {
   ASSERT_FALSE(expected.empty());
   std::string error;
   auto loose = OpenDecoder(FileStream::FromMemory(bytes), error);
@@ -142,7 +123,7 @@ void ExpectPlays(const std::vector<uint8_t>& bytes, const std::vector<float>& ex
   EXPECT_LE(furthestApart, kLibraryRounding);
   auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
   ASSERT_TRUE(packed) << error;
-  EXPECT_FALSE(packed->Info().lengthKnown);
+  EXPECT_EQ(packed->Info().lengthKnown, packedOpen == PackedOpen::Scanned);
   EXPECT_TRUE(ReadAll(*packed) == all) << "packed";
 }
 
@@ -162,65 +143,120 @@ TEST(Mp3Stream, AFileAlonePlaysAsTheLibrarysOwnTrimmingGivesIt) {
 
 // --- Streams of files joined, and counts that do not fit ---------------------
 
-TEST(Mp3Stream, PlaysToItsEndWhileItsFormatStaysAndEndsWhereItChanges) {
-  for (const char* name : {"stereo", "otherStereo", "mono", "mpeg2Mono"}) ASSERT_FALSE(Made(name).empty()) << name;
+// The bytes with the info frame's counts of frames and bytes (lame's: after
+// the header and 32 bytes of MPEG-1 stereo side information) changed by
+// `frames` and `bytes`.
+std::vector<uint8_t> CountsChanged(std::vector<uint8_t> bytes, int frames, int byteCount) {
+  EXPECT_EQ(std::memcmp(bytes.data() + 4 + 32, "Info", 4), 0);
+  for (const auto& [at, change] : {std::pair{size_t{4 + 32 + 8}, frames}, std::pair{size_t{4 + 32 + 12}, byteCount}}) {
+    uint32_t count = 0;
+    for (size_t i = 0; i < 4; ++i) count = count << 8 | bytes[at + i];
+    count += static_cast<uint32_t>(change);
+    for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(count >> (24 - 8 * i));
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> FirstPart(const std::vector<uint8_t>& bytes, size_t numerator, size_t denominator) {
+  return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * numerator / denominator));
+}
+
+// A stream that holds the frames its info frame counts has the encoder's
+// delay and the padding of the last counted frame trimmed, wherever that
+// frame falls, and plays on through what follows; one that holds fewer
+// (cut short, or counted long) trims nothing.
+TEST(Mp3Stream, PlaysAsTheLibraryPlaysTheScannedStreamWhileItsFormatStays) {
+  for (const char* name : {"stereo", "otherStereo", "mono", "mpeg2Mono", "ffmpegStereo", "ffmpegOtherStereo"})
+    ASSERT_FALSE(Made(name).empty()) << name;
   const std::vector<uint8_t>& stereo = Made("stereo");
-  const size_t start = LibraryStartTrim(stereo);
-  ASSERT_GT(start, 0u);
+  const std::vector<uint8_t>& ffmpeg = Made("ffmpegStereo");
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
-    std::vector<float> expected;
+    PackedOpen packed;
   } cases[] = {
-      // The first file's delay is trimmed; the rest plays, untrimmed.
-      {"two files of one format", Joined({stereo, Made("otherStereo")}),
-       UntrimmedFrom(Joined({stereo, Made("otherStereo")}), start)},
-      {"one file twice", Joined({stereo, stereo}), UntrimmedFrom(Joined({stereo, stereo}), start)},
-      {"a count 10 frames short", CountChanged(stereo, -10), UntrimmedFrom(stereo, start)},
-      // All its bytes, fewer frames than it counts: all of them play.
-      {"a count 10 frames long", CountChanged(stereo, 10), UntrimmedFrom(stereo, start)},
-      {"cut in half", std::vector<uint8_t>(stereo.begin(), stereo.begin() + stereo.size() / 2),
-       UntrimmedFrom(std::vector<uint8_t>(stereo.begin(), stereo.begin() + stereo.size() / 2), start)},
+      {"two lame files of one format", Joined({stereo, Made("otherStereo")}), PackedOpen::Unscanned},
+      {"one lame file twice", Joined({stereo, stereo}), PackedOpen::Unscanned},
+      {"two ffmpeg files of one format", Joined({ffmpeg, Made("ffmpegOtherStereo")}), PackedOpen::Unscanned},
+      {"one ffmpeg file three times", Joined({ffmpeg, ffmpeg, ffmpeg}), PackedOpen::Unscanned},
+      {"a lame file, then an ffmpeg one", Joined({stereo, ffmpeg}), PackedOpen::Unscanned},
+      {"a count 10 frames short", CountsChanged(stereo, -10, 0), PackedOpen::Unscanned},
+      {"a count of two frames", CountsChanged(stereo, 2 - 59, 0), PackedOpen::Unscanned},
+      {"no frames counted", CountsChanged(stereo, -59, 0), PackedOpen::Unscanned},
+      {"counts of frames and bytes too long", CountsChanged(stereo, 10, 4000), PackedOpen::Scanned},
+      {"cut 20 % short", FirstPart(stereo, 4, 5), PackedOpen::Scanned},
+      {"cut in half, then another file", Joined({FirstPart(stereo, 1, 2), Made("otherStereo")}), PackedOpen::Unscanned},
+      {"an ffmpeg file cut 20 % short", FirstPart(ffmpeg, 4, 5), PackedOpen::Scanned},
       // The stream ends where the format changes, trimmed as the file alone.
-      {"22.05 kHz mono, then 44.1 kHz stereo", Joined({Made("mpeg2Mono"), stereo}),
-       Mp3Reference(Made("mpeg2Mono"), Mp3Trimming::ByTheLibrary)},
-      {"stereo, then mono", Joined({stereo, Made("mono")}), Mp3Reference(stereo, Mp3Trimming::ByTheLibrary)},
+      {"22.05 kHz mono, then 44.1 kHz stereo", Joined({Made("mpeg2Mono"), stereo}), PackedOpen::Unscanned},
+      {"stereo, then mono", Joined({stereo, Made("mono")}), PackedOpen::Unscanned},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectPlays(c.bytes, c.expected);
+    std::vector<float> expected = Mp3Reference(c.bytes, Mp3Trimming::ByTheLibrary);
+    // The library plays on in the new format; the decoder ends where it changes.
+    if (std::strstr(c.what, "then mono") != nullptr || std::strstr(c.what, "22.05") != nullptr)
+      expected = Mp3Reference(std::strstr(c.what, "22.05") != nullptr ? Made("mpeg2Mono") : stereo, Mp3Trimming::ByTheLibrary);
+    ExpectPlays(c.bytes, expected, c.packed);
   }
 }
 
-// Past the counted frames a seek lands where the play reaches, loose and
-// packed; past the end it is refused, or plays nothing.
-TEST(Mp3Stream, SeeksIntoFramesPastTheCountLandWhereThePlayReaches) {
-  const std::vector<uint8_t> bytes = Joined({Made("stereo"), Made("otherStereo")});
-  ASSERT_FALSE(Made("stereo").empty() || Made("otherStereo").empty());
+// An info frame counting more frames than the file holds, its count of
+// bytes right, trims nothing where the stream is scanned: it is opened
+// loose. (Packed and unscanned, the count of bytes is all it is checked by.)
+TEST(Mp3Stream, ACountOfFramesTooLongTrimsNothingInTheScannedStream) {
+  ASSERT_FALSE(Made("stereo").empty());
+  const std::vector<uint8_t> bytes = CountsChanged(Made("stereo"), 10, 0);
+  const std::vector<float> expected = Mp3Reference(bytes, Mp3Trimming::ByTheLibrary);
+  ASSERT_EQ(expected, Mp3Reference(bytes, Mp3Trimming::None));
   std::string error;
-  auto reference = OpenDecoder(FileStream::FromMemory(bytes), error);
-  ASSERT_TRUE(reference) << error;
-  const std::vector<float> all = ReadAll(*reference);
-  const int64_t length = reference->Info().frames;
-  ASSERT_EQ(static_cast<int64_t>(all.size() / 2), length);
   auto loose = OpenDecoder(FileStream::FromMemory(bytes), error);
-  auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
-  ASSERT_TRUE(loose && packed) << error;
-  for (Decoder* decoder : {loose.get(), packed.get()}) {
-    SCOPED_TRACE(decoder == loose.get() ? "loose" : "packed");
-    for (const int64_t frame : {length - 700, length * 3 / 4, int64_t{100}}) {
-      SCOPED_TRACE(frame);
-      ASSERT_TRUE(decoder->Seek(frame));
-      std::vector<float> out(2 * 500);
-      const int got = decoder->Read(out.data(), 500);
-      ASSERT_EQ(got, static_cast<int>(std::min<int64_t>(500, length - frame)));
-      // A seek's frames may differ from the play's in their last bits (see length_as_played_test.cpp).
-      for (int i = 0; i < 2 * got; ++i) ASSERT_NEAR(out[i], all[2 * frame + i], 1e-6f) << i;
+  ASSERT_TRUE(loose) << error;
+  EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(expected.size() / 2));
+  EXPECT_TRUE(ReadAll(*loose) == expected);
+}
+
+// Before, at and past the padding cut where the counted frames end, a seek
+// lands where the play reaches, loose and packed; past the end it is
+// refused, or plays nothing.
+TEST(Mp3Stream, SeeksAroundTheCutAtTheCountedEndLandWhereThePlayReaches) {
+  ASSERT_FALSE(Made("stereo").empty() || Made("otherStereo").empty());
+  const int64_t firstAlone = static_cast<int64_t>(Mp3Reference(Made("stereo"), Mp3Trimming::ByTheLibrary).size() / 2);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int64_t cutAt;  // the play's frame where the padding cut is
+  } cases[] = {
+      {"two files", Joined({Made("stereo"), Made("otherStereo")}), firstAlone},
+      {"a count 10 frames short", CountsChanged(Made("stereo"), -10, 0), firstAlone - 10 * 1152},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    auto reference = OpenDecoder(FileStream::FromMemory(c.bytes), error);
+    ASSERT_TRUE(reference) << error;
+    const std::vector<float> all = ReadAll(*reference);
+    const int64_t length = reference->Info().frames;
+    ASSERT_EQ(static_cast<int64_t>(all.size() / 2), length);
+    auto loose = OpenDecoder(FileStream::FromMemory(c.bytes), error);
+    auto packed = OpenDecoder(DecodedAsReadFile(c.bytes), error, SoundLength::AsPlayed);
+    ASSERT_TRUE(loose && packed) << error;
+    for (Decoder* decoder : {loose.get(), packed.get()}) {
+      SCOPED_TRACE(decoder == loose.get() ? "loose" : "packed");
+      for (const int64_t frame : {length - 700, c.cutAt - 1, c.cutAt, c.cutAt + 1, int64_t{100}}) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(decoder->Seek(frame));
+        std::vector<float> out(2 * 500);
+        const int got = decoder->Read(out.data(), 500);
+        ASSERT_EQ(got, static_cast<int>(std::min<int64_t>(500, length - frame)));
+        // A seek's frames may differ from the play's in their last bits (see length_as_played_test.cpp).
+        for (int i = 0; i < 2 * got; ++i) ASSERT_NEAR(out[i], all[2 * frame + i], 1e-6f) << i;
+      }
     }
+    EXPECT_FALSE(loose->Seek(length + 1));
+    packed->Seek(length + 1);
+    EXPECT_TRUE(ReadAll(*packed).empty());
   }
-  EXPECT_FALSE(loose->Seek(length + 1));
-  packed->Seek(length + 1);
-  EXPECT_TRUE(ReadAll(*packed).empty());
 }
 
 }  // namespace

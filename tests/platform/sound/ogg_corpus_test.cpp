@@ -13,8 +13,9 @@
 // zeros or of false pages, tiny files, loop tags, audio packets on the page
 // the headers end on (its granule position 0 or counting them), streams cut
 // from longer ones, starts trimmed by the granule positions, streams that
-// begin on a short or a long block, and a stream multiplexed with another in
-// its link (their first pages one after the other, either first).
+// begin on a short or a long block, a stream multiplexed with another in
+// its link (their first pages one after the other, either first), and files
+// joined to themselves, twice and thousands of times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +78,7 @@ struct CorpusFile {
   const char* name;
   std::vector<Piece> pieces;  // several make a chained file
   Shape shape = Shape::Whole;
+  int copies = 1;  // the file joined to itself this many times, each copy's streams keeping their serials
   friend void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.name; }
 };
 
@@ -154,6 +156,14 @@ const std::vector<CorpusFile> kCorpus = {
     {"opus_cut_from_longer", {Repaged(kOpusStereo, {.dropFirstAudio = 5})}},
     {"opus_chained_second_past_zero", {kOpusStereo, Repaged(kOpusStereo, {.granuleShift = 4800})}},
     {"opus_multiplexed_other_before", {Repaged(kOpusStereo, {.other = OggRepaging::Other::Before})}},
+    // Files joined to themselves, as tools that append files make them: a
+    // Vorbis stream goes on through its headers again, lapping across the
+    // join; an Opus one ends where a stream takes up an earlier one's serial.
+    {"vorbis_joined_to_itself", {kStereo44}, Shape::Whole, 2},
+    {"vorbis_tiny_joined_to_itself_many_times", {{1, 8000, 0.1, "oggenc -Q -q 2"}}, Shape::Whole, 3000},
+    {"opus_joined_to_itself", {{2, 48000, 0.3, "opusenc --quiet"}}, Shape::Whole, 2},
+    {"opus_chained_joined_to_itself", {kOpusStereo, {1, 22050, 0.4, "opusenc --quiet"}}, Shape::Whole, 2},
+    {"opus_joined_to_itself_many_times", {{1, 48000, 0.5, "opusenc --quiet"}}, Shape::Whole, 3000},
 };
 // clang-format on
 
@@ -186,6 +196,8 @@ std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& d
     if (encoded.empty()) return {};
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   }
+  const std::vector<uint8_t> once = bytes;
+  for (int copy = 1; copy < file.copies; ++copy) bytes.insert(bytes.end(), once.begin(), once.end());
   switch (file.shape) {
     case Shape::Whole:
       break;
@@ -382,6 +394,46 @@ INSTANTIATE_TEST_SUITE_P(DamagedFiles, OggGranuleBounds, ::testing::Values(
     CorpusFile{"chained_second_past_the_largest", {Repaged(kStereo44, {.lastGranule = kLargestGranule}), kMono22}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A Vorbis stream begun again under its serial with another identification
+// header (another file's, of another rate and channels) is a new link, as
+// it would be under a serial of its own: the reference library would go on
+// decoding it with the first file's setup, which it cannot be heard through.
+TEST(OggSerialRepeated, AVorbisStreamWithAnotherHeaderIsANewLink) {
+  static const testing_support::TempFolder folder;
+  const CorpusFile file{"vorbis_one_serial_two_headers", {kTagged, kMono22}};
+  const std::string dir = folder.path().string() + "/";
+  std::vector<uint8_t> bytes = MakePiece(file, 0, dir);
+  const std::vector<uint8_t> second = MakePiece(file, 1, dir);
+  ASSERT_FALSE(bytes.empty() || second.empty()) << "the encoders could not make it (sox, oggenc)";
+  std::vector<float> expected = testing_support::PlayReference(OggCodec::Vorbis, bytes, {}).whole;
+  const std::vector<float> secondAlone = testing_support::PlayReference(OggCodec::Vorbis, second, {}).whole;
+  expected.insert(expected.end(), secondAlone.begin(), secondAlone.end());
+  const std::vector<uint8_t> underFirstSerial = testing_support::WithSerial(second, 1000);
+  bytes.insert(bytes.end(), underFirstSerial.begin(), underFirstSerial.end());
+  std::string error;
+  auto loose = OpenDecoder(FileStream::FromMemory(bytes), error);
+  auto packed = OpenDecoder(testing::DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+  ASSERT_TRUE(loose && packed) << error;
+  EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(expected.size() / 2));
+  EXPECT_EQ(SamplesDiffer(expected, testing_support::PlayDecoder(loose.get(), {}).whole, 0.0f), "") << "loose";
+  EXPECT_EQ(SamplesDiffer(expected, testing_support::PlayDecoder(packed.get(), {}).whole, 0.0f), "") << "packed";
+}
+
+// A Vorbis file whose audio all lies on the page its headers end on cannot
+// be played from its start: joined to itself, it is refused all the same,
+// loose and packed alike (its copy's audio is no start of it).
+TEST(OggSerialRepeated, AFileWhoseStartCannotBeReadJoinedToItselfIsRefusedAlike) {
+  static const testing_support::TempFolder folder;
+  const CorpusFile file{"vorbis_all_audio_on_header_page_twice",
+                        {Repaged({1, 8000, 0.01, "oggenc -Q -q 2"}, {.audioOnHeaderPage = 1000})}, Shape::Whole, 2};
+  const std::vector<uint8_t> bytes = MakeCorpusFile(file, folder.path().string() + "/");
+  ASSERT_FALSE(bytes.empty()) << "the encoders could not make it (sox, oggenc)";
+  std::string error;
+  EXPECT_FALSE(OpenDecoder(FileStream::FromMemory(bytes), error)) << "loose";
+  EXPECT_NE(error.find("start cannot be read"), std::string::npos) << error;
+  EXPECT_FALSE(OpenDecoder(testing::DecodedAsReadFile(bytes), error, SoundLength::AsPlayed)) << "packed";
+}
 
 }  // namespace
 }  // namespace platform

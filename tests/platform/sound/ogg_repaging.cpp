@@ -19,15 +19,9 @@ struct Stream {
 
 std::vector<Stream> ReadStreams(const std::vector<uint8_t>& bytes) {
   std::vector<Stream> streams;
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
   ogg_stream_state state;
   bool open = false;
-  ogg_page page;
-  while (ogg_sync_pageout(&sync, &page) == 1) {
+  ForEachOggPage(bytes, [&](ogg_page& page) {
     if (ogg_page_bos(&page)) {
       if (open) ogg_stream_clear(&state);
       ogg_stream_init(&state, ogg_page_serialno(&page));
@@ -37,15 +31,14 @@ std::vector<Stream> ReadStreams(const std::vector<uint8_t>& bytes) {
       s.opus = page.body_len >= 8 && std::memcmp(page.body, "OpusHead", 8) == 0;
       streams.push_back(s);
     }
-    if (!open || ogg_page_serialno(&page) != streams.back().serial) continue;
+    if (!open || ogg_page_serialno(&page) != streams.back().serial) return;
     ogg_stream_pagein(&state, &page);
     ogg_packet packet;
     while (ogg_stream_packetout(&state, &packet) == 1)
       streams.back().packets.emplace_back(packet.packet, packet.packet + packet.bytes);
     if (ogg_page_granulepos(&page) >= 0) streams.back().endGranule = ogg_page_granulepos(&page);
-  }
+  });
   if (open) ogg_stream_clear(&state);
-  ogg_sync_clear(&sync);
   return streams;
 }
 
@@ -183,6 +176,28 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
 }
 
 }  // namespace
+
+void ForEachOggPage(const std::vector<uint8_t>& bytes, const std::function<void(ogg_page&)>& take) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) == 1) take(page);
+  ogg_sync_clear(&sync);
+}
+
+std::vector<uint8_t> WithSerial(const std::vector<uint8_t>& bytes, int serial) {
+  std::vector<uint8_t> out;
+  ForEachOggPage(bytes, [&](ogg_page& page) {
+    for (int b = 0; b < 4; ++b) page.header[14 + b] = static_cast<unsigned char>(static_cast<uint32_t>(serial) >> (8 * b));
+    ogg_page_checksum_set(&page);
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  });
+  return out;
+}
 
 std::vector<uint8_t> Repage(const std::vector<uint8_t>& bytes, const OggRepaging& paging) {
   std::vector<Stream> streams = ReadStreams(bytes);

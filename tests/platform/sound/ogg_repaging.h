@@ -7,7 +7,10 @@
 // begins on a short or a long block, and another stream multiplexed into the
 // link. The packets are the encoder's, untouched; libogg writes the pages and
 // their checksums.
+#include <ogg/ogg.h>
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -36,6 +39,12 @@ struct OggRepaging {
   enum class Other { None, Before, After };
   Other other = Other::None;
 };
+
+// Gives each whole page of `bytes` in turn, as libogg finds them.
+void ForEachOggPage(const std::vector<uint8_t>& bytes, const std::function<void(ogg_page&)>& take);
+
+// The pages of `bytes` with each put under stream `serial`, their checksums set again.
+std::vector<uint8_t> WithSerial(const std::vector<uint8_t>& bytes, int serial);
 
 // The streams of `bytes` (links one after another) each paged anew as
 // `paging` says; empty when `bytes` holds no Vorbis or Opus stream or the

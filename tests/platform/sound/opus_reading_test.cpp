@@ -455,8 +455,10 @@ TEST(OpusChains, OnlyAPageThatEndsTheStreamCutsItsPackets) {
 }
 
 // What setting up the links' decoders costs is bounded in all: links of
-// eight streams each play up to the bound, and one more refuses the file.
-// (A link of 255 streams costs about thirty times as much, milliseconds each.)
+// eight streams each, each laid out otherwise than the one before (a new
+// decoder each), play up to the bound, and one more refuses the file. (A
+// link of 255 streams costs about thirty times as much, milliseconds each.)
+// Links laid out alike share the decoder, reset: twice as many play whole.
 TEST(OpusChains, TheLinksDecodersAreBoundedInWhatTheyCostToSetUp) {
   OpusPlan link;
   link.channels = 8;
@@ -465,26 +467,42 @@ TEST(OpusChains, TheLinksDecodersAreBoundedInWhatTheyCostToSetUp) {
   link.mapping = {0, 1, 2, 3, 4, 5, 6, 7};
   link.packets = 1;
   link.packetsPerPage = 1;
+  OpusPlan otherLayout = link;
+  otherLayout.mapping = {7, 6, 5, 4, 3, 2, 1, 0};
   const auto fit = static_cast<size_t>((int64_t{64} << 20) / opus_multistream_decoder_get_size(8, 0));
   ASSERT_GT(fit, 300u) << "hundreds of short links of 7.1 play";
-  for (const size_t links : {fit, fit + 1}) {
-    SCOPED_TRACE(links);
-    const std::vector<uint8_t> bytes = Chained(std::vector<OpusPlan>(links, link));
+  const int64_t each = kPacketFrames - link.preSkip;
+  auto alternating = [&](size_t links) {
+    std::vector<OpusPlan> plans;
+    for (size_t i = 0; i < links; ++i) plans.push_back(i % 2 == 0 ? link : otherLayout);
+    return Chained(plans);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    size_t played;  // links played; the file is refused where fewer than it holds
+    size_t links;
+  } cases[] = {
+      {"as many new decoders as fit", alternating(fit), fit, fit},
+      {"one more", alternating(fit + 1), fit, fit + 1},
+      {"twice as many links laid out alike", Chained(std::vector<OpusPlan>(2 * fit, link)), 2 * fit, 2 * fit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     std::string error;
-    auto loose = Open(bytes, error);
-    auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+    auto loose = Open(c.bytes, error);
+    auto packed = OpenDecoder(DecodedAsReadFile(c.bytes), error, SoundLength::AsPlayed);
     ASSERT_TRUE(packed) << error;
-    const int64_t each = kPacketFrames - link.preSkip;
-    if (links == fit) {
-      ASSERT_TRUE(loose) << error;
-      EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(links) * each);
-      EXPECT_EQ(ReadAll(*packed).size(), 2 * links * each);
+    // Decoded as it is read, the play ends where the pass meets the link past the bound.
+    EXPECT_EQ(ReadAll(*packed).size(), 2 * c.played * each);
+    if (c.played < c.links) {
+      EXPECT_FALSE(loose);
+      EXPECT_NE(error.find("64 MiB"), std::string::npos) << error;
       continue;
     }
-    EXPECT_FALSE(loose);
-    EXPECT_NE(error.find("64 MiB"), std::string::npos) << error;
-    // Decoded as it is read, the play ends where the pass meets the link past the bound.
-    EXPECT_EQ(ReadAll(*packed).size(), 2 * fit * each);
+    ASSERT_TRUE(loose) << error;
+    EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(c.played) * each);
+    EXPECT_EQ(ReadAll(*loose).size(), 2 * c.played * each);
   }
 }
 
