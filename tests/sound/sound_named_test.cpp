@@ -237,6 +237,44 @@ TEST_F(SoundNamedTest, TheSoundsOfAReplacedFileGoOnceTheirPlayIsOver) {
   EXPECT_EQ(Playing(last), -1);
 }
 
+// A sound played from a position again and again, by name (which loads its
+// file afresh each time) or by number, holds what one play holds: what each
+// play loaded is let go of, whether the audio thread mixes in between or
+// takes nothing at all (a device that pulls late, or never).
+TEST_F(SoundNamedTest, APlayFromAPositionRepeatedHoldsWhatOnePlayHolds) {
+  struct Case {
+    int32_t kind;
+    bool byName;
+    bool mixed;
+  };
+  std::vector<Case> cases;
+  for (const int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE})
+    for (const bool byName : {true, false})
+      for (const bool mixed : {false, true}) cases.push_back({kind, byName, mixed});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.byName ? " by name" : " by number")
+                                      << (c.mixed ? ", mixed" : ", not mixed"));
+    g_runState.namedSoundRing = {0, 0, 0};
+    Entry(c.kind, 3, "tune.wav");
+    const auto play = [&] {
+      const int32_t id = c.byName ? g_soundManager.PlayNamed(c.kind, 0, 0, 100, 100, 500, "tune.wav") : 3;
+      if (id >= 0) g_soundManager.Play(c.kind, id, 0, 500, 0);
+      g_soundManager.Update();
+      if (c.mixed) RenderSeconds(0.02);
+    };
+    for (int i = 0; i < 20; ++i) play();
+    const size_t voices = Mixer().VoicesHeld(), sounds = Mixer().SoundCount();
+    EXPECT_LE(voices, 2u);
+    for (int i = 0; i < 200; ++i) play();
+    EXPECT_LE(Mixer().VoicesHeld(), voices);
+    EXPECT_LE(Mixer().SoundCount(), sounds);
+    EXPECT_EQ(Reports(), 0);
+    ResetSoundManager();
+    g_soundManager.SizeTables();
+    RenderSeconds(0.01);
+  }
+}
+
 // One file under other spellings of its name (a "." part, another letter
 // case, a folder gone up out of, the other separator) is the same file: each
 // name gets a sound of its own that shares what the first one loaded, not a

@@ -411,9 +411,44 @@ void SoundMixer::SendLoopPoints(int handle, const Sound& sound) {
 
 void SoundMixer::ReleaseHandle(int handle) {
   if (sounds_.erase(handle) == 0) return;
+  // A voice the audio thread has not taken yet goes here and now, with what
+  // was asked of it since: a device that pulls late, or not at all, holds
+  // nothing of a sound loaded and let go in between, however often.
+  if (std::unique_ptr<MixVoice> untaken = TakeBackUntaken(handle)) {
+    untaken.reset();
+    DropRetired();
+    return;
+  }
   MixerCommand command(MixerCommand::Op::Remove);
   command.handle = handle;
   Send(std::move(command));
+}
+
+std::unique_ptr<MixVoice> SoundMixer::TakeBackUntaken(int handle) {
+  std::lock_guard lock(queueLock_);
+  const auto added = std::find_if(queued_.rbegin(), queued_.rend(), [handle](const MixerCommand& command) {
+    return command.op == MixerCommand::Op::Add && command.handle == handle;
+  });
+  if (added == queued_.rend()) return nullptr;
+  std::unique_ptr<MixVoice> voice = std::move(added->voice);
+  // The commands for the handle from its Add on are its voice's; any before
+  // it are not.
+  const auto first = std::prev(added.base());
+  const auto kept = std::remove_if(first, queued_.end(), [handle](const MixerCommand& command) {
+    using Op = MixerCommand::Op;
+    return command.handle == handle && command.op != Op::RemoveAll && command.op != Op::Attach &&
+           command.op != Op::Detach;
+  });
+  queued_.erase(kept, queued_.end());
+  return voice;
+}
+
+size_t SoundMixer::VoicesHeld() {
+  std::lock_guard lock(queueLock_);
+  const auto untaken = std::count_if(queued_.begin(), queued_.end(), [](const MixerCommand& command) {
+    return command.op == MixerCommand::Op::Add && command.voice;
+  });
+  return static_cast<size_t>(untaken) + retiredVoices_.size() + voicesMixed_.load(std::memory_order_acquire);
 }
 
 void SoundMixer::ReleaseAll() {
@@ -567,6 +602,7 @@ void SoundMixer::RenderCommandsAndVoices(float* out, int frames) {
     }
   }
   ApplyCommands(taken_);
+  voicesMixed_.store(voices_.size(), std::memory_order_release);
   for (auto& voice : voices_) {
     voice->MixInto(out, frames);
     voice->Publish();

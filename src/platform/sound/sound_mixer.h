@@ -10,6 +10,7 @@
 //
 // A sound played from its file is read ahead on threads of the mixer's, so
 // Render never reads a file (see SetRenderWaitsForFiles).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -148,6 +149,10 @@ class SoundMixer final : public HandleOwner {
   void ReleaseAll();
   // Releasing through the registry lands here.
   void ReleaseHandle(int handle) override;
+  // The voices the mixer holds, loaded sounds' and let go of alike: those
+  // on their way to the audio thread, those it mixes (as of its last
+  // Render) and those it let go of that are not freed yet.
+  size_t VoicesHeld();
 
   // Streams (MIDI, movie sound) mixed in with the sounds.
   void AttachStream(std::shared_ptr<MixerStream> stream);
@@ -203,6 +208,9 @@ class SoundMixer final : public HandleOwner {
   // Tells the audio thread the loop points the game thread keeps for a sound.
   void SendLoopPoints(int handle, const Sound& sound);
   void DropRetired();
+  // The voice of `handle` when the audio thread has not taken it yet, taken
+  // out of the queue with the commands for it that followed; else nullptr.
+  std::unique_ptr<MixVoice> TakeBackUntaken(int handle);
   void ApplyCommands(std::vector<MixerCommand>& commands);
   // Render's work, which may run out of memory.
   void RenderCommandsAndVoices(float* out, int frames);
@@ -237,6 +245,7 @@ class SoundMixer final : public HandleOwner {
   std::vector<MixerCommand> taken_;
   size_t applied_ = 0;  // of taken_, the commands applied so far
   std::vector<std::unique_ptr<MixVoice>> voices_;
+  std::atomic<size_t> voicesMixed_{0};  // voices_.size(), for the game thread
   std::vector<std::shared_ptr<MixerStream>> streams_;
 };
 
