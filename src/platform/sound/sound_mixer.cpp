@@ -454,6 +454,18 @@ size_t SoundMixer::VoicesHeld() {
 void SoundMixer::ReleaseAll() {
   for (const auto& entry : sounds_) handles_.Forget(entry.first);
   sounds_.clear();
+  // What the audio thread has not taken yet of the sounds goes here and now
+  // (freed outside the lock); the streams' commands stay.
+  std::vector<MixerCommand> untaken;
+  {
+    std::lock_guard lock(queueLock_);
+    const auto streams = std::stable_partition(queued_.begin(), queued_.end(), [](const MixerCommand& command) {
+      return command.op == MixerCommand::Op::Attach || command.op == MixerCommand::Op::Detach;
+    });
+    untaken.assign(std::make_move_iterator(streams), std::make_move_iterator(queued_.end()));
+    queued_.erase(streams, queued_.end());
+  }
+  untaken.clear();
   Send(MixerCommand(MixerCommand::Op::RemoveAll));
 }
 

@@ -408,32 +408,6 @@ TEST_F(SoundMixerTest, ReleaseThroughTheRegistryStopsAndForgetsTheSound) {
   EXPECT_EQ(SoundingFrames(RenderLeft(mixer, 100)), 0);
 }
 
-// Sounds loaded and let go of while the audio thread takes nothing (a
-// device that pulls late, or never) hold nothing once let go, however many:
-// their voices go with what was asked of them, and the sounds loaded
-// around them keep what was asked of theirs.
-TEST_F(SoundMixerTest, ASoundLetGoBeforeTheAudioThreadTookItHoldsNothing) {
-  const int kept = Constant(kRate, 0.25f);
-  for (int i = 0; i < 500; ++i) {
-    const int passing = Constant(kRate, 0.5f);
-    mixer.SetVolume(passing, 100);
-    mixer.Play(passing, PlayMode::Loop, true);
-    handles.Release(passing);
-  }
-  mixer.Play(kept, PlayMode::Loop, true);
-  EXPECT_EQ(mixer.VoicesHeld(), 1u);
-  const std::vector<float> out = RenderLeft(mixer, 10);
-  for (const float sample : out) ASSERT_FLOAT_EQ(sample, 0.25f);
-  // Taken by the audio thread, a sound let go is freed once the audio
-  // thread has let go of it too.
-  handles.Release(kept);
-  EXPECT_EQ(mixer.VoicesHeld(), 1u);
-  EXPECT_EQ(SoundingFrames(RenderLeft(mixer, 10)), 0);
-  EXPECT_EQ(mixer.VoicesHeld(), 1u) << "let go of by the audio thread, freed at the next call";
-  ASSERT_GT(Constant(10, 0.1f), 0);
-  EXPECT_EQ(mixer.VoicesHeld(), 1u) << "only the new sound's";
-}
-
 TEST_F(SoundMixerTest, ReleaseAllStopsEverySoundAndFreesEveryHandle) {
   const int a = Constant(kRate, 0.2f), b = Constant(kRate, 0.2f);
   const int c = mixer.Duplicate(a);
@@ -470,6 +444,39 @@ TEST_F(SoundMixerTest, AttachedStreamsAreMixedWithTheSoundsUntilDetached) {
   EXPECT_FLOAT_EQ(RenderLeft(mixer, 1)[0], 0.75f);
   mixer.DetachStream(stream);
   EXPECT_FLOAT_EQ(RenderLeft(mixer, 1)[0], 0.5f);
+}
+
+// Sounds loaded and let go of while the audio thread takes nothing (a
+// device that pulls late, or never) hold nothing once let go, however many:
+// their voices go with what was asked of them, and the sounds loaded
+// around them keep what was asked of theirs.
+TEST_F(SoundMixerTest, ASoundLetGoBeforeTheAudioThreadTookItHoldsNothing) {
+  const int kept = Constant(kRate, 0.25f);
+  for (int i = 0; i < 500; ++i) {
+    const int passing = Constant(kRate, 0.5f);
+    mixer.SetVolume(passing, 100);
+    mixer.Play(passing, PlayMode::Loop, true);
+    handles.Release(passing);
+  }
+  mixer.Play(kept, PlayMode::Loop, true);
+  EXPECT_EQ(mixer.VoicesHeld(), 1u);
+  const std::vector<float> out = RenderLeft(mixer, 10);
+  for (const float sample : out) ASSERT_FLOAT_EQ(sample, 0.25f);
+  // Taken by the audio thread, a sound let go is freed once the audio
+  // thread has let go of it too.
+  handles.Release(kept);
+  EXPECT_EQ(mixer.VoicesHeld(), 1u);
+  EXPECT_EQ(SoundingFrames(RenderLeft(mixer, 10)), 0);
+  EXPECT_EQ(mixer.VoicesHeld(), 1u) << "let go of by the audio thread, freed at the next call";
+  ASSERT_GT(Constant(10, 0.1f), 0);
+  EXPECT_EQ(mixer.VoicesHeld(), 1u) << "only the new sound's";
+  // Let go of all at once, the sounds not taken yet go the same way; a
+  // stream attached meanwhile stays.
+  for (int i = 0; i < 50; ++i) mixer.Play(Constant(kRate, 0.5f), PlayMode::Loop, true);
+  mixer.AttachStream(std::make_shared<ConstantStream>());
+  mixer.ReleaseAll();
+  EXPECT_EQ(mixer.VoicesHeld(), 0u);
+  for (const float sample : RenderLeft(mixer, 10)) ASSERT_FLOAT_EQ(sample, 0.25f);
 }
 
 TEST_F(SoundMixerTest, TheMixIsClippedToTheFloatRange) {
