@@ -412,5 +412,37 @@ TEST_F(SoundNamedTest, EveryPackedFileIsKnownByItsArchiveAndNumberTheFirstAndACo
   EXPECT_EQ(Reports(), 0);
 }
 
+// Packed names the archive points at one stored body are one file: its
+// length is measured once whatever name asks, and every name of it plays
+// what the first loaded.
+TEST_F(SoundNamedTest, PackedNamesOfOneStoredBodyAreMeasuredOnce) {
+  builder::ArchiveWriter writer;
+  writer.AddFile("body.wav", ToneWav(1000.0, 1.0));
+  writer.AddFile("alias.wav", ToneWav(500.0, 0.5));
+  writer.AddFile("Sub/alias.wav", ToneWav(500.0, 0.25));
+  builder::ArchiveWriteOptions options = archive::test::TestOptions();
+  options.keyed = false;
+  options.compressTable = false;
+  options.lz = false;
+  std::vector<uint8_t> packed = writer.Build(options);
+  const auto sizeOf = [](double seconds) { return ToneWav(500.0, seconds).size(); };
+  archive::test::PointAtBodyOf(packed, sizeOf(0.5), sizeOf(1.0));
+  archive::test::PointAtBodyOf(packed, sizeOf(0.25), sizeOf(1.0));
+  std::ofstream(folder_ + "Data.tesk", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  const int64_t learned = Mixer().Lengths().Learned();
+  for (const std::string name : {"Data/body.wav", "Data/ALIAS.wav", "Data/Sub/alias.wav", "Data/alias.wav"})
+    EXPECT_EQ(g_soundManager.FileLengthMs(name), 1000) << name;
+  EXPECT_EQ(Mixer().Lengths().Learned(), learned + 1) << "a name of the body was measured as a file of its own";
+  const int32_t loaded = g_soundManager.handleById[SOUND_SE][g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "body.wav")];
+  ASSERT_GT(loaded, 0);
+  const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "Sub/alias.wav");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(g_soundCacheFiles[1]["Data/Sub/alias.wav"], g_soundCacheFiles[1]["Data/body.wav"]);
+  EXPECT_EQ(Reports(), 0);
+}
+
 }  // namespace
 }  // namespace sound_testing
