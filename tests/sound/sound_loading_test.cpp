@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "../data/archive/archive_fixture.h"
+#include "../runtime/fake_kit.h"
 #include "builder/sound_writer.h"
 #include "data/archive/archive_preloads.h"
 #include "data/archive/byte_order.h"
@@ -352,6 +354,25 @@ TEST_F(SoundLoadingTest, AFilesLengthIsMeasuredOnceARunAndAskingItEveryFrameKeep
   EXPECT_EQ(g_soundManager.FileLengthMs("Data/tone.ogg"), 2000);
   EXPECT_EQ(sound_kit::FilesRead(), afterLoad);
   EXPECT_EQ(Mixer().Lengths().Learned(), 3);
+}
+
+// A run with no game files (a kit without a game folder, or no kit yet)
+// has no sound to measure: the length query answers -1, whatever the name.
+TEST(SoundLengthQuery, ARunWithNoGameFilesAnswersMinusOne) {
+  const char* names[] = {"Data/BGM/tune.ogg", "tune.wav", "", "Data/../x.mp3"};
+  for (const bool withKit : {true, false}) {
+    SCOPED_TRACE(withKit ? "a kit without game files" : "no kit");
+    std::optional<runtime_testing::ScopedFakeKit> kit;
+    if (withKit) kit.emplace();
+    ASSERT_EQ(platform::HasKit(), withKit);
+    if (withKit) {
+      ASSERT_FALSE(platform::TheKit().HasGameFiles());
+    }
+    for (const char* name : names) {
+      EXPECT_EQ(g_soundManager.FileLengthMs(name), -1) << name;
+      EXPECT_EQ(g_soundManager.FileLengthMs(name), -1) << name << ", asked again";
+    }
+  }
 }
 
 TEST_F(SoundLoadingTest, LoadingByNameWarnsOfImagesAndReportsMissingFiles) {

@@ -365,6 +365,9 @@ LearnedLength SoundMixer::LengthOfFile(const SoundFile& file) {
     measure.reset();
   }
   if (!length.Known() && length.error.empty()) length.error = "the sound file holds no sound";
+  // A read failed by the stop (a packed file's decode ends there) tells of
+  // the stop, not of the file.
+  if (!length.Known() && StopRequested()) length.error = std::string(kSoundOpenStopped);
   // With no memory to keep it by, it is measured again at the next ask.
   if (identity && length.error != kSoundOpenStopped)
     static_cast<void>(RanWithinMemory([&] { lengths_.Keep(*identity, length); }));

@@ -122,10 +122,13 @@ class SoundMixer final : public HandleOwner {
   // for the file it is (see SoundLengths): kept from the first ask, or from
   // a load that learned it, whatever became of the sound; else measured by a
   // decoder opened for it alone and let go before the answer (that can
-  // decode the whole file). A failure is kept the same way, but for a stop.
+  // decode the whole file). A failure is kept the same way, but not one
+  // while the program's stop is asked (a termination signal, the window
+  // closed): the measure cut short by it is no fault of the file's.
   LearnedLength LengthOfFile(const SoundFile& file);
-  // What was learned of `file` so far, without a read.
-  std::optional<LearnedLength> KnownLengthOf(const FileIdentity& file) const { return lengths_.Find(file); }
+  // What was learned of `file` so far, without a read (an ask, for the
+  // bound of what is kept).
+  std::optional<LearnedLength> KnownLengthOf(const FileIdentity& file) { return lengths_.Find(file); }
   const SoundLengths& Lengths() const { return lengths_; }
   // Keeps `file` as a file whose length is not to be learned, for `why`.
   void KeepLengthRefused(const FileIdentity& file, std::string why) {
