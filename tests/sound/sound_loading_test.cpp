@@ -356,6 +356,24 @@ TEST_F(SoundLoadingTest, AFilesLengthIsMeasuredOnceARunAndAskingItEveryFrameKeep
   EXPECT_EQ(Mixer().Lengths().Learned(), 3);
 }
 
+// While the program ends (here the window was closed), a length asked is
+// answered only when it is known already: no file is opened to be
+// measured, however often the game asks, and nothing is kept of the asks.
+TEST_F(SoundLoadingTest, WhileTheProgramEndsOnlyALengthKnownIsAnswered) {
+  PutSound("known.wav", ToneWav(440.0, 1.0));
+  PutSound("new.wav", ToneWav(440.0, 0.5));
+  ASSERT_EQ(g_soundManager.FileLengthMs("Data/known.wav"), 1000);
+  const int64_t opened = sound_kit::FilesRead();
+  platform::HearWindowClose([] { return true; });
+  for (int ask = 0; ask < 100; ++ask) {
+    EXPECT_EQ(g_soundManager.FileLengthMs("Data/new.wav"), -1);
+    EXPECT_EQ(g_soundManager.FileLengthMs("Data/known.wav"), 1000);
+  }
+  platform::HearWindowClose(nullptr);
+  EXPECT_EQ(sound_kit::FilesRead(), opened) << "a file was opened to be measured while the program ends";
+  EXPECT_EQ(g_soundManager.FileLengthMs("Data/new.wav"), 500) << "what the ends' asks gave was kept";
+}
+
 // A run with no game files (a kit without a game folder, or no kit yet)
 // has no sound to measure: the length query answers -1, whatever the name.
 TEST(SoundLengthQuery, ARunWithNoGameFilesAnswersMinusOne) {
