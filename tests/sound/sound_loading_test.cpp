@@ -371,7 +371,7 @@ TEST_F(SoundLoadingTest, WhileTheProgramEndsOnlyALengthKnownIsAnswered) {
   }
   platform::HearWindowClose(nullptr);
   EXPECT_EQ(sound_kit::FilesRead(), opened) << "a file was opened to be measured while the program ends";
-  EXPECT_EQ(g_soundManager.FileLengthMs("Data/new.wav"), 500) << "what the ends' asks gave was kept";
+  EXPECT_EQ(g_soundManager.FileLengthMs("Data/new.wav"), 500) << "the asks while it ended left a failure kept";
 }
 
 // A run with no game files (a kit without a game folder, or no kit yet)
