@@ -14,6 +14,7 @@
 #include "platform/sound/sound_time.h"
 #include "platform/system/step_stops.h"
 
+#include "decoded_as_read.h"
 #include "mixer_test_support.h"
 #include "sound_fixtures.h"
 
@@ -261,19 +262,6 @@ bool Heard() { return closed.load(); }
 }  // namespace closing
 
 TEST_F(SoundMixerTest, AMeasureCutShortByTheStopIsNotKeptAsTheFilesFailure) {
-  class FailingAtTheStop final : public ByteSource {
-   public:
-    explicit FailingAtTheStop(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
-      if (StopRequested()) return -1;
-      bytes = std::clamp<int64_t>(static_cast<int64_t>(bytes_.size()) - offset, 0, bytes);
-      std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
-      return bytes;
-    }
-
-   private:
-    std::vector<uint8_t> bytes_;
-  };
   const auto withZeros = [](std::vector<uint8_t> bytes) {
     bytes.resize(bytes.size() + (size_t{8} << 20), 0);
     return bytes;
@@ -296,7 +284,7 @@ TEST_F(SoundMixerTest, AMeasureCutShortByTheStopIsNotKeptAsTheFilesFailure) {
   const FileIdentity identity{3, 4, 5};
   const auto fileOf = [&identity](const std::vector<uint8_t>& bytes) {
     std::unique_ptr<FileStream> file =
-        FileStream::FromSource(std::make_unique<FailingAtTheStop>(bytes), static_cast<int64_t>(bytes.size()));
+        FileStream::FromSource(std::make_unique<testing::FailingAtTheStop>(bytes), static_cast<int64_t>(bytes.size()));
     file->SetIdentity(identity);
     return SoundFile(std::move(file));
   };
