@@ -30,9 +30,9 @@
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/mp3_info_frame.h"
+#include "platform/sound/stereo_frames.h"
 #include "platform/sound/stream_cursor.h"
 #include "platform/system/step_stops.h"
-#include "platform/sound/stereo_frames.h"
 
 namespace platform {
 namespace {

@@ -417,11 +417,7 @@ void SoundMixer::ReleaseHandle(int handle) {
   // A voice the audio thread has not taken yet goes here and now, with what
   // was asked of it since: a device that pulls late, or not at all, holds
   // nothing of a sound loaded and let go in between, however often.
-  if (std::unique_ptr<MixVoice> untaken = TakeBackUntaken(handle)) {
-    untaken.reset();
-    DropRetired();
-    return;
-  }
+  if (TakeBackUntaken(handle)) return;
   MixerCommand command(MixerCommand::Op::Remove);
   command.handle = handle;
   Send(std::move(command));
@@ -430,18 +426,8 @@ void SoundMixer::ReleaseHandle(int handle) {
 void SoundMixer::ReleaseAll() {
   for (const auto& entry : sounds_) handles_.Forget(entry.first);
   sounds_.clear();
-  // What the audio thread has not taken yet of the sounds goes here and now
-  // (freed outside the lock); the streams' commands stay.
-  std::vector<MixerCommand> untaken;
-  {
-    std::lock_guard lock(queueLock_);
-    const auto streams = std::stable_partition(queued_.begin(), queued_.end(), [](const MixerCommand& command) {
-      return command.op == MixerCommand::Op::Attach || command.op == MixerCommand::Op::Detach;
-    });
-    untaken.assign(std::make_move_iterator(streams), std::make_move_iterator(queued_.end()));
-    queued_.erase(streams, queued_.end());
-  }
-  untaken.clear();
+  // What the audio thread has not taken yet of the sounds goes here and now.
+  TakeBackAllUntaken();
   Send(MixerCommand(MixerCommand::Op::RemoveAll));
 }
 

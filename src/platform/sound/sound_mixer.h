@@ -214,6 +214,9 @@ class SoundMixer final : public HandleOwner {
   // The voice of `handle` when the audio thread has not taken it yet, taken
   // out of the queue with the commands for it that followed; else nullptr.
   std::unique_ptr<MixVoice> TakeBackUntaken(int handle);
+  // Every sound's commands the audio thread has not taken yet, with the
+  // voices they add, out of the queue and freed.
+  void TakeBackAllUntaken();
   void ApplyCommands(std::vector<MixerCommand>& commands);
   // Render's work, which may run out of memory.
   void RenderCommandsAndVoices(float* out, int frames);

@@ -31,6 +31,17 @@ std::unique_ptr<MixVoice> SoundMixer::TakeBackUntaken(int handle) {
   return voice;
 }
 
+void SoundMixer::TakeBackAllUntaken() {
+  // Freed outside the lock; the streams' commands stay.
+  std::vector<MixerCommand> untaken;
+  std::lock_guard lock(queueLock_);
+  const auto sounds = std::stable_partition(queued_.begin(), queued_.end(), [](const MixerCommand& command) {
+    return command.op == MixerCommand::Op::Attach || command.op == MixerCommand::Op::Detach;
+  });
+  untaken.assign(std::make_move_iterator(sounds), std::make_move_iterator(queued_.end()));
+  queued_.erase(sounds, queued_.end());
+}
+
 size_t SoundMixer::VoicesHeld() {
   std::lock_guard lock(queueLock_);
   const auto untaken = std::count_if(queued_.begin(), queued_.end(), [](const MixerCommand& command) {
