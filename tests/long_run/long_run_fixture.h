@@ -1,0 +1,140 @@
+#pragma once
+// A long run of one command kind, as a game that repeats it for a whole
+// session: a small game built for the run (the scene game of the shell's
+// runs, with a second music and ambience, a movie and a text file added),
+// played headless by the program's own frame loop, and the kind's scripts
+// handed in turn to the idle main interpreter, one a frame. A repetition
+// is one pass through them. The process's counts are taken before the
+// first repetition and after every thousand.
+//
+// What a row must show:
+// - memory: what the process holds after the last thousand is within
+//   kHeldGrowthBound of what it held after the first thousand (the warm-up:
+//   caches filled, the sounds of the kind loaded once), its pages in memory
+//   within kResidentGrowthBound (outside the sanitizers), and the kit holds
+//   no more handles than its bounded caches account for;
+// - work: each later thousand reads and writes no more bytes, and makes no
+//   more read and write calls, than the first thousand (which loaded
+//   everything the first time) and a little slack.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../shell/scene_game_fixture.h"
+#include "interpreter/vizu_interpreter.h"
+#include "process_counts.h"
+#include "shell/frame_steps.h"
+#include "state/system_state.h"
+
+namespace long_run {
+
+inline constexpr int64_t kRepetitionsPerMark = 1000;
+inline constexpr int64_t kMarks = 3;  // the warm-up thousand, then two more
+// What the process may hold more after the last thousand than after the
+// first: 128 KiB over 2,000 repetitions, some 64 bytes a repetition (a
+// music kept per play is hundreds of KB a play).
+inline constexpr int64_t kHeldGrowthBound = 128 << 10;
+// What its pages in memory may grow (outside the sanitizers): the
+// allocator's own rounding, and what libraries map for themselves.
+inline constexpr int64_t kResidentGrowthBound = 4 << 20;
+// The handles the kit may hold more: the font cache alone keeps up to 100
+// fonts, and where in its round a thousand ends varies (a handle kept per
+// repetition is 2,000).
+inline constexpr int64_t kHandleGrowthBound = 128;
+// Slack of a later thousand's work over the first's: the counts' own reads
+// of /proc, and the odd line of a log.
+inline constexpr int64_t kByteSlack = 64 << 10;
+inline constexpr int64_t kCallSlack = 64;
+// The exit code with which the frame steps end the run after the last mark.
+inline constexpr int kRunFinished = 77;
+
+// One command kind: the scripts its repetition hands the main interpreter,
+// one a frame.
+struct RepeatedKind {
+  std::string id;    // the test's name
+  std::string name;  // the table's
+  std::vector<std::vector<EventCommand>> scripts;
+};
+
+// The commands `add` appends to a script.
+template <class Add>
+std::vector<EventCommand> Script(Add add) {
+  EventScript script;
+  add(script);
+  return script.Build();
+}
+
+inline void PrintTo(const RepeatedKind& kind, std::ostream* out) { *out << kind.name; }
+
+// The game's frame steps, with the map left undrawn (the run is about the
+// commands, and the map's drawing would only lengthen it), handing out the
+// kind's scripts while the main interpreter is idle and taking the counts.
+class RepeatingFrames final : public FrameSteps {
+ public:
+  RepeatingFrames(std::vector<std::vector<EventCommand>> scripts, std::vector<ProcessCounts>& marks)
+      : scripts_(std::move(scripts)), marks_(marks) {}
+
+  void MainInterpreter() override {
+    Vizu_Interpreter* main = AsInterpreter(g_system.interpreter);
+    if (main != nullptr && !main->Running()) HandOut(*main);
+    FrameSteps::MainInterpreter();
+  }
+  void DrawMapScene(Vizu_Scene&) override {}
+
+ private:
+  void HandOut(Vizu_Interpreter& main) {
+    if (next_ == 0) {
+      // Every script handed out so far has run: `passes_` repetitions.
+      if (passes_ % kRepetitionsPerMark == 0 && static_cast<int64_t>(marks_.size()) == passes_ / kRepetitionsPerMark)
+        marks_.push_back(CountsNow());
+      if (passes_ == kRepetitionsPerMark * kMarks) throw game_testing::ProgramEnded{kRunFinished};
+    }
+    main.ownCommands = scripts_[next_];
+    main.UseOwnCommands();
+    main.line = 0;
+    next_ = (next_ + 1) % scripts_.size();
+    if (next_ == 0) ++passes_;
+  }
+
+  std::vector<std::vector<EventCommand>> scripts_;
+  std::vector<ProcessCounts>& marks_;
+  size_t next_ = 0;
+  int64_t passes_ = 0;
+};
+
+// The game every row plays: the scene game with these added.
+inline constexpr int32_t SECOND_BGM_ENTRY = 2, SECOND_BGS_ENTRY = 1;
+inline constexpr const char* SECOND_BGM_FILE = "BGM/second.ogg";
+inline constexpr const char* SECOND_BGS_FILE = "BGS/wind.ogg";
+inline constexpr const char* MOVIE_FILE = "Movie/clip.ogv";
+inline constexpr const char* NOTES_FILE = "Text/notes.txt";
+
+void AddLongRunFiles(GameDescription& game);
+
+class LongRunTest : public scene_game::EventCommandsRunTest {
+ protected:
+  // Plays `kind` for kMarks thousand repetitions; the counts at 0, 1000,
+  // 2000, ... (fewer when the run ended early).
+  std::vector<ProcessCounts> RepeatKind(const RepeatedKind& kind) {
+    WriteScene(EventScript().Build(), {}, {}, AddLongRunFiles);
+    std::vector<ProcessCounts> marks;
+    InstallFrameSteps(std::make_unique<RepeatingFrames>(kind.scripts, marks));
+    // Frames enough for every repetition whatever waits a script makes.
+    const int64_t frames = 4 * kRepetitionsPerMark * kMarks * static_cast<int64_t>(kind.scripts.size()) + 600;
+    EXPECT_EQ(Run(frames), kRunFinished) << kind.name << ": the run ended before its last repetition";
+    EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
+    EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
+    return marks;
+  }
+
+  // The row's checks, and its line of the table on the standard output.
+  static void JudgeRow(const std::string& name, const std::vector<ProcessCounts>& marks);
+};
+
+}  // namespace long_run
