@@ -28,6 +28,7 @@
 
 #include "../shell/scene_game_fixture.h"
 #include "interpreter/vizu_interpreter.h"
+#include "platform/kit.h"
 #include "process_counts.h"
 #include "shell/frame_steps.h"
 #include "state/system_state.h"
@@ -51,8 +52,19 @@ inline constexpr int64_t kHandleGrowthBound = 128;
 // of /proc, and the odd line of a log.
 inline constexpr int64_t kByteSlack = 64 << 10;
 inline constexpr int64_t kCallSlack = 64;
-// The exit code with which the frame steps end the run after the last mark.
+// A mark's memory is the least seen over this many repetitions from it:
+// what readers on other threads hold at a moment (a music's frames read
+// ahead) comes and goes, what is kept stays in every one of them.
+inline constexpr int64_t kSettlingRepetitions = 16;
+// The exit codes with which the frame steps end the run: after the last
+// mark, or cut short once the process holds kRunawayBytes more than before
+// the first repetition (checked every kRunawayCheck repetitions), so that
+// a kind that keeps what each repetition loaded fails before it takes the
+// machine's memory.
 inline constexpr int kRunFinished = 77;
+inline constexpr int kRunCutShort = 78;
+inline constexpr int64_t kRunawayBytes = int64_t{256} << 20;
+inline constexpr int64_t kRunawayCheck = 50;
 
 // One command kind: the scripts its repetition hands the main interpreter,
 // one a frame.
@@ -60,6 +72,10 @@ struct RepeatedKind {
   std::string id;    // the test's name
   std::string name;  // the table's
   std::vector<std::vector<EventCommand>> scripts;
+  // The audio device stops taking the mix as the repetitions start (one
+  // that pulls late, or never): what the game lets go of must go all the
+  // same.
+  bool deviceStalls = false;
 };
 
 // The commands `add` appends to a script.
@@ -72,13 +88,21 @@ std::vector<EventCommand> Script(Add add) {
 
 inline void PrintTo(const RepeatedKind& kind, std::ostream* out) { *out << kind.name; }
 
+// `kind` with the audio device stalled, its name saying so.
+inline RepeatedKind WithDeviceStalled(RepeatedKind kind) {
+  kind.id += "DeviceStalled";
+  kind.name += ", device stalled";
+  kind.deviceStalls = true;
+  return kind;
+}
+
 // The game's frame steps, with the map left undrawn (the run is about the
 // commands, and the map's drawing would only lengthen it), handing out the
 // kind's scripts while the main interpreter is idle and taking the counts.
 class RepeatingFrames final : public FrameSteps {
  public:
-  RepeatingFrames(std::vector<std::vector<EventCommand>> scripts, std::vector<ProcessCounts>& marks)
-      : scripts_(std::move(scripts)), marks_(marks) {}
+  RepeatingFrames(const RepeatedKind& kind, std::vector<ProcessCounts>& marks)
+      : scripts_(kind.scripts), deviceStalls_(kind.deviceStalls), marks_(marks) {}
 
   void MainInterpreter() override {
     Vizu_Interpreter* main = AsInterpreter(g_system.interpreter);
@@ -91,9 +115,17 @@ class RepeatingFrames final : public FrameSteps {
   void HandOut(Vizu_Interpreter& main) {
     if (next_ == 0) {
       // Every script handed out so far has run: `passes_` repetitions.
-      if (passes_ % kRepetitionsPerMark == 0 && static_cast<int64_t>(marks_.size()) == passes_ / kRepetitionsPerMark)
+      const int64_t past = passes_ % kRepetitionsPerMark;
+      if (past == 0 && static_cast<int64_t>(marks_.size()) == passes_ / kRepetitionsPerMark) {
+        if (passes_ == 0 && deviceStalls_) platform::TheKit().audio().Close();
         marks_.push_back(CountsNow());
-      if (passes_ == kRepetitionsPerMark * kMarks) throw game_testing::ProgramEnded{kRunFinished};
+      } else if (past < kSettlingRepetitions && !marks_.empty()) {
+        SettleHeld(marks_.back(), CountsNow());
+      }
+      if (passes_ == kRepetitionsPerMark * kMarks + kSettlingRepetitions) throw game_testing::ProgramEnded{kRunFinished};
+      if (passes_ % kRunawayCheck == 0 && !marks_.empty() &&
+          CountsNow().heldBytes - marks_.front().heldBytes > kRunawayBytes)
+        throw game_testing::ProgramEnded{kRunCutShort};
     }
     main.ownCommands = scripts_[next_];
     main.UseOwnCommands();
@@ -103,6 +135,7 @@ class RepeatingFrames final : public FrameSteps {
   }
 
   std::vector<std::vector<EventCommand>> scripts_;
+  bool deviceStalls_;
   std::vector<ProcessCounts>& marks_;
   size_t next_ = 0;
   int64_t passes_ = 0;
@@ -124,10 +157,14 @@ class LongRunTest : public scene_game::EventCommandsRunTest {
   std::vector<ProcessCounts> RepeatKind(const RepeatedKind& kind) {
     WriteScene(EventScript().Build(), {}, {}, AddLongRunFiles);
     std::vector<ProcessCounts> marks;
-    InstallFrameSteps(std::make_unique<RepeatingFrames>(kind.scripts, marks));
+    InstallFrameSteps(std::make_unique<RepeatingFrames>(kind, marks));
     // Frames enough for every repetition whatever waits a script makes.
     const int64_t frames = 4 * kRepetitionsPerMark * kMarks * static_cast<int64_t>(kind.scripts.size()) + 600;
-    EXPECT_EQ(Run(frames), kRunFinished) << kind.name << ": the run ended before its last repetition";
+    const int ended = Run(frames);
+    EXPECT_NE(ended, kRunCutShort) << kind.name << ": held over " << (kRunawayBytes >> 20) << " MiB more after "
+                                   << (marks.size() - 1) * kRepetitionsPerMark << " to "
+                                   << marks.size() * kRepetitionsPerMark << " repetitions";
+    EXPECT_EQ(ended, kRunFinished) << kind.name << ": the run ended before its last repetition";
     EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
     EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
     return marks;

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -69,6 +70,11 @@ ProcessCounts CountsNow() {
   counts.residentBytes = ResidentBytes();
   if (platform::HasKit()) counts.liveHandles = static_cast<int64_t>(platform::TheKit().handles().LiveCount());
   return counts;
+}
+
+void SettleHeld(ProcessCounts& mark, const ProcessCounts& now) {
+  mark.heldBytes = std::min(mark.heldBytes, now.heldBytes);
+  mark.residentBytes = std::min(mark.residentBytes, now.residentBytes);
 }
 
 ProcessCounts CountsBetween(const ProcessCounts& earlier, const ProcessCounts& later) {

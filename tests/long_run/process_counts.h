@@ -28,6 +28,9 @@ bool ResidentBytesFollowHeld();
 // The counts now; the handles only while a kit is installed.
 ProcessCounts CountsNow();
 
+// Lowers `mark`'s memory to what `now` holds where that is less.
+void SettleHeld(ProcessCounts& mark, const ProcessCounts& now);
+
 // `later` - `earlier`, field by field.
 ProcessCounts CountsBetween(const ProcessCounts& earlier, const ProcessCounts& later);
 
