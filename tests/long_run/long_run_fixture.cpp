@@ -1,7 +1,9 @@
 #include "long_run_fixture.h"
 
 #include <cinttypes>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "builder/sound_writer.h"
 #include "theora_fixture.h"
@@ -66,9 +68,14 @@ void LongRunTest::JudgeRow(const std::string& name, const std::vector<ProcessCou
               PerRepetition(first.readCalls + first.writeCalls), PerRepetition(latest.readCalls + latest.writeCalls));
   std::fflush(stdout);
 
-  EXPECT_LE(last.heldBytes - warm.heldBytes, kHeldGrowthBound)
-      << name << ": held " << warm.heldBytes << " bytes after the first thousand, " << last.heldBytes << " after "
-      << kMarks << " thousand";
+  std::string held = name + ": held after each thousand:";
+  int64_t steadiest = INT64_MAX;
+  for (size_t mark = 1; mark < marks.size(); ++mark) {
+    held += " " + std::to_string(marks[mark].heldBytes);
+    if (mark >= 2) steadiest = std::min(steadiest, later[mark - 2].heldBytes);
+  }
+  EXPECT_LE(steadiest, kSteadyGrowthBound) << held << " (every later thousand kept more)";
+  EXPECT_LE(last.heldBytes - warm.heldBytes, kHeldGrowthBound) << held;
   if (ResidentBytesFollowHeld()) {
     EXPECT_LE(last.residentBytes - warm.residentBytes, kResidentGrowthBound)
         << name << ": " << warm.residentBytes << " bytes resident after the first thousand, " << last.residentBytes

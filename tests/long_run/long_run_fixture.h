@@ -8,7 +8,8 @@
 // first repetition and after every thousand.
 //
 // What a row must show:
-// - memory: what the process holds after the last thousand is within
+// - memory: what the process holds grows by no more than
+//   kSteadyGrowthBound over some later thousand, and is within
 //   kHeldGrowthBound of what it held after the first thousand (the warm-up:
 //   caches filled, the sounds of the kind loaded once), its pages in memory
 //   within kResidentGrowthBound (outside the sanitizers), and the kit holds
@@ -37,10 +38,13 @@ namespace long_run {
 
 inline constexpr int64_t kRepetitionsPerMark = 1000;
 inline constexpr int64_t kMarks = 3;  // the warm-up thousand, then two more
-// What the process may hold more after the last thousand than after the
-// first: 128 KiB over 2,000 repetitions, some 64 bytes a repetition (a
-// music kept per play is hundreds of KB a play).
-inline constexpr int64_t kHeldGrowthBound = 128 << 10;
+// What the process may hold more: after some later thousand than before
+// it, 64 KiB (64 bytes a repetition: what is kept a repetition shows in
+// every thousand); after the last thousand than after the first, 1 MiB (a
+// buffer grown once, late, shows in one thousand alone; a music kept a
+// play is a MB a play).
+inline constexpr int64_t kSteadyGrowthBound = 64 << 10;
+inline constexpr int64_t kHeldGrowthBound = 1 << 20;
 // What its pages in memory may grow (outside the sanitizers): the
 // allocator's own rounding, and what libraries map for themselves.
 inline constexpr int64_t kResidentGrowthBound = 4 << 20;

@@ -94,12 +94,12 @@ std::vector<RepeatedKind> SoundKinds() {
   AddEffectRows(0, "", "", rows);
   AddEffectRows(EFFECT_POSITION_MS, "FromAPosition", " from a position", rows);
   rows.push_back(LengthsAndTimes());
-  // The plays from a position again where the device takes nothing of the
-  // mix: each play by name loads its file afresh, and what the last play
+  // The plays by name from a position again where the device takes
+  // nothing of the mix: each loads its file afresh, and what the last play
   // held must go without the audio thread's help.
   const size_t played = rows.size();
   for (size_t row = 0; row < played; ++row)
-    if (rows[row].id.ends_with("FromAPosition")) rows.push_back(WithDeviceStalled(rows[row]));
+    if (rows[row].id.ends_with("ByNameFromAPosition")) rows.push_back(WithDeviceStalled(rows[row]));
   return rows;
 }
 
