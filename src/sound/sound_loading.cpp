@@ -7,6 +7,7 @@
 #include "catalogue/catalog_format.h"
 #include "data/data_host.h"
 #include "data/data_paths.h"
+#include "platform/system/step_stops.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
@@ -297,6 +298,10 @@ int32_t Vizu_SoundManager::FileLengthMs(const std::string& path) {
   if (const std::optional<platform::FileIdentity> reached = sound_kit::FileReached(path)) {
     if (const std::optional<int32_t> known = sound_kit::KnownFileLengthMs(*reached)) return *known;
   }
+  // The program is ending: no file is opened to be measured (a packed one
+  // is decoded whole before its measure could hear the stop), however
+  // often the game asks.
+  if (platform::StopBeforeStep(platform::StoppableWork::SoundDecode)) return -1;
   // Opened as music is, so that its length is known however long it is.
   std::optional<platform::FileIdentity> opened;
   const sound_kit::SoundFile file = sound_kit::OpenFile(path, SOUND_BGM, &opened);

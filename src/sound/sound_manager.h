@@ -155,7 +155,8 @@ class Vizu_SoundManager : public SoundManagerFields {
   // so that a game asking it every frame measures it once and keeps nothing
   // open between asks. -1 when missing or not measurable; a music packed and
   // too long to hold with no room for its decode is refused as its play is,
-  // with the same line (sound_loading.cpp).
+  // with the same line (sound_loading.cpp). While the program's stop is
+  // asked, only a length known already is answered.
   int32_t FileLengthMs(const std::string& path);
 
  private:

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "../data/archive/archive_fixture.h"
+#include "../runtime/fake_kit.h"
 #include "builder/sound_writer.h"
 #include "data/archive/archive_preloads.h"
 #include "data/archive/byte_order.h"
@@ -352,6 +354,43 @@ TEST_F(SoundLoadingTest, AFilesLengthIsMeasuredOnceARunAndAskingItEveryFrameKeep
   EXPECT_EQ(g_soundManager.FileLengthMs("Data/tone.ogg"), 2000);
   EXPECT_EQ(sound_kit::FilesRead(), afterLoad);
   EXPECT_EQ(Mixer().Lengths().Learned(), 3);
+}
+
+// While the program ends (here the window was closed), a length asked is
+// answered only when it is known already: no file is opened to be
+// measured, however often the game asks, and nothing is kept of the asks.
+TEST_F(SoundLoadingTest, WhileTheProgramEndsOnlyALengthKnownIsAnswered) {
+  PutSound("known.wav", ToneWav(440.0, 1.0));
+  PutSound("new.wav", ToneWav(440.0, 0.5));
+  ASSERT_EQ(g_soundManager.FileLengthMs("Data/known.wav"), 1000);
+  const int64_t opened = sound_kit::FilesRead();
+  platform::HearWindowClose([] { return true; });
+  for (int ask = 0; ask < 100; ++ask) {
+    EXPECT_EQ(g_soundManager.FileLengthMs("Data/new.wav"), -1);
+    EXPECT_EQ(g_soundManager.FileLengthMs("Data/known.wav"), 1000);
+  }
+  platform::HearWindowClose(nullptr);
+  EXPECT_EQ(sound_kit::FilesRead(), opened) << "a file was opened to be measured while the program ends";
+  EXPECT_EQ(g_soundManager.FileLengthMs("Data/new.wav"), 500) << "the asks while it ended left a failure kept";
+}
+
+// A run with no game files (a kit without a game folder, or no kit yet)
+// has no sound to measure: the length query answers -1, whatever the name.
+TEST(SoundLengthQuery, ARunWithNoGameFilesAnswersMinusOne) {
+  const char* names[] = {"Data/BGM/tune.ogg", "tune.wav", "", "Data/../x.mp3"};
+  for (const bool withKit : {true, false}) {
+    SCOPED_TRACE(withKit ? "a kit without game files" : "no kit");
+    std::optional<runtime_testing::ScopedFakeKit> kit;
+    if (withKit) kit.emplace();
+    ASSERT_EQ(platform::HasKit(), withKit);
+    if (withKit) {
+      ASSERT_FALSE(platform::TheKit().HasGameFiles());
+    }
+    for (const char* name : names) {
+      EXPECT_EQ(g_soundManager.FileLengthMs(name), -1) << name;
+      EXPECT_EQ(g_soundManager.FileLengthMs(name), -1) << name << ", asked again";
+    }
+  }
 }
 
 TEST_F(SoundLoadingTest, LoadingByNameWarnsOfImagesAndReportsMissingFiles) {

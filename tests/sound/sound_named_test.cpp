@@ -237,6 +237,44 @@ TEST_F(SoundNamedTest, TheSoundsOfAReplacedFileGoOnceTheirPlayIsOver) {
   EXPECT_EQ(Playing(last), -1);
 }
 
+// A sound played from a position again and again, by name (which loads its
+// file afresh each time) or by number, holds what one play holds: what each
+// play loaded is let go of, whether the audio thread mixes in between or
+// takes nothing at all (a device that pulls late, or never).
+TEST_F(SoundNamedTest, APlayFromAPositionRepeatedHoldsWhatOnePlayHolds) {
+  struct Case {
+    int32_t kind;
+    bool byName;
+    bool mixed;
+  };
+  std::vector<Case> cases;
+  for (const int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE})
+    for (const bool byName : {true, false})
+      for (const bool mixed : {false, true}) cases.push_back({kind, byName, mixed});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.byName ? " by name" : " by number")
+                                      << (c.mixed ? ", mixed" : ", not mixed"));
+    g_runState.namedSoundRing = {0, 0, 0};
+    Entry(c.kind, 3, "tune.wav");
+    const auto play = [&] {
+      const int32_t id = c.byName ? g_soundManager.PlayNamed(c.kind, 0, 0, 100, 100, 500, "tune.wav") : 3;
+      if (id >= 0) g_soundManager.Play(c.kind, id, 0, 500, 0);
+      g_soundManager.Update();
+      if (c.mixed) RenderSeconds(0.02);
+    };
+    for (int i = 0; i < 20; ++i) play();
+    const size_t voices = Mixer().VoicesHeld(), sounds = Mixer().SoundCount();
+    EXPECT_LE(voices, 2u);
+    for (int i = 0; i < 200; ++i) play();
+    EXPECT_LE(Mixer().VoicesHeld(), voices);
+    EXPECT_LE(Mixer().SoundCount(), sounds);
+    EXPECT_EQ(Reports(), 0);
+    ResetSoundManager();
+    g_soundManager.SizeTables();
+    RenderSeconds(0.01);
+  }
+}
+
 // One file under other spellings of its name (a "." part, another letter
 // case, a folder gone up out of, the other separator) is the same file: each
 // name gets a sound of its own that shares what the first one loaded, not a
@@ -371,6 +409,38 @@ TEST_F(SoundNamedTest, EveryPackedFileIsKnownByItsArchiveAndNumberTheFirstAndACo
   const int64_t learned = Mixer().Lengths().Learned();
   EXPECT_EQ(g_soundManager.FileLengthMs("Data/FIRST.WAV"), 1000);
   EXPECT_EQ(Mixer().Lengths().Learned(), learned) << "the length of the sound loaded was measured again";
+  EXPECT_EQ(Reports(), 0);
+}
+
+// Packed names the archive points at one stored body are one file: its
+// length is measured once whatever name asks, and every name of it plays
+// what the first loaded.
+TEST_F(SoundNamedTest, PackedNamesOfOneStoredBodyAreMeasuredOnce) {
+  builder::ArchiveWriter writer;
+  writer.AddFile("body.wav", ToneWav(1000.0, 1.0));
+  writer.AddFile("alias.wav", ToneWav(500.0, 0.5));
+  writer.AddFile("Sub/alias.wav", ToneWav(500.0, 0.25));
+  builder::ArchiveWriteOptions options = archive::test::TestOptions();
+  options.keyed = false;
+  options.compressTable = false;
+  options.lz = false;
+  std::vector<uint8_t> packed = writer.Build(options);
+  const auto sizeOf = [](double seconds) { return ToneWav(500.0, seconds).size(); };
+  archive::test::PointAtBodyOf(packed, sizeOf(0.5), sizeOf(1.0));
+  archive::test::PointAtBodyOf(packed, sizeOf(0.25), sizeOf(1.0));
+  std::ofstream(folder_ + "Data.tesk", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  const int64_t learned = Mixer().Lengths().Learned();
+  for (const std::string name : {"Data/body.wav", "Data/ALIAS.wav", "Data/Sub/alias.wav", "Data/alias.wav"})
+    EXPECT_EQ(g_soundManager.FileLengthMs(name), 1000) << name;
+  EXPECT_EQ(Mixer().Lengths().Learned(), learned + 1) << "a name of the body was measured as a file of its own";
+  const int32_t loaded = g_soundManager.handleById[SOUND_SE][g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "body.wav")];
+  ASSERT_GT(loaded, 0);
+  const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "Sub/alias.wav");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(g_soundCacheFiles[1]["Data/Sub/alias.wav"], g_soundCacheFiles[1]["Data/body.wav"]);
   EXPECT_EQ(Reports(), 0);
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "data/archive/byte_order.h"
 #include "data/archive/decoded_entry_source.h"
@@ -87,7 +89,25 @@ bool ArchiveHandle::ReadTable(std::string& error) {
     const auto names = index_.KeyNames(static_cast<int>(entry));
     fileKeys_.push_back(CreateFileKey(keyText_, names, paddingText_));
   }
+  NumberBodies();
   return true;
+}
+
+void ArchiveHandle::NumberBodies() {
+  // Entries that read the same stored run the same way (its place, the
+  // sizes of its stages and, for keyed contents, the key) give the same
+  // bytes: one file under several names, known by the first of them.
+  using Body = std::tuple<uint64_t, uint64_t, uint64_t, uint64_t, ArchiveKey>;
+  std::map<Body, int> first;
+  bodyEntry_.resize(index_.EntryCount());
+  for (size_t entry = 0; entry < index_.EntryCount(); ++entry) {
+    const ArchiveFileEntry& file = index_.Entry(static_cast<int>(entry));
+    bodyEntry_[entry] = static_cast<int>(entry);
+    if (file.isFolder) continue;
+    const Body body{file.dataAddress, file.size, file.lzSize, file.huffmanSize,
+                    contentsKeyed_ ? fileKeys_[entry] : ArchiveKey{}};
+    bodyEntry_[entry] = first.emplace(body, static_cast<int>(entry)).first->second;
+  }
 }
 
 bool ArchiveHandle::ReadStoredTable(uint64_t rest, std::vector<uint8_t>& stored, std::string& error) const {
@@ -205,15 +225,18 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_vie
     // A run whose stages do not even start is refused at once.
     return source->Start() ? source : nullptr;
   };
-  auto reader = KeptDecodes::Shared().Open(owner_, entry, make);
+  auto reader = KeptDecodes::Shared().Open(owner_, bodyEntry_[static_cast<size_t>(entry)], make);
   if (!reader) return nullptr;
   return platform::FileStream::FromSource(std::move(reader), static_cast<int64_t>(size));
 }
 
 std::optional<uint64_t> ArchiveHandle::FileNumber(std::string_view relative) {
-  // The entry of the table: every spelling that finds the file finds it.
+  // The first entry of the table that reads the file's stored bytes: every
+  // spelling that finds the file finds it, and so does every other name of
+  // its bytes.
   const int entry = FindFile(relative);
-  return entry >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(entry)) : std::nullopt;
+  return entry >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(bodyEntry_[static_cast<size_t>(entry)]))
+                    : std::nullopt;
 }
 
 bool ArchiveHandle::FolderExists(std::string_view relative) {

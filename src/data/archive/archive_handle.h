@@ -54,6 +54,8 @@ class ArchiveHandle : public platform::ArchiveSource {
  private:
   ArchiveHandle();
   bool ReadTable(std::string& error);
+  // Fills bodyEntry_ from the index and the file keys.
+  void NumberBodies();
   // The header table as stored (still keyed): no more of the `rest` bytes
   // from its start to the end of the file than decoding it can take.
   bool ReadStoredTable(uint64_t rest, std::vector<uint8_t>& stored, std::string& error) const;
@@ -73,6 +75,9 @@ class ArchiveHandle : public platform::ArchiveSource {
   std::string keyText_;
   std::string paddingText_;
   std::vector<ArchiveKey> fileKeys_;  // by entry
+  // By entry: the first entry that reads the same stored bytes the same way
+  // (an archive may point several names at one body), itself for most.
+  std::vector<int> bodyEntry_;
   bool contentsKeyed_ = true;
   uint64_t owner_;  // of its decodes among those kept
 };

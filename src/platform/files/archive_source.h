@@ -43,9 +43,10 @@ class ArchiveSource {
     auto bytes = ReadFile(relative);
     return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;
   }
-  // The file's number in the archive, the same whatever spelling of its
-  // name reaches it, so that the game knows it as one file; nullopt when
-  // there is no such file (or the reader numbers none).
+  // The number in the archive of the bytes the file reads, the same
+  // whatever spelling of its name reaches it and for every name the archive
+  // gives the same stored bytes, so that the game knows it as one file;
+  // nullopt when there is no such file (or the reader numbers none).
   virtual std::optional<uint64_t> FileNumber(std::string_view /*relative*/) { return std::nullopt; }
   virtual bool FolderExists(std::string_view relative) = 0;
   virtual std::vector<FolderEntry> List(std::string_view relativeFolder) = 0;

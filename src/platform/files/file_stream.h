@@ -36,7 +36,8 @@ class ByteSource {
 // Which file of the game a stream reads: the same for every stream open on
 // it, whatever name opened it. A file on disk is known by its device and
 // inode (entry 0); a file inside an archive by the archive's device and
-// inode and its number there, plus one.
+// inode and the number there of the stored bytes it reads, plus one (see
+// ArchiveSource::FileNumber: names that share those bytes are one file).
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;

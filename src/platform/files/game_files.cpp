@@ -395,8 +395,9 @@ std::unique_ptr<FileStream> GameFiles::OpenFoundStream(std::string_view gamePath
       stream = FileStream::FromMemory(std::move(*bytes));
     }
   }
-  // Known by its archive and its number there, as a loose file by its
-  // inode, so that its readers share it whatever name reached it.
+  // Known by its archive and the number of its stored bytes there, as a
+  // loose file by its inode, so that its readers share it whatever name
+  // reached it.
   const auto identity = stream ? IdentityOfArchived(hit) : std::nullopt;
   if (identity) stream->SetIdentity(*identity);
   return stream;

@@ -255,7 +255,8 @@ class GameFiles : public HandleOwner {
   // NotRegularFile.
   void RefuseNotRegular(std::string_view gamePath);
   std::optional<std::vector<uint8_t>> ReadArchived(const ArchiveMounts::Hit& hit, std::string_view gamePath);
-  // The identity of an archived file: its archive's, with its number there.
+  // The identity of an archived file: its archive's, with the number there
+  // of the stored bytes it reads (see ArchiveSource::FileNumber).
   static std::optional<FileIdentity> IdentityOfArchived(const ArchiveMounts::Hit& hit);
   // OpenStream, or with `held` OpenHeldStream.
   std::unique_ptr<FileStream> OpenFoundStream(std::string_view gamePath, uint64_t largest, bool held);

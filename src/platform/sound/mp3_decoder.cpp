@@ -15,13 +15,13 @@
 // frames whatever follows.
 //
 // The whole stream is scanned at open, so the length is exact and seeks are
-// sample-accurate. A packed file decoded as it is read and opened to be
-// played (SoundLength::AsPlayed) is not scanned, nor asked for its last
-// bytes (an ID3v1 tag): that would decode all of it. It ends where its
-// frames run out, decoding one frame ahead at the counted end to learn
-// whether the stream ends there, and its seeks read its frame headers
-// forward as far as they go, indexing them as the scan does, so it plays
-// and seeks to the same samples.
+// sample-accurate; the scan asks the program's stop as it reads. A packed
+// file decoded as it is read and opened to be played (SoundLength::AsPlayed)
+// is not scanned, nor asked for its last bytes (an ID3v1 tag): that would
+// decode all of it. It ends where its frames run out, decoding one frame
+// ahead at the counted end to learn whether the stream ends there, and its
+// seeks read its frame headers forward as far as they go, indexing them as
+// the scan does, so it plays and seeks to the same samples.
 #include <mpg123.h>
 
 #include <algorithm>
@@ -30,8 +30,9 @@
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/mp3_info_frame.h"
-#include "platform/sound/stream_cursor.h"
 #include "platform/sound/stereo_frames.h"
+#include "platform/sound/stream_cursor.h"
+#include "platform/system/step_stops.h"
 
 namespace platform {
 namespace {
@@ -45,14 +46,39 @@ constexpr int64_t kDecoderDelay = 529;
 constexpr int kDecodeChunk = 4096;
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 
+// The scan at open asks the program's stop before each this many bytes it
+// reads: a long file's scan reads it all.
+constexpr int64_t kScanStepBytes = 64 * 1024;
+
+// The stream the library reads, which asks the stop while it is scanned.
+struct ScannedCursor {
+  explicit ScannedCursor(SoundFile file) : cursor(std::move(file)) {}
+  StreamCursor cursor;
+  bool scanning = false;
+  bool stopped = false;
+  int64_t untilAsked = 0;  // bytes to read before the stop is asked again
+};
+
 ssize_t ReadCallback(void* source, void* buffer, size_t bytes) {
-  return static_cast<ssize_t>(static_cast<StreamCursor*>(source)->Read(buffer, bytes));
+  auto& stream = *static_cast<ScannedCursor*>(source);
+  if (stream.stopped) return -1;
+  if (stream.scanning) {
+    if (stream.untilAsked <= 0) {
+      if (StopBeforeStep(StoppableWork::SoundDecode)) {
+        stream.stopped = true;
+        return -1;
+      }
+      stream.untilAsked = kScanStepBytes;
+    }
+    stream.untilAsked -= static_cast<int64_t>(bytes);
+  }
+  return static_cast<ssize_t>(stream.cursor.Read(buffer, bytes));
 }
 
 off_t SeekCallback(void* source, off_t offset, int whence) {
-  auto* cursor = static_cast<StreamCursor*>(source);
-  if (!cursor->Seek(offset, whence)) return -1;
-  return static_cast<off_t>(cursor->Tell());
+  StreamCursor& cursor = static_cast<ScannedCursor*>(source)->cursor;
+  if (!cursor.Seek(offset, whence)) return -1;
+  return static_cast<off_t>(cursor.Tell());
 }
 
 // What the info frame trims, in the stream's samples as the library decodes
@@ -80,7 +106,7 @@ Trimming TrimmingOf(StreamCursor& cursor) {
 
 class Mp3Decoder final : public Decoder {
  public:
-  explicit Mp3Decoder(SoundFile file) : cursor_(std::move(file)) {}
+  explicit Mp3Decoder(SoundFile file) : stream_(std::move(file)) {}
   ~Mp3Decoder() override {
     if (handle_ != nullptr) {
       mpg123_close(handle_);
@@ -112,10 +138,10 @@ class Mp3Decoder final : public Decoder {
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
       mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    trimming_ = TrimmingOf(cursor_);
+    trimming_ = TrimmingOf(stream_.cursor);
     if (mpg123_replace_reader_handle(handle_, ReadCallback, SeekCallback, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle_, &cursor_) != MPG123_OK || (scan && mpg123_scan(handle_) != MPG123_OK)) {
-      error = "damaged MP3 file";
+        mpg123_open_handle(handle_, &stream_) != MPG123_OK || (scan && !Scan())) {
+      error = stream_.stopped ? std::string(kSoundOpenStopped) : "damaged MP3 file";
       return false;
     }
     long rate = 0;
@@ -194,6 +220,14 @@ class Mp3Decoder final : public Decoder {
   }
 
  private:
+  // Reads the whole stream for its length, asking the stop as it goes.
+  bool Scan() {
+    stream_.scanning = true;
+    const bool scanned = mpg123_scan(handle_) == MPG123_OK && !stream_.stopped;
+    stream_.scanning = false;
+    return scanned;
+  }
+
   int64_t HeldFrames() const { return static_cast<int64_t>(held_.size() / info_.channels - heldAt_); }
 
   // Decodes the next frames after those held; false at the stream's end.
@@ -225,7 +259,7 @@ class Mp3Decoder final : public Decoder {
     end_ = total == trimming_.countedSamples ? trimming_.countedEnd : kNoEnd;
   }
 
-  StreamCursor cursor_;
+  ScannedCursor stream_;
   mpg123_handle* handle_ = nullptr;
   Trimming trimming_;
   std::vector<float> held_;  // frames decoded and not yet given, in the stream's channels

@@ -11,25 +11,37 @@ size_t SoundLengths::Hash::operator()(const FileIdentity& file) const {
   return h * 1000003u ^ hash(file.entry);
 }
 
-std::optional<LearnedLength> SoundLengths::Find(const FileIdentity& file) const {
+std::optional<LearnedLength> SoundLengths::Find(const FileIdentity& file) {
   const auto found = kept_.find(file);
   if (found == kept_.end()) return std::nullopt;
-  return found->second;
+  asked_.splice(asked_.end(), asked_, found->second.asked);
+  return found->second.length;
 }
 
 void SoundLengths::Keep(const FileIdentity& file, LearnedLength length) {
   ++learned_;
-  const auto [at, added] = kept_.insert_or_assign(file, std::move(length));
-  if (!added) return;
-  order_.push_back(file);
-  if (order_.size() <= kMostKept) return;
-  kept_.erase(order_.front());
-  order_.pop_front();
+  if (const auto found = kept_.find(file); found != kept_.end()) {
+    found->second.length = std::move(length);
+    asked_.splice(asked_.end(), asked_, found->second.asked);
+    return;
+  }
+  // The place is made first: should the entry's memory be refused, the
+  // place goes with it.
+  asked_.push_back(file);
+  try {
+    kept_.emplace(file, Kept{std::move(length), std::prev(asked_.end())});
+  } catch (...) {
+    asked_.pop_back();
+    throw;
+  }
+  if (asked_.size() <= kMostKept) return;
+  kept_.erase(asked_.front());
+  asked_.pop_front();
 }
 
 void SoundLengths::Clear() {
   kept_.clear();
-  order_.clear();
+  asked_.clear();
   learned_ = 0;
 }
 

@@ -5,10 +5,11 @@
 // loaded or not: the game may ask a music's length every frame, and a
 // packed music's measure is a decode of it from its start. A file that
 // could not be measured keeps its failure the same way. The entries are
-// bounded: past kMostKept, the oldest is forgotten.
+// bounded: past kMostKept, the one asked for least lately is forgotten, so
+// that the files a game keeps asking for stay however many others it asks.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,8 +29,10 @@ class SoundLengths {
  public:
   static constexpr size_t kMostKept = 1024;
 
-  std::optional<LearnedLength> Find(const FileIdentity& file) const;
-  // Keeps what was learned of `file` (replacing what was kept of it).
+  // What was kept of `file`, which counts as asked for now.
+  std::optional<LearnedLength> Find(const FileIdentity& file);
+  // Keeps what was learned of `file` (replacing what was kept of it), as
+  // asked for now.
   void Keep(const FileIdentity& file, LearnedLength length);
   void Clear();
 
@@ -41,8 +44,12 @@ class SoundLengths {
   struct Hash {
     size_t operator()(const FileIdentity& file) const;
   };
-  std::unordered_map<FileIdentity, LearnedLength, Hash> kept_;
-  std::deque<FileIdentity> order_;  // oldest first
+  struct Kept {
+    LearnedLength length;
+    std::list<FileIdentity>::iterator asked;  // its place in asked_
+  };
+  std::unordered_map<FileIdentity, Kept, Hash> kept_;
+  std::list<FileIdentity> asked_;  // asked for least lately first
   int64_t learned_ = 0;
 };
 

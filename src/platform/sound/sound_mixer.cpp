@@ -365,6 +365,9 @@ LearnedLength SoundMixer::LengthOfFile(const SoundFile& file) {
     measure.reset();
   }
   if (!length.Known() && length.error.empty()) length.error = "the sound file holds no sound";
+  // A read failed by the stop (a packed file's decode ends there) tells of
+  // the stop, not of the file.
+  if (!length.Known() && StopRequested()) length.error = std::string(kSoundOpenStopped);
   // With no memory to keep it by, it is measured again at the next ask.
   if (identity && length.error != kSoundOpenStopped)
     static_cast<void>(RanWithinMemory([&] { lengths_.Keep(*identity, length); }));
@@ -411,6 +414,10 @@ void SoundMixer::SendLoopPoints(int handle, const Sound& sound) {
 
 void SoundMixer::ReleaseHandle(int handle) {
   if (sounds_.erase(handle) == 0) return;
+  // A voice the audio thread has not taken yet goes here and now, with what
+  // was asked of it since: a device that pulls late, or not at all, holds
+  // nothing of a sound loaded and let go in between, however often.
+  if (TakeBackUntaken(handle)) return;
   MixerCommand command(MixerCommand::Op::Remove);
   command.handle = handle;
   Send(std::move(command));
@@ -419,6 +426,8 @@ void SoundMixer::ReleaseHandle(int handle) {
 void SoundMixer::ReleaseAll() {
   for (const auto& entry : sounds_) handles_.Forget(entry.first);
   sounds_.clear();
+  // What the audio thread has not taken yet of the sounds goes here and now.
+  TakeBackAllUntaken();
   Send(MixerCommand(MixerCommand::Op::RemoveAll));
 }
 
@@ -441,138 +450,6 @@ void SoundMixer::DetachStream(const std::shared_ptr<MixerStream>& stream) {
   MixerCommand command(MixerCommand::Op::Detach);
   command.stream = stream;
   Send(std::move(command));
-}
-
-uint64_t SoundMixer::Send(MixerCommand command) {
-  DropRetired();
-  command.serial = nextCommand_++;
-  const uint64_t serial = command.serial;
-  std::lock_guard lock(queueLock_);
-  queued_.push_back(std::move(command));
-  return serial;
-}
-
-void SoundMixer::DropRetired() {
-  // Freed here, on the game thread, so the audio thread never frees big buffers.
-  std::vector<std::unique_ptr<MixVoice>> voices;
-  std::vector<std::shared_ptr<MixerStream>> streams;
-  {
-    std::lock_guard lock(queueLock_);
-    voices.swap(retiredVoices_);
-    streams.swap(retiredStreams_);
-  }
-}
-
-// ---- Audio thread ----
-
-MixVoice* SoundMixer::VoiceOf(int handle) {
-  for (auto& voice : voices_)
-    if (voice->Handle() == handle) return voice.get();
-  return nullptr;
-}
-
-void SoundMixer::ApplyCommands(std::vector<MixerCommand>& commands) {
-  std::vector<std::unique_ptr<MixVoice>> retiredVoices;
-  std::vector<std::shared_ptr<MixerStream>> retiredStreams;
-  for (applied_ = 0; applied_ < commands.size(); ++applied_) {
-    MixerCommand& command = commands[applied_];
-    using Op = MixerCommand::Op;
-    switch (command.op) {
-      case Op::Add:
-        voices_.push_back(std::move(command.voice));
-        voices_.back()->NoteCommand(command.serial);
-        continue;
-      case Op::Remove:
-        for (auto it = voices_.begin(); it != voices_.end(); ++it) {
-          if ((*it)->Handle() != command.handle) continue;
-          retiredVoices.push_back(std::move(*it));
-          voices_.erase(it);
-          break;
-        }
-        continue;
-      case Op::RemoveAll:
-        for (auto& voice : voices_) retiredVoices.push_back(std::move(voice));
-        voices_.clear();
-        continue;
-      case Op::Attach:
-        streams_.push_back(std::move(command.stream));
-        continue;
-      case Op::Detach: {
-        auto it = std::find(streams_.begin(), streams_.end(), command.stream);
-        if (it != streams_.end()) {
-          retiredStreams.push_back(std::move(*it));
-          streams_.erase(it);
-        }
-        retiredStreams.push_back(std::move(command.stream));
-        continue;
-      }
-      default:
-        break;
-    }
-    MixVoice* voice = VoiceOf(command.handle);
-    if (voice == nullptr) continue;
-    switch (command.op) {
-      case Op::Play:
-        voice->Play(command.looping, command.fromStart, static_cast<uint32_t>(command.first));
-        break;
-      case Op::Stop:
-        voice->Stop();
-        break;
-      case Op::SetPosition:
-        voice->SetPosition(command.first);
-        break;
-      case Op::SetLoop:
-        voice->SetLoop(command.first, command.second);
-        break;
-      case Op::SetFrequency:
-        voice->SetFrequency(static_cast<int>(command.first));
-        break;
-      case Op::SetGain:
-        voice->SetGain(command.gain);
-        break;
-      default:
-        break;
-    }
-    voice->NoteCommand(command.serial);
-  }
-  commands.clear();
-  if (!retiredVoices.empty() || !retiredStreams.empty()) {
-    std::lock_guard lock(queueLock_);
-    for (auto& voice : retiredVoices) retiredVoices_.push_back(std::move(voice));
-    for (auto& stream : retiredStreams) retiredStreams_.push_back(std::move(stream));
-  }
-}
-
-void SoundMixer::Render(float* out, int frames) {
-  const size_t samples = 2 * static_cast<size_t>(std::max(0, frames));
-  std::fill_n(out, samples, 0.0f);
-  if (RanWithinMemory([&] { RenderCommandsAndVoices(out, frames); })) return;
-  // A mix that could not get its memory is silence this time. The commands
-  // applied are done with; the rest are applied at the next call first.
-  taken_.erase(taken_.begin(), taken_.begin() + static_cast<std::ptrdiff_t>(std::min(applied_, taken_.size())));
-  applied_ = 0;
-  std::fill_n(out, samples, 0.0f);
-  NoteRefusedOffThread(RefusedWork::SoundMixing);
-}
-
-void SoundMixer::RenderCommandsAndVoices(float* out, int frames) {
-  applied_ = 0;
-  {
-    std::lock_guard lock(queueLock_);
-    if (taken_.empty()) {
-      taken_.swap(queued_);
-    } else {
-      taken_.insert(taken_.end(), std::make_move_iterator(queued_.begin()), std::make_move_iterator(queued_.end()));
-      queued_.clear();
-    }
-  }
-  ApplyCommands(taken_);
-  for (auto& voice : voices_) {
-    voice->MixInto(out, frames);
-    voice->Publish();
-  }
-  for (auto& stream : streams_) stream->MixInto(out, frames);
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 //
 // A sound played from its file is read ahead on threads of the mixer's, so
 // Render never reads a file (see SetRenderWaitsForFiles).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -121,10 +122,13 @@ class SoundMixer final : public HandleOwner {
   // for the file it is (see SoundLengths): kept from the first ask, or from
   // a load that learned it, whatever became of the sound; else measured by a
   // decoder opened for it alone and let go before the answer (that can
-  // decode the whole file). A failure is kept the same way, but for a stop.
+  // decode the whole file). A failure is kept the same way, but not one
+  // while the program's stop is asked (a termination signal, the window
+  // closed): the measure cut short by it is no fault of the file's.
   LearnedLength LengthOfFile(const SoundFile& file);
-  // What was learned of `file` so far, without a read.
-  std::optional<LearnedLength> KnownLengthOf(const FileIdentity& file) const { return lengths_.Find(file); }
+  // What was learned of `file` so far, without a read (an ask, for the
+  // bound of what is kept).
+  std::optional<LearnedLength> KnownLengthOf(const FileIdentity& file) { return lengths_.Find(file); }
   const SoundLengths& Lengths() const { return lengths_; }
   // Keeps `file` as a file whose length is not to be learned, for `why`.
   void KeepLengthRefused(const FileIdentity& file, std::string why) {
@@ -148,6 +152,10 @@ class SoundMixer final : public HandleOwner {
   void ReleaseAll();
   // Releasing through the registry lands here.
   void ReleaseHandle(int handle) override;
+  // The voices the mixer holds, loaded sounds' and let go of alike: those
+  // on their way to the audio thread, those it mixes (as of its last
+  // Render) and those it let go of that are not freed yet.
+  size_t VoicesHeld();
 
   // Streams (MIDI, movie sound) mixed in with the sounds.
   void AttachStream(std::shared_ptr<MixerStream> stream);
@@ -203,6 +211,12 @@ class SoundMixer final : public HandleOwner {
   // Tells the audio thread the loop points the game thread keeps for a sound.
   void SendLoopPoints(int handle, const Sound& sound);
   void DropRetired();
+  // The voice of `handle` when the audio thread has not taken it yet, taken
+  // out of the queue with the commands for it that followed; else nullptr.
+  std::unique_ptr<MixVoice> TakeBackUntaken(int handle);
+  // Every sound's commands the audio thread has not taken yet, with the
+  // voices they add, out of the queue and freed.
+  void TakeBackAllUntaken();
   void ApplyCommands(std::vector<MixerCommand>& commands);
   // Render's work, which may run out of memory.
   void RenderCommandsAndVoices(float* out, int frames);
@@ -237,6 +251,7 @@ class SoundMixer final : public HandleOwner {
   std::vector<MixerCommand> taken_;
   size_t applied_ = 0;  // of taken_, the commands applied so far
   std::vector<std::unique_ptr<MixVoice>> voices_;
+  std::atomic<size_t> voicesMixed_{0};  // voices_.size(), for the game thread
   std::vector<std::shared_ptr<MixerStream>> streams_;
 };
 

@@ -3,6 +3,7 @@
 // tree, written with a test padding text so no built-in value is needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,16 +55,30 @@ inline std::unique_ptr<ArchiveHandle> OpenInMemory(std::vector<uint8_t> bytes, c
 // The size of an archived file as its table gives it: found by that size
 // among the entries of an archive whose table is neither keyed nor
 // compressed, and set to another.
-inline void SetTableSize(std::vector<uint8_t>& archive, uint64_t size, uint64_t newSize) {
+// The offset in `archive` of the first such entry; 0 when there is none.
+inline uint64_t TableEntryOfSize(const std::vector<uint8_t>& archive, uint64_t size) {
   const uint64_t tableStart = LoadLittleEndian(archive.data() + 16, 8);
   const uint64_t fileTable = tableStart + LoadLittleEndian(archive.data() + 24, 8);
-  for (uint64_t entry = fileTable; entry + 72 <= archive.size(); entry += 72) {
-    if (LoadLittleEndian(archive.data() + entry + 48, 8) == size) {
-      StoreLittleEndian(archive.data() + entry + 48, newSize, 8);
-      return;
-    }
-  }
-  FAIL() << "no entry of " << size << " bytes";
+  for (uint64_t entry = fileTable; entry + 72 <= archive.size(); entry += 72)
+    if (LoadLittleEndian(archive.data() + entry + 48, 8) == size) return entry;
+  return 0;
+}
+
+inline void SetTableSize(std::vector<uint8_t>& archive, uint64_t size, uint64_t newSize) {
+  const uint64_t entry = TableEntryOfSize(archive, size);
+  ASSERT_NE(entry, 0u) << "no entry of " << size << " bytes";
+  StoreLittleEndian(archive.data() + entry + 48, newSize, 8);
+}
+
+// The entry of the file of `size` bytes pointed at the stored body of the
+// file of `bodySize` bytes (its place and the sizes of its stages), as an
+// archive may point several names at one body; found as SetTableSize finds
+// them.
+inline void PointAtBodyOf(std::vector<uint8_t>& archive, uint64_t size, uint64_t bodySize) {
+  const uint64_t entry = TableEntryOfSize(archive, size), body = TableEntryOfSize(archive, bodySize);
+  ASSERT_TRUE(entry != 0 && body != 0) << "no entry of " << size << " or " << bodySize << " bytes";
+  std::copy_n(archive.begin() + static_cast<std::ptrdiff_t>(body + 40), 32,
+              archive.begin() + static_cast<std::ptrdiff_t>(entry + 40));
 }
 
 }  // namespace archive::test

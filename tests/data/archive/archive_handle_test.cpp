@@ -10,6 +10,7 @@
 #include "builder/huffman_encoder.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/byte_order.h"
+#include "data/archive/kept_decodes.h"
 #include "data/archive/lz_decoder.h"
 
 namespace archive::test {
@@ -302,6 +303,44 @@ TEST(ArchiveLookup, PathsInsideTheArchive) {
   EXPECT_FALSE(archive->FileSize("Map/Town.mps/x"));
   EXPECT_FALSE(archive->FileSize("Map/Town"));
   EXPECT_TRUE(archive->List("nowhere").empty());
+}
+
+// Names the table points at one stored body are one file: the same number
+// (which the game knows the file by), the same bytes, and one decode shared
+// by their streams; a name with a body of its own stays another file.
+TEST(ArchiveLookup, NamesOfOneStoredBodyAreOneFile) {
+  for (const bool lz : {false, true}) {
+    SCOPED_TRACE(lz ? "compressed" : "stored as it is");
+    builder::ArchiveWriter writer;
+    writer.AddFile("Sound/body.ogg", Bytes(Compressible(30000)));
+    writer.AddFile("Sound/alias.ogg", Bytes(Compressible(30001)));
+    writer.AddFile("Other/alias.ogg", Bytes(Compressible(30002)));
+    writer.AddFile("Sound/own.ogg", Bytes(Compressible(30003)));
+    builder::ArchiveWriteOptions options = TestOptions();
+    options.keyed = false;  // every name reads the body the same way
+    options.compressTable = false;
+    options.lz = lz;
+    std::vector<uint8_t> bytes = writer.Build(options);
+    PointAtBodyOf(bytes, 30001, 30000);
+    PointAtBodyOf(bytes, 30002, 30000);
+    std::string error;
+    const auto archive = OpenInMemory(bytes, "Key Text", error);
+    ASSERT_TRUE(archive) << error;
+    const auto body = archive->FileNumber("Sound/body.ogg");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(archive->FileNumber("SOUND/Alias.ogg"), body);
+    EXPECT_EQ(archive->FileNumber("Other/alias.ogg"), body);
+    EXPECT_NE(archive->FileNumber("Sound/own.ogg"), body);
+    EXPECT_EQ(archive->ReadFile("Other/alias.ogg"), archive->ReadFile("Sound/body.ogg"));
+    const size_t held = KeptDecodes::Shared().Held();
+    const auto first = archive->OpenDecoded("Sound/body.ogg");
+    const auto second = archive->OpenDecoded("Sound/alias.ogg");
+    const auto third = archive->OpenDecoded("Other/alias.ogg");
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(KeptDecodes::Shared().Held(), held + 1) << "a decode of its own for each name";
+    const auto own = archive->OpenDecoded("Sound/own.ogg");
+    EXPECT_EQ(KeptDecodes::Shared().Held(), held + 2);
+  }
 }
 
 TEST(ArchiveLookup, NamesInTheArchivesCodePageAreFoundByTheirUtf8Names) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files/file_stream.h"
+#include "decoded_as_read.h"
 #include "mixer_test_support.h"
 #include "platform/sound/loop_tags.h"
 #include "platform/sound/stream_cursor.h"
@@ -347,18 +348,6 @@ TEST(BytesAfterTheLastPage, TheSearchEndsAtAStop) {
 // first pages are read, is told as the stop, not as a file that could not
 // be read.
 TEST(BytesAfterTheLastPage, AStopWhosePackedReadsFailIsToldAsAStop) {
-  class FailingAtTheStop final : public ByteSource {
-   public:
-    explicit FailingAtTheStop(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
-      if (StopRequested()) return -1;
-      std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
-      return bytes;
-    }
-
-   private:
-    std::vector<uint8_t> bytes_;
-  };
   const struct {
     const char* when;
     int askedBeforeStop;
@@ -376,7 +365,7 @@ TEST(BytesAfterTheLastPage, AStopWhosePackedReadsFailIsToldAsAStop) {
       const auto size = static_cast<int64_t>(bytes.size());
       std::string error;
       const auto decoder =
-          OpenDecoder(FileStream::FromSource(std::make_unique<FailingAtTheStop>(std::move(bytes)), size), error);
+          OpenDecoder(FileStream::FromSource(std::make_unique<testing::FailingAtTheStop>(std::move(bytes)), size), error);
       WatchSteps({});
       ForgetTerminationRequest();
       EXPECT_FALSE(decoder);

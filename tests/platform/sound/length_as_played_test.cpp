@@ -241,6 +241,31 @@ TEST_P(LengthAsPlayed, LoopsInTheMixerAsTheFileWhoseLengthWasFound) {
   }
 }
 
+// Loaded to be played, the file's length is not known yet: nothing is kept
+// for the file then (the bound that stands for it is months long), and the
+// length asked of the file is its own.
+TEST_P(LengthAsPlayed, ALoadThatLeftTheLengthUnknownKeepsNoneForItsFile) {
+  const std::vector<uint8_t> bytes = GetParam().bytes();
+  std::string error;
+  auto known = OpenDecoder(FileStream::FromMemory(bytes), error);
+  ASSERT_TRUE(known) << error;
+  const FileIdentity identity{5, 6, 7};
+  const auto packed = [&bytes, &identity] {
+    std::unique_ptr<FileStream> file =
+        FileStream::FromSource(std::make_unique<testing::DecodedAsRead>(bytes), static_cast<int64_t>(bytes.size()));
+    file->SetIdentity(identity);
+    return SoundFile(std::move(file));
+  };
+  HandleRegistry handles;
+  SoundMixer mixer(handles, known->Info().rate);
+  mixer.SetLoadOptions(SoundStorage::Streamed, true);
+  ASSERT_GE(mixer.Load(packed()), 0) << mixer.LastError();
+  EXPECT_FALSE(mixer.KnownLengthOf(identity)) << "kept the bound that stands for a length not known yet";
+  const LearnedLength length = mixer.LengthOfFile(packed());
+  EXPECT_EQ(length.frames, known->Info().frames);
+  EXPECT_EQ(length.rate, known->Info().rate);
+}
+
 INSTANTIATE_TEST_SUITE_P(PackedAndDecodedAsRead, LengthAsPlayed, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 

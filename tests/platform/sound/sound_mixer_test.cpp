@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "platform/files/file_stream.h"
+#include "platform/sound/decoder.h"
 #include "platform/sound/sound_lengths.h"
 #include "platform/sound/sound_time.h"
+#include "platform/system/step_stops.h"
 
+#include "decoded_as_read.h"
 #include "mixer_test_support.h"
+#include "sound_fixtures.h"
 
 namespace platform {
 namespace {
@@ -217,7 +222,7 @@ TEST_F(SoundMixerTest, AFilesLengthIsLearnedOnceForTheFileItIsAndSoIsAFailure) {
   EXPECT_GT(read, 0);
 }
 
-TEST(SoundLengths, KeepsAtMostItsBoundForgettingTheOldestFirst) {
+TEST(SoundLengths, KeepsAtMostItsBoundForgettingWhatWasAskedLeastLately) {
   SoundLengths lengths;
   const auto file = [](size_t i) { return FileIdentity{7, i, i % 3}; };
   for (size_t i = 0; i <= SoundLengths::kMostKept; ++i) lengths.Keep(file(i), LearnedLength{int64_t(i) + 1, 100, {}});
@@ -229,9 +234,83 @@ TEST(SoundLengths, KeepsAtMostItsBoundForgettingTheOldestFirst) {
   lengths.Keep(file(1), LearnedLength{0, 0, "gone"});
   EXPECT_EQ(lengths.Count(), SoundLengths::kMostKept);
   EXPECT_EQ(lengths.Find(file(1))->error, "gone");
+  // A file asked for stays past any number of others, each asked once; of
+  // the others, the one asked for least lately goes first.
+  const size_t asked = 1, other = 2;
+  for (size_t i = 0; i < 3 * SoundLengths::kMostKept; ++i) {
+    ASSERT_TRUE(lengths.Find(file(asked))) << "forgotten after " << i << " others";
+    lengths.Keep(file(10'000 + i), LearnedLength{1, 100, {}});
+    if (i == 0) {
+      EXPECT_FALSE(lengths.Find(file(other))) << "the least lately asked was kept";
+    }
+  }
+  EXPECT_EQ(lengths.Count(), SoundLengths::kMostKept);
+  EXPECT_EQ(lengths.Find(file(asked))->error, "gone");
   lengths.Clear();
   EXPECT_EQ(lengths.Count(), 0u);
   EXPECT_FALSE(lengths.Find(file(5)));
+}
+
+// A measure cut short by the program's stop (here the window closed while
+// it reads) is no fault of the file's: nothing is kept of it, and the next
+// ask measures it. Ogg files are stopped while their end is looked for, an
+// MP3 file while it is scanned, and a packed file whose reads fail at the
+// stop before any of it is read.
+namespace closing {
+std::atomic<bool> closed{false};
+bool Heard() { return closed.load(); }
+}  // namespace closing
+
+TEST_F(SoundMixerTest, AMeasureCutShortByTheStopIsNotKeptAsTheFilesFailure) {
+  const auto withZeros = [](std::vector<uint8_t> bytes) {
+    bytes.resize(bytes.size() + (size_t{8} << 20), 0);
+    return bytes;
+  };
+  const auto repeated = [](const std::vector<uint8_t>& once) {
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < (size_t{1} << 20)) bytes.insert(bytes.end(), once.begin(), once.end());
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int closedAtAsk;  // 0: closed before the measure
+  } cases[] = {
+      {"Vorbis", withZeros(testing::Fixture("vorbis").bytes), 3},
+      {"Opus", withZeros(testing::Fixture("opus").bytes), 3},
+      {"MP3", repeated(testing::Fixture("mp3").bytes), 3},
+      {"packed WAV", testing::CountingWav(kRate, kRate), 0},
+  };
+  const FileIdentity identity{3, 4, 5};
+  const auto fileOf = [&identity](const std::vector<uint8_t>& bytes) {
+    std::unique_ptr<FileStream> file =
+        FileStream::FromSource(std::make_unique<testing::FailingAtTheStop>(bytes), static_cast<int64_t>(bytes.size()));
+    file->SetIdentity(identity);
+    return SoundFile(std::move(file));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mixer.ForgetLengths();
+    int asked = 0;
+    closing::closed = c.closedAtAsk == 0;
+    WatchSteps([&asked, &c](StoppableWork work) {
+      if (work == StoppableWork::SoundDecode && ++asked == c.closedAtAsk) closing::closed = true;
+    });
+    HearWindowClose(&closing::Heard);
+    const LearnedLength stopped = mixer.LengthOfFile(fileOf(c.bytes));
+    HearWindowClose(nullptr);
+    WatchSteps({});
+    closing::closed = false;
+    EXPECT_FALSE(stopped.Known());
+    EXPECT_EQ(stopped.error, kSoundOpenStopped);
+    if (c.closedAtAsk != 0) {
+      EXPECT_EQ(asked, c.closedAtAsk) << "the measure went on after the stop";
+    }
+    EXPECT_FALSE(mixer.KnownLengthOf(identity)) << "kept as the file's failure";
+    const LearnedLength measured = mixer.LengthOfFile(fileOf(c.bytes));
+    EXPECT_TRUE(measured.Known()) << measured.error;
+    EXPECT_TRUE(mixer.KnownLengthOf(identity));
+  }
 }
 
 // ---- Loop points ----
@@ -444,6 +523,39 @@ TEST_F(SoundMixerTest, AttachedStreamsAreMixedWithTheSoundsUntilDetached) {
   EXPECT_FLOAT_EQ(RenderLeft(mixer, 1)[0], 0.75f);
   mixer.DetachStream(stream);
   EXPECT_FLOAT_EQ(RenderLeft(mixer, 1)[0], 0.5f);
+}
+
+// Sounds loaded and let go of while the audio thread takes nothing (a
+// device that pulls late, or never) hold nothing once let go, however many:
+// their voices go with what was asked of them, and the sounds loaded
+// around them keep what was asked of theirs.
+TEST_F(SoundMixerTest, ASoundLetGoBeforeTheAudioThreadTookItHoldsNothing) {
+  const int kept = Constant(kRate, 0.25f);
+  for (int i = 0; i < 500; ++i) {
+    const int passing = Constant(kRate, 0.5f);
+    mixer.SetVolume(passing, 100);
+    mixer.Play(passing, PlayMode::Loop, true);
+    handles.Release(passing);
+  }
+  mixer.Play(kept, PlayMode::Loop, true);
+  EXPECT_EQ(mixer.VoicesHeld(), 1u);
+  const std::vector<float> out = RenderLeft(mixer, 10);
+  for (const float sample : out) ASSERT_FLOAT_EQ(sample, 0.25f);
+  // Taken by the audio thread, a sound let go is freed once the audio
+  // thread has let go of it too.
+  handles.Release(kept);
+  EXPECT_EQ(mixer.VoicesHeld(), 1u);
+  EXPECT_EQ(SoundingFrames(RenderLeft(mixer, 10)), 0);
+  EXPECT_EQ(mixer.VoicesHeld(), 1u) << "let go of by the audio thread, freed at the next call";
+  ASSERT_GT(Constant(10, 0.1f), 0);
+  EXPECT_EQ(mixer.VoicesHeld(), 1u) << "only the new sound's";
+  // Let go of all at once, the sounds not taken yet go the same way; a
+  // stream attached meanwhile stays.
+  for (int i = 0; i < 50; ++i) mixer.Play(Constant(kRate, 0.5f), PlayMode::Loop, true);
+  mixer.AttachStream(std::make_shared<ConstantStream>());
+  mixer.ReleaseAll();
+  EXPECT_EQ(mixer.VoicesHeld(), 0u);
+  for (const float sample : RenderLeft(mixer, 10)) ASSERT_FLOAT_EQ(sample, 0.25f);
 }
 
 TEST_F(SoundMixerTest, TheMixIsClippedToTheFloatRange) {
