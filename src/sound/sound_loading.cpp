@@ -375,7 +375,7 @@ bool Vizu_SoundManager::StopAndRelease(int32_t kind, int32_t id) {
   if (handle == 0 || handle == bgmHandle || handle == bgsHandle) return false;
   sound_kit::Stop(handle);
   sound_kit::Release(handle);
-  baseFrequencyByHandle.erase(handle);
+  ForgetHandle(handle);
   slot = 0;
   if (id >= IdLimit(kind)) {
     auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
@@ -421,7 +421,7 @@ void Vizu_SoundManager::ReleaseIfUnused(int32_t kind, std::span<const int32_t> h
     if (std::find(found.begin(), found.end(), held) != found.end()) continue;
     const int32_t handle = held;
     found.push_back(handle);
-    baseFrequencyByHandle.erase(handle);
+    ForgetHandle(handle);
     held = 0;
     sound_kit::Stop(handle);
     sound_kit::Release(handle);

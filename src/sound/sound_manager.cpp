@@ -64,7 +64,7 @@ bool Vizu_SoundManager::ReleaseSounds(bool all) {
         if (kind == SOUND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end()) continue;
       }
       sound_kit::Release(handle);
-      baseFrequencyByHandle.erase(handle);
+      ForgetHandle(handle);
       found->second = 0;
       std::erase_if(cache, [handle](const auto& entry) { return entry.second == handle; });
     }
@@ -75,6 +75,12 @@ bool Vizu_SoundManager::ReleaseSounds(bool all) {
     for (auto& retired : retiredHandles) retired.clear();
   }
   return true;
+}
+
+void Vizu_SoundManager::ForgetHandle(int32_t handle) {
+  baseFrequencyByHandle.erase(handle);
+  loopStartByHandle.erase(handle);
+  loopEndByHandle.erase(handle);
 }
 
 bool Vizu_SoundManager::InUse(int32_t kind, int32_t handle) const {
@@ -99,9 +105,7 @@ void Vizu_SoundManager::ReleaseRetired() {
       // a sound again.
       for (auto& [id, held] : handleById[static_cast<size_t>(kind)])
         if (held == handle) held = 0;
-      baseFrequencyByHandle.erase(handle);
-      loopStartByHandle.erase(handle);
-      loopEndByHandle.erase(handle);
+      ForgetHandle(handle);
       std::erase(namedSeHandles, handle);
       sound_kit::Release(handle);
       return true;

@@ -174,6 +174,9 @@ class Vizu_SoundManager : public SoundManagerFields {
   bool InUse(int32_t kind, int32_t handle) const;
   // Releases the retired sounds that nothing uses any more.
   void ReleaseRetired();
+  // Forgets what the manager knows of a kit handle let go: its frequency
+  // and its loop points.
+  void ForgetHandle(int32_t handle);
   void PlayBgm(int32_t id, int32_t fade, int32_t position);
   void StartMidiBgm(int32_t id, int32_t fade, int32_t position);
   void StartKitBgm(int32_t id, int32_t fade, int32_t position);
@@ -183,6 +186,10 @@ class Vizu_SoundManager : public SoundManagerFields {
   void UpdateBgs();
   void UpdateSeQueue();
   void RemoveSeCopy(size_t index);
+  // Drops the queued copies of a shared sound effect that have started: a
+  // new play of it restarts that one sound, so they have nothing left to
+  // follow (a sound restarted every frame would else queue one a play).
+  void DropStartedShares(int32_t handle);
   // The kit's volume for a percentage, by volumeFactor.
   int32_t KitVolume(int64_t percent) const;
   int32_t GlideNamedBgm(int32_t fade, int32_t volume, int32_t tempo, int32_t position);

@@ -122,7 +122,7 @@ void Vizu_SoundManager::PlayBgm(int32_t id, int32_t fade, int32_t position) {
       if (sys.currentBgmId < IdLimit(SOUND_BGM)) sound_kit::Release(bgmHandle);
       auto current = handleById[SOUND_BGM].find(sys.currentBgmId);
       if (current != handleById[SOUND_BGM].end()) {
-        baseFrequencyByHandle.erase(current->second);
+        ForgetHandle(current->second);
         current->second = 0;
       }
     }
@@ -345,6 +345,7 @@ void Vizu_SoundManager::PlaySe(int32_t id, int32_t delay, int32_t tag) {
   const int32_t copy = tag == 0 ? loaded : sound_kit::Duplicate(loaded);
   // A copy without a handle would read as a stop request.
   if (copy <= 0) return;
+  if (copy == loaded) DropStartedShares(loaded);
   seHandles.push_back(copy);
   seDelays.push_back(delay);
   seTags.push_back(tag);
@@ -363,6 +364,11 @@ void Vizu_SoundManager::RemoveSeCopy(size_t index) {
   seDelays.erase(seDelays.begin() + at);
   seLoopItems.erase(seLoopItems.begin() + at);
   seTags.erase(seTags.begin() + at);
+}
+
+void Vizu_SoundManager::DropStartedShares(int32_t handle) {
+  for (size_t i = seHandles.size(); i-- > 0;)
+    if (seHandles[i] == handle && seTags[i] == 0 && seDelays[i] < 0) RemoveSeCopy(i);
 }
 
 void Vizu_SoundManager::StopSe(int32_t tag) {

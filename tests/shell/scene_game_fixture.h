@@ -8,6 +8,7 @@
 // number of frames.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,9 @@ class EventCommandsRunTest : public game_testing::GameRunTest {
   // the common events `commons` (numbered from 0; one empty one when none is
   // given), the town replaced by the scene map (the scene as its event 0,
   // then `others`), and a plain second map. The scene runs once: it ends by
-  // erasing itself.
+  // erasing itself. `alter` changes the description last (files, entries).
   void WriteScene(std::vector<EventCommand> scene, std::vector<MapEvent> others = {},
-                  std::vector<CommonEvent> commons = {}) {
+                  std::vector<CommonEvent> commons = {}, const std::function<void(GameDescription&)>& alter = {}) {
     const std::vector<EventCommand> erase = EventScript().EraseEvent(-1, 0).Build();
     scene.insert(scene.end() - 1, erase.front());
     GameDescription game = DemoGameDescription();
@@ -105,6 +106,7 @@ class EventCommandsRunTest : public game_testing::GameRunTest {
     while (game.systemDb.typeDefs.at(0).dataNames.size() < maps.entries.size())
       game.systemDb.typeDefs.at(0).dataNames.emplace_back("Map");
     maps.entries[SECOND_MAP].stringValues.Set(0, SECOND_MAP_FILE);
+    if (alter) alter(game);
     ASSERT_TRUE(WriteGame(game, this->game()));
   }
   void Keys(const std::string& lines) {

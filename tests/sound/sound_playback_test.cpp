@@ -330,6 +330,26 @@ TEST_P(BgmLoopTagTest, TheMusicWrapsFromTheTaggedEndToTheTaggedStart) {
   EXPECT_NEAR(Mixer().CurrentTimeMs(handle), 450, 15);
 }
 
+// The music stopped (let go at once) or replaced (let go when its fade
+// ends): the manager keeps nothing of its handle, its loop points neither.
+TEST_P(BgmLoopTagTest, AMusicLetGoLeavesNothingOfItsHandle) {
+  PutSound(GetParam().file, GetParam().make());
+  Entry(SOUND_BGM, 5, GetParam().file);
+  for (const int32_t next : {-1, 1}) {
+    SCOPED_TRACE(next);
+    StartBgm(5);
+    const int32_t handle = Bgm(5);
+    ASSERT_GT(handle, 0);
+    ASSERT_EQ(g_soundManager.loopStartByHandle.count(handle), 1u);
+    g_soundManager.Play(SOUND_BGM, next, 0, 0, -1);
+    Updates(2);
+    EXPECT_EQ(Playing(handle), -1) << "released";
+    EXPECT_EQ(g_soundManager.baseFrequencyByHandle.count(handle), 0u);
+    EXPECT_EQ(g_soundManager.loopStartByHandle.count(handle), 0u);
+    EXPECT_EQ(g_soundManager.loopEndByHandle.count(handle), 0u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, BgmLoopTagTest,
                          ::testing::Values(LoopTagCase{"OggVorbis", "tagged.ogg", TaggedOgg},
                                            LoopTagCase{"WavWithTagText", "tagged.wav", TaggedWav}),
@@ -353,6 +373,23 @@ TEST_F(SoundPlaybackTest, Tag0SharesTheLoadedSoundAndOtherTagsPlayDuplicatesThey
   EXPECT_TRUE(g_soundManager.seHandles.empty());
   EXPECT_EQ(Playing(duplicate), -1) << "the copy's own handle is released";
   EXPECT_EQ(g_soundManager.handleById[SOUND_SE][1], 0) << "the last copy lets the loaded sound go";
+}
+
+// The shared sound restarted every frame before it ends (footsteps, a
+// cursor held down): one copy stays queued, not one a play, and the sound
+// goes once it has ended.
+TEST_F(SoundPlaybackTest, ASharedEffectRestartedEveryFrameStaysQueuedOnce) {
+  for (int frame = 0; frame < 100; ++frame) {
+    g_soundManager.Play(SOUND_SE, 1, 0, 0, 0);
+    g_soundManager.Update();
+  }
+  const int32_t loaded = g_soundManager.handleById[SOUND_SE][1];
+  EXPECT_EQ(g_soundManager.seHandles, (std::vector<int32_t>{loaded}));
+  EXPECT_EQ(Playing(loaded), 1);
+  RenderSeconds(0.2);
+  g_soundManager.Update();
+  EXPECT_TRUE(g_soundManager.seHandles.empty());
+  EXPECT_EQ(g_soundManager.handleById[SOUND_SE][1], 0) << "the ended sound is let go";
 }
 
 TEST_F(SoundPlaybackTest, StoppingByTagLeavesOtherTagsAndStoppingAllStopsLoadedEffects) {

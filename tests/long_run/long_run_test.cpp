@@ -1,0 +1,29 @@
+// Each command kind that loads, opens or measures something, repeated by a
+// game for thousands of repetitions: what the process holds and the work
+// of a repetition stay as they were after the first thousand. Each row
+// prints its line of the table (columns: what the process held after the
+// first thousand in KiB; what it held more after the last, in bytes; its
+// pages in memory more, in KiB; the kit's handles then and at the end; the
+// bytes read and written, and the read and write calls, a repetition in the
+// first and in the last thousand).
+#include <gtest/gtest.h>
+
+#include "long_run_fixture.h"
+#include "repeated_kinds.h"
+
+namespace long_run {
+namespace {
+
+class RepeatedKindTest : public LongRunTest, public ::testing::WithParamInterface<RepeatedKind> {};
+
+TEST_P(RepeatedKindTest, HoldsWhatTheFirstThousandHeldAndWorksNoMore) {
+  JudgeRow(GetParam().name, RepeatKind(GetParam()));
+}
+
+std::string IdOf(const ::testing::TestParamInfo<RepeatedKind>& info) { return info.param.id; }
+
+INSTANTIATE_TEST_SUITE_P(Sounds, RepeatedKindTest, ::testing::ValuesIn(SoundKinds()), IdOf);
+INSTANTIATE_TEST_SUITE_P(Others, RepeatedKindTest, ::testing::ValuesIn(OtherKinds()), IdOf);
+
+}  // namespace
+}  // namespace long_run
