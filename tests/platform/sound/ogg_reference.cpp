@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "ogg_repaging.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VIZU_LEAK_CHECKS 1
 #elif defined(__has_feature)
@@ -156,10 +158,7 @@ OggPlay PlayOpus(const std::vector<uint8_t>& bytes, const std::vector<int64_t>& 
 // link is otherwise refused by libvorbisfile).
 std::vector<uint8_t> UpToLastPage(const std::vector<uint8_t>& bytes) {
   ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+  StartOggSync(sync, bytes);
   ogg_page page;
   size_t at = 0;
   size_t end = 0;

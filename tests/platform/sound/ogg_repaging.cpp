@@ -177,12 +177,16 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
 
 }  // namespace
 
-void ForEachOggPage(const std::vector<uint8_t>& bytes, const std::function<void(ogg_page&)>& take) {
-  ogg_sync_state sync;
+void StartOggSync(ogg_sync_state& sync, const std::vector<uint8_t>& bytes) {
   ogg_sync_init(&sync);
   char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
   std::memcpy(buffer, bytes.data(), bytes.size());
   ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+}
+
+void ForEachOggPage(const std::vector<uint8_t>& bytes, const std::function<void(ogg_page&)>& take) {
+  ogg_sync_state sync;
+  StartOggSync(sync, bytes);
   ogg_page page;
   while (ogg_sync_pageout(&sync, &page) == 1) take(page);
   ogg_sync_clear(&sync);

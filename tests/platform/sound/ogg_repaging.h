@@ -40,6 +40,10 @@ struct OggRepaging {
   Other other = Other::None;
 };
 
+// Starts `sync` holding the whole of `bytes`, for libogg to find its pages in
+// (ogg_sync_clear lets it go).
+void StartOggSync(ogg_sync_state& sync, const std::vector<uint8_t>& bytes);
+
 // Gives each whole page of `bytes` in turn, as libogg finds them.
 void ForEachOggPage(const std::vector<uint8_t>& bytes, const std::function<void(ogg_page&)>& take);
 

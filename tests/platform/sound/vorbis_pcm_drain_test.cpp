@@ -9,10 +9,10 @@
 #include <vorbis/codec.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "ogg_repaging.h"
 #include "vorbis_tones.h"
 
 namespace platform {
@@ -23,9 +23,7 @@ class ToneSynthesis {
  public:
   explicit ToneSynthesis(const std::vector<uint8_t>& stream) {
     ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    std::memcpy(ogg_sync_buffer(&sync, static_cast<long>(stream.size())), stream.data(), stream.size());
-    ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
+    testing_support::StartOggSync(sync, stream);
     ogg_stream_state state;
     ogg_page page;
     bool open = false;
