@@ -374,14 +374,13 @@ bool Vizu_SoundManager::StopAndRelease(int32_t kind, int32_t id) {
   const int32_t handle = slot;
   if (handle == 0 || handle == bgmHandle || handle == bgsHandle) return false;
   sound_kit::Stop(handle);
-  sound_kit::Release(handle);
-  ForgetHandle(handle);
+  ReleaseKitSound(handle);
   slot = 0;
   if (id >= IdLimit(kind)) {
     auto& cache = g_soundCaches[static_cast<size_t>(kind / 2)];
     auto cached = cache.find(g_dataFolder + FileName(kind, id));
     if (cached != cache.end()) {
-      if (cached->second != handle) sound_kit::Release(cached->second);
+      if (cached->second != handle) ReleaseKitSound(cached->second);
       cache.erase(cached);
     }
   }
@@ -421,10 +420,9 @@ void Vizu_SoundManager::ReleaseIfUnused(int32_t kind, std::span<const int32_t> h
     if (std::find(found.begin(), found.end(), held) != found.end()) continue;
     const int32_t handle = held;
     found.push_back(handle);
-    ForgetHandle(handle);
     held = 0;
     sound_kit::Stop(handle);
-    sound_kit::Release(handle);
+    ReleaseKitSound(handle);
     if (found.size() == unused.size()) break;
   }
   // Found or not, the first cache entry (in key order) of each handle goes.

@@ -63,8 +63,7 @@ bool Vizu_SoundManager::ReleaseSounds(bool all) {
         if (sound_kit::IsPlaying(handle) != 0) continue;
         if (kind == SOUND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end()) continue;
       }
-      sound_kit::Release(handle);
-      ForgetHandle(handle);
+      ReleaseKitSound(handle);
       found->second = 0;
       std::erase_if(cache, [handle](const auto& entry) { return entry.second == handle; });
     }
@@ -81,6 +80,11 @@ void Vizu_SoundManager::ForgetHandle(int32_t handle) {
   baseFrequencyByHandle.erase(handle);
   loopStartByHandle.erase(handle);
   loopEndByHandle.erase(handle);
+}
+
+void Vizu_SoundManager::ReleaseKitSound(int32_t handle) {
+  sound_kit::Release(handle);
+  ForgetHandle(handle);
 }
 
 bool Vizu_SoundManager::InUse(int32_t kind, int32_t handle) const {
@@ -105,9 +109,8 @@ void Vizu_SoundManager::ReleaseRetired() {
       // a sound again.
       for (auto& [id, held] : handleById[static_cast<size_t>(kind)])
         if (held == handle) held = 0;
-      ForgetHandle(handle);
       std::erase(namedSeHandles, handle);
-      sound_kit::Release(handle);
+      ReleaseKitSound(handle);
       return true;
     });
   }

@@ -177,6 +177,8 @@ class Vizu_SoundManager : public SoundManagerFields {
   // Forgets what the manager knows of a kit handle let go: its frequency
   // and its loop points.
   void ForgetHandle(int32_t handle);
+  // Lets go of a kit handle, and of what the manager knows of it.
+  void ReleaseKitSound(int32_t handle);
   void PlayBgm(int32_t id, int32_t fade, int32_t position);
   void StartMidiBgm(int32_t id, int32_t fade, int32_t position);
   void StartKitBgm(int32_t id, int32_t fade, int32_t position);

@@ -70,7 +70,7 @@ int32_t Vizu_SoundManager::PlayNamed(int32_t kind, int32_t fade, int32_t item3, 
     for (auto& cache : g_soundCaches) {
       auto cached = cache.find(path);
       if (cached == cache.end()) continue;
-      sound_kit::Release(cached->second);
+      ReleaseKitSound(cached->second);
       cache.erase(cached);
     }
   }

@@ -119,7 +119,7 @@ void Vizu_SoundManager::PlayBgm(int32_t id, int32_t fade, int32_t position) {
     bgmIsMidi = 0;
     bgmVolume = 0;
     if (fade == 0) {
-      if (sys.currentBgmId < IdLimit(SOUND_BGM)) sound_kit::Release(bgmHandle);
+      if (sys.currentBgmId < IdLimit(SOUND_BGM)) ReleaseKitSound(bgmHandle);
       auto current = handleById[SOUND_BGM].find(sys.currentBgmId);
       if (current != handleById[SOUND_BGM].end()) {
         ForgetHandle(current->second);
@@ -263,7 +263,7 @@ void Vizu_SoundManager::PlayBgs(int32_t id, int32_t fade, int32_t position) {
     prevBgsVolume = bgsVolume;
     bgsVolume = 0;
     if (fade == 0) {
-      if (sys.currentBgsId < IdLimit(SOUND_BGS)) sound_kit::Release(bgsHandle);
+      if (sys.currentBgsId < IdLimit(SOUND_BGS)) ReleaseKitSound(bgsHandle);
       auto current = handleById[SOUND_BGS].find(sys.currentBgsId);
       if (current != handleById[SOUND_BGS].end()) current->second = 0;
     }
@@ -378,7 +378,7 @@ void Vizu_SoundManager::StopSe(int32_t tag) {
       continue;
     }
     sound_kit::Stop(seHandles[i]);
-    if (seTags[i] != 0) sound_kit::Release(seHandles[i]);
+    if (seTags[i] != 0) ReleaseKitSound(seHandles[i]);
     RemoveSeCopy(i);
   }
   if (tag != 0 && tag != -1) return;

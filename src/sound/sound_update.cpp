@@ -128,7 +128,7 @@ void Vizu_SoundManager::UpdateSeQueue() {
     const int32_t handle = seHandles[i];
     if (seDelays[i] < 0 && sound_kit::IsPlaying(handle) <= 0) {
       if (seTags[i] != 0) {
-        sound_kit::Release(handle);
+        ReleaseKitSound(handle);
       } else {
         finishedShared.push_back(handle);
       }

@@ -264,10 +264,12 @@ TEST_F(SoundNamedTest, APlayFromAPositionRepeatedHoldsWhatOnePlayHolds) {
     };
     for (int i = 0; i < 20; ++i) play();
     const size_t voices = Mixer().VoicesHeld(), sounds = Mixer().SoundCount();
+    const size_t known = g_soundManager.baseFrequencyByHandle.size();
     EXPECT_LE(voices, 2u);
     for (int i = 0; i < 200; ++i) play();
     EXPECT_LE(Mixer().VoicesHeld(), voices);
     EXPECT_LE(Mixer().SoundCount(), sounds);
+    EXPECT_LE(g_soundManager.baseFrequencyByHandle.size(), known);  // nothing kept of the handles let go
     EXPECT_EQ(Reports(), 0);
     ResetSoundManager();
     g_soundManager.SizeTables();
