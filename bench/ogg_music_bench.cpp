@@ -8,7 +8,9 @@
 // about one read of the file (plus decoding), and a loop's seek back to its
 // start costs a page or two, whatever the bytes around the sound hold.
 // A packed music decoded as it is read opens to be played without a look at
-// its end, or a scan of its frames for an MP3 (BM_PackedMusicOpen).
+// its end, or a scan of its frames for an MP3 without an info frame; one
+// whose info frame counts frames is scanned all the same, to learn whether
+// it holds them (BM_PackedMusicOpen).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,7 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum Codec { kVorbis, kOpus, kMp3 };
+enum Codec { kVorbis, kOpus, kMp3, kMp3WithoutInfoFrame };
 
 // Ten minutes, looped from its first second on (an MP3 has no loop tags).
 const std::vector<uint8_t>& Music(Codec codec) {
@@ -49,14 +51,15 @@ const std::vector<uint8_t>& Music(Codec codec) {
     return testing_support::MakeOpusFile(plan);
   }();
   if (codec == kOpus) return opus;
-  if (codec == kMp3) {
+  if (codec == kMp3 || codec == kMp3WithoutInfoFrame) {
     static const std::vector<uint8_t> mp3 = [] {
       ToneSpec tone;
       tone.seconds = 600;
       tone.amplitude = 0.3;
       return testing_support::EncodeMp3(SynthTone(tone, 44100), 44100, 1);
     }();
-    return mp3;
+    static const std::vector<uint8_t> bare = testing_support::WithoutInfoFrame(mp3);
+    return codec == kMp3 ? mp3 : bare;
   }
   return vorbis;
 }
@@ -129,8 +132,9 @@ BENCHMARK(BM_OggMusicOpenAndLoop)
 // after its last page, decoded as it is read: a fresh decode for each open.
 // Reports the open to play it ("as_played": its first pages or frames) and
 // the open that finds its length ("at_open": a look at its end, or the
-// scan of an MP3's frames, which decodes it whole) against one decode of
-// the whole file in the same run.
+// scan of an MP3's frames, which decodes it whole; an MP3 whose info frame
+// counts frames is scanned at either open) against one decode of the whole
+// file in the same run.
 void BM_PackedMusicOpen(benchmark::State& state) {
   const testing_support::TempFolder folder;
   std::vector<uint8_t> contents = Music(static_cast<Codec>(state.range(0)));
@@ -157,6 +161,7 @@ BENCHMARK(BM_PackedMusicOpen)
     ->Arg(kVorbis)
     ->Arg(kOpus)
     ->Arg(kMp3)
+    ->Arg(kMp3WithoutInfoFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -6,25 +6,29 @@
 // frame's format and ends there).
 //
 // The info frame an encoder writes first trims what the encoder added, as
-// the library's own trimming does on a scanned stream: where the stream
-// holds at least the frames it counts, the encoder's delay at the start
-// (and the library's own decoder delay of 529 samples, which the encoder's
-// padding allows for) and its padding in the last counted frame, wherever
-// that frame falls; frames past the counted ones (another file joined on,
-// or a count too small) play untrimmed after it. A stream holding fewer
-// frames than counted (a file cut short), or an info frame counting none,
-// trims nothing. The library's own trimming is off, so that a stream left
-// unscanned trims the same.
+// the library's own trimming does on a scanned stream played from its
+// start: where the stream holds at least the frames it counts, the
+// encoder's delay at the start (and the library's own decoder delay of 529
+// samples, which the encoder's padding allows for) and its padding in the
+// last counted frame, wherever that frame falls; frames past the counted
+// ones (another file joined on, or a count too small) play untrimmed after
+// it. A start that lies at or past that cut (a count too small to hold the
+// delay) has the library jump over the cut, to the start of the frame it
+// lands in. A stream holding fewer frames than counted (a file cut short,
+// or a count too large), or an info frame counting none, trims nothing. The
+// library's own trimming is off, so that a stream left unscanned trims the
+// same.
 //
-// The whole stream is scanned at open, so the length is exact and seeks are
-// sample-accurate; the scan asks the program's stop as it reads. A packed file decoded as it is read and opened to be
-// played (SoundLength::AsPlayed) is not scanned, nor asked for its last
-// bytes (an ID3v1 tag): that would decode all of it. Where its info frame
-// counts frames, it is trusted to hold them where the file holds every
-// byte the info frame counts, and scanned all the same where it does not.
-// It ends where its frames run out, and its seeks read its frame headers
-// forward as far as they go, indexing them as the scan does, so it plays
-// and seeks to the same samples.
+// Whether the stream holds the frames its info frame counts is known only
+// once it is scanned through: a stream whose info frame counts frames is
+// scanned at its open, loose or packed, so that both trim alike. The scan
+// asks the program's stop as it reads. A packed file decoded as it is read
+// and opened to be played (SoundLength::AsPlayed) whose info frame counts no
+// frames has nothing to trim and is not scanned, nor asked for its last
+// bytes (an ID3v1 tag): that would decode all of it. It ends where its
+// frames run out, and its seeks read its frame headers forward as far as
+// they go, indexing them as the scan does, so it plays and seeks to the same
+// samples.
 #include <mpg123.h>
 
 #include <algorithm>
@@ -92,21 +96,31 @@ struct Trimming {
   int64_t cutFrom = kNoEnd;
   int64_t cutTo = kNoEnd;
   int64_t countedSamples = -1;  // the samples of the counted frames, -1 when none are counted
-  int64_t streamEnd = -1;       // the file's byte where the counted bytes end, -1 when none are counted
 };
 
 Trimming TrimmingOf(StreamCursor& cursor) {
   Trimming trimming;
   Mp3InfoFrame info;
   if (!ReadMp3InfoFrame(cursor, info) || info.frames <= 0) return trimming;
-  trimming.countedSamples = info.frames * info.samplesPerFrame;
-  trimming.streamEnd = info.streamEnd;
+  const int64_t counted = info.frames * info.samplesPerFrame;
+  trimming.countedSamples = counted;
   // An info frame without the encoder's extension still has the decoder's
-  // delay trimmed. A padding shorter than the decoder's delay leaves
-  // nothing to cut; a count too small to hold the delay cuts up to its end.
-  trimming.start = info.delay + kDecoderDelay;
-  trimming.cutFrom = std::max(trimming.start, trimming.countedSamples - info.padding + kDecoderDelay);
-  trimming.cutTo = std::max(trimming.cutFrom, trimming.countedSamples);
+  // delay trimmed. The padding cut ends where the counted frames do, or
+  // where it starts when the padding is shorter than the decoder's delay
+  // (nothing is cut then).
+  const int64_t begin = info.delay + kDecoderDelay;
+  const int64_t end = counted - info.padding + kDecoderDelay;
+  if (begin < end && begin < counted) {
+    trimming.start = begin;
+    trimming.cutFrom = end;
+    trimming.cutTo = std::max(end, counted);
+    return trimming;
+  }
+  // A start at or past the cut's: the library jumps the cut, to the frame
+  // after the counted ones or further; there, past the counted frames, it
+  // trims nothing of a frame and starts at the one the start falls in.
+  const int64_t from = begin < end ? begin : begin + counted - end;
+  trimming.start = from / info.samplesPerFrame * info.samplesPerFrame;
   return trimming;
 }
 
@@ -127,12 +141,11 @@ class Mp3Decoder final : public Decoder {
   }
 
   // Opens the stream, scanned for its length or, with `scan` false, left to
-  // learn it as it plays where its info frame can be trusted unscanned.
+  // learn it as it plays where its info frame counts no frames to trim.
   bool Open(bool scan, std::string& error) {
     trimming_ = TrimmingOf(stream_.cursor);
-    // Left unscanned, the stream is trusted to hold the frames its info
-    // frame counts only where the file holds the bytes it counts.
-    if (trimming_.countedSamples > 0 && (trimming_.streamEnd < 0 || trimming_.streamEnd > stream_.cursor.Size())) scan = true;
+    // Whether the counted frames are there to trim is known from a scan.
+    if (trimming_.countedSamples > 0) scan = true;
     int status = MPG123_OK;
     handle_ = mpg123_new(nullptr, &status);
     if (handle_ == nullptr) {

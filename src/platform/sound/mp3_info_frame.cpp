@@ -62,11 +62,7 @@ bool ReadInfoFrame(StreamCursor& cursor, Mp3InfoFrame& info) {
     info.frames = BigEndian32(frame + at);
     at += 4;
   }
-  if ((flags & kCountsBytes) != 0) {
-    if (!has(at + 4)) return false;
-    info.streamEnd = start + BigEndian32(frame + at);
-    at += 4;
-  }
+  if ((flags & kCountsBytes) != 0) at += 4;
   if ((flags & kHasSeekTable) != 0) at += kSeekTableBytes;
   if ((flags & kHasQuality) != 0) at += 4;
   if (has(at + kDelayInExtension + 3)) {

@@ -3,8 +3,7 @@
 // encoder writes before the sound (a "Xing" or "Info" header in the first
 // frame, after any ID3v2 tag), which may count the stream's frames and, in
 // the encoder's extension of it, the samples of delay it put before the
-// sound and of padding it put after it in the last frame. It may also count
-// the stream's bytes, itself included.
+// sound and of padding it put after it in the last frame.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,7 +17,6 @@ bool IsMpegFrameHeader(const uint8_t* bytes, size_t size);
 
 struct Mp3InfoFrame {
   int64_t frames = -1;       // the MPEG frames it counts after itself, -1 when it counts none
-  int64_t streamEnd = -1;    // the file's byte where the counted bytes end, -1 when it counts none
   int samplesPerFrame = 0;   // of the stream's frames: 1152 (MPEG-1) or 576
   int delay = 0;             // samples the encoder put before the sound
   int padding = 0;           // samples the encoder put after it, in the last counted frame

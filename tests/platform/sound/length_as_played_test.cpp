@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decoded_as_read.h"
+#include "mp3_file_writer.h"
 #include "mixer_test_support.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
@@ -93,19 +94,19 @@ const SoundCase kCases[] = {
     {"Opus", [] { return WithTail(Fixture("opus").bytes); }},
     {"ChainedVorbis",
      [] { return WithTail(testing::ChainedVorbisTones({{440.0, 30000}, {660.0, 20000}, {880.0, 25000}}, 2, 44100)); }},
-    // MP3, trimmed by its info frame's delay and padding, and without one.
-    {"Mp3", [] { return WithTail(Fixture("mp3").bytes); }, kMp3Rounding},
-    {"Mp3Mpeg2Stereo", [] { return WithTail(Fixture("mp3Stereo22050").bytes); }, kMp3Rounding},
+    // MP3 without an info frame (one that counts frames is scanned at its
+    // open, see below).
     {"Mp3WithoutInfoFrame", [] { return WithTail(Fixture("mp3WithoutInfoFrame").bytes); }, kMp3Rounding},
-    {"Mp3AfterId3v2Tag", [] { return WithTail(AfterId3v2Tag(Fixture("mp3").bytes, 3000)); }, kMp3Rounding},
+    {"Mp3Mpeg2StereoWithoutInfoFrame",
+     [] { return WithTail(testing_support::WithoutInfoFrame(Fixture("mp3Stereo22050").bytes)); }, kMp3Rounding},
+    {"Mp3AfterId3v2Tag", [] { return WithTail(AfterId3v2Tag(Fixture("mp3WithoutInfoFrame").bytes, 3000)); },
+     kMp3Rounding},
     // An ID3v1 tag ends the file: the scanned decoder leaves its 128 bytes
     // out, the other never gets there.
-    {"Mp3WithId3v1Tag", [] { return WithId3v1Tag(WithTail(Fixture("mp3").bytes)); }, kMp3Rounding},
-    // Two files joined: the first info frame counts half of the frames, and
-    // both opens play on past them.
+    {"Mp3WithId3v1Tag", [] { return WithId3v1Tag(WithTail(Fixture("mp3WithoutInfoFrame").bytes)); }, kMp3Rounding},
     {"Mp3TwoFilesJoined",
      [] {
-       std::vector<uint8_t> twice = Fixture("mp3").bytes;
+       std::vector<uint8_t> twice = Fixture("mp3WithoutInfoFrame").bytes;
        twice.insert(twice.end(), twice.begin(), twice.end());
        return WithTail(twice);
      },
@@ -269,20 +270,35 @@ TEST_P(LengthAsPlayed, ALoadThatLeftTheLengthUnknownKeepsNoneForItsFile) {
 INSTANTIATE_TEST_SUITE_P(PackedAndDecodedAsRead, LengthAsPlayed, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
-// An MP3 whose info frame counts more bytes than the file holds (a file cut
-// short) cannot be trusted unscanned to hold the frames it counts: opened
-// to be played, it is scanned all the same, and plays the same frames.
-TEST(LengthAsPlayed, AnMp3ShorterThanItsInfoFrameCountsIsScannedAndPlaysTheSame) {
+// An MP3 whose info frame counts frames trims its delay and padding only
+// where the stream holds them, which a scan finds: opened to be played, it
+// is scanned at its open all the same (the file read through), and plays
+// the same frames.
+TEST(LengthAsPlayed, AnMp3WhoseInfoFrameCountsFramesIsScannedAndPlaysTheSame) {
   const std::vector<uint8_t>& whole = Fixture("mp3").bytes;
-  for (const size_t cut : {whole.size() / 2, whole.size() - 1}) {
-    SCOPED_TRACE(cut);
-    const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+  std::vector<uint8_t> twice = whole;
+  twice.insert(twice.end(), whole.begin(), whole.end());
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"whole", whole},
+      {"MPEG-2", Fixture("mp3Stereo22050").bytes},
+      {"followed by zeros", WithTail(whole)},
+      {"joined to itself", twice},
+      {"cut in half", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
+      {"its last byte cut", std::vector<uint8_t>(whole.begin(), whole.end() - 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     std::string error;
-    auto known = OpenDecoder(FileStream::FromMemory(bytes), error);
+    auto known = OpenDecoder(FileStream::FromMemory(c.bytes), error);
     ASSERT_TRUE(known) << error;
-    auto played = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
+    std::atomic<int64_t> furthest{0};
+    auto played = OpenDecoder(DecodedAsReadFile(c.bytes, furthest), error, SoundLength::AsPlayed);
     ASSERT_TRUE(played) << error;
     EXPECT_TRUE(played->Info().lengthKnown);
+    EXPECT_EQ(furthest.load(), static_cast<int64_t>(c.bytes.size()));
     EXPECT_EQ(played->Info().frames, known->Info().frames);
     EXPECT_EQ(ReadFrames(*played), ReadFrames(*known));
   }

@@ -125,29 +125,6 @@ TEST(Mp3InfoFrame, FindsTheCountOfFramesWhereEachLayoutPutsIt) {
   for (const Case& c : cases) EXPECT_EQ(CountedFrames(c.bytes), c.frames) << c.name;
 }
 
-// Where the bytes it counts end: after the tag before the stream, or
-// nowhere where it counts none.
-TEST(Mp3InfoFrame, TheCountedBytesEndWhereTheStreamStartsAndTheyRun) {
-  const InfoFrame counted{{0xFF, 0xFB, 0x90, 0x44}, 32};
-  InfoFrame framesOnly = counted;
-  framesOnly.flags = 0x01;
-  const struct {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    int64_t streamEnd;
-  } cases[] = {
-      {"at the file's start", FrameWith(counted), kCountedBytes},
-      {"after an ID3v2 tag with a footer", Joined(Id3v2Tag(0x10, 1000), FrameWith(counted)), 10 + 1000 + 10 + kCountedBytes},
-      {"bytes not counted", FrameWith(framesOnly), -1},
-  };
-  for (const auto& c : cases) {
-    StreamCursor cursor(FileStream::FromMemory(c.bytes));
-    Mp3InfoFrame info;
-    ASSERT_TRUE(ReadMp3InfoFrame(cursor, info)) << c.name;
-    EXPECT_EQ(info.streamEnd, c.streamEnd) << c.name;
-  }
-}
-
 // The delay and padding of the encoder's extension, found after whichever
 // of the header's fields its flags say it holds; a header without the
 // extension says none.

@@ -3,10 +3,13 @@
 // the sound decoder, loose (its length found at the open) and packed
 // (decoded as it is read, opened to be played), against libmpg123 run
 // here: each plays as the library plays the scanned stream, while its
-// format stays the same, and ends where its format changes.
+// format stays the same, and ends where its format changes; packed as
+// loose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -45,11 +48,14 @@ const std::map<std::string, Encoded> kFiles = {
     {"mono", {44100, 1, 0.9, 550, "--quiet -m m"}},
     {"mpeg2Stereo", {22050, 2, 1.1, 330, "--quiet -b 64"}},
     {"mpeg2Mono", {22050, 1, 1.0, 300, "--quiet -b 64"}},
+    {"stereo48", {48000, 2, 0.8, 520, "--quiet"}},
     {"id3v1", {44100, 2, 0.7, 770, "--quiet --id3v1-only --tt title"}},
     {"id3v2", {44100, 2, 0.7, 880, "--quiet --id3v2-only --tt title --pad-id3v2-size 3000"}},
     // ffmpeg puts an ID3v2 tag before its info frame.
     {"ffmpegStereo", {44100, 2, 1.3, 500, "-c:a libmp3lame -b:a 160k"}},
     {"ffmpegOtherStereo", {44100, 2, 0.8, 700, "-c:a libmp3lame -q:a 4"}},
+    {"ffmpegMono22050", {22050, 1, 0.9, 450, "-c:a libmp3lame -b:a 48k"}},
+    {"ffmpegMono48", {48000, 1, 0.6, 610, "-c:a libmp3lame -b:a 96k"}},
 };
 
 // The file's bytes, made once per program; empty when a tool failed.
@@ -102,15 +108,16 @@ std::vector<float> ReadAll(Decoder& decoder) {
 // off differs by far more.
 constexpr float kLibraryRounding = 1e-6f;
 
-// How a packed file decoded as it is read opens to be played: unscanned,
-// or scanned where its info frame counts bytes the file does not hold.
+// How a packed file decoded as it is read opens to be played: scanned
+// where its info frame counts frames (whether the stream holds them decides
+// what is trimmed), else unscanned.
 enum class PackedOpen { Unscanned, Scanned };
 
 // Plays the bytes loose and packed: the loose open's length is that of
 // `expected`, its frames those of `expected` up to the library's rounding,
 // and the packed one's exactly the loose one's.
 void ExpectPlays(const std::vector<uint8_t>& bytes, const std::vector<float>& expected,
-                 PackedOpen packedOpen = PackedOpen::Unscanned) {
+                 PackedOpen packedOpen = PackedOpen::Scanned) {
   ASSERT_FALSE(expected.empty());
   std::string error;
   auto loose = OpenDecoder(FileStream::FromMemory(bytes), error);
@@ -143,17 +150,52 @@ TEST(Mp3Stream, AFileAlonePlaysAsTheLibrarysOwnTrimmingGivesIt) {
 
 // --- Streams of files joined, and counts that do not fit ---------------------
 
-// The bytes with the info frame's counts of frames and bytes (lame's: after
-// the header and 32 bytes of MPEG-1 stereo side information) changed by
-// `frames` and `bytes`.
-std::vector<uint8_t> CountsChanged(std::vector<uint8_t> bytes, int frames, int byteCount) {
-  EXPECT_EQ(std::memcmp(bytes.data() + 4 + 32, "Info", 4), 0);
-  for (const auto& [at, change] : {std::pair{size_t{4 + 32 + 8}, frames}, std::pair{size_t{4 + 32 + 12}, byteCount}}) {
-    uint32_t count = 0;
-    for (size_t i = 0; i < 4; ++i) count = count << 8 | bytes[at + i];
-    count += static_cast<uint32_t>(change);
+// Where the info frame's tag ("Info" or "Xing") is in an encoder's file:
+// after its ID3v2 tag (ffmpeg's), the first frame's header and side
+// information.
+size_t InfoTagAt(const std::vector<uint8_t>& bytes) {
+  size_t at = 0;
+  if (bytes.size() > 10 && std::memcmp(bytes.data(), "ID3", 3) == 0)
+    at = 10 + (size_t{bytes[6]} << 21 | size_t{bytes[7]} << 14 | size_t{bytes[8]} << 7 | bytes[9]);
+  const bool mpeg1 = ((bytes[at + 1] >> 3) & 3) == 3;
+  const bool mono = (bytes[at + 3] >> 6) == 3;
+  at += 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+  EXPECT_TRUE(std::memcmp(bytes.data() + at, "Info", 4) == 0 || std::memcmp(bytes.data() + at, "Xing", 4) == 0);
+  return at;
+}
+
+uint32_t BigEndian32At(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | bytes[at + i];
+  return value;
+}
+
+// The bytes with the info frame's counts of frames and bytes changed by
+// `frames` and `bytes` (the header's flags say it holds both, before its
+// seek table).
+std::vector<uint8_t> CountsChanged(std::vector<uint8_t> bytes, int64_t frames, int byteCount) {
+  const size_t tag = InfoTagAt(bytes);
+  EXPECT_EQ(BigEndian32At(bytes, tag + 4) & 3, 3u);
+  for (const auto& [at, change] : {std::pair{tag + 8, frames}, std::pair{tag + 12, int64_t{byteCount}}}) {
+    const uint32_t count = BigEndian32At(bytes, at) + static_cast<uint32_t>(change);
     for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(count >> (24 - 8 * i));
   }
+  return bytes;
+}
+
+// The bytes with the info frame counting `frames` frames.
+std::vector<uint8_t> FramesCounted(const std::vector<uint8_t>& bytes, uint32_t frames) {
+  return CountsChanged(bytes, int64_t{frames} - BigEndian32At(bytes, InfoTagAt(bytes) + 8), 0);
+}
+
+// The bytes with the padding of the encoder's extension of lame's info
+// frame (after its counts, seek table and quality) set to `padding`.
+std::vector<uint8_t> PaddingSet(std::vector<uint8_t> bytes, int padding) {
+  const size_t extension = InfoTagAt(bytes) + 8 + 4 + 4 + 100 + 4;
+  EXPECT_EQ(std::memcmp(bytes.data() + extension, "LAME", 4), 0);
+  const size_t at = extension + 21;  // the delay's 12 bits, then the padding's
+  bytes[at + 1] = static_cast<uint8_t>((bytes[at + 1] & 0xF0) | padding >> 8);
+  bytes[at + 2] = static_cast<uint8_t>(padding & 0xFF);
   return bytes;
 }
 
@@ -170,26 +212,34 @@ TEST(Mp3Stream, PlaysAsTheLibraryPlaysTheScannedStreamWhileItsFormatStays) {
     ASSERT_FALSE(Made(name).empty()) << name;
   const std::vector<uint8_t>& stereo = Made("stereo");
   const std::vector<uint8_t>& ffmpeg = Made("ffmpegStereo");
+  // A padding shorter than the decoder's delay cuts nothing where the
+  // counted frames end: the frames past them are heard once.
+  const std::vector<uint8_t> shortPadding = PaddingSet(stereo, 100);
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
     PackedOpen packed;
   } cases[] = {
-      {"two lame files of one format", Joined({stereo, Made("otherStereo")}), PackedOpen::Unscanned},
-      {"one lame file twice", Joined({stereo, stereo}), PackedOpen::Unscanned},
-      {"two ffmpeg files of one format", Joined({ffmpeg, Made("ffmpegOtherStereo")}), PackedOpen::Unscanned},
-      {"one ffmpeg file three times", Joined({ffmpeg, ffmpeg, ffmpeg}), PackedOpen::Unscanned},
-      {"a lame file, then an ffmpeg one", Joined({stereo, ffmpeg}), PackedOpen::Unscanned},
-      {"a count 10 frames short", CountsChanged(stereo, -10, 0), PackedOpen::Unscanned},
-      {"a count of two frames", CountsChanged(stereo, 2 - 59, 0), PackedOpen::Unscanned},
-      {"no frames counted", CountsChanged(stereo, -59, 0), PackedOpen::Unscanned},
+      {"two lame files of one format", Joined({stereo, Made("otherStereo")}), PackedOpen::Scanned},
+      {"one lame file twice", Joined({stereo, stereo}), PackedOpen::Scanned},
+      {"two ffmpeg files of one format", Joined({ffmpeg, Made("ffmpegOtherStereo")}), PackedOpen::Scanned},
+      {"one ffmpeg file three times", Joined({ffmpeg, ffmpeg, ffmpeg}), PackedOpen::Scanned},
+      {"a lame file, then an ffmpeg one", Joined({stereo, ffmpeg}), PackedOpen::Scanned},
+      {"a count 10 frames short", CountsChanged(stereo, -10, 0), PackedOpen::Scanned},
+      {"a count of two frames", FramesCounted(stereo, 2), PackedOpen::Scanned},
+      {"no frames counted", FramesCounted(stereo, 0), PackedOpen::Unscanned},
       {"counts of frames and bytes too long", CountsChanged(stereo, 10, 4000), PackedOpen::Scanned},
+      {"a padding shorter than the decoder's delay", shortPadding, PackedOpen::Scanned},
+      {"a padding shorter than the decoder's delay, then another file", Joined({shortPadding, Made("otherStereo")}),
+       PackedOpen::Scanned},
+      {"a padding shorter than the decoder's delay, a count 10 frames short", CountsChanged(shortPadding, -10, 0),
+       PackedOpen::Scanned},
       {"cut 20 % short", FirstPart(stereo, 4, 5), PackedOpen::Scanned},
-      {"cut in half, then another file", Joined({FirstPart(stereo, 1, 2), Made("otherStereo")}), PackedOpen::Unscanned},
+      {"cut in half, then another file", Joined({FirstPart(stereo, 1, 2), Made("otherStereo")}), PackedOpen::Scanned},
       {"an ffmpeg file cut 20 % short", FirstPart(ffmpeg, 4, 5), PackedOpen::Scanned},
       // The stream ends where the format changes, trimmed as the file alone.
-      {"22.05 kHz mono, then 44.1 kHz stereo", Joined({Made("mpeg2Mono"), stereo}), PackedOpen::Unscanned},
-      {"stereo, then mono", Joined({stereo, Made("mono")}), PackedOpen::Unscanned},
+      {"22.05 kHz mono, then 44.1 kHz stereo", Joined({Made("mpeg2Mono"), stereo}), PackedOpen::Scanned},
+      {"stereo, then mono", Joined({stereo, Made("mono")}), PackedOpen::Scanned},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,24 +251,40 @@ TEST(Mp3Stream, PlaysAsTheLibraryPlaysTheScannedStreamWhileItsFormatStays) {
   }
 }
 
-// An info frame counting more frames than the file holds, its count of
-// bytes right, trims nothing where the stream is scanned: it is opened
-// loose. (Packed and unscanned, the count of bytes is all it is checked by.)
-TEST(Mp3Stream, ACountOfFramesTooLongTrimsNothingInTheScannedStream) {
-  ASSERT_FALSE(Made("stereo").empty());
-  const std::vector<uint8_t> bytes = CountsChanged(Made("stereo"), 10, 0);
-  const std::vector<float> expected = Mp3Reference(bytes, Mp3Trimming::ByTheLibrary);
-  ASSERT_EQ(expected, Mp3Reference(bytes, Mp3Trimming::None));
-  std::string error;
-  auto loose = OpenDecoder(FileStream::FromMemory(bytes), error);
-  ASSERT_TRUE(loose) << error;
-  EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(expected.size() / 2));
-  EXPECT_TRUE(ReadAll(*loose) == expected);
+// Counts of frames that do not fit the stream, in files of every layout
+// (lame's and ffmpeg's, mono and stereo, 22.05 to 48 kHz): a count too
+// long, its count of bytes right, trims nothing; a count of one frame,
+// which the encoder's delay and padding overrun, has the library start
+// past the counted frame; none, or the largest, trims nothing. Packed, each
+// plays as loose.
+TEST(Mp3Stream, CountsOfFramesThatDoNotFitPlayAsTheLibraryPlaysThemPackedAsLoose) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> (*edit)(const std::vector<uint8_t>&);
+    PackedOpen packed;
+  } edits[] = {
+      {"a count 10 frames too long", [](const std::vector<uint8_t>& b) { return CountsChanged(b, 10, 0); },
+       PackedOpen::Scanned},
+      {"a count of one frame", [](const std::vector<uint8_t>& b) { return FramesCounted(b, 1); }, PackedOpen::Scanned},
+      {"no frames counted", [](const std::vector<uint8_t>& b) { return FramesCounted(b, 0); }, PackedOpen::Unscanned},
+      {"the largest count", [](const std::vector<uint8_t>& b) { return FramesCounted(b, UINT32_MAX); },
+       PackedOpen::Scanned},
+  };
+  for (const auto& [name, file] : kFiles) {
+    if (std::strstr(name.c_str(), "id3") != nullptr) continue;  // the stereo file's, tagged
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(Made(name).empty()) << "sox, lame or ffmpeg could not make it";
+    for (const auto& edit : edits) {
+      SCOPED_TRACE(edit.what);
+      const std::vector<uint8_t> bytes = edit.edit(Made(name));
+      ExpectPlays(bytes, Mp3Reference(bytes, Mp3Trimming::ByTheLibrary), edit.packed);
+    }
+  }
 }
 
 // Before, at and past the padding cut where the counted frames end, a seek
 // lands where the play reaches, loose and packed; past the end it is
-// refused, or plays nothing.
+// refused.
 TEST(Mp3Stream, SeeksAroundTheCutAtTheCountedEndLandWhereThePlayReaches) {
   ASSERT_FALSE(Made("stereo").empty() || Made("otherStereo").empty());
   const int64_t firstAlone = static_cast<int64_t>(Mp3Reference(Made("stereo"), Mp3Trimming::ByTheLibrary).size() / 2);
@@ -254,8 +320,7 @@ TEST(Mp3Stream, SeeksAroundTheCutAtTheCountedEndLandWhereThePlayReaches) {
       }
     }
     EXPECT_FALSE(loose->Seek(length + 1));
-    packed->Seek(length + 1);
-    EXPECT_TRUE(ReadAll(*packed).empty());
+    EXPECT_FALSE(packed->Seek(length + 1));
   }
 }
 
