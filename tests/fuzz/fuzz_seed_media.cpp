@@ -21,6 +21,7 @@
 #include "save/save_sections.h"
 #include "save/save_snapshot.h"
 #include "mp3_file_writer.h"
+#include "ogg_claim_past_end.h"
 #include "opus_file_writer.h"
 #include "test_images.h"
 #include "test_tiffs.h"
@@ -136,9 +137,13 @@ void PutLoopTagSeeds(const fs::path& folder) {
 
 // Ogg files whose bytes around the sound choose the work of a reader that
 // trusts them: false "OggS" all through the file, false page captures (a
-// header claiming 64 KiB, every free byte 255) after the sound, and one
-// valid page (of the sound's stream, and of another) after zeros.
+// header claiming 64 KiB, every free byte 255) after the sound, one valid
+// page (of the sound's stream, and of another) after zeros, and the sound
+// again inside a capture's claim that runs past the end (after the sound
+// whole, and after it with its last page damaged).
 void PutHostileOggSeeds(const fs::path& folder, const std::vector<uint8_t>& sound, int& index) {
+  for (const bool lastPageDamaged : {false, true})
+    Put(folder, "ogg_sound_fuzz", ++index, testing_support::WithCopyInsideAClaimPastTheEnd(sound, lastPageDamaged));
   std::vector<uint8_t> falseCaptures = sound;
   for (int i = 0; i < 2048; ++i) {
     const uint8_t line[16] = {'O', 'g', 'g', 'S', 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};

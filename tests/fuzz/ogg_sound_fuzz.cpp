@@ -87,19 +87,15 @@ bool EveryStreamIsWellFormed(const Pages& pages) {
   return std::all_of(streams.begin(), streams.end(), [](const auto& stream) { return stream.second.ended; });
 }
 
-// libogg's pages; false when one of them is of a version other than 0, has
-// flags the format does not have or ends in the zeros after the bytes.
+// libogg's pages, as it reads a file from its start (a capture claiming
+// bytes past the end is waited on, and ends the pages); false when one of
+// them is of a version other than 0 or has flags the format does not have.
 bool LibraryPages(const uint8_t* data, size_t size, Pages& pages) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
-  // libogg waits for the bytes a capture claims, where the reader fails it
-  // at the end of the file and looks on: zeros after the bytes (no page
-  // among them) let libogg fail it too.
-  const size_t padding = 65536;
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size + padding));
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
   if (size > 0) std::memcpy(buffer, data, size);
-  std::memset(buffer + size, 0, padding);
-  ogg_sync_wrote(&sync, static_cast<long>(size + padding));
+  ogg_sync_wrote(&sync, static_cast<long>(size));
   int64_t at = 0;
   bool asTheFormatSays = true;
   for (;;) {
@@ -111,8 +107,6 @@ bool LibraryPages(const uint8_t* data, size_t size, Pages& pages) {
       continue;
     }
     if (page.header[4] != 0 || page.header[5] > 7) asTheFormatSays = false;
-    // A page the zeros complete is none of the file's.
-    if (at + taken > static_cast<int64_t>(size)) asTheFormatSays = false;
     std::vector<uint8_t> whole(page.header, page.header + page.header_len);
     whole.insert(whole.end(), page.body, page.body + page.body_len);
     pages.emplace_back(at, std::move(whole));

@@ -141,19 +141,28 @@ bool OggPageReader::Next(ogg_page& page, int64_t& pageOffset) {
     }
     if (at > scan_) skipped_ = true;
     scan_ = at;
-    // A page: its header, its lacing values, its body, and a checksum that holds.
-    bool pageFound = false;
+    // A page: its header, its lacing values, its body, and a checksum that
+    // holds; version 0, and no flags but those of a continued packet, a
+    // first page and a last one. A capture whose claim runs past the end of
+    // the source ends the pages, as it ends libogg's, which waits for the
+    // bytes it claims.
+    bool claimHeld = Hold(at + kHeaderBytes);
     int64_t total = 0;
-    // Version 0, and no flags but those of a continued packet, a first
-    // page and a last one.
-    if (Hold(at + kHeaderBytes) && At(at)[4] == 0 && At(at)[5] <= 7) {
+    if (claimHeld) {
       const int segments = At(at)[26];
-      if (Hold(at + kHeaderBytes + segments)) {
+      claimHeld = Hold(at + kHeaderBytes + segments);
+      if (claimHeld) {
         total = kHeaderBytes + segments + LacingTotal(at + kHeaderBytes, segments);
-        pageFound = Hold(at + total) && ChecksumHolds(at, total);
+        claimHeld = Hold(at + total);
       }
     }
     if (ended_ != Ending::NotYet) return false;  // a stop or a failed read while the page was read
+    if (!claimHeld) {
+      skipped_ = true;
+      ended_ = Ending::EndOfSource;
+      return false;
+    }
+    const bool pageFound = At(at)[4] == 0 && At(at)[5] <= 7 && ChecksumHolds(at, total);
     if (!pageFound) {
       skipped_ = true;
       scan_ = at + 1;

@@ -2,13 +2,16 @@
 // The Ogg pages of a file, read forward once from a given offset. Bytes that
 // are not a page (damage, padding, a false "OggS" whose checksum fails, a
 // header of another version or with flags the format does not have) are
-// skipped. A capture is looked for as memchr looks for a byte; only the
-// bytes a header found claims as its page are put through the checksum and
-// only its lacing values are added up, each byte once however many false
-// pages claim it (the checksums and sums of the prefixes are kept over the
-// stretch claimed; see ogg_checksum.h). The reader holds the page being put
-// together and one chunk of the file beyond it, never more: a page is at
-// most 65,307 bytes.
+// skipped. A capture whose page would run past the end of the source ends
+// the pages there, as libogg's reading of a file ends at it (it waits for
+// the bytes claimed): what follows it is no page of the file to a reader
+// that reads it from its start. A capture is looked for as memchr looks for
+// a byte; only the bytes a header found claims as its page are put through
+// the checksum and only its lacing values are added up, each byte once
+// however many false pages claim it (the checksums and sums of the prefixes
+// are kept over the stretch claimed; see ogg_checksum.h). The reader holds
+// the page being put together and one chunk of the file beyond it, never
+// more: a page is at most 65,307 bytes.
 //
 // A reader given a work asks the program's stop before each page and each
 // chunk it reads, and ends there.

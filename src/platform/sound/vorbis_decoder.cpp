@@ -62,8 +62,10 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
     info_.frames = frames_;
     info_.tags = scan_.Tags();
     // A sound whose audio packets all lie on the page its headers end on
-    // cannot be played from its start, as the file layer never could.
-    if (frames_ > 0 && (!scan_.Links()[0].hasFirstAudio || !Seek(0))) {
+    // cannot be played from its start, as the file layer never could. The
+    // seek reads on to the first audio packet where the pass has not met
+    // it yet (its first granule position may come on a page before it).
+    if (frames_ > 0 && !Seek(0)) {
       error = failure_.empty() ? "damaged Ogg Vorbis file: its start cannot be read" : failure_;
       return false;
     }
@@ -86,12 +88,11 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
     if (!reading_.LinkAt(frame, link)) return false;
     const VorbisSoundLink& l = links[link];
     const RestartIndex::Entry* entry = nullptr;
-    if (frame - l.start <= l.firstPageFrames) {
-      if (l.hasFirstAudio) entry = &l.firstAudio;
-    } else {
-      // The last page whose granule position is before the frame.
-      entry = l.restarts.AtOrBefore(frame - 1);
-    }
+    // The last page whose granule position is before the frame; none
+    // before the first page with audio, where the first granule position
+    // is on a page without (the headers again).
+    if (frame - l.start > l.firstPageFrames) entry = l.restarts.AtOrBefore(frame - 1);
+    if (entry == nullptr && l.hasFirstAudio) entry = &l.firstAudio;
     ended_ = true;
     if (entry == nullptr || !StartLinkDecoder(link, false)) return false;
     OggPacket packet;

@@ -178,7 +178,8 @@ TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
   }();
   ASSERT_EQ(alone.size(), 3u);
   // 1 MiB of false captures, every 16 bytes, each claiming 64 KiB; then the
-  // stream, whose first page starts inside the last capture's claim.
+  // stream, whose first page starts inside the last capture's claim, and
+  // bytes enough for every claim to end within the file.
   Bytes file;
   while (file.size() < (size_t{1} << 20)) {
     Bytes line = FalseCapture();
@@ -189,6 +190,7 @@ TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
   file.insert(file.end(), last.begin(), last.end());
   const auto streamAt = static_cast<int64_t>(file.size());
   file.insert(file.end(), stream.begin(), stream.end());
+  file.resize(file.size() + OggPageReader::kLargestPage, ' ');
   TestBytes bytes(file);
   OggPageReader reader(bytes, 0);
   ogg_page page;
@@ -205,7 +207,8 @@ TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
 TEST(OggPageReader, FindsThePageAfterFalseCapturesWhoseLacingAddsUpPastFourGiB) {
   // A capture every 128 bytes, each claiming 255 lacing values, mostly 255,
   // that run on into the next capture's: over 20 MiB the lacing values read
-  // add up past 2^32.
+  // add up past 2^32. Bytes after the stream let every claim end within
+  // the file.
   Bytes file;
   file.reserve(size_t{21} << 20);
   while (file.size() < (size_t{20} << 20)) {
@@ -217,10 +220,75 @@ TEST(OggPageReader, FindsThePageAfterFalseCapturesWhoseLacingAddsUpPastFourGiB) 
   const auto streamAt = static_cast<int64_t>(file.size());
   const Bytes stream = OggStream(2, 300);
   file.insert(file.end(), stream.begin(), stream.end());
+  file.resize(file.size() + OggPageReader::kLargestPage, ' ');
   TestBytes bytes(file);
   const std::vector<int64_t> offsets = PageOffsets(bytes);
   ASSERT_EQ(offsets.size(), 2u);
   EXPECT_EQ(offsets[0], streamAt);
+}
+
+// The pages libogg finds in the file, read as a file is read: from its
+// start, each capture waited on until the bytes it claims are there.
+std::vector<int64_t> LiboggPageOffsets(const Bytes& file) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
+  std::memcpy(buffer, file.data(), file.size());
+  ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+  std::vector<int64_t> offsets;
+  int64_t at = 0;
+  ogg_page page;
+  for (long step; (step = ogg_sync_pageseek(&sync, &page)) != 0; at += step > 0 ? step : -step)
+    if (step > 0) offsets.push_back(at);
+  ogg_sync_clear(&sync);
+  return offsets;
+}
+
+// A capture whose claim runs past the end of the file ends its pages: the
+// pages after it, within its claim, are none of the file's, as libogg
+// (which waits for the bytes claimed) finds none. With bytes enough after
+// them for the claim to end, they are found again.
+TEST(OggPageReader, ACaptureClaimingBytesPastTheEndEndsThePages) {
+  const Bytes first = OggStream(2, 300, 7);
+  const Bytes second = OggStream(3, 200, 8);
+  Bytes otherVersion = FalseCapture();
+  otherVersion[4] = 1;
+  Bytes headerCut = FalseCapture();
+  headerCut.resize(20);
+  Bytes laceCut = FalseCapture();
+  laceCut.resize(27 + 100);
+  const struct {
+    const char* what;
+    Bytes capture;
+    bool pagesAfter;  // the second stream follows it
+  } cases[] = {
+      {"a capture's claim", FalseCapture(), true},
+      {"a capture of another version", otherVersion, true},
+      {"a capture whose lacing values are cut", laceCut, false},
+      {"a capture whose header is cut", headerCut, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes file = first;
+    file.insert(file.end(), c.capture.begin(), c.capture.end());
+    if (c.pagesAfter) file.insert(file.end(), second.begin(), second.end());
+    for (const bool claimEnds : {false, true}) {
+      SCOPED_TRACE(claimEnds ? "followed by bytes enough" : "at the end");
+      Bytes bytes = file;
+      if (claimEnds && !c.pagesAfter) continue;
+      if (claimEnds) bytes.resize(bytes.size() + OggPageReader::kLargestPage, ' ');
+      TestBytes source(bytes);
+      OggPageReader reader(source, 0);
+      ogg_page page;
+      int64_t at = 0;
+      std::vector<int64_t> found;
+      while (reader.Next(page, at)) found.push_back(at);
+      EXPECT_EQ(reader.Ended(), OggPageReader::Ending::EndOfSource);
+      EXPECT_TRUE(reader.SkippedAny());
+      EXPECT_EQ(found.size(), claimEnds ? 5u : 2u);
+      EXPECT_EQ(found, LiboggPageOffsets(bytes));
+    }
+  }
 }
 
 // Writes the checksum the first page of `file` has with its bytes as they are.

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "decoded_as_read.h"
+#include "ogg_claim_past_end.h"
 #include "ogg_reference.h"
 #include "ogg_repaging.h"
 #include "platform/files/file_stream.h"
@@ -71,8 +72,11 @@ struct Piece {
   OggRepaging paging = {};
 };
 
-// How the encoded pieces are put together into the file under test.
-enum class Shape { Whole, Cut, ZeroTail, FalsePageTail };
+// How the encoded pieces are put together into the file under test. The
+// last two hold a copy of the file inside a false capture's claim that runs
+// past the end (see ogg_claim_past_end.h), the second after its last page
+// damaged (its one audio page, in a tiny file: no sound is left to read).
+enum class Shape { Whole, Cut, ZeroTail, FalsePageTail, CopyInsideAClaim, DamagedEndThenCopyInsideAClaim };
 
 struct CorpusFile {
   const char* name;
@@ -117,6 +121,9 @@ const std::vector<CorpusFile> kCorpus = {
     {"vorbis_zero_tail", {{2, 44100, 1.0, "oggenc -Q -q 5"}}, Shape::ZeroTail},
     {"vorbis_false_page_tail", {{1, 44100, 1.0, kLoopTagsVorbis}}, Shape::FalsePageTail},
     {"vorbis_chained_cut", {{2, 44100, 0.8, "oggenc -Q -q 2"}, {2, 32000, 0.9, "oggenc -Q -q 2"}}, Shape::Cut},
+    {"vorbis_copy_inside_a_claim_past_the_end", {{1, 8000, 0.1, "oggenc -Q -q 2"}}, Shape::CopyInsideAClaim},
+    {"vorbis_damaged_end_then_copy_inside_a_claim", {{1, 8000, 0.1, "oggenc -Q -q 2"}},
+     Shape::DamagedEndThenCopyInsideAClaim},
     // The shapes other encoders write, paged anew from oggenc's packets.
     {"vorbis_header_page_audio_at_zero", {Repaged(kTagged, OneAudioPacketAtZero())}},
     {"vorbis_header_page_audio_counted", {Repaged(kTagged, AudioPacketsCounted(2))}},
@@ -138,6 +145,9 @@ const std::vector<CorpusFile> kCorpus = {
     {"vorbis_all_audio_on_header_page", {Repaged({1, 8000, 0.01, "oggenc -Q -q 2"}, {.audioOnHeaderPage = 1000})}},
     {"vorbis_multiplexed_other_after", {Repaged(kTagged, {.other = OggRepaging::Other::After})}},
     {"vorbis_multiplexed_other_before", {Repaged(kTagged, {.other = OggRepaging::Other::Before})}},
+    // The headers again before the audio, the first granule position after
+    // the headers on their page: the first audio packet comes after it.
+    {"vorbis_headers_again_before_audio", {Repaged(kMono22, {.headersAgainBeforeAudio = true})}},
     {"vorbis_chained_multiplexed", {Repaged(kMono22, {.other = OggRepaging::Other::Before}), kStereo44}},
     {"opus_mono_48k", {{1, 48000, 1.3, "opusenc --quiet"}}},
     {"opus_stereo_44k_32k", {{2, 44100, 1.2, "opusenc --quiet --bitrate 32"}}},
@@ -152,6 +162,7 @@ const std::vector<CorpusFile> kCorpus = {
     {"opus_cut", {{2, 48000, 2.0, "opusenc --quiet"}}, Shape::Cut},
     {"opus_zero_tail", {{2, 48000, 1.0, "opusenc --quiet"}}, Shape::ZeroTail},
     {"opus_false_page_tail", {{1, 48000, 1.0, kLoopTagsOpus}}, Shape::FalsePageTail},
+    {"opus_copy_inside_a_claim_past_the_end", {{1, 48000, 0.3, "opusenc --quiet"}}, Shape::CopyInsideAClaim},
     {"opus_first_granule_past_zero", {Repaged(kOpusStereo, {.granuleShift = 96000})}},
     {"opus_cut_from_longer", {Repaged(kOpusStereo, {.dropFirstAudio = 5})}},
     {"opus_chained_second_past_zero", {kOpusStereo, Repaged(kOpusStereo, {.granuleShift = 4800})}},
@@ -214,6 +225,10 @@ std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& d
         bytes.insert(bytes.end(), std::begin(line), std::end(line));
       }
       break;
+    case Shape::CopyInsideAClaim:
+    case Shape::DamagedEndThenCopyInsideAClaim:
+      bytes = testing_support::WithCopyInsideAClaimPastTheEnd(bytes, file.shape == Shape::DamagedEndThenCopyInsideAClaim);
+      break;
   }
   return bytes;
 }
@@ -266,10 +281,16 @@ int64_t FrameInWholeRead(const std::vector<float>& whole, const std::vector<floa
   return -1;
 }
 
+// A file the reference opens to find no sound in it (its length 0, its read
+// empty): the kit refuses it, as it refuses every sound file that holds none.
+bool HoldsNoSound(const OggPlay& reference) {
+  return reference.opened && reference.frames == 0 && reference.whole.empty();
+}
+
 void ExpectPlaysAs(const OggPlay& reference, const OggPlay& play, float tolerance, bool lengthKnown,
                    const std::string& how) {
   SCOPED_TRACE(how);
-  ASSERT_EQ(play.opened, reference.opened);
+  ASSERT_EQ(play.opened, reference.opened && !HoldsNoSound(reference));
   if (!play.opened) return;
   EXPECT_EQ(play.channels, reference.channels);
   if (lengthKnown) {

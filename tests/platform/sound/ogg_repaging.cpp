@@ -158,6 +158,13 @@ bool RepageStream(Stream& s, const OggRepaging& paging, std::vector<uint8_t>& ou
     ogg_stream_packetin(&state, &p);
   }
   Flush(state, out);
+  if (paging.headersAgainBeforeAudio && !s.opus) {
+    for (size_t i = 1; i < headers; ++i) {
+      ogg_packet p = AsPacket(s.packets[i], number++, i + 1 == headers ? 0 : -1);
+      ogg_stream_packetin(&state, &p);
+    }
+    Flush(state, out);
+  }
   if (paging.other != OggRepaging::Other::None) OtherStreamPage(otherSerial, 1, out);
   while (next < audio) {
     for (int i = 0; i < paging.packetsPerPage && next < audio; ++i, ++next) {

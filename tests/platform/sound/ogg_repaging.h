@@ -34,6 +34,9 @@ struct OggRepaging {
   // keeps the encoder's.
   int64_t lastGranule = -1;
   int packetsPerPage = 10;
+  // The comment and setup headers again, on a page of their own with
+  // granule position 0 before the audio (Vorbis only).
+  bool headersAgainBeforeAudio = false;
   // Another stream (not of the codec) in the link: its first page before
   // the codec's, or after it.
   enum class Other { None, Before, After };
