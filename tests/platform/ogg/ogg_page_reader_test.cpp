@@ -71,13 +71,18 @@ Bytes FalseCapture() {
   return header;
 }
 
-std::vector<int64_t> PageOffsets(OggByteSource& source, int64_t from = 0) {
-  OggPageReader reader(source, from);
+// Where each page the reader gives starts, up to its end.
+std::vector<int64_t> AllPageOffsets(OggPageReader& reader) {
   std::vector<int64_t> offsets;
   ogg_page page;
   int64_t at = 0;
   while (reader.Next(page, at)) offsets.push_back(at);
   return offsets;
+}
+
+std::vector<int64_t> PageOffsets(OggByteSource& source, int64_t from = 0) {
+  OggPageReader reader(source, from);
+  return AllPageOffsets(reader);
 }
 
 uint32_t LittleEndian(const uint8_t* bytes) {
@@ -193,10 +198,7 @@ TEST(OggPageReader, FindsThePagesAmongFalseCapturesAndReadsEachByteOnce) {
   file.resize(file.size() + OggPageReader::kLargestPage, ' ');
   TestBytes bytes(file);
   OggPageReader reader(bytes, 0);
-  ogg_page page;
-  int64_t at = 0;
-  std::vector<int64_t> found;
-  while (reader.Next(page, at)) found.push_back(at);
+  const std::vector<int64_t> found = AllPageOffsets(reader);
   EXPECT_TRUE(reader.SkippedAny());
   EXPECT_EQ(reader.Ended(), OggPageReader::Ending::EndOfSource);
   ASSERT_EQ(found.size(), alone.size());
@@ -279,10 +281,7 @@ TEST(OggPageReader, ACaptureClaimingBytesPastTheEndEndsThePages) {
       if (claimEnds) bytes.resize(bytes.size() + OggPageReader::kLargestPage, ' ');
       TestBytes source(bytes);
       OggPageReader reader(source, 0);
-      ogg_page page;
-      int64_t at = 0;
-      std::vector<int64_t> found;
-      while (reader.Next(page, at)) found.push_back(at);
+      const std::vector<int64_t> found = AllPageOffsets(reader);
       EXPECT_EQ(reader.Ended(), OggPageReader::Ending::EndOfSource);
       EXPECT_TRUE(reader.SkippedAny());
       EXPECT_EQ(found.size(), claimEnds ? 5u : 2u);
