@@ -188,12 +188,18 @@ std::vector<uint8_t> FramesCounted(const std::vector<uint8_t>& bytes, uint32_t f
   return CountsChanged(bytes, int64_t{frames} - BigEndian32At(bytes, InfoTagAt(bytes) + 8), 0);
 }
 
-// The bytes with the padding of the encoder's extension of lame's info
-// frame (after its counts, seek table and quality) set to `padding`.
-std::vector<uint8_t> PaddingSet(std::vector<uint8_t> bytes, int padding) {
-  const size_t extension = InfoTagAt(bytes) + 8 + 4 + 4 + 100 + 4;
-  EXPECT_EQ(std::memcmp(bytes.data() + extension, "LAME", 4), 0);
+// The bytes with the padding of the encoder's extension of the info frame
+// (after its counts, seek table and quality) set to `padding`, and its delay
+// to `delay` unless that is -1.
+std::vector<uint8_t> PaddingSet(std::vector<uint8_t> bytes, int padding, int delay = -1) {
+  const size_t tag = InfoTagAt(bytes);
+  EXPECT_EQ(BigEndian32At(bytes, tag + 4) & 0x0F, 0x0Fu);
+  const size_t extension = tag + 8 + 4 + 4 + 100 + 4;
   const size_t at = extension + 21;  // the delay's 12 bits, then the padding's
+  if (delay >= 0) {
+    bytes[at] = static_cast<uint8_t>(delay >> 4);
+    bytes[at + 1] = static_cast<uint8_t>((delay & 0x0F) << 4);
+  }
   bytes[at + 1] = static_cast<uint8_t>((bytes[at + 1] & 0xF0) | padding >> 8);
   bytes[at + 2] = static_cast<uint8_t>(padding & 0xFF);
   return bytes;
@@ -255,8 +261,8 @@ TEST(Mp3Stream, PlaysAsTheLibraryPlaysTheScannedStreamWhileItsFormatStays) {
 // (lame's and ffmpeg's, mono and stereo, 22.05 to 48 kHz): a count too
 // long, its count of bytes right, trims nothing; a count of one frame,
 // which the encoder's delay and padding overrun, has the library start
-// past the counted frame; none, or the largest, trims nothing. Packed, each
-// plays as loose.
+// past the counted frame, at the start of the frame it lands in; none, or
+// the largest, trims nothing. Packed, each plays as loose.
 TEST(Mp3Stream, CountsOfFramesThatDoNotFitPlayAsTheLibraryPlaysThemPackedAsLoose) {
   const struct {
     const char* what;
@@ -266,6 +272,9 @@ TEST(Mp3Stream, CountsOfFramesThatDoNotFitPlayAsTheLibraryPlaysThemPackedAsLoose
       {"a count 10 frames too long", [](const std::vector<uint8_t>& b) { return CountsChanged(b, 10, 0); },
        PackedOpen::Scanned},
       {"a count of one frame", [](const std::vector<uint8_t>& b) { return FramesCounted(b, 1); }, PackedOpen::Scanned},
+      // Of 576 samples, the start past the counted frame and before the cut.
+      {"a count of one frame, a delay of 100 and no padding",
+       [](const std::vector<uint8_t>& b) { return PaddingSet(FramesCounted(b, 1), 0, 100); }, PackedOpen::Scanned},
       {"no frames counted", [](const std::vector<uint8_t>& b) { return FramesCounted(b, 0); }, PackedOpen::Unscanned},
       {"the largest count", [](const std::vector<uint8_t>& b) { return FramesCounted(b, UINT32_MAX); },
        PackedOpen::Scanned},
