@@ -59,6 +59,10 @@ struct SoundCase {
   // decoder where it stands or not depending on when its thread ran: two
   // plays of one file whose length is known differ so much too.
   float mixedRounding = 0.0f;
+  // An MP3 whose info frame counts frames is scanned at its open all the
+  // same (see AnMp3WhoseInfoFrameCountsFramesIsScannedAndPlaysTheSame): its
+  // length is known, found by a read to its end.
+  bool scannedAtOpen = false;
   friend void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -94,8 +98,9 @@ const SoundCase kCases[] = {
     {"Opus", [] { return WithTail(Fixture("opus").bytes); }},
     {"ChainedVorbis",
      [] { return WithTail(testing::ChainedVorbisTones({{440.0, 30000}, {660.0, 20000}, {880.0, 25000}}, 2, 44100)); }},
-    // MP3 without an info frame (one that counts frames is scanned at its
-    // open, see below).
+    // MP3, trimmed by its info frame's delay and padding, and without one.
+    {"Mp3", [] { return WithTail(Fixture("mp3").bytes); }, kMp3Rounding, true},
+    {"Mp3Mpeg2Stereo", [] { return WithTail(Fixture("mp3Stereo22050").bytes); }, kMp3Rounding, true},
     {"Mp3WithoutInfoFrame", [] { return WithTail(Fixture("mp3WithoutInfoFrame").bytes); }, kMp3Rounding},
     {"Mp3Mpeg2StereoWithoutInfoFrame",
      [] { return WithTail(testing_support::WithoutInfoFrame(Fixture("mp3Stereo22050").bytes)); }, kMp3Rounding},
@@ -121,6 +126,11 @@ TEST_P(LengthAsPlayed, TheOpenReadsOnlyTheFirstPages) {
   std::atomic<int64_t> furthest{0};
   auto played = OpenDecoder(DecodedAsReadFile(bytes, furthest), error, SoundLength::AsPlayed);
   ASSERT_TRUE(played) << error;
+  if (GetParam().scannedAtOpen) {
+    EXPECT_TRUE(played->Info().lengthKnown);
+    EXPECT_EQ(furthest.load(), static_cast<int64_t>(bytes.size()));
+    return;
+  }
   EXPECT_FALSE(played->Info().lengthKnown);
   EXPECT_EQ(played->Info().frames, kLengthNotYetKnown);
   EXPECT_LE(furthest.load(), int64_t{256} << 10) << "the open read towards the end of " << bytes.size() << " bytes";
@@ -190,8 +200,12 @@ TEST_P(LengthAsPlayed, PlaysAndSeeksAsTheFileWhoseLengthWasFound) {
     }
   }
   // Past the end, where a length found at the open refuses the seek, nothing is left to play.
-  played->Seek(length + 5000);
-  EXPECT_TRUE(ReadFrames(*played).empty());
+  const bool sought = played->Seek(length + 5000);
+  if (GetParam().scannedAtOpen) {
+    EXPECT_FALSE(sought);
+  } else {
+    EXPECT_TRUE(ReadFrames(*played).empty());
+  }
 }
 
 // Played by the mixer as music is, looping at its end, the sound's end
@@ -261,7 +275,8 @@ TEST_P(LengthAsPlayed, ALoadThatLeftTheLengthUnknownKeepsNoneForItsFile) {
   SoundMixer mixer(handles, known->Info().rate);
   mixer.SetLoadOptions(SoundStorage::Streamed, true);
   ASSERT_GE(mixer.Load(packed()), 0) << mixer.LastError();
-  EXPECT_FALSE(mixer.KnownLengthOf(identity)) << "kept the bound that stands for a length not known yet";
+  EXPECT_EQ(mixer.KnownLengthOf(identity).has_value(), GetParam().scannedAtOpen)
+      << "kept the bound that stands for a length not known yet, or not the length found";
   const LearnedLength length = mixer.LengthOfFile(packed());
   EXPECT_EQ(length.frames, known->Info().frames);
   EXPECT_EQ(length.rate, known->Info().rate);
