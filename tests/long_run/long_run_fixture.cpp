@@ -8,18 +8,18 @@
 namespace long_run {
 namespace {
 
-double PerRepetition(int64_t count) { return static_cast<double>(count) / static_cast<double>(kRepetitionsPerMark); }
+double PerRepetition(int64_t count) { return static_cast<double>(count) / static_cast<double>(kRepetitionsPerRound); }
 
-// A later thousand's count against the first's.
+// A later round's count against the first's.
 void ExpectNoMoreWork(const std::string& what, int64_t first, int64_t later, int64_t slack, int64_t mark) {
   EXPECT_LE(later, first + first / 10 + slack)
-      << what << " of thousand " << mark + 1 << " against the first: " << later << " and " << first;
+      << what << " of round " << mark + 1 << " against the first: " << later << " and " << first;
 }
 
 }  // namespace
 
-void LongRunTest::JudgeRow(const std::string& name, const std::vector<ProcessCounts>& marks) {
-  ASSERT_EQ(marks.size(), static_cast<size_t>(kMarks + 1)) << name;
+void JudgeRow(const std::string& name, const std::vector<ProcessCounts>& marks) {
+  ASSERT_EQ(marks.size(), static_cast<size_t>(kRounds + 1)) << name;
   const ProcessCounts& warm = marks[1];
   const ProcessCounts& last = marks.back();
   const ProcessCounts first = CountsBetween(marks[0], marks[1]);
@@ -36,25 +36,25 @@ void LongRunTest::JudgeRow(const std::string& name, const std::vector<ProcessCou
               PerRepetition(first.readCalls + first.writeCalls), PerRepetition(latest.readCalls + latest.writeCalls));
   std::fflush(stdout);
 
-  std::string held = name + ": held after each thousand:";
+  std::string held = name + ": held after each round:";
   int64_t steadiest = INT64_MAX;
   for (size_t mark = 1; mark < marks.size(); ++mark) {
     held += " " + std::to_string(marks[mark].heldBytes);
     if (mark >= 2) steadiest = std::min(steadiest, later[mark - 2].heldBytes);
   }
-  EXPECT_LE(steadiest, kSteadyGrowthBound) << held << " (every later thousand kept more)";
+  EXPECT_LE(steadiest, kSteadyGrowthBound) << held << " (every later round kept more)";
   EXPECT_LE(last.heldBytes - warm.heldBytes, kHeldGrowthBound) << held;
   if (ResidentBytesFollowHeld()) {
     EXPECT_LE(last.residentBytes - warm.residentBytes, kResidentGrowthBound)
-        << name << ": " << warm.residentBytes << " bytes resident after the first thousand, " << last.residentBytes
-        << " after " << kMarks << " thousand";
+        << name << ": " << warm.residentBytes << " bytes resident after the first round, " << last.residentBytes
+        << " after " << kRounds << " rounds";
   }
   EXPECT_LE(last.liveHandles - warm.liveHandles, kHandleGrowthBound)
-      << name << ": " << warm.liveHandles << " handles after the first thousand, " << last.liveHandles << " after "
-      << kMarks << " thousand";
+      << name << ": " << warm.liveHandles << " handles after the first round, " << last.liveHandles << " after "
+      << kRounds << " rounds";
   EXPECT_LE(last.openDescriptors - warm.openDescriptors, kDescriptorGrowthBound)
-      << name << ": " << warm.openDescriptors << " files open after the first thousand, " << last.openDescriptors
-      << " after " << kMarks << " thousand";
+      << name << ": " << warm.openDescriptors << " files open after the first round, " << last.openDescriptors
+      << " after " << kRounds << " rounds";
   for (size_t i = 0; i < later.size(); ++i) {
     const auto mark = static_cast<int64_t>(i) + 1;
     ExpectNoMoreWork(name + ": bytes read", first.bytesRead, later[i].bytesRead, kByteSlack, mark);

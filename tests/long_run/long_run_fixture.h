@@ -6,20 +6,21 @@
 // program's own frame loop, and the kind's scripts handed in turn to the
 // idle main interpreter, one a frame. A repetition is one pass through them
 // (after the kind's prelude, run once). The process's counts are taken
-// before the first repetition and after every thousand, and the run says
-// on the standard output how far it has come at each.
+// before the first repetition and after every round of kRepetitionsPerRound
+// repetitions, and the run says on the standard output how far it has come
+// at each.
 //
 // What a row must show:
 // - memory: what the process holds grows by no more than
-//   kSteadyGrowthBound over some later thousand, and is within
-//   kHeldGrowthBound of what it held after the first thousand (the warm-up:
+//   kSteadyGrowthBound over some later round, and is within
+//   kHeldGrowthBound of what it held after the first round (the warm-up:
 //   caches filled, the sounds of the kind loaded once), its pages in memory
 //   within kResidentGrowthBound (outside the sanitizers), and the kit holds
 //   no more handles than its bounded caches account for;
 // - descriptors: the process has no more than kDescriptorGrowthBound files
-//   open beyond what it had after the first thousand;
-// - work: each later thousand reads and writes no more bytes, and makes no
-//   more read and write calls, than the first thousand (which loaded
+//   open beyond what it had after the first round;
+// - work: each later round reads and writes no more bytes, and makes no
+//   more read and write calls, than the first round (which loaded
 //   everything the first time) and a little slack.
 #include <gtest/gtest.h>
 
@@ -43,28 +44,33 @@
 
 namespace long_run {
 
-inline constexpr int64_t kRepetitionsPerMark = 1000;
-inline constexpr int64_t kMarks = 3;  // the warm-up thousand, then two more
-// What the process may hold more: after some later thousand than before
-// it, 64 KiB (64 bytes a repetition: what is kept a repetition shows in
-// every thousand); after the last thousand than after the first, 1 MiB (a
-// buffer grown once, late, shows in one thousand alone; a music kept a
-// play is a MB a play).
-inline constexpr int64_t kSteadyGrowthBound = 64 << 10;
+// A round is as long as what a repetition keeps must be to show above the
+// bounds: 64 bytes, or one descriptor or handle, a repetition. Kept short,
+// as every kind runs twice (loose and packed) under the sanitizers too.
+inline constexpr int64_t kRepetitionsPerRound = 500;
+inline constexpr int64_t kRounds = 3;  // the warm-up round, then two more
+// What the process may hold more: after some later round than before it,
+// 64 bytes a repetition (what is kept a repetition shows in every round);
+// after the last round than after the first, 1 MiB (a buffer grown once,
+// late, shows in one round alone; a music kept a play is a MB a play).
+inline constexpr int64_t kSteadyGrowthBound = 64 * kRepetitionsPerRound;
 inline constexpr int64_t kHeldGrowthBound = 1 << 20;
 // What its pages in memory may grow (outside the sanitizers): the
 // allocator's own rounding, and what libraries map for themselves.
 inline constexpr int64_t kResidentGrowthBound = 4 << 20;
 // The handles the kit may hold more: the font cache alone keeps up to 100
-// fonts, and where in its round a thousand ends varies (a handle kept per
-// repetition is 2,000).
+// fonts, and where in its round of sizes a round of repetitions ends varies
+// (a handle kept per repetition is 1,000).
 inline constexpr int64_t kHandleGrowthBound = 128;
 // The descriptors the process may have open more: a music streamed from its
 // file and a movie being shown keep theirs while they play, and where a
-// thousand ends they may or may not (a descriptor kept per repetition is
-// 2,000).
+// round ends they may or may not (a descriptor kept per repetition is
+// 1,000).
 inline constexpr int64_t kDescriptorGrowthBound = 8;
-// Slack of a later thousand's work over the first's: the counts' own reads
+static_assert(kHandleGrowthBound < (kRounds - 1) * kRepetitionsPerRound &&
+                  kDescriptorGrowthBound < (kRounds - 1) * kRepetitionsPerRound,
+              "a handle or descriptor kept a repetition must show above the bounds");
+// Slack of a later round's work over the first's: the counts' own reads
 // of /proc, and the odd line of a log.
 inline constexpr int64_t kByteSlack = 64 << 10;
 inline constexpr int64_t kCallSlack = 64;
@@ -161,15 +167,15 @@ class RepeatingFrames final : public FrameSteps {
     }
     if (next_ == 0) {
       // Every script handed out so far has run: `passes_` repetitions.
-      const int64_t past = passes_ % kRepetitionsPerMark;
-      if (past == 0 && static_cast<int64_t>(marks_.size()) == passes_ / kRepetitionsPerMark) {
+      const int64_t past = passes_ % kRepetitionsPerRound;
+      if (past == 0 && static_cast<int64_t>(marks_.size()) == passes_ / kRepetitionsPerRound) {
         if (passes_ == 0 && deviceStalls_) platform::TheKit().audio().Close();
         marks_.push_back(CountsNow());
         SayHowFar();
       } else if (past < kSettlingRepetitions && !marks_.empty()) {
         SettleHeld(marks_.back(), CountsNow());
       }
-      if (passes_ == kRepetitionsPerMark * kMarks + kSettlingRepetitions) throw game_testing::ProgramEnded{kRunFinished};
+      if (passes_ == kRepetitionsPerRound * kRounds + kSettlingRepetitions) throw game_testing::ProgramEnded{kRunFinished};
       if (passes_ % kRunawayCheck == 0 && !marks_.empty()) {
         const ProcessCounts more = CountsBetween(marks_.front(), CountsNow());
         if (more.heldBytes > kRunawayBytes || more.openDescriptors > kRunawayDescriptors)
@@ -195,7 +201,7 @@ class RepeatingFrames final : public FrameSteps {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     std::printf("  %s: %" PRId64 " of %" PRId64 " repetitions after %.0f s (%" PRId64 " KiB held, %" PRId64
                 " files open)\n",
-                name_.c_str(), passes_, kRepetitionsPerMark * kMarks, seconds, now.heldBytes / 1024,
+                name_.c_str(), passes_, kRepetitionsPerRound * kRounds, seconds, now.heldBytes / 1024,
                 now.openDescriptors);
     std::fflush(stdout);
   }
@@ -213,28 +219,29 @@ class RepeatingFrames final : public FrameSteps {
 
 class LongRunTest : public scene_game::EventCommandsRunTest {
  protected:
-  // Plays `kind` for kMarks thousand repetitions; the counts at 0, 1000,
-  // 2000, ... (fewer when the run ended early).
+  // Plays `kind` for kRounds rounds; the counts before the first and after
+  // each (fewer when the run ended early).
   std::vector<ProcessCounts> RepeatKind(const RepeatedKind& kind) {
     WriteScene(EventScript().Build(), {}, {}, AddLongRunFiles);
     if (kind.packed) PackLongRunGame(game());
     std::vector<ProcessCounts> marks;
     InstallFrameSteps(std::make_unique<RepeatingFrames>(kind, marks));
     // Frames enough for every repetition whatever waits a script makes.
-    const int64_t frames = 4 * kRepetitionsPerMark * kMarks * static_cast<int64_t>(kind.scripts.size() + 1) + 600;
+    const int64_t frames = 4 * kRepetitionsPerRound * kRounds * static_cast<int64_t>(kind.scripts.size() + 1) + 600;
     const int ended = Run(frames);
     EXPECT_NE(ended, kRunCutShort) << kind.name << ": held over " << (kRunawayBytes >> 20) << " MiB, or had over "
                                    << kRunawayDescriptors << " files open, more after "
-                                   << (marks.size() - 1) * kRepetitionsPerMark << " to "
-                                   << marks.size() * kRepetitionsPerMark << " repetitions";
+                                   << (marks.size() - 1) * kRepetitionsPerRound << " to "
+                                   << marks.size() * kRepetitionsPerRound << " repetitions";
     EXPECT_EQ(ended, kRunFinished) << kind.name << ": the run ended before its last repetition";
     EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0].text);
     EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
     return marks;
   }
-
-  // The row's checks, and its line of the table on the standard output.
-  static void JudgeRow(const std::string& name, const std::vector<ProcessCounts>& marks);
 };
+
+// The row's checks on the counts before the first round and after each,
+// and its line of the table on the standard output.
+void JudgeRow(const std::string& name, const std::vector<ProcessCounts>& marks);
 
 }  // namespace long_run
