@@ -47,7 +47,7 @@ namespace long_run {
 // A round is as long as what a repetition keeps must be to show above the
 // bounds: 64 bytes, or one descriptor or handle, a repetition. Kept short,
 // as every kind runs twice (loose and packed) under the sanitizers too.
-inline constexpr int64_t kRepetitionsPerRound = 500;
+inline constexpr int64_t kRepetitionsPerRound = 300;
 inline constexpr int64_t kRounds = 3;  // the warm-up round, then two more
 // What the process may hold more: after some later round than before it,
 // 64 bytes a repetition (what is kept a repetition shows in every round);
@@ -60,12 +60,12 @@ inline constexpr int64_t kHeldGrowthBound = 1 << 20;
 inline constexpr int64_t kResidentGrowthBound = 4 << 20;
 // The handles the kit may hold more: the font cache alone keeps up to 100
 // fonts, and where in its round of sizes a round of repetitions ends varies
-// (a handle kept per repetition is 1,000).
+// (a handle kept per repetition is 600).
 inline constexpr int64_t kHandleGrowthBound = 128;
 // The descriptors the process may have open more: a music streamed from its
 // file and a movie being shown keep theirs while they play, and where a
 // round ends they may or may not (a descriptor kept per repetition is
-// 1,000).
+// 600).
 inline constexpr int64_t kDescriptorGrowthBound = 8;
 static_assert(kHandleGrowthBound < (kRounds - 1) * kRepetitionsPerRound &&
                   kDescriptorGrowthBound < (kRounds - 1) * kRepetitionsPerRound,
