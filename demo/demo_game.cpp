@@ -190,7 +190,9 @@ VizuBasicSettings DemoBasicSettings() {
   return settings;
 }
 
-GameDescription DemoGameDescription() {
+namespace {
+
+GameDescription MakeDemoGameDescription() {
   GameDescription game;
   game.settings = DemoBasicSettings();
   game.commonEvents = DemoCommonEvents();
@@ -227,6 +229,16 @@ GameDescription DemoGameDescription() {
   AddDemoShopkeeper(game.maps.at(DEMO_TOWN_FILE));  // the other events keep their numbers
   GiveDemoFiguresWholeTiles(game);  // last: every figure is in place
   return game;
+}
+
+}  // namespace
+
+GameDescription DemoGameDescription() {
+  // Made once a process: its images and sounds are compressed and encoded
+  // as they are made, which takes a second, and every run of a built game
+  // starts from it.
+  static const GameDescription description = MakeDemoGameDescription();
+  return description;
 }
 
 bool WriteDemoGame(const fs::path& folder, std::string& error, bool scrambled) {

@@ -5,53 +5,21 @@
 #include <cstdio>
 #include <string>
 
-#include "builder/sound_writer.h"
-#include "theora_fixture.h"
-
 namespace long_run {
 namespace {
 
-constexpr int kSoundRate = 22050;
-constexpr int32_t BGM_TYPE = 1, BGS_TYPE = 2;
+double PerRepetition(int64_t count) { return static_cast<double>(count) / static_cast<double>(kRepetitionsPerRound); }
 
-// Entry `entry` of the system database's type `type` names `file`, the type
-// grown to hold it.
-void SetSoundEntry(GameDescription& game, int32_t type, int32_t entry, const std::string& file) {
-  DbTypeData& entries = game.systemDb.types.at(static_cast<size_t>(type));
-  auto& names = game.systemDb.typeDefs.at(static_cast<size_t>(type)).dataNames;
-  while (entries.entries.size() <= static_cast<size_t>(entry)) entries.entries.push_back(entries.entries.back());
-  while (names.size() < entries.entries.size()) names.emplace_back("Sound");
-  entries.entries[static_cast<size_t>(entry)].stringValues.Set(0, file);
-}
-
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-double PerRepetition(int64_t count) { return static_cast<double>(count) / static_cast<double>(kRepetitionsPerMark); }
-
-// A later thousand's count against the first's.
+// A later round's count against the first's.
 void ExpectNoMoreWork(const std::string& what, int64_t first, int64_t later, int64_t slack, int64_t mark) {
   EXPECT_LE(later, first + first / 10 + slack)
-      << what << " of thousand " << mark + 1 << " against the first: " << later << " and " << first;
+      << what << " of round " << mark + 1 << " against the first: " << later << " and " << first;
 }
 
 }  // namespace
 
-void AddLongRunFiles(GameDescription& game) {
-  game.plainFiles[SECOND_BGM_FILE] =
-      WriteOggVorbis(SynthTone(ToneSpec{.hz = 330.0, .seconds = 4.0}, kSoundRate), kSoundRate);
-  game.plainFiles[SECOND_BGS_FILE] = WriteOggVorbis(SynthNoise(2.0, 0.2, 800.0, 3u, kSoundRate), kSoundRate);
-  SetSoundEntry(game, BGM_TYPE, SECOND_BGM_ENTRY, SECOND_BGM_FILE);
-  SetSoundEntry(game, BGS_TYPE, SECOND_BGS_ENTRY, SECOND_BGS_FILE);
-  render_testing::MovieLayout movie;
-  movie.width = 64;
-  movie.height = 48;
-  movie.frameColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
-  game.plainFiles[MOVIE_FILE] = render_testing::EncodeTheoraMovie(movie);
-  game.plainFiles[NOTES_FILE] = Bytes("The first line\r\nThe second line\r\n");
-}
-
-void LongRunTest::JudgeRow(const std::string& name, const std::vector<ProcessCounts>& marks) {
-  ASSERT_EQ(marks.size(), static_cast<size_t>(kMarks + 1)) << name;
+void JudgeRow(const std::string& name, const std::vector<ProcessCounts>& marks) {
+  ASSERT_EQ(marks.size(), static_cast<size_t>(kRounds + 1)) << name;
   const ProcessCounts& warm = marks[1];
   const ProcessCounts& last = marks.back();
   const ProcessCounts first = CountsBetween(marks[0], marks[1]);
@@ -59,31 +27,34 @@ void LongRunTest::JudgeRow(const std::string& name, const std::vector<ProcessCou
   for (size_t mark = 2; mark < marks.size(); ++mark) later.push_back(CountsBetween(marks[mark - 1], marks[mark]));
 
   const ProcessCounts& latest = later.back();
-  std::printf("| %-42s | %9.1f | %+8" PRId64 " | %+7" PRId64 " | %4" PRId64 " -> %-4" PRId64
-              " | %9.1f | %9.1f | %6.2f | %6.2f |\n",
+  std::printf("| %-50s | %9.1f | %+8" PRId64 " | %+7" PRId64 " | %4" PRId64 " -> %-4" PRId64 " | %3" PRId64
+              " -> %-3" PRId64 " | %9.1f | %9.1f | %6.2f | %6.2f |\n",
               name.c_str(), static_cast<double>(warm.heldBytes) / 1024.0, last.heldBytes - warm.heldBytes,
-              (last.residentBytes - warm.residentBytes) / 1024,
-              warm.liveHandles, last.liveHandles, PerRepetition(first.bytesRead + first.bytesWritten),
+              (last.residentBytes - warm.residentBytes) / 1024, warm.liveHandles, last.liveHandles,
+              warm.openDescriptors, last.openDescriptors, PerRepetition(first.bytesRead + first.bytesWritten),
               PerRepetition(latest.bytesRead + latest.bytesWritten),
               PerRepetition(first.readCalls + first.writeCalls), PerRepetition(latest.readCalls + latest.writeCalls));
   std::fflush(stdout);
 
-  std::string held = name + ": held after each thousand:";
+  std::string held = name + ": held after each round:";
   int64_t steadiest = INT64_MAX;
   for (size_t mark = 1; mark < marks.size(); ++mark) {
     held += " " + std::to_string(marks[mark].heldBytes);
     if (mark >= 2) steadiest = std::min(steadiest, later[mark - 2].heldBytes);
   }
-  EXPECT_LE(steadiest, kSteadyGrowthBound) << held << " (every later thousand kept more)";
+  EXPECT_LE(steadiest, kSteadyGrowthBound) << held << " (every later round kept more)";
   EXPECT_LE(last.heldBytes - warm.heldBytes, kHeldGrowthBound) << held;
   if (ResidentBytesFollowHeld()) {
     EXPECT_LE(last.residentBytes - warm.residentBytes, kResidentGrowthBound)
-        << name << ": " << warm.residentBytes << " bytes resident after the first thousand, " << last.residentBytes
-        << " after " << kMarks << " thousand";
+        << name << ": " << warm.residentBytes << " bytes resident after the first round, " << last.residentBytes
+        << " after " << kRounds << " rounds";
   }
   EXPECT_LE(last.liveHandles - warm.liveHandles, kHandleGrowthBound)
-      << name << ": " << warm.liveHandles << " handles after the first thousand, " << last.liveHandles << " after "
-      << kMarks << " thousand";
+      << name << ": " << warm.liveHandles << " handles after the first round, " << last.liveHandles << " after "
+      << kRounds << " rounds";
+  EXPECT_LE(last.openDescriptors - warm.openDescriptors, kDescriptorGrowthBound)
+      << name << ": " << warm.openDescriptors << " files open after the first round, " << last.openDescriptors
+      << " after " << kRounds << " rounds";
   for (size_t i = 0; i < later.size(); ++i) {
     const auto mark = static_cast<int64_t>(i) + 1;
     ExpectNoMoreWork(name + ": bytes read", first.bytesRead, later[i].bytesRead, kByteSlack, mark);

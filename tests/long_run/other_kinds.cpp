@@ -1,7 +1,10 @@
 // The kinds of the commands that open files other than sounds: pictures
-// from files, text pictures and movies shown, changed and erased; text
-// pictures through fonts of every size; saves written and loaded; text
-// files written, read, listed and measured; database cells read and
+// from files, text pictures and movies (with a sound track and without)
+// shown, changed and erased; text pictures through fonts of every size;
+// saves written and loaded, and read and changed in place; window skins
+// changed and loaded again; mask images drawn and cleared; transitions
+// through a rule image and plain; the party's character graphics changed;
+// text files written, read, listed and measured; database cells read and
 // CSV round trips; the player sent to another map and back.
 #include <string>
 #include <vector>
@@ -10,9 +13,13 @@
 #include "builder/event_script_map.h"
 #include "builder/event_script_pictures.h"
 #include "builder/event_script_save.h"
+#include "builder/event_script_screen.h"
 #include "builder/event_script_strings.h"
 #include "builder/event_script_variables.h"
 #include "demo_game.h"
+#include "demo_party.h"
+#include "demo_text_windows.h"
+#include "demo_title_effects.h"
 #include "demo_town.h"
 #include "long_run_fixture.h"
 #include "repeated_kinds.h"
@@ -23,7 +30,14 @@ namespace {
 using scene_game::NORMAL;
 constexpr int32_t STRING = 3'000'000;
 constexpr int32_t PLUS = 0, GREATER = 0;
-constexpr int32_t DB_USER = 2, DB_READ = 1, CSV_IMPORT = 0, CSV_EXPORT = 1;
+constexpr int32_t DB_SYSTEM = 1, DB_USER = 2, DB_WRITE = 0, DB_READ = 1, DB_TEXT_MODE = 2, CSV_IMPORT = 0,
+                  CSV_EXPORT = 1;
+// The system database's window images: entry 1 the choice window's frame.
+constexpr int32_t WINDOW_IMAGES_TYPE = 10, CHOICE_FRAME_ENTRY = 1;
+// The save slots the repetitions read from and load.
+constexpr int32_t PEEKED_SLOT = 2, LOADED_SLOT = 3;
+// The mask effects: fill, draw an image in either mode, clear.
+constexpr int32_t MASK_CLEAR = 0, MASK_FILL = 4, MASK_DRAW = 5, MASK_DRAW_OTHER_MODE = 6;
 constexpr int32_t ITEMS_TYPE = 1, ITEMS = 3;
 // The string command's operations on files.
 constexpr int32_t STRING_READ = 0x500, STRING_WRITE = 0x600, STRING_LIST = 0x700, STRING_BASE64 = 0xE00;
@@ -63,9 +77,9 @@ RepeatedKind TextPictures() {
            Script([](EventScript& s) { AddPictureCommand(s, PictureErase(3, 0)); })}};
 }
 
-RepeatedKind Movies() {
-  return {"Movies", "movies shown, changed, erased",
-          {Script([](EventScript& s) { AddPictureCommand(s, Show(4, PICTURE_DISPLAY_FILE, MOVIE_FILE)); }),
+RepeatedKind Movies(const std::string& id, const std::string& name, const std::string& file) {
+  return {id, name,
+          {Script([&](EventScript& s) { AddPictureCommand(s, Show(4, PICTURE_DISPLAY_FILE, file)); }),
            Script([](EventScript& s) { AddPictureCommand(s, PictureMove(4, 20, 10, 0)); }),
            Script([](EventScript& s) { AddPictureCommand(s, PictureErase(4, 0)); })}};
 }
@@ -86,6 +100,76 @@ RepeatedKind Saves() {
   return {"Saves", "saves written and loaded",
           {Script([](EventScript& s) { SaveLoad(s, SaveOperation::Save, 1); }),
            Script([](EventScript& s) { SaveLoad(s, SaveOperation::Load, 1); })}};
+}
+
+// A variable read out of a save, and another changed inside it, without
+// loading it.
+RepeatedKind SavePeeks() {
+  RepeatedKind kind{"SavePeeks", "saves read and changed in place", {Script([](EventScript& s) {
+                      ReadSaveData(s, NORMAL + 41, PEEKED_SLOT, NORMAL + 5);
+                      WriteSaveData(s, NORMAL + 41, PEEKED_SLOT, NORMAL + 6);
+                    })}};
+  kind.prelude = Script([](EventScript& s) { SaveLoad(s, SaveOperation::Save, PEEKED_SLOT); });
+  return kind;
+}
+
+// The choice window's frame named anew, and loaded by the load of a save
+// (which sets the windows up again).
+RepeatedKind WindowSkins() {
+  const auto frameThenLoad = [](const char* file) {
+    return Script([file](EventScript& s) {
+      DatabaseCell(s, WINDOW_IMAGES_TYPE, CHOICE_FRAME_ENTRY, 0,
+                   {.database = DB_SYSTEM, .operation = DB_WRITE, .mode = DB_TEXT_MODE}, 0, file);
+      SaveLoad(s, SaveOperation::Load, LOADED_SLOT);
+    });
+  };
+  RepeatedKind kind{"WindowSkins", "window skins changed, loaded again",
+                    {frameThenLoad(DEMO_PICTURE_FILES[2]), frameThenLoad(DEMO_CHOICE_FRAME_FILE)}};
+  kind.prelude = Script([](EventScript& s) { SaveLoad(s, SaveOperation::Save, LOADED_SLOT); });
+  return kind;
+}
+
+EffectCommand MaskEffect(int32_t effect, const std::string& image = {}) {
+  return {.target = EFFECT_TARGET_MASK, .effect = effect, .p1 = 100, .p2 = 80, .name = image};
+}
+
+RepeatedKind Masks() {
+  return {"Masks", "mask images drawn, cleared",
+          {Script([](EventScript& s) {
+             AddEffectCommand(s, MaskEffect(MASK_FILL));
+             AddEffectCommand(s, MaskEffect(MASK_DRAW, DEMO_PICTURE_FILES[2]));
+             AddEffectCommand(s, MaskEffect(MASK_DRAW_OTHER_MODE, DEMO_PICTURE_FILES[3]));
+           }),
+           Script([](EventScript& s) { AddEffectCommand(s, MaskEffect(MASK_CLEAR)); })}};
+}
+
+// A transition through the rule image, then a plain one.
+RepeatedKind Transitions() {
+  const auto transition = [](int32_t rule) {
+    return Script([rule](EventScript& s) {
+      SetTransition(s, rule, 2);
+      PrepareTransition(s);
+      RunTransition(s);
+    });
+  };
+  return {"Transitions", "transitions by rule image and plain",
+          {transition(DEMO_RULE_TRANSITION_INDEX), transition(-1)}};
+}
+
+// The player's graphic changed and a follower added, then both back; the
+// map is drawn, where the characters load their graphics.
+RepeatedKind CharacterGraphics() {
+  RepeatedKind kind{"CharacterGraphics", "character graphics changed",
+                    {Script([](EventScript& s) {
+                       ReplacePartyMember(s, 1, DEMO_FOLLOWER_SHEETS[0]);
+                       InsertPartyMember(s, 2, DEMO_FOLLOWER_SHEETS[1]);
+                     }),
+                     Script([](EventScript& s) {
+                       ReplacePartyMember(s, 1, DEMO_HERO_SHEET);
+                       RemovePartyMember(s, 2);
+                     })}};
+  kind.drawsMap = true;
+  return kind;
 }
 
 RepeatedKind TextFiles() {
@@ -122,7 +206,19 @@ RepeatedKind MapChanges() {
 }  // namespace
 
 std::vector<RepeatedKind> OtherKinds() {
-  return {PicturesFromFiles(), TextPictures(), Movies(), FontSizes(), Saves(), TextFiles(), DatabaseReadsAndCsv(),
+  return {PicturesFromFiles(),
+          TextPictures(),
+          Movies("Movies", "movies shown, changed, erased", MOVIE_FILE),
+          Movies("MoviesWithSound", "movies with a sound track shown, changed, erased", SOUND_MOVIE_FILE),
+          FontSizes(),
+          Saves(),
+          SavePeeks(),
+          WindowSkins(),
+          Masks(),
+          Transitions(),
+          CharacterGraphics(),
+          TextFiles(),
+          DatabaseReadsAndCsv(),
           MapChanges()};
 }
 

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -52,6 +53,15 @@ int64_t ResidentBytes() {
   return 0;
 }
 
+// The process's open descriptors, the one that lists them among them.
+int64_t OpenDescriptors() {
+  std::error_code error;
+  int64_t count = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error))
+    ++count;
+  return count;
+}
+
 }  // namespace
 
 bool ResidentBytesFollowHeld() {
@@ -68,6 +78,7 @@ ProcessCounts CountsNow() {
   ReadIoTotals(counts);
   counts.heldBytes = AllocatedBytes();
   counts.residentBytes = ResidentBytes();
+  counts.openDescriptors = OpenDescriptors();
   if (platform::HasKit()) counts.liveHandles = static_cast<int64_t>(platform::TheKit().handles().LiveCount());
   return counts;
 }
@@ -75,13 +86,14 @@ ProcessCounts CountsNow() {
 void SettleHeld(ProcessCounts& mark, const ProcessCounts& now) {
   mark.heldBytes = std::min(mark.heldBytes, now.heldBytes);
   mark.residentBytes = std::min(mark.residentBytes, now.residentBytes);
+  mark.openDescriptors = std::min(mark.openDescriptors, now.openDescriptors);
 }
 
 ProcessCounts CountsBetween(const ProcessCounts& earlier, const ProcessCounts& later) {
   return {later.heldBytes - earlier.heldBytes,       later.liveHandles - earlier.liveHandles,
           later.bytesRead - earlier.bytesRead,       later.bytesWritten - earlier.bytesWritten,
           later.readCalls - earlier.readCalls,       later.writeCalls - earlier.writeCalls,
-          later.residentBytes - earlier.residentBytes};
+          later.residentBytes - earlier.residentBytes, later.openDescriptors - earlier.openDescriptors};
 }
 
 }  // namespace long_run

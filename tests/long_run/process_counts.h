@@ -3,7 +3,8 @@
 // counts: the bytes its allocator hands out now (the sanitizer's count when
 // it runs under AddressSanitizer, whose allocator the C library's count does
 // not see), its pages in memory (which also see what libraries map
-// themselves), and the kernel's running totals of its reads and writes. A long
+// themselves), its open file descriptors, and the kernel's running totals of
+// its reads and writes. A long
 // run compares them between points of the same run, never with figures of
 // another machine.
 #include <cstdint>
@@ -19,6 +20,7 @@ struct ProcessCounts {
   int64_t readCalls = 0;
   int64_t writeCalls = 0;
   int64_t residentBytes = 0;  // the kernel's count of the process's pages in memory
+  int64_t openDescriptors = 0;  // the entries of /proc/self/fd
 };
 
 // Whether the resident bytes follow what the process holds: not under
@@ -28,7 +30,8 @@ bool ResidentBytesFollowHeld();
 // The counts now; the handles only while a kit is installed.
 ProcessCounts CountsNow();
 
-// Lowers `mark`'s memory to what `now` holds where that is less.
+// Lowers `mark`'s memory and descriptors to what `now` holds where that is
+// less.
 void SettleHeld(ProcessCounts& mark, const ProcessCounts& now);
 
 // `later` - `earlier`, field by field.

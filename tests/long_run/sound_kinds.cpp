@@ -1,7 +1,9 @@
 // The sound commands' kinds: music, ambience and sound effects by entry
 // number and by file name, each from the start and from a position (a game
-// resumes its field music where it left it after each scene), and the
-// queries of a sound's position and length.
+// resumes its field music where it left it after each scene); music of
+// every other kind of file (MIDI, WAV, MP3, Opus); sound effects in tagged
+// copies; sounds loaded ahead and let go once idle; and the queries of a
+// sound's position and length.
 #include <string>
 #include <vector>
 
@@ -16,11 +18,6 @@ namespace long_run {
 namespace {
 
 constexpr int32_t NORMAL = scene_game::NORMAL, STRING = 3'000'000;
-constexpr int32_t MEADOW_ENTRY = 0, BROOK_ENTRY = 0;
-constexpr const char* MEADOW_FILE = "BGM/meadow.ogg";  // tagged with a loop, as field music is
-constexpr const char* BROOK_FILE = "BGS/brook.ogg";
-constexpr int32_t SE_ENTRIES = 4;
-constexpr const char* SE_FILES[] = {"SE/cursor.wav", "SE/door.wav"};
 constexpr int32_t MUSIC_POSITION_MS = 1000, EFFECT_POSITION_MS = 20;
 // The string command's read, and its keyword for a file's length.
 constexpr int32_t STRING_READ = 0x500;
@@ -73,6 +70,43 @@ void AddEffectRows(int32_t positionMs, const std::string& idEnd, const std::stri
                   })}});
 }
 
+// Music of the other kinds of file, one after the other, by entry or by
+// file name.
+void AddOtherMusicRows(std::vector<RepeatedKind>& rows) {
+  rows.push_back({"OtherMusicByNumber", "MIDI, WAV, MP3, Opus music by number", {}});
+  for (int32_t entry : {MIDI_ENTRY, WAV_BGM_ENTRY, MP3_BGM_ENTRY, OPUS_BGM_ENTRY})
+    rows.back().scripts.push_back(Script([&](EventScript& s) { PlaySound(s, SCRIPT_BGM, entry); }));
+  rows.push_back({"OtherMusicByName", "MIDI, WAV, MP3, Opus music by name", {}});
+  for (const char* file : {MIDI_FILE, WAV_BGM_FILE, MP3_BGM_FILE, OPUS_BGM_FILE})
+    rows.back().scripts.push_back(Script([&](EventScript& s) { PlaySoundFile(s, SCRIPT_BGM, file); }));
+}
+
+// Every effect in a copy of a tag of its own, by entry or by file name.
+void AddTaggedEffectRows(std::vector<RepeatedKind>& rows) {
+  rows.push_back({"TaggedEffectsByNumber", "tagged effects by number", {Script([](EventScript& s) {
+                    for (int32_t entry = 0; entry < SE_ENTRIES; ++entry) PlaySound(s, SCRIPT_SE, entry, 0, 0, entry + 1);
+                  })}});
+  rows.push_back({"TaggedEffectsByName", "tagged effects by name", {Script([](EventScript& s) {
+                    int32_t tag = 1;
+                    for (const char* file : {SE_FILES[0], SE_FILES[1], TAGGED_SE_FILE})
+                      PlaySoundFile(s, SCRIPT_SE, file, 0, 100, 100, 0, tag++);
+                  })}});
+}
+
+// Effects and a music loaded ahead, then every idle sound let go; by entry
+// or by file name.
+void AddPreloadRows(std::vector<RepeatedKind>& rows) {
+  rows.push_back({"PreloadsByNumber", "sounds preloaded by number, released idle", {Script([](EventScript& s) {
+                    for (int32_t entry : {1, TAGGED_SE_ENTRY}) PreloadSound(s, SCRIPT_SE, entry);
+                    PreloadSound(s, SCRIPT_BGM, SECOND_BGM_ENTRY);
+                    ReleaseIdleSounds(s);
+                  })}});
+  rows.push_back({"PreloadsByName", "sounds preloaded by name, released idle", {Script([](EventScript& s) {
+                    for (const char* file : {SE_FILES[1], TAGGED_SE_FILE}) PreloadSoundFile(s, SCRIPT_SE, file);
+                    ReleaseIdleSounds(s);
+                  })}});
+}
+
 // The music and the ambience sounding, their positions and lengths read,
 // and the lengths of files loaded and not.
 RepeatedKind LengthsAndTimes() {
@@ -93,6 +127,9 @@ std::vector<RepeatedKind> SoundKinds() {
   for (const LoopingKind& looping : LOOPING_KINDS) AddLoopingRows(looping, rows);
   AddEffectRows(0, "", "", rows);
   AddEffectRows(EFFECT_POSITION_MS, "FromAPosition", " from a position", rows);
+  AddOtherMusicRows(rows);
+  AddTaggedEffectRows(rows);
+  AddPreloadRows(rows);
   rows.push_back(LengthsAndTimes());
   // The plays by name from a position again where the device takes
   // nothing of the mix: each loads its file afresh, and what the last play
