@@ -75,16 +75,12 @@ struct OwnLog {
   size_t owedLineEnd = 0;
   bool lossSaid = false;  // the log's loss said on the error output
   NameRefusal refused;
+  std::function<void()> lookHook;  // see SetErrorLogLookHook
 };
 
 OwnLog& TheLog() {
   static auto* log = new OwnLog;
   return *log;
-}
-
-std::function<void()>& LookHook() {
-  static auto* hook = new std::function<void()>;
-  return *hook;
 }
 
 platform::FolderId IdOf(int folderFd) {
@@ -247,7 +243,7 @@ ErrorLogAppend HoldLogAtName(OwnLog& log, int folderFd, platform::FolderId folde
   for (int tries = 0; tries < kHoldTries; ++tries) {
     const NameLook seen = LookAtName(folderFd);
     if (seen.taken && RefusedBefore(log, folder, seen)) return ErrorLogAppend::Failed;
-    if (LookHook()) LookHook()();
+    if (log.lookHook) log.lookHook();
     ErrorLogAppend outcome = ErrorLogAppend::Appended;
     NameLook left;
     const int fd = TryToHold(folderFd, seen, outcome, left);
@@ -342,7 +338,7 @@ void RemoveErrorLog() {
 void SetErrorLogLookHook(std::function<void()> hook) {
   OwnLog& log = TheLog();
   const std::lock_guard guard(log.lock);
-  LookHook() = std::move(hook);
+  log.lookHook = std::move(hook);
 }
 
 void LetGoErrorLog() {
