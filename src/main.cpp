@@ -10,6 +10,7 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/kit.h"
+#include "platform/system/file_size_signal.h"
 #include "platform/system/memory_reserve.h"
 #include "platform/system/memory_refusal.h"
 #include "platform/system/process.h"
@@ -145,6 +146,9 @@ int PlayWithBackend(const shell::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a limit on the size of files fails as on a full disk,
+  // rather than ending the program.
+  platform::IgnoreFileSizeSignal();
   platform::RememberProgramArguments(argc, argv);
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   shell::LaunchOptions options;

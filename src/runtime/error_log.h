@@ -1,5 +1,6 @@
 #pragma once
 // The error log file of one run and the running log the debug window shows.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,10 @@ extern int g_debugWindowDirty;
 // read or written through, and the log made anew, or when the line could
 // not be written. A log that cannot be had (a folder at its name, a file of
 // the game's that cannot be written, a full disk) is said once on the error
-// output, and the same thing at the name is not tried again.
+// output, and the same thing at the name is not tried again; a try that
+// failed only because a process beside the game changed the name meanwhile
+// is no such loss. A line cut short by a full disk is ended before the next
+// one, which begins a line of its own.
 bool AppendErrorLog(std::string_view line);
 
 enum class ErrorLogAppend { Appended, MadeAnew, Failed };
@@ -46,3 +50,7 @@ ErrorLogAppend AppendToOwnErrorLog(int folderFd, std::string_view bytes);
 void RemoveErrorLog();
 // Closes the log held, leaving the file (for tests that end a run's log).
 void LetGoErrorLog();
+// Runs `hook` after each look at the log's name, before what stands there
+// is opened or taken off (for tests that put something else there in
+// between); an empty hook runs nothing. The hook may not write to the log.
+void SetErrorLogLookHook(std::function<void()> hook);

@@ -18,6 +18,8 @@
 // whose auto-start common event 1 shows 20,000,000 text pictures at once
 // and then waits for ever: under a limit on the memory the frames that
 // draw them cannot get what they need (scripts/sweep-memory-limits).
+// "saves_once" is the demo whose auto-start common event 1 (run once)
+// saves to slot 1 and then waits for ever.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,6 +28,7 @@
 #include "builder/common_events_writer.h"
 #include "builder/event_script.h"
 #include "builder/event_script_pictures.h"
+#include "builder/event_script_save.h"
 #include "builder/event_script_system.h"
 #include "builder/event_script_variables.h"
 #include "builder/map_writer.h"
@@ -146,6 +149,16 @@ std::vector<CommonEvent> ManyPicturesEvents() {
   return events;
 }
 
+std::vector<CommonEvent> SavesOnceEvents() {
+  std::vector<CommonEvent> events = AutoStartingEvents();
+  EventScript script;
+  SetVariable(script, NORMAL, 1, 0, VariableFlags(0, 0));  // ends the start condition
+  SaveLoad(script, SaveOperation::Save, 1);
+  script.Loop().Wait(10).LoopEnd();
+  events[1].commands = script.Build();
+  return events;
+}
+
 bool WriteGame(const std::filesystem::path& game, const std::vector<CommonEvent>& events) {
   std::string error;
   if (!WriteDemoGame(game, error)) {
@@ -182,6 +195,7 @@ int main(int argc, char** argv) {
                        WriteGame(folder / "arithmetic_watch", ArithmeticEvents(true)) &&
                        WriteGame(folder / "restart", RestartEvents()) && WriteNegativeCellGame(folder / "negative_cell") &&
                        WriteGame(folder / "many_pictures", ManyPicturesEvents()) &&
+                       WriteGame(folder / "saves_once", SavesOnceEvents()) &&
                        WriteFile(folder / "restart" / "ending.source", WriteCommonImportFile(EndingEvents(), true));
   return written ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "child_check.h"
 #include "download_fixture.h"
 #include "net/download_files.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -76,15 +77,23 @@ TEST_F(DownloadPathTest, AGameFolderGivenWithoutItsSlashStillHoldsTheFile) {
   EXPECT_EQ(FilesIn(parent.path()), (std::map<std::string, uintmax_t>{{"game/a.bin", 10}}));
 }
 
+// Run by a child that is not the superuser, whom permissions do not bind;
+// the game folder is the child's, the destination folder in it read-only.
 TEST_F(DownloadPathTest, AReadOnlyDestinationFolderFailsWithTheCopyReport) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
-  std::filesystem::create_directory(game_.path() / "locked");
-  std::filesystem::permissions(game_.path() / "locked", std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::owner_exec);
-  ASSERT_TRUE(Get("/file/a.bin?size=10", "locked/"));
-  std::filesystem::permissions(game_.path() / "locked", std::filesystem::perms::owner_all);
-  EXPECT_EQ(g_download.progress[5], -1);
-  EXPECT_EQ(recorded_.reports.size(), 1u);
+  const std::filesystem::path locked = game_.path() / "locked";
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ASSERT_TRUE(testing_support::HandToChild(game_.path().string()));
+  ASSERT_TRUE(testing_support::HandToChild(locked.string()));
+  const std::string failed = testing_support::CheckInChild([&] {
+    if (!testing_support::GiveUpSuperuser()) return std::string("the superuser's privileges stay");
+    if (!Get("/file/a.bin?size=10", "locked/")) return std::string("the download did not start");
+    if (g_download.progress[5] != -1) return "progress " + std::to_string(g_download.progress[5]);
+    if (recorded_.reports.size() != 1) return std::to_string(recorded_.reports.size()) + " reports";
+    return std::string();
+  });
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  EXPECT_EQ(failed, "");
   EXPECT_TRUE(GameFiles().empty());
 }
 

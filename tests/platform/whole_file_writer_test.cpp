@@ -1,7 +1,7 @@
 // Writing a file whole: fresh temporaries, the flush before the rename, the
 // choice between replacing and keeping a file at the target, failures that
 // leave the old file, and the removal of temporaries that killed writes left
-// behind.
+// behind, once a run in each folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/swept_folders.h"
 #include "platform/files/whole_file_writer.h"
 #include "temp_folder.h"
 
@@ -41,12 +42,18 @@ long EndedProcess() {
   return child;
 }
 
+// A flush that flushes nothing, for tests that write often and need no disk.
+int NoFlush(int) { return 0; }
+
 platform::WholeFileFiller Bytes(std::string text) {
   return [text](int fd, std::string&) { return platform::WriteAllBytes(fd, text); };
 }
 
 class WholeFileWriterTest : public ::testing::Test {
  protected:
+  // A folder of an earlier test may have had the inode this one has: each
+  // test starts a run of its own.
+  void SetUp() override { platform::ForgetSweptFolders(); }
   fs::path Target() const { return folder_.path() / "file.txt"; }
   testing_support::TempFolder folder_;
 };
@@ -179,6 +186,47 @@ TEST_F(WholeFileWriterTest, StaleTemporariesAreRemovedAndLiveOnesKept) {
             (std::set<std::string>{"file.txt", thisRun, liveProcess, "file.txt.writing", "notes.writing"}));
   EXPECT_EQ(folder_.Read("file.txt"), "whole");
   EXPECT_EQ(folder_.Read("file.txt.writing"), "a file of the game");
+}
+
+// A folder is listed for stale temporaries at the run's first write there
+// only, whichever name or descriptor leads to it: a write costs its own
+// file, however many names its folder holds. A temporary gone stale after
+// that first look stays until the next run, which removes it.
+TEST_F(WholeFileWriterTest, AFolderIsSweptOnceARunWhateverLeadsToIt) {
+  for (int i = 0; i < 1000; ++i) folder_.Write("name" + std::to_string(i), "");
+  const testing_support::TempFolder beside;
+  fs::create_directory_symlink(folder_.path(), beside.path() / "link");
+  const int pathOnly = ::open(folder_.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(pathOnly, 0);
+  // Left by an earlier run under this process's number: stale for sure.
+  const std::string otherRun = platform::WholeFileRunMark() == "00000000" ? "11111111" : "00000000";
+  const std::string staleName = platform::WholeFileTemporaryName("late.sav", ::getpid(), otherRun, 0);
+
+  std::string reason;
+  ASSERT_TRUE(platform::WriteWholeFileBytes(Target(), "first", reason, NoFlush)) << reason;
+  EXPECT_EQ(platform::FolderSweepCount(), 1u);
+  folder_.Write(staleName, "half a save");
+  for (int i = 0; i < 20; ++i) {
+    const std::string text = std::to_string(i);
+    ASSERT_TRUE(platform::WriteWholeFileBytes(Target(), text, reason, NoFlush)) << reason;
+    ASSERT_TRUE(platform::WriteWholeFileBytes(beside.path() / "link" / "other.txt", text, reason, NoFlush)) << reason;
+    ASSERT_TRUE(platform::WriteWholeFileBytes(folder_.path() / "." / "third.txt", text, reason, NoFlush)) << reason;
+    ASSERT_TRUE(platform::WriteWholeFileBytesIn(pathOnly, "fourth.txt", text, reason, NoFlush)) << reason;
+  }
+  EXPECT_EQ(platform::FolderSweepCount(), 1u);
+  EXPECT_EQ(folder_.Read("other.txt"), "19");
+  EXPECT_EQ(folder_.Read(staleName), "half a save");
+
+  // Another folder is a folder of its own.
+  ASSERT_TRUE(platform::WriteWholeFileBytes(beside.path() / "file.txt", "x", reason, NoFlush)) << reason;
+  EXPECT_EQ(platform::FolderSweepCount(), 2u);
+
+  // The next run.
+  platform::ForgetSweptFolders();
+  ASSERT_TRUE(platform::WriteWholeFileBytesIn(pathOnly, "fourth.txt", "again", reason, NoFlush)) << reason;
+  EXPECT_EQ(platform::FolderSweepCount(), 1u);
+  EXPECT_FALSE(fs::exists(folder_.path() / staleName));
+  ::close(pathOnly);
 }
 
 // A write given up removes its temporary only while the temporary's name

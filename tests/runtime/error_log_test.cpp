@@ -5,7 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,12 +20,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_check.h"
 #include "game_folder_fixture.h"
 #include "runtime/error_log.h"
 
@@ -98,12 +104,15 @@ bool operator==(const FileState& one, const FileState& other) {
 
 const std::string kGamesText = "the game's own text\r\n" + std::string(4000, 'g') + "\r\n";
 
-void PutGamesText(const fs::path& at, const fs::path&) {
+// A new file of one name holding `text`.
+void PutText(const fs::path& at, const std::string& text) {
   const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, kGamesText.data(), kGamesText.size()), static_cast<ssize_t>(kGamesText.size()));
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ::close(fd);
 }
+
+void PutGamesText(const fs::path& at, const fs::path&) { PutText(at, kGamesText); }
 
 // The game's text, then the file made 100 GiB long: sparse, it costs the
 // disk nothing, but any copy of it would.
@@ -324,22 +333,223 @@ TEST_F(ErrorLogFileTest, AFileGrowingWhileReportsComeIsAppendedToAsItGrows) {
 // A file of the game's at the name that cannot be opened for writing is
 // kept as it is, said once, and not tried again until something else stands
 // there; the game's own file then taking its place receives the reports.
+// Run by a child that is not the superuser, whom permissions do not bind.
 TEST_F(ErrorLogFileTest, AGamesFileThatCannotBeWrittenIsKeptAndNotTriedAgain) {
-  if (::geteuid() == 0) GTEST_SKIP() << "a file's permissions do not bind the superuser";
   const fs::path log = game_.path() / ERROR_LOG_FILE_NAME;
   RemoveErrorLog();
   PutGamesText(log, {});
   fs::permissions(log, fs::perms::owner_read);
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(AppendErrorLog("lost"));
-  EXPECT_FALSE(AppendErrorLog("lost too"));
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), kGamesText);
-
-  fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_TRUE(AppendErrorLog("after"));
+  ASSERT_TRUE(testing_support::HandToChild(log.string()));
+  const std::string failed = testing_support::CheckInChild([&] {
+    if (!testing_support::GiveUpSuperuser()) return std::string("the superuser's privileges stay");
+    ::testing::internal::CaptureStderr();
+    const bool lost = !AppendErrorLog("lost");
+    const bool lostToo = !AppendErrorLog("lost too");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (!lost || !lostToo) return "a report was written: " + game_.Read(ERROR_LOG_FILE_NAME);
+    if (std::count(said.begin(), said.end(), '\n') != 1) return "the loss was said not once: " + said;
+    if (game_.Read(ERROR_LOG_FILE_NAME) != kGamesText) return std::string("the game's text changed");
+    fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
+    if (!AppendErrorLog("after")) return std::string("the file made writable was not tried again");
+    return std::string();
+  });
+  EXPECT_EQ(failed, "");
   EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), kGamesText + "after\r\n");
+}
+
+// Removing the run's log forgets what was refused at its name: a folder
+// still standing there is tried again, and its loss said again.
+TEST_F(ErrorLogFileTest, RemovingTheLogForgetsWhatWasRefusedAtItsName) {
+  const fs::path log = game_.path() / ERROR_LOG_FILE_NAME;
+  RemoveErrorLog();
+  fs::create_directory(log);
+  for (const char* run : {"first run", "second run"}) {
+    SCOPED_TRACE(run);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(AppendErrorLog("lost"));
+    EXPECT_FALSE(AppendErrorLog("lost too"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("a folder stands at its name"), std::string::npos) << said;
+    RemoveErrorLog();
+  }
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(log)));
+}
+
+// A report cut short by a full disk leaves its line open: the next report
+// written ends it first and begins a line of its own, whether the cut fell
+// inside the report's text or between the CR and LF of its end.
+TEST_F(ErrorLogFileTest, AReportAfterOneCutShortBeginsALineOfItsOwn) {
+  const std::string cut = "a report the disk cut short";
+  const struct {
+    size_t room;       // bytes of the report that fit
+    std::string kept;  // its line as the log keeps it
+  } cases[] = {{5, "a rep\r\n"}, {cut.size() + 1, cut + "\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    // The game's text first: the error output, captured to a file, must
+    // find room under the limit too.
+    RemoveErrorLog();
+    PutGamesText(game_.path() / ERROR_LOG_FILE_NAME, {});
+    ASSERT_TRUE(AppendErrorLog("first"));
+    const std::string before = kGamesText + "first\r\n";
+    ::testing::internal::CaptureStderr();
+    {
+      const FileSizeLimit full(before.size() + c.room);
+      EXPECT_FALSE(AppendErrorLog(cut));
+      EXPECT_FALSE(AppendErrorLog("no room for its line"));
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(AppendErrorLog("after"));
+    EXPECT_TRUE(AppendErrorLog("and after"));
+    EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), before + c.kept + "after\r\nand after\r\n");
+  }
+}
+
+// Puts something at the log's name once, between the log's look at the
+// name and its opening, as a process beside the game may; let go with the
+// object.
+class OneSwapAtTheLook {
+ public:
+  explicit OneSwapAtTheLook(std::function<void()> swap) {
+    SetErrorLogLookHook([this, swap = std::move(swap)] {
+      if (swapped_) return;
+      swapped_ = true;
+      swap();
+    });
+  }
+  ~OneSwapAtTheLook() { SetErrorLogLookHook({}); }
+  bool swapped() const { return swapped_; }
+
+ private:
+  bool swapped_ = false;
+};
+
+struct Beside {
+  fs::path log;
+  fs::path spare;  // a name in the game folder to make things at
+  fs::path outsideFile;
+  int fifoReader = -1;
+};
+
+void SwapInAnotherOwnFile(Beside& at) {
+  PutText(at.spare, "another text\r\n");
+  fs::rename(at.spare, at.log);
+}
+void SwapInASecondNameOfAFileOutside(Beside& at) {
+  fs::create_hard_link(at.outsideFile, at.spare);
+  fs::rename(at.spare, at.log);
+}
+void SwapInAFifoWithAReader(Beside& at) {
+  ASSERT_EQ(::mkfifo(at.spare.c_str(), 0644), 0);
+  at.fifoReader = ::open(at.spare.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  fs::rename(at.spare, at.log);
+}
+void SwapInADevice(Beside& at) {
+  ASSERT_EQ(::mknod(at.spare.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);  // the null device
+  fs::rename(at.spare, at.log);
+}
+void TakeTheNameOff(Beside& at) { fs::remove(at.log); }
+
+struct SwapCase {
+  const char* name;
+  void (*swap)(Beside& at);
+  bool madeAnew;       // the thing swapped in is taken off the name
+  std::string before;  // the text the report follows
+};
+
+void PrintTo(const SwapCase& c, std::ostream* out) { *out << c.name; }
+
+class ErrorLogNameSwapped : public runtime_testing::GameFolderTest, public ::testing::WithParamInterface<SwapCase> {};
+
+// Something else at the name between the look and the opening is met as
+// though it had stood there at the look: nothing it names is opened, and
+// the report is no loss of the log.
+TEST_P(ErrorLogNameSwapped, WhatCameToTheNameIsMetAsIfItHadStoodThere) {
+  const SwapCase& c = GetParam();
+  if (c.swap == SwapInADevice && ::geteuid() != 0) GTEST_SKIP() << "only the superuser makes devices";
+  const testing_support::TempFolder outside;
+  Beside at{game_.path() / ERROR_LOG_FILE_NAME, game_.path() / "spare", outside.Write("users.txt", "the user's"), -1};
+  RemoveErrorLog();
+  PutGamesText(at.log, {});
+  ::testing::internal::CaptureStderr();
+  bool appended = false;
+  {
+    const OneSwapAtTheLook swap([&] { c.swap(at); });
+    appended = AppendErrorLog("report");
+    EXPECT_TRUE(swap.swapped());
+  }
+  EXPECT_TRUE(AppendErrorLog("next"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(appended, !c.madeAnew);
+  EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), c.before + "report\r\nnext\r\n");
+  EXPECT_EQ(outside.Read("users.txt"), "the user's");
+  if (at.fifoReader >= 0) {
+    // A writer that came and went leaves the reader a hang-up.
+    pollfd reader{at.fifoReader, POLLIN, 0};
+    EXPECT_EQ(::poll(&reader, 1, 0), 0) << "the FIFO was opened";
+    ::close(at.fifoReader);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BetweenTheLookAndTheOpening, ErrorLogNameSwapped,
+    ::testing::Values(SwapCase{"AnotherOwnFile", SwapInAnotherOwnFile, false, "another text\r\n"},
+                      SwapCase{"ASecondNameOfAFileOutside", SwapInASecondNameOfAFileOutside, true, ""},
+                      SwapCase{"AFifoWithAReader", SwapInAFifoWithAReader, true, ""},
+                      SwapCase{"ADevice", SwapInADevice, true, ""},
+                      SwapCase{"TheNameTakenOff", TakeTheNameOff, false, ""}),
+    [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
+
+// In a child: a mount namespace of its own (and, for a process that is not
+// the superuser, a user namespace to make it in), with an empty file system
+// over /proc. False when the system allows none.
+bool HideProc() {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    const std::string uid = std::to_string(::getuid());
+    const std::string gid = std::to_string(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    for (const auto& [file, text] : {std::pair<const char*, std::string>{"/proc/self/setgroups", "deny"},
+                                     {"/proc/self/uid_map", "0 " + uid + " 1"},
+                                     {"/proc/self/gid_map", "0 " + gid + " 1"}}) {
+      const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+      const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      if (fd >= 0) ::close(fd);
+      if (!written) return false;
+    }
+  }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && ::access("/proc/self", F_OK) != 0;
+}
+
+// Where /proc is not mounted, the game's own text at the name still
+// receives the reports, and a second name of a file elsewhere put there is
+// still taken off.
+TEST_F(ErrorLogFileTest, WithoutProcTheGamesOwnTextStillReceivesTheReports) {
+  const testing_support::TempFolder outside;
+  const fs::path outsideFile = outside.Write("users.txt", "the user's");
+  const fs::path log = game_.path() / ERROR_LOG_FILE_NAME;
+  RemoveErrorLog();
+  PutGamesText(log, {});
+  const std::string failed = testing_support::CheckInChild([&] {
+    if (!HideProc()) return std::string("no namespace");
+    ::testing::internal::CaptureStderr();
+    const bool first = AppendErrorLog("first");
+    const bool second = AppendErrorLog("second");
+    const std::string logged = game_.Read(ERROR_LOG_FILE_NAME);
+    fs::remove(log);
+    fs::create_hard_link(outsideFile, log);
+    const bool anew = AppendErrorLog("anew");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (!first || !second || logged != kGamesText + "first\r\nsecond\r\n") return "not appended: " + logged;
+    if (anew || game_.Read(ERROR_LOG_FILE_NAME) != "anew\r\n") return std::string("the second name was kept");
+    if (!said.empty()) return "said: " + said;
+    return std::string();
+  });
+  if (failed == "no namespace") GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(outside.Read("users.txt"), "the user's");
 }
 
 }  // namespace

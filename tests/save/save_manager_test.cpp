@@ -3,6 +3,7 @@
 #include "platform/time/wall_clock.h"
 #include "save_fixture.h"
 
+#include "platform/files/swept_folders.h"
 #include "platform/files/whole_file_writer.h"
 #include "temp_folder.h"
 #include "moved_game_folder.h"
@@ -153,6 +154,8 @@ TEST_F(SaveManagerTest, TemporariesLeftByKilledSavesAreNeverReadAndAreRemoved) {
   const std::string killed = platform::WholeFileTemporaryName("SaveData01.sav", NO_SUCH_PROCESS, "0123abcd", 0);
   PutBytes((folder / killed).string(), Bytes(Path(2)));
   PutBytes(Path(1) + ".writing", std::vector<uint8_t>(5000, 0x19));  // a file of the game's
+  // The next run, whose first write into the folder looks for such files.
+  platform::ForgetSweptFolders();
   ResetSaveManager();
   EXPECT_FALSE(g_saveManager.LoadSaveFile(1, false, false, "Save/SaveData"));
   EXPECT_TRUE(SaveVizuToSlot(1, "Save/SaveData"));

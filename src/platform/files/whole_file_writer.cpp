@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files/rename_no_replace_at.h"
+#include "platform/files/swept_folders.h"
 
 namespace platform {
 namespace {
@@ -87,8 +88,12 @@ void RemoveTemporariesIf(int folderFd, bool (*remove)(long pid, std::string_view
   for (const std::string& name : stale) ::unlinkat(folderFd, name.c_str(), 0);
 }
 
-// Removes, in the open folder, the stale temporaries.
-void RemoveStaleTemporaries(int folderFd) { RemoveTemporariesIf(folderFd, IsStale); }
+// Removes, in the open folder, the stale temporaries, once a run: a
+// temporary goes stale only when its writer is gone, and one gone after
+// this run's first look stays until the next run's.
+void RemoveStaleTemporariesOnce(int folderFd) {
+  if (FirstSweepOfFolder(folderFd)) RemoveTemporariesIf(folderFd, IsStale);
+}
 
 // The start of `name` of at most `limit` bytes, not cut inside a UTF-8 character.
 std::string_view NamePart(std::string_view name, size_t limit) {
@@ -143,18 +148,21 @@ bool IsWholeFileTemporaryName(std::string_view name) {
   return ParseTemporaryName(name, pid, run);
 }
 
-bool WriteAllBytes(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+size_t WriteBytesUntilFailure(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return false;
+      break;
     }
-    if (written == 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
+    if (written == 0) break;
+    done += static_cast<size_t>(written);
   }
-  return true;
+  return done;
 }
+
+bool WriteAllBytes(int fd, std::string_view bytes) { return WriteBytesUntilFailure(fd, bytes) == bytes.size(); }
 
 bool CopyAllBytes(int from, int to, const std::function<bool()>& stop) {
   std::vector<char> piece(1 << 16);
@@ -198,7 +206,7 @@ bool WholeFileWriter::OpenIn(int folderFd, std::string_view targetName, std::str
     reason = ErrnoText();
     return false;
   }
-  RemoveStaleTemporaries(folderFd_);
+  RemoveStaleTemporariesOnce(folderFd_);
   for (unsigned tries = 0; tries < CREATE_TRIES; ++tries) {
     temporaryName_ = WholeFileTemporaryName(targetName_, static_cast<long>(::getpid()), WholeFileRunMark(), NextTemporaryNumber()++);
     // O_EXCL with O_NOFOLLOW: a name that exists, a link included, is never

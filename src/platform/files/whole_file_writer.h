@@ -8,11 +8,12 @@
 // is complete, even when the program is killed halfway.
 //
 // Temporaries are named ".<target name>.<pid>-<run>-<n>.writing": the
-// process and this run of it that made them. Before writing into a folder,
-// the temporaries there of processes that no longer run (or of an earlier
-// run under the same process number) are removed. No other name beside the
-// target is ever removed: a file there (say "<target>.writing") is the
-// game's own.
+// process and this run of it that made them. At the run's first write into
+// a folder (see swept_folders.h), the temporaries there of processes that
+// no longer run (or of an earlier run under the same process number) are
+// removed; later writes there do not list the folder again. No other name
+// beside the target is ever removed: a file there (say "<target>.writing")
+// is the game's own.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -47,8 +48,8 @@ class WholeFileWriter {
   WholeFileWriter(const WholeFileWriter&) = delete;
   WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
-  // Opens the target's folder, removes stale temporaries there and creates
-  // the temporary. False, with a reason, when any of that fails.
+  // Opens the target's folder, removes stale temporaries there (at the
+  // run's first write into it) and creates the temporary. False, with a reason, when any of that fails.
   bool Open(const std::filesystem::path& target, std::string& reason);
   // The same for the target `targetName` in the open folder `folderFd`
   // (which stays the caller's; a descriptor opened with O_PATH will do):
@@ -111,6 +112,9 @@ void RemoveThisRunsTemporariesIn(int folderFd);
 // Writes all of `bytes` to the open file `fd`, retried when interrupted;
 // false on any failure.
 bool WriteAllBytes(int fd, std::string_view bytes);
+// The same, telling how many of the bytes were written before a failure
+// (errno tells why; a full disk may take part of them).
+size_t WriteBytesUntilFailure(int fd, std::string_view bytes);
 
 // Copies what is left of the open file `from` to the open file `to` in
 // pieces, so a file far larger than memory should hold costs one piece;
