@@ -115,6 +115,7 @@ void Kit::OnWindowNotice(WindowNotice notice) {
     case WindowNotice::FocusLost:
       active_ = false;
       input_.SetWindowActive(false);
+      heldOverKey_ = 0;
       break;
     default:
       break;
@@ -127,6 +128,7 @@ std::shared_ptr<TextEntry> Kit::OpenTextEntry(int maxBytes, bool cancellable, st
   auto entry = std::make_shared<TextEntry>(maxBytes, cancellable, initialText);
   textEntry_ = entry;
   textInputOn_ = true;
+  heldOverKey_ = input_.LastPressedKeyHeld();
   window().StartTextInput(area);
   return entry;
 }
@@ -146,6 +148,8 @@ std::shared_ptr<TextEntry> Kit::ActiveTextEntry() {
 
 void Kit::OnKey(int scanCode, bool down) {
   input_.OnKey(scanCode, down);
+  // The text that follows is the new key's, or no longer that key's repeat.
+  if (down || scanCode == heldOverKey_) heldOverKey_ = 0;
   if (!down) return;
   std::shared_ptr<TextEntry> entry = ActiveTextEntry();
   if (!entry) return;
@@ -159,6 +163,7 @@ void Kit::OnKey(int scanCode, bool down) {
 }
 
 void Kit::OnTextInput(std::string_view utf8) {
+  if (heldOverKey_ != 0) return;
   if (std::shared_ptr<TextEntry> entry = ActiveTextEntry()) entry->Insert(utf8);
 }
 

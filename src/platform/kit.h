@@ -111,8 +111,11 @@ class Kit final : public EventSink {
   // Opens a text-input field and makes it the active one: the window's text
   // events and the Enter, Escape and Backspace keys go to it (the keys still
   // reach the input record too), and the input method's window is placed at
-  // `area`. The field lives while its holder keeps it; the kit turns text
-  // input off once no holder is left.
+  // `area`. A key still held from before the opening (the one that picked
+  // what opened the field) types nothing into it: the text its auto-repeat
+  // brings is dropped until it is let go or another key is pressed. The
+  // field lives while its holder keeps it; the kit turns text input off once
+  // no holder is left.
   std::shared_ptr<TextEntry> OpenTextEntry(int maxBytes, bool cancellable, std::string_view initialText,
                                            const Rect& area);
   // Moves the input method's window to the field's place on the screen.
@@ -157,6 +160,7 @@ class Kit final : public EventSink {
   std::unique_ptr<GameFiles> files_;
   std::weak_ptr<TextEntry> textEntry_;
   bool textInputOn_ = false;
+  int heldOverKey_ = 0;  // held since before the field opened; 0: none
   std::function<void(WindowNotice)> noticeListener_;
   std::function<void(int64_t)> frameEndListener_;
   std::thread::id thread_ = std::this_thread::get_id();

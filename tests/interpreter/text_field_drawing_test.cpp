@@ -1,10 +1,12 @@
 // The kit's text-input field as the string command opens it: typed through
 // the kit's text events, and drawn at its look (position, font type, the
 // text colour, the composition's background and underline) onto the
-// headless screen, compared with a golden image.
+// headless screen, compared with a golden image; a field whose look
+// changes its font type draws in the new type's font.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "golden.h"
 #include "interpreter/text_input_field.h"
@@ -63,6 +65,43 @@ TEST_F(KitTextFieldTest, TheFieldIsDrawnAtItsLook) {
   look.underlineColor = 0xFF8040;
   field->Draw(look);
   EXPECT_TRUE(render_testing::MatchesGolden("text_input_field", renderer.Screen(), 2));
+}
+
+// The screen after `field` is drawn alone at the font type `fontType`.
+std::vector<uint32_t> DrawnAtType(TextInputField& field, int32_t fontType) {
+  platform::Renderer& renderer = platform::TheKit().renderer();
+  renderer.DrawBox(0, 0, 120, 32, platform::Renderer::Colour(16, 24, 48), true);
+  TextFieldLook look;
+  look.x = 4;
+  look.y = 8;
+  look.fontType = fontType;
+  field.Draw(look);
+  const platform::FrameView screen = renderer.Screen();
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x) pixels.push_back(screen.At(x, y));
+  return pixels;
+}
+
+TEST_F(KitTextFieldTest, ALookOfAnotherFontTypeDrawsInThatTypesFont) {
+  ASSERT_TRUE(platform::TheKit().renderer().SetScreenSize(120, 32));
+  constexpr int32_t kTypes[] = {0, 1, 2, 3};
+  std::vector<std::vector<uint32_t>> fresh;
+  for (const int32_t type : kTypes) {
+    std::unique_ptr<TextInputField> field = MakeKitTextInputField({40, true, "Wag"});
+    fresh.push_back(DrawnAtType(*field, type));
+    for (size_t other = 0; other + 1 < fresh.size(); ++other)
+      ASSERT_NE(fresh[other], fresh.back()) << "types " << kTypes[other] << " and " << type << " look alike";
+  }
+  for (size_t first = 0; first < std::size(kTypes); ++first) {
+    for (size_t then = 0; then < std::size(kTypes); ++then) {
+      if (first == then) continue;
+      std::unique_ptr<TextInputField> field = MakeKitTextInputField({40, true, "Wag"});
+      DrawnAtType(*field, kTypes[first]);
+      EXPECT_EQ(DrawnAtType(*field, kTypes[then]), fresh[then])
+          << "type " << kTypes[then] << " after type " << kTypes[first];
+    }
+  }
 }
 
 }  // namespace

@@ -49,5 +49,16 @@ TEST(MessageTextWrapDefault, NoLineOfALongMessageIsWiderThanTheBox) {
   EXPECT_EQ(joined, text) << "wrapping only turns spaces into line breaks here";
 }
 
+// In a font's units: "i" and "/" 2 wide, every other character 5.
+int NarrowOrWide(char32_t c) { return c == U'i' || c == U'/' ? 2 : 5; }
+
+TEST(TextWrapToWidth, BreaksByTheWidthsOfTheCharacters) {
+  EXPECT_EQ(WrapTextToWidth("/ii/ii/ii", 18, NarrowOrWide), "/ii/ii/ii") << "18 wide: fits";
+  EXPECT_EQ(WrapTextToWidth("/ii/ii/ii", 17, NarrowOrWide), "/ii/ii/i\ni");
+  EXPECT_EQ(WrapTextToWidth("ab cd", 20, NarrowOrWide), "ab\ncd") << "at the last space that fits";
+  EXPECT_EQ(WrapTextToWidth("ab", 3, NarrowOrWide), "a\nb") << "a line holds one character at least";
+  EXPECT_EQ(WrapTextToWidth("路径/DebugLog", 20, NarrowOrWide), "路径/D\nebug\nLog");
+}
+
 }  // namespace
 }  // namespace platform

@@ -6,6 +6,7 @@
 // copies nothing of it into the game folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
@@ -30,6 +31,12 @@ constexpr int32_t STRING = 3'000'000;
 
 class DemoStringsTest : public GameEventsRunTest {
  protected:
+  void UseKeys(const std::string& keys) {
+    platform::InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
+    window().SetInputScript(std::move(script));
+  }
 };
 
 // The keys that pick the title menu's third row ("Notebook") and the
@@ -50,10 +57,7 @@ TEST_F(DemoStringsTest, ThePartyLineReadsTheHeroesByNameAndFitsTheWindow) {
   std::string keys;
   for (int frame : {DEMO_MENU_FRAME, DEMO_MENU_FRAME + 2}) keys += std::to_string(frame) + " key press Down\n";
   for (int frame : {DEMO_MENU_FRAME + 4, DEMO_MENU_FRAME + 14}) keys += std::to_string(frame) + " key press Z\n";
-  platform::InputScript script;
-  std::string error;
-  ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
-  window().SetInputScript(std::move(script));
+  UseKeys(keys);
   EXPECT_EQ(Run(DEMO_MENU_FRAME + 40), 0);
   EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
 
@@ -83,10 +87,7 @@ TEST_F(DemoStringsTest, AJournalPageLinkedOutsideInAnotherCaseIsRefused) {
     at += 12;
   }
   keys += std::to_string(at + 8) + " key press Z\n";
-  platform::InputScript script;
-  std::string error;
-  ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
-  window().SetInputScript(std::move(script));
+  UseKeys(keys);
   EXPECT_EQ(Run(at + 30), 0);
 
   EXPECT_EQ(g_variables.GetString(STRING + DEMO_PAGE_NAME_STRING), "diary") << "the page name was typed";
@@ -95,6 +96,39 @@ TEST_F(DemoStringsTest, AJournalPageLinkedOutsideInAnotherCaseIsRefused) {
   EXPECT_TRUE(std::filesystem::is_symlink(game() / "Journal/DIARY.TXT"));
   EXPECT_EQ(g_variables.GetString(STRING + DEMO_PAGE_TEXT_STRING).find(secret), std::string::npos);
 }
+
+// The journal picked with Z held the while a player's press lasts, and
+// longer: the keyboard's repeats of Z while the page name's field is open
+// type nothing, and the name typed after Z is let go is the page's.
+class DemoJournalPickedWithZHeld : public DemoStringsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DemoJournalPickedWithZHeld, TypesNothingIntoThePageName) {
+  const int heldFrames = GetParam();
+  int at = 0;
+  std::string keys = KeysIntoTheJournal(at);
+  // The journal's Z, pressed at `at - 10`, is held instead of tapped, and
+  // repeats a "z" every frame it is down.
+  const int pressed = at - 10;
+  keys.erase(keys.rfind(std::to_string(pressed) + " key press Z"));
+  keys += std::to_string(pressed) + " key down Z\n";
+  for (int frame = pressed + 1; frame < pressed + heldFrames; ++frame) keys += std::to_string(frame) + " text z\n";
+  keys += std::to_string(pressed + heldFrames) + " key up Z\n";
+  at = std::max(at, pressed + heldFrames + 2);
+  for (const char* typed : {"page", "A line"}) {
+    keys += std::to_string(at) + " text " + typed + "\n" + std::to_string(at + 4) + " key press Return\n";
+    at += 12;
+  }
+  UseKeys(keys);
+  EXPECT_EQ(Run(at + 20), 0);
+
+  EXPECT_EQ(g_variables.GetString(STRING + DEMO_PAGE_NAME_STRING), "page");
+  EXPECT_EQ(g_variables.GetString(STRING + DEMO_JOURNAL_LINE_STRING), "A line");
+  EXPECT_TRUE(std::filesystem::exists(game() / "Journal/page.txt"));
+  EXPECT_TRUE(g_runState.errorText.empty()) << g_runState.errorText;
+}
+
+// About 100 ms, as a player presses; a second.
+INSTANTIATE_TEST_SUITE_P(HeldFrames, DemoJournalPickedWithZHeld, ::testing::Values(6, 60));
 
 // The journal as a new player meets it: Escape in either field leaves the
 // journal for the notebook's menu and writes nothing, and a page name left
@@ -117,10 +151,7 @@ TEST_P(DemoJournalLeave, WritesNothingAndGoesBackToTheNotebook) {
     keys += std::to_string(at) + " " + line + "\n";
     at += 6;
   }
-  platform::InputScript script;
-  std::string error;
-  ASSERT_TRUE(platform::ParseInputScript(keys, script, error)) << error;
-  window().SetInputScript(std::move(script));
+  UseKeys(keys);
   EXPECT_EQ(Run(at + 10), 0);
   const bool toldNoName = g_runState.messageText.find("A page needs a name") != std::string::npos;
   EXPECT_EQ(toldNoName, c.toldNoName) << g_runState.messageText;

@@ -3,6 +3,7 @@
 // screenshot key and its notice, and the keys outside a test play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -60,7 +61,8 @@ TEST_F(TestPlayToolsRunTest, F3OpensTheDebugWindowAndItsButtonSavesTheLog) {
 }
 
 // The desktop's opener cannot run: the log is saved, and the debug
-// window's log says why it did not open and where the file is.
+// window's log says why it did not open and where the file is, in lines
+// that the window shows whole.
 TEST_F(TestPlayToolsRunTest, AnOpenThatFailsIsToldInTheLog) {
   headless().RefuseOpens("cannot start xdg-open: No such file or directory");
   const platform::Rect& b = DEBUG_WINDOW_SAVE_BUTTON;
@@ -72,10 +74,26 @@ TEST_F(TestPlayToolsRunTest, AnOpenThatFailsIsToldInTheLog) {
   ASSERT_EQ(headless().OpenedFiles().size(), 1u);
   const std::string told =
       "Could not open " + (game() / "DebugLog.txt").string() + ": cannot start xdg-open: No such file or directory";
-  EXPECT_NE(g_errorLogText.find(told), std::string::npos) << g_errorLogText;
+  // Line breaks take the place of spaces or come between two characters.
+  const auto unbroken = [](const std::string& text) {
+    std::string kept;
+    for (const char c : text)
+      if (c != ' ' && c != '\r' && c != '\n') kept += c;
+    return kept;
+  };
+  EXPECT_NE(unbroken(g_errorLogText).find(unbroken(told)), std::string::npos) << g_errorLogText;
+  // The note's lines, from its first to the one that ends it, each shown whole.
+  const std::vector<std::string>& lines = DebugWindowLogBox().Lines();
+  const auto first = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.starts_with("Could not open"); });
+  ASSERT_NE(first, lines.end()) << g_errorLogText;
   std::string shown;
-  for (const std::string& line : DebugWindowLogBox().Lines()) shown += line + "\n";
-  EXPECT_NE(shown.find(told), std::string::npos) << shown;
+  for (auto line = first; line != lines.end() && unbroken(shown).size() < unbroken(told).size(); ++line) {
+    EXPECT_LE(DebugWindowTextWidth(*line), LOG_BOX_LINE_WIDTH) << *line;
+    shown += *line;
+  }
+  EXPECT_EQ(unbroken(shown), unbroken(told));
+  EXPECT_GT(DebugWindowTextWidth(told), 2 * LOG_BOX_LINE_WIDTH) << "the note is wider than the box";
 }
 
 TEST_F(TestPlayToolsRunTest, ASaveThatCannotBeWrittenIsReportedAsAFailureOnly) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <span>
 #include <stdexcept>
 
@@ -59,10 +60,14 @@ struct StoredFile {
   }
 };
 
-StoredFile StoreContents(const std::vector<uint8_t>& contents, const ArchiveWriteOptions& options) {
+// `told` hears the bytes of the contents coded so far.
+StoredFile StoreContents(const std::vector<uint8_t>& contents, const ArchiveWriteOptions& options,
+                         const std::function<void(size_t)>& told) {
   StoredFile stored;
   if (options.lz && !contents.empty() && LzWorthTrying(contents)) {
-    auto stream = EncodeArchiveLz(contents);
+    LzEncoderOptions lz;
+    lz.progress = told;
+    auto stream = EncodeArchiveLz(contents, lz);
     if (stream.size() < contents.size()) {
       stored.lzSize = stream.size();
       stored.coded = std::move(stream);
@@ -152,6 +157,7 @@ class ArchiveLayout {
         keyText_(archive::EffectiveKeyText(options.keyText, options.paddingText)) {}
 
   std::vector<uint8_t> Build() {
+    for (const ArchiveWriter::Node& node : nodes_) fileCount_ += node.isFolder ? 0 : 1;
     std::vector<size_t> folders{0};
     for (size_t i = 0; i < folders.size(); ++i) {
       for (const auto& [key, child] : nodes_[folders[i]].children) {
@@ -206,7 +212,22 @@ class ArchiveLayout {
   // copied into the archive, and keyed there, only when it is assembled.
   void WriteFileData(size_t node, const std::vector<uint64_t>& parentOf) {
     const auto& contents = nodes_[node].contents;
-    PendingFile file{node, StoreContents(contents, options_), {}};
+    std::function<void(size_t)> told;
+    if (options_.progress) {
+      std::string path = nodes_[node].name;
+      for (size_t at = parentOf[node]; at != 0; at = parentOf[at]) path = nodes_[at].name + "/" + path;
+      ArchiveProgress progress;
+      progress.fileBytes = contents.size();
+      progress.filesDone = pending_.size();
+      progress.files = fileCount_;
+      told = [this, path = std::move(path), progress](size_t done) mutable {
+        progress.file = path;
+        progress.fileBytesDone = done;
+        options_.progress(progress);
+      };
+      told(0);
+    }
+    PendingFile file{node, StoreContents(contents, options_, told), {}};
     if (options_.keyed) {
       std::vector<std::string> upper;
       for (size_t at = node; at != 0; at = parentOf[at]) upper.push_back(StoredUpperName(at));
@@ -282,6 +303,7 @@ class ArchiveLayout {
   std::vector<uint8_t> directories_;
   std::vector<PendingFile> pending_;  // in the order of their data
   uint64_t dataSize_ = 0;
+  size_t fileCount_ = 0;
 };
 
 std::vector<uint8_t> ArchiveWriter::Build(const ArchiveWriteOptions& options) const {

@@ -3,8 +3,10 @@
 // the tree of one folder. Names are given in UTF-8 and stored in the code
 // page of the options; each file is stored in the smallest of the forms the
 // options allow.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +15,20 @@
 #include "data/archive/archive_header.h"
 
 namespace builder {
+
+// What a build is at, for a caller that tells the user: the file being
+// stored ("/"-separated from the archive's top) and its size, how much of it
+// is coded so far, and how many of the archive's files were stored before it.
+struct ArchiveProgress {
+  std::string_view file;
+  uint64_t fileBytes = 0;
+  uint64_t fileBytesDone = 0;
+  size_t filesDone = 0;
+  size_t files = 0;
+};
+// Told at the start of each file, and again as a large one is coded (every
+// MiB of it).
+using ArchiveProgressListener = std::function<void(const ArchiveProgress&)>;
 
 struct ArchiveWriteOptions {
   std::string keyText;      // empty: the padding text alone is the key text
@@ -24,6 +40,7 @@ struct ArchiveWriteOptions {
   uint8_t huffmanExtent = archive::kHuffmanWhole;  // KiB coded at each end; 255: all
   uint16_t variantWord = 0;
   uint32_t codePage = archive::kCodePageUtf8;  // of the stored names
+  ArchiveProgressListener progress;            // empty: not told
 };
 
 class ArchiveWriter {

@@ -204,7 +204,9 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
       } else if (const auto basicData = platform::FindEntryIgnoringCase(folder, ICON_FOLDER, platform::EntryKind::Folder)) {
         AddIconList(writer, folder / *basicData, *basicData + "/");
       }
-      if (!pending.Write(target, writer.Build(write), error)) return false;
+      ArchiveWriteOptions told = write;
+      if (options.progress) told.progress = [&](const ArchiveProgress& progress) { options.progress(target, progress); };
+      if (!pending.Write(target, writer.Build(told), error)) return false;
       report.archives.push_back(target);
       return true;
     };

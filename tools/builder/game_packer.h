@@ -11,14 +11,19 @@
 // removed when it is not.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "builder/archive_writer.h"
 #include "data/archive/archive_header.h"
 #include "data/archive/builtin_keys.h"
 
 namespace builder {
+
+// Told what the packing of the archive `archive` (its final path) is at.
+using PackProgressListener = std::function<void(const std::filesystem::path& archive, const ArchiveProgress&)>;
 
 struct PackOptions {
   bool perFolder = false;
@@ -29,6 +34,7 @@ struct PackOptions {
   bool lz = true;
   bool huffman = false;
   uint8_t huffmanExtent = archive::kHuffmanWhole;
+  PackProgressListener progress;  // empty: not told
 };
 
 struct PackReport {

@@ -16,10 +16,18 @@ namespace {
 constexpr size_t kMinMatch = 4;
 constexpr size_t kMaxShortLength = 31 + kMinMatch;  // without the extra length byte
 constexpr size_t kMaxMatch = 8191 + kMinMatch;
-// Matches are looked for within the last 4 MiB (the format allows 16 MiB),
-// which keeps the chains' memory at 16 MiB for inputs of any size.
-constexpr size_t kMaxWindow = size_t{1} << 22;
-// Up to 2^18 chains: about 16 positions each for the largest window.
+// The chains link positions that share their first 6 bytes. With 4, most
+// links of a long input were matches that save nothing (4 bytes from more
+// than 256 back, or 5 from more than 64 KiB back, cost as much as they
+// save), and the walk spent its budget on them.
+constexpr size_t kHashedBytes = 6;
+// Matches are looked for within the last 1 MiB (the format allows 16 MiB).
+// Each link of a chain is a read somewhere in the window: in a window of a
+// few MiB nearly every one missed the processor's caches, and a long input
+// took eight times as long as the deflate of a general compressor; in 1 MiB,
+// with its 4 MiB of links, most of them hit.
+constexpr size_t kMaxWindow = size_t{1} << 20;
+// Up to 2^18 chains: about 4 positions each for the largest window.
 constexpr int kMaxHashBits = 18;
 // After this many positions in a row without a match the search steps over
 // more and more of them (one more for every 32 further misses), so bytes
@@ -40,8 +48,8 @@ uint8_t LeastFrequentByte(std::span<const uint8_t> input) {
 }
 
 uint32_t HashAt(const uint8_t* bytes, int hashBits) {
-  const uint32_t word = static_cast<uint32_t>(archive::LoadLittleEndian(bytes, 4));
-  return (word * 2654435761u) >> (32 - hashBits);
+  const uint64_t word = archive::LoadLittleEndian(bytes, static_cast<int>(kHashedBytes));
+  return static_cast<uint32_t>((word * 0x9E3779B97F4A7C15u) >> (64 - hashBits));
 }
 
 int DistanceBytes(size_t distance) {
@@ -115,7 +123,7 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
   std::vector<int32_t> head(size_t{1} << hashBits, -1);
   std::vector<int32_t> previous(window, -1);  // chain links, by position modulo the window
   const auto insert = [&](size_t at) {
-    if (at + kMinMatch > size) return;
+    if (at + kHashedBytes > size) return;
     const uint32_t hash = HashAt(bytes + at, hashBits);
     previous[at & (window - 1)] = head[hash];
     head[hash] = static_cast<int32_t>(at);
@@ -123,10 +131,15 @@ std::vector<uint8_t> EncodeArchiveLz(std::span<const uint8_t> input, const LzEnc
   size_t at = 0;
   size_t literalsFrom = 0;  // the literals not yet written start here
   size_t misses = 0;
+  size_t toldAt = 0;
   while (at < size) {
+    if (options.progress && at - toldAt >= kLzProgressStep) {
+      toldAt = at - at % kLzProgressStep;
+      options.progress(toldAt);
+    }
     size_t bestLength = 0;
     size_t bestDistance = 0;
-    if (at + kMinMatch <= size) {
+    if (at + kHashedBytes <= size) {
       const size_t limit = std::min(kMaxMatch, size - at);
       int64_t candidate = head[HashAt(bytes + at, hashBits)];
       for (int tries = 0; candidate >= 0 && tries < options.chainDepth; ++tries) {

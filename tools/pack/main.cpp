@@ -1,10 +1,12 @@
 // vizu-pack GAME_FOLDER: packs a game's data folder into keyed archives.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "builder/game_packer.h"
+#include "builder/pack_progress_lines.h"
 #include "command_line/whole_number.h"
 #include "data/archive/builtin_keys.h"
 
@@ -28,7 +30,9 @@ constexpr const char* kUsage =
     "  -h, --help          show this text\n"
     "  --version           show the program's version\n"
     "Archives are written under temporary names and renamed when complete, so a\n"
-    "failed run leaves nothing half-written.\n"
+    "failed run leaves nothing half-written. A packing that takes more than a few\n"
+    "seconds says on the error stream what it is at: each file of 8 MiB or more as\n"
+    "it starts, and every 3 seconds the files packed and the one being packed.\n"
     "Exit status: 0 when packed, 1 when packing failed, 2 for a wrong command line\n"
     "(a GAME_FOLDER that does not exist among them).\n";
 
@@ -104,6 +108,14 @@ int main(int argc, char** argv) {
   std::string error;
   const auto keys = archive::LoadProgramBuiltinKeys(keysFile, error);
   if (!keys) return Fail(error);
+  // A long packing says what it is at, on the error stream, which the
+  // lines of the result do not use.
+  builder::PackProgressLines progressLines(
+      [](const std::string& line) { std::fprintf(stderr, "vizu-pack: %s\n", line.c_str()); },
+      builder::PackProgressLines::Clock::now());
+  options.progress = [&](const std::filesystem::path& archive, const builder::ArchiveProgress& progress) {
+    progressLines.Told(archive, progress, builder::PackProgressLines::Clock::now());
+  };
   const auto report = builder::PackGame(gameFolder, options, *keys, error);
   if (!report) return Fail(error);
   for (const auto& archive : report->archives) std::printf("wrote %s\n", archive.string().c_str());

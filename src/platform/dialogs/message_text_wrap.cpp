@@ -16,13 +16,13 @@ bool IsWide(char32_t c) {
 }
 
 // One line of the text, without its line break, wrapped into `out`.
-void WrapLine(std::string_view line, int columns, std::string& out) {
+void WrapLine(std::string_view line, int columns, const std::function<int(char32_t)>& widthOf, std::string& out) {
   int width = 0;
   size_t lastSpace = std::string::npos;  // in `out`, within the current output line
   int widthAfterSpace = 0;               // width of what follows that space
   for (size_t position = 0; position < line.size();) {
     const Utf8Step step = DecodeUtf8At(line, position);
-    const int charWidth = IsWide(step.codePoint) ? 2 : 1;
+    const int charWidth = std::max(widthOf(step.codePoint), 0);
     const std::string_view piece = line.substr(position, step.length);
     position += step.length;
     if (width + charWidth > columns && width > 0) {
@@ -55,15 +55,19 @@ void WrapLine(std::string_view line, int columns, std::string& out) {
 }  // namespace
 
 std::string WrapMessageText(std::string_view text, int columns) {
-  columns = std::max(columns, 1);
+  return WrapTextToWidth(text, columns, [](char32_t c) { return IsWide(c) ? 2 : 1; });
+}
+
+std::string WrapTextToWidth(std::string_view text, int width, const std::function<int(char32_t)>& charWidth) {
+  const int columns = std::max(width, 1);
   std::string out;
-  out.reserve(text.size() + text.size() / static_cast<size_t>(columns) + 1);
+  out.reserve(text.size() + text.size() / 16 + 1);
   for (size_t start = 0;;) {
     const size_t end = text.find('\n', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     const bool carriageReturn = line.ends_with('\r');
     if (carriageReturn) line.remove_suffix(1);
-    WrapLine(line, columns, out);
+    WrapLine(line, columns, charWidth, out);
     if (end == std::string_view::npos) break;
     out += carriageReturn ? "\r\n" : "\n";
     start = end + 1;

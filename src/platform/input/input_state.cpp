@@ -13,7 +13,12 @@ void InputState::Reset() {
 void InputState::OnKey(int scanCode, bool down) {
   if (scanCode <= 0 || scanCode >= scan::kCount) return;
   keys_[scanCode] = down ? 1 : 0;
-  if (down) keyLatch_[scanCode] = 1;
+  if (down) {
+    keyLatch_[scanCode] = 1;
+    lastPressedHeld_ = scanCode;
+  } else if (scanCode == lastPressedHeld_) {
+    lastPressedHeld_ = 0;
+  }
 }
 
 void InputState::OnMouseMove(int gameX, int gameY, int clientX, int clientY) {
@@ -60,6 +65,7 @@ void InputState::SetWindowActive(bool active) {
     // Releases that happen while another window has the focus never reach us.
     keys_ = {};
     mouse_ = {};
+    lastPressedHeld_ = 0;
   }
 }
 

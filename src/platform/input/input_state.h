@@ -63,6 +63,9 @@ class InputState {
     x = mouseX_;
     y = mouseY_;
   }
+  // The key pressed last while it is still held (0 once it was let go, or
+  // the window lost the focus): the one a keyboard's auto-repeat repeats.
+  int LastPressedKeyHeld() const { return lastPressedHeld_; }
 
   // A key or button pressed since the last snapshot reads as down once, even
   // when it was released again before the poll. The wheel is read and reset.
@@ -71,6 +74,7 @@ class InputState {
  private:
   std::array<uint8_t, scan::kCount> keys_{};
   std::array<uint8_t, scan::kCount> keyLatch_{};
+  int lastPressedHeld_ = 0;
   std::array<uint8_t, 3> mouse_{};
   std::array<uint8_t, 3> mouseLatch_{};
   int mouseX_ = 0, mouseY_ = 0, clientX_ = 0, clientY_ = 0;

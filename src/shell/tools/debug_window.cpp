@@ -8,11 +8,14 @@
 
 #include "catalogue/catalog_format.h"
 #include "catalogue/message_catalog.h"
+#include "platform/dialogs/message_text_wrap.h"
+#include "platform/encoding/unicode.h"
 #include "platform/kit.h"
 #include "runtime/char_code_types.h"
 #include "runtime/error_log.h"
 #include "runtime/error_reporter.h"
 #include "runtime/game_folders.h"
+#include "runtime/replace_all.h"
 #include "runtime/text_conversion.h"
 #include "runtime/text_file.h"
 #include "shell/tools/debug_log_text.h"
@@ -55,13 +58,19 @@ OpenFailures& TheOpenFailures() {
   return *failures;
 }
 
-// Each failed open as a line of the running log, which the window shows:
+// `utf8` broken into lines no wider than the log box's (CR LF ends).
+std::string FitToLogBox(const std::string& utf8);
+
+// Each failed open as a note in the running log, which the window shows:
 // the file's whole path, so that the player can open it by hand, and why.
+// The note is broken into lines that the log box shows whole, as a path
+// makes it wider than the box.
 void LogOpenFailures() {
   for (const OpenFailure& failure : TheOpenFailures().Take()) {
-    g_errorLogText += Utf8ToAnsi(FormatCatalogText("%sを開けませんでした：%s", {failure.path, failure.reason}),
-                                 GameLocaleName()) +
-                      "\r\n";
+    g_errorLogText +=
+        Utf8ToAnsi(FitToLogBox(FormatCatalogText("%sを開けませんでした：%s", {failure.path, failure.reason})),
+                   GameLocaleName()) +
+        "\r\n";
     g_debugWindowDirty = 1;
   }
 }
@@ -107,6 +116,20 @@ class WindowFont {
   platform::FontSystem& fonts_;
   int font_ = -1;
 };
+
+std::string FitToLogBox(const std::string& utf8) {
+  std::string text = utf8;
+  if (platform::HasKit()) {
+    const WindowFont font(platform::TheKit().fonts());
+    const LogBox::Measure measure = font.Measure();
+    text = platform::WrapTextToWidth(text, LOG_BOX_LINE_WIDTH, [&measure](char32_t c) {
+      std::string character;
+      platform::AppendUtf8(character, c);
+      return measure(character);
+    });
+  }
+  return ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
+}
 
 // Draws the window's content off screen with the kit's renderer and fonts and
 // shows it in the tool window. The renderer's target and state are kept.
@@ -261,6 +284,12 @@ int32_t DebugWindowScroll() { return g_logBox.Scroll(); }
 int32_t DebugWindowShiftX() { return g_logBox.ShiftX(); }
 
 const LogBox& DebugWindowLogBox() { return g_logBox; }
+
+int DebugWindowTextWidth(std::string_view utf8) {
+  if (!platform::HasKit()) return 0;
+  const WindowFont font(platform::TheKit().fonts());
+  return font.Measure()(utf8);
+}
 
 void ResetDebugWindow() {
   TheOpenFailures().Take();

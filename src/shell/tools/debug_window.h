@@ -42,7 +42,8 @@ void ServiceDebugWindow();
 // Lines scrolled up from the log's end by the wheel (0: the end shows).
 int32_t DebugWindowScroll();
 // Pixels the log is scrolled to the right by the horizontal bar's arrows and
-// track (long lines are not wrapped); a refresh keeps it.
+// track (long lines are not wrapped, but for the note of a failed open); a
+// refresh keeps it.
 int32_t DebugWindowShiftX();
 // The horizontal bar along the log's bottom and the vertical one along its
 // right side, in the window's pixels.
@@ -50,5 +51,7 @@ inline constexpr platform::Rect DEBUG_WINDOW_SIDEWAYS_BAR = LOG_BOX_SIDEWAYS_BAR
 inline constexpr platform::Rect DEBUG_WINDOW_VERTICAL_BAR = LOG_BOX_VERTICAL_BAR;
 // The log box as it stands (its lines, scroll and selection).
 const LogBox& DebugWindowLogBox();
+// The width of `utf8` in the window's font (0 without a kit).
+int DebugWindowTextWidth(std::string_view utf8);
 // For tests: closed, nothing scrolled.
 void ResetDebugWindow();

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kTextLeft = 2;
+constexpr int kTextLeft = LOG_BOX_TEXT_MARGIN;
 constexpr int kArrow = LOG_BOX_BAR_SIZE;
 constexpr int kMinThumb = 8;
 constexpr int kArrowStep = 24;  // pixels a sideways arrow moves the text
@@ -52,7 +52,7 @@ int32_t LogBox::VisibleLines() const { return (LOG_BOX_TEXT_AREA.h - 1) / LOG_BO
 
 int32_t LogBox::MaxScroll() const { return std::max<int32_t>(0, static_cast<int32_t>(lines_.size()) - VisibleLines()); }
 
-int32_t LogBox::MaxShiftX() const { return std::max(0, widest_ - (LOG_BOX_TEXT_AREA.w - 2 * kTextLeft)); }
+int32_t LogBox::MaxShiftX() const { return std::max(0, widest_ - LOG_BOX_LINE_WIDTH); }
 
 int32_t LogBox::TopLine() const { return MaxScroll() - scroll_; }
 
@@ -129,7 +129,7 @@ void LogBox::PressVertical(int y) {
 }
 
 void LogBox::PressSideways(int x) {
-  const int page = LOG_BOX_TEXT_AREA.w - 2 * kTextLeft;
+  const int page = LOG_BOX_LINE_WIDTH;
   const Thumb t = ThumbOf(LOG_BOX_SIDEWAYS_BAR.w, page, widest_, shiftX_, MaxShiftX());
   const int along = x - LOG_BOX_SIDEWAYS_BAR.x;
   int change = 0;
@@ -170,7 +170,7 @@ void LogBox::Drag(int x, int y, const Measure& measure) {
       break;
     }
     case Grab::SidewaysThumb: {
-      const int page = LOG_BOX_TEXT_AREA.w - 2 * kTextLeft;
+      const int page = LOG_BOX_LINE_WIDTH;
       const Thumb t = ThumbOf(LOG_BOX_SIDEWAYS_BAR.w, page, widest_, shiftX_, MaxShiftX());
       shiftX_ = ValueAt(t, x - LOG_BOX_SIDEWAYS_BAR.x, grabOffset_, MaxShiftX());
       break;
@@ -238,6 +238,6 @@ void LogBox::Draw(platform::Renderer& renderer, platform::FontSystem& fonts, int
                         arrowGrey, true);
   const Thumb vt = ThumbOf(v.h, VisibleLines(), count, TopLine(), MaxScroll());
   renderer.DrawBox(v.x + 2, v.y + vt.start, v.x + v.w - 2, v.y + vt.start + vt.length, arrowGrey, true);
-  const Thumb ht = ThumbOf(h.w, area.w - 2 * kTextLeft, widest_, shiftX_, MaxShiftX());
+  const Thumb ht = ThumbOf(h.w, LOG_BOX_LINE_WIDTH, widest_, shiftX_, MaxShiftX());
   renderer.DrawBox(h.x + ht.start, h.y + 2, h.x + ht.start + ht.length, h.y + h.h - 2, arrowGrey, true);
 }

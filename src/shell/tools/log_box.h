@@ -23,6 +23,10 @@ inline constexpr platform::Rect LOG_BOX_TEXT_AREA = {0, 0, 188, 438};
 inline constexpr platform::Rect LOG_BOX_VERTICAL_BAR = {188, 0, LOG_BOX_BAR_SIZE, 438};
 inline constexpr platform::Rect LOG_BOX_SIDEWAYS_BAR = {0, 438, 188, LOG_BOX_BAR_SIZE};
 inline constexpr int LOG_BOX_LINE_HEIGHT = 14;
+// The margin left and right of the lines, and the width a line shows whole
+// in without scrolling sideways.
+inline constexpr int LOG_BOX_TEXT_MARGIN = 2;
+inline constexpr int LOG_BOX_LINE_WIDTH = LOG_BOX_TEXT_AREA.w - 2 * LOG_BOX_TEXT_MARGIN;
 
 // A place in the text: a line and a byte offset at a character's start.
 struct LogPlace {

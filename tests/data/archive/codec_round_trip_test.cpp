@@ -123,12 +123,25 @@ INSTANTIATE_TEST_SUITE_P(Buffers, CodecRoundTrip,
                                          Sample{"FewSymbols", Content::FewSymbols, 50000},
                                          Sample{"AllEscapeCandidates", Content::AllOneByte, 20000},
                                          Sample{"ShortText", Content::Text, 37},
+                                         Sample{"ShorterThanAHashedPrefix", Content::AllOneByte, 5},
+                                         Sample{"AHashedPrefixAndAMatch", Content::AllOneByte, 11},
                                          Sample{"LongerThanTheMatchWindow", Content::Runs, 5'000'000}),
                          [](const testing::TestParamInfo<Sample>& info) { return std::string(info.param.name); });
 
 TEST(LzEncoder, RepetitiveInputShrinks) {
   const Bytes input = Make({"", Content::Text, 100000});
   EXPECT_LT(builder::EncodeArchiveLz(input).size(), input.size() / 3);
+}
+
+TEST(LzEncoder, TellsTheBytesDoneAtEachMiB) {
+  const Bytes input = Make({"", Content::Text, builder::kLzProgressStep * 7 / 2});
+  builder::LzEncoderOptions options;
+  std::vector<size_t> told;
+  options.progress = [&told](size_t done) { told.push_back(done); };
+  const Bytes stream = builder::EncodeArchiveLz(input, options);
+  const size_t step = builder::kLzProgressStep;
+  EXPECT_EQ(told, (std::vector<size_t>{step, 2 * step, 3 * step}));
+  EXPECT_EQ(stream, builder::EncodeArchiveLz(input)) << "being told changes nothing of the stream";
 }
 
 TEST(HuffmanEncoder, SkewedInputShrinks) {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "builder/lz_encoder.h"
 #include "dump/game_data_reading.h"
 #include "platform/files/game_files.h"
 #include "platform/handles/handle_registry.h"
@@ -85,6 +89,47 @@ TEST_F(PackedGame, OneArchiveForTheDataFolder) {
   StartUp();
   EXPECT_EQ(form.variant, 10);
   ExpectEveryFileAsLoose();
+}
+
+TEST_F(PackedGame, TellsEachFileAsItStartsAndHowMuchOfALargeOneIsDone) {
+  std::string big;
+  for (int line = 0; big.size() < builder::kLzProgressStep * 5 / 2; ++line)
+    big += "line " + std::to_string(line) + " of a large file\r\n";
+  temp.Write("game/Data/Sound/Big.txt", big);
+  struct Told {
+    fs::path archive;
+    std::string file;
+    uint64_t fileBytes, fileBytesDone;
+    size_t filesDone, files;
+  };
+  std::vector<Told> told;
+  builder::PackOptions options;
+  options.progress = [&told](const fs::path& archive, const builder::ArchiveProgress& p) {
+    told.push_back({archive, std::string(p.file), p.fileBytes, p.fileBytesDone, p.filesDone, p.files});
+  };
+  const auto report = Pack(options);
+  ASSERT_FALSE(told.empty());
+  std::vector<std::string> started;
+  std::vector<uint64_t> bigDone;
+  for (const Told& t : told) {
+    EXPECT_EQ(t.archive, game() / "Data.tesk");
+    EXPECT_EQ(t.files, told.front().files);
+    if (t.fileBytesDone == 0) {
+      EXPECT_EQ(t.filesDone, started.size()) << t.file;
+      started.push_back(t.file);
+    } else {
+      EXPECT_EQ(t.file, started.back()) << "told of the file being stored";
+    }
+    if (t.file == "Sound/Big.txt") {
+      EXPECT_EQ(t.fileBytes, big.size());
+      bigDone.push_back(t.fileBytesDone);
+    }
+  }
+  EXPECT_EQ(started.size(), told.front().files) << "every file once";
+  EXPECT_EQ(std::count(started.begin(), started.end(), "Picture/Face/Hero.png"), 1);
+  const uint64_t step = builder::kLzProgressStep;
+  EXPECT_EQ(bigDone, (std::vector<uint64_t>{0, step, 2 * step}));
+  EXPECT_EQ(report.packedFiles, kFiles.size() + 1);
 }
 
 TEST_F(PackedGame, OneArchivePerFolder) {
