@@ -43,6 +43,12 @@ class ArchiveHandle : public platform::ArchiveSource {
   ArchiveHandle(const ArchiveHandle&) = delete;
   ArchiveHandle& operator=(const ArchiveHandle&) = delete;
 
+  // How many decodes of compressed files every archive of the process has
+  // started, whole or as read (a file stored as it is is read, not
+  // decoded): a test tells by it that a file read again was not decoded
+  // again.
+  static uint64_t DecodesStarted();
+
   const ArchiveHeader& Header() const { return header_; }
   const ArchiveIndex& Index() const { return index_; }
 
