@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -440,6 +441,43 @@ TEST_F(SoundLoadingTest, ReleasingByIdSparesTheCurrentMusicAndDropsASpareSlotsCa
   const int64_t reads = sound_kit::FilesRead();
   g_soundManager.LoadFile(SOUND_SE, slot, "drip.wav");
   EXPECT_EQ(sound_kit::FilesRead(), reads + 1) << "the next load reads the file again";
+}
+
+// A spare slot stopped and released lets go of its sound and of the one its
+// name's cache entry holds: the slot's own, or another where the file under
+// the name was replaced while the slot's sound played and the name loaded
+// it again. Neither is kept, and the name's next load reads the file.
+TEST_F(SoundLoadingTest, ReleasingASpareSlotLetsGoOfItsSoundAndOfTheOneItsNameCaches) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "the name caches another sound" : "the name caches the slot's sound");
+    g_runState.namedSoundRing = {0, 0, 0};
+    PutSound("drip.wav", ToneWav(300, 1.0));
+    const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "drip.wav");
+    ASSERT_EQ(slot, 20);
+    g_soundManager.Play(SOUND_SE, slot, 0, 0, 0);
+    g_soundManager.Update();
+    const int32_t own = g_soundManager.handleById[SOUND_SE][slot];
+    ASSERT_EQ(Playing(own), 1);
+    if (replaced) {
+      PutSound("drip.new", ToneWav(600, 0.5));
+      std::filesystem::rename(folder_ + "Data/drip.new", folder_ + "Data/drip.wav");
+      g_soundManager.LoadFile(SOUND_SE, slot, "drip.wav");
+    }
+    const int32_t cached = g_soundCaches[1]["Data/drip.wav"];
+    ASSERT_NE(cached, 0);
+    ASSERT_EQ(cached != own, replaced);
+    ASSERT_EQ(g_soundManager.handleById[SOUND_SE][slot], own);
+
+    EXPECT_TRUE(g_soundManager.StopAndRelease(SOUND_SE, slot));
+    EXPECT_EQ(Playing(own), -1) << "the slot's sound is kept";
+    EXPECT_EQ(Playing(cached), -1) << "the sound the name cached is kept";
+    EXPECT_EQ(g_soundCaches[1].count("Data/drip.wav"), 0u);
+    const int64_t reads = sound_kit::FilesRead();
+    g_soundManager.LoadFile(SOUND_SE, slot, "drip.wav");
+    EXPECT_EQ(sound_kit::FilesRead(), reads + 1) << "the next load reads the file again";
+    EXPECT_EQ(Reports(), 0);
+    g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "INITIALIZE");
+  }
 }
 
 }  // namespace
