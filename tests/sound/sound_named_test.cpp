@@ -39,6 +39,13 @@ class SoundNamedTest : public SoundManagerTest {
   }
   static int32_t Item(int32_t kind, int32_t id, int32_t item) { return g_systemDb.GetInt(kind + 1, id, item); }
   static std::string FileOf(int32_t kind, int32_t id) { return g_systemDb.GetString(kind + 1, id, 0); }
+  // Writes `packed` as the data folder's archive, and reads the game's
+  // files through it with `preloads`, which outlive the reading.
+  void ReadThroughArchive(const std::vector<uint8_t>& packed, archive::ArchivePreloads& preloads) {
+    std::ofstream(folder_ + "Data.tesk", std::ios::binary)
+        .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  }
 };
 
 struct NameCase {
@@ -315,10 +322,8 @@ TEST_F(SoundNamedTest, APackedMusicPlayedAgainFromAPositionIsDecodedOutOfItsArch
   builder::ArchiveWriteOptions options = archive::test::TestOptions();
   options.huffman = true;
   const std::vector<uint8_t> packed = writer.Build(options);
-  std::ofstream(folder_ + "Data.tesk", std::ios::binary)
-      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
   archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
-  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  ReadThroughArchive(packed, preloads);
   const struct {
     const char* file;
     int32_t kind;
@@ -462,10 +467,8 @@ TEST_F(SoundNamedTest, EveryPackedFileIsKnownByItsArchiveAndNumberTheFirstAndACo
   builder::ArchiveWriteOptions options = archive::test::TestOptions();
   options.lz = true;
   const std::vector<uint8_t> packed = writer.Build(options);
-  std::ofstream(folder_ + "Data.tesk", std::ios::binary)
-      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
   archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
-  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  ReadThroughArchive(packed, preloads);
   const auto first = sound_kit::FileReached("Data/first.wav");
   const auto second = sound_kit::FileReached("Data/SECOND.wav");
   const auto archive = sound_kit::FileReached("Data.tesk");
@@ -507,10 +510,8 @@ TEST_F(SoundNamedTest, PackedNamesOfOneStoredBodyAreMeasuredOnce) {
   const auto sizeOf = [](double seconds) { return ToneWav(500.0, seconds).size(); };
   archive::test::PointAtBodyOf(packed, sizeOf(0.5), sizeOf(1.0));
   archive::test::PointAtBodyOf(packed, sizeOf(0.25), sizeOf(1.0));
-  std::ofstream(folder_ + "Data.tesk", std::ios::binary)
-      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
   archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
-  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  ReadThroughArchive(packed, preloads);
   const int64_t learned = Mixer().Lengths().Learned();
   for (const std::string name : {"Data/body.wav", "Data/ALIAS.wav", "Data/Sub/alias.wav", "Data/alias.wav"})
     EXPECT_EQ(g_soundManager.FileLengthMs(name), 1000) << name;
