@@ -2,11 +2,11 @@
 // One open archive: its header, its decoded tree of names and the keys of its
 // files, over the archive's bytes on disk or in memory. It answers the game
 // file system for the folder it stands for. Reads do not change it, so
-// several threads may read at once. The decodes of its compressed files too
-// large to hold are kept among every archive's (see KeptDecodes), so that
-// every stream of such a file shares one decode, for as long as the archive
-// is open and the bounds allow; a test starts anew by opening the archive
-// again.
+// several threads may read at once. The decodes of its compressed files
+// opened to be decoded as they are read are kept among every archive's (see
+// KeptDecodes), so that every stream of such a file shares one decode, for
+// as long as the archive is open and the bounds allow; a test starts anew
+// by opening the archive again.
 #include <cstdint>
 #include <memory>
 #include <optional>
