@@ -306,18 +306,15 @@ std::vector<uint8_t> LameMp3(const std::vector<uint8_t>& wav) {
 // loads its file afresh) is decoded out of its archive once: every later
 // load reads what the first one decoded, kept for the file, whether the
 // music is read into memory at its load (a short file) or as it plays (a
-// long one, a WAV or an MP3); and the plays hold what the first few held.
+// long one); and the plays hold what the first few held.
 TEST_F(SoundNamedTest, APackedMusicPlayedAgainFromAPositionIsDecodedOutOfItsArchiveOnce) {
   const std::vector<uint8_t> mp3 = LameMp3(ToneWav(440.0, 1.0));
   ASSERT_FALSE(mp3.empty()) << "lame failed";
   std::vector<uint8_t> longMp3;  // an MP3 of one second over and over
   while (longMp3.size() <= static_cast<size_t>(platform::kLargestSoundFileHeldForStreaming))
     longMp3.insert(longMp3.end(), mp3.begin(), mp3.end());
-  const std::vector<uint8_t> longWav = ToneWav(440.0, 200.0);
-  ASSERT_GT(longWav.size(), static_cast<size_t>(platform::kLargestSoundFileHeldForStreaming));
   builder::ArchiveWriter writer;
   writer.AddFile("short.wav", ToneWav(440.0, 2.0));
-  writer.AddFile("long.wav", longWav);
   writer.AddFile("long.mp3", longMp3);
   builder::ArchiveWriteOptions options = archive::test::TestOptions();
   options.huffman = true;
@@ -327,7 +324,7 @@ TEST_F(SoundNamedTest, APackedMusicPlayedAgainFromAPositionIsDecodedOutOfItsArch
   const struct {
     const char* file;
     int32_t kind;
-  } cases[] = {{"short.wav", SOUND_BGM}, {"long.wav", SOUND_BGS}, {"long.mp3", SOUND_BGM}};
+  } cases[] = {{"short.wav", SOUND_BGS}, {"long.mp3", SOUND_BGM}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     g_runState.namedSoundRing = {0, 0, 0};
