@@ -142,7 +142,9 @@ void WriteTextFile(const std::string& source, const std::string& text, std::opti
     return;
   }
   std::string bytes = TokensToEscapeText(text);
-  if (!DataIsUtf8()) bytes = Utf8ToAnsi(bytes, GameLocaleName());
+  // Into the game's code page through UTF-16, where a byte-order mark in
+  // front of further text is dropped.
+  if (!DataIsUtf8()) bytes = WideToAnsi(Utf8ToWide(bytes), GameLocaleName());
   if (encoding == WRITE_WITH_BOM && !std::string_view(bytes).starts_with(UTF8_BOM)) bytes.insert(0, UTF8_BOM);
   // Its folders made and the file written in the walk that judges the names
   // again: one that cannot be made fails the write.

@@ -1,9 +1,12 @@
 // The debug text: plain texts in the running log, the picture and value
 // watches, the message box, and the traces of watched writes.
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "interpreter_fixture.h"
 #include "runtime/char_code_types.h"
+#include "runtime/text_conversion.h"
 
 namespace interpreter_testing {
 namespace {
@@ -64,6 +67,40 @@ TEST_F(DebugTextTest, ATwoLineTextIsLoggedWithCrLfAndTheLocation) {
   EXPECT_EQ(g_errorLogText.rfind("one\r\ntwo -->[", 0), 0u) << g_errorLogText;
   EXPECT_NE(g_errorLogText.find("MapEv3/"), std::string::npos) << g_errorLogText;
   EXPECT_EQ(g_errorLogText.substr(g_errorLogText.size() - 2), "\r\n");
+}
+
+// Map event 0 is an event like any other: only -1 means none.
+TEST_F(DebugTextTest, TheLocationNamesTheMapEventAndTheCommonEventThatAreThere) {
+  struct Case {
+    int32_t event, common;
+    std::string suffix;
+  };
+  for (const Case& c : {Case{3, -1, " -->[MapEv3/0行]"}, Case{0, -1, " -->[MapEv0/0行]"},
+                        Case{-1, 2, " -->[ｺﾓﾝ2/0行]"}, Case{0, 2, " -->[MapEv0/ｺﾓﾝ2/0行]"},
+                        Case{-1, -1, " -->[0行]"}}) {
+    g_errorLogText.clear();
+    Step(Run(EventScript().DebugText("x").Build(), c.event, c.common));
+    EXPECT_EQ(g_errorLogText, "x" + Utf8ToAnsi(c.suffix, GameLocaleName()) + "\r\n") << c.event << " " << c.common;
+  }
+}
+
+// Each range of addresses that names the running event's own variables
+// holds its last value and not the one after it.
+TEST_F(DebugTextTest, ValWatchRewritesExactlyTheAddressRangesOfTheRunningEvent) {
+  struct Case {
+    int32_t given, watched;
+  };
+  // Map event 7 running common event 5.
+  const Case cases[] = {{1'599'999, 1'599'999}, {1'600'000, 15'000'500}, {1'699'999, 15'000'599},
+                        {1'700'000, 1'700'000}, {1'099'999, 1'099'999},  {1'100'000, 1'000'070},
+                        {1'199'999, 1'000'079}, {1'200'000, 1'200'000},  {9'189'999, 9'189'999},
+                        {9'190'000, 9'100'070}, {9'199'999, 9'100'079},  {9'200'000, 9'200'000}};
+  for (const Case& c : cases) {
+    g_watchedVariables.clear();
+    Step(Run(EventScript().DebugText("ValWatch:ON=" + std::to_string(c.given)).Build(), 7, 5));
+    EXPECT_EQ(g_watchedVariables, (std::map<int32_t, int32_t>{{c.watched, 1}})) << c.given;
+  }
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(DebugTextTest, WithTheWindowClosedPlainTextIsDroppedButWatchesChange) {

@@ -13,11 +13,17 @@ class ErrorLocationTest : public InterpreterTest, public ::testing::WithParamInt
   bool english() const { return GetParam() == LANGUAGE_ENGLISH; }
 };
 
+// Map event 0 is an event like any other: only -1 means none.
 TEST_P(ErrorLocationTest, AMapEventWithoutCaller) {
-  Vizu_Interpreter& run = Run(EventScript().Build(), 5);
-  run.line = 12;
-  g_runState.currentInterpreter = &run;
-  EXPECT_EQ(BuildErrorLocation(), english() ? "Process mark:[MapEv 5 Line 12] " : "処理地点:【マップEv 5 行 12 】");
+  for (const int32_t event : {5, 0}) {
+    Vizu_Interpreter& run = Run(EventScript().Build(), event);
+    run.line = 12;
+    g_runState.currentInterpreter = &run;
+    const std::string id = std::to_string(event);
+    EXPECT_EQ(BuildErrorLocation(),
+              english() ? "Process mark:[MapEv " + id + " Line 12] " : "処理地点:【マップEv " + id + " 行 12 】");
+    EXPECT_EQ(BuildCallChainText(&run, true), "Ev" + id + "  line12");
+  }
 }
 
 TEST_P(ErrorLocationTest, AChainOfCallsFromAMapEvent) {
@@ -52,6 +58,9 @@ TEST_P(ErrorLocationTest, WithoutACurrentInterpreterThePublishedGlobalsServe) {
   g_runningCommonEventId = 8;
   g_runningLine = 4;
   EXPECT_EQ(BuildErrorLocation(), english() ? "Process mark:[CommonEv 8 Line 4] " : "処理地点:【コモンEv 8 行 4 】");
+  g_runningMapEventId = 0;
+  EXPECT_EQ(BuildErrorLocation(), english() ? "Process mark:[MapEv 0 CommonEv 8 Line 4] "
+                                            : "処理地点:【マップEv 0 コモンEv 8 行 4 】");
 }
 
 TEST_P(ErrorLocationTest, AnInterpreterWithNeitherEventNorCommonEvent) {

@@ -127,6 +127,27 @@ TEST_F(StringFilesTest, TheWriteMakesFoldersCrLfAndOneMark) {
   EXPECT_TRUE(reports_.empty());
 }
 
+// In a game whose data is in its code page, the text goes there through
+// UTF-16: a byte-order mark in front of further text is dropped (operand 4
+// then puts the UTF-8 mark back in front), a mark alone is a character the
+// code page lacks.
+TEST_F(StringFilesTest, TheWriteInTheCodePageDropsAByteOrderMarkBeforeText) {
+  g_vizuSettings.dataUtf8 = 0;
+  struct Case {
+    std::string text;
+    std::optional<int32_t> encoding;
+    std::string written;
+  };
+  for (const Case& c : {Case{kBom + kJapanese, std::nullopt, kJapaneseAnsi}, Case{kBom + kJapanese, 1, kBom + kJapaneseAnsi},
+                        Case{"\xEF\xBF\xBE" + kJapanese, 0, kJapaneseAnsi} /* U+FFFE */,
+                        Case{kJapanese + kBom, 0, kJapaneseAnsi + "?"}, Case{kBom, 0, "?"}}) {
+    g_variables.SetString(STRING + 1, nullptr, c.text);
+    RunFile(WRITE, "ansi.txt", c.encoding);
+    EXPECT_EQ(Bytes("ansi.txt"), c.written) << c.written;
+  }
+  EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(StringFilesTest, RefusedWritesAreReportedAndTouchNothing) {
   g_testPlay = 1;
   const std::string outside = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";

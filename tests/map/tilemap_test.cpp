@@ -3,6 +3,8 @@
 // stretched draws, the fatal negative cell and the autotile query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/program_exit.h"
 #include "map_draw_fixture.h"
 
@@ -115,6 +117,39 @@ TEST_F(TilemapTest, ValuesThatDrawNothingInTheTilesetMode) {
     NewFrame(tilemap);
     tilemap.DrawPass(TILE_PASS_LOWER, -1);
     EXPECT_EQ(DrawnImages().size(), c.draws) << c.value;
+  }
+}
+
+// A column whose three layers all hold values of autotile number 1
+// (100000..199999) draws nothing in the image-list mode, though entry 1 of
+// the list is loaded; 200000 is autotile number 2 and draws entry 2.
+TEST_F(TilemapTest, ValuesThatDrawNothingInTheImageListMode) {
+  MapSettingTable& list = g_system.mapSettings;
+  list.names = {"", "list1.png", "list2.png"};
+  list.frames.assign(3, 1);
+  list.waits.assign(3, 1);
+  for (int32_t i : {1, 2}) WriteImage(list.names[static_cast<size_t>(i)], painter::FrameStack(32, 32, 1, i));
+  g_system.tileImageMode = 1;
+  struct Case {
+    int32_t value;
+    int32_t entry;  // the list entry drawn, -1 for nothing
+  };
+  for (const Case& c : {Case{100000, -1}, Case{150000, -1}, Case{199999, -1}, Case{200000, 2}}) {
+    MakeMap(3, 3, ChipFlags({}));
+    g_map.mapData.layers[0][1][1] = c.value;
+    Vizu_Tilemap tilemap;
+    ASSERT_EQ(tilemap.imageFrameHandles.size(), 3u);
+    NewFrame(tilemap);
+    tilemap.DrawPass(TILE_PASS_LOWER, -1);
+    const std::vector<int32_t> drawn = DrawnImages();
+    if (c.entry < 0) {
+      EXPECT_TRUE(drawn.empty()) << c.value;
+      continue;
+    }
+    ASSERT_FALSE(drawn.empty()) << c.value;
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), tilemap.imageFrameHandles[static_cast<size_t>(c.entry)][0]),
+              static_cast<std::ptrdiff_t>(drawn.size()))
+        << c.value;
   }
 }
 
