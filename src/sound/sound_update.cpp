@@ -98,6 +98,10 @@ void Vizu_SoundManager::UpdateBgs() {
     sound_kit::SetVolume(bgsHandle, KitVolume(TruncToInt(level)));
   }
   if (left == 0) {
+    // Stopped, it plays no more once faded out, as the BGM: a sound given
+    // by name that no slot holds any longer (stopped with no fade) would
+    // else play on unheard, held for good.
+    if (g_system.currentBgsId == -1 && prevBgsHandle != 0) sound_kit::Stop(prevBgsHandle);
     ReleaseIfUnused(SOUND_BGS, prevBgsHandle);
     prevBgsHandle = 0;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -12,12 +13,14 @@
 #include "../data/archive/archive_fixture.h"
 #include "../runtime/fake_kit.h"
 #include "builder/sound_writer.h"
+#include "data/archive/archive_handle.h"
 #include "data/archive/archive_preloads.h"
 #include "data/archive/byte_order.h"
 #include "data/archive/decoded_entry_source.h"
 #include "data/archive/kept_decodes.h"
 #include "platform/files/game_files.h"
 #include "platform/kit.h"
+#include "platform/sound/sound_file_open.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/system/step_stops.h"
 #include "runtime/error_log.h"
@@ -68,6 +71,49 @@ class SoundLoadingTest : public SoundManagerTest {
     std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
     return image;
   }
+
+  // The game's archive holding "long.wav", LZ-coded, whose table and run
+  // header claim `claimed` bytes (more than it holds: the codes end where
+  // its tone does), read through `preloads`.
+  void PackLongWavClaiming(uint64_t claimed, archive::ArchivePreloads& preloads) {
+    // Half noise: its codes are long enough for the size claimed.
+    std::vector<uint8_t> contents = ToneWav(0.0, 8.0);
+    std::mt19937 random(7);
+    for (size_t at = 100; at < contents.size() / 2; ++at) contents[at] = static_cast<uint8_t>(random());
+    builder::ArchiveWriter writer;
+    writer.AddFile("long.wav", contents);
+    builder::ArchiveWriteOptions options = archive::test::TestOptions();
+    options.keyed = false;
+    options.compressTable = false;
+    std::vector<uint8_t> packed = writer.Build(options);
+    const uint64_t tableStart = archive::LoadLittleEndian(packed.data() + 16, 8);
+    std::vector<uint8_t> size(4);
+    archive::StoreLittleEndian(size.data(), contents.size(), 4);
+    const auto header = std::search(packed.begin() + 32, packed.begin() + static_cast<std::ptrdiff_t>(tableStart),
+                                    size.begin(), size.end());
+    ASSERT_NE(header, packed.begin() + static_cast<std::ptrdiff_t>(tableStart)) << "the file is not LZ-coded";
+    archive::StoreLittleEndian(&*header, claimed, 4);
+    archive::test::SetTableSize(packed, contents.size(), claimed);
+    std::ofstream(game_.path() / "Data.tesk", std::ios::binary)
+        .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  }
+
+  // Sources that keep every file on disk the program may keep, so that a
+  // decode made now finds no room for one.
+  static std::vector<std::shared_ptr<archive::DecodedEntrySource>> EveryKeptFileTaken(
+      const testing_support::TempFolder& spool) {
+    std::vector<std::shared_ptr<archive::DecodedEntrySource>> others;
+    while (archive::DecodedEntrySource::KeptFiles() < archive::KeptDecodes::kMostFiles) {
+      others.push_back(std::make_shared<archive::DecodedEntrySource>(
+          [](bool&) { return std::optional<archive::ContentsPull>(); }, 10, spool.path()));
+      EXPECT_TRUE(others.back()->Spooled());
+    }
+    return others;
+  }
+
+  static constexpr const char* kNoRoomWords =
+      "一時ファイルを置く空きがないため、アーカイブの中の圧縮された長い音声は再生しません";
 };
 
 TEST_F(SoundLoadingTest, LoopTagsGiveStartAndEndInSamples) {
@@ -266,39 +312,11 @@ TEST_F(SoundLoadingTest, APackedSoundTooLargeToPlayIsLoggedWithoutABox) {
 // from its start on the game's thread. With room again, it is not refused
 // for room.
 TEST_F(SoundLoadingTest, ALongPackedMusicWithNoRoomForItsDecodeIsRefusedBeforeAnyDecode) {
-  // Half noise: its codes are long enough for the size claimed below.
-  std::vector<uint8_t> contents = ToneWav(0.0, 8.0);
-  std::mt19937 random(7);
-  for (size_t at = 100; at < contents.size() / 2; ++at) contents[at] = static_cast<uint8_t>(random());
-  builder::ArchiveWriter writer;
-  writer.AddFile("long.wav", contents);
-  builder::ArchiveWriteOptions options = archive::test::TestOptions();
-  options.keyed = false;
-  options.compressTable = false;
-  std::vector<uint8_t> packed = writer.Build(options);
-  // The table and the run's own header give a size past what a music is
-  // read into memory within; the codes end where the tone does.
-  const uint64_t claimed = platform::SoundMixer::kLargestSoundFile + 1;
-  const uint64_t tableStart = archive::LoadLittleEndian(packed.data() + 16, 8);
-  std::vector<uint8_t> size(4);
-  archive::StoreLittleEndian(size.data(), contents.size(), 4);
-  const auto header = std::search(packed.begin() + 32, packed.begin() + static_cast<std::ptrdiff_t>(tableStart),
-                                  size.begin(), size.end());
-  ASSERT_NE(header, packed.begin() + static_cast<std::ptrdiff_t>(tableStart)) << "the file is not LZ-coded";
-  archive::StoreLittleEndian(&*header, claimed, 4);
-  archive::test::SetTableSize(packed, contents.size(), claimed);
-  std::ofstream(game_.path() / "Data.tesk", std::ios::binary)
-      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+  // Past what a music is read into memory within.
   archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
-  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
-
+  PackLongWavClaiming(platform::SoundMixer::kLargestSoundFile + 1, preloads);
   testing_support::TempFolder spool;
-  std::vector<std::shared_ptr<archive::DecodedEntrySource>> others;
-  while (archive::DecodedEntrySource::KeptFiles() < archive::KeptDecodes::kMostFiles) {
-    others.push_back(std::make_shared<archive::DecodedEntrySource>(
-        [](bool&) { return std::optional<archive::ContentsPull>(); }, 10, spool.path()));
-    ASSERT_TRUE(others.back()->Spooled());
-  }
+  auto others = EveryKeptFileTaken(spool);
   int steps = 0;
   platform::WatchSteps([&steps](platform::StoppableWork work) { steps += work == platform::StoppableWork::ArchiveDecode; });
   Entry(SOUND_BGM, 1, "long.wav");
@@ -308,7 +326,7 @@ TEST_F(SoundLoadingTest, ALongPackedMusicWithNoRoomForItsDecodeIsRefusedBeforeAn
   EXPECT_EQ(steps, 0) << "decoded on the game's thread";
   EXPECT_EQ(g_soundCaches[0].count("Data/long.wav"), 0u);
   EXPECT_EQ(Reports(), 0);
-  const std::string words = "一時ファイルを置く空きがないため、アーカイブの中の圧縮された長い音声は再生しません";
+  const std::string words = kNoRoomWords;
   EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 2) << g_errorLogText;
   EXPECT_EQ(CountOf(g_errorLogText, "Data/long.wav"), 2);
 
@@ -323,6 +341,34 @@ TEST_F(SoundLoadingTest, ALongPackedMusicWithNoRoomForItsDecodeIsRefusedBeforeAn
   g_soundManager.LoadFile(SOUND_BGS, 22, "long.wav");
   platform::WatchSteps({});
   EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(words, GameLocaleName())), 3) << "refused for room with room";
+}
+
+// A packed music or ambience longer than a music read as it plays is held
+// in memory for, but no longer than a sound read whole may be, whose decode
+// finds no room on disk, is read whole into memory at its load, decoded
+// once, and plays, as where every read behind would not decode it again.
+TEST_F(SoundLoadingTest, APackedMusicThatMayBeHeldIsHeldWhenItsDecodeFindsNoRoom) {
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  PackLongWavClaiming(platform::kLargestSoundFileHeldForStreaming + 1, preloads);
+  testing_support::TempFolder spool;
+  const auto others = EveryKeptFileTaken(spool);
+  g_errorLogText.clear();
+  const uint64_t decodes = archive::ArchiveHandle::DecodesStarted();
+  for (const int32_t kind : {SOUND_BGM, SOUND_BGS}) {
+    SCOPED_TRACE(kind);
+    Entry(kind, 1, "long.wav");
+    ASSERT_TRUE(g_soundManager.LoadById(kind, 1));
+    g_soundManager.Play(kind, 1, 0, 0, -1);
+    Updates(2);
+    const int32_t handle = kind == SOUND_BGM ? g_soundManager.bgmHandle : g_soundManager.bgsHandle;
+    EXPECT_EQ(Playing(handle), 1);
+    EXPECT_EQ(sound_kit::LengthMs(handle), 8000);
+    RenderSeconds(0.5);
+    EXPECT_GE(sound_kit::PositionMs(handle), 400);
+  }
+  EXPECT_EQ(archive::ArchiveHandle::DecodesStarted() - decodes, 2u) << "a decode at each load";
+  EXPECT_EQ(CountOf(g_errorLogText, Utf8ToAnsi(kNoRoomWords, GameLocaleName())), 0) << g_errorLogText;
+  EXPECT_EQ(Reports(), 0);
 }
 
 // A game that asks a music's length every frame: each file is opened and
@@ -440,6 +486,43 @@ TEST_F(SoundLoadingTest, ReleasingByIdSparesTheCurrentMusicAndDropsASpareSlotsCa
   const int64_t reads = sound_kit::FilesRead();
   g_soundManager.LoadFile(SOUND_SE, slot, "drip.wav");
   EXPECT_EQ(sound_kit::FilesRead(), reads + 1) << "the next load reads the file again";
+}
+
+// A spare slot stopped and released lets go of its sound and of the one its
+// name's cache entry holds: the slot's own, or another where the file under
+// the name was replaced while the slot's sound played and the name loaded
+// it again. Neither is kept, and the name's next load reads the file.
+TEST_F(SoundLoadingTest, ReleasingASpareSlotLetsGoOfItsSoundAndOfTheOneItsNameCaches) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "the name caches another sound" : "the name caches the slot's sound");
+    g_runState.namedSoundRing = {0, 0, 0};
+    PutSound("drip.wav", ToneWav(300, 1.0));
+    const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "drip.wav");
+    ASSERT_EQ(slot, 20);
+    g_soundManager.Play(SOUND_SE, slot, 0, 0, 0);
+    g_soundManager.Update();
+    const int32_t own = g_soundManager.handleById[SOUND_SE][slot];
+    ASSERT_EQ(Playing(own), 1);
+    if (replaced) {
+      PutSound("drip.new", ToneWav(600, 0.5));
+      std::filesystem::rename(folder_ + "Data/drip.new", folder_ + "Data/drip.wav");
+      g_soundManager.LoadFile(SOUND_SE, slot, "drip.wav");
+    }
+    const int32_t cached = g_soundCaches[1]["Data/drip.wav"];
+    ASSERT_NE(cached, 0);
+    ASSERT_EQ(cached != own, replaced);
+    ASSERT_EQ(g_soundManager.handleById[SOUND_SE][slot], own);
+
+    EXPECT_TRUE(g_soundManager.StopAndRelease(SOUND_SE, slot));
+    EXPECT_EQ(Playing(own), -1) << "the slot's sound is kept";
+    EXPECT_EQ(Playing(cached), -1) << "the sound the name cached is kept";
+    EXPECT_EQ(g_soundCaches[1].count("Data/drip.wav"), 0u);
+    const int64_t reads = sound_kit::FilesRead();
+    g_soundManager.LoadFile(SOUND_SE, slot, "drip.wav");
+    EXPECT_EQ(sound_kit::FilesRead(), reads + 1) << "the next load reads the file again";
+    EXPECT_EQ(Reports(), 0);
+    g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "INITIALIZE");
+  }
 }
 
 }  // namespace

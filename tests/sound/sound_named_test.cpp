@@ -1,25 +1,31 @@
 // Sounds given by file name: the lines of the name, the ring of ten spare
 // slots, the glide of the music that already sounds, effects of a reused
-// slot, "INITIALIZE", a file replaced under its name, and one file under
-// many spellings.
+// slot, "INITIALIZE", a file replaced under its name, one file under
+// many spellings, and a packed music played again and again from a position.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "../data/archive/archive_fixture.h"
 #include "builder/archive_writer.h"
+#include "data/archive/archive_handle.h"
 #include "data/archive/archive_preloads.h"
+#include "data/archive/kept_decodes.h"
 #include "data/database.h"
 #include "platform/files/game_files.h"
 #include "platform/kit.h"
+#include "platform/sound/sound_file_open.h"
 #include "platform/sound/sound_mixer.h"
 #include "sound/sound_kit.h"
 #include "sound_manager_fixture.h"
 #include "state/run_state.h"
 #include "state/system_state.h"
+#include "temp_folder.h"
 
 namespace sound_testing {
 namespace {
@@ -33,6 +39,13 @@ class SoundNamedTest : public SoundManagerTest {
   }
   static int32_t Item(int32_t kind, int32_t id, int32_t item) { return g_systemDb.GetInt(kind + 1, id, item); }
   static std::string FileOf(int32_t kind, int32_t id) { return g_systemDb.GetString(kind + 1, id, 0); }
+  // Writes `packed` as the data folder's archive, and reads the game's
+  // files through it with `preloads`, which outlive the reading.
+  void ReadThroughArchive(const std::vector<uint8_t>& packed, archive::ArchivePreloads& preloads) {
+    std::ofstream(folder_ + "Data.tesk", std::ios::binary)
+        .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  }
 };
 
 struct NameCase {
@@ -277,6 +290,72 @@ TEST_F(SoundNamedTest, APlayFromAPositionRepeatedHoldsWhatOnePlayHolds) {
   }
 }
 
+// An MP3 of lame's made here from `wav`, with no info frame, so that copies
+// of it joined one after another are one stream; empty when lame failed.
+std::vector<uint8_t> LameMp3(const std::vector<uint8_t>& wav) {
+  const testing_support::TempFolder folder;
+  const std::string stem = (folder.path() / "tone").string();
+  std::ofstream(stem + ".wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  if (std::system(("lame --quiet -t " + stem + ".wav " + stem + ".mp3 >/dev/null 2>&1").c_str()) != 0) return {};
+  std::ifstream in(stem + ".mp3", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A packed music played again and again by name from a position (each play
+// loads its file afresh) is decoded out of its archive once: every later
+// load reads what the first one decoded, kept for the file, whether the
+// music is read into memory at its load (a short file) or as it plays (a
+// long one); and the plays hold what the first few held.
+TEST_F(SoundNamedTest, APackedMusicPlayedAgainFromAPositionIsDecodedOutOfItsArchiveOnce) {
+  const std::vector<uint8_t> mp3 = LameMp3(ToneWav(440.0, 1.0));
+  ASSERT_FALSE(mp3.empty()) << "lame failed";
+  std::vector<uint8_t> longMp3;  // an MP3 of one second over and over
+  while (longMp3.size() <= static_cast<size_t>(platform::kLargestSoundFileHeldForStreaming))
+    longMp3.insert(longMp3.end(), mp3.begin(), mp3.end());
+  builder::ArchiveWriter writer;
+  writer.AddFile("short.wav", ToneWav(440.0, 2.0));
+  writer.AddFile("long.mp3", longMp3);
+  builder::ArchiveWriteOptions options = archive::test::TestOptions();
+  options.huffman = true;
+  const std::vector<uint8_t> packed = writer.Build(options);
+  archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
+  ReadThroughArchive(packed, preloads);
+  const struct {
+    const char* file;
+    int32_t kind;
+  } cases[] = {{"short.wav", SOUND_BGS}, {"long.mp3", SOUND_BGM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_runState.namedSoundRing = {0, 0, 0};
+    const uint64_t decodes = archive::ArchiveHandle::DecodesStarted();
+    const auto play = [&c] {
+      const int32_t slot = g_soundManager.PlayNamed(c.kind, 0, 0, 100, 100, 1000, c.file);
+      ASSERT_GE(slot, 0);
+      g_soundManager.Play(c.kind, slot, 0, 1000, -1);
+      g_soundManager.Update();
+    };
+    for (int i = 0; i < 3; ++i) {
+      play();
+      RenderSeconds(0.02);
+    }
+    EXPECT_EQ(Playing(c.kind == SOUND_BGM ? g_soundManager.bgmHandle : g_soundManager.bgsHandle), 1);
+    const size_t held = archive::KeptDecodes::Shared().Held(), sounds = Mixer().SoundCount();
+    for (int i = 0; i < 30; ++i) {
+      play();
+      RenderSeconds(0.02);
+    }
+    EXPECT_EQ(Playing(c.kind == SOUND_BGM ? g_soundManager.bgmHandle : g_soundManager.bgsHandle), 1);
+    EXPECT_EQ(archive::ArchiveHandle::DecodesStarted() - decodes, 1u) << "decoded again by a later play";
+    EXPECT_LE(archive::KeptDecodes::Shared().Held(), held);
+    EXPECT_LE(Mixer().SoundCount(), sounds);
+    EXPECT_EQ(Reports(), 0);
+    ResetSoundManager();
+    g_soundManager.SizeTables();
+    RenderSeconds(0.01);
+  }
+}
+
 // One file under other spellings of its name (a "." part, another letter
 // case, a folder gone up out of, the other separator) is the same file: each
 // name gets a sound of its own that shares what the first one loaded, not a
@@ -385,10 +464,8 @@ TEST_F(SoundNamedTest, EveryPackedFileIsKnownByItsArchiveAndNumberTheFirstAndACo
   builder::ArchiveWriteOptions options = archive::test::TestOptions();
   options.lz = true;
   const std::vector<uint8_t> packed = writer.Build(options);
-  std::ofstream(folder_ + "Data.tesk", std::ios::binary)
-      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
   archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
-  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  ReadThroughArchive(packed, preloads);
   const auto first = sound_kit::FileReached("Data/first.wav");
   const auto second = sound_kit::FileReached("Data/SECOND.wav");
   const auto archive = sound_kit::FileReached("Data.tesk");
@@ -430,10 +507,8 @@ TEST_F(SoundNamedTest, PackedNamesOfOneStoredBodyAreMeasuredOnce) {
   const auto sizeOf = [](double seconds) { return ToneWav(500.0, seconds).size(); };
   archive::test::PointAtBodyOf(packed, sizeOf(0.5), sizeOf(1.0));
   archive::test::PointAtBodyOf(packed, sizeOf(0.25), sizeOf(1.0));
-  std::ofstream(folder_ + "Data.tesk", std::ios::binary)
-      .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
   archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
-  platform::TheKit().files().SetArchiveReading(preloads.Opener(), ".tesk", "Key Text", true);
+  ReadThroughArchive(packed, preloads);
   const int64_t learned = Mixer().Lengths().Learned();
   for (const std::string name : {"Data/body.wav", "Data/ALIAS.wav", "Data/Sub/alias.wav", "Data/alias.wav"})
     EXPECT_EQ(g_soundManager.FileLengthMs(name), 1000) << name;

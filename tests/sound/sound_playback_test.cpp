@@ -497,6 +497,45 @@ TEST_F(SoundPlaybackTest, NegativeFadesCountAs0AndANegativeDelayNeverStarts) {
   EXPECT_EQ(Playing(copy), -1);
 }
 
+// A music stopped with no fade lets go of a numbered entry's sound, which
+// its next play loads again, and keeps a sound given by name while its
+// name's cache holds it (until the stop's fade step): played again, at once
+// or after that step, either sounds, and no more than one sound is held
+// however often it is stopped and played.
+TEST_F(SoundPlaybackTest, AMusicStoppedWithoutAFadeSoundsWhenPlayedAgainAndHoldsOneSound) {
+  for (const int32_t kind : {SOUND_BGM, SOUND_BGS}) {
+    for (const bool byName : {false, true}) {
+      for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << kind << (byName ? " by name" : " by number")
+                                          << (atOnce ? ", played again at once" : ", played again after the fade"));
+        g_runState.namedSoundRing = {0, 0, 0};
+        PutSound("tune.wav", ToneWav(440.0, 2.0));
+        Entry(kind, 3, "tune.wav");
+        for (int round = 0; round < 3; ++round) {
+          SCOPED_TRACE(round);
+          const int32_t id = byName ? g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "tune.wav") : 3;
+          ASSERT_GE(id, 0);
+          g_soundManager.Play(kind, id, 0, 0, -1);
+          Updates(2);
+          const int32_t handle = kind == SOUND_BGM ? g_soundManager.bgmHandle : g_soundManager.bgsHandle;
+          EXPECT_EQ(Playing(handle), 1);
+          EXPECT_EQ(Mixer().SoundCount(), 1u);
+          g_soundManager.Play(kind, -1, 0, 0, -1);
+          if (!atOnce) {
+            Updates(2);
+            EXPECT_NE(Playing(handle), 1);
+          }
+        }
+        Updates(2);
+        EXPECT_LE(Mixer().SoundCount(), 1u);
+        EXPECT_EQ(Reports(), 0);
+        ResetSoundManager();
+        g_soundManager.SizeTables();
+      }
+    }
+  }
+}
+
 TEST_F(SoundPlaybackTest, StoppingWithAFadeSilencesTheBgmWithinItsFrames) {
   StartBgm(1);
   const int32_t a = Bgm(1);

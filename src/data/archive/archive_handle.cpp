@@ -1,6 +1,7 @@
 #include "data/archive/archive_handle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <new>
@@ -23,6 +24,13 @@ namespace {
 // A decoded header table takes 72 bytes and a name (some tens of bytes) a
 // file: 64 MiB is over half a million files, far more than any game ships.
 constexpr uint32_t kLargestHeaderTable = 64 * 1024 * 1024;
+
+std::atomic<uint64_t> g_decodesStarted = 0;
+
+// Counts a decode of a run about to start.
+void NoteDecode(const StoredLayout& layout) {
+  if (layout.lz || layout.huffman) ++g_decodesStarted;
+}
 
 }  // namespace
 
@@ -162,6 +170,7 @@ std::optional<std::vector<uint8_t>> ArchiveHandle::ReadEntry(int entry) const {
   if (!storage_->ReadAt(run->offset, bytes)) return std::nullopt;
   const ArchiveFileEntry& file = index_.Entry(entry);
   if (contentsKeyed_) ApplyArchiveKey(bytes, file.size, fileKeys_[static_cast<size_t>(entry)]);
+  NoteDecode(run->layout);
   return DecodeStoredRun(std::move(bytes), run->layout, file.size);
 }
 
@@ -217,6 +226,7 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_vie
         if (key) ApplyArchiveKey(out, size + offset, *key);
         return true;
       };
+      NoteDecode(layout);
       return PullStoredRun(read, layout, size);
     };
     auto source = std::make_shared<DecodedEntrySource>(
@@ -229,6 +239,8 @@ std::unique_ptr<platform::FileStream> ArchiveHandle::OpenDecoded(std::string_vie
   if (!reader) return nullptr;
   return platform::FileStream::FromSource(std::move(reader), static_cast<int64_t>(size));
 }
+
+uint64_t ArchiveHandle::DecodesStarted() { return g_decodesStarted.load(); }
 
 std::optional<uint64_t> ArchiveHandle::FileNumber(std::string_view relative) {
   // The first entry of the table that reads the file's stored bytes: every

@@ -2,11 +2,11 @@
 // One open archive: its header, its decoded tree of names and the keys of its
 // files, over the archive's bytes on disk or in memory. It answers the game
 // file system for the folder it stands for. Reads do not change it, so
-// several threads may read at once. The decodes of its compressed files too
-// large to hold are kept among every archive's (see KeptDecodes), so that
-// every stream of such a file shares one decode, for as long as the archive
-// is open and the bounds allow; a test starts anew by opening the archive
-// again.
+// several threads may read at once. The decodes of its compressed files
+// opened to be decoded as they are read are kept among every archive's (see
+// KeptDecodes), so that every stream of such a file shares one decode, for
+// as long as the archive is open and the bounds allow; a test starts anew
+// by opening the archive again.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +42,12 @@ class ArchiveHandle : public platform::ArchiveSource {
   ~ArchiveHandle() override;
   ArchiveHandle(const ArchiveHandle&) = delete;
   ArchiveHandle& operator=(const ArchiveHandle&) = delete;
+
+  // How many decodes of compressed files every archive of the process has
+  // started, whole or as read (a file stored as it is is read, not
+  // decoded): a test tells by it that a file read again was not decoded
+  // again.
+  static uint64_t DecodesStarted();
 
   const ArchiveHeader& Header() const { return header_; }
   const ArchiveIndex& Index() const { return index_; }

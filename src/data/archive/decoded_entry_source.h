@@ -1,7 +1,8 @@
 #pragma once
-// The bytes of a compressed archived file too large to hold, decoded once
-// for every reader of it: the decode goes forward as far as reads need, a
-// step at a time, and what it gave is kept in an unnamed file on disk (see
+// The bytes of a compressed archived file too large to hold, or read again
+// and again (a music loaded anew at each play), decoded once for every
+// reader of it: the decode goes forward as far as reads need, a step at a
+// time, and what it gave is kept in an unnamed file on disk (see
 // platform/files/unnamed_file.h), so a read behind (a loop back, a seek, a
 // search from the end, the same music started again, a second voice) is a
 // read of that file and decodes nothing again. The file holds at most what

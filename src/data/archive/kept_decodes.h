@@ -1,8 +1,9 @@
 #pragma once
-// The decodes of compressed archived files too large to hold (see
-// DecodedEntrySource), for every archive the program has open: one decode
-// per file, shared by all its streams, and bounded for the whole run
-// whatever the game's files and however many of them it plays.
+// The decodes of compressed archived files too large to hold, or read
+// again and again (see DecodedEntrySource), for every archive the program
+// has open: one decode per file, shared by all its streams, and bounded for
+// the whole run whatever the game's files and however many of them it
+// plays.
 //
 // A decode some stream reads is kept whole. A stream that has read nothing
 // for kQuietMs (a music that stopped, and that the sound cache keeps) gives

@@ -33,10 +33,11 @@ class ArchiveSource {
   // (not compressed): it costs no memory of its size. nullptr for a file
   // that must be decoded whole (ReadFile), or no such file.
   virtual std::unique_ptr<FileStream> OpenStored(std::string_view /*relative*/) { return nullptr; }
-  // A compressed file too large to hold whole, decoded once as it is read,
-  // for every stream of it (see DecodedEntrySource): it costs what has been
-  // read of it, not its size, and what was decoded is kept on disk for the
-  // reads behind.
+  // A compressed file too large to hold whole, or read again and again (a
+  // music loaded anew at each play), decoded once as it is read, for every
+  // stream of it (see DecodedEntrySource): it costs what has been read of
+  // it, not its size, and what was decoded is kept on disk for the reads
+  // behind.
   // nullptr when there is no such file or its run is damaged. (This default
   // holds it whole.)
   virtual std::unique_ptr<FileStream> OpenDecoded(std::string_view relative) {

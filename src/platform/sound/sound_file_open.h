@@ -4,10 +4,13 @@
 // once, at load (or, too long for that, while it plays), and its file may
 // hold no more than SoundMixer::kLargestSoundFile.
 // A streamed sound keeps its file: a long one is read where it lies while
-// it plays, whatever its length (compressed in an archive and too large to
-// hold, decoded as it is read); a short one is read into memory at load,
+// it plays, whatever its length (compressed in an archive, decoded as it is
+// read into the decode the archive keeps for the file, so that loading it
+// again decodes nothing again); a short one is read into memory at load,
 // so that the many short loops a game keeps loaded hold no open file each
-// and are read from memory while they play.
+// and are read from memory while they play. A packed compressed one whose
+// decode finds no room on disk is read into memory at load too, up to
+// SoundMixer::kLargestSoundFile.
 #include <cstdint>
 #include <optional>
 #include <string_view>

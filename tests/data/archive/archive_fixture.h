@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "builder/archive_writer.h"
 #include "data/archive/archive_handle.h"
+#include "data/archive/archive_key.h"
 #include "data/archive/archive_storage.h"
 #include "data/archive/byte_order.h"
 
@@ -71,14 +73,26 @@ inline void SetTableSize(std::vector<uint8_t>& archive, uint64_t size, uint64_t 
 }
 
 // The entry of the file of `size` bytes pointed at the stored body of the
-// file of `bodySize` bytes (its place and the sizes of its stages), as an
-// archive may point several names at one body; found as SetTableSize finds
-// them.
-inline void PointAtBodyOf(std::vector<uint8_t>& archive, uint64_t size, uint64_t bodySize) {
+// file of `bodySize` bytes (its place, its size and the sizes of its
+// stages), as an archive may point several names at one body; found as
+// SetTableSize finds them. With `keepSize`, the entry keeps its own size.
+inline void PointAtBodyOf(std::vector<uint8_t>& archive, uint64_t size, uint64_t bodySize, bool keepSize = false) {
   const uint64_t entry = TableEntryOfSize(archive, size), body = TableEntryOfSize(archive, bodySize);
   ASSERT_TRUE(entry != 0 && body != 0) << "no entry of " << size << " or " << bodySize << " bytes";
   std::copy_n(archive.begin() + static_cast<std::ptrdiff_t>(body + 40), 32,
               archive.begin() + static_cast<std::ptrdiff_t>(entry + 40));
+  if (keepSize) StoreLittleEndian(archive.data() + entry + 48, size, 8);
+}
+
+// Keys or unkeys the header table of an archive whose table is keyed (with
+// `keyText`) but not compressed, so that the helpers above can find and
+// change its entries: the same call does both.
+inline void ToggleTableKey(std::vector<uint8_t>& archive, const std::string& keyText) {
+  const uint64_t tableStart = LoadLittleEndian(archive.data() + 16, 8);
+  const uint64_t tableSize = LoadLittleEndian(archive.data() + 4, 4);
+  ASSERT_LE(tableStart + tableSize, archive.size());
+  ApplyArchiveKey(std::span<uint8_t>(archive).subspan(static_cast<size_t>(tableStart), static_cast<size_t>(tableSize)),
+                  0, CreateArchiveKey(EffectiveKeyText(keyText, kTestPadding), kTestPadding));
 }
 
 }  // namespace archive::test

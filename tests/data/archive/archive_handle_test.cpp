@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -12,6 +13,7 @@
 #include "data/archive/byte_order.h"
 #include "data/archive/kept_decodes.h"
 #include "data/archive/lz_decoder.h"
+#include "platform/files/file_stream.h"
 
 namespace archive::test {
 namespace {
@@ -305,43 +307,90 @@ TEST(ArchiveLookup, PathsInsideTheArchive) {
   EXPECT_TRUE(archive->List("nowhere").empty());
 }
 
-// Names the table points at one stored body are one file: the same number
-// (which the game knows the file by), the same bytes, and one decode shared
-// by their streams; a name with a body of its own stays another file.
-TEST(ArchiveLookup, NamesOfOneStoredBodyAreOneFile) {
-  for (const bool lz : {false, true}) {
-    SCOPED_TRACE(lz ? "compressed" : "stored as it is");
-    builder::ArchiveWriter writer;
-    writer.AddFile("Sound/body.ogg", Bytes(Compressible(30000)));
-    writer.AddFile("Sound/alias.ogg", Bytes(Compressible(30001)));
-    writer.AddFile("Other/alias.ogg", Bytes(Compressible(30002)));
-    writer.AddFile("Sound/own.ogg", Bytes(Compressible(30003)));
-    builder::ArchiveWriteOptions options = TestOptions();
-    options.keyed = false;  // every name reads the body the same way
-    options.compressTable = false;
-    options.lz = lz;
-    std::vector<uint8_t> bytes = writer.Build(options);
-    PointAtBodyOf(bytes, 30001, 30000);
-    PointAtBodyOf(bytes, 30002, 30000);
-    std::string error;
-    const auto archive = OpenInMemory(bytes, "Key Text", error);
-    ASSERT_TRUE(archive) << error;
-    const auto body = archive->FileNumber("Sound/body.ogg");
-    ASSERT_TRUE(body);
-    EXPECT_EQ(archive->FileNumber("SOUND/Alias.ogg"), body);
-    EXPECT_EQ(archive->FileNumber("Other/alias.ogg"), body);
-    EXPECT_NE(archive->FileNumber("Sound/own.ogg"), body);
-    EXPECT_EQ(archive->ReadFile("Other/alias.ogg"), archive->ReadFile("Sound/body.ogg"));
-    const size_t held = KeptDecodes::Shared().Held();
-    const auto first = archive->OpenDecoded("Sound/body.ogg");
+// Names the table points at one stored run are one file only when they
+// read it the same way: its place, the sizes of its stages, the file's
+// size and, in keyed contents, the key (each name has its own). One file
+// has one number (which the game knows the file by), the same bytes and
+// one decode shared by its streams; a name that reads the run another way
+// is another file, whose stream gives what that name reads (bytes the
+// other key garbles, a size the run does not give), never the first name's
+// decode; a name with a body of its own stays another file.
+struct BodyCase {
+  const char* name;
+  bool keyed;
+  bool lz;
+  bool aliasKeepsItsSize;  // the other names take the body's place and stages, not its size
+  bool oneFile;
+};
+
+class NamesOfOneStoredRun : public testing::TestWithParam<BodyCase> {
+ protected:
+  // The whole of `stream`; nothing when it cannot be read whole.
+  static std::optional<std::vector<uint8_t>> ReadAll(const platform::FileStream& stream) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
+    if (stream.ReadAt(0, bytes.data(), stream.Size()) != stream.Size()) return std::nullopt;
+    return bytes;
+  }
+};
+
+TEST_P(NamesOfOneStoredRun, AreOneFileOnlyWhenTheyReadItTheSameWay) {
+  const BodyCase& c = GetParam();
+  builder::ArchiveWriter writer;
+  writer.AddFile("Sound/body.ogg", Bytes(Compressible(30000)));
+  writer.AddFile("Sound/alias.ogg", Bytes(Compressible(30001)));
+  writer.AddFile("Other/alias.ogg", Bytes(Compressible(30002)));
+  writer.AddFile("Sound/own.ogg", Bytes(Compressible(30003)));
+  builder::ArchiveWriteOptions options = TestOptions();
+  options.keyed = c.keyed;
+  options.compressTable = false;
+  options.lz = c.lz;
+  std::vector<uint8_t> bytes = writer.Build(options);
+  if (c.keyed) ToggleTableKey(bytes, "Key Text");
+  PointAtBodyOf(bytes, 30001, 30000, c.aliasKeepsItsSize);
+  PointAtBodyOf(bytes, 30002, 30000, c.aliasKeepsItsSize);
+  if (c.keyed) ToggleTableKey(bytes, "Key Text");
+  std::string error;
+  const auto archive = OpenInMemory(bytes, "Key Text", error);
+  ASSERT_TRUE(archive) << error;
+  const auto body = archive->FileNumber("Sound/body.ogg");
+  ASSERT_TRUE(body);
+  EXPECT_NE(archive->FileNumber("Sound/own.ogg"), body);
+  const size_t held = KeptDecodes::Shared().Held();
+  const auto first = archive->OpenDecoded("Sound/body.ogg");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Text(*ReadAll(*first)), Compressible(30000));
+  for (const char* alias : {"SOUND/Alias.ogg", "Other/alias.ogg"}) {
+    SCOPED_TRACE(alias);
+    EXPECT_EQ(archive->FileNumber(alias) == body, c.oneFile);
+    const auto read = archive->ReadFile(alias);
+    if (c.oneFile) {
+      ASSERT_TRUE(read);
+      EXPECT_EQ(Text(*read), Compressible(30000));
+    }
+    // Its stream, opened while the body's decode is kept, reads what the
+    // name reads.
+    const auto stream = archive->OpenDecoded(alias);
+    EXPECT_EQ(stream ? ReadAll(*stream) : std::nullopt, read);
+  }
+  if (c.oneFile) {
     const auto second = archive->OpenDecoded("Sound/alias.ogg");
     const auto third = archive->OpenDecoded("Other/alias.ogg");
-    ASSERT_TRUE(first && second && third);
+    ASSERT_TRUE(second && third);
     EXPECT_EQ(KeptDecodes::Shared().Held(), held + 1) << "a decode of its own for each name";
     const auto own = archive->OpenDecoded("Sound/own.ogg");
     EXPECT_EQ(KeptDecodes::Shared().Held(), held + 2);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, NamesOfOneStoredRun,
+    testing::Values(BodyCase{"StoredAsItIs", false, false, false, true},
+                    BodyCase{"Compressed", false, true, false, true},
+                    BodyCase{"OtherKeysStoredAsItIs", true, false, false, false},
+                    BodyCase{"OtherKeysCompressed", true, true, false, false},
+                    BodyCase{"AnotherSizeStoredAsItIs", false, false, true, false},
+                    BodyCase{"AnotherSizeCompressed", false, true, true, false}),
+    [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
 TEST(ArchiveLookup, NamesInTheArchivesCodePageAreFoundByTheirUtf8Names) {
   builder::ArchiveWriter writer;
