@@ -94,4 +94,14 @@ std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan) {
   return out;
 }
 
+std::vector<uint8_t> MakeChainedOpusFile(const std::vector<OpusPlan>& links, int serial) {
+  std::vector<uint8_t> bytes;
+  for (OpusPlan link : links) {
+    link.serial = serial++;
+    const std::vector<uint8_t> made = MakeOpusFile(link);
+    bytes.insert(bytes.end(), made.begin(), made.end());
+  }
+  return bytes;
+}
+
 }  // namespace testing_support

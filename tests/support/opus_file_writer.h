@@ -32,5 +32,7 @@ std::vector<uint8_t> HeadOf(const OpusPlan& plan);
 std::vector<uint8_t> TagsOf(const std::vector<std::string>& comments);
 // The whole file; empty when the encoder refuses the plan's channels.
 std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan);
+// A chained file: the links one after another, each under a serial of its own from `serial` on.
+std::vector<uint8_t> MakeChainedOpusFile(const std::vector<OpusPlan>& links, int serial = 100);
 
 }  // namespace testing_support

@@ -3,10 +3,11 @@
 // once: the pass over it (OpusSoundScan) learns its links, their lengths and
 // where decoding can start again from the pages the decoder reads, and reads
 // on by itself only for a seek past them. The length comes from the first
-// link's start and a bounded look at the file's end, or, for a chained
-// file, from the pass read through at the open; a packed file decoded as
-// it is read and opened to be played (SoundLength::AsPlayed) ends where its
-// packets run out.
+// link's start and a bounded look at the file's end (with hops over the
+// pages' headers before it, for a copy of a file joined on to itself), or,
+// for a chained file, from the pass read through at the open; a packed file
+// decoded as it is read and opened to be played (SoundLength::AsPlayed) ends
+// where its packets run out.
 //
 // Opus always decodes at 48 kHz, and its loop tags count frames at that
 // rate. A seek starts decoding at the packet that holds the frame 80 ms
@@ -114,12 +115,17 @@ class OpusDecoder final : public MemoryBoundedDecoder {
   // afresh where its streams are laid out as that link's (the same link, or
   // the next one of a chained file encoded alike): a reset costs a fraction
   // of a new decoder. `playedInto` when the link's header packets are read
-  // next and go by.
+  // next and go by; a link played into whose stream is the one before begun
+  // again goes on with the decoder as it stands.
   bool StartLinkDecoder(size_t link, bool playedInto) {
     headersToPass_ = playedInto ? 2 : 0;
     ready_.clear();
     readyAt_ = 0;
     const OpusHead& head = scan_.Links()[link].head;
+    if (playedInto && decoder_ != nullptr && scan_.Links()[link].goesOn) {
+      link_ = link;
+      return true;
+    }
     if (decoder_ != nullptr && (link == link_ || SameOpusStreams(scan_.Links()[link_].head, head))) {
       opus_multistream_decoder_ctl(decoder_, OPUS_RESET_STATE);
       opus_multistream_decoder_ctl(decoder_, OPUS_SET_GAIN(head.outputGain));
