@@ -23,6 +23,9 @@ struct OpusPlan {
   int64_t granuleShift = 0;  // added to every granule position: a stream trimmed at its start
   int64_t endTrim = 0;       // frames the last page's granule position cuts off
   int bitrate = 64000;
+  // The channels encoded where more than the header's: streams no channel
+  // the header names is mapped to (each a channel of its own), 0 for none.
+  int encodedChannels = 0;
   std::vector<std::string> comments;
   int serial = 4242;  // of its pages: links of a chained file each have their own
 };
