@@ -48,14 +48,8 @@ std::vector<uint8_t> Chained(const std::vector<uint8_t>& link, int links) {
 
 const std::vector<uint8_t>& ManyStreamsLink() {
   static const std::vector<uint8_t> link = [] {
-    testing_support::OpusPlan plan;
-    plan.channels = 8;
-    plan.family = 255;
-    plan.streams = 255;
-    plan.mapping = {0, 1, 2, 3, 4, 5, 6, 7};
-    plan.encodedChannels = 255;
+    testing_support::OpusPlan plan = testing_support::EightChannelsOf(255);
     plan.packets = 1;
-    plan.bitrate = 255 * 6000;
     return testing_support::MakeOpusFile(plan);
   }();
   return link;

@@ -97,6 +97,17 @@ std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan) {
   return out;
 }
 
+OpusPlan EightChannelsOf(int streams) {
+  OpusPlan plan;
+  plan.channels = 8;
+  plan.family = 255;
+  plan.streams = streams;
+  plan.mapping = {0, 1, 2, 3, 4, 5, 6, 7};
+  plan.encodedChannels = streams;
+  plan.bitrate = 6000 * streams;
+  return plan;
+}
+
 std::vector<uint8_t> MakeChainedOpusFile(const std::vector<OpusPlan>& links, int serial) {
   std::vector<uint8_t> bytes;
   for (OpusPlan link : links) {

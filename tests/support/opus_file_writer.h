@@ -30,6 +30,11 @@ struct OpusPlan {
   int serial = 4242;  // of its pages: links of a chained file each have their own
 };
 
+// 8 channels, each a stream of its own (family 255), drawn from `streams`
+// uncoupled streams (those past the 8th mapped to no channel of the header),
+// at 6 kb/s a stream.
+OpusPlan EightChannelsOf(int streams);
+
 // The identification header and the comment header the plan's file begins with.
 std::vector<uint8_t> HeadOf(const OpusPlan& plan);
 std::vector<uint8_t> TagsOf(const std::vector<std::string>& comments);

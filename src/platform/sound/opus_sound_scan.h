@@ -42,8 +42,10 @@
 // says is dropped again at the start, its output gain kept). So the sound is
 // every copy, one after another, whatever the file's size (the library's own
 // read stops after the first copy where a copy's audio all lies on one page,
-// and its length tells one copy). Any other stream taking up an earlier
-// link's serial is a link like any other.
+// and its length tells one copy). A seek into such a link starts it as a
+// link of its own, as the library's seek into that copy alone does (the
+// library's seeks in such a file land in either copy). Any other stream
+// taking up an earlier link's serial is a link like any other.
 #include <ogg/ogg.h>
 
 #include <algorithm>

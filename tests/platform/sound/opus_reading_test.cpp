@@ -450,11 +450,7 @@ TEST(OpusChains, OnlyAPageThatEndsTheStreamCutsItsPackets) {
 // link of 255 streams costs about thirty times as much, milliseconds each.)
 // Links laid out alike share the decoder, reset: twice as many play whole.
 TEST(OpusChains, TheLinksDecodersAreBoundedInWhatTheyCostToSetUp) {
-  OpusPlan link;
-  link.channels = 8;
-  link.family = 255;
-  link.streams = 8;
-  link.mapping = {0, 1, 2, 3, 4, 5, 6, 7};
+  OpusPlan link = testing_support::EightChannelsOf(8);
   link.packets = 1;
   link.packetsPerPage = 1;
   OpusPlan otherLayout = link;
@@ -513,17 +509,22 @@ class CountedBytes final : public ByteSource {
   std::atomic<int64_t>& read_;
 };
 
+// A file of one stream of `packets` packets at 256 kb/s, ten to a page.
+std::vector<uint8_t> LongFile(int packets) {
+  OpusPlan plan;
+  plan.packets = packets;
+  plan.packetsPerPage = 10;
+  plan.bitrate = 256000;
+  return MakeOpusFile(plan);
+}
+
 // A long file of one stream: its open reads its first pages and its last
 // bytes, and between them only hops over the pages' headers (for a stream
 // begun again under its serial), each byte read once at most; a seek right
 // after the open reads on to its frame and plays what a seek after the
 // whole file was played plays.
 TEST(OpusReading, AnOpenReadsEachByteOnceAtMostAndASeekReadsOnAsFarAsItNeeds) {
-  OpusPlan plan;
-  plan.packets = 2000;  // 40 s
-  plan.packetsPerPage = 10;
-  plan.bitrate = 256000;
-  const std::vector<uint8_t> bytes = MakeOpusFile(plan);
+  const std::vector<uint8_t> bytes = LongFile(2000);  // 40 s
   ASSERT_GT(bytes.size(), size_t{1} << 20);
   const auto size = static_cast<int64_t>(bytes.size());
   std::atomic<int64_t> read{0};
@@ -560,11 +561,7 @@ TEST(OpusReading, AnOpenReadsEachByteOnceAtMostAndASeekReadsOnAsFarAsItNeeds) {
 // are no page lie between the copies (past which the hops over the pages
 // cannot tell: the pass reads the file through).
 TEST(OpusReading, TheLengthOfAFileJoinedToItselfCountsEveryCopy) {
-  OpusPlan plan;
-  plan.packets = 500;  // 10 s
-  plan.packetsPerPage = 10;
-  plan.bitrate = 256000;
-  const std::vector<uint8_t> once = MakeOpusFile(plan);
+  const std::vector<uint8_t> once = LongFile(500);  // 10 s
   ASSERT_GT(once.size(), size_t{256} << 10) << "more than the look at the end reads";
   const int64_t each = 500 * kPacketFrames - 312;
   auto joined = [&](int copies, size_t zerosBetween) {

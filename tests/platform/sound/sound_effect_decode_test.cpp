@@ -171,14 +171,8 @@ struct WorkCase {
 void PrintTo(const WorkCase& c, std::ostream* out) { *out << c.name; }
 
 testing_support::OpusPlan EightChannels(int streams, int packets) {
-  testing_support::OpusPlan plan;
-  plan.channels = 8;
-  plan.family = 255;
-  plan.streams = streams;
-  plan.mapping = {0, 1, 2, 3, 4, 5, 6, 7};
-  plan.encodedChannels = streams;
+  testing_support::OpusPlan plan = testing_support::EightChannelsOf(streams);
   plan.packets = packets;
-  plan.bitrate = 6000 * streams;
   return plan;
 }
 
