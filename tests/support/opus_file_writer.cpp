@@ -49,8 +49,11 @@ std::vector<uint8_t> TagsOf(const std::vector<std::string>& comments) {
 // A tone of a different pitch on each channel, encoded packet by packet.
 std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan) {
   int status = 0;
-  OpusMSEncoder* encoder = opus_multistream_encoder_create(48000, plan.channels, plan.streams, plan.coupled,
-                                                           plan.mapping.data(), OPUS_APPLICATION_AUDIO, &status);
+  const int channels = std::max(plan.channels, plan.encodedChannels);
+  std::vector<uint8_t> mapping = plan.mapping;
+  for (int c = plan.channels; c < channels; ++c) mapping.push_back(static_cast<uint8_t>(c));
+  OpusMSEncoder* encoder = opus_multistream_encoder_create(48000, channels, plan.streams, plan.coupled,
+                                                           mapping.data(), OPUS_APPLICATION_AUDIO, &status);
   if (encoder == nullptr || status != OPUS_OK) return {};
   opus_multistream_encoder_ctl(encoder, OPUS_SET_BITRATE(plan.bitrate));
   ogg_stream_state stream;
@@ -71,13 +74,13 @@ std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan) {
   };
   put(HeadOf(plan), 0, true, false, 0, true);
   put(TagsOf(plan.comments), 0, false, false, 1, true);
-  std::vector<float> pcm(static_cast<size_t>(kPacketFrames) * plan.channels);
+  std::vector<float> pcm(static_cast<size_t>(kPacketFrames) * channels);
   std::vector<uint8_t> packet(4000);
   for (int i = 0; i < plan.packets; ++i) {
     for (int f = 0; f < kPacketFrames; ++f) {
       const double t = (i * kPacketFrames + f) / 48000.0;
-      for (int c = 0; c < plan.channels; ++c)
-        pcm[static_cast<size_t>(f) * plan.channels + c] = static_cast<float>(0.3 * std::sin(2 * M_PI * (220 + 110 * c) * t));
+      for (int c = 0; c < channels; ++c)
+        pcm[static_cast<size_t>(f) * channels + c] = static_cast<float>(0.3 * std::sin(2 * M_PI * (220 + 110 * c) * t));
     }
     const int bytes = opus_multistream_encode_float(encoder, pcm.data(), kPacketFrames, packet.data(), 4000);
     if (bytes <= 0) {
@@ -92,6 +95,27 @@ std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan) {
   ogg_stream_clear(&stream);
   opus_multistream_encoder_destroy(encoder);
   return out;
+}
+
+OpusPlan EightChannelsOf(int streams) {
+  OpusPlan plan;
+  plan.channels = 8;
+  plan.family = 255;
+  plan.streams = streams;
+  plan.mapping = {0, 1, 2, 3, 4, 5, 6, 7};
+  plan.encodedChannels = streams;
+  plan.bitrate = 6000 * streams;
+  return plan;
+}
+
+std::vector<uint8_t> MakeChainedOpusFile(const std::vector<OpusPlan>& links, int serial) {
+  std::vector<uint8_t> bytes;
+  for (OpusPlan link : links) {
+    link.serial = serial++;
+    const std::vector<uint8_t> made = MakeOpusFile(link);
+    bytes.insert(bytes.end(), made.begin(), made.end());
+  }
+  return bytes;
 }
 
 }  // namespace testing_support

@@ -23,14 +23,24 @@ struct OpusPlan {
   int64_t granuleShift = 0;  // added to every granule position: a stream trimmed at its start
   int64_t endTrim = 0;       // frames the last page's granule position cuts off
   int bitrate = 64000;
+  // The channels encoded where more than the header's: streams no channel
+  // the header names is mapped to (each a channel of its own), 0 for none.
+  int encodedChannels = 0;
   std::vector<std::string> comments;
   int serial = 4242;  // of its pages: links of a chained file each have their own
 };
+
+// 8 channels, each a stream of its own (family 255), drawn from `streams`
+// uncoupled streams (those past the 8th mapped to no channel of the header),
+// at 6 kb/s a stream.
+OpusPlan EightChannelsOf(int streams);
 
 // The identification header and the comment header the plan's file begins with.
 std::vector<uint8_t> HeadOf(const OpusPlan& plan);
 std::vector<uint8_t> TagsOf(const std::vector<std::string>& comments);
 // The whole file; empty when the encoder refuses the plan's channels.
 std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan);
+// A chained file: the links one after another, each under a serial of its own from `serial` on.
+std::vector<uint8_t> MakeChainedOpusFile(const std::vector<OpusPlan>& links, int serial = 100);
 
 }  // namespace testing_support

@@ -48,9 +48,17 @@ struct DecoderInfo {
 class Decoder : public SampleReader {
  public:
   const DecoderInfo& Info() const { return info_; }
+  // The work the decoding has done so far, in frames of one channel: each
+  // frame decoded counts once for each stream it is decoded from, and a
+  // decoder's set-up or reset as the frames of a packet. Counted where a
+  // file can make it large for the frames it gives (an Opus file of a few
+  // channels drawn from up to 255 streams, or of links of a packet each);
+  // 0 for the formats whose work the frames and channels they give bound.
+  int64_t Work() const { return work_; }
 
  protected:
   DecoderInfo info_;
+  int64_t work_ = 0;
 };
 
 SoundFormat DetectSoundFormat(const uint8_t* bytes, size_t size);

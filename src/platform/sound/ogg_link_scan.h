@@ -11,8 +11,8 @@
 // Vorbis's goes on as the same link where it begins as the link's did, its
 // headers again among its audio packets (the decoder goes on through them,
 // lapping the last block with the next; one that begins otherwise is a new
-// link), and Opus's ends the sound where a link's stream takes up the
-// serial of an earlier link's.
+// link), and Opus's is a link of its own, which the codec's pass tells
+// apart (see opus_sound_scan.h).
 //
 // A codec's pass derives from it as OggLinkScan<Pass, Link> and gives what
 // differs between codecs:
@@ -38,7 +38,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,7 +52,7 @@ namespace platform {
 // What a stream beginning under a serial an earlier link's stream had does.
 enum class RepeatedSerial {
   ContinuesTheLink,  // the link's own stream begun again goes on in the link
-  EndsTheSound,      // the sound ends before its link
+  BeginsALink,       // it begins a link, as a stream of a serial of its own does
 };
 
 template <typename Pass, typename Link>
@@ -75,10 +74,6 @@ class OggLinkScan {
     if (links_.empty() || !fault_.empty()) return;  // pages before any stream began, or a link cut in its headers
     Link& link = links_.back();
     if (first && !serialChosen_ && Pass::BeginsStream(page)) {
-      if (Pass::kRepeatedSerial == RepeatedSerial::EndsTheSound && SerialOfAnEarlierLink(serial)) {
-        EndSoundBefore(link.firstPage);
-        return;
-      }
       serialChosen_ = true;
       link.serial = serial;
       packets_ = std::make_unique<OggPacketAssembler>(serial, kMostHeaderBytes);
@@ -109,9 +104,6 @@ class OggLinkScan {
 
   int64_t Frontier() const { return frontier_; }
   bool Finished() const { return finished_; }
-  // Where the sound ends in the file: before the first page of a link that
-  // ended it, or (the largest offset) where the file's pages end.
-  int64_t SoundEnd() const { return soundEnd_; }
   // Why the file is refused (a header damaged or past a bound); empty while it is not.
   const std::string& Fault() const { return fault_; }
   const std::vector<Link>& Links() const { return links_; }
@@ -142,6 +134,9 @@ class OggLinkScan {
   }
   // The first link's loop tags.
   const LoopTags& Tags() const { return tags_; }
+  // Whether the codec's stream begun again under its serial is a link of its
+  // own, so that a file of one serial may hold several links.
+  static constexpr bool StreamBegunAgainIsALink() { return Pass::kRepeatedSerial == RepeatedSerial::BeginsALink; }
 
  protected:
   OggLinkScan() = default;
@@ -209,17 +204,6 @@ class OggLinkScan {
     }
   }
 
-  bool SerialOfAnEarlierLink(int serial) const {
-    return std::any_of(links_.begin(), links_.end() - 1, [&](const Link& l) { return l.serial == serial; });
-  }
-
-  // The sound ends before the link being begun at `offset`: the file is read as ending there.
-  void EndSoundBefore(int64_t offset) {
-    links_.pop_back();
-    finished_ = true;
-    soundEnd_ = offset;
-  }
-
   void TakeGranule(const ogg_page& page, int64_t offset) {
     const int64_t granule = ogg_page_granulepos(&page);
     if (granule < 0) return;
@@ -246,7 +230,6 @@ class OggLinkScan {
   bool inFirstPages_ = false;  // the link's first pages (its streams' first pages) are being read
   int64_t frontier_ = 0;
   bool finished_ = false;
-  int64_t soundEnd_ = std::numeric_limits<int64_t>::max();
 };
 
 }  // namespace platform

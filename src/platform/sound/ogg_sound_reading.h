@@ -22,6 +22,7 @@
 #include "platform/sound/decoder.h"
 #include "platform/sound/frame_count.h"
 #include "platform/sound/ogg_file_bytes.h"
+#include "platform/sound/ogg_stream_hops.h"
 #include "platform/sound/ogg_tail.h"
 #include "platform/system/step_stops.h"
 
@@ -69,10 +70,12 @@ class OggSoundReading {
   // The sound's length, once the first link is known: of a file of one
   // link, from where its first page starts its sound to the last granule
   // position at its end; else the pass reads the file through and adds its
-  // links' lengths. False, with the reason, when it cannot be read. Asked
-  // AsPlayed, a packed file decoded as it is read, whose end is not decoded
-  // yet, is left at kLengthNotYetKnown with `known` false: its end is where
-  // the play finds its packets run out.
+  // links' lengths (where the codec's stream begun again under its serial
+  // is a link of its own, the pages are hopped through for one first).
+  // False, with the reason, when it cannot be read. Asked AsPlayed, a
+  // packed file decoded as it is read, whose end is not decoded yet, is left
+  // at kLengthNotYetKnown with `known` false: its end is where the play
+  // finds its packets run out.
   bool FindLength(SoundLength when, int64_t& frames, bool& known, std::string& error) {
     known = true;
     if (!scan_.Finished() && when == SoundLength::AsPlayed && file_->DecodesToReadAhead()) {
@@ -83,15 +86,22 @@ class OggSoundReading {
     if (!scan_.Finished()) {
       const auto& first = scan_.Links()[0];
       const OggTail tail = LookAtOggTail(*file_, first.serial, first.firstPage);
-      if (tail.found == OggTail::Found::Stopped) {
+      const bool oneStream =
+          tail.found == OggTail::Found::Pages && tail.lastSerial == first.serial && !tail.anotherStreamBegins;
+      // A codec's stream begun again under its serial that is a link of its
+      // own may begin before the bytes the look reads.
+      OggHops hops = OggHops::NoStreamBegins;
+      if (oneStream && Scan::StreamBegunAgainIsALink())
+        hops = HopToAStreamBegun(*file_, first.firstPage, file_->Size() - kOggTailBytes);
+      if (tail.found == OggTail::Found::Stopped || hops == OggHops::Stopped) {
         error = std::string(kSoundOpenStopped);
         return false;
       }
-      if (tail.found == OggTail::Found::ReadFailed) {
+      if (tail.found == OggTail::Found::ReadFailed || hops == OggHops::ReadFailed) {
         error = ReadFailureReason(*file_);
         return false;
       }
-      if (tail.found == OggTail::Found::Pages && tail.lastSerial == first.serial && !tail.anotherStreamBegins) {
+      if (oneStream && hops == OggHops::NoStreamBegins) {
         frames = first.FramesTo(tail.lastGranule);
         return true;
       }
@@ -141,7 +151,6 @@ class OggSoundReading {
       }
       if (at >= scan_.Frontier()) scan_.AddPage(page, at);
       if (!scan_.Fault().empty()) return false;  // a later link the file is refused at
-      if (at >= scan_.SoundEnd()) return false;  // a link that ends the sound
       const auto& links = scan_.Links();
       if (ogg_page_bos(&page) && link_ + 1 < links.size() && links[link_ + 1].serial == ogg_page_serialno(&page) &&
           at >= links[link_ + 1].firstPage) {

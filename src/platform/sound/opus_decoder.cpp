@@ -3,10 +3,11 @@
 // once: the pass over it (OpusSoundScan) learns its links, their lengths and
 // where decoding can start again from the pages the decoder reads, and reads
 // on by itself only for a seek past them. The length comes from the first
-// link's start and a bounded look at the file's end, or, for a chained
-// file, from the pass read through at the open; a packed file decoded as
-// it is read and opened to be played (SoundLength::AsPlayed) ends where its
-// packets run out.
+// link's start and a bounded look at the file's end (with hops over the
+// pages' headers before it, for a copy of a file joined on to itself), or,
+// for a chained file, from the pass read through at the open; a packed file
+// decoded as it is read and opened to be played (SoundLength::AsPlayed) ends
+// where its packets run out.
 //
 // Opus always decodes at 48 kHz, and its loop tags count frames at that
 // rate. A seek starts decoding at the packet that holds the frame 80 ms
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/ogg/ogg_packet_assembler.h"
+#include "platform/sound/frame_count.h"
 #include "platform/sound/memory_bounded_decoder.h"
 #include "platform/sound/ogg_sound_reading.h"
 #include "platform/sound/opus_sound_scan.h"
@@ -33,6 +35,9 @@ namespace {
 constexpr int kOpusRate = 48000;
 constexpr int kPreRoll = kOpusRate * 80 / 1000;
 constexpr int kLongestPacket = kOpusRate * 120 / 1000;
+// The work a stream's decoder set up or reset counts (see Decoder::Work),
+// as the frames of one stream it takes as long to decode: about a packet's.
+constexpr int64_t kSetUpWork = 960;
 
 class OpusDecoder final : public MemoryBoundedDecoder {
  public:
@@ -114,12 +119,18 @@ class OpusDecoder final : public MemoryBoundedDecoder {
   // afresh where its streams are laid out as that link's (the same link, or
   // the next one of a chained file encoded alike): a reset costs a fraction
   // of a new decoder. `playedInto` when the link's header packets are read
-  // next and go by.
+  // next and go by; a link played into whose stream is the one before begun
+  // again goes on with the decoder as it stands.
   bool StartLinkDecoder(size_t link, bool playedInto) {
     headersToPass_ = playedInto ? 2 : 0;
     ready_.clear();
     readyAt_ = 0;
     const OpusHead& head = scan_.Links()[link].head;
+    if (playedInto && decoder_ != nullptr && scan_.Links()[link].goesOn) {
+      link_ = link;
+      return true;
+    }
+    work_ = SaturatingAdd(work_, int64_t{head.streams} * kSetUpWork);
     if (decoder_ != nullptr && (link == link_ || SameOpusStreams(scan_.Links()[link_].head, head))) {
       opus_multistream_decoder_ctl(decoder_, OPUS_RESET_STATE);
       opus_multistream_decoder_ctl(decoder_, OPUS_SET_GAIN(head.outputGain));
@@ -184,6 +195,7 @@ class OpusDecoder final : public MemoryBoundedDecoder {
                                                   kLongestPacket, 0);
     const int64_t begin = decoded_;
     decoded_ += duration;
+    work_ = SaturatingAdd(work_, int64_t{link.head.streams} * duration);
     if (got <= 0) return;  // a packet the decoder refuses gives no sound
     int64_t end = begin + std::min(got, duration);
     // On the page that ends the stream (the pass takes each page before its

@@ -32,10 +32,15 @@ void OpusSoundScan::TakeHeader(const OggPacket& packet) {
     }
     // A link's decoder is set up as it is played, at a cost its size tells,
     // where its streams are not laid out as the link's before it (whose
-    // decoder is then reset, at a fraction of the cost).
-    const OpusHead& head = links_.back().head;
-    if (links_.size() == 1 || !SameOpusStreams(links_[links_.size() - 2].head, head))
-      decoderBytes_ += opus_multistream_decoder_get_size(head.streams, head.coupled);
+    // decoder is then reset, at a fraction of the cost, or goes on).
+    OpusSoundLink& link = links_.back();
+    const OpusSoundLink* before = links_.size() > 1 ? &links_[links_.size() - 2] : nullptr;
+    if (before == nullptr || !SameOpusStreams(before->head, link.head))
+      decoderBytes_ += opus_multistream_decoder_get_size(link.head.streams, link.head.coupled);
+    if (before != nullptr && before->serial == link.serial && SameOpusStreams(before->head, link.head)) {
+      link.goesOn = true;
+      link.head = before->head;
+    }
     if (decoderBytes_ > kMostDecoderBytes) {
       fault_ = "Ogg Opus file refused: its links' decoders take more than 64 MiB to set up";
       return;

@@ -31,9 +31,21 @@
 // where its streams are laid out otherwise than the link's before it (else
 // that decoder is reset), and a link of many streams costs milliseconds.
 // Real files stay far below it (over two thousand changes between stereo
-// and mono, or hundreds of 7.1); a file past it is refused. A link whose
-// stream takes up an earlier link's serial (a file joined on to itself)
-// ends the sound before it, as the reference library reads it.
+// and mono, or hundreds of 7.1); a file past it is refused.
+//
+// A stream begun again under the serial of the link before it, its streams
+// laid out alike (a file joined on to itself, or files encoded under one
+// serial put one after another), goes on from that link as the reference
+// library reads it: a link of its own in its frames and positions (its
+// granule positions begin again), played with the decoder as the link before
+// left it, its headers passed by, under that link's header (the pre-skip it
+// says is dropped again at the start, its output gain kept). So the sound is
+// every copy, one after another, whatever the file's size (the library's own
+// read stops after the first copy where a copy's audio all lies on one page,
+// and its length tells one copy). A seek into such a link starts it as a
+// link of its own, as the library's seek into that copy alone does (the
+// library's seeks in such a file land in either copy). Any other stream
+// taking up an earlier link's serial is a link like any other.
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -59,6 +71,8 @@ struct OpusSoundLink {
   bool endOfStream = false;  // its last page says it ends the stream: its granule position trims the end
   int64_t endCut = -1;      // where that page cuts, in frames decoded, -1 where no page before it had a position
   RestartIndex restarts;    // in frames decoded from the link's first audio packet, pre-skip included
+  // Its stream is the link's before it begun again: played into, the decoder goes on as that link left it.
+  bool goesOn = false;
 
   // The most frames a link is counted to hold: far past any real sound (over
   // four months), however far apart its granule positions say its start
@@ -96,7 +110,7 @@ class OpusSoundScan : public OggLinkScan<OpusSoundScan, OpusSoundLink> {
  private:
   friend class OggLinkScan<OpusSoundScan, OpusSoundLink>;
   static constexpr const char* kCodecName = "Opus";
-  static constexpr RepeatedSerial kRepeatedSerial = RepeatedSerial::EndsTheSound;
+  static constexpr RepeatedSerial kRepeatedSerial = RepeatedSerial::BeginsALink;
   static constexpr int kHeaderPackets = 2;
 
   static bool BeginsStream(const ogg_page& page);

@@ -99,6 +99,10 @@ int SoundMixer::LoadWithinMemory(SoundFile file) {
       case Decoding::Stopped:
         lastError_ = std::string(kSoundDecodeStopped);
         return -1;
+      case Decoding::TooMuchWork:
+        lastError_ = "sound refused: decoding it whole takes more work than the longest sound decoded whole of " +
+                     std::to_string(kMostSoundChannels) + " channels";
+        return -1;
       case Decoding::TooLong:
         // Longer than its header said: it plays from its file after all.
         decoder = OpenDecoder(file, lastError_);
@@ -133,6 +137,10 @@ SoundMixer::Decoding SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data) 
       return Decoding::Stopped;
     }
     const int got = decoder.Read(chunk.data(), kDecodeChunkFrames);
+    if (decoder.Work() > MostDecodingWork()) {
+      data.samples = {};
+      return Decoding::TooMuchWork;
+    }
     if (got <= 0) break;
     data.samples.insert(data.samples.end(), chunk.begin(), chunk.begin() + 2 * got);
     if (static_cast<int64_t>(data.samples.size() / 2) > longestDecodedFrames_) {

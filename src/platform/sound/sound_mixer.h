@@ -26,6 +26,7 @@
 #include "platform/handles/handle_registry.h"
 #include "platform/sound/mixer_stream.h"
 #include "platform/sound/sample_reader.h"
+#include "platform/sound/sound_channels.h"
 #include "platform/sound/sound_data.h"
 #include "platform/sound/sound_lengths.h"
 #include "platform/sound/voice_feed.h"
@@ -83,7 +84,11 @@ class SoundMixer final : public HandleOwner {
   static constexpr uint64_t kLargestSoundFile = 256 * 1024 * 1024;
   // Sounds decoded whole are kept to ten minutes at 48 kHz, so that a small
   // file that claims or decompresses to hours cannot eat the memory: a
-  // longer one plays from its file.
+  // longer one plays from its file. Their decoding's work is kept to that of
+  // so long a sound of the most channels played, so that a small file that
+  // makes each frame cost as much as many (an Opus file of many streams)
+  // cannot take the load minutes: past it the sound is refused. (A sound
+  // played from its file pays for a frame as it is played.)
   static constexpr int64_t kLongestDecodedFrames = 10LL * 60 * 48000;
   // A sound from samples already decoded (interleaved, 1 or 2 channels).
   int LoadFromSamples(std::vector<float> samples, int channels, int rate);
@@ -197,11 +202,16 @@ class SoundMixer final : public HandleOwner {
   struct Sound;
 
   int AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<class SampleReader> reader);
-  enum class Decoding { Done, Empty, TooLong, Stopped };
+  enum class Decoding { Done, Empty, TooLong, TooMuchWork, Stopped };
   // Decodes every frame of `decoder` into `data`, unless the sound is longer
-  // than a sound decoded whole may be, or a termination signal stops it
-  // between blocks.
+  // than a sound decoded whole may be, its decoding takes more work than
+  // MostDecodingWork, or a termination signal stops it between blocks.
   Decoding DecodeWhole(class Decoder& decoder, SoundData& data);
+  // The most work (see Decoder::Work) a sound decoded whole may take: the
+  // longest such sound's in kMostSoundChannels, and a second's more for the
+  // frames a decoder works on and does not give (an Opus stream's pre-skip)
+  // and its set-up.
+  int64_t MostDecodingWork() const { return (longestDecodedFrames_ + 48000) * kMostSoundChannels; }
   int64_t LengthOf(Sound& sound);
   // Keeps the length of a sound just loaded from its file, when the load learned it.
   void NoteLength(const SoundData& data);

@@ -14,8 +14,19 @@
 // the headers end on (its granule position 0 or counting them), streams cut
 // from longer ones, starts trimmed by the granule positions, streams that
 // begin on a short or a long block, a stream multiplexed with another in
-// its link (their first pages one after the other, either first), and files
-// joined to themselves, twice and thousands of times.
+// its link (their first pages one after the other, either first), files
+// joined to themselves, twice and thousands of times, and files encoded
+// under one serial put one after another.
+//
+// Where an Opus stream takes up the serial of an earlier one, the library's
+// read goes on through it (for a stream taking up the serial of the link
+// before it), but its length tells one copy and its seeks land in either;
+// the kit's length is what its read gives, and a seek lands in the copy the
+// frame is in, as the library's seek into that copy alone. The library's
+// read also depends on the file: it stops after the first copy where a
+// copy's audio lies on one page, and passes over a stream under the serial
+// of a link before the last one; the kit plays every copy of every file
+// (see TakenUpReference).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,11 +89,21 @@ struct Piece {
 // damaged (its one audio page, in a tiny file: no sound is left to read).
 enum class Shape { Whole, Cut, ZeroTail, FalsePageTail, CopyInsideAClaim, DamagedEndThenCopyInsideAClaim };
 
+// Where an Opus stream takes up an earlier serial, what the kit's whole
+// read is compared with: the library's read of the file; of the file with
+// each piece paged anew in pages of one packet (the same packets, which
+// the library reads on through where a copy's audio lies on one page, as
+// written); or of each piece alone, one after another (where the library
+// passes over a stream under the serial of a link before the last one).
+enum class Reference { TheFile, SmallPages, PiecesAlone };
+
 struct CorpusFile {
   const char* name;
   std::vector<Piece> pieces;  // several make a chained file
   Shape shape = Shape::Whole;
   int copies = 1;  // the file joined to itself this many times, each copy's streams keeping their serials
+  bool oneSerial = false;  // every piece encoded under the same serial
+  Reference reference = Reference::TheFile;
   friend void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.name; }
 };
 
@@ -169,12 +190,21 @@ const std::vector<CorpusFile> kCorpus = {
     {"opus_multiplexed_other_before", {Repaged(kOpusStereo, {.other = OggRepaging::Other::Before})}},
     // Files joined to themselves, as tools that append files make them: a
     // Vorbis stream goes on through its headers again, lapping across the
-    // join; an Opus one ends where a stream takes up an earlier one's serial.
+    // join; an Opus one goes on from the link before it with its decoder,
+    // every copy played (a copy of 260 KB lies further from the end than the
+    // look at the file's end reaches).
     {"vorbis_joined_to_itself", {kStereo44}, Shape::Whole, 2},
     {"vorbis_tiny_joined_to_itself_many_times", {{1, 8000, 0.1, "oggenc -Q -q 2"}}, Shape::Whole, 3000},
-    {"opus_joined_to_itself", {{2, 48000, 0.3, "opusenc --quiet"}}, Shape::Whole, 2},
-    {"opus_chained_joined_to_itself", {kOpusStereo, {1, 22050, 0.4, "opusenc --quiet"}}, Shape::Whole, 2},
-    {"opus_joined_to_itself_many_times", {{1, 48000, 0.5, "opusenc --quiet"}}, Shape::Whole, 3000},
+    {"opus_1s_joined_to_itself", {{2, 48000, 1.0, "opusenc --quiet"}}, Shape::Whole, 2},
+    {"opus_20s_joined_to_itself", {{2, 48000, 20.0, "opusenc --quiet"}}, Shape::Whole, 2},
+    {"opus_ffmpeg_20s_joined_to_itself", {{2, 48000, 20.0, "ffmpeg -c:a libopus -fflags +bitexact"}}, Shape::Whole, 2},
+    {"opus_two_files_under_one_serial", {{2, 48000, 5.1, "opusenc --quiet"}, {2, 48000, 20.0, "opusenc --quiet"}},
+     Shape::Whole, 1, true},
+    {"opus_tiny_joined_to_itself", {{2, 48000, 0.3, "opusenc --quiet"}}, Shape::Whole, 2, false, Reference::SmallPages},
+    {"opus_tiny_joined_to_itself_many_times", {{1, 48000, 0.02, "opusenc --quiet"}}, Shape::Whole, 3000, false,
+     Reference::SmallPages},
+    {"opus_chained_joined_to_itself", {kOpusStereo, {1, 22050, 0.4, "opusenc --quiet"}}, Shape::Whole, 2, false,
+     Reference::PiecesAlone},
 };
 // clang-format on
 
@@ -189,23 +219,31 @@ std::vector<uint8_t> MakePiece(const CorpusFile& file, size_t i, const std::stri
   if (!Run("sox -R -n -r " + std::to_string(piece.rate) + " -b 16 -c " + std::to_string(piece.channels) + " " + wav +
            synth))
     return {};
-  const bool vorbis = std::strncmp(piece.encoder, "oggenc", 6) == 0;
-  const std::string serialOption = (vorbis ? " -s " : " --serial ") + std::to_string(1000 + i);
-  const std::string command = vorbis ? std::string(piece.encoder) + serialOption + " -o " + out + " " + wav
-                                     : std::string(piece.encoder) + serialOption + " " + wav + " " + out;
+  const std::string serial = std::to_string(file.oneSerial ? 1000 : 1000 + i);
+  std::string command;
+  if (std::strncmp(piece.encoder, "oggenc", 6) == 0)
+    command = std::string(piece.encoder) + " -s " + serial + " -o " + out + " " + wav;
+  else if (std::strncmp(piece.encoder, "ffmpeg", 6) == 0)
+    command = "ffmpeg -loglevel error -y -i " + wav + std::string(piece.encoder + 6) + " -serial_offset " + serial +
+              " " + out;
+  else
+    command = std::string(piece.encoder) + " --serial " + serial + " " + wav + " " + out;
   if (!Run(command)) return {};
   std::vector<uint8_t> encoded = ReadBytes(out);
   if (piece.repaged && !encoded.empty()) encoded = testing_support::Repage(encoded, piece.paging);
   return encoded;
 }
 
-// Makes the file under test in `dir`; empty bytes when a tool failed.
-std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& dir) {
+// Makes the file under test in `dir`, and its pieces into `pieces` when
+// asked; empty bytes when a tool failed.
+std::vector<uint8_t> MakeCorpusFile(const CorpusFile& file, const std::string& dir,
+                                    std::vector<std::vector<uint8_t>>* pieces = nullptr) {
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < file.pieces.size(); ++i) {
     const std::vector<uint8_t> encoded = MakePiece(file, i, dir);
     if (encoded.empty()) return {};
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    if (pieces != nullptr) pieces->push_back(encoded);
   }
   const std::vector<uint8_t> once = bytes;
   for (int copy = 1; copy < file.copies; ++copy) bytes.insert(bytes.end(), once.begin(), once.end());
@@ -287,8 +325,11 @@ bool HoldsNoSound(const OggPlay& reference) {
   return reference.opened && reference.frames == 0 && reference.whole.empty();
 }
 
+// With `seeksEndWithTheirPiece`, a reference's read after a seek ends with
+// the piece of the file it is in (see TakenUpReference): only as many of
+// the frames read after the seek are compared.
 void ExpectPlaysAs(const OggPlay& reference, const OggPlay& play, float tolerance, bool lengthKnown,
-                   const std::string& how) {
+                   const std::string& how, bool seeksEndWithTheirPiece = false) {
   SCOPED_TRACE(how);
   ASSERT_EQ(play.opened, reference.opened && !HoldsNoSound(reference));
   if (!play.opened) return;
@@ -302,11 +343,62 @@ void ExpectPlaysAs(const OggPlay& reference, const OggPlay& play, float toleranc
   ASSERT_EQ(play.seeks.size(), reference.seeks.size());
   for (size_t i = 0; i < play.seeks.size(); ++i) {
     EXPECT_EQ(play.seeks[i].done, reference.seeks[i].done) << "a seek to " << reference.seeks[i].frame;
-    EXPECT_EQ(SamplesDiffer(reference.seeks[i].stereo, play.seeks[i].stereo, tolerance), "")
+    std::vector<float> after = play.seeks[i].stereo;
+    if (seeksEndWithTheirPiece) after.resize(std::min(after.size(), reference.seeks[i].stereo.size()));
+    EXPECT_EQ(SamplesDiffer(reference.seeks[i].stereo, after, tolerance), "")
         << "after a seek to " << reference.seeks[i].frame << ", which starts at frame "
         << FrameInWholeRead(play.whole, play.seeks[i].stereo) << " of a whole read, the reference's at frame "
         << FrameInWholeRead(reference.whole, reference.seeks[i].stereo);
   }
+}
+
+// The reference for an Opus file where a stream takes up an earlier serial,
+// and the seeks made into it (see the note at the top): the whole read as
+// file.reference says, its length that read's, each piece as long in it as
+// alone, and what a seek gives the library's seek into the piece the frame
+// is in, alone, which ends with the piece. Seeks about the starts of the
+// first two pieces and the last.
+OggPlay TakenUpReference(const CorpusFile& file, const std::vector<std::vector<uint8_t>>& pieces,
+                         const std::vector<uint8_t>& bytes, std::vector<int64_t>& seeks) {
+  std::vector<OggPlay> alone;
+  for (const std::vector<uint8_t>& piece : pieces) alone.push_back(testing_support::PlayReference(OggCodec::Opus, piece, {}));
+  std::vector<size_t> order;  // the pieces as the file holds them
+  for (int copy = 0; copy < file.copies; ++copy)
+    for (size_t i = 0; i < pieces.size(); ++i) order.push_back(i);
+  OggPlay reference = alone[0];
+  reference.linkStarts.clear();
+  reference.whole.clear();
+  std::vector<int64_t> starts;
+  for (size_t i : order) {
+    starts.push_back(static_cast<int64_t>(reference.whole.size() / 2));
+    reference.whole.insert(reference.whole.end(), alone[i].whole.begin(), alone[i].whole.end());
+  }
+  const size_t eachAlone = reference.whole.size();
+  if (file.reference == Reference::TheFile) {
+    reference.whole = testing_support::PlayReference(OggCodec::Opus, bytes, {}).whole;
+  } else if (file.reference == Reference::SmallPages) {
+    std::vector<uint8_t> paged;
+    for (size_t i : order) {
+      const std::vector<uint8_t> piece = testing_support::Repage(pieces[i], {.packetsPerPage = 1});
+      paged.insert(paged.end(), piece.begin(), piece.end());
+    }
+    reference.whole = testing_support::PlayReference(OggCodec::Opus, paged, {}).whole;
+  }
+  EXPECT_EQ(reference.whole.size(), eachAlone) << "the reference's read holds each piece as long as alone";
+  reference.frames = static_cast<int64_t>(reference.whole.size() / 2);
+  for (size_t k : {size_t{0}, size_t{1}, starts.size() - 1})
+    if (k < starts.size()) reference.linkStarts.push_back(starts[k]);
+  seeks = SeeksInto(reference);
+  for (int64_t frame : seeks) {
+    testing_support::SeekPlay seek{frame, false, {}};
+    if (frame < reference.frames) {
+      const size_t k = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), frame) - starts.begin()) - 1;
+      seek = testing_support::PlayReference(OggCodec::Opus, pieces[order[k]], {frame - starts[k]}).seeks[0];
+      seek.frame = frame;
+    }
+    reference.seeks.push_back(std::move(seek));
+  }
+  return reference;
 }
 
 class OggCorpus : public ::testing::TestWithParam<CorpusFile> {};
@@ -314,14 +406,21 @@ class OggCorpus : public ::testing::TestWithParam<CorpusFile> {};
 TEST_P(OggCorpus, PlaysAsTheReferenceLibraryPlaysIt) {
   static const testing_support::TempFolder folder;
   const CorpusFile& file = GetParam();
-  const std::vector<uint8_t> bytes = MakeCorpusFile(file, folder.path().string() + "/");
-  ASSERT_FALSE(bytes.empty()) << "the encoders could not make " << file.name << " (sox, oggenc, opusenc)";
+  std::vector<std::vector<uint8_t>> pieces;
+  const std::vector<uint8_t> bytes = MakeCorpusFile(file, folder.path().string() + "/", &pieces);
+  ASSERT_FALSE(bytes.empty()) << "the encoders could not make " << file.name << " (sox, oggenc, opusenc, ffmpeg)";
   const bool vorbis = std::strncmp(file.name, "vorbis", 6) == 0;
   const OggCodec codec = vorbis ? OggCodec::Vorbis : OggCodec::Opus;
   const float tolerance = vorbis ? 0.0f : kOpusTolerance;
-  const OggPlay probe = testing_support::PlayReference(codec, bytes, {});
-  const std::vector<int64_t> seeks = SeeksInto(probe);
-  const OggPlay reference = testing_support::PlayReference(codec, bytes, seeks);
+  const bool serialTakenUp = !vorbis && (file.copies > 1 || file.oneSerial);
+  std::vector<int64_t> seeks;
+  OggPlay reference;
+  if (serialTakenUp) {
+    reference = TakenUpReference(file, pieces, bytes, seeks);
+  } else {
+    seeks = SeeksInto(testing_support::PlayReference(codec, bytes, {}));
+    reference = testing_support::PlayReference(codec, bytes, seeks);
+  }
 
   const std::filesystem::path loose =
       folder.Write(std::string(file.name) + ".test", std::string(bytes.begin(), bytes.end()));
@@ -330,10 +429,10 @@ TEST_P(OggCorpus, PlaysAsTheReferenceLibraryPlaysIt) {
   ASSERT_NE(onDisk, nullptr) << error;
   std::unique_ptr<Decoder> decoder = OpenDecoder(std::move(onDisk), error);
   ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true,
-                "loose, on disk: " + error);
+                "loose, on disk: " + error, serialTakenUp);
   decoder = OpenDecoder(FileStream::FromMemory(bytes), error);
   ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, true,
-                "loose, in memory: " + error);
+                "loose, in memory: " + error, serialTakenUp);
   SoundFile packed = testing::DecodedAsReadFile(bytes);
   decoder = OpenDecoder(packed, error, SoundLength::AsPlayed);
   // Opened to be played, a packed file is read no further than its first
@@ -341,7 +440,7 @@ TEST_P(OggCorpus, PlaysAsTheReferenceLibraryPlaysIt) {
   if (!reference.opened) return;
   const bool lengthKnown = decoder != nullptr && decoder->Info().lengthKnown;
   ExpectPlaysAs(reference, testing_support::PlayDecoder(decoder.get(), seeks), tolerance, lengthKnown,
-                "packed, decoded as read, opened to be played: " + error);
+                "packed, decoded as read, opened to be played: " + error, serialTakenUp);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, OggCorpus, ::testing::ValuesIn(kCorpus),

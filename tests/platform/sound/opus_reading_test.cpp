@@ -30,6 +30,7 @@ namespace {
 
 using testing_support::HeadOf;
 using testing_support::kPacketFrames;
+using testing_support::MakeChainedOpusFile;
 using testing_support::MakeOpusFile;
 using testing_support::OpusPlan;
 using testing_support::TagsOf;
@@ -323,17 +324,6 @@ TEST(OpusLayouts, AnUnnamedMappingOfThreeChannelsPlays) {
 
 // --- Chained links ---------------------------------------------------------
 
-// The links one after another, each of its own serial from `serial` on.
-std::vector<uint8_t> Chained(const std::vector<OpusPlan>& links, int serial = 100) {
-  std::vector<uint8_t> bytes;
-  for (OpusPlan link : links) {
-    link.serial = serial++;
-    const std::vector<uint8_t> made = MakeOpusFile(link);
-    bytes.insert(bytes.end(), made.begin(), made.end());
-  }
-  return bytes;
-}
-
 // Playing from one link into the next sets its decoder up afresh and drops
 // its pre-skip: the frames at the join are those of the link decoded alone,
 // whatever its header says (its own output gain, its own channel mapping
@@ -390,7 +380,7 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
   };
   std::string error;
   auto alone = [&](const OpusPlan& plan) {
-    auto decoder = Open(Chained({plan}), error);
+    auto decoder = Open(MakeChainedOpusFile({plan}), error);
     EXPECT_TRUE(decoder) << error;
     return decoder ? ReadAll(*decoder) : std::vector<float>();
   };
@@ -403,7 +393,7 @@ TEST(OpusChains, PlayingIntoTheNextLinkDropsItsPreSkip) {
     ASSERT_GT(nextAlone.size(), size_t{2 * 1000});
     std::vector<float> expected = firstAlone;
     expected.insert(expected.end(), nextAlone.begin(), nextAlone.end());
-    const std::vector<uint8_t> bytes = Chained({before, c.next});
+    const std::vector<uint8_t> bytes = MakeChainedOpusFile({before, c.next});
     auto loose = Open(bytes, error);
     auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
     ASSERT_TRUE(loose && packed) << error;
@@ -437,14 +427,14 @@ TEST(OpusChains, OnlyAPageThatEndsTheStreamCutsItsPackets) {
   OpusPlan whole = cut;
   whole.endTrim = 0;
   std::string error;
-  auto wholeAlone = Open(Chained({whole}), error);
-  auto nextAlone = Open(Chained({OpusPlan{}}), error);
+  auto wholeAlone = Open(MakeChainedOpusFile({whole}), error);
+  auto nextAlone = Open(MakeChainedOpusFile({OpusPlan{}}), error);
   ASSERT_TRUE(wholeAlone && nextAlone) << error;
   std::vector<float> expected = ReadAll(*wholeAlone);
   const std::vector<float> next = ReadAll(*nextAlone);
   expected.insert(expected.end(), next.begin(), next.end());
-  std::vector<uint8_t> bytes = WithoutEndOfStream(Chained({cut}));
-  const std::vector<uint8_t> second = Chained({OpusPlan{}}, 101);
+  std::vector<uint8_t> bytes = WithoutEndOfStream(MakeChainedOpusFile({cut}));
+  const std::vector<uint8_t> second = MakeChainedOpusFile({OpusPlan{}}, 101);
   bytes.insert(bytes.end(), second.begin(), second.end());
   auto loose = Open(bytes, error);
   auto packed = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed);
@@ -460,11 +450,7 @@ TEST(OpusChains, OnlyAPageThatEndsTheStreamCutsItsPackets) {
 // link of 255 streams costs about thirty times as much, milliseconds each.)
 // Links laid out alike share the decoder, reset: twice as many play whole.
 TEST(OpusChains, TheLinksDecodersAreBoundedInWhatTheyCostToSetUp) {
-  OpusPlan link;
-  link.channels = 8;
-  link.family = 255;
-  link.streams = 8;
-  link.mapping = {0, 1, 2, 3, 4, 5, 6, 7};
+  OpusPlan link = testing_support::EightChannelsOf(8);
   link.packets = 1;
   link.packetsPerPage = 1;
   OpusPlan otherLayout = link;
@@ -475,7 +461,7 @@ TEST(OpusChains, TheLinksDecodersAreBoundedInWhatTheyCostToSetUp) {
   auto alternating = [&](size_t links) {
     std::vector<OpusPlan> plans;
     for (size_t i = 0; i < links; ++i) plans.push_back(i % 2 == 0 ? link : otherLayout);
-    return Chained(plans);
+    return MakeChainedOpusFile(plans);
   };
   const struct {
     const char* what;
@@ -485,7 +471,7 @@ TEST(OpusChains, TheLinksDecodersAreBoundedInWhatTheyCostToSetUp) {
   } cases[] = {
       {"as many new decoders as fit", alternating(fit), fit, fit},
       {"one more", alternating(fit + 1), fit, fit + 1},
-      {"twice as many links laid out alike", Chained(std::vector<OpusPlan>(2 * fit, link)), 2 * fit, 2 * fit},
+      {"twice as many links laid out alike", MakeChainedOpusFile(std::vector<OpusPlan>(2 * fit, link)), 2 * fit, 2 * fit},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -523,15 +509,22 @@ class CountedBytes final : public ByteSource {
   std::atomic<int64_t>& read_;
 };
 
-// A long file of one stream: its open reads its first pages and its last
-// bytes, not what lies between; a seek right after the open reads on to
-// its frame and plays what a seek after the whole file was played plays.
-TEST(OpusReading, AnOpenReadsTheStartAndTheEndAndASeekReadsOnAsFarAsItNeeds) {
+// A file of one stream of `packets` packets at 256 kb/s, ten to a page.
+std::vector<uint8_t> LongFile(int packets) {
   OpusPlan plan;
-  plan.packets = 2000;  // 40 s
+  plan.packets = packets;
   plan.packetsPerPage = 10;
   plan.bitrate = 256000;
-  const std::vector<uint8_t> bytes = MakeOpusFile(plan);
+  return MakeOpusFile(plan);
+}
+
+// A long file of one stream: its open reads its first pages and its last
+// bytes, and between them only hops over the pages' headers (for a stream
+// begun again under its serial), each byte read once at most; a seek right
+// after the open reads on to its frame and plays what a seek after the
+// whole file was played plays.
+TEST(OpusReading, AnOpenReadsEachByteOnceAtMostAndASeekReadsOnAsFarAsItNeeds) {
+  const std::vector<uint8_t> bytes = LongFile(2000);  // 40 s
   ASSERT_GT(bytes.size(), size_t{1} << 20);
   const auto size = static_cast<int64_t>(bytes.size());
   std::atomic<int64_t> read{0};
@@ -539,7 +532,9 @@ TEST(OpusReading, AnOpenReadsTheStartAndTheEndAndASeekReadsOnAsFarAsItNeeds) {
   auto decoder = OpenDecoder(FileStream::FromSource(std::make_unique<CountedBytes>(bytes, read), size), error);
   ASSERT_TRUE(decoder) << error;
   EXPECT_EQ(decoder->Info().frames, 2000 * kPacketFrames - 312);
-  EXPECT_LT(read.load(), size / 2) << "the open read the file through";
+  // The window of the first pages the pass reads, and the one the play from
+  // the start reads, are read again by the hops; none of the rest.
+  EXPECT_LE(read.load(), size + 2 * (64 << 10)) << "the open read bytes more than once";
 
   auto after = [&](Decoder& d, int64_t frame) {
     EXPECT_TRUE(d.Seek(frame));
@@ -558,6 +553,44 @@ TEST(OpusReading, AnOpenReadsTheStartAndTheEndAndASeekReadsOnAsFarAsItNeeds) {
   }
   EXPECT_FALSE(decoder->Seek(decoder->Info().frames + 1));
   EXPECT_FALSE(decoder->Seek(-1));
+}
+
+// A file of one stream joined on to itself, its copies' first pages further
+// from the end than the look at the end reaches: the length told is every
+// copy's, as the play gives them, loose and packed, also where bytes that
+// are no page lie between the copies (past which the hops over the pages
+// cannot tell: the pass reads the file through).
+TEST(OpusReading, TheLengthOfAFileJoinedToItselfCountsEveryCopy) {
+  const std::vector<uint8_t> once = LongFile(500);  // 10 s
+  ASSERT_GT(once.size(), size_t{256} << 10) << "more than the look at the end reads";
+  const int64_t each = 500 * kPacketFrames - 312;
+  auto joined = [&](int copies, size_t zerosBetween) {
+    std::vector<uint8_t> bytes = once;
+    for (int copy = 1; copy < copies; ++copy) {
+      bytes.resize(bytes.size() + zerosBetween, 0);
+      bytes.insert(bytes.end(), once.begin(), once.end());
+    }
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int copies;
+  } cases[] = {
+      {"twice", joined(2, 0), 2},
+      {"three times", joined(3, 0), 3},
+      {"twice, 100 KB of zeros between", joined(2, 100 << 10), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    auto loose = Open(c.bytes, error);
+    auto packed = OpenDecoder(DecodedAsReadFile(c.bytes), error);
+    ASSERT_TRUE(loose && packed) << error;
+    EXPECT_EQ(loose->Info().frames, c.copies * each);
+    EXPECT_EQ(packed->Info().frames, c.copies * each);
+    EXPECT_EQ(static_cast<int64_t>(ReadAll(*loose).size()), 2 * c.copies * each);
+  }
 }
 
 }  // namespace

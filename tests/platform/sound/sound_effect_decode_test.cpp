@@ -1,7 +1,9 @@
 // What a sound decoded whole at its load (a sound effect) and a sound
 // streamed while it plays (music) hear of a file: every link of a chained
 // file, in order, from the first; files of more channels than sound files
-// hold are refused by name, whichever way they are loaded; and a
+// hold are refused by name, whichever way they are loaded; a sound whose
+// whole decode takes more work than the longest sound decoded whole in the
+// most channels is refused as a sound effect and still streams; and a
 // termination signal stops a whole decode between blocks.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "builder/sound_writer.h"
+#include "decoded_as_read.h"
 #include "mixer_test_support.h"
+#include "opus_file_writer.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/sound_mixer.h"
@@ -150,6 +154,85 @@ INSTANTIATE_TEST_SUITE_P(Files, ChannelCount,
 
 INSTANTIATE_TEST_SUITE_P(Storages, EachStorage, ::testing::Values(SoundStorage::Decoded, SoundStorage::Streamed),
                          [](const auto& info) { return info.param == SoundStorage::Decoded ? "Decoded" : "Streamed"; });
+
+// Opus files of 8 channels, with the work of their decoding (see
+// Decoder::Work) against the bound of a sound decoded whole, here that of a
+// second of 8 channels and a second more (768,000): a link's decoder set up
+// or reset counts 960 frames of each of its streams, and each packet its
+// frames in each stream. A file of 8 channels drawn from 255 streams, in
+// links of a packet each laid out alike (each a reset of the decoder), is
+// what a few KB of archive can make cost as much as minutes of sound.
+struct WorkCase {
+  const char* name;
+  std::vector<uint8_t> (*file)();
+  bool decodedWhole;  // else refused as a sound effect
+};
+
+void PrintTo(const WorkCase& c, std::ostream* out) { *out << c.name; }
+
+testing_support::OpusPlan EightChannels(int streams, int packets) {
+  testing_support::OpusPlan plan = testing_support::EightChannelsOf(streams);
+  plan.packets = packets;
+  return plan;
+}
+
+const WorkCase kWorkCases[] = {
+    // 8 × 960 + 8 × 50 × 960: the longest sound of a stream a channel, a second.
+    {"EightStreamsASecond", [] { return testing_support::MakeOpusFile(EightChannels(8, 50)); }, true},
+    // 255 × 960 + 255 × 960 = 489,600.
+    {"TwoHundredFiftyFiveStreamsOneLink",
+     [] { return testing_support::MakeChainedOpusFile({EightChannels(255, 1)}); }, true},
+    // Twice that, 979,200, in 2 × 648 frames.
+    {"TwoHundredFiftyFiveStreamsTwoLinks",
+     [] { return testing_support::MakeChainedOpusFile({EightChannels(255, 1), EightChannels(255, 1)}); }, false},
+    // One decoder goes on through a file joined on to itself: 255 × 960 + 2 × 255 × 960, 734,400.
+    {"TwoHundredFiftyFiveStreamsJoinedToItself",
+     [] {
+       std::vector<uint8_t> file = testing_support::MakeOpusFile(EightChannels(255, 1));
+       file.insert(file.end(), file.begin(), file.end());
+       return file;
+     },
+     true},
+};
+
+class DecodingWork : public ::testing::TestWithParam<WorkCase> {};
+
+TEST_P(DecodingWork, PastTheBoundIsRefusedAsASoundEffectAndStreams) {
+  const WorkCase& c = GetParam();
+  const std::vector<uint8_t> file = c.file();
+  ASSERT_FALSE(file.empty()) << "libopus could not encode it";
+  HandleRegistry handles;
+  SoundMixer mixer(handles, kRate);
+  mixer.SetLongestDecodedFrames(48000);
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "loose");
+    auto load = [&] {
+      return mixer.Load(packed ? testing::DecodedAsReadFile(file) : FileStream::FromMemory(file));
+    };
+    mixer.SetLoadOptions(SoundStorage::Decoded, true);
+    const int effect = load();
+    if (c.decodedWhole) {
+      ASSERT_GE(effect, 0) << mixer.LastError();
+      ASSERT_TRUE(mixer.Play(effect, PlayMode::Once, true));
+      EXPECT_GT(testing::SoundingFrames(testing::RenderLeft(mixer, kRate / 50)), 0);
+    } else {
+      EXPECT_EQ(effect, -1);
+      EXPECT_NE(mixer.LastError().find("takes more work than the longest sound decoded whole of 8 channels"),
+                std::string::npos)
+          << mixer.LastError();
+    }
+    // Streamed, each frame is paid for as it is played.
+    mixer.SetLoadOptions(SoundStorage::Streamed, true);
+    const int music = load();
+    ASSERT_GE(music, 0) << mixer.LastError();
+    ASSERT_TRUE(mixer.Play(music, PlayMode::Once, true));
+    EXPECT_GT(testing::SoundingFrames(testing::RenderLeft(mixer, kRate / 50)), 0);
+    mixer.ReleaseAll();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DecodingWork, ::testing::ValuesIn(kWorkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Inside a death test: ends the child with 1 and says why.
 void Require(bool holds, const std::string& what) {
