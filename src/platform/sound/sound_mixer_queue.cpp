@@ -124,12 +124,14 @@ void SoundMixer::ApplyCommands(std::vector<MixerCommand>& commands) {
       case Op::Attach:
         streams_.push_back(std::move(command.stream));
         continue;
-      case Op::Detach:
+      case Op::Detach: {
         // The command's share outlives the mix's: the stream is freed on
         // the game thread.
-        std::erase(streams_, command.stream);
+        const auto it = std::find(streams_.begin(), streams_.end(), command.stream);
+        if (it != streams_.end()) streams_.erase(it);
         retiredStreams.push_back(std::move(command.stream));
         continue;
+      }
       default:
         break;
     }
