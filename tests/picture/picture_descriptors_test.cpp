@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "descriptors_filled.h"
+#include "picture/picture_list.h"
 #include "picture_fixture.h"
 #include "scoped_language.h"
 #include "theora_fixture.h"
@@ -27,7 +28,16 @@ TEST_P(PictureDescriptorsRunOut, IsToldInTheBoxAndTheFileShowsOnceDescriptorsAre
   layout.width = 32, layout.height = 16;
   layout.frameColours.assign(4, 0x336699);
   layout.sound.assign(4410, 0.25f);
-  WriteFile("Data/m.ogv", render_testing::EncodeTheoraMovie(layout));
+  const std::vector<uint8_t> movie = render_testing::EncodeTheoraMovie(layout);
+  WriteFile("Data/m.ogv", movie);
+  // The same paths taken once with descriptors to spare, a picture shown and
+  // one missing: the undefined behaviour sanitizer checks a type the first
+  // time it is met by a look at the memory that takes descriptors.
+  WriteFile("Data/once.ogv", movie);
+  ShowPictures(2, 2, "once.ogv", PictureShowArgs{}, false);
+  ShowPictures(3, 3, "missing.ogv", PictureShowArgs{}, false);
+  ASSERT_EQ(reports_.size(), 1u);
+  reports_.clear();
   {
     const testing_support::DescriptorsFilled filled;
     ASSERT_TRUE(filled.Full());
@@ -37,8 +47,9 @@ TEST_P(PictureDescriptorsRunOut, IsToldInTheBoxAndTheFileShowsOnceDescriptorsAre
   EXPECT_NE(reports_[0].find(std::string("Data/m.ogv") + GetParam().says), std::string::npos) << reports_[0];
   ShowPictures(1, 1, "m.ogv", PictureShowArgs{}, false);
   EXPECT_EQ(reports_.size(), 1u) << reports_.back();
-  ASSERT_EQ(g_pictureList.pictures.size(), 1u);
-  EXPECT_FALSE(g_pictureList.pictures[0].erased);
+  int32_t position = 0;
+  FindPictureIndex(1, position);
+  EXPECT_FALSE(g_pictureList.pictures.at(static_cast<size_t>(position)).erased);
 }
 
 INSTANTIATE_TEST_SUITE_P(
