@@ -336,6 +336,10 @@ constexpr CatalogRow kRows[] = {
     // own wording
     {"%s は通常のファイルではありません",
      "%s is not a regular file"},
+    // own wording: a game file that could not be looked for, the program
+    // having no file descriptor left (its limit of open files reached)
+    {"%s を開けません：開いているファイルが多すぎます（ファイル記述子が尽きました）",
+     "Cannot open %s: the program has run out of open files (file descriptors)"},
     // own wording: a game file missing because a link on its way is not
     // followed (the file's game path, the link's path on disk)
     {"%s を読み込めません：経由するシンボリックリンク %s がゲームのフォルダの外か存在しない場所を指すため、辿りません。\r\nこのファイルを使うには、リンクをゲームのフォルダの中だけを通る相対リンクにするか、ファイルそのものをゲームのフォルダに置いてください。",

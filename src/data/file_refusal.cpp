@@ -34,6 +34,10 @@ std::string FileRefusalText() {
   if (!files) return {};
   if (!files->NotRegularFile().empty())
     return FormatCatalogText("%s は通常のファイルではありません", {files->NotRegularFile()});
+  if (!files->NoDescriptorFor().empty()) {
+    return FormatCatalogText("%s を開けません：開いているファイルが多すぎます（ファイル記述子が尽きました）",
+                             {files->NoDescriptorFor()});
+  }
   if (!files->MissingFile().empty()) {
     const auto link = files->RefusedLink(files->MissingFile());
     return link ? RefusedLinkText(files->MissingFile(), *link) : std::string();

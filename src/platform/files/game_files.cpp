@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/files/descriptors_run_out.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/held_game_folder.h"
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kNotFound = "file not found";
+constexpr std::string_view kNoDescriptorLeft = "cannot open: the program has run out of open files (file descriptors)";
 
 // Below this a file is read: a mapping costs a few system calls of its own.
 constexpr int64_t kSmallestMappedFile = 64 * 1024;
@@ -174,9 +176,9 @@ std::optional<fs::path> GameFiles::FindOnDisk(std::string_view gamePath) const {
 std::optional<FileIdentity> GameFiles::IdentityOf(std::string_view gamePath) {
   // Asked of a name the game loaded from before, between its own reads:
   // what those reads left to tell stays as it was.
-  const auto told = std::make_tuple(lastError_, lastRefusal_, notRegular_, missing_, tooLarge_);
+  const auto told = std::make_tuple(lastError_, lastRefusal_, notRegular_, noDescriptor_, missing_, tooLarge_);
   const auto found = FindFile(gamePath, Lookup::Open);
-  std::tie(lastError_, lastRefusal_, notRegular_, missing_, tooLarge_) = told;
+  std::tie(lastError_, lastRefusal_, notRegular_, noDescriptor_, missing_, tooLarge_) = told;
   if (!found) return std::nullopt;
   if (found->archived) return IdentityOfArchived(*found->archived);
   // Taken from the file the confined walk opens, never from its path: a
@@ -250,6 +252,7 @@ std::optional<fs::path> GameFiles::RefusedLink(std::string_view gamePath) const 
 std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePath, Lookup lookup) {
   lastRefusal_.clear();
   notRegular_.clear();
+  noDescriptor_.clear();
   missing_.clear();
   tooLarge_.reset();
   const auto location = Locate(gamePath);
@@ -283,6 +286,12 @@ std::optional<GameFiles::FoundFile> GameFiles::FindFile(std::string_view gamePat
   // A named pipe, a device or a socket at the name is told as what it is.
   if (lookup == Lookup::Open && FindLoose(*location, EntryKind::Other)) {
     RefuseNotRegular(gamePath);
+    return std::nullopt;
+  }
+  // A walk that could open no folder or file found nothing, whatever is there.
+  if (DescriptorsRunOut()) {
+    Fail(kNoDescriptorLeft, gamePath);
+    noDescriptor_ = gamePath;
     return std::nullopt;
   }
   Fail(kNotFound, gamePath, archiveError);

@@ -196,6 +196,10 @@ class GameFiles : public HandleOwner {
   // is neither a regular file nor a folder (a named pipe, a device, a
   // socket), as LastRefusal then tells; empty otherwise.
   const std::string& NotRegularFile() const { return notRegular_; }
+  // The game path of the file last looked for when it could not be looked
+  // for because the program has no descriptor left to open it by (its
+  // limit of open files reached), as LastRefusal then tells; empty otherwise.
+  const std::string& NoDescriptorFor() const { return noDescriptor_; }
   // What LastRefusal tells in English when the file last looked for was
   // refused for its size (its name, its size and its kind's bound), for a
   // box that tells it in the player's language; nullopt otherwise.
@@ -298,6 +302,7 @@ class GameFiles : public HandleOwner {
   std::string lastError_;
   std::string lastRefusal_;
   std::string notRegular_;
+  std::string noDescriptor_;
   std::string missing_;
   std::optional<FileSizeRefusal> tooLarge_;
   LinkWalk linkWalk_ = LinkWalk::Kernel;

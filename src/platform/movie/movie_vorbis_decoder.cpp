@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/ogg/ogg_packet_cursor.h"
+#include "platform/sound/vorbis_decode_room.h"
 #include "platform/sound/vorbis_pcm_drain.h"
-#include "platform/sound/vorbis_setup_bounds.h"
 #include "platform/system/step_stops.h"
 
 namespace platform {
@@ -29,8 +29,9 @@ class MovieVorbisDecoder final : public Decoder {
   }
 
   bool Open(std::string& error) {
-    // The track's scan checked its setup header; a track made otherwise is checked here.
-    if (!CheckVorbisSetup(track_->headers[2], VorbisChannels(track_->headers[0]), error)) return false;
+    // The track's scan checked its setup header; a track made otherwise is
+    // checked here, and the memory the library takes for it is asked first.
+    if (!CheckVorbisSetupAndRoom(track_->headers[2], VorbisChannels(track_->headers[0]), error)) return false;
     // Setting up the decoder builds its tables in one call of the library's:
     // the stop is asked before it and after it.
     if (Stopped(error)) return false;

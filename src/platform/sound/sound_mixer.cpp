@@ -455,6 +455,10 @@ std::unique_ptr<VoiceFeed> SoundMixer::StreamedFeed(std::unique_ptr<SampleReader
 size_t SoundMixer::ReadAheadReaderCount() const { return readAhead_->ReaderCount(); }
 
 void SoundMixer::DetachStream(const std::shared_ptr<MixerStream>& stream) {
+  // A stream the audio thread has not taken yet is let go of here and now:
+  // a device that pulls late, or not at all, holds nothing of the streams
+  // attached and detached in between, however many.
+  if (TakeBackUntakenAttach(stream)) return;
   MixerCommand command(MixerCommand::Op::Detach);
   command.stream = stream;
   Send(std::move(command));

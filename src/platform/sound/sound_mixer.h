@@ -162,9 +162,15 @@ class SoundMixer final : public HandleOwner {
   // Render) and those it let go of that are not freed yet.
   size_t VoicesHeld();
 
-  // Streams (MIDI, movie sound) mixed in with the sounds.
+  // Streams (MIDI, movie sound) mixed in with the sounds. Once detached,
+  // the mixer keeps no share of a stream past the audio thread's next
+  // Render, and none at all of one the audio thread had not taken yet.
   void AttachStream(std::shared_ptr<MixerStream> stream);
   void DetachStream(const std::shared_ptr<MixerStream>& stream);
+  // The streams the mixer holds: those on their way to the audio thread,
+  // those it mixes (as of its last Render) and those it let go of that are
+  // not freed yet.
+  size_t StreamsHeld();
   // The feed of a voice that plays `reader` (`frames` long) from its file,
   // read ahead on the mixer's threads as the mixer's own streamed sounds are,
   // so that a stream playing from a file (a movie's sound track) never has
@@ -224,6 +230,9 @@ class SoundMixer final : public HandleOwner {
   // The voice of `handle` when the audio thread has not taken it yet, taken
   // out of the queue with the commands for it that followed; else nullptr.
   std::unique_ptr<MixVoice> TakeBackUntaken(int handle);
+  // Takes the Attach of `stream` out of the queue when the audio thread has
+  // not taken it yet; false when there is none.
+  bool TakeBackUntakenAttach(const std::shared_ptr<MixerStream>& stream);
   // Every sound's commands the audio thread has not taken yet, with the
   // voices they add, out of the queue and freed.
   void TakeBackAllUntaken();
@@ -263,6 +272,7 @@ class SoundMixer final : public HandleOwner {
   std::vector<std::unique_ptr<MixVoice>> voices_;
   std::atomic<size_t> voicesMixed_{0};  // voices_.size(), for the game thread
   std::vector<std::shared_ptr<MixerStream>> streams_;
+  std::atomic<size_t> streamsMixed_{0};  // streams_.size(), for the game thread
 };
 
 }  // namespace platform

@@ -31,6 +31,18 @@ std::unique_ptr<MixVoice> SoundMixer::TakeBackUntaken(int handle) {
   return voice;
 }
 
+bool SoundMixer::TakeBackUntakenAttach(const std::shared_ptr<MixerStream>& stream) {
+  std::shared_ptr<MixerStream> untaken;  // freed outside the lock
+  std::lock_guard lock(queueLock_);
+  const auto attach = std::find_if(queued_.rbegin(), queued_.rend(), [&stream](const MixerCommand& command) {
+    return command.op == MixerCommand::Op::Attach && command.stream == stream;
+  });
+  if (attach == queued_.rend()) return false;
+  untaken = std::move(attach->stream);
+  queued_.erase(std::prev(attach.base()));
+  return true;
+}
+
 void SoundMixer::TakeBackAllUntaken() {
   // Freed outside the lock; the streams' commands stay.
   std::vector<MixerCommand> untaken;
@@ -40,6 +52,14 @@ void SoundMixer::TakeBackAllUntaken() {
   });
   untaken.assign(std::make_move_iterator(sounds), std::make_move_iterator(queued_.end()));
   queued_.erase(sounds, queued_.end());
+}
+
+size_t SoundMixer::StreamsHeld() {
+  std::lock_guard lock(queueLock_);
+  const auto untaken = std::count_if(queued_.begin(), queued_.end(), [](const MixerCommand& command) {
+    return command.op == MixerCommand::Op::Attach;
+  });
+  return static_cast<size_t>(untaken) + retiredStreams_.size() + streamsMixed_.load(std::memory_order_acquire);
 }
 
 size_t SoundMixer::VoicesHeld() {
@@ -105,11 +125,10 @@ void SoundMixer::ApplyCommands(std::vector<MixerCommand>& commands) {
         streams_.push_back(std::move(command.stream));
         continue;
       case Op::Detach: {
-        auto it = std::find(streams_.begin(), streams_.end(), command.stream);
-        if (it != streams_.end()) {
-          retiredStreams.push_back(std::move(*it));
-          streams_.erase(it);
-        }
+        // The command's share outlives the mix's: the stream is freed on
+        // the game thread.
+        const auto it = std::find(streams_.begin(), streams_.end(), command.stream);
+        if (it != streams_.end()) streams_.erase(it);
         retiredStreams.push_back(std::move(command.stream));
         continue;
       }
@@ -175,6 +194,7 @@ void SoundMixer::RenderCommandsAndVoices(float* out, int frames) {
   }
   ApplyCommands(taken_);
   voicesMixed_.store(voices_.size(), std::memory_order_release);
+  streamsMixed_.store(streams_.size(), std::memory_order_release);
   for (auto& voice : voices_) {
     voice->MixInto(out, frames);
     voice->Publish();

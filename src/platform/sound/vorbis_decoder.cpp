@@ -20,6 +20,7 @@
 #include "platform/sound/frame_count.h"
 #include "platform/sound/memory_bounded_decoder.h"
 #include "platform/sound/ogg_sound_reading.h"
+#include "platform/sound/vorbis_decode_room.h"
 #include "platform/sound/vorbis_pcm_drain.h"
 #include "platform/sound/vorbis_sound_scan.h"
 #include "platform/system/step_stops.h"
@@ -150,10 +151,11 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
     }
     EndLinkDecoder();
     link_ = link;
+    const VorbisSoundLink& l = scan_.Links()[link];
+    if (!CheckVorbisSetupAndRoom(l.headers[2], l.channels, failure_)) return false;
     vorbis_info_init(&vorbisInfo_);
     vorbis_comment_init(&comment_);
     infoReady_ = true;
-    const VorbisSoundLink& l = scan_.Links()[link];
     for (int i = 0; i < 3; ++i) {
       // The comments were let go once read: an empty comment header stands for them.
       std::vector<uint8_t> header = i == 1 ? EmptyComments() : l.headers[i];

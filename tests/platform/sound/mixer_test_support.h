@@ -1,9 +1,12 @@
 #pragma once
 // Small helpers for driving a SoundMixer offline.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "platform/handles/handle_registry.h"
 #include "platform/sound/sound_mixer.h"
 
 namespace platform::testing {
@@ -26,6 +29,34 @@ inline std::vector<float> CountingSamples(int frames) {
 }
 
 inline int FrameOf(float value) { return static_cast<int>(value * 10000.0f + 0.5f) - 1; }
+
+// A stream that adds `level` to every sample.
+class ConstantStream final : public MixerStream {
+ public:
+  explicit ConstantStream(float level = 0.25f) : level_(level) {}
+  void MixInto(float* out, int frames) override {
+    for (int i = 0; i < 2 * frames; ++i) out[i] += level_;
+  }
+
+ private:
+  float level_;
+};
+
+// A mixer over a registry of its own, rendered by the test, and sounds made
+// for it from samples.
+class MixerTest : public ::testing::Test {
+ public:
+  static constexpr int kRate = 8000;
+
+ protected:
+  HandleRegistry handles;
+  SoundMixer mixer{handles, kRate};
+
+  int Counting(int frames, int rate = kRate) { return mixer.LoadFromSamples(CountingSamples(frames), 1, rate); }
+  int Constant(int frames, float value, int rate = kRate) {
+    return mixer.LoadFromSamples(std::vector<float>(frames, value), 1, rate);
+  }
+};
 
 // Frames until the output stays silent; the number of frames with sound.
 inline int SoundingFrames(const std::vector<float>& samples, float threshold = 1e-4f) {

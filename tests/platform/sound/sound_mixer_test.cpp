@@ -21,23 +21,15 @@
 namespace platform {
 namespace {
 
+using testing::ConstantStream;
 using testing::CountingSamples;
 using testing::FrameOf;
 using testing::RenderLeft;
 using testing::SoundingFrames;
 
-constexpr int kRate = 8000;
+constexpr int kRate = testing::MixerTest::kRate;
 
-class SoundMixerTest : public ::testing::Test {
- protected:
-  HandleRegistry handles;
-  SoundMixer mixer{handles, kRate};
-
-  int Counting(int frames, int rate = kRate) { return mixer.LoadFromSamples(CountingSamples(frames), 1, rate); }
-  int Constant(int frames, float value, int rate = kRate) {
-    return mixer.LoadFromSamples(std::vector<float>(frames, value), 1, rate);
-  }
-};
+using SoundMixerTest = testing::MixerTest;
 
 // ---- Playing ----
 
@@ -507,13 +499,6 @@ TEST_F(SoundMixerTest, HandlesAreNumberedByTheKitsRegistry) {
 }
 
 // ---- Streams ----
-
-class ConstantStream final : public MixerStream {
- public:
-  void MixInto(float* out, int frames) override {
-    for (int i = 0; i < 2 * frames; ++i) out[i] += 0.25f;
-  }
-};
 
 TEST_F(SoundMixerTest, AttachedStreamsAreMixedWithTheSoundsUntilDetached) {
   auto stream = std::make_shared<ConstantStream>();

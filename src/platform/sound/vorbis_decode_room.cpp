@@ -1,0 +1,31 @@
+#include "platform/sound/vorbis_decode_room.h"
+
+#include "platform/system/memory_at_hand.h"
+
+namespace platform {
+namespace {
+
+// The longest block a stream may have (its block size 1 is at most 8192
+// samples): the library keeps a few such buffers a channel.
+constexpr size_t kLongestBlock = 8192;
+constexpr size_t kBlockBuffers = 4;
+// The allocator's own rounding, and what the first packets' blocks ask.
+constexpr size_t kSpare = size_t{1} << 20;
+
+}  // namespace
+
+size_t VorbisDecodeRoom(const VorbisSetupCost& cost, int channels) {
+  const size_t tables = static_cast<size_t>(cost.heldBytes + cost.decodeBytes);
+  const size_t buffers = static_cast<size_t>(channels) * kLongestBlock * kBlockBuffers * sizeof(float);
+  return 2 * (tables + buffers) + kSpare;
+}
+
+bool CheckVorbisSetupAndRoom(std::span<const uint8_t> setup, int channels, std::string& error) {
+  VorbisSetupCost cost;
+  if (!CheckVorbisSetup(setup, channels, error, &cost)) return false;
+  if (MemoryAtHand(VorbisDecodeRoom(cost, channels))) return true;
+  error = std::string(kNoRoomToDecodeVorbis);
+  return false;
+}
+
+}  // namespace platform
