@@ -210,6 +210,9 @@ std::vector<RepeatedKind> OtherKinds() {
           TextPictures(),
           Movies("Movies", "movies shown, changed, erased", MOVIE_FILE),
           Movies("MoviesWithSound", "movies with a sound track shown, changed, erased", SOUND_MOVIE_FILE),
+          // A device that takes nothing must not keep each showing's track.
+          WithDeviceStalled(
+              Movies("MoviesWithSound", "movies with a sound track shown, changed, erased", SOUND_MOVIE_FILE)),
           FontSizes(),
           Saves(),
           SavePeeks(),
