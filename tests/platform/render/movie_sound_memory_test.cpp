@@ -71,7 +71,7 @@ void OpenUnderEachBudget(const std::vector<uint8_t>& movie) {
   _exit(0);
 }
 
-TEST(MovieSoundMemory, OpeningWithLittleMemoryLeftIsAMovieOrARefusalNeverAnEnd) {
+TEST(MovieSoundPastTheMemoryLimit, OpeningWithLittleMemoryLeftIsAMovieOrARefusalNeverAnEnd) {
   if (!render_testing::AllocationBudgetAvailable()) GTEST_SKIP() << "the sanitizers' allocator stands in the way";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::vector<uint8_t> movie = MovieWithSound();

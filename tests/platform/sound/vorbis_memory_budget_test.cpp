@@ -50,7 +50,7 @@ void LoadUnderEachBudget(const std::vector<uint8_t>& file) {
   _exit(0);
 }
 
-TEST(VorbisMemoryBudget, LoadingWithLittleMemoryLeftIsASoundOrARefusalNeverAnEnd) {
+TEST(VorbisSoundPastTheMemoryLimit, LoadingWithLittleMemoryLeftIsASoundOrARefusalNeverAnEnd) {
   if (!render_testing::AllocationBudgetAvailable()) GTEST_SKIP() << "the sanitizers' allocator stands in the way";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::vector<uint8_t> file = testing::VorbisToneStream(testing::ToneLink{440.0, kRate}, 2, kRate);
