@@ -62,7 +62,7 @@ demo game_message
 printf '13 key press Down\n15 key press Down\n17 key press Z\n30 key press Z\n' >"$tmp/message_keys.txt"
 # A game whose archive cannot be written: a folder stands where it must go.
 demo unpackable
-mkdir "$tmp/unpackable/Data.tesk.vizu-pack-part"
+mkdir "$tmp/unpackable/Data.tesk"
 
 # A packed game, and a copy of the program without its keys file beside it.
 demo packed
