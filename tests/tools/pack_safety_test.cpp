@@ -4,6 +4,7 @@
 // failure or stop leaves a half-written file or an old archive lost.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -22,6 +23,7 @@
 
 #include "builder/game_packer.h"
 #include "builder/pack_input.h"
+#include "builder/pack_progress_lines.h"
 #include "child_check.h"
 #include "dump/game_data_reading.h"
 #include "not_regular_file.h"
@@ -332,49 +334,85 @@ TEST(PackInput, AReadStopsBetweenPieces) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), RandomBytes(3 << 20));
 }
 
-// ---- the programs under a limit on the size of files ----------------------
+// ---- the programs run -------------------------------------------------------
 
 struct ProgramRun {
   int status = -1;  // the exit status, or 128 + the signal that ended it
   std::string errors;
 };
 
-// Runs `arguments` (the program first) under a limit of `fileSizeLimit`
-// bytes on the files it writes, its output into `output`, its error output
-// read through a pipe (which no such limit binds) until it ends.
-ProgramRun RunUnderFileSizeLimit(const std::vector<std::string>& arguments, rlim_t fileSizeLimit,
-                                 const fs::path& output) {
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const rlimit limit{fileSizeLimit, fileSizeLimit};
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(pipeFds[1], 2) < 0)
-      ::_exit(120);
-    // The test's own handling of the signal is not the program's start.
-    ::signal(SIGXFSZ, SIG_DFL);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(121);
+// How a program is started.
+struct ProgramStart {
+  std::vector<std::string> arguments;  // the program first
+  fs::path output;                     // its output goes there
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  // Its error output's pipe full before it starts, so that its first line
+  // holds it in the write until the test reads.
+  bool errorPipeFull = false;
+};
+
+class StartedProgram {
+ public:
+  // The program started as `start` says, with the system's handling of the
+  // ending signals (the test's own is not the program's start).
+  explicit StartedProgram(const ProgramStart& start) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    if (start.errorPipeFull) FillPipe(pipeFds[1]);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const rlimit limit{start.fileSizeLimit, start.fileSizeLimit};
+      const int out = ::open(start.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(pipeFds[1], 2) < 0)
+        ::_exit(120);
+      for (const int each : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(each, SIG_DFL);
+      std::vector<char*> argv;
+      for (const std::string& argument : start.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(121);
+    }
+    ::close(pipeFds[1]);
+    errors_ = platform::OwnedDescriptor(pipeFds[0]);
   }
-  ::close(pipeFds[1]);
-  ProgramRun run;
-  char piece[512];
-  for (;;) {
-    const ssize_t got = ::read(pipeFds[0], piece, sizeof piece);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    run.errors.append(piece, static_cast<size_t>(got));
+
+  pid_t pid() const { return pid_; }
+
+  // Reads its error output until it ends, and waits for its end.
+  ProgramRun Finish() {
+    ProgramRun run;
+    char piece[4096];
+    for (;;) {
+      const ssize_t got = ::read(errors_.get(), piece, sizeof piece);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      run.errors.append(piece, static_cast<size_t>(got));
+    }
+    int status = 0;
+    while (pid_ > 0 && ::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    return run;
   }
-  ::close(pipeFds[0]);
-  int status = 0;
-  while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+
+ private:
+  static void FillPipe(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const std::string filler(4096, '.');
+    while (::write(fd, filler.data(), filler.size()) > 0) {
+    }
+    ::fcntl(fd, F_SETFL, flags);
   }
-  run.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-  return run;
+
+  pid_t pid_ = -1;
+  platform::OwnedDescriptor errors_;
+};
+
+ProgramRun RunProgram(const ProgramStart& start) { return StartedProgram(start).Finish(); }
+
+std::vector<std::string> PackCommand(const fs::path& game) {
+  return {VIZU_PACK_PROGRAM, "--keys", VIZU_KEYS_FILE, game.string()};
 }
 
 class PackedUnderAFileSizeLimit : public GameToPack, public testing::WithParamInterface<rlim_t> {};
@@ -382,8 +420,7 @@ class PackedUnderAFileSizeLimit : public GameToPack, public testing::WithParamIn
 // No archive fits: the write fails as on a full disk, said, and the run
 // ends with 1, the old archive whole and no temporary left.
 TEST_P(PackedUnderAFileSizeLimit, FailsSaidWithNothingHalfWritten) {
-  const ProgramRun run = RunUnderFileSizeLimit({VIZU_PACK_PROGRAM, "--keys", VIZU_KEYS_FILE, game().string()},
-                                               GetParam(), temp.path() / "out.txt");
+  const ProgramRun run = RunProgram({PackCommand(game()), temp.path() / "out.txt", GetParam()});
   EXPECT_EQ(run.status, 1) << run.errors;
   EXPECT_NE(run.errors.find("vizu-pack: cannot write " + (game() / "Data.tesk").string() + ": " + std::strerror(EFBIG)),
             std::string::npos)
@@ -399,12 +436,45 @@ INSTANTIATE_TEST_SUITE_P(PackGame, PackedUnderAFileSizeLimit, testing::Values(0,
 TEST(ToolsUnderAFileSizeLimit, AnOutputThatCannotBeWrittenIsSaid) {
   testing_support::TempFolder temp;
   for (const std::string program : {VIZU_PACK_PROGRAM, VIZU_DUMP_PROGRAM}) {
-    const ProgramRun run = RunUnderFileSizeLimit({program, "--help"}, 0, temp.path() / "help.txt");
+    const ProgramRun run = RunProgram({{program, "--help"}, temp.path() / "help.txt", 0});
     EXPECT_EQ(run.status, 1) << program << ": " << run.errors;
     EXPECT_NE(run.errors.find(std::string("cannot write the output: ") + std::strerror(EFBIG)), std::string::npos)
         << program << ": " << run.errors;
   }
 }
+
+class PackingProgramSignalled : public GameToPack, public testing::WithParamInterface<int> {};
+
+// The program hears each ending signal while it packs: it is sent once the
+// archive's temporary is made, and the program is held in its first line
+// (that of a large file starting) until the signal has been sent. It says
+// it stopped, removes its temporary, keeps the old archive, and ends by the
+// signal, as its sender expects.
+TEST_P(PackingProgramSignalled, StopsSaidWithNothingLeft) {
+  fs::resize_file(temp.Write("game/Data/Movie/Intro.ogv", ""), kPackLargeFileBytes);
+  const platform::OwnedDescriptor created(::inotify_init1(IN_CLOEXEC));
+  ASSERT_GE(::inotify_add_watch(created.get(), game().c_str(), IN_CREATE), 0);
+  StartedProgram program({PackCommand(game()), temp.path() / "out.txt", RLIM_INFINITY, true});
+  ASSERT_GT(program.pid(), 0);
+  for (bool temporary = false; !temporary;) {
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = ::read(created.get(), events, sizeof events);
+    ASSERT_GT(got, 0) << std::strerror(errno);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      temporary = temporary || (event->len > 0 && platform::IsWholeFileTemporaryName(event->name));
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ASSERT_EQ(::kill(program.pid(), GetParam()), 0);
+  const ProgramRun run = program.Finish();
+  EXPECT_EQ(run.status, 128 + GetParam()) << run.errors;
+  EXPECT_NE(run.errors.find(std::string("vizu-pack: ") + kPackStoppedText), std::string::npos) << run.errors;
+  EXPECT_EQ(LeftAsItWas(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(PackGame, PackingProgramSignalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace builder::test
