@@ -24,6 +24,7 @@
 #include "builder/game_packer.h"
 #include "builder/pack_input.h"
 #include "builder/pack_progress_lines.h"
+#include "address_space_limit.h"
 #include "child_check.h"
 #include "dump/game_data_reading.h"
 #include "not_regular_file.h"
@@ -332,6 +333,29 @@ TEST(PackInput, AReadStopsBetweenPieces) {
   std::string reason;
   ASSERT_TRUE(ReadPackInput(*file, bytes, reason, [] { return false; })) << reason;
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), RandomBytes(3 << 20));
+}
+
+// ---- memory running short -------------------------------------------------
+
+class PackedPastTheMemoryLimit : public GameToPack {};
+
+// A file larger than the memory left: the packing fails for want of memory,
+// said, and leaves the game folder as it was.
+TEST_F(PackedPastTheMemoryLimit, FailsSaidWithNothingHalfWritten) {
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
+  // Sparse: it takes no room on the disk.
+  fs::resize_file(temp.Write("game/Data/Movie/Long.ogv", ""), uint64_t{1} << 30);
+  EXPECT_EXIT(
+      {
+        RequireInChild(LimitAddressSpace(size_t{64} << 20), "the limit is set");
+        std::string error;
+        const auto report = Pack({}, error);
+        RequireInChild(!report, "the packing fails");
+        RequireInChild(error.starts_with("out of memory"), "the reason is the memory");
+        RequireInChild(LeftAsItWas().empty(), "the game folder is as it was");
+        EndLimitedChild();
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // ---- the programs run -------------------------------------------------------
