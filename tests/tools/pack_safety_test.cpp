@@ -389,7 +389,7 @@ class StartedProgram {
       const int out = ::open(start.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(pipeFds[1], 2) < 0)
         ::_exit(120);
-      for (const int each : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(each, SIG_DFL);
+      for (const int each : {SIGINT, SIGTERM, SIGHUP, SIGXCPU, SIGXFSZ}) ::signal(each, SIG_DFL);
       std::vector<char*> argv;
       for (const std::string& argument : start.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
@@ -399,6 +399,17 @@ class StartedProgram {
     ::close(pipeFds[1]);
     errors_ = platform::OwnedDescriptor(pipeFds[0]);
   }
+
+  // A program the test did not see to its end (a check failed on the way)
+  // is ended here, so that none outlives the test.
+  ~StartedProgram() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
 
   pid_t pid() const { return pid_; }
 
@@ -416,6 +427,7 @@ class StartedProgram {
     while (pid_ > 0 && ::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     run.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    pid_ = -1;
     return run;
   }
 
@@ -480,6 +492,8 @@ TEST_P(PackingProgramSignalled, StopsSaidWithNothingLeft) {
   ASSERT_GE(::inotify_add_watch(created.get(), game().c_str(), IN_CREATE), 0);
   StartedProgram program({PackCommand(game()), temp.path() / "out.txt", RLIM_INFINITY, true});
   ASSERT_GT(program.pid(), 0);
+  // A program that failed before its temporary would be held in its
+  // message, and the test ended by its time limit.
   for (bool temporary = false; !temporary;) {
     alignas(inotify_event) char events[4096];
     const ssize_t got = ::read(created.get(), events, sizeof events);
