@@ -24,6 +24,7 @@
 #include "builder/game_packer.h"
 #include "builder/pack_input.h"
 #include "builder/pack_progress_lines.h"
+#include "data/archive/list_file.h"
 #include "address_space_limit.h"
 #include "child_check.h"
 #include "dump/game_data_reading.h"
@@ -264,6 +265,54 @@ TEST_F(GameToPack, ADataFolderThatLeadsOutIsRefused) {
   EXPECT_NE(error.find("cannot pack " + (game() / "Data").string() + ": "), std::string::npos) << error;
   EXPECT_EQ(temp.Read("game/Data.tesk"), kOldArchive);
 }
+
+// ---- the list file of an earlier packing ------------------------------------
+
+enum class AtListName { OurListFile, AnotherFile, LinkToOurListFile, NamedPipe };
+
+struct OldListCase {
+  const char* name;
+  AtListName at;
+  bool removed;
+};
+
+class OldListFile : public GameToPack, public testing::WithParamInterface<OldListCase> {};
+
+// A packing that needs no list file removes the one an earlier packing left
+// (it would send the runtime astray), and nothing else that stands at its
+// name: not another file, not a link (nor what it leads to), and a named
+// pipe there never holds it.
+TEST_P(OldListFile, OnlyOursIsRemoved) {
+  archive::ListFile list;
+  list.extension = ".pak";
+  const std::vector<uint8_t> encoded = archive::EncodeListFile(list, 1);
+  const std::string ours(encoded.begin(), encoded.end());
+  testing_support::TempFolder outside;
+  const fs::path at = game() / "List.data";
+  switch (GetParam().at) {
+    case AtListName::OurListFile: temp.Write("game/List.data", ours); break;
+    case AtListName::AnotherFile: temp.Write("game/List.data", "the maker's list of things to do"); break;
+    case AtListName::LinkToOurListFile: fs::create_symlink(outside.Write("List.data", ours), at); break;
+    case AtListName::NamedPipe: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << std::strerror(errno); break;
+  }
+  const std::string before = fs::is_symlink(at) ? fs::read_symlink(at).string() : "";
+  std::string error;
+  ASSERT_TRUE(Pack({}, error)) << error;
+  EXPECT_EQ(fs::exists(fs::symlink_status(at)), !GetParam().removed);
+  if (GetParam().at == AtListName::LinkToOurListFile) {
+    EXPECT_EQ(fs::read_symlink(at).string(), before);
+    EXPECT_EQ(outside.Read("List.data"), ours);
+  }
+  if (GetParam().at == AtListName::AnotherFile)
+    EXPECT_EQ(temp.Read("game/List.data"), "the maker's list of things to do");
+}
+
+INSTANTIATE_TEST_SUITE_P(PackGame, OldListFile,
+                         testing::Values(OldListCase{"OursIsRemoved", AtListName::OurListFile, true},
+                                         OldListCase{"AnotherFileIsKept", AtListName::AnotherFile, false},
+                                         OldListCase{"ALinkIsKept", AtListName::LinkToOurListFile, false},
+                                         OldListCase{"APipeIsKept", AtListName::NamedPipe, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a stop request ---------------------------------------------------------
 
