@@ -147,7 +147,8 @@ grep -q "truncated/\|Data/BasicData/Vizu.dat" "$tmp/truncated_basic_settings.err
 grep -q "Cannot locate" "$tmp/truncated_basic_settings.err" && fail "the truncated Vizu.dat was reported missing"
 LC_ALL= LANG=C grep -qP '[^\x00-\x7F]' "$tmp/unwritable_vizu_ini.err" && fail "messages are not in English under the C locale"
 [ -s "$tmp/packed_game_plays.err" ] && fail "the packed game printed: $(cat "$tmp/packed_game_plays.err")"
-ls "$tmp/unpackable"/*.tesk >/dev/null 2>&1 && fail "a failed packing left an archive"
+left=$(find "$tmp/unpackable" -maxdepth 1 \( -type f -name '*.tesk' -o -name '.*.writing' \))
+[ -z "$left" ] || fail "a failed packing left files: $left"
 
 # ---- a game folder named relative to the current directory --------------------
 # Each tool takes it exactly as its absolute path: the same archive, the same
