@@ -62,7 +62,7 @@ demo game_message
 printf '13 key press Down\n15 key press Down\n17 key press Z\n30 key press Z\n' >"$tmp/message_keys.txt"
 # A game whose archive cannot be written: a folder stands where it must go.
 demo unpackable
-mkdir "$tmp/unpackable/Data.tesk.vizu-pack-part"
+mkdir "$tmp/unpackable/Data.tesk"
 
 # A packed game, and a copy of the program without its keys file beside it.
 demo packed
@@ -147,7 +147,8 @@ grep -q "truncated/\|Data/BasicData/Vizu.dat" "$tmp/truncated_basic_settings.err
 grep -q "Cannot locate" "$tmp/truncated_basic_settings.err" && fail "the truncated Vizu.dat was reported missing"
 LC_ALL= LANG=C grep -qP '[^\x00-\x7F]' "$tmp/unwritable_vizu_ini.err" && fail "messages are not in English under the C locale"
 [ -s "$tmp/packed_game_plays.err" ] && fail "the packed game printed: $(cat "$tmp/packed_game_plays.err")"
-ls "$tmp/unpackable"/*.tesk >/dev/null 2>&1 && fail "a failed packing left an archive"
+left=$(find "$tmp/unpackable" -maxdepth 1 \( -type f -name '*.tesk' -o -name '.*.writing' \))
+[ -z "$left" ] || fail "a failed packing left files: $left"
 
 # ---- a game folder named relative to the current directory --------------------
 # Each tool takes it exactly as its absolute path: the same archive, the same

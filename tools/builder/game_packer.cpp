@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
 #include "builder/archive_writer.h"
+#include "builder/pack_input.h"
+#include "builder/pack_output.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/installation_file.h"
 #include "data/archive/list_file.h"
 #include "platform/files/name_case.h"
 #include "platform/files/path_lookup.h"
+#include "platform/system/step_stops.h"
 #include "runtime/game_folder_given.h"
 #include "text/text_icons.h"
 
@@ -41,112 +44,55 @@ std::optional<uint16_t> VariantWord(int variant) {
   }
 }
 
-bool ReadWholeFile(const fs::path& file, std::vector<uint8_t>& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// A list file of ours is far smaller: a larger file at its name is not one.
+constexpr size_t kLargestListFile = 4096;
+
+// Thrown where a stop request (an ending signal) is heard while packing: the
+// packing unwinds, its temporaries removed.
+struct PackStopped {};
+
+void StopWhenAsked() {
+  if (platform::StopRequested()) throw PackStopped{};
 }
-
-bool WriteWholeFile(const fs::path& file, const std::vector<uint8_t>& bytes, std::string& error) {
-  errno = 0;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (out) return true;
-  error = "cannot write " + file.string() + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
-  return false;
-}
-
-// The files of one packing: each is written under a temporary name beside
-// its place and renamed there only once every file has been written, so a
-// failure leaves the game folder as it was.
-class PendingFiles {
- public:
-  ~PendingFiles() { Discard(); }
-
-  bool Write(const fs::path& target, const std::vector<uint8_t>& bytes, std::string& error) {
-    fs::path temporary = target;
-    temporary += ".vizu-pack-part";
-    if (!WriteWholeFile(temporary, bytes, error)) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-    files_.push_back({temporary, target});
-    return true;
-  }
-
-  // Renames every file to its place; false, with the reason, at the first
-  // that cannot be renamed (the others stay under their temporary names and
-  // are removed).
-  bool Commit(std::string& error) {
-    for (size_t i = 0; i < files_.size(); ++i) {
-      std::error_code failure;
-      fs::rename(files_[i].temporary, files_[i].target, failure);
-      if (failure) {
-        error = "cannot rename " + files_[i].temporary.string() + " to " + files_[i].target.string() + ": " +
-                failure.message();
-        files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
-        return false;
-      }
-    }
-    files_.clear();
-    return true;
-  }
-
-  void Discard() {
-    for (const auto& file : files_) {
-      std::error_code ignored;
-      fs::remove(file.temporary, ignored);
-    }
-    files_.clear();
-  }
-
- private:
-  struct File {
-    fs::path temporary;
-    fs::path target;
-  };
-  std::vector<File> files_;
-};
 
 bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
   return name.size() > ending.size() &&
          platform::NamesMatchIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
 }
 
-// Adds every file and folder below `folder` to the writer, named relative to it.
-bool AddTree(ArchiveWriter& writer, const fs::path& folder, size_t& count, std::string& error) {
-  std::error_code failure;
-  for (auto it = fs::recursive_directory_iterator(folder, failure);
-       !failure && it != fs::recursive_directory_iterator(); it.increment(failure)) {
-    const std::string relative = it->path().lexically_relative(folder).generic_string();
-    if (it->is_directory(failure)) {
+// Adds every file and folder below `folder` to the writer, named relative to
+// it, and the names of the files to `files`.
+bool AddTree(ArchiveWriter& writer, const PackInputs& inputs, const platform::ConfinedFolder& folder,
+             std::vector<std::string>& files, std::string& error) {
+  const auto visit = [&](const std::string& relative, PackEntryKind kind, PackInputFile* file, std::string& failure) {
+    if (kind == PackEntryKind::Folder) {
       writer.AddFolder(relative);
-    } else if (it->is_regular_file(failure)) {
-      std::vector<uint8_t> bytes;
-      if (!ReadWholeFile(it->path(), bytes)) {
-        error = "cannot read " + it->path().string();
-        return false;
-      }
-      writer.AddFile(relative, std::move(bytes));
-      ++count;
+      return true;
     }
-  }
-  if (failure) error = "cannot list " + folder.string() + ": " + failure.message();
-  return !failure;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadPackInput(*file, bytes, reason, platform::StopRequested)) {
+      if (reason.empty()) throw PackStopped{};
+      failure = "cannot read " + (folder.path / relative).string() + ": " + reason;
+      return false;
+    }
+    writer.AddFile(relative, std::move(bytes));
+    files.push_back(relative);
+    return true;
+  };
+  return WalkPackInputs(inputs, folder, visit, error);
 }
 
 // In an archive a folder listing may not show the text icons, so the
 // folder "BasicData" that holds icons gets the list file naming them (unless
-// it has one of its own already). `basicData` is the folder on disk,
-// `inArchive` its path inside the archive ("" when the archive is it).
-void AddIconList(ArchiveWriter& writer, const fs::path& basicData, const std::string& inArchive) {
-  std::error_code failure;
+// it has one of its own already). `inArchive` is its path inside the archive
+// ("" when the archive is it), `files` the names of the archive's files.
+void AddIconList(ArchiveWriter& writer, const std::vector<std::string>& files, const std::string& inArchive) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(basicData, failure))
-    if (entry.is_regular_file(failure)) names.push_back(entry.path().filename().string());
+  for (const std::string& file : files) {
+    if (!file.starts_with(inArchive) || file.find('/', inArchive.size()) != std::string::npos) continue;
+    names.push_back(file.substr(inArchive.size()));
+  }
   std::sort(names.begin(), names.end());
   std::string list;
   for (const std::string& name : names) {
@@ -175,12 +121,17 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
     return std::nullopt;
   }
   const auto variantWord = VariantWord(options.variant);
-  const auto dataName = platform::FindEntryIgnoringCase(gameFolder, options.dataFolder, platform::EntryKind::Folder);
+  const PackInputs inputs(gameFolder);
+  const auto game = inputs.GameFolder(error);
+  if (!game) return std::nullopt;
+  std::string refusal;
+  const auto dataName = inputs.FindFolder(*game, options.dataFolder, refusal);
   if (!dataName) {
-    error = "no data folder \"" + options.dataFolder + "\" in " + gameFolder.string();
+    error = !refusal.empty() ? refusal : "no data folder \"" + options.dataFolder + "\" in " + gameFolder.string();
     return std::nullopt;
   }
-  const fs::path data = gameFolder / *dataName;
+  const auto data = inputs.Enter(*game, *dataName, error);
+  if (!data) return std::nullopt;
   ArchiveWriteOptions write;
   write.keyText = archive::ArchiveKeyTextForVariant(options.variant, options.keyText, keys);
   write.paddingText = keys.paddingText;
@@ -190,79 +141,91 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
   write.variantWord = *variantWord;
 
   PackReport report;
-  const auto basicData = platform::FindEntryIgnoringCase(data, kPackBasicSettingsFolder, platform::EntryKind::Folder);
-  report.basicSettingsMissing =
-      !basicData ||
-      !platform::FindEntryIgnoringCase(data / *basicData, kPackBasicSettingsFileName, platform::EntryKind::File);
-  PendingFiles pending;
+  const auto basicData = inputs.FindFolder(*data, kPackBasicSettingsFolder, refusal);
+  const auto basicDataFolder = basicData ? inputs.Enter(*data, *basicData, refusal) : std::nullopt;
+  report.basicSettingsMissing = !basicDataFolder || !inputs.HasFile(*basicDataFolder, kPackBasicSettingsFileName);
+  PackOutputs outputs;
   try {
-    const auto pack = [&](const fs::path& folder, const fs::path& target) {
+    // Packs `folder` into the archive `name` of the open folder `into`,
+    // shown as `target`.
+    const auto pack = [&](const platform::ConfinedFolder& folder, int into, const std::string& name,
+                          const fs::path& target) {
+      StopWhenAsked();
+      if (outputs.Begin(into, name, target, error) < 0) return false;
       ArchiveWriter writer;
-      if (!AddTree(writer, folder, report.packedFiles, error)) return false;
-      if (platform::NamesMatchIgnoringCase(folder.filename().string(), ICON_FOLDER)) {
-        AddIconList(writer, folder, "");
-      } else if (const auto basicData = platform::FindEntryIgnoringCase(folder, ICON_FOLDER, platform::EntryKind::Folder)) {
-        AddIconList(writer, folder / *basicData, *basicData + "/");
+      std::vector<std::string> files;
+      if (!AddTree(writer, inputs, folder, files, error)) return false;
+      report.packedFiles += files.size();
+      if (platform::NamesMatchIgnoringCase(folder.path.filename().string(), ICON_FOLDER)) {
+        AddIconList(writer, files, "");
+      } else if (const auto icons = inputs.FindFolder(folder, ICON_FOLDER, refusal)) {
+        AddIconList(writer, files, *icons + "/");
       }
       ArchiveWriteOptions told = write;
-      if (options.progress) told.progress = [&](const ArchiveProgress& progress) { options.progress(target, progress); };
-      if (!pending.Write(target, writer.Build(told), error)) return false;
+      told.progress = [&](const ArchiveProgress& progress) {
+        StopWhenAsked();
+        if (options.progress) options.progress(target, progress);
+      };
+      const std::vector<uint8_t> archive = writer.Build(told);
+      if (!outputs.Write(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()), error))
+        return false;
       report.archives.push_back(target);
       return true;
     };
     if (!options.perFolder) {
-      if (!pack(data, gameFolder / (*dataName + options.extension))) return std::nullopt;
+      const std::string name = *dataName + options.extension;
+      if (!pack(*data, game->handle.fd(), name, game->path / name)) return std::nullopt;
     } else {
-      std::error_code failure;
-      std::vector<fs::directory_entry> entries;
-      for (fs::directory_iterator it(data, failure), end; !failure && it != end; it.increment(failure))
-        entries.push_back(*it);
-      if (failure) {
-        error = "cannot list " + data.string() + ": " + failure.message();
-        return std::nullopt;
-      }
-      std::sort(entries.begin(), entries.end());
-      for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_directory(failure)) {
-          if (!pack(entry.path(), data / (name + options.extension))) return std::nullopt;
-        } else if (!EndsWithIgnoringCase(name, options.extension) &&
-                   !platform::NamesMatchIgnoringCase(name, archive::kInstallationFileName)) {
+      const auto entries = inputs.List(*data, error);
+      if (!entries) return std::nullopt;
+      for (const PackInputEntry& entry : *entries) {
+        if (entry.kind == PackEntryKind::Folder) {
+          const auto folder = inputs.Enter(*data, entry.name, error);
+          const std::string name = entry.name + options.extension;
+          if (!folder || !pack(*folder, data->handle.fd(), name, data->path / name)) return std::nullopt;
+        } else if (!EndsWithIgnoringCase(entry.name, options.extension) &&
+                   !platform::NamesMatchIgnoringCase(entry.name, archive::kInstallationFileName)) {
           ++report.looseFiles;
         }
       }
     }
 
     const bool needsList = options.variant == 1000 || options.extension != kDefaultExtension;
-    const fs::path listPath = gameFolder / kPackListFileName;
-    bool removeOldList = false;
+    const fs::path listPath = game->path / kPackListFileName;
+    std::optional<OldFile> oldList;
     if (!needsList) {
       // A list file of an earlier packing would now send the runtime astray.
-      std::vector<uint8_t> old;
-      removeOldList = ReadWholeFile(listPath, old) && archive::DecodeListFile(old).has_value();
+      oldList = ReadOldFile(game->handle.fd(), kPackListFileName, kLargestListFile);
+      if (oldList && !archive::DecodeListFile(std::span(reinterpret_cast<const uint8_t*>(oldList->bytes.data()),
+                                                        oldList->bytes.size())))
+        oldList.reset();
     } else {
       archive::ListFile list;
       list.extension = options.extension == kDefaultExtension ? "" : options.extension;
       list.keyText = options.variant == 1000 ? options.keyText : "";
       std::random_device random;
-      if (!pending.Write(listPath, archive::EncodeListFile(list, static_cast<uint8_t>(1 + random() % 255)), error))
+      const std::vector<uint8_t> bytes = archive::EncodeListFile(list, static_cast<uint8_t>(1 + random() % 255));
+      if (outputs.Begin(game->handle.fd(), kPackListFileName, listPath, error) < 0 ||
+          !outputs.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
         return std::nullopt;
       report.listFile = listPath;
     }
-    if (!pending.Commit(error)) return std::nullopt;
-    if (removeOldList) {
-      std::error_code failure;
-      fs::remove(listPath, failure);
-      if (failure) {
-        error = "cannot remove the old " + listPath.string() + ": " + failure.message();
-        return std::nullopt;
-      }
+    StopWhenAsked();
+    if (!outputs.Commit(error)) return std::nullopt;
+    if (oldList && !RemoveOldFile(game->handle.fd(), kPackListFileName, *oldList, error)) {
+      error = "cannot remove the old " + listPath.string() + ": " + error;
+      return std::nullopt;
     }
+  } catch (const PackStopped&) {
+    error = kPackStoppedText;
+    return std::nullopt;
   } catch (const std::invalid_argument& refused) {
     error = refused.what();
     return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    error = "out of memory: the game is too large to pack with the memory at hand";
+    return std::nullopt;
   } catch (const std::exception& failure) {
-    // The file system's errors (filesystem_error) and running out of memory.
     error = failure.what();
     return std::nullopt;
   }

@@ -8,7 +8,8 @@
 // from the options for variant 1000; a list file ("List.data" in the game
 // folder) is written when the key text or a non-default extension has to be
 // told to the runtime, and a list file of ours left by an earlier packing is
-// removed when it is not.
+// removed when it is not. Only what the loose game reads is packed: regular
+// files inside the game folder, links that stay inside it followed.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -57,8 +58,18 @@ inline constexpr const char* kPackBasicSettingsFileName = "Vizu.dat";
 // that is no folder (missing, or a file); "" when there is none.
 std::string PackRequestProblem(const std::filesystem::path& gameFolder, const PackOptions& options);
 
+// The error of a packing stopped by a request to end.
+inline constexpr const char* kPackStoppedText = "stopped before the end: nothing was written";
+
 // nullopt, with a reason, when the options are invalid (PackRequestProblem),
-// the data folder is missing or a file cannot be read or written.
+// the data folder is missing, a file cannot be read or written, or an entry
+// is refused as the loose game refuses it (see pack_input.h). Each archive
+// and the list file are written as the program writes a file whole, and
+// put in place only once all are written (see pack_output.h): on any
+// failure the game folder is left as it was. A request to end (an ending
+// signal noted by the program's handlers) is heard between files, between
+// pieces of a file and as a large file is coded: the packing then stops
+// there with kPackStoppedText, its temporaries removed.
 std::optional<PackReport> PackGame(const std::filesystem::path& gameFolder, const PackOptions& options,
                                    const archive::BuiltinKeys& keys, std::string& error);
 

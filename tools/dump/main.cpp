@@ -5,7 +5,9 @@
 // missing or of an unknown kind, 2 for a wrong command line (a PATH or
 // GAME_FOLDER that does not exist among them, as for vizu and vizu-pack).
 // What was read goes to stdout, the faults found to stderr.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "dump/prepared_dump.h"
 #include "interpreter/variable_store.h"
 #include "data/archive/builtin_keys.h"
+#include "platform/system/file_size_signal.h"
 
 namespace {
 
@@ -122,9 +125,18 @@ int DumpGame(const DumpCommand& command) {
   return Print(DumpGameFolder(command.path, dataFolder, *keys));
 }
 
-}  // namespace
+// What was read, all of it written: `status`; else (a full disk, the limit
+// on the size of files) the failure said, and 1. A failed write leaves the
+// stream failed and does nothing more, so errno still tells its reason.
+int WrittenWhole(int status) {
+  if (std::cout && std::cout.flush()) return status;
+  const int failure = errno;
+  std::cerr << "vizu-dump: cannot write the output" << (failure != 0 ? std::string(": ") + std::strerror(failure) : "")
+            << '\n';
+  return 1;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   DumpCommand command;
   if (const std::string problem = ParseCommand(argc, argv, command); !problem.empty()) return Usage(problem);
   if (command.show == "--version") {
@@ -144,4 +156,13 @@ int main(int argc, char** argv) {
     return Usage("--data-folder, --keys and --prepared are for game folders");
   if (!std::filesystem::exists(command.path, error)) return Usage("no such file or game folder: " + command.path);
   return Print(DumpDataFile(command.path, command.charCode));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A write past the limit on the size of files fails as on a full disk:
+  // the output's loss is said rather than the program ended by the signal.
+  platform::IgnoreFileSizeSignal();
+  return WrittenWhole(Run(argc, argv));
 }

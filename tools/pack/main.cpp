@@ -1,6 +1,8 @@
 // vizu-pack GAME_FOLDER: packs a game's data folder into keyed archives.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@
 #include "builder/pack_progress_lines.h"
 #include "command_line/whole_number.h"
 #include "data/archive/builtin_keys.h"
+#include "platform/system/file_size_signal.h"
+#include "platform/system/termination_signals.h"
 
 namespace {
 
@@ -29,8 +33,12 @@ constexpr const char* kUsage =
     "                      install puts it)\n"
     "  -h, --help          show this text\n"
     "  --version           show the program's version\n"
-    "Archives are written under temporary names and renamed when complete, so a\n"
-    "failed run leaves nothing half-written. A packing that takes more than a few\n"
+    "Archives are written under temporary names and renamed when all are complete,\n"
+    "so a run that fails (a full disk, a limit on file size) or is stopped (Ctrl+C,\n"
+    "kill, a limit on CPU time) leaves nothing half-written; a stopped run says so\n"
+    "and ends by the signal that stopped it. Only what the game reads loose is\n"
+    "packed: a symbolic link leading out of GAME_FOLDER, a named pipe or a device\n"
+    "in the data folder fails the packing, named. A packing that takes more than a few\n"
     "seconds says on the error stream what it is at: each file of 8 MiB or more as\n"
     "it starts, and every 3 seconds the files packed and the one being packed.\n"
     "Exit status: 0 when packed, 1 when packing failed, 2 for a wrong command line\n"
@@ -48,9 +56,25 @@ int Usage(const std::string& message) {
   return kExitBadOptions;
 }
 
+// Ends a run whose lines are all said: by the ending signal that stopped it,
+// as its sender expects, or with `status`; a failed write of the lines (a
+// full disk, the limit on file size) is said and fails the run.
+int End(int status) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int failure = errno;
+    status = Fail("cannot write the output" + (failure != 0 ? ": " + std::string(std::strerror(failure)) : ""));
+  }
+  platform::EndByTerminationSignal();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the limit on the size of files fails as on a full disk,
+  // and the packing's failure says so and removes its temporaries.
+  platform::IgnoreFileSizeSignal();
   builder::PackOptions options;
   std::string keysFile;  // the program's places unless --keys names one
   std::string gameFolder;
@@ -59,10 +83,10 @@ int main(int argc, char** argv) {
     const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stdout);
-      return EXIT_SUCCESS;
+      return End(EXIT_SUCCESS);
     } else if (argument == "--version") {
       std::puts("vizu-pack " VIZU_VERSION);
-      return EXIT_SUCCESS;
+      return End(EXIT_SUCCESS);
     } else if (argument == "--per-folder") {
       options.perFolder = true;
     } else if (argument == "--huffman") {
@@ -105,9 +129,12 @@ int main(int argc, char** argv) {
   // command line, told before the keys file is looked for.
   if (std::string problem = builder::PackRequestProblem(gameFolder, options); !problem.empty()) return Usage(problem);
 
+  // From here Ctrl+C, kill, a closing terminal and the other ending signals
+  // stop the packing between files, its temporaries removed.
+  platform::InstallTerminationHandlers();
   std::string error;
   const auto keys = archive::LoadProgramBuiltinKeys(keysFile, error);
-  if (!keys) return Fail(error);
+  if (!keys) return End(Fail(error));
   // A long packing says what it is at, on the error stream, which the
   // lines of the result do not use.
   builder::PackProgressLines progressLines(
@@ -117,7 +144,7 @@ int main(int argc, char** argv) {
     progressLines.Told(archive, progress, builder::PackProgressLines::Clock::now());
   };
   const auto report = builder::PackGame(gameFolder, options, *keys, error);
-  if (!report) return Fail(error);
+  if (!report) return End(Fail(error));
   for (const auto& archive : report->archives) std::printf("wrote %s\n", archive.string().c_str());
   if (report->listFile) std::printf("wrote %s\n", report->listFile->string().c_str());
   std::printf("%zu %s packed", report->packedFiles, report->packedFiles == 1 ? "file" : "files");
@@ -127,5 +154,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vizu-pack: %s/%s/%s was not found: what the data folder holds was packed, but a game "
                  "without its basic settings does not start\n", options.dataFolder.c_str(),
                  builder::kPackBasicSettingsFolder, builder::kPackBasicSettingsFileName);
-  return EXIT_SUCCESS;
+  return End(EXIT_SUCCESS);
 }

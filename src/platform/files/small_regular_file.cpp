@@ -58,4 +58,18 @@ std::optional<std::string> ReadSmallRegularFileIn(int folderFd, const std::strin
   return ReadOpenSmallFile(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW), limit);
 }
 
+std::optional<std::string> ReadSmallRegularFileIn(int folderFd, const std::string& name, size_t limit,
+                                                  FileIdentity& identity) {
+  if (!IsPlainName(name)) return std::nullopt;
+  const int descriptor = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (descriptor < 0) return std::nullopt;
+  const std::optional<FileIdentity> opened = IdentityOfOpenFile(descriptor);
+  if (!opened) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  identity = *opened;
+  return ReadOpenSmallFile(descriptor, limit);
+}
+
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/file_stream.h"
+
 namespace platform {
 
 // The bytes of `file`; nullopt when it is missing, a link, not a regular
@@ -17,5 +19,9 @@ std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& fil
 // The same for the file `name` (one name, no folder) of the open folder
 // `folderFd`.
 std::optional<std::string> ReadSmallRegularFileIn(int folderFd, const std::string& name, size_t limit);
+// The same, with the identity of the file read in `identity`, for a caller
+// that later acts on the name only while it still names that file.
+std::optional<std::string> ReadSmallRegularFileIn(int folderFd, const std::string& name, size_t limit,
+                                                  FileIdentity& identity);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "builder/lz_encoder.h"
 #include "dump/game_data_reading.h"
 #include "platform/files/game_files.h"
+#include "platform/files/whole_file_writer.h"
 #include "platform/handles/handle_registry.h"
 #include "temp_folder.h"
 
@@ -210,7 +211,7 @@ TEST_F(PackedGame, ThePreloadedGameReadsTheSame) {
 // file must go): the packing fails with the system's reason and leaves no
 // archive behind, neither the one written before nor a piece of the other.
 TEST_F(PackedGame, AFailedWriteLeavesNothingHalfWritten) {
-  fs::create_directories(game() / "Data/Sound.tesk.vizu-pack-part");
+  fs::create_directories(game() / "Data/Sound.tesk");
   temp.Write("game/List.data", "an old list");
   builder::PackOptions options;
   options.perFolder = true;
@@ -220,8 +221,8 @@ TEST_F(PackedGame, AFailedWriteLeavesNothingHalfWritten) {
   EXPECT_NE(error.find("directory"), std::string::npos) << "the system's reason: " << error;
   for (const auto& entry : fs::recursive_directory_iterator(game())) {
     const std::string name = entry.path().filename().string();
-    EXPECT_FALSE(name.ends_with(".tesk")) << entry.path();
-    EXPECT_FALSE(name.ends_with(".vizu-pack-part") && !entry.is_directory()) << entry.path();
+    EXPECT_FALSE(name.ends_with(".tesk") && !entry.is_directory()) << entry.path();
+    EXPECT_FALSE(platform::IsWholeFileTemporaryName(name)) << entry.path();
   }
   EXPECT_TRUE(fs::exists(game() / "List.data"));
 }
