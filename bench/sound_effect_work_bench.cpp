@@ -14,8 +14,9 @@
 // - BM_SoundEffectOfVorbisLinksOfLargeSetups: a chained Ogg Vorbis file of
 //   N links of a few silent short blocks, each with a setup header of three
 //   books of 65,536 entries (one a lattice expanded to 1,048,576 values),
-//   within the bounds a setup header is held to: what a decode that sets
-//   the library up for each link costs. Against 20 s of stereo Opus.
+//   within the bounds a setup header is held to, about 2.4 KB a link: what
+//   a decode that sets the library up for each link costs, refused past
+//   the bound. Against 20 s of stereo Opus.
 // Each reports "refused" (1 where the load was refused for its decoding's
 // work) and the file's KB: past the bound on a whole decode's work the load
 // is refused after about the same time, whatever the file.
@@ -240,8 +241,8 @@ void BM_SoundEffectOfVorbisLinksOfLargeSetups(benchmark::State& state) {
   state.counters["KB"] = static_cast<double>(file.size()) / 1024;
 }
 BENCHMARK(BM_SoundEffectOfVorbisLinksOfLargeSetups)
-    ->Arg(10)
     ->Arg(100)
+    ->Arg(1000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -54,8 +54,9 @@ class Decoder : public SampleReader {
   // decoder's set-up or reset by what it costs. Counted where a file can
   // make it large for the frames it gives (an Opus file of a few channels
   // drawn from up to 255 streams of the costliest frames, or of links of a
-  // packet each); 0 for the formats whose work the frames and channels
-  // they give bound.
+  // packet each; a Vorbis file of links of a few blocks each, whose set-ups
+  // count); 0 for the formats whose work the frames and channels they give
+  // bound.
   int64_t Work() const { return work_; }
 
  protected:

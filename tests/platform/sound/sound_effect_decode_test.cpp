@@ -4,8 +4,9 @@
 // hold are refused by name, whichever way they are loaded; a sound whose
 // whole decode takes more work than the longest sound decoded whole in the
 // most channels (each frame weighed by what it costs) is refused as a sound
-// effect and still streams, while real sound of 8 channels is decoded
-// whole; and a termination signal stops a whole decode between blocks.
+// effect and still streams (an Opus file of costly frames, a Vorbis file of
+// links of large set-ups), while real sound of 8 channels is decoded whole;
+// and a termination signal stops a whole decode between blocks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,9 +24,12 @@
 #include "platform/sound/decoder.h"
 #include "platform/sound/opus_packet_work.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sound/vorbis_decode_room.h"
+#include "platform/sound/vorbis_setup_bounds.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
 #include "sound_fixtures.h"
+#include "vorbis_headers.h"
 #include "vorbis_tones.h"
 
 namespace platform {
@@ -295,6 +299,30 @@ TEST(SoundEffectDecodeWork, RealSoundOfEightChannelsIsDecodedWhole) {
     const std::vector<uint8_t> file = testing_support::MakeOpusFile(plan);
     ASSERT_FALSE(file.empty()) << "libopus could not encode it";
     ExpectDecodedWholeLooseAndPacked(file, 10 * 48000, true);
+  }
+}
+
+// A chained Vorbis file of links of a few silent blocks, each with a setup
+// header within the bounds but of the largest tables (three books of 65,536
+// entries, one a lattice of 1,048,576 values): a few KB a link whose
+// library set-up costs about 17 ms. With sounds decoded whole up to 10 s,
+// the links whose set-ups the bound takes, and one more.
+TEST(SoundEffectDecodeWork, VorbisLinksOfLargeSetupsJustPastTheBoundAreRefusedWithItsReason) {
+  const std::vector<uint8_t> setup = testing_support::VorbisSetupHeader({{65536, 16, 1}, {65536}, {65536}});
+  VorbisSetupCost cost;
+  std::string error;
+  ASSERT_TRUE(CheckVorbisSetup(setup, 1, error, &cost)) << error;
+  constexpr int64_t kLongest = 10 * 48000;
+  const int64_t fits = (kLongest + 48000) * kOpusEightChannelFrameWork / VorbisSetUpWork(cost);
+  ASSERT_GE(fits, 2);
+  for (const int64_t links : {fits, fits + 1}) {
+    SCOPED_TRACE(links);
+    std::vector<uint8_t> file;
+    for (int64_t i = 0; i < links; ++i) {
+      const std::vector<uint8_t> link = testing_support::OggVorbisStream(setup, static_cast<uint32_t>(100 + i));
+      file.insert(file.end(), link.begin(), link.end());
+    }
+    ExpectDecodedWholeLooseAndPacked(file, kLongest, links == fits);
   }
 }
 
