@@ -9,6 +9,10 @@
 namespace testing_support {
 
 inline constexpr int kPacketFrames = 960;  // 20 ms at 48 kHz
+// The modes an encoder may be held to.
+inline constexpr int kSilkOnly = 1000;
+inline constexpr int kHybrid = 1001;
+inline constexpr int kCeltOnly = 1002;
 
 struct OpusPlan {
   int channels = 1;
@@ -23,6 +27,18 @@ struct OpusPlan {
   int64_t granuleShift = 0;  // added to every granule position: a stream trimmed at its start
   int64_t endTrim = 0;       // frames the last page's granule position cuts off
   int bitrate = 64000;
+  // The frames of a packet: 120 (2.5 ms) to 2,880 (60 ms); packets longer
+  // than 20 ms hold frames of 20 ms where the mode codes no longer ones.
+  int packetFrames = kPacketFrames;
+  // The encoder's mode held to one: SILK, hybrid or CELT (kSilkOnly...), or
+  // left to it (0). Its bitrate is held constant where a mode is held.
+  int mode = 0;
+  // Noise from a fixed seed in place of the tones: the most bytes an
+  // encoder spends on a frame at a bitrate.
+  bool noise = false;
+  // The first this many packets encoded, then again in turn to make up the
+  // file's packets (0: each encoded): a long file made quickly.
+  int distinctPackets = 0;
   // The channels encoded where more than the header's: streams no channel
   // the header names is mapped to (each a channel of its own), 0 for none.
   int encodedChannels = 0;
@@ -35,9 +51,21 @@ struct OpusPlan {
 // at 6 kb/s a stream.
 OpusPlan EightChannelsOf(int streams);
 
+// 8 channels of noise and tones laid out as encoders lay out 8 channels
+// (mapping family 1: five streams, three of them coupled), at `bitrate` in all.
+OpusPlan SurroundEightChannels(int bitrate);
+
 // The identification header and the comment header the plan's file begins with.
 std::vector<uint8_t> HeadOf(const OpusPlan& plan);
 std::vector<uint8_t> TagsOf(const std::vector<std::string>& comments);
+// The plan's audio packets as libopus made them, and the mapping of its
+// channels to them (the encoder's, for a plan of mapping family 1 and more
+// than 2 channels); no packets when the encoder refuses the plan.
+struct OpusPackets {
+  std::vector<std::vector<uint8_t>> packets;
+  std::vector<uint8_t> mapping;
+};
+OpusPackets EncodeOpusPackets(const OpusPlan& plan);
 // The whole file; empty when the encoder refuses the plan's channels.
 std::vector<uint8_t> MakeOpusFile(const OpusPlan& plan);
 // A chained file: the links one after another, each under a serial of its own from `serial` on.

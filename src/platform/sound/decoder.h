@@ -48,12 +48,15 @@ struct DecoderInfo {
 class Decoder : public SampleReader {
  public:
   const DecoderInfo& Info() const { return info_; }
-  // The work the decoding has done so far, in frames of one channel: each
-  // frame decoded counts once for each stream it is decoded from, and a
-  // decoder's set-up or reset as the frames of a packet. Counted where a
-  // file can make it large for the frames it gives (an Opus file of a few
-  // channels drawn from up to 255 streams, or of links of a packet each);
-  // 0 for the formats whose work the frames and channels they give bound.
+  // The work the decoding has done so far, as the time it took on the
+  // machine its weights were measured on (see opus_packet_work.h): each
+  // packet decoded weighed by what its frames cost in each stream, and a
+  // decoder's set-up or reset by what it costs. Counted where a file can
+  // make it large for the frames it gives (an Opus file of a few channels
+  // drawn from up to 255 streams of the costliest frames, or of links of a
+  // packet each; a Vorbis file of links of a few blocks each, whose set-ups
+  // count); 0 for the formats whose work the frames and channels they give
+  // bound.
   int64_t Work() const { return work_; }
 
  protected:

@@ -25,6 +25,7 @@
 #include "platform/sound/frame_count.h"
 #include "platform/sound/memory_bounded_decoder.h"
 #include "platform/sound/ogg_sound_reading.h"
+#include "platform/sound/opus_packet_work.h"
 #include "platform/sound/opus_sound_scan.h"
 #include "platform/sound/opus_stereo.h"
 #include "platform/system/step_stops.h"
@@ -35,9 +36,6 @@ namespace {
 constexpr int kOpusRate = 48000;
 constexpr int kPreRoll = kOpusRate * 80 / 1000;
 constexpr int kLongestPacket = kOpusRate * 120 / 1000;
-// The work a stream's decoder set up or reset counts (see Decoder::Work),
-// as the frames of one stream it takes as long to decode: about a packet's.
-constexpr int64_t kSetUpWork = 960;
 
 class OpusDecoder final : public MemoryBoundedDecoder {
  public:
@@ -130,7 +128,7 @@ class OpusDecoder final : public MemoryBoundedDecoder {
       link_ = link;
       return true;
     }
-    work_ = SaturatingAdd(work_, int64_t{head.streams} * kSetUpWork);
+    work_ = SaturatingAdd(work_, int64_t{head.streams} * kOpusStreamSetUpWork);
     if (decoder_ != nullptr && (link == link_ || SameOpusStreams(scan_.Links()[link_].head, head))) {
       opus_multistream_decoder_ctl(decoder_, OPUS_RESET_STATE);
       opus_multistream_decoder_ctl(decoder_, OPUS_SET_GAIN(head.outputGain));
@@ -195,7 +193,7 @@ class OpusDecoder final : public MemoryBoundedDecoder {
                                                   kLongestPacket, 0);
     const int64_t begin = decoded_;
     decoded_ += duration;
-    work_ = SaturatingAdd(work_, int64_t{link.head.streams} * duration);
+    work_ = SaturatingAdd(work_, OpusPacketWork(packet.bytes, link.head.streams));
     if (got <= 0) return;  // a packet the decoder refuses gives no sound
     int64_t end = begin + std::min(got, duration);
     // On the page that ends the stream (the pass takes each page before its

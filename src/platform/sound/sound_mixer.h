@@ -25,6 +25,7 @@
 #include "platform/files/file_stream.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/sound/mixer_stream.h"
+#include "platform/sound/opus_packet_work.h"
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_channels.h"
 #include "platform/sound/sound_data.h"
@@ -214,10 +215,10 @@ class SoundMixer final : public HandleOwner {
   // MostDecodingWork, or a termination signal stops it between blocks.
   Decoding DecodeWhole(class Decoder& decoder, SoundData& data);
   // The most work (see Decoder::Work) a sound decoded whole may take: the
-  // longest such sound's in kMostSoundChannels, and a second's more for the
-  // frames a decoder works on and does not give (an Opus stream's pre-skip)
-  // and its set-up.
-  int64_t MostDecodingWork() const { return (longestDecodedFrames_ + 48000) * kMostSoundChannels; }
+  // longest such sound's in kMostSoundChannels of real sound at the most it
+  // costs, and a second's more for the frames a decoder works on and does
+  // not give (an Opus stream's pre-skip) and its set-up.
+  int64_t MostDecodingWork() const { return (longestDecodedFrames_ + 48000) * kOpusEightChannelFrameWork; }
   int64_t LengthOf(Sound& sound);
   // Keeps the length of a sound just loaded from its file, when the load learned it.
   void NoteLength(const SoundData& data);

@@ -20,12 +20,22 @@ size_t VorbisDecodeRoom(const VorbisSetupCost& cost, int channels) {
   return 2 * (tables + buffers) + kSpare;
 }
 
-bool CheckVorbisSetupAndRoom(std::span<const uint8_t> setup, int channels, std::string& error) {
+bool CheckVorbisSetupAndRoom(std::span<const uint8_t> setup, int channels, std::string& error,
+                             VorbisSetupCost* declared) {
   VorbisSetupCost cost;
   if (!CheckVorbisSetup(setup, channels, error, &cost)) return false;
+  if (declared != nullptr) *declared = cost;
   if (MemoryAtHand(VorbisDecodeRoom(cost, channels))) return true;
   error = std::string(kNoRoomToDecodeVorbis);
   return false;
+}
+
+int64_t VorbisSetUpWork(const VorbisSetupCost& cost) {
+  // Each byte of the tables costs about 2.2 ns to build; a header of
+  // nothing costs about what a small one does.
+  constexpr int64_t kSetUpWork = 50'000;
+  constexpr int64_t kWorkOfAByte = 3;
+  return kSetUpWork + kWorkOfAByte * (cost.decodeBytes + cost.heldBytes);
 }
 
 }  // namespace platform

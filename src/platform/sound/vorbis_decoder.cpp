@@ -152,7 +152,9 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
     EndLinkDecoder();
     link_ = link;
     const VorbisSoundLink& l = scan_.Links()[link];
-    if (!CheckVorbisSetupAndRoom(l.headers[2], l.channels, failure_)) return false;
+    VorbisSetupCost cost;
+    if (!CheckVorbisSetupAndRoom(l.headers[2], l.channels, failure_, &cost)) return false;
+    work_ = SaturatingAdd(work_, VorbisSetUpWork(cost));
     vorbis_info_init(&vorbisInfo_);
     vorbis_comment_init(&comment_);
     infoReady_ = true;

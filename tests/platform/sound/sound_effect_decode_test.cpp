@@ -3,8 +3,10 @@
 // file, in order, from the first; files of more channels than sound files
 // hold are refused by name, whichever way they are loaded; a sound whose
 // whole decode takes more work than the longest sound decoded whole in the
-// most channels is refused as a sound effect and still streams; and a
-// termination signal stops a whole decode between blocks.
+// most channels (each frame weighed by what it costs) is refused as a sound
+// effect and still streams (an Opus file of costly frames, a Vorbis file of
+// links of large set-ups), while real sound of 8 channels is decoded whole;
+// and a termination signal stops a whole decode between blocks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,10 +22,14 @@
 #include "opus_file_writer.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
+#include "platform/sound/opus_packet_work.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sound/vorbis_decode_room.h"
+#include "platform/sound/vorbis_setup_bounds.h"
 #include "platform/system/step_stops.h"
 #include "platform/system/termination_signals.h"
 #include "sound_fixtures.h"
+#include "vorbis_headers.h"
 #include "vorbis_tones.h"
 
 namespace platform {
@@ -157,11 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Storages, EachStorage, ::testing::Values(SoundStorage::
 
 // Opus files of 8 channels, with the work of their decoding (see
 // Decoder::Work) against the bound of a sound decoded whole, here that of a
-// second of 8 channels and a second more (768,000): a link's decoder set up
-// or reset counts 960 frames of each of its streams, and each packet its
-// frames in each stream. A file of 8 channels drawn from 255 streams, in
-// links of a packet each laid out alike (each a reset of the decoder), is
-// what a few KB of archive can make cost as much as minutes of sound.
+// second of 8 channels and a second more (96,000 x 316 = 30,336,000): a
+// link's decoder set up or reset counts 30,000 for each of its streams, and
+// each packet what its frames cost in each stream (at 6 kbit/s a stream, a
+// frame of a few bytes: about 37,000). A file of 8 channels drawn from 255
+// streams, in links of a packet each laid out alike (each a reset of the
+// decoder), is what a few KB of archive can make cost as much as minutes of
+// sound.
 struct WorkCase {
   const char* name;
   std::vector<uint8_t> (*file)();
@@ -177,15 +185,15 @@ testing_support::OpusPlan EightChannels(int streams, int packets) {
 }
 
 const WorkCase kWorkCases[] = {
-    // 8 × 960 + 8 × 50 × 960: the longest sound of a stream a channel, a second.
+    // 8 x 30,000 + 50 x 8 x 37,000: a second of a stream a channel.
     {"EightStreamsASecond", [] { return testing_support::MakeOpusFile(EightChannels(8, 50)); }, true},
-    // 255 × 960 + 255 × 960 = 489,600.
+    // 255 x 30,000 + 255 x 37,000, about 17,000,000.
     {"TwoHundredFiftyFiveStreamsOneLink",
      [] { return testing_support::MakeChainedOpusFile({EightChannels(255, 1)}); }, true},
-    // Twice that, 979,200, in 2 × 648 frames.
+    // Twice that, about 34,000,000, in 2 x 648 frames.
     {"TwoHundredFiftyFiveStreamsTwoLinks",
      [] { return testing_support::MakeChainedOpusFile({EightChannels(255, 1), EightChannels(255, 1)}); }, false},
-    // One decoder goes on through a file joined on to itself: 255 × 960 + 2 × 255 × 960, 734,400.
+    // One decoder goes on through a file joined on to itself: 255 x 30,000 + 2 x 255 x 37,000, about 26,500,000.
     {"TwoHundredFiftyFiveStreamsJoinedToItself",
      [] {
        std::vector<uint8_t> file = testing_support::MakeOpusFile(EightChannels(255, 1));
@@ -233,6 +241,90 @@ TEST_P(DecodingWork, PastTheBoundIsRefusedAsASoundEffectAndStreams) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DecodingWork, ::testing::ValuesIn(kWorkCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Loads `file` as a sound effect, loose and packed, in a mixer whose sounds
+// decoded whole are up to `longest` frames: whether each was decoded whole
+// (else refused for its decoding's work, by that reason).
+void ExpectDecodedWholeLooseAndPacked(const std::vector<uint8_t>& file, int64_t longest, bool decodedWhole) {
+  HandleRegistry handles;
+  SoundMixer mixer(handles, kRate);
+  mixer.SetLongestDecodedFrames(longest);
+  mixer.SetLoadOptions(SoundStorage::Decoded, true);
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "loose");
+    const int effect = mixer.Load(packed ? testing::DecodedAsReadFile(file) : FileStream::FromMemory(file));
+    if (decodedWhole) {
+      EXPECT_GE(effect, 0) << mixer.LastError();
+    } else {
+      EXPECT_EQ(effect, -1);
+      EXPECT_EQ(mixer.LastError(),
+                "sound refused: decoding it whole takes more work than the longest sound decoded whole of 8 channels");
+    }
+    mixer.ReleaseAll();
+  }
+}
+
+// 8 channels drawn from 255 streams of real CELT frames of 640 bytes (noise
+// at 256 kbit/s a stream), one packet made and repeated: each costs about
+// five times a packet of frames of a few bytes. With sounds decoded whole
+// up to 10 s, the packets whose work the bound takes, and one more.
+TEST(SoundEffectDecodeWork, CostlyFramesJustPastTheBoundAreRefusedWithItsReason) {
+  testing_support::OpusPlan plan = EightChannels(255, 1);
+  plan.bitrate = 255 * 256000;
+  plan.mode = testing_support::kCeltOnly;
+  plan.noise = true;
+  plan.distinctPackets = 1;
+  const auto packets = testing_support::EncodeOpusPackets(plan);
+  ASSERT_FALSE(packets.packets.empty()) << "libopus could not encode it";
+  ASSERT_GE(packets.packets[0].size(), 255u * 640);
+  constexpr int64_t kLongest = 10 * 48000;
+  const int64_t bound = (kLongest + 48000) * kOpusEightChannelFrameWork;
+  const int64_t fits = (bound - 255 * kOpusStreamSetUpWork) / OpusPacketWork(packets.packets[0], 255);
+  ASSERT_GE(fits, 2);
+  for (const int64_t count : {fits, fits + 1}) {
+    SCOPED_TRACE(count);
+    plan.packets = static_cast<int>(count);
+    ExpectDecodedWholeLooseAndPacked(testing_support::MakeOpusFile(plan), kLongest, count == fits);
+  }
+}
+
+// Ten seconds of 8 channels as encoders lay them out, at ordinary
+// bitrates and one past them, decoded whole where sounds decoded whole are
+// up to 10 s: as a sound of ten minutes is where they are up to that.
+TEST(SoundEffectDecodeWork, RealSoundOfEightChannelsIsDecodedWhole) {
+  for (const int bitrate : {128000, 450000, 512000}) {
+    SCOPED_TRACE(bitrate);
+    testing_support::OpusPlan plan = testing_support::SurroundEightChannels(bitrate);
+    plan.packets = 500;
+    const std::vector<uint8_t> file = testing_support::MakeOpusFile(plan);
+    ASSERT_FALSE(file.empty()) << "libopus could not encode it";
+    ExpectDecodedWholeLooseAndPacked(file, 10 * 48000, true);
+  }
+}
+
+// A chained Vorbis file of links of a few silent blocks, each with a setup
+// header within the bounds but of the largest tables (three books of 65,536
+// entries, one a lattice of 1,048,576 values): a few KB a link whose
+// library set-up costs about 17 ms. With sounds decoded whole up to 10 s,
+// the links whose set-ups the bound takes, and one more.
+TEST(SoundEffectDecodeWork, VorbisLinksOfLargeSetupsJustPastTheBoundAreRefusedWithItsReason) {
+  const std::vector<uint8_t> setup = testing_support::VorbisSetupHeader({{65536, 16, 1}, {65536}, {65536}});
+  VorbisSetupCost cost;
+  std::string error;
+  ASSERT_TRUE(CheckVorbisSetup(setup, 1, error, &cost)) << error;
+  constexpr int64_t kLongest = 10 * 48000;
+  const int64_t fits = (kLongest + 48000) * kOpusEightChannelFrameWork / VorbisSetUpWork(cost);
+  ASSERT_GE(fits, 2);
+  for (const int64_t links : {fits, fits + 1}) {
+    SCOPED_TRACE(links);
+    std::vector<uint8_t> file;
+    for (int64_t i = 0; i < links; ++i) {
+      const std::vector<uint8_t> link = testing_support::OggVorbisStream(setup, static_cast<uint32_t>(100 + i));
+      file.insert(file.end(), link.begin(), link.end());
+    }
+    ExpectDecodedWholeLooseAndPacked(file, kLongest, links == fits);
+  }
+}
 
 // Inside a death test: ends the child with 1 and says why.
 void Require(bool holds, const std::string& what) {
