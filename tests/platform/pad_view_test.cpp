@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "platform/input/pad.h"
 
 namespace platform {
@@ -128,6 +131,8 @@ struct TriggerCase {
   int pulled;
   int button;  // the pad button it presses, 0 for none
 };
+
+void PrintTo(const TriggerCase& c, std::ostream* out) { *out << c.name; }
 
 class TriggerButtons : public ::testing::TestWithParam<TriggerCase> {};
 

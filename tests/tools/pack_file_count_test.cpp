@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct CountRow {
   const char* name;
   bool perFolder;
 };
+
+void PrintTo(const CountRow& row, std::ostream* out) { *out << row.name; }
 
 class PackedFileCounts : public ::testing::TestWithParam<CountRow> {
  protected:
