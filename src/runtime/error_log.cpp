@@ -127,7 +127,7 @@ void SayLogLost(OwnLog& log, int folderFd) {
   const bool folder = look.taken && S_ISDIR(look.status.st_mode);
   (void)WriteAllToFile(STDERR_FILENO, "vizu: the error log Vizu_ErrorLog.txt cannot be written in the game folder (");
   (void)WriteAllToFile(STDERR_FILENO, folder ? "a folder stands at its name" : reason);
-  (void)WriteAllToFile(STDERR_FILENO, "): its reports of this run are lost\n");
+  (void)WriteAllToFile(STDERR_FILENO, "): its reports are lost until it can be\n");
 }
 
 constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -211,16 +211,27 @@ int OpenFoldersOwnFile(int folderFd, const struct stat& seen) {
 // name; a log is made where nothing then stands. -1 on failure (errno tells
 // why); `left` is then what the try left at the name: what it saw, or
 // nothing where it took a name off.
+// A failure that only another process's change of the name can cause (the
+// file seen there gone from it, or something come to it after it was seen
+// empty or taken off) is told by EAGAIN, as such a change found by a look
+// is: the name may already be as it was seen again, as it is when a process
+// renames files to and from it.
 int TryToHold(int folderFd, const NameLook& seen, ErrorLogAppend& outcome, NameLook& left) {
   const char* name = ERROR_LOG_FILE_NAME.data();
   outcome = ErrorLogAppend::Appended;
   left = seen;
-  if (seen.taken && IsFoldersOwnFile(seen.status)) return OpenFoldersOwnFile(folderFd, seen.status);
+  if (seen.taken && IsFoldersOwnFile(seen.status)) {
+    const int fd = OpenFoldersOwnFile(folderFd, seen.status);
+    if (fd < 0 && errno == ENOENT) errno = EAGAIN;
+    return fd;
+  }
   if (seen.taken && !S_ISDIR(seen.status.st_mode) && ::unlinkat(folderFd, name, 0) == 0) {
     left.taken = false;
     outcome = ErrorLogAppend::MadeAnew;
   }
-  return ::openat(folderFd, name, kAppendFlags | O_CREAT | O_EXCL, 0666);
+  const int fd = ::openat(folderFd, name, kAppendFlags | O_CREAT | O_EXCL, 0666);
+  if (fd < 0 && errno == EEXIST && !left.taken) errno = EAGAIN;
+  return fd;
 }
 
 // How often the name is looked at again when a process beside the game

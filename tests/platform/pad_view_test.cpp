@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "platform/input/pad.h"
 
 namespace platform {
@@ -117,6 +120,44 @@ TEST(PadView, RightStickAndTriggersSitWhereEachFamilyPutsThem) {
   EXPECT_TRUE(IsXInputStyle(xbox.type));
   EXPECT_FALSE(IsXInputStyle(ps.type));
 }
+
+// A trigger counts as its pad button only when pulled past a quarter of its
+// travel (8000 of 32767): a brush of a few per cent, or a trigger resting a
+// little off zero, presses nothing.
+struct TriggerCase {
+  const char* name;
+  PadType type;
+  PadAxis trigger;
+  int pulled;
+  int button;  // the pad button it presses, 0 for none
+};
+
+void PrintTo(const TriggerCase& c, std::ostream* out) { *out << c.name; }
+
+class TriggerButtons : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(TriggerButtons, PressOnlyPastTheirThreshold) {
+  const TriggerCase& c = GetParam();
+  PadRaw raw = Pad(c.type);
+  Move(raw, c.trigger, c.pulled);
+  const PadView view = BuildPadView(raw, 0.35);
+  EXPECT_EQ(view.flags, c.button > 0 ? PadFlagOfButton(c.button) : 0);
+  for (int number = 1; number <= 32; ++number)
+    EXPECT_EQ(view.direct.buttons[number - 1], number == c.button ? 1 : 0) << "button " << number;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pulls, TriggerButtons,
+    ::testing::Values(TriggerCase{"PsLeftAtRest", PadType::DualShock4, PadAxis::TriggerLeft, 0, 0},
+                      TriggerCase{"PsLeftBrushed", PadType::DualShock4, PadAxis::TriggerLeft, 1000, 0},
+                      TriggerCase{"PsRightBrushed", PadType::DualSense, PadAxis::TriggerRight, 2600, 0},
+                      TriggerCase{"SwitchLeftAtTheThreshold", PadType::SwitchPro, PadAxis::TriggerLeft, 8000, 0},
+                      TriggerCase{"SwitchLeftJustPast", PadType::SwitchPro, PadAxis::TriggerLeft, 8001, 7},
+                      TriggerCase{"OtherRightJustPast", PadType::Other, PadAxis::TriggerRight, 8001, 8},
+                      TriggerCase{"OtherRightBrushed", PadType::Other, PadAxis::TriggerRight, 1600, 0},
+                      TriggerCase{"PsRightPulled", PadType::DualShock3, PadAxis::TriggerRight, 32767, 8},
+                      TriggerCase{"XboxLeftPulled", PadType::Xbox360, PadAxis::TriggerLeft, 32767, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PadView, TypeNamesAreTheOnesTheGameCompares) {
   EXPECT_EQ(PadTypeName(PadType::SwitchJoyConLeft), "SWITCH_JOY_CON_L");

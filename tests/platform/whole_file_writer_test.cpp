@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +70,40 @@ TEST_F(WholeFileWriterTest, AFailedFillKeepsTheOldFileAndLeavesNoTemporary) {
   };
   EXPECT_EQ(platform::WriteWholeFile(Target(), halfThenFail, reason), WholeFileResult::Failed);
   EXPECT_EQ(reason, "stopped");
+  EXPECT_EQ(folder_.Read("file.txt"), "old");
+  EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
+}
+
+// A write cut short (by the file-size limit here, as a full disk cuts one)
+// is no whole write: the write fails with the system's reason and the old
+// file stays, with no temporary left. The limit is set in a child, so that
+// it binds nothing else the tests do.
+TEST_F(WholeFileWriterTest, AWriteCutShortFailsAndKeepsTheOldFile) {
+  folder_.Write("file.txt", "old");
+  enum Outcome { kFailedWithItsReason = 0, kTakenForWhole = 1, kOtherReason = 2, kNotCutShort = 3 };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 2;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    // What the limit leaves of a write, told as such.
+    const int probe = ::open((folder_.path() / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const size_t probed = platform::WriteBytesUntilFailure(probe, "1234");
+    const int probeError = errno;
+    ::close(probe);
+    ::unlink((folder_.path() / "probe").c_str());
+    if (probed != 2 || probeError != EFBIG) ::_exit(kNotCutShort);
+    std::string reason;
+    if (platform::WriteWholeFileBytes(Target(), "new!", reason, NoFlush)) ::_exit(kTakenForWhole);
+    ::_exit(reason == std::strerror(EFBIG) ? kFailedWithItsReason : kOtherReason);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), kFailedWithItsReason) << "1: taken for whole, 2: another reason, 3: not cut short";
   EXPECT_EQ(folder_.Read("file.txt"), "old");
   EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"file.txt"});
 }

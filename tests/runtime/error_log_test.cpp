@@ -502,6 +502,60 @@ INSTANTIATE_TEST_SUITE_P(
                       SwapCase{"TheNameTakenOff", TakeTheNameOff, false, ""}),
     [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
 
+// A process beside the game that renames a file to and from the log's name,
+// or gives a file there a second name and takes it off, as fast as it can,
+// changes the name under the log's tries again and again: a report may then
+// go astray (unsaid, a try that met only changes), but no loss of the log
+// is claimed, for there is none: the reports keep reaching a file at the
+// name, and the log is had again as soon as the name is let be.
+struct Changer {
+  const char* name;
+  void (*change)(const fs::path& log, const fs::path& spare);
+};
+
+void PrintTo(const Changer& c, std::ostream* out) { *out << c.name; }
+
+class ErrorLogNameChangedOver : public runtime_testing::GameFolderTest,
+                                public ::testing::WithParamInterface<Changer> {};
+
+TEST_P(ErrorLogNameChangedOver, AndOverIsNoLossOfTheLog) {
+  const fs::path log = game_.path() / ERROR_LOG_FILE_NAME, spare = game_.path() / "spare";
+  RemoveErrorLog();
+  PutText(spare, "a text beside\r\n");
+  ::testing::internal::CaptureStderr();
+  std::atomic<bool> stop{false};
+  std::atomic<int> changes{0};
+  std::thread changer([&] {
+    while (!stop.load()) {
+      GetParam().change(log, spare);
+      changes.fetch_add(1);
+    }
+  });
+  int appended = 0;
+  for (int i = 0; i < 2000 || changes.load() < 2000; ++i) appended += AppendErrorLog("report " + std::to_string(i));
+  stop.store(true);
+  changer.join();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(appended, 0);
+  ::unlink(spare.c_str());
+  EXPECT_TRUE(AppendErrorLog("after"));
+  const std::string text = game_.Read(ERROR_LOG_FILE_NAME);
+  EXPECT_TRUE(text.ends_with("after\r\n")) << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByAProcessBeside, ErrorLogNameChangedOver,
+    ::testing::Values(Changer{"RenamedToAndFrom",
+                              [](const fs::path& log, const fs::path& spare) {
+                                ::rename(spare.c_str(), log.c_str());
+                                ::rename(log.c_str(), spare.c_str());
+                              }},
+                      Changer{"LinkedAndTakenOff",
+                              [](const fs::path& log, const fs::path& spare) {
+                                if (::link(spare.c_str(), log.c_str()) == 0) ::unlink(log.c_str());
+                              }}),
+    [](const ::testing::TestParamInfo<Changer>& info) { return std::string(info.param.name); });
+
 // In a child: a mount namespace of its own (and, for a process that is not
 // the superuser, a user namespace to make it in), with an empty file system
 // over /proc. False when the system allows none.

@@ -246,8 +246,8 @@ TEST_F(ErrorLogTest, TheLogHeldTakesLinesWhenNoFileCanBeOpened) {
   EXPECT_TRUE(appended);
   EXPECT_EQ(game_.Read(ERROR_LOG_FILE_NAME), "first\r\nsecond\r\n");
 
-  // A folder put at the name stays, and the lines are lost, which the
-  // error output says once in the run.
+  // A folder put at the name stays, and the lines are lost while it stands
+  // there, which the error output says once in the run.
   RemoveErrorLog();
   std::filesystem::create_directory(game_.path() / ERROR_LOG_FILE_NAME);
   ::testing::internal::CaptureStderr();
@@ -255,7 +255,7 @@ TEST_F(ErrorLogTest, TheLogHeldTakesLinesWhenNoFileCanBeOpened) {
   EXPECT_FALSE(AppendErrorLog("lost too"));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "vizu: the error log Vizu_ErrorLog.txt cannot be written in the game folder (a folder stands at its "
-            "name): its reports of this run are lost\n");
+            "name): its reports are lost until it can be\n");
   EXPECT_TRUE(std::filesystem::is_directory(game_.path() / ERROR_LOG_FILE_NAME));
   std::filesystem::remove(game_.path() / ERROR_LOG_FILE_NAME);
   EXPECT_TRUE(AppendErrorLog("after"));

@@ -110,11 +110,7 @@ bool DecodedEntrySource::Start() const {
   const std::lock_guard hold(lock_);
   if (pull_) return true;
   readFailed_ = false;
-  try {
-    pull_ = restart_(readFailed_);
-  } catch (const std::bad_alloc&) {
-    pull_.reset();
-  }
+  pull_ = restart_(readFailed_);
   return pull_.has_value();
 }
 

@@ -63,7 +63,10 @@ class DecodedEntrySource : public platform::ByteSource {
   DecodedEntrySource(const DecodedEntrySource&) = delete;
   DecodedEntrySource& operator=(const DecodedEntrySource&) = delete;
 
-  // Starts the decode; false when the run's stages do not even start.
+  // Starts the decode; false when the run's stages do not even start (its
+  // codes are damaged, or the archive cannot be read). A want of memory is
+  // no damage: its std::bad_alloc goes to the caller, so that the work that
+  // opened the file is refused for it.
   bool Start() const;
 
   // Fewer bytes than asked past the end the codes give; -1 at a stop, for

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace archive {
@@ -21,7 +22,13 @@ class KeptReader : public platform::ByteSource {
   int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
     lastRead_.store(keeper_.clock_());
     std::shared_ptr<const DecodedEntrySource> source = Source();
-    if (!source) source = keeper_.Resume(*this);
+    if (!source) {
+      try {
+        source = keeper_.Resume(*this);
+      } catch (const std::bad_alloc&) {
+        return -1;  // a read fails for want of memory, as the decode's own does
+      }
+    }
     return source ? source->ReadAt(offset, buffer, bytes) : -1;
   }
 
@@ -99,7 +106,13 @@ std::shared_ptr<const DecodedEntrySource> KeptDecodes::Take(const Key& key, cons
   }
   // Room is made for one more file on disk first, if an idle one gives it.
   Trim(key, DecodedEntrySource::KeptFiles() + 1);
-  auto made = make(DecodedEntrySource::KeptFiles() < bounds_.mostFiles);
+  std::shared_ptr<DecodedEntrySource> made;
+  try {
+    made = make(DecodedEntrySource::KeptFiles() < bounds_.mostFiles);
+  } catch (...) {  // a want of memory, for the caller to refuse its work
+    order_.remove(key);
+    throw;
+  }
   if (!made) {
     order_.remove(key);
     return nullptr;

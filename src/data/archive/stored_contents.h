@@ -48,7 +48,7 @@ using StoredRunReader = std::function<bool(uint64_t offset, std::span<uint8_t> o
 // size) or cannot be read.
 using ContentsPull = std::function<int64_t(std::span<uint8_t> out)>;
 // The contents' pull from their start; nullopt when a stage's header is
-// damaged or cannot be read.
+// damaged or cannot be read. A want of memory throws std::bad_alloc.
 std::optional<ContentsPull> PullStoredRun(StoredRunReader read, const StoredLayout& layout, uint64_t size);
 
 }  // namespace archive

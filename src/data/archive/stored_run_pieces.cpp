@@ -94,21 +94,19 @@ Pull Exactly(Pull from, uint64_t size) {
 }  // namespace
 
 std::optional<ContentsPull> PullStoredRun(StoredRunReader read, const StoredLayout& layout, uint64_t size) {
-  try {
-    const auto shared = std::make_shared<const StoredRunReader>(std::move(read));
-    std::optional<Pull> bytes = RunBytes(shared, 0, layout.storedLength);
-    if (layout.huffman) {
-      bytes =
-          layout.partial ? PartialHuffmanBytes(shared, layout) : HuffmanBytes(std::move(*bytes), layout.huffmanInput);
-      if (!bytes) return std::nullopt;
-    }
-    if (!layout.lz) return Exactly(std::move(*bytes), size);
-    auto decoder = std::make_shared<ArchiveLzPieces>(std::move(*bytes));
-    if (!decoder->Start(size, layout.huffman ? layout.huffmanInput : layout.storedLength)) return std::nullopt;
-    return Pull([decoder](std::span<uint8_t> out) { return decoder->Take(out); });
-  } catch (const std::bad_alloc&) {  // a damaged size asking for more than there is
-    return std::nullopt;
+  // What the stages hold is bounded by a constant (a piece, the window of
+  // the codes) or by the run, which lies within the archive: a request for
+  // it that fails is a want of memory, not damage, and goes to the caller.
+  const auto shared = std::make_shared<const StoredRunReader>(std::move(read));
+  std::optional<Pull> bytes = RunBytes(shared, 0, layout.storedLength);
+  if (layout.huffman) {
+    bytes = layout.partial ? PartialHuffmanBytes(shared, layout) : HuffmanBytes(std::move(*bytes), layout.huffmanInput);
+    if (!bytes) return std::nullopt;
   }
+  if (!layout.lz) return Exactly(std::move(*bytes), size);
+  auto decoder = std::make_shared<ArchiveLzPieces>(std::move(*bytes));
+  if (!decoder->Start(size, layout.huffman ? layout.huffmanInput : layout.storedLength)) return std::nullopt;
+  return Pull([decoder](std::span<uint8_t> out) { return decoder->Take(out); });
 }
 
 }  // namespace archive

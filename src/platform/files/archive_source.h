@@ -38,8 +38,9 @@ class ArchiveSource {
   // stream of it (see DecodedEntrySource): it costs what has been read of
   // it, not its size, and what was decoded is kept on disk for the reads
   // behind.
-  // nullptr when there is no such file or its run is damaged. (This default
-  // holds it whole.)
+  // nullptr when there is no such file or its run is damaged; a want of
+  // memory throws std::bad_alloc, for the work that opens the file to be
+  // refused for it. (This default holds it whole.)
   virtual std::unique_ptr<FileStream> OpenDecoded(std::string_view relative) {
     auto bytes = ReadFile(relative);
     return bytes ? FileStream::FromMemory(std::move(*bytes)) : nullptr;

@@ -67,7 +67,9 @@ std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error, 
   uint8_t head[kHeadBytes];
   const int64_t got = file ? file->ReadAt(0, head, kHeadBytes) : 0;
   if (got <= 0) {
-    error = "empty sound file";
+    // A read that failed is no empty file: the program's stop ended it (a
+    // packed file's decode), or the file could not be read.
+    error = got < 0 ? ReadFailureReason(*file) : "empty sound file";
     return nullptr;
   }
   const auto size = static_cast<size_t>(got);

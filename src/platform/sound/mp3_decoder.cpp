@@ -79,7 +79,14 @@ ssize_t ReadCallback(void* source, void* buffer, size_t bytes) {
     }
     stream.untilAsked -= static_cast<int64_t>(bytes);
   }
-  return static_cast<ssize_t>(stream.cursor.Read(buffer, bytes));
+  const size_t got = stream.cursor.Read(buffer, bytes);
+  // A packed file's decode ends its reads at the program's stop, which it
+  // may hear before the scan asks: the open ends there as stopped.
+  if (got == 0 && stream.cursor.LastReadFailed() && StopRequested()) {
+    stream.stopped = true;
+    return -1;
+  }
+  return static_cast<ssize_t>(got);
 }
 
 off_t SeekCallback(void* source, off_t offset, int whence) {
@@ -169,14 +176,14 @@ class Mp3Decoder final : public Decoder {
       mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
     if (mpg123_replace_reader_handle(handle_, ReadCallback, SeekCallback, nullptr) != MPG123_OK ||
         mpg123_open_handle(handle_, &stream_) != MPG123_OK || (scan && !Scan())) {
-      error = stream_.stopped ? std::string(kSoundOpenStopped) : "damaged MP3 file";
+      error = OpenFailure();
       return false;
     }
     long rate = 0;
     int channels = 0, encoding = 0;
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0 ||
         encoding != MPG123_ENC_FLOAT_32) {
-      error = "damaged MP3 file";
+      error = OpenFailure();
       return false;
     }
     mpg123_format_none(handle_);
@@ -195,7 +202,7 @@ class Mp3Decoder final : public Decoder {
     // after the scan: a stream decoded on from the scan's end and one from
     // a fresh open would come out a rounding apart.
     if (!Seek(0)) {
-      error = "damaged MP3 file";
+      error = OpenFailure();
       return false;
     }
     return true;
@@ -244,6 +251,10 @@ class Mp3Decoder final : public Decoder {
   }
 
  private:
+  // Why the open failed: the program's stop, heard by a read, or a stream
+  // that is no MP3 the library decodes.
+  std::string OpenFailure() const { return stream_.stopped ? std::string(kSoundOpenStopped) : "damaged MP3 file"; }
+
   // Reads the whole stream for its length, asking the stop as it goes.
   bool Scan() {
     stream_.scanning = true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ class KeptDecodesTest : public testing::Test {
       auto source = std::make_shared<DecodedEntrySource>(
           [this, file, &run, layout, size](bool&) {
             ++decodes_[static_cast<size_t>(file)];
-            const StoredRunReader read = [&run](uint64_t offset, std::span<uint8_t> out) {
+            const StoredRunReader read = [this, &run](uint64_t offset, std::span<uint8_t> out) {
+              if (memoryShort_) throw std::bad_alloc();
               std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
               return true;
             };
@@ -77,6 +79,7 @@ class KeptDecodesTest : public testing::Test {
 
   testing_support::TempFolder spool_;
   int64_t now_ = 0;
+  bool memoryShort_ = false;  // the decode's first stage gets no memory
   std::vector<std::string> contents_;
   std::vector<std::vector<uint8_t>> runs_;
   std::vector<int> decodes_;
@@ -156,6 +159,29 @@ TEST_F(KeptDecodesTest, AStreamThatReadsAgainTakesItsKeptDecodeBack) {
   ExpectWhole(*stopped, 0);
   EXPECT_EQ(Decodes(0), 1);
   EXPECT_EQ(keeper.Idle(), 1u) << "taken again";
+}
+
+// A decode that cannot start for want of memory is no damaged file: the
+// open is refused by the want (its std::bad_alloc reaches the work that
+// opened the file, which reports it as such), the keeper holds nothing of
+// it, and the file opens and reads whole once memory is there. A stream
+// whose decode was let go, and cannot start again for want of memory, fails
+// that read and reads whole at the next.
+TEST_F(KeptDecodesTest, ADecodeThatCannotStartForWantOfMemoryIsRefusedForIt) {
+  KeptDecodes keeper = MakeKeeper({0, uint64_t{1} << 40, 100});
+  memoryShort_ = true;
+  EXPECT_THROW(keeper.Open(1, 0, Maker(0)), std::bad_alloc);
+  EXPECT_EQ(keeper.Held(), 0u);
+  memoryShort_ = false;
+  const auto stopped = OpenAndRead(keeper, 0);
+  now_ += KeptDecodes::kQuietMs;
+  const auto playing = OpenAndRead(keeper, 1);
+  EXPECT_EQ(keeper.Held(), 1u) << "the stopped stream's decode was let go";
+  memoryShort_ = true;
+  char byte = 0;
+  EXPECT_EQ(stopped->ReadAt(0, &byte, 1), -1);
+  memoryShort_ = false;
+  ExpectWhole(*stopped, 0);
 }
 
 }  // namespace

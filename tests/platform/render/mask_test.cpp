@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 #include "golden.h"
 #include "platform/render/renderer.h"
@@ -96,6 +97,32 @@ TEST_F(MaskTest, MaskImagesLetDrawingThroughWhereWhiteOrWhereBlack) {
   EXPECT_EQ(renderer.MaskScreenAt(5, 4), 0);
   EXPECT_FALSE(renderer.DrawMask(2, 3, mask, 2));
   EXPECT_FALSE(renderer.DrawMask(2, 3, 999, 0));
+}
+
+// A coloured mask image is judged by each pixel's luminance (red, green and
+// blue weighed 77, 151 and 28 of 256): white where it reaches half. Orange
+// and azure, one the other's red and blue swapped, fall on either side.
+TEST_F(MaskTest, AColouredMaskIsJudgedByTheLuminanceOfEachPixel) {
+  const struct {
+    const char* name;
+    uint8_t red, green, blue;
+    bool white;  // the luminance, of 255, is at least 128
+  } pixels[] = {
+      {"orange (136)", 255, 100, 0, true},   {"azure (87)", 0, 100, 255, false},
+      {"green (127)", 0, 216, 0, false},     {"green (128)", 0, 217, 0, true},
+      {"yellow (227)", 255, 255, 0, true},   {"magenta (105)", 255, 0, 255, false},
+      {"dark orange (107)", 180, 90, 0, false},
+  };
+  const int count = static_cast<int>(std::size(pixels));
+  render_testing::PngLayout layout;
+  layout.width = count, layout.height = 1, layout.colourType = 2;
+  for (const auto& pixel : pixels) layout.samples.insert(layout.samples.end(), {pixel.red, pixel.green, pixel.blue});
+  const int mask = renderer.LoadMask(render_testing::EncodePng(layout));
+  ASSERT_GT(mask, 0);
+  renderer.CreateMaskScreen();
+  renderer.FillMaskScreen(1);
+  ASSERT_TRUE(renderer.DrawMask(0, 0, mask, 0));  // white lets drawing through
+  for (int x = 0; x < count; ++x) EXPECT_EQ(renderer.MaskScreenAt(x, 0), pixels[x].white ? 0 : 1) << pixels[x].name;
 }
 
 TEST_F(MaskTest, MaskDrawsAreClippedToTheScreen) {

@@ -374,6 +374,59 @@ TEST(BytesAfterTheLastPage, AStopWhosePackedReadsFailIsToldAsAStop) {
   }
 }
 
+// A packed file's decode asks the program's stop itself, between pieces of
+// its decode, and fails every read from the stop on: the sound's open may
+// meet the stop there first. Met at the open's first read, or while the
+// file is read through for its length (an MP3 whose info frame counts its
+// frames is scanned, an Ogg file searched for its last page), it is told
+// as the stop, not as an empty or a damaged file.
+TEST(AStopHeardByAPackedFilesDecode, IsToldAsAStop) {
+  class StopHeardAtRead final : public ByteSource {
+   public:
+    StopHeardAtRead(std::vector<uint8_t> bytes, int stopAt) : bytes_(std::move(bytes)), stopAt_(stopAt) {}
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t bytes) const override {
+      if (reads_.fetch_add(1) + 1 == stopAt_) raise(SIGTERM);
+      if (StopRequested()) return -1;
+      std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(bytes));
+      return bytes;
+    }
+
+   private:
+    std::vector<uint8_t> bytes_;
+    int stopAt_;
+    mutable std::atomic<int> reads_{0};
+  };
+  const struct {
+    const char* when;
+    int stopAt;
+  } moments[] = {{"at its first read", 1}, {"at its second read", 2}, {"while it is read through", 8}};
+  for (const char* name : {"mp3", "vorbis", "opus"}) {
+    for (const auto& moment : moments) {
+      SCOPED_TRACE(std::string(name) + ", a stop " + moment.when);
+      // Long enough to be read in many pieces: the MP3 joined to itself
+      // (its scan reads all of it), an Ogg file with a long tail.
+      std::vector<uint8_t> bytes = Fixture(name).bytes;
+      if (std::string(name) == "mp3") {
+        const std::vector<uint8_t>& once = Fixture(name).bytes;
+        while (bytes.size() < (size_t{2} << 20)) bytes.insert(bytes.end(), once.begin(), once.end());
+      } else {
+        bytes.resize(bytes.size() + (size_t{8} << 20), 0);
+      }
+      const auto size = static_cast<int64_t>(bytes.size());
+      InstallTerminationHandlers();
+      std::string error;
+      const auto decoder =
+          OpenDecoder(FileStream::FromSource(std::make_unique<StopHeardAtRead>(std::move(bytes), moment.stopAt), size),
+                      error);
+      const bool stopped = StopRequested();
+      ForgetTerminationRequest();
+      ASSERT_TRUE(stopped) << "the open ended before the stop";
+      EXPECT_FALSE(decoder);
+      EXPECT_EQ(error, kSoundOpenStopped);
+    }
+  }
+}
+
 // Mono files (every fixture but the stereo WAV) come out as stereo frames
 // with the one channel on both sides.
 TEST(ChannelLayout, EveryMonoFileIsHeardInBothEars) {

@@ -90,6 +90,69 @@ INSTANTIATE_TEST_SUITE_P(Queue, KeptSound, ::testing::ValuesIn(kKeptSoundCases),
 
 // ---- Streams detached before the audio thread took them ----
 
+// A stream `kept` attached while `passing`, attached and not taken yet, is
+// detached: `kept` must be heard and `passing` not.
+struct KeptStreamCase {
+  std::string name;
+  // Attaches `passing` (at 0.5) and `kept` (at 0.25) in some order, with
+  // other commands between; the audio thread may have taken some of it.
+  std::function<void(SoundMixer&, const std::shared_ptr<MixerStream>& passing,
+                     const std::shared_ptr<MixerStream>& kept)>
+      prepare;
+};
+
+void PrintTo(const KeptStreamCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptStream : public MixerTest, public ::testing::WithParamInterface<KeptStreamCase> {};
+
+TEST_P(KeptStream, DetachingAnUntakenStreamKeepsTheOthersAttached) {
+  std::shared_ptr<MixerStream> passing = std::make_shared<ConstantStream>(0.5f);
+  const std::shared_ptr<MixerStream> kept = std::make_shared<ConstantStream>(0.25f);
+  const std::weak_ptr<MixerStream> passed = passing;
+  GetParam().prepare(mixer, passing, kept);
+  mixer.DetachStream(passing);
+  passing.reset();
+  EXPECT_TRUE(passed.expired()) << "the detached stream is still held";
+  ASSERT_GT(kept.use_count(), 1) << "the kept stream is no longer attached";
+  for (const float sample : RenderLeft(mixer, 10)) ASSERT_FLOAT_EQ(sample, 0.25f) << GetParam().name;
+  EXPECT_EQ(mixer.StreamsHeld(), 1u);
+}
+
+const KeptStreamCase kKeptStreamCases[] = {
+    {"AttachedAfterInTheSameFrame",
+     [](SoundMixer& mixer, const auto& passing, const auto& kept) {
+       mixer.AttachStream(passing);
+       mixer.AttachStream(kept);
+     }},
+    {"AttachedBeforeInTheSameFrame",
+     [](SoundMixer& mixer, const auto& passing, const auto& kept) {
+       mixer.AttachStream(kept);
+       mixer.AttachStream(passing);
+     }},
+    {"AttachedAfterWithASoundBetween",
+     [](SoundMixer& mixer, const auto& passing, const auto& kept) {
+       mixer.AttachStream(passing);
+       mixer.Play(Level(mixer, 0.0f), PlayMode::Loop, true);
+       mixer.AttachStream(kept);
+     }},
+    {"AttachedAfterWhileTheDeviceStalls",
+     [](SoundMixer& mixer, const auto& passing, const auto& kept) {
+       RenderLeft(mixer, 1);
+       // The device takes nothing more.
+       mixer.AttachStream(passing);
+       for (int i = 0; i < 50; ++i) {
+         auto other = std::make_shared<ConstantStream>(0.125f);
+         mixer.AttachStream(other);
+         mixer.DetachStream(other);
+       }
+       mixer.AttachStream(kept);
+       for (int i = 0; i < 50; ++i) mixer.Play(Level(mixer, 0.0f), PlayMode::Loop, true);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Queue, KeptStream, ::testing::ValuesIn(kKeptStreamCases),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(MixerTest, AStreamDetachedBeforeTheAudioThreadTookItHoldsNothing) {
   auto mixed = std::make_shared<ConstantStream>(0.25f);
   mixer.AttachStream(mixed);
