@@ -1,5 +1,8 @@
 #include "builder/game_packer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,11 +12,14 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "builder/archive_file_source.h"
+#include "builder/archive_sink.h"
 #include "builder/archive_writer.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/installation_file.h"
 #include "data/archive/list_file.h"
 #include "platform/files/name_case.h"
+#include "platform/files/owned_descriptor.h"
 #include "platform/files/path_lookup.h"
 #include "runtime/game_folder_given.h"
 #include "text/text_icons.h"
@@ -48,14 +54,29 @@ bool ReadWholeFile(const fs::path& file, std::vector<uint8_t>& bytes) {
   return !in.bad();
 }
 
-bool WriteWholeFile(const fs::path& file, const std::vector<uint8_t>& bytes, std::string& error) {
+// What a pending file holds, written through the sink of its temporary.
+using FileFill = std::function<bool(ArchiveSink& sink, std::string& error)>;
+
+bool WriteThroughSink(const fs::path& file, const FileFill& fill, std::string& error) {
   errno = 0;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (out) return true;
-  error = "cannot write " + file.string() + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
-  return false;
+  platform::OwnedDescriptor out(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!out.valid()) {
+    error = "cannot write " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  DescriptorArchiveSink sink(out.get(), file.string());
+  if (!fill(sink, error)) return false;
+  if (::close(out.Release()) != 0) {
+    error = "cannot write " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+FileFill FillWithBytes(const std::vector<uint8_t>& bytes) {
+  return [&bytes](ArchiveSink& sink, std::string& error) {
+    return sink.WriteAt(0, bytes, error) && sink.EndAt(bytes.size(), error);
+  };
 }
 
 // The files of one packing: each is written under a temporary name beside
@@ -65,10 +86,18 @@ class PendingFiles {
  public:
   ~PendingFiles() { Discard(); }
 
-  bool Write(const fs::path& target, const std::vector<uint8_t>& bytes, std::string& error) {
+  bool Write(const fs::path& target, const FileFill& fill, std::string& error) {
     fs::path temporary = target;
     temporary += ".vizu-pack-part";
-    if (!WriteWholeFile(temporary, bytes, error)) {
+    bool written = false;
+    try {
+      written = WriteThroughSink(temporary, fill, error);
+    } catch (...) {  // running out of memory while building: the temporary goes all the same
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw;
+    }
+    if (!written) {
       std::error_code ignored;
       fs::remove(temporary, ignored);
       return false;
@@ -116,8 +145,9 @@ bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
          platform::NamesMatchIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
 }
 
-// Adds every file and folder below `folder` to the writer, named relative to it.
-bool AddTree(ArchiveWriter& writer, const fs::path& folder, size_t& count, std::string& error) {
+// Adds every file and folder below `folder` to the writer, named relative
+// to it; each file is opened when the archive is built.
+bool AddTree(ArchiveWriter& writer, const fs::path& folder, std::string& error) {
   std::error_code failure;
   for (auto it = fs::recursive_directory_iterator(folder, failure);
        !failure && it != fs::recursive_directory_iterator(); it.increment(failure)) {
@@ -125,13 +155,7 @@ bool AddTree(ArchiveWriter& writer, const fs::path& folder, size_t& count, std::
     if (it->is_directory(failure)) {
       writer.AddFolder(relative);
     } else if (it->is_regular_file(failure)) {
-      std::vector<uint8_t> bytes;
-      if (!ReadWholeFile(it->path(), bytes)) {
-        error = "cannot read " + it->path().string();
-        return false;
-      }
-      writer.AddFile(relative, std::move(bytes));
-      ++count;
+      writer.AddFileSource(relative, OpenerOfFile(it->path()));
     }
   }
   if (failure) error = "cannot list " + folder.string() + ": " + failure.message();
@@ -196,22 +220,27 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
       !platform::FindEntryIgnoringCase(data / *basicData, kPackBasicSettingsFileName, platform::EntryKind::File);
   PendingFiles pending;
   try {
-    const auto pack = [&](const fs::path& folder, const fs::path& target) {
+    // Every archive's files are listed before any is built, so that what is
+    // told of the packing counts the files of them all.
+    struct PlannedArchive {
+      fs::path target;
       ArchiveWriter writer;
-      if (!AddTree(writer, folder, report.packedFiles, error)) return false;
+    };
+    std::vector<PlannedArchive> planned;
+    const auto plan = [&](const fs::path& folder, const fs::path& target) {
+      PlannedArchive archive{target, {}};
+      if (!AddTree(archive.writer, folder, error)) return false;
       if (platform::NamesMatchIgnoringCase(folder.filename().string(), ICON_FOLDER)) {
-        AddIconList(writer, folder, "");
+        AddIconList(archive.writer, folder, "");
       } else if (const auto basicData = platform::FindEntryIgnoringCase(folder, ICON_FOLDER, platform::EntryKind::Folder)) {
-        AddIconList(writer, folder / *basicData, *basicData + "/");
+        AddIconList(archive.writer, folder / *basicData, *basicData + "/");
       }
-      ArchiveWriteOptions told = write;
-      if (options.progress) told.progress = [&](const ArchiveProgress& progress) { options.progress(target, progress); };
-      if (!pending.Write(target, writer.Build(told), error)) return false;
-      report.archives.push_back(target);
+      report.packedFiles += archive.writer.FileCount();
+      planned.push_back(std::move(archive));
       return true;
     };
     if (!options.perFolder) {
-      if (!pack(data, gameFolder / (*dataName + options.extension))) return std::nullopt;
+      if (!plan(data, gameFolder / (*dataName + options.extension))) return std::nullopt;
     } else {
       std::error_code failure;
       std::vector<fs::directory_entry> entries;
@@ -225,12 +254,28 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
       for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
         if (entry.is_directory(failure)) {
-          if (!pack(entry.path(), data / (name + options.extension))) return std::nullopt;
+          if (!plan(entry.path(), data / (name + options.extension))) return std::nullopt;
         } else if (!EndsWithIgnoringCase(name, options.extension) &&
                    !platform::NamesMatchIgnoringCase(name, archive::kInstallationFileName)) {
           ++report.looseFiles;
         }
       }
+    }
+    size_t filesBefore = 0;  // in the archives built before
+    for (const PlannedArchive& archive : planned) {
+      ArchiveWriteOptions told = write;
+      if (options.progress) {
+        told.progress = [&](const ArchiveProgress& progress) {
+          ArchiveProgress ofAll = progress;
+          ofAll.filesDone += filesBefore;
+          ofAll.files = report.packedFiles;
+          options.progress(archive.target, ofAll);
+        };
+      }
+      const auto build = [&](ArchiveSink& sink, std::string& error) { return archive.writer.Build(told, sink, error); };
+      if (!pending.Write(archive.target, build, error)) return std::nullopt;
+      report.archives.push_back(archive.target);
+      filesBefore += archive.writer.FileCount();
     }
 
     const bool needsList = options.variant == 1000 || options.extension != kDefaultExtension;
@@ -245,8 +290,8 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
       list.extension = options.extension == kDefaultExtension ? "" : options.extension;
       list.keyText = options.variant == 1000 ? options.keyText : "";
       std::random_device random;
-      if (!pending.Write(listPath, archive::EncodeListFile(list, static_cast<uint8_t>(1 + random() % 255)), error))
-        return std::nullopt;
+      const auto listBytes = archive::EncodeListFile(list, static_cast<uint8_t>(1 + random() % 255));
+      if (!pending.Write(listPath, FillWithBytes(listBytes), error)) return std::nullopt;
       report.listFile = listPath;
     }
     if (!pending.Commit(error)) return std::nullopt;
