@@ -11,9 +11,13 @@
 namespace builder {
 
 bool MemoryArchiveSink::WriteAt(uint64_t offset, std::span<const uint8_t> bytes, std::string&) {
-  const size_t end = static_cast<size_t>(offset) + bytes.size();
-  if (bytes_.size() < end) bytes_.resize(end);
-  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
+  const auto at = static_cast<size_t>(offset);
+  if (at > bytes_.size()) bytes_.resize(at);
+  // What lies over the end is appended, not first filled with zeros.
+  const size_t over = std::min(bytes.size(), bytes_.size() - at);
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(over),
+            bytes_.begin() + static_cast<std::ptrdiff_t>(at));
+  bytes_.insert(bytes_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(over), bytes.end());
   return true;
 }
 

@@ -277,6 +277,11 @@ bool ArchiveWriter::Build(const ArchiveWriteOptions& options, ArchiveSink& sink,
 
 std::vector<uint8_t> ArchiveWriter::Build(const ArchiveWriteOptions& options) const {
   MemoryArchiveSink sink;
+  // No stored run is longer than its file: room for the files held and the
+  // tables at once, so the archive is not moved as it grows.
+  size_t held = archive::kArchiveHeaderSize + size_t{64} * nodes_.size() + 4096;
+  for (const Node& node : nodes_) held += node.contents.size();
+  sink.bytes().reserve(held);
   std::string error;
   if (!Build(options, sink, error)) throw std::runtime_error(error);
   return std::move(sink.bytes());
