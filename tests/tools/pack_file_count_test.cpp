@@ -63,8 +63,8 @@ class PackedFileCounts : public ::testing::TestWithParam<CountRow> {
 };
 
 TEST_P(PackedFileCounts, AreTheFilesTheArchivesHold) {
-  // Each file as its packing starts: the files packed before it in its
-  // archive, and the files of the archive.
+  // Each file as its packing starts: the files packed before it, in its
+  // archive and those built before, and the files of every archive.
   struct Start {
     std::string file;
     size_t filesDone, files;
@@ -82,15 +82,15 @@ TEST_P(PackedFileCounts, AreTheFilesTheArchivesHold) {
   const auto report = PackGame(temp_.path() / "game", options, kKeys, error);
   ASSERT_TRUE(report) << error;
   size_t held = 0;
+  for (const fs::path& archive : report->archives) held += FilesIn(archive);
+  size_t before = 0;
   for (const fs::path& archive : report->archives) {
     SCOPED_TRACE(archive.filename().string());
-    const size_t files = FilesIn(archive);
-    held += files;
     const std::vector<Start>& starts = started[archive];
-    ASSERT_EQ(starts.size(), files) << "each file of the archive told once as it starts";
-    for (size_t i = 0; i < starts.size(); ++i) {
-      EXPECT_EQ(starts[i].filesDone, i) << starts[i].file;
-      EXPECT_EQ(starts[i].files, files) << starts[i].file;
+    ASSERT_EQ(starts.size(), FilesIn(archive)) << "each file of the archive told once as it starts";
+    for (const Start& start : starts) {
+      EXPECT_EQ(start.filesDone, before++) << start.file;
+      EXPECT_EQ(start.files, held) << start.file;
     }
   }
   EXPECT_EQ(started.size(), report->archives.size()) << "progress told of an archive not written";

@@ -356,32 +356,33 @@ INSTANTIATE_TEST_SUITE_P(PackGame, StoppedPacking,
                                          StopCase{"InTheLastFolderPerFolder", true, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file is read in pieces, a stop asked before each.
-TEST(PackInput, AReadStopsBetweenPieces) {
+// A file below the folder packed is opened again at its build by the names
+// the walk found, each folder on the way judged again: one put since at a
+// name leading out of the game folder is refused.
+TEST(PackInput, AFileIsOpenedBelowItsFolderOnlyWhereItStaysInside) {
   testing_support::TempFolder temp;
-  temp.Write("game/Data/Big.bin", RandomBytes(3 << 20));
+  temp.Write("game/Data/A/B/c.bin", "inside");
+  temp.Write("outside/B/c.bin", "outside");
   const PackInputs inputs(temp.path() / "game");
   std::string error;
   const auto game = inputs.GameFolder(error);
   ASSERT_TRUE(game) << error;
   const auto data = inputs.Enter(*game, "Data", error);
   ASSERT_TRUE(data) << error;
-  for (const int stopAt : {1, 2, 4}) {
-    auto file = inputs.Open(*data, "Big.bin", error);
-    ASSERT_TRUE(file) << error;
-    int asked = 0;
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    const bool read = ReadPackInput(*file, bytes, reason, [&] { return ++asked == stopAt; });
-    EXPECT_FALSE(read) << stopAt;
-    EXPECT_EQ(reason, "") << "a stop is no failure";
-    EXPECT_EQ(asked, stopAt);
-  }
-  auto file = inputs.Open(*data, "Big.bin", error);
-  std::vector<uint8_t> bytes;
-  std::string reason;
-  ASSERT_TRUE(ReadPackInput(*file, bytes, reason, [] { return false; })) << reason;
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), RandomBytes(3 << 20));
+  const auto read = [&](const std::string& relative) -> std::optional<std::string> {
+    auto file = inputs.OpenBelow(*data, relative, error);
+    if (!file) return std::nullopt;
+    std::string bytes(static_cast<size_t>(file->size), '\0');
+    EXPECT_EQ(::read(file->descriptor.get(), bytes.data(), bytes.size()), file->size);
+    return bytes;
+  };
+  EXPECT_EQ(read("A/B/c.bin"), "inside");
+  std::filesystem::rename(temp.path() / "game/Data/A", temp.path() / "game/Data/Kept");
+  std::filesystem::create_directory_symlink(temp.path() / "outside", temp.path() / "game/Data/A");
+  error.clear();
+  EXPECT_EQ(read("A/B/c.bin"), std::nullopt);
+  EXPECT_NE(error.find("A"), std::string::npos) << error;
+  EXPECT_EQ(read("Kept/B/c.bin"), "inside");
 }
 
 // ---- memory running short -------------------------------------------------

@@ -1,18 +1,20 @@
 #include "builder/archive_writer.h"
 
-#include <deque>
-#include <fstream>
-#include <functional>
-#include <span>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "builder/huffman_encoder.h"
 #include "builder/lz_encoder.h"
+#include "builder/stored_file_writer.h"
 #include "data/archive/archive_index.h"
 #include "data/archive/archive_key.h"
 #include "data/archive/byte_order.h"
 #include "platform/encoding/code_page.h"
 #include "platform/files/name_case.h"
+#include "platform/files/owned_descriptor.h"
 
 namespace builder {
 
@@ -47,61 +49,6 @@ std::vector<std::string> SplitArchivePath(std::string_view path) {
   return parts;
 }
 
-// A file's contents in the smallest stored form the options allow. A file
-// that no coding shrinks is stored as it is, straight from its contents.
-struct StoredFile {
-  std::vector<uint8_t> coded;  // the coded run, when `isCoded`
-  bool isCoded = false;
-  uint64_t lzSize = kNoValue;
-  uint64_t huffmanSize = kNoValue;
-
-  std::span<const uint8_t> Run(const std::vector<uint8_t>& contents) const {
-    return isCoded ? std::span<const uint8_t>(coded) : std::span<const uint8_t>(contents);
-  }
-};
-
-// `told` hears the bytes of the contents coded so far.
-StoredFile StoreContents(const std::vector<uint8_t>& contents, const ArchiveWriteOptions& options,
-                         const std::function<void(size_t)>& told) {
-  StoredFile stored;
-  if (options.lz && !contents.empty() && LzWorthTrying(contents)) {
-    LzEncoderOptions lz;
-    lz.progress = told;
-    auto stream = EncodeArchiveLz(contents, lz);
-    if (stream.size() < contents.size()) {
-      stored.lzSize = stream.size();
-      stored.coded = std::move(stream);
-      stored.isCoded = true;
-    }
-  }
-  const std::span<const uint8_t> input = stored.Run(contents);
-  if (options.huffman && !input.empty()) {
-    const size_t edge = size_t{options.huffmanExtent} * 1024;
-    const bool partial = options.huffmanExtent != archive::kHuffmanWhole && input.size() > edge * 2;
-    std::vector<uint8_t> coded;
-    if (partial) {
-      std::vector<uint8_t> edges(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(edge));
-      edges.insert(edges.end(), input.end() - static_cast<std::ptrdiff_t>(edge), input.end());
-      coded = EncodeArchiveHuffman(edges);
-      const size_t blockSize = coded.size();
-      if (blockSize < edges.size()) {
-        coded.reserve(blockSize + input.size() - edges.size());
-        coded.insert(coded.end(), input.begin() + static_cast<std::ptrdiff_t>(edge),
-                     input.end() - static_cast<std::ptrdiff_t>(edge));
-        stored.huffmanSize = blockSize;
-      }
-    } else {
-      coded = EncodeArchiveHuffman(input);
-      if (coded.size() < input.size()) stored.huffmanSize = coded.size();
-    }
-    if (stored.huffmanSize != kNoValue) {
-      stored.coded = std::move(coded);
-      stored.isCoded = true;
-    }
-  }
-  return stored;
-}
-
 void AppendName(std::vector<uint8_t>& names, const std::string& name, const std::string& upper) {
   const size_t units = name.size() / 4 + 1;  // the terminating zero included
   uint16_t sum = 0;
@@ -126,20 +73,35 @@ size_t ArchiveWriter::Descend(const std::vector<std::string>& parts, size_t coun
       node = it->second;
       continue;
     }
-    nodes_.push_back(Node{parts[i], true, {}, {}});
+    nodes_.push_back(Node{parts[i], true, {}, {}, {}});
     nodes_[node].children.emplace(key, nodes_.size() - 1);
     node = nodes_.size() - 1;
   }
   return node;
 }
 
-void ArchiveWriter::AddFile(std::string_view path, std::vector<uint8_t> contents) {
+void ArchiveWriter::AddFileNode(std::string_view path, Node node) {
   const auto parts = SplitArchivePath(path);
   const size_t folder = Descend(parts, parts.size() - 1);
   const std::string key = platform::FoldNameCase(parts.back());
   if (nodes_[folder].children.contains(key)) throw std::invalid_argument("added twice: " + std::string(path));
-  nodes_.push_back(Node{parts.back(), false, std::move(contents), {}});
+  node.name = parts.back();
+  nodes_.push_back(std::move(node));
   nodes_[folder].children.emplace(key, nodes_.size() - 1);
+}
+
+void ArchiveWriter::AddFile(std::string_view path, std::vector<uint8_t> contents) {
+  AddFileNode(path, Node{{}, false, std::move(contents), {}, {}});
+}
+
+void ArchiveWriter::AddFileSource(std::string_view path, ArchiveFileOpener open) {
+  AddFileNode(path, Node{{}, false, {}, std::move(open), {}});
+}
+
+size_t ArchiveWriter::FileCount() const {
+  size_t count = 0;
+  for (const Node& node : nodes_) count += node.isFolder ? 0 : 1;
+  return count;
 }
 
 void ArchiveWriter::AddFolder(std::string_view path) {
@@ -148,16 +110,28 @@ void ArchiveWriter::AddFolder(std::string_view path) {
 }
 
 // Places the tree into the three tables and the data area: folders in
-// breadth-first order, each folder's entries one after another.
+// breadth-first order, each folder's entries one after another. Each file's
+// run is written to the sink as it is stored; the tables, which follow the
+// data, and the header before it, once every file is.
 class ArchiveLayout {
  public:
-  ArchiveLayout(const ArchiveWriter& writer, const ArchiveWriteOptions& options)
+  ArchiveLayout(const ArchiveWriter& writer, const ArchiveWriteOptions& options, ArchiveSink& sink, std::string& error)
       : nodes_(writer.nodes_),
         options_(options),
-        keyText_(archive::EffectiveKeyText(options.keyText, options.paddingText)) {}
+        sink_(sink),
+        error_(error),
+        keyText_(archive::EffectiveKeyText(options.keyText, options.paddingText)) {
+    coding_.lz = options.lz;
+    coding_.huffman = options.huffman;
+    coding_.huffmanExtent = options.huffmanExtent;
+  }
 
-  std::vector<uint8_t> Build() {
+  bool Build() {
+    fileCount_ = 0;
     for (const ArchiveWriter::Node& node : nodes_) fileCount_ += node.isFolder ? 0 : 1;
+    // The header is written last, over these bytes.
+    const std::vector<uint8_t> noHeader(archive::kArchiveHeaderSize, 0);
+    if (!sink_.WriteAt(0, noHeader, error_)) return false;
     std::vector<size_t> folders{0};
     for (size_t i = 0; i < folders.size(); ++i) {
       for (const auto& [key, child] : nodes_[folders[i]].children) {
@@ -177,13 +151,13 @@ class ArchiveLayout {
         nextEntry += archive::kFileEntrySize;
       }
     }
-    WriteEntry(0, recordOf[0], {}, kNoValue);
+    WriteEntry(0, recordOf[0], {});
     for (const size_t folder : folders) {
       for (const auto& [key, child] : nodes_[folder].children) {
         if (nodes_[child].isFolder) {
-          WriteEntry(child, recordOf[child], {}, kNoValue);
-        } else {
-          WriteFileData(child, parentOf);
+          WriteEntry(child, recordOf[child], {});
+        } else if (!WriteFileData(child, parentOf)) {
+          return false;
         }
       }
       const ArchiveWriter::Node& node = nodes_[folder];
@@ -192,51 +166,58 @@ class ArchiveLayout {
       AppendLittleEndian(directories_, node.children.size(), 8);
       AppendLittleEndian(directories_, node.children.empty() ? 0 : entryOf[node.children.begin()->second], 8);
     }
-    return Assemble();
+    return FinishArchive();
   }
 
  private:
-  void WriteEntry(size_t node, uint64_t dataAddress, const StoredFile& stored, uint64_t size) {
+  void WriteEntry(size_t node, uint64_t dataAddress, const StoredFileSizes& stored) {
     const bool folder = nodes_[node].isFolder;
     AppendLittleEndian(files_, names_.size(), 8);
     AppendName(names_, StoredName(node), StoredUpperName(node));
     AppendLittleEndian(files_, folder ? archive::kFolderAttribute : 0x20, 8);
     files_.resize(files_.size() + 24, 0);  // creation, access and write times
     AppendLittleEndian(files_, dataAddress, 8);
-    AppendLittleEndian(files_, folder ? 0 : size, 8);
+    AppendLittleEndian(files_, folder ? 0 : stored.size, 8);
     AppendLittleEndian(files_, folder ? kNoValue : stored.lzSize, 8);
     AppendLittleEndian(files_, folder ? kNoValue : stored.huffmanSize, 8);
   }
 
-  // Stores the file's contents and writes its entry; the stored run is
-  // copied into the archive, and keyed there, only when it is assembled.
-  void WriteFileData(size_t node, const std::vector<uint64_t>& parentOf) {
-    const auto& contents = nodes_[node].contents;
-    std::function<void(size_t)> told;
+  // Stores the file's contents, keyed, at the end of the data area, and
+  // writes its entry.
+  bool WriteFileData(size_t node, const std::vector<uint64_t>& parentOf) {
+    const ArchiveWriter::Node& file = nodes_[node];
+    std::string path = file.name;
+    for (size_t at = parentOf[node]; at != 0; at = parentOf[at]) path = nodes_[at].name + "/" + path;
+    std::unique_ptr<ArchiveFileReader> reader = file.open ? file.open(error_) : ReaderOfBytes(file.contents);
+    if (!reader) return false;
+    StoreTeller tell;
     if (options_.progress) {
-      std::string path = nodes_[node].name;
-      for (size_t at = parentOf[node]; at != 0; at = parentOf[at]) path = nodes_[at].name + "/" + path;
       ArchiveProgress progress;
-      progress.fileBytes = contents.size();
-      progress.filesDone = pending_.size();
+      progress.file = path;
+      progress.fileBytes = reader->Size();
+      progress.filesDone = filesDone_;
       progress.files = fileCount_;
-      told = [this, path = std::move(path), progress](size_t done) mutable {
-        progress.file = path;
+      options_.progress(progress);
+      tell = [this, progress](ArchiveStage stage, uint64_t done) mutable {
+        progress.stage = stage;
         progress.fileBytesDone = done;
         options_.progress(progress);
       };
-      told(0);
     }
-    PendingFile file{node, StoreContents(contents, options_, told), {}};
+    archive::ArchiveKey key{};
     if (options_.keyed) {
       std::vector<std::string> upper;
       for (size_t at = node; at != 0; at = parentOf[at]) upper.push_back(StoredUpperName(at));
       const std::vector<std::string_view> names(upper.begin(), upper.end());
-      file.key = archive::CreateFileKey(keyText_, names, options_.paddingText);
+      key = archive::CreateFileKey(keyText_, names, options_.paddingText);
     }
-    WriteEntry(node, dataSize_, file.stored, contents.size());
-    dataSize_ += file.stored.Run(contents).size();
-    pending_.push_back(std::move(file));
+    const RunPlace place{sink_, archive::kArchiveHeaderSize + dataSize_, options_.keyed ? &key : nullptr};
+    const auto stored = StoreArchiveFile(*reader, path, coding_, place, tell, error_);
+    if (!stored) return false;
+    WriteEntry(node, dataSize_, *stored);
+    dataSize_ += stored->runLength;
+    ++filesDone_;
+    return true;
   }
 
   std::string StoredName(size_t node) const { return InCodePage(nodes_[node].name); }
@@ -249,8 +230,9 @@ class ArchiveLayout {
                : platform::Utf8ToCodePage(static_cast<int>(options_.codePage), utf8);
   }
 
-  std::vector<uint8_t> Assemble() {
-    std::vector<uint8_t> table = names_;
+  // Writes the tables after the data and the header before it.
+  bool FinishArchive() {
+    std::vector<uint8_t> table = std::move(names_);
     archive::ArchiveHeader header;
     header.fileTableOffset = table.size();
     table.insert(table.end(), files_.begin(), files_.end());
@@ -269,54 +251,53 @@ class ArchiveLayout {
       header.flags |= archive::kFlagTableNotCompressed;
     }
     if (options_.keyed) archive::ApplyArchiveKey(table, 0, archive::CreateArchiveKey(keyText_, options_.paddingText));
-    // One buffer of the archive's final size; each run is appended (no
-    // zero-fill first) and keyed where it lands.
-    std::vector<uint8_t> out;
-    out.reserve(archive::kArchiveHeaderSize + dataSize_ + table.size());
-    out.resize(archive::kArchiveHeaderSize);
-    archive::WriteArchiveHeader(header, out.data());
-    for (PendingFile& file : pending_) {
-      const auto& contents = nodes_[file.node].contents;
-      const std::span<const uint8_t> run = file.stored.Run(contents);
-      const size_t at = out.size();
-      out.insert(out.end(), run.begin(), run.end());
-      if (options_.keyed) {
-        archive::ApplyArchiveKey(std::span<uint8_t>(out).subspan(at), contents.size(), file.key);
-      }
-      file.stored.coded = {};  // freed as soon as it is in place
-    }
-    out.insert(out.end(), table.begin(), table.end());
-    return out;
+    std::vector<uint8_t> headerBytes(archive::kArchiveHeaderSize);
+    archive::WriteArchiveHeader(header, headerBytes.data());
+    return sink_.WriteAt(header.tableStart, table, error_) && sink_.WriteAt(0, headerBytes, error_) &&
+           sink_.EndAt(header.tableStart + table.size(), error_);
   }
-
-  struct PendingFile {
-    size_t node;
-    StoredFile stored;
-    archive::ArchiveKey key;
-  };
 
   const std::vector<ArchiveWriter::Node>& nodes_;
   const ArchiveWriteOptions& options_;
+  ArchiveSink& sink_;
+  std::string& error_;
   std::string keyText_;
+  FileCoding coding_;
   std::vector<uint8_t> names_;
   std::vector<uint8_t> files_;
   std::vector<uint8_t> directories_;
-  std::vector<PendingFile> pending_;  // in the order of their data
   uint64_t dataSize_ = 0;
   size_t fileCount_ = 0;
+  size_t filesDone_ = 0;
 };
 
+bool ArchiveWriter::Build(const ArchiveWriteOptions& options, ArchiveSink& sink, std::string& error) const {
+  return ArchiveLayout(*this, options, sink, error).Build();
+}
+
 std::vector<uint8_t> ArchiveWriter::Build(const ArchiveWriteOptions& options) const {
-  return ArchiveLayout(*this, options).Build();
+  MemoryArchiveSink sink;
+  // No stored run is longer than its file: room for the files held and the
+  // tables at once, so the archive is not moved as it grows.
+  size_t held = archive::kArchiveHeaderSize + size_t{64} * nodes_.size() + 4096;
+  for (const Node& node : nodes_) held += node.contents.size();
+  sink.bytes().reserve(held);
+  std::string error;
+  if (!Build(options, sink, error)) throw std::runtime_error(error);
+  return std::move(sink.bytes());
 }
 
 bool ArchiveWriter::WriteTo(const std::filesystem::path& file, const ArchiveWriteOptions& options,
                             std::string& error) const {
-  const auto bytes = Build(options);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    error = "cannot write " + file.string();
+  platform::OwnedDescriptor out(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!out.valid()) {
+    error = "cannot write " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  DescriptorArchiveSink sink(out.get(), file.string());
+  if (!Build(options, sink, error)) return false;
+  if (::close(out.Release()) != 0) {
+    error = "cannot write " + file.string() + ": " + std::strerror(errno);
     return false;
   }
   return true;

@@ -1,5 +1,8 @@
 #include "builder/game_packer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "builder/archive_file_source.h"
+#include "builder/archive_sink.h"
 #include "builder/archive_writer.h"
 #include "builder/pack_input.h"
 #include "builder/pack_output.h"
@@ -16,6 +21,7 @@
 #include "data/archive/installation_file.h"
 #include "data/archive/list_file.h"
 #include "platform/files/name_case.h"
+#include "platform/files/owned_descriptor.h"
 #include "platform/files/path_lookup.h"
 #include "platform/system/step_stops.h"
 #include "runtime/game_folder_given.h"
@@ -60,27 +66,27 @@ bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
          platform::NamesMatchIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
 }
 
-// Adds every file and folder below `folder` to the writer, named relative to
-// it, and the names of the files to `files`.
-bool AddTree(ArchiveWriter& writer, const PackInputs& inputs, const platform::ConfinedFolder& folder,
+// Adds every file and folder below `top` to the writer, named relative to
+// it, and the names of the files to `files`. Each file is opened again,
+// from `top` and as the walk judged it, when the archive is built, so that
+// a build holds one file open at a time.
+bool AddTree(ArchiveWriter& writer, const PackInputs& inputs, const std::shared_ptr<platform::ConfinedFolder>& top,
              std::vector<std::string>& files, std::string& error) {
-  const auto visit = [&](const std::string& relative, PackEntryKind kind, PackInputFile* file, std::string& failure) {
+  const auto visit = [&](const std::string& relative, PackEntryKind kind, PackInputFile*, std::string&) {
     if (kind == PackEntryKind::Folder) {
       writer.AddFolder(relative);
       return true;
     }
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!ReadPackInput(*file, bytes, reason, platform::StopRequested)) {
-      if (reason.empty()) throw PackStopped{};
-      failure = "cannot read " + (folder.path / relative).string() + ": " + reason;
-      return false;
-    }
-    writer.AddFile(relative, std::move(bytes));
+    writer.AddFileSource(relative, [&inputs, top, relative](std::string& reason) -> std::unique_ptr<ArchiveFileReader> {
+      auto file = inputs.OpenBelow(*top, relative, reason);
+      if (!file) return nullptr;
+      return ReaderOfOpenFile(std::move(file->descriptor), static_cast<uint64_t>(std::max<int64_t>(file->size, 0)),
+                              (top->path / relative).string());
+    });
     files.push_back(relative);
     return true;
   };
-  return WalkPackInputs(inputs, folder, visit, error);
+  return WalkPackInputs(inputs, *top, visit, error);
 }
 
 // In an archive a folder listing may not show the text icons, so the
@@ -146,48 +152,70 @@ std::optional<PackReport> PackGame(const fs::path& gameFolder, const PackOptions
   report.basicSettingsMissing = !basicDataFolder || !inputs.HasFile(*basicDataFolder, kPackBasicSettingsFileName);
   PackOutputs outputs;
   try {
-    // Packs `folder` into the archive `name` of the open folder `into`,
-    // shown as `target`.
-    const auto pack = [&](const platform::ConfinedFolder& folder, int into, const std::string& name,
-                          const fs::path& target) {
-      StopWhenAsked();
-      if (outputs.Begin(into, name, target, error) < 0) return false;
+    // Every archive's files are listed before any is built, so that what is
+    // told of the packing counts the files of them all.
+    struct PlannedArchive {
+      std::shared_ptr<platform::ConfinedFolder> folder;
+      int into = -1;     // the open folder the archive is written in
+      std::string name;  // its name there
+      fs::path target;
       ArchiveWriter writer;
+    };
+    std::vector<PlannedArchive> planned;
+    const auto plan = [&](platform::ConfinedFolder folder, const platform::ConfinedFolder& into, const std::string& name) {
+      StopWhenAsked();
+      PlannedArchive archive;
+      archive.folder = std::make_shared<platform::ConfinedFolder>(std::move(folder));
+      archive.into = into.handle.fd();
+      archive.name = name;
+      archive.target = into.path / name;
       std::vector<std::string> files;
-      if (!AddTree(writer, inputs, folder, files, error)) return false;
-      report.packedFiles += files.size();
-      if (platform::NamesMatchIgnoringCase(folder.path.filename().string(), ICON_FOLDER)) {
-        AddIconList(writer, files, "");
-      } else if (const auto icons = inputs.FindFolder(folder, ICON_FOLDER, refusal)) {
-        AddIconList(writer, files, *icons + "/");
+      if (!AddTree(archive.writer, inputs, archive.folder, files, error)) return false;
+      if (platform::NamesMatchIgnoringCase(archive.folder->path.filename().string(), ICON_FOLDER)) {
+        AddIconList(archive.writer, files, "");
+      } else if (const auto icons = inputs.FindFolder(*archive.folder, ICON_FOLDER, refusal)) {
+        AddIconList(archive.writer, files, *icons + "/");
       }
-      ArchiveWriteOptions told = write;
-      told.progress = [&](const ArchiveProgress& progress) {
-        StopWhenAsked();
-        if (options.progress) options.progress(target, progress);
-      };
-      const std::vector<uint8_t> archive = writer.Build(told);
-      if (!outputs.Write(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()), error))
-        return false;
-      report.archives.push_back(target);
+      report.packedFiles += archive.writer.FileCount();
+      planned.push_back(std::move(archive));
       return true;
     };
     if (!options.perFolder) {
-      const std::string name = *dataName + options.extension;
-      if (!pack(*data, game->handle.fd(), name, game->path / name)) return std::nullopt;
+      auto top = inputs.Enter(*game, *dataName, error);
+      if (!top || !plan(std::move(*top), *game, *dataName + options.extension)) return std::nullopt;
     } else {
       const auto entries = inputs.List(*data, error);
       if (!entries) return std::nullopt;
       for (const PackInputEntry& entry : *entries) {
         if (entry.kind == PackEntryKind::Folder) {
-          const auto folder = inputs.Enter(*data, entry.name, error);
-          const std::string name = entry.name + options.extension;
-          if (!folder || !pack(*folder, data->handle.fd(), name, data->path / name)) return std::nullopt;
+          auto folder = inputs.Enter(*data, entry.name, error);
+          if (!folder || !plan(std::move(*folder), *data, entry.name + options.extension))
+            return std::nullopt;
         } else if (!EndsWithIgnoringCase(entry.name, options.extension) &&
                    !platform::NamesMatchIgnoringCase(entry.name, archive::kInstallationFileName)) {
           ++report.looseFiles;
         }
       }
+    }
+    size_t filesBefore = 0;  // in the archives built before
+    for (const PlannedArchive& archive : planned) {
+      ArchiveWriteOptions told = write;
+      // The writer tells its progress at every piece it reads: a stop is
+      // heard there, and unwinds the build.
+      told.progress = [&](const ArchiveProgress& progress) {
+        StopWhenAsked();
+        if (!options.progress) return;
+        ArchiveProgress ofAll = progress;
+        ofAll.filesDone += filesBefore;
+        ofAll.files = report.packedFiles;
+        options.progress(archive.target, ofAll);
+      };
+      const int out = outputs.Begin(archive.into, archive.name, archive.target, error);
+      if (out < 0) return std::nullopt;
+      DescriptorArchiveSink sink(out, archive.target.string());
+      if (!archive.writer.Build(told, sink, error)) return std::nullopt;
+      report.archives.push_back(archive.target);
+      filesBefore += archive.writer.FileCount();
     }
 
     const bool needsList = options.variant == 1000 || options.extension != kDefaultExtension;

@@ -1,12 +1,14 @@
 #include "builder/huffman_encoder.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
+#include <cstring>
 
 namespace builder {
 
 namespace {
+
+constexpr int kCodePieceBits = 57;
 
 // Header bits: each byte filled from its most significant bit down.
 class HeaderBitWriter {
@@ -28,33 +30,6 @@ class HeaderBitWriter {
 
  private:
   std::vector<uint8_t> bytes_;
-  int used_ = 0;
-};
-
-// Coded data: each byte filled from its least significant bit up, gathered
-// in a 64-bit word.
-class DataBitWriter {
- public:
-  // `count` bits of `bits`, the first in bit 0; at most 57 at a time.
-  void Put(uint64_t bits, int count) {
-    pending_ |= bits << used_;
-    used_ += count;
-    while (used_ >= 8) {
-      bytes_.push_back(static_cast<uint8_t>(pending_));
-      pending_ >>= 8;
-      used_ -= 8;
-    }
-  }
-  std::vector<uint8_t>& Finish() {
-    if (used_ > 0) bytes_.push_back(static_cast<uint8_t>(pending_));
-    pending_ = 0;
-    used_ = 0;
-    return bytes_;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-  uint64_t pending_ = 0;
   int used_ = 0;
 };
 
@@ -87,9 +62,9 @@ std::array<std::vector<bool>, archive::kHuffmanSymbols> CodesOf(const archive::H
   return codes;
 }
 
-archive::HuffmanWeights WeightsFromCounts(std::span<const uint8_t> input) {
-  std::array<uint64_t, archive::kHuffmanSymbols> counts{};
-  for (const uint8_t byte : input) ++counts[byte];
+}  // namespace
+
+archive::HuffmanWeights HuffmanWeightsFor(const ByteCounts& counts) {
   const uint64_t largest = *std::max_element(counts.begin(), counts.end());
   archive::HuffmanWeights weights{};
   for (int symbol = 0; symbol < archive::kHuffmanSymbols; ++symbol) {
@@ -101,40 +76,87 @@ archive::HuffmanWeights WeightsFromCounts(std::span<const uint8_t> input) {
   return weights;
 }
 
-}  // namespace
+ArchiveHuffmanEncoder::ArchiveHuffmanEncoder(const ByteCounts& counts)
+    : ArchiveHuffmanEncoder(counts, HuffmanWeightsFor(counts)) {}
 
-std::vector<uint8_t> EncodeArchiveHuffman(std::span<const uint8_t> input, const archive::HuffmanWeights& weights) {
+ArchiveHuffmanEncoder::ArchiveHuffmanEncoder(const ByteCounts& counts, const archive::HuffmanWeights& weights)
+    : counts_(counts) {
   const auto codes = CodesOf(archive::BuildHuffmanTree(weights));
-  // Each code packed with its first bit in bit 0, in chunks of up to 57 bits.
-  struct PackedCode {
-    std::vector<std::pair<uint64_t, int>> chunks;
-  };
-  std::array<PackedCode, archive::kHuffmanSymbols> packed;
+  uint64_t codedBits = 0;
   for (int symbol = 0; symbol < archive::kHuffmanSymbols; ++symbol) {
     const auto& code = codes[symbol];
-    for (size_t start = 0; start < code.size(); start += 57) {
+    for (size_t start = 0; start < code.size(); start += kCodePieceBits) {
       uint64_t bits = 0;
-      const size_t end = std::min(code.size(), start + 57);
+      const size_t end = std::min(code.size(), start + kCodePieceBits);
       for (size_t i = start; i < end; ++i) bits |= uint64_t{code[i]} << (i - start);
-      packed[symbol].chunks.emplace_back(bits, static_cast<int>(end - start));
+      codes_[symbol].pieces.emplace_back(bits, static_cast<int>(end - start));
     }
+    longestCodeBytes_ = std::max(longestCodeBytes_, code.size() / 8 + 1);
+    allShort_ = allShort_ && codes_[symbol].pieces.size() == 1;
+    if (!codes_[symbol].pieces.empty()) shortCodes_[symbol] = codes_[symbol].pieces.front();
+    codedBits += counts[symbol] * code.size();
   }
-  DataBitWriter data;
-  for (const uint8_t byte : input) {
-    for (const auto& [bits, count] : packed[byte].chunks) data.Put(bits, count);
-  }
-  const std::vector<uint8_t>& coded = data.Finish();
+  codedBytes_ = (codedBits + 7) / 8;
   HeaderBitWriter header;
-  header.PutSize(input.size());
-  header.PutSize(coded.size());
+  header.PutSize(CountedBytes(counts));
+  header.PutSize(codedBytes_);
   PutWeights(header, weights);
-  std::vector<uint8_t> block = header.Take();
-  block.insert(block.end(), coded.begin(), coded.end());
+  header_ = header.Take();
+}
+
+void ArchiveHuffmanEncoder::Code(std::span<const uint8_t> input, std::vector<uint8_t>& out) {
+  CountBytes(coded_, input);
+  // A slice at a time, with room for the longest code of each of its bytes;
+  // what is not written is given back.
+  constexpr size_t kSlice = size_t{64} << 10;
+  for (size_t from = 0; from < input.size(); from += kSlice) {
+    const std::span<const uint8_t> slice = input.subspan(from, std::min(kSlice, input.size() - from));
+    size_t at = out.size();
+    out.resize(at + slice.size() * longestCodeBytes_ + sizeof pending_);
+    uint8_t* const bytes = out.data();
+    const auto put = [&](uint64_t bits, int count) {
+      // At most 7 bits wait, so 57 more fit the word.
+      pending_ |= bits << used_;
+      used_ += count;
+      std::memcpy(bytes + at, &pending_, sizeof pending_);  // little-endian: the bytes in order
+      const int whole = used_ / 8;
+      at += static_cast<size_t>(whole);
+      pending_ = whole == 8 ? 0 : pending_ >> (8 * whole);
+      used_ -= 8 * whole;
+    };
+    if (allShort_) {
+      for (const uint8_t byte : slice) put(shortCodes_[byte].first, shortCodes_[byte].second);
+    } else {
+      for (const uint8_t byte : slice) {
+        for (const auto& [bits, count] : codes_[byte].pieces) put(bits, count);
+      }
+    }
+    out.resize(at);
+  }
+}
+
+bool ArchiveHuffmanEncoder::Finish(std::vector<uint8_t>& out) {
+  if (used_ > 0) out.push_back(static_cast<uint8_t>(pending_));
+  pending_ = 0;
+  used_ = 0;
+  return coded_ == counts_;
+}
+
+std::vector<uint8_t> EncodeArchiveHuffman(std::span<const uint8_t> input, const archive::HuffmanWeights& weights) {
+  ByteCounts counts{};
+  CountBytes(counts, input);
+  ArchiveHuffmanEncoder encoder(counts, weights);
+  std::vector<uint8_t> block = encoder.Header();
+  block.reserve(encoder.BlockSize());
+  encoder.Code(input, block);
+  encoder.Finish(block);
   return block;
 }
 
 std::vector<uint8_t> EncodeArchiveHuffman(std::span<const uint8_t> input) {
-  return EncodeArchiveHuffman(input, WeightsFromCounts(input));
+  ByteCounts counts{};
+  CountBytes(counts, input);
+  return EncodeArchiveHuffman(input, HuffmanWeightsFor(counts));
 }
 
 }  // namespace builder

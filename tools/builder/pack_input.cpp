@@ -18,9 +18,6 @@ using Outcome = platform::ConfinedStep::Outcome;
 
 namespace {
 
-// Files are read in pieces of this size, a stop asked between them.
-constexpr size_t kReadPiece = size_t{1} << 20;
-
 std::string LeadsOutText(const fs::path& path) {
   return "cannot pack " + path.string() +
          ": it is a symbolic link that leads out of the game folder or nowhere, which the game does not follow";
@@ -113,24 +110,18 @@ std::optional<PackInputFile> PackInputs::Open(const ConfinedFolder& folder, cons
   return PackInputFile{std::move(entry.descriptor), entry.size};
 }
 
-bool ReadPackInput(PackInputFile& file, std::vector<uint8_t>& bytes, std::string& reason,
-                   const std::function<bool()>& stop) {
-  reason.clear();
-  bytes.clear();
-  bytes.reserve(static_cast<size_t>(std::max<int64_t>(file.size, 0)));
-  for (;;) {
-    if (stop && stop()) return false;
-    const size_t filled = bytes.size();
-    bytes.resize(filled + kReadPiece);
-    const ssize_t got = ::read(file.descriptor.get(), bytes.data() + filled, kReadPiece);
-    bytes.resize(filled + static_cast<size_t>(std::max<ssize_t>(got, 0)));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      reason = std::strerror(errno);
-      return false;
-    }
-    if (got == 0) return true;
+std::optional<PackInputFile> PackInputs::OpenBelow(const ConfinedFolder& top, const std::string& relative,
+                                                   std::string& refusal) const {
+  const size_t last = relative.rfind('/');
+  if (last == std::string::npos) return Open(top, relative, refusal);
+  std::optional<ConfinedFolder> folder;
+  for (size_t start = 0; start <= last;) {
+    const size_t end = relative.find('/', start);
+    folder = Enter(folder ? *folder : top, relative.substr(start, end - start), refusal);
+    if (!folder) return std::nullopt;
+    start = end + 1;
   }
+  return Open(*folder, relative.substr(last + 1), refusal);
 }
 
 namespace {

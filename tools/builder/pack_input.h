@@ -69,6 +69,11 @@ class PackInputs {
   // what List refuses, and when it cannot be opened.
   std::optional<PackInputFile> Open(const platform::ConfinedFolder& folder, const std::string& name,
                                     std::string& refusal) const;
+  // The regular file at `relative` ("/"-separated names, as listed) below
+  // `top`, each folder on the way entered and judged as Enter does and the
+  // file as Open does.
+  std::optional<PackInputFile> OpenBelow(const platform::ConfinedFolder& top, const std::string& relative,
+                                         std::string& refusal) const;
 
  private:
   std::filesystem::path gameFolder_;
@@ -85,11 +90,5 @@ using PackInputVisitor =
     std::function<bool(const std::string& relative, PackEntryKind kind, PackInputFile* file, std::string& error)>;
 bool WalkPackInputs(const PackInputs& inputs, const platform::ConfinedFolder& top, const PackInputVisitor& visit,
                     std::string& error);
-
-// Reads the rest of the open file `file` into `bytes` in pieces, asking
-// `stop` (when given) before each; false on a failure (with the system's
-// reason in `reason`) or a stop (`reason` left empty).
-bool ReadPackInput(PackInputFile& file, std::vector<uint8_t>& bytes, std::string& reason,
-                   const std::function<bool()>& stop = {});
 
 }  // namespace builder

@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "packed: a symbolic link leading out of GAME_FOLDER, a named pipe or a device\n"
     "in the data folder fails the packing, named. A packing that takes more than a few\n"
     "seconds says on the error stream what it is at: each file of 8 MiB or more as\n"
-    "it starts, and every 3 seconds the files packed and the one being packed.\n"
+    "it starts, and at most 3 seconds apart the files packed, the one being packed,\n"
+    "what is done to it and how much. Files are read in pieces, never held whole.\n"
     "Exit status: 0 when packed, 1 when packing failed, 2 for a wrong command line\n"
     "(a GAME_FOLDER that does not exist among them).\n";
 
@@ -139,9 +140,9 @@ int main(int argc, char** argv) {
   // lines of the result do not use.
   builder::PackProgressLines progressLines(
       [](const std::string& line) { std::fprintf(stderr, "vizu-pack: %s\n", line.c_str()); },
-      builder::PackProgressLines::Clock::now());
+      [] { return builder::PackProgressLines::Clock::now(); });
   options.progress = [&](const std::filesystem::path& archive, const builder::ArchiveProgress& progress) {
-    progressLines.Told(archive, progress, builder::PackProgressLines::Clock::now());
+    progressLines.Told(archive, progress);
   };
   const auto report = builder::PackGame(gameFolder, options, *keys, error);
   if (!report) return End(Fail(error));

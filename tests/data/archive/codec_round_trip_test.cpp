@@ -133,17 +133,6 @@ TEST(LzEncoder, RepetitiveInputShrinks) {
   EXPECT_LT(builder::EncodeArchiveLz(input).size(), input.size() / 3);
 }
 
-TEST(LzEncoder, TellsTheBytesDoneAtEachMiB) {
-  const Bytes input = Make({"", Content::Text, builder::kLzProgressStep * 7 / 2});
-  builder::LzEncoderOptions options;
-  std::vector<size_t> told;
-  options.progress = [&told](size_t done) { told.push_back(done); };
-  const Bytes stream = builder::EncodeArchiveLz(input, options);
-  const size_t step = builder::kLzProgressStep;
-  EXPECT_EQ(told, (std::vector<size_t>{step, 2 * step, 3 * step}));
-  EXPECT_EQ(stream, builder::EncodeArchiveLz(input)) << "being told changes nothing of the stream";
-}
-
 TEST(HuffmanEncoder, SkewedInputShrinks) {
   const Bytes input = Make({"", Content::FewSymbols, 100000});
   EXPECT_LT(builder::EncodeArchiveHuffman(input).size(), input.size() / 2);

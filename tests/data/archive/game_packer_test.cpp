@@ -93,29 +93,32 @@ TEST_F(PackedGame, OneArchiveForTheDataFolder) {
 }
 
 TEST_F(PackedGame, TellsEachFileAsItStartsAndHowMuchOfALargeOneIsDone) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
   std::string big;
-  for (int line = 0; big.size() < builder::kLzProgressStep * 5 / 2; ++line)
-    big += "line " + std::to_string(line) + " of a large file\r\n";
+  for (int line = 0; big.size() < kMiB * 5 / 2; ++line) big += "line " + std::to_string(line) + " of a large file\r\n";
   temp.Write("game/Data/Sound/Big.txt", big);
   struct Told {
     fs::path archive;
     std::string file;
-    uint64_t fileBytes, fileBytesDone;
+    uint64_t fileBytes;
+    builder::ArchiveStage stage;
+    uint64_t fileBytesDone;
     size_t filesDone, files;
   };
   std::vector<Told> told;
   builder::PackOptions options;
   options.progress = [&told](const fs::path& archive, const builder::ArchiveProgress& p) {
-    told.push_back({archive, std::string(p.file), p.fileBytes, p.fileBytesDone, p.filesDone, p.files});
+    told.push_back({archive, std::string(p.file), p.fileBytes, p.stage, p.fileBytesDone, p.filesDone, p.files});
   };
   const auto report = Pack(options);
   ASSERT_FALSE(told.empty());
   std::vector<std::string> started;
-  std::vector<uint64_t> bigDone;
+  std::vector<std::pair<builder::ArchiveStage, uint64_t>> bigDone;
   for (const Told& t : told) {
     EXPECT_EQ(t.archive, game() / "Data.tesk");
-    EXPECT_EQ(t.files, told.front().files);
-    if (t.fileBytesDone == 0) {
+    EXPECT_EQ(t.files, report.packedFiles);
+    if (t.stage == builder::ArchiveStage::kStarting) {
+      EXPECT_EQ(t.fileBytesDone, 0u);
       EXPECT_EQ(t.filesDone, started.size()) << t.file;
       started.push_back(t.file);
     } else {
@@ -123,13 +126,21 @@ TEST_F(PackedGame, TellsEachFileAsItStartsAndHowMuchOfALargeOneIsDone) {
     }
     if (t.file == "Sound/Big.txt") {
       EXPECT_EQ(t.fileBytes, big.size());
-      bigDone.push_back(t.fileBytesDone);
+      bigDone.emplace_back(t.stage, t.fileBytesDone);
     }
   }
-  EXPECT_EQ(started.size(), told.front().files) << "every file once";
+  EXPECT_EQ(started.size(), report.packedFiles) << "every file once";
   EXPECT_EQ(std::count(started.begin(), started.end(), "Picture/Face/Hero.png"), 1);
-  const uint64_t step = builder::kLzProgressStep;
-  EXPECT_EQ(bigDone, (std::vector<uint64_t>{0, step, 2 * step}));
+  // Its bytes are counted, then compressed, each told at every MiB.
+  using Stage = builder::ArchiveStage;
+  const uint64_t end = big.size();
+  EXPECT_EQ(bigDone, (std::vector<std::pair<Stage, uint64_t>>{{Stage::kStarting, 0},
+                                                              {Stage::kCounting, kMiB},
+                                                              {Stage::kCounting, 2 * kMiB},
+                                                              {Stage::kCounting, end},
+                                                              {Stage::kCompressing, kMiB},
+                                                              {Stage::kCompressing, 2 * kMiB},
+                                                              {Stage::kCompressing, end}}));
   EXPECT_EQ(report.packedFiles, kFiles.size() + 1);
 }
 
