@@ -15,7 +15,7 @@ namespace platform::sdl {
 // How long a close waits for the device (a healthy one closes within a
 // buffer's time): short enough that the orderly end after a signal stays
 // well within the termination backstop's grace.
-inline constexpr std::chrono::milliseconds kDeviceCloseWait{500};
+inline constexpr std::chrono::milliseconds kDeviceCloseWait{300};
 
 class SdlAudio final : public AudioOutput {
  public:
