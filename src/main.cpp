@@ -1,6 +1,8 @@
 // Entry point of the vizu program: reads the command line, starts the
 // backend (a real window, or the headless one for tests and benchmarks),
 // installs the kit and plays the game.
+#include <signal.h>
+
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -80,7 +82,8 @@ std::unique_ptr<platform::HeadlessBackend> MakeHeadlessBackend(const shell::Laun
   for (const shell::ScreenshotRequest& shot : options.toolScreenshots)
     backend->window().RequestToolScreenshot(shot.frame, shot.file);
   if (!options.audioCapture.empty() && !backend->audio().CaptureTo(options.audioCapture)) {
-    error = "cannot write the audio capture " + options.audioCapture.string();
+    error = "cannot write the audio capture " + options.audioCapture.string() + ": " +
+            backend->audio().CaptureFailure();
     return nullptr;
   }
   return backend;
@@ -95,12 +98,29 @@ bool ScreenshotsTaken(const platform::HeadlessWindow& window) {
   return window.PendingScreenshots().empty() && window.ScreenshotErrors().empty();
 }
 
+// A harness run fails too when its audio capture could not be written
+// whole: the file holds the sound up to the failure only.
+bool AudioCapturedWhole(const platform::HeadlessAudio& audio, const std::filesystem::path& file) {
+  if (file.empty() || audio.CaptureFailure().empty()) return true;
+  PrintProgramMessage("cannot write the audio capture " + file.string() + " whole: " + audio.CaptureFailure() +
+                      " (it holds the sound up to then)");
+  return false;
+}
+
+// A run ended by the limit on CPU time says so: unlike the other ending
+// signals, no one sent it.
+void SayWhatEndedTheRun() {
+  if (platform::TerminationSignal() == SIGXCPU)
+    PrintProgramMessage("the limit on CPU time was reached (SIGXCPU): the game closed in order");
+}
+
 // Opens the backend (a window, or none), installs the kit and plays the
 // game; the exit status.
 int PlayWithBackend(const shell::LaunchOptions& options) {
   std::string error;
   std::unique_ptr<platform::Backend> backend;
   const platform::HeadlessWindow* headlessWindow = nullptr;
+  const platform::HeadlessAudio* headlessAudio = nullptr;
   if (options.headless) {
     auto headless = MakeHeadlessBackend(options, error);
     if (!headless) {
@@ -108,6 +128,7 @@ int PlayWithBackend(const shell::LaunchOptions& options) {
       return kExitBadOptions;
     }
     headlessWindow = &headless->window();
+    headlessAudio = &headless->audio();
     backend = std::move(headless);
   } else {
     backend = platform::MakeSdlBackend(error);
@@ -126,6 +147,8 @@ int PlayWithBackend(const shell::LaunchOptions& options) {
     exitCode = kExitFailed;
   }
   if (exitCode == kExitOk && headlessWindow != nullptr && !ScreenshotsTaken(*headlessWindow)) exitCode = kExitFailed;
+  if (headlessAudio != nullptr && !AudioCapturedWhole(*headlessAudio, options.audioCapture) && exitCode == kExitOk)
+    exitCode = kExitFailed;
   if (!options.headless) {
     // The game has closed in order: its settings are written and its
     // window is gone. What would be left is the teardown of the libraries
@@ -134,9 +157,11 @@ int PlayWithBackend(const shell::LaunchOptions& options) {
     // threads one by one, before and at the exit): the process ends now,
     // the sound stopped first.
     platform::TheKit().audio().Close();
+    SayWhatEndedTheRun();
     platform::EndProcessNow(exitCode);
   }
   platform::RemoveKit();
+  SayWhatEndedTheRun();
   // A run ended by a signal ends by that signal, as the one who sent it
   // expects.
   platform::EndByTerminationSignal();

@@ -49,6 +49,9 @@ constexpr CatalogRow kRows[] = {
     {"以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s",
      "The following game data folder could not be found, abort startup.\r\n\r\n %s"},
     // own wording
+    {"開いているファイルが多すぎるため（ファイル記述子の上限）、以下のゲームデータを探せませんでした。起動を中止します。\r\n\r\n %s",
+     "The program has run out of open files (file descriptors), so the following game data could not be looked for. Abort startup.\r\n\r\n %s"},
+    // own wording
     {"以下のゲームデータは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでした。起動を中止します。\r\nリンク先のデータで遊ぶには、コマンドラインの -f でデータフォルダを指定してください（例: -f %s）。\r\n\r\n %s",
      "The following game data is a symbolic link that leads out of the game folder (or to nothing), so it is not followed. Abort startup.\r\nTo play the data it leads to, name the data folder on the command line, as in: -f %s\r\n\r\n %s"},
     // own wording

@@ -71,6 +71,12 @@ bool Kit::CloseHeardDuringWork() {
   return closeHeard_;
 }
 
+bool Kit::CloseAskedNow() {
+  if (closing_ || closeHeard_) return true;
+  closeHeard_ = window().IsOpen() && window().CloseWaiting();
+  return closeHeard_;
+}
+
 void Kit::CountFrame() {
   EndFrame();
   ++framesCounted_;

@@ -62,6 +62,10 @@ class Kit final : public EventSink {
   // The player closed the window while long work runs (see
   // HearWindowClose): looked for on the kit's thread, every 20 ms at most.
   bool CloseHeardDuringWork();
+  // Whether the window is closing or a close waits among its events, looked
+  // at now, whenever asked: for the few points where the start decides
+  // whether to go on to its next step.
+  bool CloseAskedNow();
   bool WindowActive() const { return active_; }
   void SetRunWhileInactive(bool run) { runWhileInactive_ = run; }
   bool RunWhileInactive() const { return runWhileInactive_; }

@@ -67,7 +67,9 @@ inline constexpr std::string_view kLaunchUsage =
     "\n"
     "Signals: Ctrl+C (SIGINT), SIGTERM and SIGHUP end the game in order, as closing\n"
     "its window does, a box that waits included; the program then ends by that\n"
-    "signal. A second signal ends it at once.\n";
+    "signal. A second signal ends it at once. The limit on CPU time (ulimit -t)\n"
+    "ends the game in order too: its warning, SIGXCPU, comes before the hard\n"
+    "limit; the program says so and ends by that signal.\n";
 
 struct ScreenshotRequest {
   int64_t frame = 0;  // 1 is the first frame presented

@@ -46,8 +46,10 @@ int RunVizu(const RunOptions& options) {
   const StartupResult started = StartUp(options);
   if (started == StartupResult::Refused) return -1;
   // Ended by a termination signal: the caller's Shutdown, then the end by
-  // the signal.
-  if (started == StartupResult::EndedBySignal || platform::TerminationRequested()) return 0;
+  // the signal; a window closed while the game started ends as well.
+  if (started == StartupResult::EndedBySignal || platform::TerminationRequested() ||
+      platform::TheKit().WindowClosing())
+    return 0;
   bool firstLoad = true;
   {
     Vizu_Scene scene;

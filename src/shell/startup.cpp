@@ -72,9 +72,14 @@ int ChooseMonitor(platform::Window& window) {
   return -1;
 }
 
-// True when a termination signal has come, so that the start ends before
-// its next step.
-bool StartStops() { return platform::StopBeforeStep(platform::StoppableWork::Start); }
+// True when a termination signal has come or the window was asked to close
+// (a close one of the start's pumps took, or one that waits among the
+// window's events now), so that the start ends before its next `work`.
+bool StartStopsBefore(platform::StoppableWork work) {
+  return platform::StopBeforeStep(work) || platform::TheKit().CloseAskedNow();
+}
+
+bool StartStops() { return StartStopsBefore(platform::StoppableWork::Start); }
 
 // A start ended by a termination signal once "Vizu.ini" was read: the end
 // writes the file again (without the start mark), with the FrameSkip it was
@@ -150,7 +155,7 @@ StartupResult StartUp(const RunOptions& options) {
   if (StartStops()) return StartupResult::EndedBySignal;
   if (!SetUpGameData())
     return platform::TerminationRequested() ? StartupResult::EndedBySignal : StartupResult::Refused;
-  if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return StartupResult::EndedBySignal;
+  if (StartStopsBefore(platform::StoppableWork::DataFiles)) return StartupResult::EndedBySignal;
   NoteGameStarted();
   // The error log holds the errors of this run, from the first: a missing or
   // damaged "Vizu.dat" below is logged too.
@@ -254,9 +259,9 @@ StartupResult StartUp(const RunOptions& options) {
   WriteVizuIni(0, 0);
 
   // Step 40: the system and user databases.
-  if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
+  if (StartStopsBefore(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
   TheDatabaseSeam().LoadDatabasesAtStart();
-  if (platform::StopBeforeStep(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
+  if (StartStopsBefore(platform::StoppableWork::DataFiles)) return EndedBySignalAfterSettings();
   TheDatabaseSeam().LinkDatabases();
   return StartupResult::Started;
 }

@@ -64,6 +64,11 @@ std::string RefusalMessage(const archive::GameDataForm& form) {
       return FormatCatalogText(
           "以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s",
           {g_dataPath});
+    case DataFormOutcome::NoDescriptorLeft:
+      return FormatCatalogText(
+          "開いているファイルが多すぎるため（ファイル記述子の上限）、以下のゲームデータを探せませんでした。起動を中止します。"
+          "\r\n\r\n %s",
+          {g_dataPath});
     case DataFormOutcome::ArchiveLeadsOut:
       return FormatCatalogText(
           "以下のゲームデータのアーカイブは、ゲームのフォルダの外か存在しない場所を指すリンクのため、読み込みませんでし"
@@ -167,9 +172,10 @@ bool SetUpGameData() {
   g_archiveExtension = reading.extension;
   // A scan cut short by a termination signal refuses nothing: the run ends.
   if (platform::TerminationRequested()) return false;
-  if (reading.form.outcome == archive::DataFormOutcome::Missing) {
-    // No game data here at all: nothing is written into a folder that may
-    // not be a game's.
+  if (reading.form.outcome == archive::DataFormOutcome::Missing ||
+      reading.form.outcome == archive::DataFormOutcome::NoDescriptorLeft) {
+    // No game data here at all, or none that could be looked for: nothing
+    // is written into a folder that may not be a game's.
     ShowStartRefusal(RefusalMessage(reading.form), "Error!");
     return false;
   }

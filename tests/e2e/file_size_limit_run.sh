@@ -6,7 +6,9 @@
 # (exit status 153). Under a limit below the save's size the save is
 # refused and reported in the error log, no save or temporary is left, and
 # Vizu.ini is written. Under a limit of 0 no file can grow at all: the
-# error log's loss is said once, and Vizu.ini's message is shown.
+# error log's loss is said once, and Vizu.ini's message is shown. The
+# harness's own outputs, a screenshot and an audio capture, are results of
+# the run: one that cannot be written whole says so and the run ends with 1.
 # $1 is the vizu program; VIZU_INTERPRETER_GAMES holds the built game.
 set -uo pipefail
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
@@ -57,5 +59,27 @@ grep -q "Cannot write to Vizu.ini" "$tmp/none.out" || fail "none: Vizu.ini's mes
 [ ! -s "$tmp/none/Vizu_ErrorLog.txt" ] || fail "none: the error log grew"
 leftovers=$(ls -A "$tmp/none/Save" 2>/dev/null)
 [ -z "$leftovers" ] || fail "none: the refused save left files: $leftovers"
+
+# output NAME LIMIT OPTION STATUS SAID: the demo's first 30 frames under the
+# limit, with the harness's OPTION writing NAME's output file; the run ends
+# with STATUS, and its messages hold SAID when it is given.
+output() {
+  local name=$1 limit=$2 option=$3 wanted=$4 said=$5
+  rm -rf "$tmp/$name"
+  cp -r "$VIZU_DEMO_GAME" "$tmp/$name"
+  local value="$tmp/$name-output.wav"
+  [ "$option" = --screenshot ] && value="30:$tmp/$name-output.png"
+  prlimit --fsize="$limit" -- "$vizu" "$tmp/$name" --headless --frames 30 "$option" "$value" 2>&1 |
+    cat >"$tmp/$name.out"
+  status=${PIPESTATUS[0]}
+  expect "$name: exit status ($(head -c 300 "$tmp/$name.out"))" "$status" "$wanted"
+  [ -z "$said" ] || grep -qF "$said" "$tmp/$name.out" || fail "$name: not said: $said: $(head -c 600 "$tmp/$name.out")"
+}
+# Half a second of sound is some 88,000 bytes, a screenshot of the title
+# some thousands; the demo's own files take less.
+output screenshot_whole unlimited --screenshot 0 ""
+output screenshot_cut 1024 --screenshot 1 "screenshot of frame 30"
+output capture_whole unlimited --audio-capture 0 ""
+output capture_cut 1024 --audio-capture 1 "cannot write the audio capture $tmp/capture_cut-output.wav whole: File too large"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SIGINT, SIGTERM and SIGHUP end the vizu program while a box waits for the
-# player, headless: the screenshot notice, a debug page and the error box.
+# player, headless: the screenshot notice, a debug page and the error box;
+# so does SIGXCPU, sent by the system once a limit on CPU time lowered
+# during the run is reached, in a box and in play (the run says so).
 # Each wait is first seen to hold the run (a run with a frame limit ends in
 # it, and says so); then, in a run without a limit, once the wait has begun,
 # a signal ends the program in order (Vizu.ini written after the signal
@@ -29,6 +31,10 @@ hang_ms=60000
 row() {
   local name=$1 game=$2 script=$3 signal=$4
   shift 4
+  if [ "$signal" = XCPU ] && ! command -v prlimit >/dev/null; then
+    echo "$name, $signal: skipped (no prlimit)"
+    return
+  fi
   local copy="$tmp/$name-$signal"
   rm -rf "$copy"
   cp -r "$game" "$copy"
@@ -36,7 +42,7 @@ row() {
 
   # Started as from a terminal: a job in the background of a script would
   # ignore SIGINT (and a program started ignoring a signal keeps it so).
-  env --default-signal=INT,TERM,HUP "$vizu" "$copy" "$@" --headless --input "$script" \
+  env --default-signal=INT,TERM,HUP,XCPU "$vizu" "$copy" "$@" --headless --input "$script" \
     --screenshot "$in_wait:$tmp/shot.png" >"$tmp/run.out" 2>"$tmp/run.err" &
   local pid=$! waited=0
   until [ -s "$tmp/shot.png" ] || ! kill -0 "$pid" 2>/dev/null || [ $waited -ge 600 ]; do
@@ -61,6 +67,11 @@ row() {
   fi
   expect "$name, $signal: exit status" "$end_status" $((128 + $(kill -l "$signal")))
   [ -f "$copy/Vizu.ini" ] || fail "$name, $signal: Vizu.ini was not written after the signal"
+  # Said only by the orderly end (the backstop says it did not stop in time).
+  if [ "$signal" = XCPU ]; then
+    grep -q "vizu: the limit on CPU time was reached (SIGXCPU): the game closed in order" "$tmp/run.err" ||
+      fail "$name, $signal: the run did not say what ended it: $(head -c 300 "$tmp/run.err")"
+  fi
   echo "$name, $signal: ended in $end_ms ms"
 }
 
@@ -85,6 +96,10 @@ for signal in INT TERM; do
   row error_box "$VIZU_INTERPRETER_GAMES/negative_cell" "$tmp/none.txt" "$signal"
 done
 row notice "$VIZU_DEMO_GAME" "$tmp/pause.txt" HUP
+for signal in TERM XCPU; do
+  row play "$VIZU_DEMO_GAME" "$tmp/none.txt" "$signal"
+done
+row notice "$VIZU_DEMO_GAME" "$tmp/pause.txt" XCPU
 
 [ "$failures" -eq 0 ] || exit 1
 echo "signals in waits: each ends the run in order"

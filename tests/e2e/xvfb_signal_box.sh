@@ -4,7 +4,11 @@
 # (a box SDL shows in a process of its own): SIGINT and SIGTERM end the
 # program soon, by that signal, and take the box with it; so does timeout.
 # The demo game playing: SIGTERM ends it in order (Vizu.ini written after
-# the signal came) and by that signal.
+# the signal came) and by that signal, with the sound device working and
+# with one that does not answer (SDL's disk driver pulling once in 1,000 s,
+# as a hung sound server does): the close of that device is given up, the
+# program says so, and the end is the orderly one, not the backstop's. A
+# run that reaches its frame limit with that device ends in order as well.
 #
 # $1 is the vizu program; VIZU_DEMO_GAME is the built demo game. Exits 77
 # (skipped) when Xvfb, xdotool or xwininfo is missing.
@@ -70,14 +74,39 @@ wait_for "the box to go" box_gone
 left_of "$work/no_game" && fail "a process of the timed run is left"
 echo "timeout 4 vizu NO_GAME: ended with 124"
 
-# The demo in play.
-rm -f "$work/game/Vizu.ini"
-env --default-signal=INT,TERM,HUP "$vizu" "$work/game" >"$work/vizu.out" 2>"$work/vizu.err" &
-vizu_pid=$!
+# The sound device of SDL's disk driver, writing nowhere and waiting
+# 1,000 s between two pulls.
+stalled_audio=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=1000000)
+stalled_said="the sound device did not close within"
+
+# The demo in play, the sound device given as `env` takes it (NAME=VALUE...).
 window() { [ -n "$(xdotool search --onlyvisible --pid "$vizu_pid" 2>/dev/null | head -1)" ]; }
-wait_for "vizu's window" window
-sleep 1
-touch "$work/signalled"
-ends_by TERM "the demo"
-[ "$work/game/Vizu.ini" -nt "$work/signalled" ] || fail "the demo, TERM: Vizu.ini was not written after the signal"
+demo_ends_by_term() {
+  local what=$1
+  shift
+  rm -f "$work/game/Vizu.ini"
+  env --default-signal=INT,TERM,HUP "$@" "$vizu" "$work/game" >"$work/vizu.out" 2>"$work/vizu.err" &
+  vizu_pid=$!
+  wait_for "vizu's window" window
+  sleep 1
+  touch "$work/signalled"
+  ends_by TERM "$what"
+  [ "$work/game/Vizu.ini" -nt "$work/signalled" ] || fail "$what, TERM: Vizu.ini was not written after the signal"
+  grep -q "did not stop in time" "$work/vizu.err" && fail "$what, TERM: the backstop ended it"
+}
+demo_ends_by_term "the demo"
+demo_ends_by_term "the demo, its sound device stalled" "${stalled_audio[@]}"
+grep -q "$stalled_said" "$work/vizu.err" || fail "the demo, its sound device stalled: the close was not given up"
+
+# The frame limit with the device stalled: the end is orderly, by itself.
+env "${stalled_audio[@]}" "$vizu" "$work/game" --frames 60 >"$work/vizu.out" 2>"$work/vizu.err" &
+vizu_pid=$!
+gone() { ! kill -0 "$vizu_pid" 2>/dev/null; }
+wait_for "the run of 60 frames to end" gone
+wait "$vizu_pid"
+status=$?
+vizu_pid=""
+[ $status = 0 ] || fail "the run of 60 frames, its sound device stalled, ended with $status"
+grep -q "$stalled_said" "$work/vizu.err" || fail "the run of 60 frames: the close of the stalled device was not given up"
+echo "the run of 60 frames, its sound device stalled: ended with 0"
 echo "1 passed, 0 failed"

@@ -34,7 +34,7 @@ namespace {
 // terminal finds them, whatever this test program was started with (a job
 // in the background ignores SIGINT, nohup SIGHUP); then the handlers.
 void InstallAsAtStart() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXCPU}) ::signal(signal, SIG_DFL);
   InstallTerminationHandlers();
 }
 
@@ -84,7 +84,8 @@ struct SignalName {
   const char* name;
   friend void PrintTo(const SignalName& signal, std::ostream* out) { *out << signal.name; }
 };
-constexpr SignalName kSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+constexpr SignalName kSignals[] = {
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGXCPU, "SIGXCPU"}};
 
 class TerminationSignalsDeathTest : public ::testing::TestWithParam<SignalName> {};
 
@@ -115,9 +116,26 @@ TEST_P(TerminationSignalsDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// But for SIGXCPU: past the soft limit on CPU time the system sends it
+// again every second of CPU time, which asks nothing more than the first
+// request did (a hang is the backstop's, and the hard limit's).
 TEST_P(TerminationSignalsDeathTest, ASecondSignalEndsTheProcessAtOnce) {
   const int signal = GetParam().number;
   for (const SignalName& first : kSignals) {
+    if (signal == SIGXCPU) {
+      EXPECT_EXIT(
+          {
+            InstallAsAtStart();
+            raise(first.number);
+            raise(signal);
+            raise(signal);
+            Require(TerminationSignal() == first.number, "the first request stands");
+            _exit(0);
+          },
+          ::testing::ExitedWithCode(0), "")
+          << first.name << " then " << GetParam().name;
+      continue;
+    }
     EXPECT_EXIT(
         {
           InstallAsAtStart();
@@ -130,6 +148,8 @@ TEST_P(TerminationSignalsDeathTest, ASecondSignalEndsTheProcessAtOnce) {
   }
 }
 
+// An end asked for is no crash: no core is left, even by a signal whose
+// default action dumps one (SIGXCPU) where the system would write it.
 TEST_P(TerminationSignalsDeathTest, TheEndIsByTheSignal) {
   const int signal = GetParam().number;
   EXPECT_EXIT(
@@ -139,7 +159,7 @@ TEST_P(TerminationSignalsDeathTest, TheEndIsByTheSignal) {
         EndByTerminationSignal();
         _exit(0);
       },
-      ::testing::KilledBySignal(signal), "");
+      [signal](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == signal && !WCOREDUMP(status); }, "");
 }
 
 TEST_P(TerminationSignalsDeathTest, AChildForkedForABoxIsKilledByTheSignal) {

@@ -92,7 +92,8 @@ TEST_F(ProgramEndTest, ASignalNotedBeforeTheGamesEndDecidesTheExitCode) {
     int signal;
     int asked;
   };
-  for (const Case& each : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGTERM, EXIT_CODE_FAILED_RUN}}) {
+  for (const Case& each :
+       {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGXCPU, 0}, Case{SIGTERM, EXIT_CODE_FAILED_RUN}}) {
     SCOPED_TRACE(each.signal);
     Start(3);
     platform::InstallTerminationHandlers();
@@ -103,7 +104,7 @@ TEST_F(ProgramEndTest, ASignalNotedBeforeTheGamesEndDecidesTheExitCode) {
     } catch (const ProgramEnded& ended) {
       code = ended.code;
     }
-    for (int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGXCPU}) ::signal(number, SIG_DFL);
     platform::ForgetTerminationRequest();
     EXPECT_EQ(code, 128 + each.signal);
     PrepareShutdownForRun();

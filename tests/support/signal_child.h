@@ -12,7 +12,7 @@
 #include "platform/system/termination_signals.h"
 
 inline void TakeTerminationHandlersAfresh() {
-  for (const int each : {SIGINT, SIGTERM, SIGHUP}) ::signal(each, SIG_DFL);
+  for (const int each : {SIGINT, SIGTERM, SIGHUP, SIGXCPU}) ::signal(each, SIG_DFL);
   platform::InstallTerminationHandlers();
 }
 

@@ -18,6 +18,9 @@ std::string DescribeDataFormRefusal(const archive::GameDataForm& form) {
       return {};
     case DataFormOutcome::Missing:
       return "no data folder and no archive for it: " + form.archive;
+    case DataFormOutcome::NoDescriptorLeft:
+      return "the program has run out of open files (file descriptors), so the game data could not be looked for: " +
+             form.archive;
     case DataFormOutcome::DataFolderLeadsOut:
     case DataFormOutcome::ArchiveLeadsOut:
       return "a link that leads out of the game folder, not followed: " + form.archive;

@@ -5,6 +5,7 @@
 
 #include "data/archive/archive_probe.h"
 #include "data/archive/data_locator.h"
+#include "platform/files/descriptors_run_out.h"
 #include "platform/files/game_files.h"
 #include "platform/files/folder_listing.h"
 #include "platform/system/step_stops.h"
@@ -64,13 +65,17 @@ GameDataForm ScanDataFolder(platform::GameFiles& files, const GameFolders& folde
 }
 
 // No data: said as a link that is not followed where one stands at the data
-// folder's name or the main archive's, else as missing data.
+// folder's name or the main archive's, as the want of a descriptor where
+// the look could open nothing, else as missing data.
 GameDataForm MissingData(const platform::GameFiles& files, const GameFolders& folders, const fs::path& mainArchive) {
   if (const auto link = files.RefusedLink(folders.DataPath().string()))
     return {DataFormOutcome::DataFolderLeadsOut, kProbeMissing, link->string(), {}};
   if (const auto link = files.RefusedLink(mainArchive.string()))
     return {DataFormOutcome::ArchiveLeadsOut, kProbeMissing, link->string(), {}};
-  return {DataFormOutcome::Missing, kProbeMissing, (folders.programFolder / folders.dataFolder).string(), {}};
+  const std::string dataFolder = (folders.programFolder / folders.dataFolder).string();
+  if (platform::DescriptorsRunOut(platform::kDescriptorsOfALook))
+    return {DataFormOutcome::NoDescriptorLeft, kProbeMissing, dataFolder, {}};
+  return {DataFormOutcome::Missing, kProbeMissing, dataFolder, {}};
 }
 
 }  // namespace

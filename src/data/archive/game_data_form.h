@@ -16,6 +16,8 @@ namespace archive {
 enum class DataFormOutcome {
   Ready,                // `variant` says how to read: 0 loose data, else the archive variant
   Missing,              // neither the main archive nor the data folder exists
+  NoDescriptorLeft,     // neither was found, as the program could open no more files: every
+                        // descriptor it may hold is in use (or the system's table is full)
   DataFolderLeadsOut,   // missing, as a link at the data folder's name leads out of the game
                         // folder (or nowhere, or round in a loop) and is not followed
   ArchiveLeadsOut,      // the same of a link at the main archive's name

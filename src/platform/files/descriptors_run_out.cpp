@@ -7,14 +7,22 @@
 
 namespace platform {
 
-bool DescriptorsRunOut() {
-  // A descriptor of no file at all: asking for one touches no path.
-  const int probe = eventfd(0, EFD_CLOEXEC);
-  if (probe >= 0) {
-    close(probe);
-    return false;
+bool DescriptorsRunOut(int wanted) {
+  // Descriptors of no file at all: asking for them touches no path.
+  constexpr int kMostProbes = 16;
+  int probes[kMostProbes];
+  int held = 0;
+  bool runOut = false;
+  while (held < wanted && held < kMostProbes) {
+    const int probe = eventfd(0, EFD_CLOEXEC);
+    if (probe < 0) {
+      runOut = errno == EMFILE || errno == ENFILE;
+      break;
+    }
+    probes[held++] = probe;
   }
-  return errno == EMFILE || errno == ENFILE;
+  for (int i = 0; i < held; ++i) close(probes[i]);
+  return runOut;
 }
 
 }  // namespace platform

@@ -162,7 +162,7 @@ void AskForWrite() {
 // whatever this thread then waits on: the kernel delivers the signal, with
 // its default action, to this very thread, scheduled or not.
 void EndBySignalAt(int signalNumber, const timespec& when) {
-  ::signal(signalNumber, SIG_DFL);
+  TakeDefaultActionWithoutCore(signalNumber);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signalNumber);

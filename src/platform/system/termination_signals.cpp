@@ -4,6 +4,7 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@
 namespace platform {
 namespace {
 
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXCPU};
 // The exit status of a forked child that ends before it shows anything.
 constexpr int kChildEndedEarly = 1;
 
@@ -57,6 +58,13 @@ void OnTerminationSignal(int signalNumber) {
   SharedState& state = *g_state.load();
   int none = 0;
   if (!state.signal.compare_exchange_strong(none, signalNumber)) {
+    // Past the soft limit on CPU time the system repeats its warning every
+    // second of CPU time until the hard limit: a repeat asks nothing more
+    // than the first did. An orderly end that hangs is the backstop's.
+    if (signalNumber == SIGXCPU) {
+      errno = savedErrno;
+      return;
+    }
     // The second signal: the orderly end takes too long or hangs. The
     // signal is blocked while its handler runs, so it takes effect, with
     // its default action, as the handler returns.
@@ -155,8 +163,19 @@ void EndProcessNow(int exitCode) {
   _exit(exitCode);
 }
 
-void EndBySignalAtOnce(int signalNumber) {
+void TakeDefaultActionWithoutCore(int signalNumber) {
   ::signal(signalNumber, SIG_DFL);
+  // An end asked for is no crash: a signal whose default action dumps core
+  // (SIGXCPU, SIGQUIT) ends the process without leaving one.
+  rlimit core{};
+  if (getrlimit(RLIMIT_CORE, &core) == 0 && core.rlim_cur != 0) {
+    core.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &core);
+  }
+}
+
+void EndBySignalAtOnce(int signalNumber) {
+  TakeDefaultActionWithoutCore(signalNumber);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signalNumber);

@@ -1,11 +1,14 @@
 #pragma once
 // The signals that ask the program to end: SIGINT (Ctrl+C), SIGTERM (kill,
-// timeout, a service manager) and SIGHUP (the terminal went away). The first
+// timeout, a service manager), SIGHUP (the terminal went away) and SIGXCPU
+// (the soft limit on CPU time was reached: ulimit -t, prlimit --cpu; the
+// hard limit's SIGKILL follows). The first
 // one is only noted: the kit's message pump then reports the window closing,
 // so every loop, a box waiting for the player included, ends the way it does
 // for a closed window and the program shuts down in order. A second one ends
 // the process at once, by the signal's default action, should that orderly
-// end hang.
+// end hang; the system's repeats of SIGXCPU, one a second of CPU time, are
+// not a second request. An end by a signal leaves no core file.
 
 namespace platform {
 
@@ -36,6 +39,11 @@ void EndByTerminationSignal();
 // Ends the process at once by `signalNumber`'s default action, flushing
 // nothing (a thread that hangs may hold a stream's lock).
 [[noreturn]] void EndBySignalAtOnce(int signalNumber);
+
+// Makes `signalNumber`'s default action the one it takes from now on, with
+// no core file left should that action dump one (see EndBySignalAtOnce).
+// Only calls safe in a signal handler are made.
+void TakeDefaultActionWithoutCore(int signalNumber);
 
 // Ends the process now, once its work is done, without tearing down what
 // it still holds (the system takes that back): by the signal that asked for

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "data/archive/game_data_form.h"
+#include "descriptors_filled.h"
 #include "game_data_fixture.h"
 
 namespace archive::test {
@@ -56,6 +58,7 @@ struct FormCase {
   int variant;
   const char* archive;  // ending of the archive in question
   const char* other;
+  bool noDescriptorLeft = false;  // every descriptor the process may hold is taken while it probes
 };
 
 class GameDataForms : public testing::TestWithParam<FormCase> {};
@@ -64,7 +67,12 @@ TEST_P(GameDataForms, AreDecidedAsStartUpNeeds) {
   BuiltGame game;
   GetParam().build(game);
   std::string extension = ".tesk";
+  std::optional<testing_support::DescriptorsFilled> filled;
+  if (GetParam().noDescriptorLeft) {
+    ASSERT_TRUE(filled.emplace().Full());
+  }
   const GameDataForm form = ProbeGameDataForm(game.files, game.folders, extension);
+  filled.reset();
   EXPECT_EQ(form.outcome, GetParam().outcome);
   EXPECT_EQ(form.variant, GetParam().variant);
   EXPECT_TRUE(form.archive.ends_with(GetParam().archive)) << form.archive;
@@ -74,6 +82,11 @@ TEST_P(GameDataForms, AreDecidedAsStartUpNeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, GameDataForms,
     testing::Values(FormCase{"Missing", [](BuiltGame&) {}, DataFormOutcome::Missing, -1, "Data/", ""},
+                    // Data that could not be looked for is not said to be missing.
+                    FormCase{"LooseDataWithNoDescriptorLeft", [](BuiltGame& g) { g.Folder("Data/BasicData"); },
+                             DataFormOutcome::NoDescriptorLeft, -1, "Data/", "", true},
+                    FormCase{"MainArchiveWithNoDescriptorLeft", [](BuiltGame& g) { g.Archive("Data.tesk", 300); },
+                             DataFormOutcome::NoDescriptorLeft, -1, "Data/", "", true},
                     FormCase{"LooseData", [](BuiltGame& g) { g.Folder("Data/BasicData"); }, DataFormOutcome::Ready, 0,
                              "", ""},
                     FormCase{"MainArchive", [](BuiltGame& g) { g.Archive("Data.tesk", 300); }, DataFormOutcome::Ready,

@@ -1,6 +1,10 @@
 // The headless clock, audio pulled by it, message boxes and the clipboard.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "child_check.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "temp_folder.h"
 
 namespace platform {
 namespace {
@@ -102,6 +108,50 @@ TEST(HeadlessAudio, ACaptureIsAWholeWavOnTheDiskAtEveryMoment) {
     EXPECT_EQ(U32At(bytes, 40), step.frames * 4u);
   }
   std::filesystem::remove(file);
+}
+
+// A capture the disk takes only in part (here under a limit on the size of
+// files, with SIGXFSZ ignored as the program ignores it) says why, and the
+// file on the disk is a whole WAV of the buffers before the one that did
+// not fit. While all fits, it says nothing.
+TEST(HeadlessAudio, ACaptureThatCannotBeWrittenWholeSaysWhy) {
+  struct Case {
+    const char* name;
+    rlim_t fileSizeLimit;
+    uint32_t framesKept;  // of 4410, pulled in buffers of 256
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"no limit", RLIM_INFINITY, 4410, ""},
+      {"room for 3.9 buffers", 44 + 1000 * 4, 768, std::strerror(EFBIG)},
+      {"room for the header only", 44, 0, std::strerror(EFBIG)},
+      {"no room for the header", 10, 0, std::strerror(EFBIG)},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const testing_support::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "capture.wav";
+    const std::string failed = testing_support::CheckInChild([&]() -> std::string {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{each.fileSizeLimit, each.fileSizeLimit};
+      if (each.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit set";
+      HeadlessBackend backend(nullptr);
+      PullRecorder recorder;
+      if (!backend.audio().Open({44100, 256}, recorder.Callback())) return "the output did not open";
+      const bool made = backend.audio().CaptureTo(file);
+      backend.clock().Advance(100'000);  // 4410 frames
+      const bool headerFits = each.fileSizeLimit >= 44;
+      if (made != headerFits) return made ? "made though its header did not fit" : "not made though it fits";
+      if (backend.audio().CaptureFailure() != each.failure) return "said: " + backend.audio().CaptureFailure();
+      return {};
+    });
+    EXPECT_EQ(failed, "");
+    if (each.fileSizeLimit < 44) continue;
+    const std::vector<uint8_t> bytes = FileBytes(file);
+    ASSERT_GE(bytes.size(), 44u + each.framesKept * 4u);
+    EXPECT_EQ(U32At(bytes, 4), 36u + each.framesKept * 4u);
+    EXPECT_EQ(U32At(bytes, 40), each.framesKept * 4u);
+  }
 }
 
 TEST(HeadlessAudio, FrameStepsDoNotDriftFromTheClock) {

@@ -3,6 +3,7 @@
 // time it.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -70,7 +71,7 @@ class SdlAudioTest : public ::testing::Test {
 };
 
 TEST_F(SdlAudioTest, DummyDriverPullsTheToneAsASilentDevice) {
-  SdlAudio audio;
+  SdlAudio audio(kGenerousWait);
   ASSERT_TRUE(OpenAndWaitForFrames(audio, 4096));
   EXPECT_TRUE(audio.IsOpen());
   EXPECT_TRUE(audio.IsSilentFallback());
@@ -84,7 +85,7 @@ TEST_F(SdlAudioTest, DummyDriverPullsTheToneAsASilentDevice) {
 
 TEST_F(SdlAudioTest, DriverThatCannotStartFallsBackToTheSilentOne) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-  SdlAudio audio;
+  SdlAudio audio(kGenerousWait);
   ASSERT_TRUE(OpenAndWaitForFrames(audio, 4096));
   EXPECT_TRUE(audio.IsSilentFallback());
   audio.Close();
@@ -98,7 +99,7 @@ TEST_F(SdlAudioTest, DriverThatCannotStartFallsBackToTheSilentOne) {
 TEST_F(SdlAudioTest, AlsaOpensOrFallsBack) {
   ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
   ScopedEnv device("AUDIODEV", "vizu_test_no_such_device");
-  SdlAudio audio;
+  SdlAudio audio(kGenerousWait);
   ASSERT_TRUE(OpenAndWaitForFrames(audio, 2048));
   EXPECT_TRUE(audio.IsSilentFallback());
   audio.Close();
@@ -106,7 +107,7 @@ TEST_F(SdlAudioTest, AlsaOpensOrFallsBack) {
 }
 
 TEST_F(SdlAudioTest, ReopensAfterClose) {
-  SdlAudio audio;
+  SdlAudio audio(kGenerousWait);
   ASSERT_TRUE(OpenAndWaitForFrames(audio, 1024));
   audio.Close();
   pulled_ = 0;
@@ -130,7 +131,7 @@ std::vector<uint8_t> DeviceOutput(const testing_support::TempFolder& folder, int
   ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
   std::atomic<int> made{0};
   {
-    SdlAudio audio;
+    SdlAudio audio(kGenerousWait);
     if (!audio.Open(AudioSpec{22050, 256}, [&](float* samples, int count) {
           ++made;
           callback(samples, count);
@@ -163,6 +164,39 @@ TEST_F(SdlAudioTest, ThrowingCallbackPlaysSilence) {
   ASSERT_FALSE(thrown.empty()) << "nothing reached the device";
   EXPECT_TRUE(std::all_of(thrown.begin(), thrown.end(), [](uint8_t b) { return b == 0; }))
       << "a throwing callback's samples reached the device";
+}
+
+// A device whose driver does not answer (SDL's disk driver waiting 1,000 s
+// between two pulls, as a hung sound server does) holds no close: it is
+// given up after the bound, its callback is not called again (what it
+// renders may go), and SDL's audio is left running, as quitting it would
+// wait for the same thread. In a child process of its own, which ends
+// without tearing SDL down; an alarm ends a child whose close hangs.
+TEST(SdlAudioStalledTest, ACloseTheDeviceDoesNotAnswerIsGivenUp) {
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIODELAY", "1000000", 1);
+        std::atomic<int> calls{0};
+        SdlAudio audio(std::chrono::milliseconds(200));
+        if (!audio.Open(AudioSpec{22050, 256}, [&calls](float*, int) { ++calls; })) _exit(2);
+        if (audio.IsSilentFallback()) _exit(3);
+        // The device pulls once, then waits in its driver.
+        while (calls.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        audio.Close();
+        if (!audio.DeviceLeftOpen() || audio.IsOpen()) _exit(4);
+        if (SDL_WasInit(SDL_INIT_AUDIO) == 0) _exit(5);
+        const int callsAtClose = calls.load();
+        // Opened again, it takes a device anew.
+        std::atomic<int> later{0};
+        if (!audio.Open(AudioSpec{22050, 256}, [&later](float*, int) { ++later; })) _exit(6);
+        while (later.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (calls.load() != callsAtClose) _exit(7);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "the sound device did not close within 200 ms");
 }
 
 }  // namespace

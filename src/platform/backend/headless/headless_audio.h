@@ -7,6 +7,7 @@
 // sleep.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_output.h"
@@ -26,6 +27,9 @@ class HeadlessAudio final : public AudioOutput {
   // buffer, so that it is readable however the run ends. False when the
   // file cannot be created.
   bool CaptureTo(const std::filesystem::path& file);
+  // Why the capture does not hold every buffer pulled since it began (it
+  // could not be written whole); empty while it does.
+  const std::string& CaptureFailure() const { return capture_.Failure(); }
 
   bool Open(const AudioSpec& spec, AudioCallback callback) override;
   void Close() override;

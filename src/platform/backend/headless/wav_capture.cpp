@@ -3,8 +3,11 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/files/write_at.h"
@@ -28,23 +31,38 @@ bool WavCapture::Open(const std::filesystem::path& file, int rate) {
   file_ = OwnedDescriptor(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   rate_ = rate;
   frames_ = 0;
-  if (!file_.valid()) return false;
+  failure_.clear();
+  if (!file_.valid()) {
+    failure_ = std::strerror(errno);
+    return false;
+  }
   if (WriteHeader()) return true;
-  Stop();
+  StopAfterShortWrite();
   return false;
 }
 
 void WavCapture::SetRate(int rate) {
   if (!IsOpen() || rate == rate_) return;
   rate_ = rate;
-  if (!WriteHeader()) Stop();
+  if (!WriteHeader()) StopAfterShortWrite();
+}
+
+void WavCapture::Stop(std::string why) {
+  file_ = OwnedDescriptor();
+  failure_ = std::move(why);
+}
+
+void WavCapture::StopAfterShortWrite() {
+  // A write that took nothing, with no error of its own, fell short all the same.
+  const int error = errno;
+  Stop(error != 0 ? std::strerror(error) : "the file took fewer bytes than written");
 }
 
 void WavCapture::Append(const float* samples, int frames) {
   if (!IsOpen() || frames <= 0) return;
   const int64_t dataBytes = int64_t{frames_} * kFrameBytes;
   if (dataBytes + int64_t{frames} * kFrameBytes > kMostDataBytes) {
-    Stop();
+    Stop("a WAV file holds at most 4 GiB of sound");
     return;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(frames) * kFrameBytes);
@@ -54,15 +72,17 @@ void WavCapture::Append(const float* samples, int frames) {
   }
   // The samples first: until the header counts them, the file is the whole
   // WAV it was, with bytes after its data that readers pass over.
+  errno = 0;
   if (WriteAt(file_.get(), bytes, static_cast<uint64_t>(kHeaderBytes + dataBytes)) != bytes.size()) {
-    Stop();
+    StopAfterShortWrite();
     return;
   }
   frames_ += static_cast<uint32_t>(frames);
-  if (!WriteHeader()) Stop();
+  if (!WriteHeader()) StopAfterShortWrite();
 }
 
 bool WavCapture::WriteHeader() {
+  errno = 0;
   const uint32_t dataBytes = frames_ * static_cast<uint32_t>(kFrameBytes);
   const auto rate = static_cast<uint32_t>(std::max(rate_, 0));
   uint8_t header[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/backend/sdl/sdl_device_close.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -105,9 +107,19 @@ bool SdlAudio::OpenDevice(const AudioSpec& spec) {
 
 void SdlAudio::Close() {
   if (device_ != 0) {
-    // Waits for a running callback to return.
-    SDL_CloseAudioDevice(device_);
+    // Waits for a running callback to return, and for the device a bounded
+    // time.
+    const bool closed = CloseAudioDeviceWithin(device_, closeWait_);
     device_ = 0;
+    if (!closed) {
+      std::fprintf(stderr,
+                   "vizu: the sound device did not close within %lld ms (its driver does not answer): "
+                   "left to itself\n",
+                   static_cast<long long>(closeWait_.count()));
+      leftOpen_ = true;
+      // Quitting the driver would wait for the device's thread in turn.
+      hold_ = DriverHold::None;
+    }
   }
   ReleaseDriver();
   callback_ = nullptr;

@@ -41,8 +41,13 @@ bool SdlWindow::Open(const WindowConfig& config) {
                                                                                          : MonitorUnderMouse();
   const int position = display >= 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display))
                                     : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  // Made hidden and shown once its presenter is made: a renderer of the
+  // graphics card makes the window anew (SDL destroys it and makes another
+  // for the graphics library), and a window shown before that would appear
+  // twice, a close the player (or a window manager) sent to the first one
+  // lost with it.
   const Uint32 flags =
-      Uint32{SDL_WINDOW_SHOWN} | (config_.resizable ? Uint32{SDL_WINDOW_RESIZABLE} : 0u) | ModeFlags(config_.mode);
+      Uint32{SDL_WINDOW_HIDDEN} | (config_.resizable ? Uint32{SDL_WINDOW_RESIZABLE} : 0u) | ModeFlags(config_.mode);
   window_.reset(SDL_CreateWindow(config_.caption.c_str(), position, position, width, height, flags));
   if (!window_) {
     error_ = SDL_GetError();
@@ -53,6 +58,7 @@ bool SdlWindow::Open(const WindowConfig& config) {
     return false;
   }
   if (icon_) SDL_SetWindowIcon(window_.get(), icon_.get());
+  SDL_ShowWindow(window_.get());
   SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
   // The game reads keys, not composed text; an input method would swallow them.
   SDL_StopTextInput();
