@@ -28,9 +28,12 @@
 #include "named_sound_scene.h"
 #include "platform/kit.h"
 #include "platform/sound/sound_mixer.h"
+#include "data/data_paths.h"
+#include "runtime/game_folders.h"
 #include "sound/sound_kit.h"
 #include "sound/sound_manager.h"
 #include "state/run_state.h"
+#include "state/system_state.h"
 
 namespace {
 
@@ -75,6 +78,8 @@ PlayCost EffectEveryFrame(bool packed, const std::string& name, const std::vecto
   g_soundManager.SizeTables();
   g_soundManager.preloaded = 1;
   g_systemDb.SetString(SOUND_SE + 1, kEffectEntry, 0, name);
+  g_system.seMasterVolume = 100;  // else no effect is played
+  g_dataPath = g_dataFolder;      // where entries given by number are found
   const auto play = [forget] {
     if (forget) platform::TheKit().mixer().ForgetLearned();
     g_soundManager.Play(SOUND_SE, kEffectEntry, 0, 0, 0);
