@@ -21,7 +21,6 @@
 // work) and the file's KB: past the bound on a whole decode's work the load
 // is refused after about the same time, whatever the file.
 #include <benchmark/benchmark.h>
-#include <ogg/ogg.h>
 
 #include <chrono>
 #include <ctime>
@@ -29,6 +28,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "chained_opus.h"
 #include "opus_file_writer.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/sound/sound_mixer.h"
@@ -37,38 +37,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// `link` `links` times, each under a serial of its own (libogg sets the
-// pages' checksums again).
-std::vector<uint8_t> Chained(const std::vector<uint8_t>& link, int links) {
-  std::vector<uint8_t> out;
-  out.reserve(link.size() * static_cast<size_t>(links));
-  for (int i = 0; i < links; ++i) {
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(link.size()));
-    std::memcpy(buffer, link.data(), link.size());
-    ogg_sync_wrote(&sync, static_cast<long>(link.size()));
-    ogg_page page;
-    while (ogg_sync_pageout(&sync, &page) == 1) {
-      for (int b = 0; b < 4; ++b) page.header[14 + b] = static_cast<unsigned char>((100 + i) >> (8 * b));
-      ogg_page_checksum_set(&page);
-      out.insert(out.end(), page.header, page.header + page.header_len);
-      out.insert(out.end(), page.body, page.body + page.body_len);
-    }
-    ogg_sync_clear(&sync);
-  }
-  return out;
-}
-
-const std::vector<uint8_t>& ManyStreamsLink() {
-  static const std::vector<uint8_t> link = [] {
-    testing_support::OpusPlan plan = testing_support::EightChannelsOf(255);
-    plan.packets = 1;
-    return testing_support::MakeOpusFile(plan);
-  }();
-  return link;
-}
+using bench_opus::Chained;
+using bench_opus::ManyStreamsLink;
 
 const std::vector<uint8_t>& StereoTenSeconds() {
   static const std::vector<uint8_t> file = [] {

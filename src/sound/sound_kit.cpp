@@ -52,6 +52,17 @@ std::string LastLoadError() {
   return mixer ? mixer->LastError() : std::string();
 }
 
+bool LastLoadRefusalKnown() {
+  platform::SoundMixer* mixer = Mixer();
+  return mixer && mixer->LastRefusalWasKnown();
+}
+
+std::optional<std::string> KnownRefusal(const std::string& path, int32_t kind) {
+  platform::SoundMixer* mixer = Mixer();
+  const std::optional<platform::FileIdentity> reached = mixer ? FileReached(path) : std::nullopt;
+  return reached ? mixer->KnownRefusal(*reached, StorageOfKind(kind)) : std::nullopt;
+}
+
 LoadFailure LastLoadFailure() {
   const std::string error = LastLoadError();
   if (error == platform::kSoundOpenStopped) return LoadFailure::Stopped;

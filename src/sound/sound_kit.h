@@ -32,6 +32,13 @@ SoundFile OpenFile(const std::string& path, int32_t kind, std::optional<platform
 // the kit cannot play, or past what it may cost): LastLoadError says why.
 int32_t Load(const SoundFile& file);
 std::string LastLoadError();
+// The last Load that failed was refused by what the kit learned of the file
+// before (see KnownRefusal), its reason told then already.
+bool LastLoadRefusalKnown();
+// Why the file `path` reaches now is refused as a sound of `kind`, when a
+// load learned that it is, for what the file holds; nothing else (also
+// without a kit). The file is looked up, not read.
+std::optional<std::string> KnownRefusal(const std::string& path, int32_t kind);
 // What LastLoadError tells, where it is one of the failures not of the file
 // itself: the program's stop, an archive or a file that could not be read.
 enum class LoadFailure { Other, Stopped, ArchiveUnreadable, FileUnreadable };

@@ -140,9 +140,11 @@ bool RefusedWithoutRoom(int32_t kind, const sound_kit::SoundFile& file, const st
   return true;
 }
 
+// A refusal the kit knew of the file before was logged when it was learned:
+// a game that plays a refused sound every frame logs it once.
 void LogKitRefusal(const std::string& path) {
   LogNoRoomForTemporaryFile();
-  LogNotPlayable(path, LoadFailureText());
+  if (!sound_kit::LastLoadRefusalKnown()) LogNotPlayable(path, LoadFailureText());
 }
 
 // A sound file refused for its size (too large to read whole or to play as
@@ -169,6 +171,9 @@ bool Vizu_SoundManager::LoadById(int32_t kind, int32_t id) {
   const int32_t type = kind + 1;
   const std::string name = FileName(kind, id);
   const std::string path = g_dataPath + name;
+  // A file the kit refused for what it holds is not opened again (its
+  // refusal was logged then): playing it every frame costs a look-up.
+  if (!name.empty() && sound_kit::KnownRefusal(path, kind)) return false;
   const sound_kit::SoundFile file = name.empty() ? nullptr : sound_kit::OpenFile(path, kind);
   if (!file) {
     if (name.empty()) {
@@ -250,6 +255,8 @@ void Vizu_SoundManager::LoadFile(int32_t kind, int32_t id, const std::string& fi
   // A MIDI piece is handed to the MIDI library whole; any other sound is
   // loaded from its file.
   const bool midi = kind == SOUND_BGM && MidiMark(bgmIsMidiById, id) == 1;
+  // Refused before for what its file holds, as by number.
+  if (!midi && sound_kit::KnownRefusal(name, kind)) return;
   std::optional<std::vector<uint8_t>> piece;
   sound_kit::SoundFile file;
   std::optional<platform::FileIdentity> opened;

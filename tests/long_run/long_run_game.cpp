@@ -55,6 +55,7 @@ const std::map<std::string, std::vector<uint8_t>>& LongRunFiles() {
     made[SECOND_BGS_FILE] = WriteOggVorbis(SynthNoise(2.0, 0.2, 800.0, 3u, kSoundRate), kSoundRate);
     made[TAGGED_SE_FILE] = WriteOggVorbis(SynthTone(ToneSpec{.hz = 990.0, .seconds = 0.3}, kSoundRate), kSoundRate,
                                           {.start = 2205, .length = 2205});
+    made[REFUSED_SE_FILE] = std::vector<uint8_t>(3000, 'x');
     made[MOVIE_FILE] = Movie(false);
     made[SOUND_MOVIE_FILE] = Movie(true);
     made[NOTES_FILE] = Bytes("The first line\r\nThe second line\r\n");
@@ -73,6 +74,7 @@ void AddLongRunFiles(GameDescription& game) {
   SetSoundEntry(game, BGM_TYPE, OPUS_BGM_ENTRY, OPUS_BGM_FILE);
   SetSoundEntry(game, BGS_TYPE, SECOND_BGS_ENTRY, SECOND_BGS_FILE);
   SetSoundEntry(game, SE_TYPE, TAGGED_SE_ENTRY, TAGGED_SE_FILE);
+  SetSoundEntry(game, SE_TYPE, REFUSED_SE_ENTRY, REFUSED_SE_FILE);
 }
 
 void PackLongRunGame(const std::filesystem::path& gameFolder) {

@@ -388,8 +388,8 @@ TEST_F(SoundLoadingTest, AFilesLengthIsMeasuredOnceARunAndAskingItEveryFrameKeep
   }
   EXPECT_EQ(Mixer().SoundCount(), sounds);
   EXPECT_EQ(Mixer().ReadAheadReaderCount(), 0u);
-  EXPECT_EQ(Mixer().Lengths().Count(), 3u);
-  EXPECT_EQ(Mixer().Lengths().Learned(), 3);
+  EXPECT_EQ(Mixer().Learned().Count(), 3u);
+  EXPECT_EQ(Mixer().Learned().Learned(), 3);
   // The missing file is looked for at each ask; the others are opened once.
   EXPECT_EQ(sound_kit::FilesRead() - opened, 3 + 2000);
   // The music loaded, played and let go of: its length is still known.
@@ -399,7 +399,7 @@ TEST_F(SoundLoadingTest, AFilesLengthIsMeasuredOnceARunAndAskingItEveryFrameKeep
   const int64_t afterLoad = sound_kit::FilesRead();
   EXPECT_EQ(g_soundManager.FileLengthMs("Data/tone.ogg"), 2000);
   EXPECT_EQ(sound_kit::FilesRead(), afterLoad);
-  EXPECT_EQ(Mixer().Lengths().Learned(), 3);
+  EXPECT_EQ(Mixer().Learned().Learned(), 3);
 }
 
 // While the program ends (here the window was closed), a length asked is

@@ -19,6 +19,7 @@
 #include "data/database.h"
 #include "platform/files/game_files.h"
 #include "platform/kit.h"
+#include "platform/sound/decoder.h"
 #include "platform/sound/sound_file_open.h"
 #include "platform/sound/sound_mixer.h"
 #include "sound/sound_kit.h"
@@ -359,25 +360,34 @@ TEST_F(SoundNamedTest, APackedMusicPlayedAgainFromAPositionIsDecodedOutOfItsArch
 // One file under other spellings of its name (a "." part, another letter
 // case, a folder gone up out of, the other separator) is the same file: each
 // name gets a sound of its own that shares what the first one loaded, not a
-// new decode. The file is rewritten where it lies before the other names
-// come, so a decode of its own would give the new length.
+// new load: a sound effect's copy decodes nothing, a music's reads the bytes
+// the first name read. Written again where it lies, the file is another
+// file: its name loads it anew.
 TEST_F(SoundNamedTest, EverySpellingOfAFileSharesWhatItsFirstNameLoaded) {
+  const std::vector<std::string> spellings = {"./fx.wav", "././fx.wav", "FX.WAV", "none/../fx.wav", ".\\fx.wav"};
   for (const int32_t kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) {
     SCOPED_TRACE(kind);
     g_runState.namedSoundRing = {0, 0, 0};
     PutSound("fx.wav", ToneWav(1000.0, 1.0));
     const int32_t first = g_soundManager.handleById[kind][g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "fx.wav")];
     ASSERT_GT(first, 0);
-    const std::vector<uint8_t> shorter = ToneWav(700.0, 0.25);
-    std::ofstream(folder_ + "Data/fx.wav", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(shorter.data()), static_cast<std::streamsize>(shorter.size()));
-    for (const std::string spelling : {"./fx.wav", "././fx.wav", "FX.WAV", "none/../fx.wav", ".\\fx.wav"}) {
+    const int64_t decoders = platform::DecodersOpened(), read = sound_kit::FilesRead();
+    for (const std::string& spelling : spellings) {
       const int32_t slot = g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, spelling);
       ASSERT_GE(slot, 0) << spelling;
       const int32_t handle = g_soundManager.handleById[kind][slot];
       EXPECT_NE(handle, first) << spelling;
       EXPECT_EQ(sound_kit::LengthMs(handle), 1000) << spelling;
     }
+    const auto copies = static_cast<int64_t>(spellings.size());
+    EXPECT_EQ(platform::DecodersOpened() - decoders, kind == SOUND_SE ? 0 : copies) << "loaded anew";
+    EXPECT_EQ(sound_kit::FilesRead() - read, copies) << "each name is looked up once";
+
+    const std::vector<uint8_t> shorter = ToneWav(700.0, 0.5);
+    std::ofstream(folder_ + "Data/fx.wav", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(shorter.data()), static_cast<std::streamsize>(shorter.size()));
+    const int32_t again = g_soundManager.handleById[kind][g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "fx.wav")];
+    EXPECT_EQ(sound_kit::LengthMs(again), 500) << "the file written again was not loaded anew";
     EXPECT_EQ(Reports(), 0);
     g_soundManager.PlayNamed(kind, 0, 0, 100, 100, 0, "INITIALIZE");
   }
@@ -485,9 +495,9 @@ TEST_F(SoundNamedTest, EveryPackedFileIsKnownByItsArchiveAndNumberTheFirstAndACo
   const int32_t loaded = g_soundManager.handleById[SOUND_BGM][g_soundManager.PlayNamed(SOUND_BGM, 0, 0, 100, 100, 0, "first.wav")];
   ASSERT_GT(loaded, 0);
   EXPECT_EQ(g_soundCacheFiles[0]["Data/first.wav"], *first);
-  const int64_t learned = Mixer().Lengths().Learned();
+  const int64_t learned = Mixer().Learned().Learned();
   EXPECT_EQ(g_soundManager.FileLengthMs("Data/FIRST.WAV"), 1000);
-  EXPECT_EQ(Mixer().Lengths().Learned(), learned) << "the length of the sound loaded was measured again";
+  EXPECT_EQ(Mixer().Learned().Learned(), learned) << "the length of the sound loaded was measured again";
   EXPECT_EQ(Reports(), 0);
 }
 
@@ -509,10 +519,10 @@ TEST_F(SoundNamedTest, PackedNamesOfOneStoredBodyAreMeasuredOnce) {
   archive::test::PointAtBodyOf(packed, sizeOf(0.25), sizeOf(1.0));
   archive::ArchivePreloads preloads("Key Text", archive::test::kTestPadding);
   ReadThroughArchive(packed, preloads);
-  const int64_t learned = Mixer().Lengths().Learned();
+  const int64_t learned = Mixer().Learned().Learned();
   for (const std::string name : {"Data/body.wav", "Data/ALIAS.wav", "Data/Sub/alias.wav", "Data/alias.wav"})
     EXPECT_EQ(g_soundManager.FileLengthMs(name), 1000) << name;
-  EXPECT_EQ(Mixer().Lengths().Learned(), learned + 1) << "a name of the body was measured as a file of its own";
+  EXPECT_EQ(Mixer().Learned().Learned(), learned + 1) << "a name of the body was measured as a file of its own";
   const int32_t loaded = g_soundManager.handleById[SOUND_SE][g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "body.wav")];
   ASSERT_GT(loaded, 0);
   const int32_t slot = g_soundManager.PlayNamed(SOUND_SE, 0, 0, 100, 100, 0, "Sub/alias.wav");

@@ -15,7 +15,9 @@ namespace platform {
 std::optional<FileIdentity> IdentityOfOpenFile(int descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return std::nullopt;
-  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+  const auto ns = [](const timespec& time) { return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; };
+  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), 0,
+                      FileStamp{static_cast<int64_t>(status.st_size), ns(status.st_mtim), ns(status.st_ctim)}};
 }
 
 std::unique_ptr<FileStream> FileStream::OpenOnDisk(const std::filesystem::path& file, std::string& error) {

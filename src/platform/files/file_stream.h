@@ -33,16 +33,31 @@ class ByteSource {
   virtual bool DecodesToReadAhead() const { return false; }
 };
 
-// Which file of the game a stream reads: the same for every stream open on
-// it, whatever name opened it. A file on disk is known by its device and
-// inode (entry 0); a file inside an archive by the archive's device and
-// inode and the number there of the stored bytes it reads, plus one (see
-// ArchiveSource::FileNumber: names that share those bytes are one file).
+// Which file of the game a stream reads, as it stands: the same for every
+// stream open on it, whatever name opened it. A file on disk is known by
+// its device and inode (entry 0); a file inside an archive by the archive's
+// device and inode and the number there of the stored bytes it reads, plus
+// one (see ArchiveSource::FileNumber: names that share those bytes are one
+// file). The stamp is the size and the times of the last change of the file
+// on disk (of the archive, for a file inside one), so that a file written
+// again in place is another file for what was learned of the old one.
+struct FileStamp {
+  int64_t size = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
   uint64_t entry = 0;
+  FileStamp stamp = {};
   bool operator==(const FileIdentity&) const = default;
+  // The same file, whatever became of its bytes since.
+  bool SameFile(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && entry == other.entry;
+  }
 };
 
 // The identity of the file open as `descriptor`; nullopt when the system

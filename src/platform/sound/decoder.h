@@ -5,8 +5,10 @@
 // MIDI File included, is refused.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_data.h"
@@ -64,18 +66,41 @@ class Decoder : public SampleReader {
   int64_t work_ = 0;
 };
 
+// What an open of a sound file learned by reading all of it, which a later
+// open of the same file (see FileIdentity) takes instead of reading it
+// again: an MP3's scan, its length and the places of its frames.
+struct Mp3Scan {
+  int64_t samples = 0;          // the stream's, as the library counts them
+  int64_t indexStep = 0;        // frames from one place to the next
+  std::vector<int64_t> index;   // where every indexStep-th frame starts
+};
+struct LearnedAtOpen {
+  std::optional<Mp3Scan> mp3Scan;
+  // The memory it holds.
+  size_t Bytes() const { return mp3Scan ? mp3Scan->index.capacity() * sizeof(int64_t) : 0; }
+};
+
+// How many decoders OpenDecoder has opened or tried to (each a read of a
+// file's start at least), and how many of those opens read a whole file for
+// what it holds (an MP3's scan), since the program started.
+int64_t DecodersOpened();
+int64_t WholeFileScans();
+
 SoundFormat DetectSoundFormat(const uint8_t* bytes, size_t size);
 const char* SoundFormatName(SoundFormat format);
 
 // Opens a decoder over `file`, which it keeps open. nullptr and a reason in
-// `error` when the file is not a sound the kit can play.
+// `error` when the file is not a sound the kit can play. With `learned`, it
+// takes what an earlier open of the file learned there instead of reading
+// the file for it, and adds what it learns.
 std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error,
-                                     SoundLength length = SoundLength::AtOpen);
+                                     SoundLength length = SoundLength::AtOpen, LearnedAtOpen* learned = nullptr);
 
 // The format decoders, for OpenDecoder.
 std::unique_ptr<Decoder> OpenWavDecoder(const SoundFile& file, std::string& error);
 std::unique_ptr<Decoder> OpenVorbisDecoder(const SoundFile& file, std::string& error, SoundLength length);
 std::unique_ptr<Decoder> OpenOpusDecoder(const SoundFile& file, std::string& error, SoundLength length);
-std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error, SoundLength length);
+std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error, SoundLength length,
+                                        LearnedAtOpen* learned = nullptr);
 
 }  // namespace platform

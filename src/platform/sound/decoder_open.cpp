@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstring>
 
 #include "platform/files/file_stream.h"
@@ -7,6 +8,8 @@
 
 namespace platform {
 namespace {
+
+std::atomic<int64_t> decodersOpened{0};
 
 // Enough of a file's start to tell its format: an Ogg link's first pages
 // (the first page of each of its streams, one after another) are small.
@@ -38,6 +41,8 @@ SoundFormat OggCodec(const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
+int64_t DecodersOpened() { return decodersOpened.load(std::memory_order_relaxed); }
+
 std::string ReadFailureReason(const FileStream& file) {
   if (StopRequested()) return std::string(kSoundOpenStopped);
   return std::string(file.ReadFromSource() ? kArchiveUnreadable : kSoundFileUnreadable);
@@ -63,7 +68,9 @@ const char* SoundFormatName(SoundFormat format) {
   }
 }
 
-std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error, SoundLength length) {
+std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error, SoundLength length,
+                                     LearnedAtOpen* learned) {
+  decodersOpened.fetch_add(1, std::memory_order_relaxed);
   uint8_t head[kHeadBytes];
   const int64_t got = file ? file->ReadAt(0, head, kHeadBytes) : 0;
   if (got <= 0) {
@@ -78,7 +85,7 @@ std::unique_ptr<Decoder> OpenDecoder(const SoundFile& file, std::string& error, 
     case SoundFormat::Wav: decoder = OpenWavDecoder(file, error); break;
     case SoundFormat::Vorbis: decoder = OpenVorbisDecoder(file, error, length); break;
     case SoundFormat::Opus: decoder = OpenOpusDecoder(file, error, length); break;
-    case SoundFormat::Mp3: decoder = OpenMp3Decoder(file, error, length); break;
+    case SoundFormat::Mp3: decoder = OpenMp3Decoder(file, error, length, learned); break;
     default:
       error = HasBytes(head, size, 0, "MThd") ? "a MIDI file is not played by the mixer"
                                               : "not a sound file the kit can play";

@@ -22,7 +22,11 @@
 // Whether the stream holds the frames its info frame counts is known only
 // once it is scanned through: a stream whose info frame counts frames is
 // scanned at its open, loose or packed, so that both trim alike. The scan
-// asks the program's stop as it reads. A packed file decoded as it is read
+// asks the program's stop as it reads. What a scan learns (the stream's
+// length and the places of its frames, which the library's seeks go by) is
+// handed back for the file, and an open given it takes it in place of the
+// scan: the library then plays and seeks the stream as it does the scanned
+// one. A packed file decoded as it is read
 // and opened to be played (SoundLength::AsPlayed) whose info frame counts no
 // frames has nothing to trim and is not scanned, nor asked for its last
 // bytes (an ID3v1 tag): that would decode all of it. It ends where its
@@ -32,6 +36,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <vector>
 
@@ -56,6 +61,8 @@ constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 // The scan at open asks the program's stop before each this many bytes it
 // reads: a long file's scan reads it all.
 constexpr int64_t kScanStepBytes = 64 * 1024;
+
+std::atomic<int64_t> wholeFileScans{0};
 
 // The stream the library reads, which asks the stop while it is scanned.
 struct ScannedCursor {
@@ -148,11 +155,13 @@ class Mp3Decoder final : public Decoder {
   }
 
   // Opens the stream, scanned for its length or, with `scan` false, left to
-  // learn it as it plays where its info frame counts no frames to trim.
-  bool Open(bool scan, std::string& error) {
+  // learn it as it plays where its info frame counts no frames to trim. A
+  // scan `learned` holds stands for the scan; one made is added to it.
+  bool Open(bool scan, LearnedAtOpen* learned, std::string& error) {
     trimming_ = TrimmingOf(stream_.cursor);
     // Whether the counted frames are there to trim is known from a scan.
     if (trimming_.countedSamples > 0) scan = true;
+    const Mp3Scan* known = scan && learned != nullptr && learned->mp3Scan ? &*learned->mp3Scan : nullptr;
     int status = MPG123_OK;
     handle_ = mpg123_new(nullptr, &status);
     if (handle_ == nullptr) {
@@ -175,7 +184,7 @@ class Mp3Decoder final : public Decoder {
     for (size_t i = 0; i < rateCount; ++i)
       mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
     if (mpg123_replace_reader_handle(handle_, ReadCallback, SeekCallback, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle_, &stream_) != MPG123_OK || (scan && !Scan())) {
+        mpg123_open_handle(handle_, &stream_) != MPG123_OK || (scan && !(known ? TakeScan(*known) : Scan()))) {
       error = OpenFailure();
       return false;
     }
@@ -191,7 +200,11 @@ class Mp3Decoder final : public Decoder {
     info_.rate = static_cast<int>(rate);
     info_.channels = channels;
     if (scan) {
-      const int64_t total = std::max<int64_t>(0, mpg123_length(handle_));
+      const int64_t total = known ? known->samples : std::max<int64_t>(0, mpg123_length(handle_));
+      if (!known && learned != nullptr && !KeepScan(total, *learned)) {
+        error = "damaged MP3 file";
+        return false;
+      }
       if (total < trimming_.countedSamples) trimming_ = Trimming{};
       info_.frames = TrimmedLength(trimming_, total);
     } else {
@@ -260,7 +273,30 @@ class Mp3Decoder final : public Decoder {
     stream_.scanning = true;
     const bool scanned = mpg123_scan(handle_) == MPG123_OK && !stream_.stopped;
     stream_.scanning = false;
+    wholeFileScans.fetch_add(1, std::memory_order_relaxed);
     return scanned;
+  }
+
+  // Hands the library the places of the frames a scan found, as its scan
+  // leaves them.
+  bool TakeScan(const Mp3Scan& scan) {
+    if (scan.index.empty()) return true;
+    std::vector<off_t> index(scan.index.begin(), scan.index.end());
+    return mpg123_set_index(handle_, index.data(), static_cast<off_t>(scan.indexStep), index.size()) == MPG123_OK;
+  }
+
+  // Adds what the scan learned, `samples` long, to `learned`.
+  bool KeepScan(int64_t samples, LearnedAtOpen& learned) {
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    size_t fill = 0;
+    if (mpg123_index(handle_, &offsets, &step, &fill) != MPG123_OK) return false;
+    Mp3Scan scan;
+    scan.samples = samples;
+    scan.indexStep = step;
+    if (offsets != nullptr) scan.index.assign(offsets, offsets + fill);
+    learned.mp3Scan = std::move(scan);
+    return true;
   }
 
   int64_t HeldFrames() const { return static_cast<int64_t>(held_.size() / info_.channels - heldAt_); }
@@ -304,9 +340,12 @@ class Mp3Decoder final : public Decoder {
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error, SoundLength length) {
+int64_t WholeFileScans() { return wholeFileScans.load(std::memory_order_relaxed); }
+
+std::unique_ptr<Decoder> OpenMp3Decoder(const SoundFile& file, std::string& error, SoundLength length,
+                                        LearnedAtOpen* learned) {
   auto decoder = std::make_unique<Mp3Decoder>(file);
-  if (!decoder->Open(!(length == SoundLength::AsPlayed && file->DecodesToReadAhead()), error)) return nullptr;
+  if (!decoder->Open(!(length == SoundLength::AsPlayed && file->DecodesToReadAhead()), learned, error)) return nullptr;
   return decoder;
 }
 

@@ -83,7 +83,10 @@ void ReadAheadReaders::Shared::StartReaderIfNeeded(const std::shared_ptr<Shared>
 }
 
 bool ReadAheadReaders::Shared::FileInRead(const ReadAheadSource& source) const {
-  return source.File() && std::find(filesInRead.begin(), filesInRead.end(), *source.File()) != filesInRead.end();
+  // The file however it changed since: a read of it that hangs hangs its
+  // later bytes too.
+  return source.File() && std::any_of(filesInRead.begin(), filesInRead.end(),
+                                      [&](const FileIdentity& file) { return file.SameFile(*source.File()); });
 }
 
 bool ReadAheadReaders::Shared::BeginRead(ReadAheadSource& source) {

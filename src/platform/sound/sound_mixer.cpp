@@ -1,9 +1,11 @@
 #include "platform/sound/sound_mixer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <iterator>
 
+#include "platform/files/descriptors_run_out.h"
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/loop_feed.h"
@@ -13,6 +15,7 @@
 #include "platform/sound/read_ahead_readers.h"
 #include "platform/sound/resampler.h"
 #include "platform/sound/sound_time.h"
+#include "platform/sound/vorbis_decode_room.h"
 #include "platform/sound/voice_status.h"
 #include "platform/system/memory_refusal.h"
 #include "platform/system/step_stops.h"
@@ -26,6 +29,18 @@ constexpr int kDecodeChunkFrames = 4096;
 // file may learn it as they play.
 SoundLength LengthWhenPlayed(SoundStorage storage) {
   return storage == SoundStorage::Streamed ? SoundLength::AsPlayed : SoundLength::AtOpen;
+}
+
+// A refusal that tells of the moment, not of the file: the program's stop,
+// a read that failed, memory or descriptors that ran out (a library whose
+// request for memory failed may call the file damaged, so what the system
+// said last counts too: `systemError` is errno as the load left it).
+bool RefusedForTheMoment(const std::string& why, int systemError) {
+  if (why == kSoundOpenStopped || why == kSoundDecodeStopped || why == kArchiveUnreadable ||
+      why == kSoundFileUnreadable || why == kNoRoomToDecodeVorbis)
+    return true;
+  if (systemError == ENOMEM || systemError == EMFILE || systemError == ENFILE) return true;
+  return StopRequested() || DescriptorsRunOut();
 }
 
 }  // namespace
@@ -65,18 +80,64 @@ int SoundMixer::LoadFromMemory(const void* bytes, size_t size) {
   return Load(FileStream::FromMemory(bytes == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(first, first + size)));
 }
 
+void SoundMixer::SetLongestDecodedFrames(int64_t frames) {
+  if (frames != longestDecodedFrames_) learned_.Clear();
+  longestDecodedFrames_ = frames;
+}
+
+RefusedAs SoundMixer::RefusedAsFor(SoundStorage storage) {
+  return storage == SoundStorage::Decoded ? RefusedAs::DecodedWhole : RefusedAs::Streamed;
+}
+
+std::optional<std::string> SoundMixer::KnownRefusal(const FileIdentity& file, SoundStorage storage) {
+  return learned_.FindRefusal(file, RefusedAsFor(storage));
+}
+
 int SoundMixer::Load(SoundFile file) {
   int handle = -1;
-  if (RanWithinMemory([&] { handle = LoadWithinMemory(std::move(file)); })) return handle;
+  refusalKnown_ = false;
+  const SoundFile loaded = file;
+  errno = 0;
+  if (RanWithinMemory([&] { handle = LoadWithinMemory(std::move(file)); })) {
+    if (handle == -1 && !refusalKnown_) KeepRefusal(loaded);
+    return handle;
+  }
   lastError_ = "not enough memory to load the sound";
   return -1;
 }
 
+void SoundMixer::KeepRefusal(const SoundFile& file) {
+  const int systemError = errno;
+  const std::optional<FileIdentity> identity = file ? file->Identity() : std::nullopt;
+  if (!identity || RefusedForTheMoment(lastError_, systemError)) return;
+  // With no memory to keep it by, it is tried again at the next load.
+  static_cast<void>(RanWithinMemory([&] { learned_.KeepRefusal(*identity, RefusedAsFor(storage_), lastError_); }));
+}
+
+std::unique_ptr<Decoder> SoundMixer::OpenLearning(const SoundFile& file, std::string& error, SoundLength length) {
+  const std::optional<FileIdentity> identity = file ? file->Identity() : std::nullopt;
+  if (!identity) return OpenDecoder(file, error, length);
+  LearnedAtOpen learned = learned_.FindOpen(*identity);
+  const bool knew = learned.mp3Scan.has_value();
+  std::unique_ptr<Decoder> decoder = OpenDecoder(file, error, length, &learned);
+  // With no memory to keep it by, it is learned again at the next open.
+  if (decoder && !knew && learned.mp3Scan)
+    static_cast<void>(RanWithinMemory([&] { learned_.KeepOpen(*identity, std::move(learned)); }));
+  return decoder;
+}
+
 int SoundMixer::LoadWithinMemory(SoundFile file) {
   DropRetired();
+  if (const std::optional<FileIdentity> identity = file ? file->Identity() : std::nullopt) {
+    if (std::optional<std::string> refused = KnownRefusal(*identity, storage_)) {
+      lastError_ = std::move(*refused);
+      refusalKnown_ = true;
+      return -1;
+    }
+  }
   // A sound played from its file needs no length to start: one whose end
   // would cost a decode of the whole file learns it as it plays.
-  std::unique_ptr<Decoder> decoder = OpenDecoder(file, lastError_, LengthWhenPlayed(storage_));
+  std::unique_ptr<Decoder> decoder = OpenLearning(file, lastError_, LengthWhenPlayed(storage_));
   if (!decoder) return -1;
 
   auto data = std::make_shared<SoundData>();
@@ -105,7 +166,7 @@ int SoundMixer::LoadWithinMemory(SoundFile file) {
         return -1;
       case Decoding::TooLong:
         // Longer than its header said: it plays from its file after all.
-        decoder = OpenDecoder(file, lastError_);
+        decoder = OpenLearning(file, lastError_, SoundLength::AtOpen);
         if (!decoder) return -1;
         break;
     }
@@ -118,8 +179,8 @@ int SoundMixer::LoadWithinMemory(SoundFile file) {
 void SoundMixer::NoteLength(const SoundData& data) {
   // A length the load learned anyway is the file's: no ask measures it again.
   const std::optional<FileIdentity> identity = data.file ? data.file->Identity() : std::nullopt;
-  if (!identity || !data.lengthKnown || lengths_.Find(*identity)) return;
-  lengths_.Keep(*identity, LearnedLength{data.frames, data.rate, {}});
+  if (!identity || !data.lengthKnown || learned_.FindLength(*identity)) return;
+  learned_.KeepLength(*identity, LearnedLength{data.frames, data.rate, {}});
 }
 
 SoundMixer::Decoding SoundMixer::DecodeWhole(Decoder& decoder, SoundData& data) {
@@ -207,7 +268,7 @@ int SoundMixer::Duplicate(int handle) {
   std::unique_ptr<SampleReader> reader;
   if (original->data->Streamed()) {
     std::string error;
-    reader = OpenDecoder(original->data->file, error, LengthWhenPlayed(SoundStorage::Streamed));
+    reader = OpenLearning(original->data->file, error, LengthWhenPlayed(SoundStorage::Streamed));
     if (!reader) {
       lastError_ = error;
       return -1;
@@ -359,12 +420,12 @@ int64_t SoundMixer::LengthOf(Sound& sound) {
 LearnedLength SoundMixer::LengthOfFile(const SoundFile& file) {
   const std::optional<FileIdentity> identity = file ? file->Identity() : std::nullopt;
   if (identity) {
-    if (std::optional<LearnedLength> known = lengths_.Find(*identity)) return *known;
+    if (std::optional<LearnedLength> known = learned_.FindLength(*identity)) return *known;
   }
   // Measured by a decoder of its own, let go of before the answer.
   LearnedLength length;
   std::unique_ptr<Decoder> measure;
-  if (!RanWithinMemory([&] { measure = OpenDecoder(file, length.error, SoundLength::AtOpen); })) {
+  if (!RanWithinMemory([&] { measure = OpenLearning(file, length.error, SoundLength::AtOpen); })) {
     measure.reset();
     length.error = "not enough memory to measure the sound";
   } else if (measure) {
@@ -378,7 +439,7 @@ LearnedLength SoundMixer::LengthOfFile(const SoundFile& file) {
   if (!length.Known() && StopRequested()) length.error = std::string(kSoundOpenStopped);
   // With no memory to keep it by, it is measured again at the next ask.
   if (identity && length.error != kSoundOpenStopped)
-    static_cast<void>(RanWithinMemory([&] { lengths_.Keep(*identity, length); }));
+    static_cast<void>(RanWithinMemory([&] { learned_.KeepLength(*identity, length); }));
   return length;
 }
 

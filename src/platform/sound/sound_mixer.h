@@ -25,11 +25,11 @@
 #include "platform/files/file_stream.h"
 #include "platform/handles/handle_registry.h"
 #include "platform/sound/mixer_stream.h"
+#include "platform/sound/learned_sound_files.h"
 #include "platform/sound/opus_packet_work.h"
 #include "platform/sound/sample_reader.h"
 #include "platform/sound/sound_channels.h"
 #include "platform/sound/sound_data.h"
-#include "platform/sound/sound_lengths.h"
 #include "platform/sound/voice_feed.h"
 #include "platform/sound/volume_curve.h"
 
@@ -65,16 +65,25 @@ class SoundMixer final : public HandleOwner {
   // LOOPSTART / LOOPLENGTH comments are not applied as its loop points.
   void SetLoadOptions(SoundStorage storage, bool ignoreLoopTags);
   // The longest, in frames, a sound loaded next may be and still be decoded
-  // whole (kLongestDecodedFrames unless set otherwise).
-  void SetLongestDecodedFrames(int64_t frames) { longestDecodedFrames_ = frames; }
+  // whole (kLongestDecodedFrames unless set otherwise). The refusals learned
+  // under another bound are forgotten.
+  void SetLongestDecodedFrames(int64_t frames);
   // Loads the sound file `file` as the load options say: decoded whole at
   // once (the file is let go of right after) or held and decoded while the
   // sound plays. A sound to be decoded whole that is longer than the bound
   // SetLongestDecodedFrames gives is held and decoded while it plays
   // instead, as music is, from its first frame even where it was found
   // longer only while being decoded. A handle, or -1 for a file the kit cannot play (LastError
-  // says why), or one that needs more memory than there is.
+  // says why), or one that needs more memory than there is. A file refused
+  // for what it holds is refused once a run for the way it was to be kept
+  // (see LearnedSoundFiles): loaded again, as that, it is refused with the
+  // same reason without a read, and LastRefusalWasKnown says so.
   int Load(SoundFile file);
+  // Why `file` is refused when loaded to be kept as `storage`, when a load
+  // learned that it is; nothing else. Nothing of it is read.
+  std::optional<std::string> KnownRefusal(const FileIdentity& file, SoundStorage storage);
+  // The last Load that failed was refused by what was learned before.
+  bool LastRefusalWasKnown() const { return refusalKnown_; }
   // Loads a sound file image, copied: the caller may free it right after.
   int LoadFromMemory(const void* bytes, size_t size);
   // The most a sound file read whole holds (a sound decoded whole at load,
@@ -125,7 +134,7 @@ class SoundMixer final : public HandleOwner {
   int64_t TotalTimeMs(int handle);
   int64_t TotalFrames(int handle);
   // The length of the sound file `file`, loaded or not, learned once a run
-  // for the file it is (see SoundLengths): kept from the first ask, or from
+  // for the file it is (see LearnedSoundFiles): kept from the first ask, or from
   // a load that learned it, whatever became of the sound; else measured by a
   // decoder opened for it alone and let go before the answer (that can
   // decode the whole file). A failure is kept the same way, but not one
@@ -134,14 +143,14 @@ class SoundMixer final : public HandleOwner {
   LearnedLength LengthOfFile(const SoundFile& file);
   // What was learned of `file` so far, without a read (an ask, for the
   // bound of what is kept).
-  std::optional<LearnedLength> KnownLengthOf(const FileIdentity& file) { return lengths_.Find(file); }
-  const SoundLengths& Lengths() const { return lengths_; }
+  std::optional<LearnedLength> KnownLengthOf(const FileIdentity& file) { return learned_.FindLength(file); }
+  const LearnedSoundFiles& Learned() const { return learned_; }
   // Keeps `file` as a file whose length is not to be learned, for `why`.
   void KeepLengthRefused(const FileIdentity& file, std::string why) {
-    lengths_.Keep(file, LearnedLength{0, 0, std::move(why)});
+    learned_.KeepLength(file, LearnedLength{0, 0, std::move(why)});
   }
-  // Forgets every length learned (for tests).
-  void ForgetLengths() { lengths_.Clear(); }
+  // Forgets everything learned of the files (for tests).
+  void ForgetLearned() { learned_.Clear(); }
   // The bytes a sound keeps in memory: its decoded samples, or its file
   // where that is held in memory (0 for a file read where it lies), and the
   // buffer its frames are read ahead into; -1 for a bad handle.
@@ -206,6 +215,14 @@ class SoundMixer final : public HandleOwner {
  private:
   // Load's work, which may run out of memory.
   int LoadWithinMemory(SoundFile file);
+  // The way `storage` keeps a sound, as its refusals are kept.
+  static RefusedAs RefusedAsFor(SoundStorage storage);
+  // Keeps the refusal of `file` (lastError_) when it was for what the file
+  // holds.
+  void KeepRefusal(const SoundFile& file);
+  // A decoder of `file` opened with what was learned of it, what it learns
+  // kept.
+  std::unique_ptr<Decoder> OpenLearning(const SoundFile& file, std::string& error, SoundLength length);
   struct Sound;
 
   int AddSound(std::shared_ptr<const SoundData> data, std::unique_ptr<class SampleReader> reader);
@@ -250,7 +267,8 @@ class SoundMixer final : public HandleOwner {
   int64_t longestDecodedFrames_ = kLongestDecodedFrames;
   std::string lastError_;
   ReaderWrap wrapReader_;
-  SoundLengths lengths_;
+  LearnedSoundFiles learned_;
+  bool refusalKnown_ = false;
   uint64_t nextCommand_ = 1;
   uint32_t nextPlay_ = 1;
 

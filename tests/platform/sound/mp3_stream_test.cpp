@@ -115,13 +115,17 @@ enum class PackedOpen { Unscanned, Scanned };
 
 // Plays the bytes loose and packed: the loose open's length is that of
 // `expected`, its frames those of `expected` up to the library's rounding,
-// and the packed one's exactly the loose one's.
+// and the packed one's exactly the loose one's. Opened again, loose and
+// packed, with what the loose open's scan learned, the file is not scanned
+// again and plays exactly as it did.
 void ExpectPlays(const std::vector<uint8_t>& bytes, const std::vector<float>& expected,
                  PackedOpen packedOpen = PackedOpen::Scanned) {
   ASSERT_FALSE(expected.empty());
   std::string error;
-  auto loose = OpenDecoder(FileStream::FromMemory(bytes), error);
+  LearnedAtOpen learned;
+  auto loose = OpenDecoder(FileStream::FromMemory(bytes), error, SoundLength::AtOpen, &learned);
   ASSERT_TRUE(loose) << error;
+  ASSERT_TRUE(learned.mp3Scan) << "the scan was not handed back";
   EXPECT_EQ(loose->Info().frames, static_cast<int64_t>(expected.size() / 2));
   const std::vector<float> all = ReadAll(*loose);
   ASSERT_EQ(all.size(), expected.size()) << "loose";
@@ -132,6 +136,15 @@ void ExpectPlays(const std::vector<uint8_t>& bytes, const std::vector<float>& ex
   ASSERT_TRUE(packed) << error;
   EXPECT_EQ(packed->Info().lengthKnown, packedOpen == PackedOpen::Scanned);
   EXPECT_TRUE(ReadAll(*packed) == all) << "packed";
+  const int64_t scans = WholeFileScans();
+  auto looseAgain = OpenDecoder(FileStream::FromMemory(bytes), error, SoundLength::AtOpen, &learned);
+  auto packedAgain = OpenDecoder(DecodedAsReadFile(bytes), error, SoundLength::AsPlayed, &learned);
+  ASSERT_TRUE(looseAgain && packedAgain) << error;
+  EXPECT_EQ(WholeFileScans(), scans) << "scanned again";
+  EXPECT_EQ(looseAgain->Info().frames, loose->Info().frames);
+  EXPECT_TRUE(ReadAll(*looseAgain) == all) << "loose, opened again";
+  EXPECT_EQ(packedAgain->Info().lengthKnown, packedOpen == PackedOpen::Scanned);
+  EXPECT_TRUE(ReadAll(*packedAgain) == all) << "packed, opened again";
 }
 
 // --- A file alone ------------------------------------------------------------
@@ -313,11 +326,15 @@ TEST(Mp3Stream, SeeksAroundTheCutAtTheCountedEndLandWhereThePlayReaches) {
     const std::vector<float> all = ReadAll(*reference);
     const int64_t length = reference->Info().frames;
     ASSERT_EQ(static_cast<int64_t>(all.size() / 2), length);
-    auto loose = OpenDecoder(FileStream::FromMemory(c.bytes), error);
+    LearnedAtOpen learned;
+    auto loose = OpenDecoder(FileStream::FromMemory(c.bytes), error, SoundLength::AtOpen, &learned);
     auto packed = OpenDecoder(DecodedAsReadFile(c.bytes), error, SoundLength::AsPlayed);
-    ASSERT_TRUE(loose && packed) << error;
-    for (Decoder* decoder : {loose.get(), packed.get()}) {
-      SCOPED_TRACE(decoder == loose.get() ? "loose" : "packed");
+    // Opened with what the first open's scan learned: its seeks go by the
+    // places of the frames the scan found.
+    auto again = OpenDecoder(DecodedAsReadFile(c.bytes), error, SoundLength::AsPlayed, &learned);
+    ASSERT_TRUE(loose && packed && again) << error;
+    for (Decoder* decoder : {loose.get(), packed.get(), again.get()}) {
+      SCOPED_TRACE(decoder == loose.get() ? "loose" : decoder == packed.get() ? "packed" : "opened again");
       for (const int64_t frame : {length - 700, c.cutAt - 1, c.cutAt, c.cutAt + 1, int64_t{100}}) {
         SCOPED_TRACE(frame);
         ASSERT_TRUE(decoder->Seek(frame));

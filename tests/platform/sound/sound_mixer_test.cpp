@@ -10,7 +10,7 @@
 
 #include "platform/files/file_stream.h"
 #include "platform/sound/decoder.h"
-#include "platform/sound/sound_lengths.h"
+#include "platform/sound/learned_sound_files.h"
 #include "platform/sound/sound_time.h"
 #include "platform/system/step_stops.h"
 
@@ -196,7 +196,7 @@ TEST_F(SoundMixerTest, AFilesLengthIsLearnedOnceForTheFileItIsAndSoIsAFailure) {
   EXPECT_FALSE(failed.Known());
   EXPECT_FALSE(failed.error.empty());
   EXPECT_EQ(read, 0) << "a length kept was measured again";
-  EXPECT_EQ(mixer.Lengths().Learned(), 2);
+  EXPECT_EQ(mixer.Learned().Learned(), 2);
   // A sound loaded from a file of its own keeps its length for the file
   // after it is let go of.
   mixer.SetLoadOptions(SoundStorage::Streamed, true);
@@ -208,39 +208,85 @@ TEST_F(SoundMixerTest, AFilesLengthIsLearnedOnceForTheFileItIsAndSoIsAFailure) {
   read = 0;
   EXPECT_EQ(mixer.LengthOfFile(CountedFile(SilentWav(kRate), loaded, read)).frames, kRate);
   EXPECT_EQ(read, 0);
-  mixer.ForgetLengths();
-  EXPECT_EQ(mixer.Lengths().Count(), 0u);
+  mixer.ForgetLearned();
+  EXPECT_EQ(mixer.Learned().Count(), 0u);
   EXPECT_EQ(mixer.LengthOfFile(CountedFile(SilentWav(kRate), loaded, read)).frames, kRate);
   EXPECT_GT(read, 0);
 }
 
-TEST(SoundLengths, KeepsAtMostItsBoundForgettingWhatWasAskedLeastLately) {
-  SoundLengths lengths;
+TEST(LearnedSoundFiles, KeepsAtMostItsCountForgettingWhatWasAskedLeastLately) {
+  LearnedSoundFiles learned;
   const auto file = [](size_t i) { return FileIdentity{7, i, i % 3}; };
-  for (size_t i = 0; i <= SoundLengths::kMostKept; ++i) lengths.Keep(file(i), LearnedLength{int64_t(i) + 1, 100, {}});
-  EXPECT_EQ(lengths.Count(), SoundLengths::kMostKept);
-  EXPECT_FALSE(lengths.Find(file(0)));
-  ASSERT_TRUE(lengths.Find(file(1)));
-  EXPECT_EQ(lengths.Find(file(SoundLengths::kMostKept))->frames, int64_t(SoundLengths::kMostKept) + 1);
-  // Kept again, a file replaces what it had and takes no second place.
-  lengths.Keep(file(1), LearnedLength{0, 0, "gone"});
-  EXPECT_EQ(lengths.Count(), SoundLengths::kMostKept);
-  EXPECT_EQ(lengths.Find(file(1))->error, "gone");
+  for (size_t i = 0; i <= LearnedSoundFiles::kMostKept; ++i)
+    learned.KeepLength(file(i), LearnedLength{int64_t(i) + 1, 100, {}});
+  EXPECT_EQ(learned.Count(), LearnedSoundFiles::kMostKept);
+  EXPECT_FALSE(learned.FindLength(file(0)));
+  ASSERT_TRUE(learned.FindLength(file(1)));
+  EXPECT_EQ(learned.FindLength(file(LearnedSoundFiles::kMostKept))->frames, int64_t(LearnedSoundFiles::kMostKept) + 1);
+  // Kept again, a file replaces what it had and takes no second place; a
+  // fact of another kind joins what it has.
+  learned.KeepLength(file(1), LearnedLength{0, 0, "gone"});
+  learned.KeepRefusal(file(1), RefusedAs::DecodedWhole, "damaged");
+  EXPECT_EQ(learned.Count(), LearnedSoundFiles::kMostKept);
+  EXPECT_EQ(learned.FindLength(file(1))->error, "gone");
+  EXPECT_EQ(learned.FindRefusal(file(1), RefusedAs::DecodedWhole), "damaged");
+  EXPECT_FALSE(learned.FindRefusal(file(1), RefusedAs::Streamed)) << "refused as another way of keeping it";
   // A file asked for stays past any number of others, each asked once; of
   // the others, the one asked for least lately goes first.
   const size_t asked = 1, other = 2;
-  for (size_t i = 0; i < 3 * SoundLengths::kMostKept; ++i) {
-    ASSERT_TRUE(lengths.Find(file(asked))) << "forgotten after " << i << " others";
-    lengths.Keep(file(10'000 + i), LearnedLength{1, 100, {}});
+  for (size_t i = 0; i < 3 * LearnedSoundFiles::kMostKept; ++i) {
+    ASSERT_TRUE(learned.FindRefusal(file(asked), RefusedAs::DecodedWhole)) << "forgotten after " << i << " others";
+    learned.KeepRefusal(file(10'000 + i), RefusedAs::Streamed, "refused");
     if (i == 0) {
-      EXPECT_FALSE(lengths.Find(file(other))) << "the least lately asked was kept";
+      EXPECT_FALSE(learned.FindLength(file(other))) << "the least lately asked was kept";
     }
   }
-  EXPECT_EQ(lengths.Count(), SoundLengths::kMostKept);
-  EXPECT_EQ(lengths.Find(file(asked))->error, "gone");
-  lengths.Clear();
-  EXPECT_EQ(lengths.Count(), 0u);
-  EXPECT_FALSE(lengths.Find(file(5)));
+  EXPECT_EQ(learned.Count(), LearnedSoundFiles::kMostKept);
+  EXPECT_EQ(learned.FindLength(file(asked))->error, "gone");
+  learned.Clear();
+  EXPECT_EQ(learned.Count(), 0u);
+  EXPECT_EQ(learned.Bytes(), 0u);
+  EXPECT_FALSE(learned.FindLength(file(5)));
+}
+
+// What opens learn can be large (an MP3's scan keeps the places of its
+// frames): more files than the bytes allow keep the last ones asked for,
+// within the bound.
+TEST(LearnedSoundFiles, KeepsAtMostItsBytesForgettingWhatWasAskedLeastLately) {
+  LearnedSoundFiles learned;
+  const auto file = [](size_t i) { return FileIdentity{9, i, 0}; };
+  constexpr size_t kPlaces = 4096;
+  const size_t each = kPlaces * sizeof(int64_t);
+  const size_t files = 2 * LearnedSoundFiles::kMostBytes / each;
+  ASSERT_LT(files, LearnedSoundFiles::kMostKept) << "the count would bound them first";
+  for (size_t i = 0; i < files; ++i) {
+    LearnedAtOpen open;
+    open.mp3Scan = Mp3Scan{int64_t(i), 1, std::vector<int64_t>(kPlaces, int64_t(i))};
+    learned.KeepOpen(file(i), std::move(open));
+    ASSERT_LE(learned.Bytes(), LearnedSoundFiles::kMostBytes) << "after " << i + 1 << " files";
+  }
+  EXPECT_LT(learned.Count(), files);
+  EXPECT_GT(learned.Count(), files / 4);
+  EXPECT_FALSE(learned.FindOpen(file(0)).mp3Scan) << "the oldest was kept";
+  const LearnedAtOpen last = learned.FindOpen(file(files - 1));
+  ASSERT_TRUE(last.mp3Scan);
+  EXPECT_EQ(last.mp3Scan->samples, int64_t(files - 1));
+  EXPECT_EQ(last.mp3Scan->index.size(), kPlaces);
+}
+
+// A file written again in place (the same device and inode, another size or
+// time of change) is another file: nothing learned of the old one holds.
+TEST(LearnedSoundFiles, AFileWrittenAgainIsAnotherFile) {
+  LearnedSoundFiles learned;
+  const FileIdentity before{1, 2, 0, FileStamp{100, 5, 5}};
+  learned.KeepRefusal(before, RefusedAs::DecodedWhole, "damaged");
+  for (const FileStamp& stamp : {FileStamp{101, 5, 5}, FileStamp{100, 6, 5}, FileStamp{100, 5, 6}}) {
+    FileIdentity after = before;
+    after.stamp = stamp;
+    EXPECT_FALSE(learned.FindRefusal(after, RefusedAs::DecodedWhole));
+    EXPECT_TRUE(after.SameFile(before));
+  }
+  EXPECT_TRUE(learned.FindRefusal(before, RefusedAs::DecodedWhole));
 }
 
 // A measure cut short by the program's stop (here the window closed while
@@ -282,7 +328,7 @@ TEST_F(SoundMixerTest, AMeasureCutShortByTheStopIsNotKeptAsTheFilesFailure) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    mixer.ForgetLengths();
+    mixer.ForgetLearned();
     int asked = 0;
     closing::closed = c.closedAtAsk == 0;
     WatchSteps([&asked, &c](StoppableWork work) {
