@@ -49,12 +49,11 @@ void JudgeRow(const std::string& name, const std::vector<ProcessCounts>& marks) 
         << name << ": " << warm.residentBytes << " bytes resident after the first round, " << last.residentBytes
         << " after " << kRounds << " rounds";
   }
-  EXPECT_LE(last.liveHandles - warm.liveHandles, kHandleGrowthBound)
-      << name << ": " << warm.liveHandles << " handles after the first round, " << last.liveHandles << " after "
-      << kRounds << " rounds";
-  EXPECT_LE(last.openDescriptors - warm.openDescriptors, kDescriptorGrowthBound)
-      << name << ": " << warm.openDescriptors << " files open after the first round, " << last.openDescriptors
-      << " after " << kRounds << " rounds";
+  for (const HeldCount& count : kHeldCounts) {
+    EXPECT_LE(last.*count.field - warm.*count.field, count.bound)
+        << name << ": " << warm.*count.field << " " << count.what << " after the first round, " << last.*count.field
+        << " after " << kRounds << " rounds";
+  }
   for (size_t i = 0; i < later.size(); ++i) {
     const auto mark = static_cast<int64_t>(i) + 1;
     ExpectNoMoreWork(name + ": bytes read", first.bytesRead, later[i].bytesRead, kByteSlack, mark);

@@ -7,16 +7,20 @@
 // idle main interpreter, one a frame. A repetition is one pass through them
 // (after the kind's prelude, run once). The process's counts are taken
 // before the first repetition and after every round of kRepetitionsPerRound
-// repetitions, and the run says on the standard output how far it has come
-// at each.
+// repetitions, each once the readers of sounds played from their files rest
+// (so that a reader the machine's load holds back, with a voice's buffer not
+// grown yet or a piece half read, is not taken for what the program keeps),
+// and the run says on the standard output how far it has come at each.
 //
 // What a row must show:
 // - memory: what the process holds grows by no more than
 //   kSteadyGrowthBound over some later round, and is within
 //   kHeldGrowthBound of what it held after the first round (the warm-up:
 //   caches filled, the sounds of the kind loaded once), its pages in memory
-//   within kResidentGrowthBound (outside the sanitizers), and the kit holds
-//   no more handles than its bounded caches account for;
+//   within kResidentGrowthBound (outside the sanitizers), the kit holds
+//   no more handles than its bounded caches account for, and the parts hold
+//   no more voices, streams, commands, kept decodes or cached sounds than
+//   kPartGrowthBound more;
 // - descriptors: the process has no more than kDescriptorGrowthBound files
 //   open beyond what it had after the first round;
 // - work: each later round reads and writes no more bytes, and makes no
@@ -67,9 +71,26 @@ inline constexpr int64_t kHandleGrowthBound = 128;
 // round ends they may or may not (a descriptor kept per repetition is
 // 600).
 inline constexpr int64_t kDescriptorGrowthBound = 8;
+// What the parts may hold more of their own kinds (voices, streams,
+// commands, kept decodes, cached sounds): a sound or a movie that plays on
+// where a round ends (one kept a repetition is 600).
+inline constexpr int64_t kPartGrowthBound = 8;
 static_assert(kHandleGrowthBound < (kRounds - 1) * kRepetitionsPerRound &&
-                  kDescriptorGrowthBound < (kRounds - 1) * kRepetitionsPerRound,
-              "a handle or descriptor kept a repetition must show above the bounds");
+                  kDescriptorGrowthBound < (kRounds - 1) * kRepetitionsPerRound &&
+                  kPartGrowthBound < (kRounds - 1) * kRepetitionsPerRound,
+              "a handle, descriptor or part's object kept a repetition must show above the bounds");
+// The counts judged by what they hold after the last round against after
+// the first.
+inline constexpr HeldCount kHeldCounts[] = {
+    {&ProcessCounts::liveHandles, "handles", kHandleGrowthBound},
+    {&ProcessCounts::openDescriptors, "files open", kDescriptorGrowthBound},
+    {&ProcessCounts::mixerVoices, "mixer voices", kPartGrowthBound},
+    {&ProcessCounts::mixerStreams, "mixer streams", kPartGrowthBound},
+    {&ProcessCounts::mixerCommands, "mixer commands queued", kPartGrowthBound},
+    {&ProcessCounts::readAheadVoices, "voices read ahead", kPartGrowthBound},
+    {&ProcessCounts::keptDecodes, "kept decodes", kPartGrowthBound},
+    {&ProcessCounts::namedSounds, "sounds cached by name", kPartGrowthBound},
+};
 // Slack of a later round's work over the first's: the counts' own reads
 // of /proc, and the odd line of a log.
 inline constexpr int64_t kByteSlack = 64 << 10;
@@ -170,10 +191,10 @@ class RepeatingFrames final : public FrameSteps {
       const int64_t past = passes_ % kRepetitionsPerRound;
       if (past == 0 && static_cast<int64_t>(marks_.size()) == passes_ / kRepetitionsPerRound) {
         if (passes_ == 0 && deviceStalls_) platform::TheKit().audio().Close();
-        marks_.push_back(CountsNow());
+        marks_.push_back(SettledCountsNow());
         SayHowFar();
       } else if (past < kSettlingRepetitions && !marks_.empty()) {
-        SettleHeld(marks_.back(), CountsNow());
+        SettleHeld(marks_.back(), SettledCountsNow());
       }
       if (passes_ == kRepetitionsPerRound * kRounds + kSettlingRepetitions) throw game_testing::ProgramEnded{kRunFinished};
       if (passes_ % kRunawayCheck == 0 && !marks_.empty()) {

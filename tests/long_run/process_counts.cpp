@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "data/archive/kept_decodes.h"
 #include "platform/kit.h"
+#include "sound/sound_manager.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -79,8 +81,21 @@ ProcessCounts CountsNow() {
   counts.heldBytes = AllocatedBytes();
   counts.residentBytes = ResidentBytes();
   counts.openDescriptors = OpenDescriptors();
-  if (platform::HasKit()) counts.liveHandles = static_cast<int64_t>(platform::TheKit().handles().LiveCount());
+  counts.keptDecodes = static_cast<int64_t>(archive::KeptDecodes::Shared().Held());
+  counts.namedSounds = static_cast<int64_t>(g_soundCaches[0].size() + g_soundCaches[1].size());
+  if (!platform::HasKit()) return counts;
+  platform::Kit& kit = platform::TheKit();
+  counts.liveHandles = static_cast<int64_t>(kit.handles().LiveCount());
+  counts.mixerVoices = static_cast<int64_t>(kit.mixer().VoicesHeld());
+  counts.mixerStreams = static_cast<int64_t>(kit.mixer().StreamsHeld());
+  counts.mixerCommands = static_cast<int64_t>(kit.mixer().CommandsQueued());
+  counts.readAheadVoices = static_cast<int64_t>(kit.mixer().ReadAheadVoicesHeld());
   return counts;
+}
+
+ProcessCounts SettledCountsNow() {
+  if (platform::HasKit()) platform::TheKit().mixer().WaitForReadAhead();
+  return CountsNow();
 }
 
 void SettleHeld(ProcessCounts& mark, const ProcessCounts& now) {
@@ -90,10 +105,15 @@ void SettleHeld(ProcessCounts& mark, const ProcessCounts& now) {
 }
 
 ProcessCounts CountsBetween(const ProcessCounts& earlier, const ProcessCounts& later) {
-  return {later.heldBytes - earlier.heldBytes,       later.liveHandles - earlier.liveHandles,
-          later.bytesRead - earlier.bytesRead,       later.bytesWritten - earlier.bytesWritten,
-          later.readCalls - earlier.readCalls,       later.writeCalls - earlier.writeCalls,
-          later.residentBytes - earlier.residentBytes, later.openDescriptors - earlier.openDescriptors};
+  ProcessCounts between;
+  for (int64_t ProcessCounts::*field :
+       {&ProcessCounts::heldBytes, &ProcessCounts::liveHandles, &ProcessCounts::bytesRead,
+        &ProcessCounts::bytesWritten, &ProcessCounts::readCalls, &ProcessCounts::writeCalls,
+        &ProcessCounts::residentBytes, &ProcessCounts::openDescriptors, &ProcessCounts::mixerVoices,
+        &ProcessCounts::mixerStreams, &ProcessCounts::mixerCommands, &ProcessCounts::readAheadVoices,
+        &ProcessCounts::keptDecodes, &ProcessCounts::namedSounds})
+    between.*field = later.*field - earlier.*field;
+  return between;
 }
 
 }  // namespace long_run

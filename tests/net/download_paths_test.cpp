@@ -77,16 +77,15 @@ TEST_F(DownloadPathTest, AGameFolderGivenWithoutItsSlashStillHoldsTheFile) {
   EXPECT_EQ(FilesIn(parent.path()), (std::map<std::string, uintmax_t>{{"game/a.bin", 10}}));
 }
 
-// Run by a child that is not the superuser, whom permissions do not bind;
-// the game folder is the child's, the destination folder in it read-only.
+// Run by a child that gave up the superuser's power over permissions; the
+// destination folder in the game folder is read-only.
 TEST_F(DownloadPathTest, AReadOnlyDestinationFolderFailsWithTheCopyReport) {
   const std::filesystem::path locked = game_.path() / "locked";
   std::filesystem::create_directory(locked);
   std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ASSERT_TRUE(testing_support::HandToChild(game_.path().string()));
-  ASSERT_TRUE(testing_support::HandToChild(locked.string()));
   const std::string failed = testing_support::CheckInChild([&] {
-    if (!testing_support::GiveUpSuperuser()) return std::string("the superuser's privileges stay");
+    if (!testing_support::GiveUpWritingPastPermissions())
+      return std::string("the power to write past permissions stays");
     if (!Get("/file/a.bin?size=10", "locked/")) return std::string("the download did not start");
     if (g_download.progress[5] != -1) return "progress " + std::to_string(g_download.progress[5]);
     if (recorded_.reports.size() != 1) return std::to_string(recorded_.reports.size()) + " reports";

@@ -333,15 +333,15 @@ TEST_F(ErrorLogFileTest, AFileGrowingWhileReportsComeIsAppendedToAsItGrows) {
 // A file of the game's at the name that cannot be opened for writing is
 // kept as it is, said once, and not tried again until something else stands
 // there; the game's own file then taking its place receives the reports.
-// Run by a child that is not the superuser, whom permissions do not bind.
+// Run by a child that gave up the superuser's power over permissions.
 TEST_F(ErrorLogFileTest, AGamesFileThatCannotBeWrittenIsKeptAndNotTriedAgain) {
   const fs::path log = game_.path() / ERROR_LOG_FILE_NAME;
   RemoveErrorLog();
   PutGamesText(log, {});
   fs::permissions(log, fs::perms::owner_read);
-  ASSERT_TRUE(testing_support::HandToChild(log.string()));
   const std::string failed = testing_support::CheckInChild([&] {
-    if (!testing_support::GiveUpSuperuser()) return std::string("the superuser's privileges stay");
+    if (!testing_support::GiveUpWritingPastPermissions())
+      return std::string("the power to write past permissions stays");
     ::testing::internal::CaptureStderr();
     const bool lost = !AppendErrorLog("lost");
     const bool lostToo = !AppendErrorLog("lost too");

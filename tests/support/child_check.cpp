@@ -1,12 +1,13 @@
 #include "child_check.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/prctl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace testing_support {
@@ -51,17 +52,20 @@ std::string CheckInChild(const std::function<std::string()>& check) {
   return said.substr(1);
 }
 
-bool GiveUpSuperuser() {
-  if (::geteuid() != 0) return true;
-  // The change of user leaves the process undumpable, its /proc entries the
-  // superuser's; an ordinary user's process sees its own.
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::geteuid() == kNobody &&
-         ::prctl(PR_SET_DUMPABLE, 1) == 0;
-}
-
-bool HandToChild(const std::string& path) {
-  if (::geteuid() != 0) return true;
-  return ::lchown(path.c_str(), kNobody, kNobody) == 0;
+bool GiveUpWritingPastPermissions() {
+  // The capability sets of the process (this thread, its only one in a
+  // forked child), without the one that writes past permissions.
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, sets) != 0) return false;
+  constexpr uint32_t kWritePastPermissions = uint32_t{1} << CAP_DAC_OVERRIDE;
+  static_assert(CAP_DAC_OVERRIDE < 32, "in the first word of the sets");
+  sets[0].effective &= ~kWritePastPermissions;
+  sets[0].permitted &= ~kWritePastPermissions;
+  sets[0].inheritable &= ~kWritePastPermissions;
+  if (::syscall(SYS_capset, &header, sets) != 0) return false;
+  __user_cap_data_struct now[_LINUX_CAPABILITY_U32S_3] = {};
+  return ::syscall(SYS_capget, &header, now) == 0 && (now[0].effective & kWritePastPermissions) == 0;
 }
 
 }  // namespace testing_support

@@ -31,10 +31,12 @@ struct ReadAheadReaders::Shared {
   std::mutex lock;
   std::condition_variable wake;
   std::condition_variable ended;  // a reader ended
+  std::condition_variable rested;  // a reader ended a round of work
   std::atomic<bool> stopping{false};  // set under `lock`
   bool pending = false;  // something may need reading; taken by the reader that wakes
   std::vector<std::shared_ptr<ReadAheadSource>> sources;
   size_t readers = 0;               // started and not ended
+  size_t working = 0;               // of them, those in a round of work (holding voices taken)
   size_t reading = 0;               // of them, those reading a voice now
   // The files on disk being read now, one entry a reading reader. A read
   // that never returns keeps its file here: no other reader reads that
@@ -51,8 +53,16 @@ struct ReadAheadReaders::Shared {
   // reader that may be held there for good).
   bool BeginRead(ReadAheadSource& source);
   void EndRead(const ReadAheadSource& source);
+  // Under `lock`: no reader at work, no voice let go of held, none wanting a read.
+  bool Settled() const;
   static void Run(const std::shared_ptr<Shared>& self);
 };
+
+bool ReadAheadReaders::Shared::Settled() const {
+  return working == 0 && std::none_of(sources.begin(), sources.end(), [](const auto& source) {
+           return source->Closed() || source->WantsReading();
+         });
+}
 
 void ReadAheadReaders::Shared::StartReaderIfNeeded(const std::shared_ptr<Shared>& self) {
   // Closed voices are counted out, not dropped: the last share of a voice
@@ -128,6 +138,7 @@ void ReadAheadReaders::Shared::Run(const std::shared_ptr<Shared>& self) {
       std::erase_if(shared.sources, [](const std::shared_ptr<ReadAheadSource>& source) { return source->Closed(); });
       // No memory for the list of this round: the next wake-up tries again.
       if (!RanWithinMemory([&] { taken = shared.sources; })) continue;
+      ++shared.working;
     }
     // A piece for each voice that wants one and that no other reader is
     // reading, round after round, until all are full or taken.
@@ -141,6 +152,11 @@ void ReadAheadReaders::Shared::Run(const std::shared_ptr<Shared>& self) {
       }
     }
     taken.clear();
+    {
+      std::lock_guard lock(shared.lock);
+      --shared.working;
+    }
+    shared.rested.notify_all();
   }
 }
 
@@ -178,6 +194,26 @@ void ReadAheadReaders::Wake() {
 size_t ReadAheadReaders::ReaderCount() const {
   std::lock_guard lock(shared_->lock);
   return shared_->readers;
+}
+
+size_t ReadAheadReaders::SourcesHeld() const {
+  std::lock_guard lock(shared_->lock);
+  return shared_->sources.size();
+}
+
+void ReadAheadReaders::WaitUntilSettled() {
+  std::unique_lock lock(shared_->lock);
+  for (;;) {
+    // Dropped here, on the game's thread, as Add does: there may be no
+    // reader to drop them.
+    std::erase_if(shared_->sources, [](const std::shared_ptr<ReadAheadSource>& s) { return s->Closed(); });
+    if (shared_->Settled()) return;
+    // A reader wakes to read what is wanted and to drop the voices let go of.
+    shared_->pending = true;
+    shared_->StartReaderIfNeeded(shared_);
+    shared_->wake.notify_one();
+    shared_->rested.wait(lock);
+  }
 }
 
 }  // namespace platform

@@ -46,6 +46,15 @@ class ReadAheadReaders {
 
   // Readers started and not ended yet (for tests).
   size_t ReaderCount() const;
+  // The voices read ahead that are held here: those playing, and those let
+  // go of that no reader has dropped yet.
+  size_t SourcesHeld() const;
+  // Waits until every voice is read ahead as far as it wants, no voice let
+  // go of is held, and no reader is at work: what the readers hold then is
+  // what the voices keep, with no piece on its way (a test counts the
+  // program's memory then). A file that never answers makes it wait for
+  // ever: only for files that answer.
+  void WaitUntilSettled();
 
  private:
   struct Shared;

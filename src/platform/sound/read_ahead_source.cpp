@@ -39,8 +39,7 @@ bool ReadAheadSource::FillHoldingDecode() {
     request_.seek = false;
     generation = generation_;
     target = TargetFrames();
-    const int room = target - buffered_;
-    if (!atEnd_ && pieceCount_ < kMostPieces && room >= kPieceFrames) want = std::min(kPieceFrames, room);
+    want = PieceWanted();
     if (!apply && want <= 0) return false;
   }
   LoopFeed::Piece rule;
@@ -122,6 +121,16 @@ void ReadAheadSource::Commit(const float* stereo, int frames, const LoopFeed::Pi
 bool ReadAheadSource::Closed() const {
   std::lock_guard lock(lock_);
   return closed_;
+}
+
+bool ReadAheadSource::WantsReading() const {
+  std::lock_guard lock(lock_);
+  return !closed_ && (requestPending_ || PieceWanted() > 0);
+}
+
+int ReadAheadSource::PieceWanted() const {
+  const int room = TargetFrames() - buffered_;
+  return !atEnd_ && pieceCount_ < kMostPieces && room >= kPieceFrames ? std::min(kPieceFrames, room) : 0;
 }
 
 // ---- Mixing side ----

@@ -45,6 +45,9 @@ class ReadAheadSource {
   // did any work.
   bool FillIfFree();
   bool Closed() const;
+  // Whether a reader has work here now: a change of position or loop to
+  // apply, or room for a piece the voice wants.
+  bool WantsReading() const;
   const std::optional<FileIdentity>& File() const { return file_; }
   // The read ahead cannot get the memory it needs (its buffer, or a reader's
   // thread): the voice plays what was read and ends there, and the refusal
@@ -89,6 +92,8 @@ class ReadAheadSource {
   static constexpr int kMostPieces = 64;
 
   int TargetFrames() const { return wanted_ ? kBufferFrames : kPieceFrames; }
+  // The frames of the next piece the voice wants read (0 for none); under lock_.
+  int PieceWanted() const;
   bool FillHoldingDecode();
   void GrowBuffer(int frames);
   void RefuseForWantOfMemory(uint64_t generation);

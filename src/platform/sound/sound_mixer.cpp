@@ -515,6 +515,10 @@ std::unique_ptr<VoiceFeed> SoundMixer::StreamedFeed(std::unique_ptr<SampleReader
 
 size_t SoundMixer::ReadAheadReaderCount() const { return readAhead_->ReaderCount(); }
 
+size_t SoundMixer::ReadAheadVoicesHeld() const { return readAhead_->SourcesHeld(); }
+
+void SoundMixer::WaitForReadAhead() { readAhead_->WaitUntilSettled(); }
+
 void SoundMixer::DetachStream(const std::shared_ptr<MixerStream>& stream) {
   // A stream the audio thread has not taken yet is let go of here and now:
   // a device that pulls late, or not at all, holds nothing of the streams

@@ -209,6 +209,14 @@ class SoundMixer final : public HandleOwner {
   void WrapStreamReaders(ReaderWrap wrap) { wrapReader_ = std::move(wrap); }
   // The read-ahead readers started and not ended (for tests).
   size_t ReadAheadReaderCount() const;
+  // The voices read ahead from their files that the readers hold (see
+  // ReadAheadReaders::SourcesHeld).
+  size_t ReadAheadVoicesHeld() const;
+  // Waits until the readers have read every voice ahead as far as it wants
+  // and are idle (see ReadAheadReaders::WaitUntilSettled; for tests).
+  void WaitForReadAhead();
+  // The commands on their way to the audio thread.
+  size_t CommandsQueued();
 
   const std::string& LastError() const { return lastError_; }
 

@@ -62,6 +62,11 @@ size_t SoundMixer::StreamsHeld() {
   return static_cast<size_t>(untaken) + retiredStreams_.size() + streamsMixed_.load(std::memory_order_acquire);
 }
 
+size_t SoundMixer::CommandsQueued() {
+  std::lock_guard lock(queueLock_);
+  return queued_.size();
+}
+
 size_t SoundMixer::VoicesHeld() {
   std::lock_guard lock(queueLock_);
   const auto untaken = std::count_if(queued_.begin(), queued_.end(), [](const MixerCommand& command) {

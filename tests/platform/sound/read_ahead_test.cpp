@@ -258,6 +258,29 @@ TEST_F(ReadAheadTest, AStreamedSoundWhoseReadIsRefusedMemoryEndsAndIsNotAskedAga
   EXPECT_EQ(TakeRefusedOffThread(), 0u) << "reported again";
 }
 
+// Waiting for the readers (as a count of the program's memory does) leaves
+// every voice read as far ahead as it wants, whatever held the readers back
+// (here each read slowed): the playing music's buffer at its whole size, the
+// music let go of no longer held.
+TEST_F(ReadAheadTest, WaitingForTheReadersLeavesEachVoiceReadAsFarAheadAsItWants) {
+  constexpr int64_t kWholeBufferBytes = int64_t{ReadAheadSource::kBufferFrames} * 2 * sizeof(float);
+  WrapReaders(std::chrono::milliseconds(2));
+  const std::vector<uint8_t> file = CountingWav(60000, kRate);
+  const int music = LoadStreamed(file);
+  const int gone = LoadStreamed(file);
+  ASSERT_GT(music, 0);
+  ASSERT_GT(gone, 0);
+  mixer.Play(music, PlayMode::Loop, true);
+  handles.Release(gone);
+  std::vector<float> stereo(2 * kBlock);
+  mixer.Render(stereo.data(), kBlock);
+  for (int wait = 0; wait < 2; ++wait) {
+    mixer.WaitForReadAhead();
+    EXPECT_EQ(mixer.HeldBytes(music), kWholeBufferBytes + static_cast<int64_t>(file.size()));
+    EXPECT_EQ(mixer.ReadAheadVoicesHeld(), 1u);
+  }
+}
+
 // ---- A real device ----
 
 // The music's frames heard so far, each the next after the one before.
