@@ -16,7 +16,8 @@
 // begin on a short or a long block, a stream multiplexed with another in
 // its link (their first pages one after the other, either first), files
 // joined to themselves, twice and thousands of times, and files encoded
-// under one serial put one after another.
+// under one serial put one after another (their headers alike, and with
+// other pre-skips).
 //
 // Where an Opus stream takes up the serial of an earlier one, the library's
 // read goes on through it (for a stream taking up the serial of the link
@@ -577,7 +578,7 @@ TEST(OggSerialRepeated, AVorbisStreamWithAnotherHeaderIsANewLink) {
 
 // A Vorbis file whose audio all lies on the page its headers end on cannot
 // be played from its start: joined to itself, it is refused all the same,
-// loose and packed alike (its copy's audio is no start of it).
+// loose and packed alike (its copy's audio lies on its copy's headers' page).
 TEST(OggSerialRepeated, AFileWhoseStartCannotBeReadJoinedToItselfIsRefusedAlike) {
   static const testing_support::TempFolder folder;
   const CorpusFile file{"vorbis_all_audio_on_header_page_twice",
