@@ -127,6 +127,12 @@ std::vector<float> FirstFrames(platform::Decoder& decoder) {
   return frames;
 }
 
+// The same frames, bit for bit: a hostile setup can decode to NaN, which
+// equals no value, itself neither.
+bool SameFrames(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
 void Play(platform::Decoder& decoder) {
   std::vector<float> stereo(2 * 4096);
   for (int i = 0; i < 16; ++i)
@@ -157,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       platform::SoundLength::AsPlayed);
   if (!asPlayed) std::abort();
   const std::vector<float> played = FirstFrames(*asPlayed);
-  if (EveryStreamIsWellFormed(ReaderPages(data, size)) && played != FirstFrames(*decoder)) std::abort();
+  if (EveryStreamIsWellFormed(ReaderPages(data, size)) && !SameFrames(played, FirstFrames(*decoder))) std::abort();
   Play(*decoder);
   Play(*asPlayed);
   return 0;

@@ -79,6 +79,7 @@ class OggLinkScan {
       packets_ = std::make_unique<OggPacketAssembler>(serial, kMostHeaderBytes);
     }
     if (!serialChosen_ || serial != link.serial || link.ended) return;
+    takingPage_ = offset;
     packets_->AddPage(page, offset);
     OggPacket packet;
     while (fault_.empty() && packets_->Take(packet)) {
@@ -161,6 +162,7 @@ class OggLinkScan {
   std::string fault_;
   LoopTags tags_;
   int64_t headersPage_ = -1;       // the page the link's headers ended on
+  int64_t takingPage_ = -1;        // the page whose packets are being taken
   bool firstGranuleSeen_ = false;  // TakeFirstGranule was called for the link
 
  private:

@@ -112,6 +112,33 @@ class OggSoundReading {
     return true;
   }
 
+  // The link a play from the open starts in: the first that `hasStart`
+  // (a packet to start decoding at), passing by the links that end with
+  // none and no frames, which hold nothing of the sound. Each link is
+  // judged by what it finally holds (a link's stream may begin again
+  // further on, its positions with it), so a packed file decoded as it is
+  // read starts in the link the same file read whole starts in, reading on
+  // past a link only while it has no start. False, with the reason where
+  // one is known, when the reading fails, no link holds sound, or the link
+  // the sound starts in has frames but no start.
+  template <class HasStart>
+  bool FirstLinkPlayed(const HasStart& hasStart, size_t& link, std::string& error) {
+    for (link = 0;; ++link) {
+      const auto over = [&] {
+        const auto& links = scan_.Links();
+        return scan_.Finished() || links.size() > link + 1 || (links.size() == link + 1 && hasStart(links[link]));
+      };
+      if (!ReadUntil(over, error)) return false;
+      const auto& links = scan_.Links();
+      if (link >= links.size()) {
+        error = "the sound file holds no sound";
+        return false;
+      }
+      if (hasStart(links[link])) return true;
+      if (links[link].Length() > 0) return false;
+    }
+  }
+
   // The last link that starts at or before the sound's `frame`; false when there is none.
   bool LinkAt(int64_t frame, size_t& link) const {
     const auto& links = scan_.Links();

@@ -74,12 +74,17 @@ class OpusDecoder final : public MemoryBoundedDecoder {
     ended_ = true;
     ready_.clear();
     readyAt_ = 0;
-    if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
-    if (scan_.Finished() && frame >= scan_.IndexedFrames()) return false;
-    const std::vector<OpusSoundLink>& links = scan_.Links();
     size_t link = 0;
-    if (!reading_.LinkAt(frame, link)) return false;
-    const OpusSoundLink& l = links[link];
+    if (frame == 0) {
+      // The sound's start: the first packet of the link a play from the open starts in.
+      if (!reading_.FirstLinkPlayed([](const OpusSoundLink& l) { return l.restarts.size() > 0; }, link, failure_))
+        return false;
+    } else {
+      if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame; }, failure_)) return false;
+      if (scan_.Finished() && frame >= scan_.IndexedFrames()) return false;
+      if (!reading_.LinkAt(frame, link)) return false;
+    }
+    const OpusSoundLink& l = scan_.Links()[link];
     const int64_t target = l.head.preSkip + (frame - l.start);
     // Near the link's start decoding starts at its first packet; else at the
     // first packet after the last page that ends before the pre-roll.

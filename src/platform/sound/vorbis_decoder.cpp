@@ -79,21 +79,27 @@ class VorbisDecoder final : public MemoryBoundedDecoder {
   // packet counted from its start; past it, from the packet of the last page
   // whose granule position is before the frame, counted from that position.
   // The packets the frame's do not lap with only keep the library's count;
-  // then the frames before it go by.
+  // then the frames before it go by. The sound's start is the first packet
+  // of the link a play from the open starts in (see FirstLinkPlayed).
   bool SeekWithinMemory(int64_t frame) override {
     if (frame < 0 || frame > frames_) return false;
-    if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame && scan_.LastLinkStartKnown(); }, failure_))
-      return false;
-    const std::vector<VorbisSoundLink>& links = scan_.Links();
     size_t link = 0;
-    if (!reading_.LinkAt(frame, link)) return false;
-    const VorbisSoundLink& l = links[link];
     const RestartIndex::Entry* entry = nullptr;
-    // The last page whose granule position is before the frame; none
-    // before the first page with audio, where the first granule position
-    // is on a page without (the headers again).
-    if (frame - l.start > l.firstPageFrames) entry = l.restarts.AtOrBefore(frame - 1);
-    if (entry == nullptr && l.hasFirstAudio) entry = &l.firstAudio;
+    if (frame == 0) {
+      if (!reading_.FirstLinkPlayed([](const VorbisSoundLink& l) { return l.hasFirstAudio; }, link, failure_))
+        return false;
+      entry = &scan_.Links()[link].firstAudio;
+    } else {
+      if (!reading_.ReadUntil([&] { return scan_.IndexedFrames() > frame && scan_.LastLinkStartKnown(); }, failure_))
+        return false;
+      if (!reading_.LinkAt(frame, link)) return false;
+      const VorbisSoundLink& l = scan_.Links()[link];
+      // The last page whose granule position is before the frame; none
+      // before the first page with audio, where the first granule position
+      // is on a page without (the headers again).
+      if (frame - l.start > l.firstPageFrames) entry = l.restarts.AtOrBefore(frame - 1);
+      if (entry == nullptr && l.hasFirstAudio) entry = &l.firstAudio;
+    }
     ended_ = true;
     if (entry == nullptr || !StartLinkDecoder(link, false)) return false;
     OggPacket packet;

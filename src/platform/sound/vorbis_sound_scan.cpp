@@ -92,7 +92,12 @@ void VorbisSoundScan::TakeHeader(OggPacket& packet) {
 void VorbisSoundScan::TakeAudio(const OggPacket& packet) {
   // A packet the decoder refuses gives no sound.
   const long block = VorbisBlockSize(info_, packet);
-  if (block < 0) return;
+  if (block < 0) {
+    // The stream begun again in the link: the page its setup header ends
+    // on is its headers' page, whose audio packets are never played.
+    if (links_.back().begunAgain && packet.firstByte == 5) headersPage_ = takingPage_;
+    return;
+  }
   if (previousBlock_ > 0) decoded_ += (previousBlock_ + block) >> 2;
   previousBlock_ = block;
   // The packets begun on the page the headers end on are counted, never played.
@@ -100,7 +105,7 @@ void VorbisSoundScan::TakeAudio(const OggPacket& packet) {
   lastPacket_ = {0, packet.beginPage, packet.ordinal};
   packetOnPage_ = true;
   VorbisSoundLink& link = links_.back();
-  if (!link.hasFirstAudio && !link.begunAgain) {
+  if (!link.hasFirstAudio) {
     link.firstAudio = {link.start, packet.beginPage, packet.ordinal};
     link.hasFirstAudio = true;
   }

@@ -51,7 +51,10 @@ struct VorbisSoundLink {
   // the link from its start begins (frame `start`), and a seek at or before
   // `firstPageFrames` frames into it.
   RestartIndex::Entry firstAudio{};
-  bool hasFirstAudio = false;  // never where the stream is begun again before one (that is no start of it)
+  // Where its audio all lies on the page its headers end on (that of the
+  // stream begun again too), there is none: such a link cannot be played
+  // from its start.
+  bool hasFirstAudio = false;
   bool begunAgain = false;     // its stream has begun again in it (joined on to itself)
   // Its first granule position after the headers, in its frames.
   int64_t firstPageFrames = std::numeric_limits<int64_t>::max();

@@ -16,7 +16,8 @@
 // begin on a short or a long block, a stream multiplexed with another in
 // its link (their first pages one after the other, either first), files
 // joined to themselves, twice and thousands of times, and files encoded
-// under one serial put one after another.
+// under one serial put one after another (their headers alike, and with
+// other pre-skips).
 //
 // Where an Opus stream takes up the serial of an earlier one, the library's
 // read goes on through it (for a stream taking up the serial of the link
@@ -200,6 +201,11 @@ const std::vector<CorpusFile> kCorpus = {
     {"opus_ffmpeg_20s_joined_to_itself", {{2, 48000, 20.0, "ffmpeg -c:a libopus -fflags +bitexact"}}, Shape::Whole, 2},
     {"opus_two_files_under_one_serial", {{2, 48000, 5.1, "opusenc --quiet"}, {2, 48000, 20.0, "opusenc --quiet"}},
      Shape::Whole, 1, true},
+    // The second's header says another pre-skip (120, of a low-delay
+    // encoder, after 312): it goes on under the first's, as the library reads it.
+    {"opus_two_files_under_one_serial_other_pre_skips",
+     {{2, 48000, 1.1, "opusenc --quiet"}, {2, 48000, 1.3, "ffmpeg -c:a libopus -application lowdelay -fflags +bitexact"}},
+     Shape::Whole, 1, true},
     {"opus_tiny_joined_to_itself", {{2, 48000, 0.3, "opusenc --quiet"}}, Shape::Whole, 2, false, Reference::SmallPages},
     {"opus_tiny_joined_to_itself_many_times", {{1, 48000, 0.02, "opusenc --quiet"}}, Shape::Whole, 3000, false,
      Reference::SmallPages},
@@ -352,12 +358,34 @@ void ExpectPlaysAs(const OggPlay& reference, const OggPlay& play, float toleranc
   }
 }
 
+// The serial of a piece's stream and the pre-skip its header says.
+struct OpusPieceHead {
+  int serial = 0;
+  int preSkip = 0;
+};
+
+OpusPieceHead HeadOfPiece(const std::vector<uint8_t>& piece) {
+  OpusPieceHead head;
+  bool first = true;
+  testing_support::ForEachOggPage(piece, [&](ogg_page& page) {
+    if (!first || page.body_len < 19) return;
+    first = false;
+    head.serial = ogg_page_serialno(&page);
+    head.preSkip = page.body[10] | page.body[11] << 8;
+  });
+  return head;
+}
+
 // The reference for an Opus file where a stream takes up an earlier serial,
 // and the seeks made into it (see the note at the top): the whole read as
-// file.reference says, its length that read's, each piece as long in it as
-// alone, and what a seek gives the library's seek into the piece the frame
-// is in, alone, which ends with the piece. Seeks about the starts of the
-// first two pieces and the last.
+// file.reference says, its length that read's, and what a seek gives the
+// library's seek into the piece the frame is in, alone, which ends with the
+// piece. A piece under the serial of the one before it goes on under that
+// one's header, as the library reads it: the pre-skip dropped at its start
+// is the one in force, so the piece is shorter than alone by what that says
+// past its own (a seek into it lands as many frames further into the piece
+// alone); any other piece is as long as alone. Seeks about the starts of
+// the first two pieces and the last.
 OggPlay TakenUpReference(const CorpusFile& file, const std::vector<std::vector<uint8_t>>& pieces,
                          const std::vector<uint8_t>& bytes, std::vector<int64_t>& seeks) {
   std::vector<OggPlay> alone;
@@ -369,9 +397,16 @@ OggPlay TakenUpReference(const CorpusFile& file, const std::vector<std::vector<u
   reference.linkStarts.clear();
   reference.whole.clear();
   std::vector<int64_t> starts;
-  for (size_t i : order) {
+  std::vector<int64_t> dropped;  // of each piece in order, the frames past its own pre-skip dropped at its start
+  OpusPieceHead inForce;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const OpusPieceHead head = HeadOfPiece(pieces[order[k]]);
+    if (k == 0 || head.serial != inForce.serial) inForce = head;
+    dropped.push_back(std::max(0, inForce.preSkip - head.preSkip));
     starts.push_back(static_cast<int64_t>(reference.whole.size() / 2));
-    reference.whole.insert(reference.whole.end(), alone[i].whole.begin(), alone[i].whole.end());
+    const std::vector<float>& piece = alone[order[k]].whole;
+    reference.whole.insert(reference.whole.end(),
+                           piece.begin() + std::min<std::ptrdiff_t>(2 * dropped.back(), std::ssize(piece)), piece.end());
   }
   const size_t eachAlone = reference.whole.size();
   if (file.reference == Reference::TheFile) {
@@ -384,7 +419,8 @@ OggPlay TakenUpReference(const CorpusFile& file, const std::vector<std::vector<u
     }
     reference.whole = testing_support::PlayReference(OggCodec::Opus, paged, {}).whole;
   }
-  EXPECT_EQ(reference.whole.size(), eachAlone) << "the reference's read holds each piece as long as alone";
+  EXPECT_EQ(reference.whole.size(), eachAlone) << "the reference's read holds each piece as long as alone, but "
+                                                  "for the pre-skip in force";
   reference.frames = static_cast<int64_t>(reference.whole.size() / 2);
   for (size_t k : {size_t{0}, size_t{1}, starts.size() - 1})
     if (k < starts.size()) reference.linkStarts.push_back(starts[k]);
@@ -393,7 +429,7 @@ OggPlay TakenUpReference(const CorpusFile& file, const std::vector<std::vector<u
     testing_support::SeekPlay seek{frame, false, {}};
     if (frame < reference.frames) {
       const size_t k = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), frame) - starts.begin()) - 1;
-      seek = testing_support::PlayReference(OggCodec::Opus, pieces[order[k]], {frame - starts[k]}).seeks[0];
+      seek = testing_support::PlayReference(OggCodec::Opus, pieces[order[k]], {frame - starts[k] + dropped[k]}).seeks[0];
       seek.frame = frame;
     }
     reference.seeks.push_back(std::move(seek));
@@ -542,7 +578,7 @@ TEST(OggSerialRepeated, AVorbisStreamWithAnotherHeaderIsANewLink) {
 
 // A Vorbis file whose audio all lies on the page its headers end on cannot
 // be played from its start: joined to itself, it is refused all the same,
-// loose and packed alike (its copy's audio is no start of it).
+// loose and packed alike (its copy's audio lies on its copy's headers' page).
 TEST(OggSerialRepeated, AFileWhoseStartCannotBeReadJoinedToItselfIsRefusedAlike) {
   static const testing_support::TempFolder folder;
   const CorpusFile file{"vorbis_all_audio_on_header_page_twice",
