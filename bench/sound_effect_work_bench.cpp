@@ -40,15 +40,19 @@ using Clock = std::chrono::steady_clock;
 using bench_opus::Chained;
 using bench_opus::ManyStreamsLink;
 
+// A plain stereo Opus effect of `packets` packets of 20 ms.
+std::vector<uint8_t> StereoOpus(int packets, int bitrate) {
+  testing_support::OpusPlan plan;
+  plan.channels = 2;
+  plan.coupled = 1;
+  plan.mapping = {0, 1};
+  plan.packets = packets;
+  plan.bitrate = bitrate;
+  return testing_support::MakeOpusFile(plan);
+}
+
 const std::vector<uint8_t>& StereoTenSeconds() {
-  static const std::vector<uint8_t> file = [] {
-    testing_support::OpusPlan plan;
-    plan.channels = 2;
-    plan.coupled = 1;
-    plan.mapping = {0, 1};
-    plan.packets = 500;
-    return testing_support::MakeOpusFile(plan);
-  }();
+  static const std::vector<uint8_t> file = StereoOpus(500, testing_support::OpusPlan{}.bitrate);
   return file;
 }
 
@@ -130,15 +134,7 @@ std::vector<uint8_t> CostlyFile(const CostlyKind& kind) {
 }
 
 const std::vector<uint8_t>& StereoTwentySeconds() {
-  static const std::vector<uint8_t> file = [] {
-    testing_support::OpusPlan plan;
-    plan.channels = 2;
-    plan.coupled = 1;
-    plan.mapping = {0, 1};
-    plan.packets = 1000;
-    plan.bitrate = 128000;
-    return testing_support::MakeOpusFile(plan);
-  }();
+  static const std::vector<uint8_t> file = StereoOpus(1000, 128000);
   return file;
 }
 

@@ -561,7 +561,7 @@ TEST_P(PackingProgramSignalled, StopsSaidWithNothingLeft) {
   EXPECT_EQ(LeftAsItWas(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(PackGame, PackingProgramSignalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(PackGame, PackingProgramSignalled, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGXCPU),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
