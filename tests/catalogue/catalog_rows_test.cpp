@@ -37,7 +37,7 @@ std::vector<CatalogRow> AllRows() {
 }
 
 TEST(CatalogRows, GroupsHoldEveryRow) {
-  EXPECT_EQ(ShellAndDataCatalogRows().size(), 169u);
+  EXPECT_EQ(ShellAndDataCatalogRows().size(), 170u);
   EXPECT_EQ(InterpreterCatalogRows().size(), 104u);
   EXPECT_EQ(MapsAndMediaCatalogRows().size(), 141u);
 }
