@@ -303,8 +303,9 @@ TEST_P(OldListFile, OnlyOursIsRemoved) {
     EXPECT_EQ(fs::read_symlink(at).string(), before);
     EXPECT_EQ(outside.Read("List.data"), ours);
   }
-  if (GetParam().at == AtListName::AnotherFile)
+  if (GetParam().at == AtListName::AnotherFile) {
     EXPECT_EQ(temp.Read("game/List.data"), "the maker's list of things to do");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PackGame, OldListFile,
@@ -389,20 +390,35 @@ TEST(PackInput, AFileIsOpenedBelowItsFolderOnlyWhereItStaysInside) {
 
 class PackedPastTheMemoryLimit : public GameToPack {};
 
-// A file larger than the memory left: the packing fails for want of memory,
-// said, and leaves the game folder as it was.
+// Less memory left than the coders need: the packing fails for want of
+// memory, said, and leaves the game folder as it was.
 TEST_F(PackedPastTheMemoryLimit, FailsSaidWithNothingHalfWritten) {
   OPEN_ADDRESS_SPACE_LIMIT_TEST();
-  // Sparse: it takes no room on the disk.
-  fs::resize_file(temp.Write("game/Data/Movie/Long.ogv", ""), uint64_t{1} << 30);
+  temp.Write("game/Data/Movie/Long.ogv", RandomBytes(4 << 20));
   EXPECT_EXIT(
       {
-        RequireInChild(LimitAddressSpace(size_t{64} << 20), "the limit is set");
+        RequireInChild(LimitAddressSpace(size_t{2} << 20), "the limit is set");
         std::string error;
         const auto report = Pack({}, error);
         RequireInChild(!report, "the packing fails");
         RequireInChild(error.starts_with("out of memory"), "the reason is the memory");
         RequireInChild(LeftAsItWas().empty(), "the game folder is as it was");
+        EndLimitedChild();
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A file many times larger than the memory left is packed all the same:
+// it is read through the coders a piece at a time.
+TEST_F(PackedPastTheMemoryLimit, AFileLargerThanTheMemoryLeftIsPacked) {
+  OPEN_ADDRESS_SPACE_LIMIT_TEST();
+  // Sparse: it takes no room on the disk.
+  fs::resize_file(temp.Write("game/Data/Movie/Long.ogv", ""), uint64_t{256} << 20);
+  EXPECT_EXIT(
+      {
+        RequireInChild(LimitAddressSpace(size_t{48} << 20), "the limit is set");
+        std::string error;
+        RequireInChild(Pack({}, error).has_value(), "the packing succeeds");
         EndLimitedChild();
       },
       testing::ExitedWithCode(0), "");
