@@ -138,11 +138,9 @@ const std::vector<uint8_t>& StereoTwentySeconds() {
   return file;
 }
 
-// Arg: the kind (kCostlyKinds).
-void BM_SoundEffectOfCostlyFrames(benchmark::State& state) {
-  const CostlyKind& kind = kCostlyKinds[state.range(0)];
-  const std::vector<uint8_t> file = CostlyFile(kind);
-  if (file.empty() || StereoTwentySeconds().empty()) throw std::runtime_error("libopus could not encode");
+// Loads the plain stereo effect, then `file`, at each iteration, and tells
+// the CPU time the file's load took against the stereo effect's.
+void CountAgainstStereo(benchmark::State& state, const std::vector<uint8_t>& file) {
   double cpu = 0, baselineCpu = 0;
   bool refused = false;
   for (auto _ : state) {
@@ -154,17 +152,25 @@ void BM_SoundEffectOfCostlyFrames(benchmark::State& state) {
     cpu += once;
   }
   const auto iterations = static_cast<double>(state.iterations());
+  state.counters["x_stereo_20s"] = cpu / baselineCpu;
+  state.counters["cpu_s"] = cpu / iterations;
+  state.counters["stereo_cpu_s"] = baselineCpu / iterations;
+  state.counters["refused"] = refused ? 1 : 0;
+  state.counters["KB"] = static_cast<double>(file.size()) / 1024;
+}
+
+// Arg: the kind (kCostlyKinds).
+void BM_SoundEffectOfCostlyFrames(benchmark::State& state) {
+  const CostlyKind& kind = kCostlyKinds[state.range(0)];
+  const std::vector<uint8_t> file = CostlyFile(kind);
+  if (file.empty() || StereoTwentySeconds().empty()) throw std::runtime_error("libopus could not encode");
   const char* mode = kind.mode == testing_support::kCeltOnly   ? "celt"
                      : kind.mode == testing_support::kSilkOnly ? "silk"
                                                                : "hybrid";
   state.SetLabel(std::string(mode) + (kind.stereo ? " stereo " : " mono ") +
                  std::to_string(kind.packetFrames / 48.0).substr(0, 4) + " ms " + std::to_string(kind.bitrate / 1000) +
                  " kbit/s a stream");
-  state.counters["x_stereo_20s"] = cpu / baselineCpu;
-  state.counters["cpu_s"] = cpu / iterations;
-  state.counters["stereo_cpu_s"] = baselineCpu / iterations;
-  state.counters["refused"] = refused ? 1 : 0;
-  state.counters["KB"] = static_cast<double>(file.size()) / 1024;
+  CountAgainstStereo(state, file);
 }
 BENCHMARK(BM_SoundEffectOfCostlyFrames)
     ->DenseRange(0, std::size(kCostlyKinds) - 1)
@@ -184,27 +190,7 @@ std::vector<uint8_t> VorbisLinksOfLargeSetups(int links) {
 
 // Arg: the links.
 void BM_SoundEffectOfVorbisLinksOfLargeSetups(benchmark::State& state) {
-  const std::vector<uint8_t> file = VorbisLinksOfLargeSetups(static_cast<int>(state.range(0)));
-  double cpu = 0, baselineCpu = 0;
-  bool refused = false;
-  for (auto _ : state) {
-    bool plays = false;
-    double once = 0;
-    LoadSeconds(StereoTwentySeconds(), plays, &once);
-    baselineCpu += once;
-    platform::HandleRegistry handles;
-    platform::SoundMixer mixer(handles, 44100);
-    mixer.SetLoadOptions(platform::SoundStorage::Decoded, true);
-    const double start = CpuSeconds();
-    refused = mixer.LoadFromMemory(file.data(), file.size()) < 0;
-    cpu += CpuSeconds() - start;
-    if (refused) state.SetLabel(mixer.LastError());
-  }
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["x_stereo_20s"] = cpu / baselineCpu;
-  state.counters["cpu_s"] = cpu / iterations;
-  state.counters["refused"] = refused ? 1 : 0;
-  state.counters["KB"] = static_cast<double>(file.size()) / 1024;
+  CountAgainstStereo(state, VorbisLinksOfLargeSetups(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_SoundEffectOfVorbisLinksOfLargeSetups)
     ->Arg(100)
